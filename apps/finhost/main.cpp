@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "demo") == 0) {
-    std::puts("finhost: no window is built yet; the demo will walk a supplier settlement once one is.");
+    std::puts(
+        "finhost: no window is built yet; the demo will walk a supplier settlement once one is.");
     return 0;
   }
   std::fprintf(stderr, "usage: finhost demo\n");
