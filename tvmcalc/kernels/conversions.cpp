@@ -27,6 +27,14 @@ long double numerator_scale(std::int32_t f) {
   return scale;
 }
 
+// REQUIRES: a FloatScope is open (even comparing a NaN raises invalid).
+Denominator truncate_denominator(double fraction) {
+  // 2^31 and above in magnitude (and NaN, infinities) have no 32-bit integer.
+  constexpr double limit = 2147483648.0;
+  if (!(std::fabs(fraction) < limit)) return {Status::invalid, 0};
+  return {Status::ok, static_cast<std::int32_t>(std::trunc(fraction))};
+}
+
 }  // namespace
 
 Result eff(double rate, double npery) {
@@ -51,16 +59,13 @@ Result crate(double nper, double pv, double fv) {
 }
 
 Denominator price_denominator(double fraction) {
-  FloatScope scope;  // even comparing a NaN raises invalid
-  // 2^31 and above in magnitude (and NaN, infinities) have no 32-bit integer.
-  constexpr double limit = 2147483648.0;
-  if (!(std::fabs(fraction) < limit)) return {Status::invalid, 0};
-  return {Status::ok, static_cast<std::int32_t>(std::trunc(fraction))};
+  FloatScope scope;
+  return truncate_denominator(fraction);
 }
 
 Result dollarde(double fractional_price, double fraction) {
   FloatScope scope;
-  const Denominator f = price_denominator(fraction);
+  const Denominator f = truncate_denominator(fraction);
   if (f.status != Status::ok) return {f.status, 0.0};
   const long double whole = std::trunc(static_cast<long double>(fractional_price));
   const long double part = fractional_price - whole;
@@ -69,7 +74,7 @@ Result dollarde(double fractional_price, double fraction) {
 
 Result dollarfr(double decimal_price, double fraction) {
   FloatScope scope;
-  const Denominator f = price_denominator(fraction);
+  const Denominator f = truncate_denominator(fraction);
   if (f.status != Status::ok) return {f.status, 0.0};
   const long double whole = std::trunc(static_cast<long double>(decimal_price));
   const long double part = decimal_price - whole;

@@ -25,6 +25,9 @@ class FloatScope {
 
  private:
   std::fenv_t m_saved;
+  bool m_whole = true;  // the whole environment was saved in m_saved
+  unsigned short m_x87_control = 0;
+  unsigned m_mxcsr = 0;
 };
 
 // Status of a non-finite value from the flags raised so far: a division by

@@ -254,6 +254,7 @@ TEST(KernelStatus, DiscountedFormsDoNotOverflowForLargePowers) {
 #if defined(__x86_64__) || defined(__i386__)
 struct FloatState {
   fpu_control_t x87_control;
+  unsigned short x87_flags;
   unsigned mxcsr;
   int flags;
   bool operator==(const FloatState&) const = default;
@@ -262,54 +263,67 @@ struct FloatState {
 FloatState float_state() {
   FloatState s{};
   _FPU_GETCW(s.x87_control);
+  unsigned short status;
+  __asm__ volatile("fnstsw %0" : "=m"(status));
+  s.x87_flags = status & 0x3F;
   s.mxcsr = _mm_getcsr();
   s.flags = std::fetestexcept(FE_ALL_EXCEPT);
   return s;
 }
 
-// A caller with traps enabled, a 53-bit x87 significand, rounding downwards
-// and a pending inexact flag: every kernel, faulting or not, leaves all of it
-// as it was and raises no trap.
+// A caller with traps enabled, a 53-bit x87 significand and rounding
+// downwards, with or without exception flags pending: every kernel, faulting
+// or not, leaves all of it as it was and raises no trap.
 TEST(KernelFloatEnvironment, CallerEnvironmentSurvivesEveryKernel) {
-  std::fenv_t saved;
-  std::fegetenv(&saved);
-  std::fesetround(FE_DOWNWARD);
-  feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
-  fpu_control_t cw;
-  _FPU_GETCW(cw);
-  cw = static_cast<fpu_control_t>((cw & ~_FPU_EXTENDED) | _FPU_DOUBLE);
-  _FPU_SETCW(cw);
-  std::feraiseexcept(FE_INEXACT);
-  const FloatState before = float_state();
+  for (const bool flags_pending : {false, true}) {
+    SCOPED_TRACE(flags_pending ? "flags pending" : "no flags pending");
+    std::fenv_t saved;
+    std::fegetenv(&saved);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetround(FE_DOWNWARD);
+    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    cw = static_cast<fpu_control_t>((cw & ~_FPU_EXTENDED) | _FPU_DOUBLE);
+    _FPU_SETCW(cw);
+    if (flags_pending) {
+      // Inexact on both units: an x87 division and the SSE flag.
+      volatile long double third = 1.0L;
+      third = third / 3.0L;
+      std::feraiseexcept(FE_INEXACT | FE_UNDERFLOW);
+    }
+    const FloatState before = float_state();
+    EXPECT_EQ(before.x87_flags != 0, flags_pending);
 
-  const std::vector<double> f = flows_100_60_60();
-  const std::vector<double> no_root = {-100, 0, 0, 0, 1e-300};
-  std::vector<Status> statuses = {
-      cnper(0, 100, 121).status,
-      cnper(0, 100, 100).status,
-      npv(-1, f).status,
-      fv(1, 2000, -100, 0, kEnd).status,
-      dollarde(1.02, kNaN).status,
-      irr(no_root, 0.1, 1e-5).status,
-      rate(10, -150, 1000, 0, kEnd, 0.1, 1e-3).status,
-      eff(0.12, 12).status,
-      ppmt(0.1, 3, 4, 1000, 0, kStart).status,
-  };
-  const FloatState after = float_state();
-  std::fesetenv(&saved);
+    const std::vector<double> f = flows_100_60_60();
+    const std::vector<double> no_root = {-100, 0, 0, 0, 1e-300};
+    const Status statuses[] = {
+        cnper(0, 100, 121).status,
+        cnper(0, 100, 100).status,
+        npv(-1, f).status,
+        fv(1, 2000, -100, 0, kEnd).status,
+        dollarde(1.02, kNaN).status,
+        price_denominator(kNaN).status,
+        irr(no_root, 0.1, 1e-5).status,
+        rate(10, -150, 1000, 0, kEnd, 0.1, 1e-3).status,
+        eff(0.12, 12).status,
+        ppmt(0.1, 3, 4, 1000, 0, kStart).status,
+    };
+    const FloatState after = float_state();
+    std::fesetenv(&saved);
 
-  EXPECT_EQ(statuses[0], Status::singularity);
-  EXPECT_EQ(statuses[1], Status::invalid);
-  EXPECT_EQ(statuses[2], Status::singularity);
-  EXPECT_EQ(statuses[3], Status::overflow);
-  EXPECT_EQ(statuses[4], Status::invalid);
-  EXPECT_EQ(statuses[6], Status::ok);
-  EXPECT_EQ(statuses[7], Status::ok);
-  EXPECT_EQ(statuses[8], Status::ok);
-  EXPECT_TRUE(before == after) << std::hex << "x87 " << before.x87_control << " -> "
-                               << after.x87_control << ", mxcsr " << before.mxcsr << " -> "
-                               << after.mxcsr << ", flags " << before.flags << " -> "
-                               << after.flags;
+    const Status expected[] = {
+        Status::singularity, Status::invalid, Status::singularity,    Status::overflow,
+        Status::invalid,     Status::invalid, Status::no_convergence, Status::ok,
+        Status::ok,          Status::ok};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(statuses[i], expected[i]) << "call " << i;
+    }
+    EXPECT_TRUE(before == after) << std::hex << "x87 " << before.x87_control << " -> "
+                                 << after.x87_control << ", mxcsr " << before.mxcsr << " -> "
+                                 << after.mxcsr << ", flags " << before.flags << " -> "
+                                 << after.flags;
+  }
 }
 
 // The caller's 53-bit significand does not cost the kernels their digits.
