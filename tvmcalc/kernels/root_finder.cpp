@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kMaxEvaluations = 400;
 constexpr int kMaxSecantSteps = 60;
-constexpr int kWidenings = 80;
+constexpr int kWidenings = 150;
 // Roots are refined to a few units in the last place, and near zero to this
 // absolute floor.
 constexpr long double kAbsoluteFloor = 1e-18L;
@@ -133,12 +133,11 @@ class Search {
       if (m_bracketed) return close_bracket();
     }
     if (m_bracketed) return close_bracket();
-    // The steps had already closed within the caller's tolerance: that
-    // bounds the answer even if they stopped shrinking below it.
-    if (last_step <= m_tolerance && std::isfinite(f1)) {
-      m_root = x1;
-      return Phase::found;
-    }
+    // Steps that closed within the caller's tolerance and then stalled have
+    // found the root if it shows a sign change right beside it; a function
+    // that only creeps towards zero (as some do towards the lower bound) has
+    // not.
+    if (last_step <= m_tolerance) return confirm(x1, last_step);
     return Phase::give_up;
   }
 
@@ -158,30 +157,55 @@ class Search {
     return Phase::give_up;
   }
 
-  // Widens around the best point: towards the lower bound by halving the
-  // distance to it, away from it by doubling, alternately, until a sign
-  // change is held; then closes the bracket.
+  // Widens around the best point, alternately towards the lower bound
+  // (halving the distance to it) and away from it (doubling the distance),
+  // until a sign change is held; then closes the bracket. A side that meets
+  // a point without a value has found the edge of where the function can be
+  // evaluated (overflow near the bound, or far out): it closes in on that
+  // edge by halving, since a root may lie just inside it.
   Phase widen() {
     if (!m_bracketed && m_have_best) {
-      const double centre = m_best.x;
-      const double reach = centre - m_lower;
-      bool down_open = true, up_open = true;
-      for (int k = 1; k <= kWidenings && !m_bracketed && (down_open || up_open); ++k) {
-        const double scale = std::ldexp(1.0, k);
-        for (int side = 0; side < 2 && !m_bracketed; ++side) {
-          bool& open = side == 0 ? down_open : up_open;
-          if (!open) continue;
-          const double x = side == 0 ? m_lower + reach / scale : m_lower + reach * scale;
-          if (!(x > m_lower) || !std::isfinite(x)) {
-            open = false;
-            continue;
+      struct Side {
+        double inner;     // the last point with a value
+        double outer;     // the nearest point without one, once met
+        bool edge_known;  // outer is set
+        bool open;
+        bool up;
+      };
+      Side sides[2] = {{m_best.x, 0.0, false, true, false}, {m_best.x, 0.0, false, true, true}};
+      for (int k = 0; k < kWidenings && !m_bracketed; ++k) {
+        bool any_open = false;
+        for (Side& side : sides) {
+          if (!side.open || m_bracketed) continue;
+          double x;
+          if (side.edge_known) {
+            x = side.inner + 0.5 * (side.outer - side.inner);
+            if (std::fabs(side.outer - side.inner) <= closeness(side.inner) || x == side.inner ||
+                x == side.outer) {
+              side.open = false;
+              continue;
+            }
+          } else {
+            const double reach = side.inner - m_lower;
+            x = side.up ? m_lower + 2.0 * reach : m_lower + 0.5 * reach;
+            if (!std::isfinite(x) || !(x > m_lower) || x == side.inner) {
+              side.open = false;
+              continue;
+            }
           }
+          any_open = true;
           long double f = 0.0L;
           const Eval e = evaluate(x, f);
           if (e == Eval::root || e == Eval::stopped) return end_of(e);
           if (e == Eval::capped) return Phase::give_up;
-          if (e == Eval::outside) open = false;
+          if (e == Eval::outside) {
+            side.outer = x;
+            side.edge_known = true;
+          } else {
+            side.inner = x;
+          }
         }
+        if (!any_open) break;
       }
     }
     return m_bracketed ? close_bracket() : Phase::give_up;
@@ -239,9 +263,20 @@ class Search {
       }
       a = b;
       fa = fb;
-      b = static_cast<double>(b + (std::fabs(d) > tol ? d : (m > 0.0L ? tol : -tol)));
+      long double step = std::fabs(d) > tol ? d : (m > 0.0L ? tol : -tol);
       long double fnew = 0.0L;
-      const Eval ev = evaluate(static_cast<double>(b), fnew);
+      Eval ev;
+      // A point without a value inside the bracket: step back towards the
+      // best point, which has one, until a value comes.
+      for (;;) {
+        const double next = static_cast<double>(b + step);
+        ev = evaluate(next, fnew);
+        if (ev != Eval::outside || std::fabs(step) <= tol) {
+          b = next;
+          break;
+        }
+        step *= 0.5L;
+      }
       if (ev == Eval::root || ev == Eval::stopped) return end_of(ev);
       if (ev != Eval::value) {
         // No value inside the bracket, or no budget left: what is held

@@ -3,6 +3,7 @@
 // loan, and every search must end with a status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -17,6 +18,49 @@ __extension__ typedef __float128 Quad;
 constexpr double kDefaultGuess = 0.1;
 constexpr double kIrrTolerance = 1e-5;
 constexpr double kRateTolerance = 1e-3;
+
+// Two roads to each search: the kernel's own (rate, irr), and the one a
+// worksheet host takes, the finder over the root function exactly as the
+// host sees it: narrowed to a double, with every point that has no finite
+// value passed on as outside the domain.
+using RateSearch = Result (*)(double nper, double pmt, double pv, double fv, PaymentTiming type);
+using IrrSearch = Result (*)(const std::vector<double>& flows);
+
+Result rate_kernel(double nper, double pmt, double pv, double fv, PaymentTiming type) {
+  return rate(nper, pmt, pv, fv, type, kDefaultGuess, kRateTolerance);
+}
+
+Result rate_host_road(double nper, double pmt, double pv, double fv, PaymentTiming type) {
+  auto f = [&](double x) {
+    const Result v = rate_root(nper, pmt, pv, fv, type, x);
+    return v.ok() ? RootSample{RootSample::Kind::value, v.value}
+                  : RootSample{RootSample::Kind::outside, 0.0L};
+  };
+  const RootResult r = find_root(f, kDefaultGuess, kRateTolerance);
+  return {r.status, r.root};
+}
+
+Result irr_kernel(const std::vector<double>& flows) {
+  return irr(flows, kDefaultGuess, kIrrTolerance);
+}
+
+Result irr_host_road(const std::vector<double>& flows) {
+  auto f = [&](double x) {
+    const ComplexResult v = irr_root(flows, {x, 0.0});
+    return v.ok() ? RootSample{RootSample::Kind::value, v.value.real()}
+                  : RootSample{RootSample::Kind::outside, 0.0L};
+  };
+  const RootResult r = find_root(f, kDefaultGuess, kIrrTolerance);
+  return {r.status, r.root};
+}
+
+struct Road {
+  const char* name;
+  RateSearch rate;
+  IrrSearch irr;
+};
+const Road kRoads[] = {{"kernel", rate_kernel, irr_kernel},
+                       {"root function", rate_host_road, irr_host_road}};
 
 // The one root of conventional flows (v0 < 0, the rest >= 0), by bisection
 // in 113-bit arithmetic: the net present value falls as the rate rises.
@@ -51,12 +95,14 @@ TEST(Irr, ConventionalFlowsFromTheDefaultGuess) {
       {"bond", {-980, 50, 50, 50, 50, 1050}},
       {"trailing zeros", {-100, 30, 40, 50, 0, 0, 0}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    const double expected = conventional_irr(c.flows);
-    const Result r = irr(c.flows, kDefaultGuess, kIrrTolerance);
-    ASSERT_EQ(r.status, Status::ok);
-    EXPECT_NEAR(r.value, expected, 1e-12 * (1 + std::fabs(expected)));
+  for (const Road& road : kRoads) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << road.name << ": " << c.id);
+      const double expected = conventional_irr(c.flows);
+      const Result r = road.irr(c.flows);
+      ASSERT_EQ(r.status, Status::ok);
+      EXPECT_NEAR(r.value, expected, 1e-12 * (1 + std::fabs(expected)));
+    }
   }
 }
 
@@ -68,17 +114,19 @@ TEST(Irr, LongAnnuitiesAtManyRates) {
       // Payments of 100 for n periods bought at their value at the target.
       if (std::log(1 + target) * -static_cast<double>(n) > 600) continue;  // price beyond doubles
       std::vector<double> flows(n + 1, 100.0);
-      Quad price = 0;
+      Quad price = 0, d = 1;
       for (std::size_t i = 1; i <= n; ++i) {
-        Quad d = 1;
-        for (std::size_t k = 0; k < i; ++k) d /= 1 + Quad(target);
+        d /= 1 + Quad(target);
         price += 100 * d;
       }
       flows[0] = -static_cast<double>(price);
-      SCOPED_TRACE(testing::Message() << "n " << n << " target " << target);
-      const Result r = irr(flows, kDefaultGuess, kIrrTolerance);
-      ASSERT_EQ(r.status, Status::ok);
-      EXPECT_NEAR(r.value, conventional_irr(flows), 1e-12 * (1 + std::fabs(target)));
+      const double expected = conventional_irr(flows);
+      for (const Road& road : kRoads) {
+        SCOPED_TRACE(testing::Message() << road.name << ": n " << n << " target " << target);
+        const Result r = road.irr(flows);
+        ASSERT_EQ(r.status, Status::ok);
+        EXPECT_NEAR(r.value, expected, 1e-12 * (1 + std::fabs(target)));
+      }
     }
   }
 }
@@ -87,17 +135,21 @@ TEST(Irr, LongAnnuitiesAtManyRates) {
 // settles on one of them, which must be a root.
 TEST(Irr, NonConventionalFlowsGiveARoot) {
   const std::vector<double> flows = {-100, 230, -132};  // roots 0.1 and 0.2
-  const Result r = irr(flows, kDefaultGuess, kIrrTolerance);
-  ASSERT_EQ(r.status, Status::ok);
-  EXPECT_TRUE(std::fabs(r.value - 0.1) < 1e-12 || std::fabs(r.value - 0.2) < 1e-12) << r.value;
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    const Result r = road.irr(flows);
+    ASSERT_EQ(r.status, Status::ok);
+    EXPECT_TRUE(std::fabs(r.value - 0.1) < 1e-12 || std::fabs(r.value - 0.2) < 1e-12) << r.value;
+  }
 }
 
 TEST(Irr, NoRootIsReportedNotInvented) {
-  // Positive at every rate above -1: the sum tends to 100 + 0 + 0 ... as x
-  // grows and to +infinity near -1.
+  // Positive at every rate above -1: the sum tends to 100 as x grows and to
+  // +infinity near -1.
   const std::vector<double> flows = {100, -1e-3, 50};
-  const Result r = irr(flows, kDefaultGuess, kIrrTolerance);
-  EXPECT_EQ(r.status, Status::no_convergence);
+  for (const Road& road : kRoads) {
+    EXPECT_EQ(road.irr(flows).status, Status::no_convergence) << road.name;
+  }
 }
 
 // Loans that balance at a known rate: rate must find it from the default
@@ -136,13 +188,14 @@ TEST(Rate, RealisticLoansFromTheDefaultGuess) {
     ASSERT_TRUE(payment.ok());
     // One payment at the start settles the loan at once: every rate balances.
     if (payment.value == 0 || (n == 1 && type == PaymentTiming::start_of_period)) continue;
-    SCOPED_TRACE(testing::Message()
-                 << "target " << target << " n " << n << " pmt " << payment.value << " pv " << pv
-                 << " fv " << fv << " type " << static_cast<int>(type));
-    const Result r =
-        rate(static_cast<double>(n), payment.value, pv, fv, type, kDefaultGuess, kRateTolerance);
-    ASSERT_EQ(r.status, Status::ok);
-    EXPECT_NEAR(r.value, target, 1e-10);
+    for (const Road& road : kRoads) {
+      SCOPED_TRACE(testing::Message()
+                   << road.name << ": target " << target << " n " << n << " pmt " << payment.value
+                   << " pv " << pv << " fv " << fv << " type " << static_cast<int>(type));
+      const Result r = road.rate(static_cast<double>(n), payment.value, pv, fv, type);
+      ASSERT_EQ(r.status, Status::ok);
+      EXPECT_NEAR(r.value, target, 1e-10);
+    }
     ++checked;
   }
   EXPECT_GT(checked, 800);
@@ -160,24 +213,29 @@ TEST(Rate, HardLoans) {
       {"balloon", 60, -100, 10000, -10000, PaymentTiming::start_of_period},
       {"savings plan", 480, -200, 0, 1e6, PaymentTiming::end_of_period},
       {"rate near -100 %", 10, -1, 1e9, 0, PaymentTiming::end_of_period},
+      {"forty years at 30 %", 40, -30000.5, 100000, 0, PaymentTiming::end_of_period},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    const Result r = rate(c.nper, c.pmt, c.pv, c.fv, c.type, kDefaultGuess, kRateTolerance);
-    ASSERT_EQ(r.status, Status::ok);
-    // The rate found balances the annuity: the payment it implies is the
-    // one given.
-    const Result back = pmt(r.value, c.nper, c.pv, c.fv, c.type);
-    ASSERT_TRUE(back.ok());
-    EXPECT_NEAR(back.value, c.pmt,
-                1e-9 * std::max({std::fabs(c.pmt), std::fabs(c.pv), std::fabs(c.fv)}));
+  for (const Road& road : kRoads) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << road.name << ": " << c.id);
+      const Result r = road.rate(c.nper, c.pmt, c.pv, c.fv, c.type);
+      ASSERT_EQ(r.status, Status::ok);
+      // The rate found balances the annuity: the payment it implies is the
+      // one given.
+      const Result back = pmt(r.value, c.nper, c.pv, c.fv, c.type);
+      ASSERT_TRUE(back.ok());
+      EXPECT_NEAR(back.value, c.pmt,
+                  1e-9 * std::max({std::fabs(c.pmt), std::fabs(c.pv), std::fabs(c.fv)}));
+    }
   }
 }
 
 TEST(Rate, NoRateBalancesALoanThatIsNeverRepaid) {
-  const Result r =
-      rate(10, 100, 1000, 0, PaymentTiming::end_of_period, kDefaultGuess, kRateTolerance);
-  EXPECT_EQ(r.status, Status::no_convergence);
+  for (const Road& road : kRoads) {
+    EXPECT_EQ(road.rate(10, 100, 1000, 0, PaymentTiming::end_of_period).status,
+              Status::no_convergence)
+        << road.name;
+  }
 }
 
 // ---------------------------------------------------------------------------
