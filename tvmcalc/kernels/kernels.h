@@ -23,6 +23,7 @@
 #include <complex>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 namespace tvmcalc::kernels {
 
@@ -154,11 +155,18 @@ Result cnper(double rate, double pv, double fv);
 Result crate(double nper, double pv, double fv);
 
 // ---------------------------------------------------------------------------
-// Fractional prices. The fraction is truncated towards zero to an integer f;
-// a fraction that is not finite or whose truncation does not fit in a 32-bit
-// integer gives invalid.
-// REQUIRES: the fraction, if finite and in range, truncates to f >= 1.
+// Fractional prices. The fraction (denominator) is truncated towards zero to
+// a 32-bit integer f; the digits after the point count parts of f.
 
+struct [[nodiscard]] Denominator {
+  Status status;  // invalid when the fraction is not finite or |trunc| >= 2^31
+  std::int32_t value;
+};
+// The fraction truncated towards zero, for the caller's f <= 0 check.
+Denominator price_denominator(double fraction);
+
+// REQUIRES: price_denominator(fraction) is ok with a value >= 1 (a bad
+// fraction still gives invalid rather than a wrong number).
 Result dollarde(double fractional_price, double fraction);
 Result dollarfr(double decimal_price, double fraction);
 
@@ -181,7 +189,8 @@ struct RootSample {
 class RootFunction {
  public:
   template <class F>
-  RootFunction(F& f)  // NOLINT: implicit by design
+  requires(!std::is_same_v<std::remove_cvref_t<F>, RootFunction>)
+      RootFunction(F& f)  // NOLINT: implicit by design
       : m_object(&f),
         m_call([](void* object, double x) { return (*static_cast<F*>(object))(x); }) {}
   RootSample operator()(double x) const { return m_call(m_object, x); }
