@@ -82,6 +82,11 @@ bool install_handler() {
   return true;
 }
 
+// A host may unload the pack; the handler must not outlive its code.
+__attribute__((destructor)) void uninstall_handler() {
+  if (g_installed != 0) sigaction(SIGFPE, &g_previous, nullptr);
+}
+
 void ensure_handler() {
   static const bool installed = install_handler();
   (void)installed;
