@@ -95,6 +95,7 @@ const Case kAnnuity[] = {
     {"fv(0.1, 2.5, -100, 0, 1i)", 0, 0, "#ERR 5 must be real"},
     {"pmt(0.1+1i, 2, 1000)", 0, 0, "#ERR 1 must be real"},
     {"pv(-1, 2, -100)", 0, 0, "#ERR 0 singularity"},
+    {"fv(10, 1000, -100)", 0, 0, "#ERR 0 overflow"},
 };
 INSTANTIATE_TEST_SUITE_P(Annuity, PackFunctions, ::testing::ValuesIn(kAnnuity));
 
@@ -192,6 +193,8 @@ const Case kSeries[] = {
     {"mirr({{-100};{60}}, 0.1, 0.1)", 0, 0, "#ERR 1 may not be nested"},
     // A zero divisor comes back as an error value, not as an infinity.
     {"npv(-1, {-100;60;60})", 0, 0, "#ERR 0 singularity"},
+    {"npv(0.1, {1e308;1e308;1e308})", 0, 0, "#ERR 0 overflow"},
+    {"fvc(1e300, {1e300;1e300})", 0, 0, "#ERR 0 overflow"},
 };
 INSTANTIATE_TEST_SUITE_P(Series, PackFunctions, ::testing::ValuesIn(kSeries));
 
