@@ -3,9 +3,11 @@
 //
 // Sums are carried in long double. The discounted sums are taken by Horner's
 // rule from the last flow, so each flow is multiplied by the rounded
-// discount factor once per period it is discounted; a single chain can
-// overflow only to an infinity of the right sign, never to NaN, which the
-// root finder reads as a sign.
+// discount factor once per period it is discounted. Long series run as four
+// interleaved chains in powers of y^4, which keeps the multiplier busy
+// instead of waiting on one chain; should that overflow, the single chain is
+// taken instead, since it can overflow only to an infinity of the right
+// sign, never to NaN, and the root finder reads such an infinity as a sign.
 #include <cmath>
 #include <complex>
 
@@ -18,11 +20,33 @@ using detail::FloatScope;
 
 namespace {
 
-// Sum of flows[i]·y^i, i from 0.
-long double horner(std::span<const double> flows, long double y) {
+// Sum of flows[i]·y^i, i from 0, as one chain.
+long double horner_chain(std::span<const double> flows, long double y) {
   long double sum = 0.0L;
   for (auto it = flows.rbegin(); it != flows.rend(); ++it) sum = sum * y + *it;
   return sum;
+}
+
+// The same sum, as four chains: chain k holds the flows k, k + 4, k + 8, ...
+// in powers of y^4; the flows past the last whole block of four start chain 0.
+long double horner(std::span<const double> flows, long double y) {
+  constexpr std::size_t kChains = 4;
+  const std::size_t blocks = flows.size() / kChains;
+  if (blocks < 8) return horner_chain(flows, y);
+  const long double y2 = y * y;
+  const long double y4 = y2 * y2;
+  long double c0 = horner_chain(flows.subspan(blocks * kChains), y);
+  long double c1 = 0.0L, c2 = 0.0L, c3 = 0.0L;
+  for (std::size_t j = blocks; j-- > 0;) {
+    const double* v = flows.data() + j * kChains;
+    c0 = c0 * y4 + v[0];
+    c1 = c1 * y4 + v[1];
+    c2 = c2 * y4 + v[2];
+    c3 = c3 * y4 + v[3];
+  }
+  const long double sum = c0 + y * (c1 + y * (c2 + y * c3));
+  if (std::isfinite(sum)) return sum;
+  return horner_chain(flows, y);
 }
 
 template <class T>

@@ -75,13 +75,17 @@ Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type);
 
 // The root function of rate at the real point r, with n = trunc(nper):
 //   pmt·(1 + r·type)·(P − 1)/r + pv·P + fv,  P = (1 + r)^n,
-// and its limit pmt·n + pv + fv at r = 0 exactly.
+// and its limit pmt·n + pv + fv at r = 0 exactly. With type 1 it tends to 0
+// as r approaches −1 without a root there; find_root does not take such a
+// creep towards zero for a root.
 // REQUIRES: nper >= 1.
 Result rate_root(double nper, double pmt, double pv, double fv, PaymentTiming type, double r);
 
 // Rate per period at which the annuity balances, searched by find_root from
-// guess; the answer is within tolerance of the root (and usually refined to
-// machine precision). Status no_convergence when no root is found.
+// guess over the present value of all the flows (rate_root divided by
+// (1 + r)^n: the same roots above −1, but no overflow for large rates). The
+// answer is refined to about machine precision. Status no_convergence when
+// no root is found.
 // REQUIRES: nper is a positive integer, tolerance > 0.
 Result rate(double nper, double pmt, double pv, double fv, PaymentTiming type, double guess,
             double tolerance);
@@ -90,6 +94,7 @@ Result rate(double nper, double pmt, double pv, double fv, PaymentTiming type, d
 // Interest and principal of periods. The balance is walked period by period
 // with a 64-bit counter; M = rate·(pv·P + fv)/((1 + rate·type)·(P − 1)) is the
 // payment as an amount. Results are cash flows (negated interest/principal).
+// A walk costs a few nanoseconds a period: some 15 s for 2^31 periods.
 
 // Interest of period per. REQUIRES: rate >= 0, 1 <= per <= nper. Rate 0 gives 0.
 Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
@@ -210,8 +215,12 @@ struct [[nodiscard]] RootResult {
 // from guess. When a step leaves the domain, stops shrinking or meets values
 // f cannot give, it falls back to bracketing the root (widening around the
 // best point seen) and bisection-safeguarded interpolation. The root is
-// refined to about machine precision; a search that ends within tolerance of
-// a root counts as found. Every search ends within a fixed iteration cap.
+// refined to about machine precision; a point counts as the root only where
+// f is exactly 0 or changes sign beside it. tolerance is the width within
+// which a search that cannot refine further (budget spent, no value inside
+// the bracket, secant steps stalled) still reports the root it holds. Every
+// search ends within a cap of 400 evaluations of f. f is called inside the
+// kernel's floating-point frame (traps masked).
 // REQUIRES: tolerance > 0. A guess that is not finite or lies at or below
 // lower_bound is replaced by lower_bound + 1.
 RootResult find_root(RootFunction f, double guess, double tolerance, double lower_bound = -1.0);

@@ -118,6 +118,8 @@ class Search {
     for (int k = 0; k < kMaxSecantSteps; ++k) {
       if (f1 == f0 || std::isinf(f0) || std::isinf(f1)) break;
       const long double next = x1 - f1 * (static_cast<long double>(x1) - x0) / (f1 - f0);
+      if (next < x1) m_prefer = Prefer::down;
+      if (next > x1) m_prefer = Prefer::up;
       if (!std::isfinite(next) || next <= m_lower) break;
       const long double step = std::fabs(next - x1);
       if (step <= closeness(x1)) return confirm(static_cast<double>(next), step);
@@ -177,6 +179,12 @@ class Search {
         bool any_open = false;
         for (Side& side : sides) {
           if (!side.open || m_bracketed) continue;
+          // The side the secant steps pointed to is probed every round, the
+          // other one every third round (or every round once the preferred
+          // side is spent).
+          const bool preferred = m_prefer == Prefer::none || side.up == (m_prefer == Prefer::up);
+          const Side& other = &side == &sides[0] ? sides[1] : sides[0];
+          if (!preferred && other.open && k % 3 != 2) continue;
           double x;
           if (side.edge_known) {
             x = side.inner + 0.5 * (side.outer - side.inner);
@@ -205,7 +213,7 @@ class Search {
             side.inner = x;
           }
         }
-        if (!any_open) break;
+        if (!any_open && !sides[0].open && !sides[1].open) break;
       }
     }
     return m_bracketed ? close_bracket() : Phase::give_up;
@@ -303,6 +311,8 @@ class Search {
   Point m_high{0.0, 0.0L};
   std::array<Point, 128> m_points{};
   int m_count = 0;
+  // Where the last secant step pointed: the side the root most likely lies.
+  enum class Prefer { none, down, up } m_prefer = Prefer::none;
 };
 
 }  // namespace
