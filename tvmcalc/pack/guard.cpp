@@ -52,7 +52,9 @@ std::uint32_t code_of(int si_code) {
 
 void on_sigfpe(int signal, siginfo_t* info, void* context) {
   GuardFrame* frame = t_frame;
-  if (frame != nullptr) {
+  // Only a fault of this thread's own instructions (si_code > 0) ends a
+  // guarded body; a SIGFPE sent by another process is not a fault of it.
+  if (frame != nullptr && info->si_code > 0) {
     frame->code = code_of(info->si_code);
     t_frame = frame->outer;
     siglongjmp(frame->jump, 1);
