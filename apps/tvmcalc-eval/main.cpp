@@ -1,0 +1,97 @@
+// tvmcalc-eval: evaluates worksheet calls of the function pack, one per line
+// of standard input or one per command-line argument, and prints one line
+// per call in input order. `--list` prints the pack's function table.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "apps/tvmcalc-eval/call_syntax.h"
+#include "apps/tvmcalc-eval/pack_session.h"
+
+namespace {
+
+constexpr const char* kPackLibrary = "libtvmcalc.so";
+
+void usage() {
+  std::fputs(
+      "usage: tvmcalc-eval [--list] [CALL ...]\n"
+      "Evaluates calls such as 'npv(0.1, {-100;60;60})', one per argument or one per\n"
+      "line of standard input (blank lines are skipped). Prints the result (%.17g,\n"
+      "complex as re+imi), '#ERR <index> <message>' or '#SYNTAX <what>' per call.\n"
+      "--list prints the function table: index, name, signature, argument counts.\n",
+      stderr);
+}
+
+class Evaluator {
+ public:
+  explicit Evaluator(tvmcalc_eval::PackSession& session) : m_session(session) {}
+
+  void line(std::string_view text) {
+    if (tvmcalc_eval::is_blank(text)) return;
+    m_session.reset_values();
+    std::string error = tvmcalc_eval::parse_call(text, m_session.allocator(), m_call);
+    if (!error.empty()) {
+      m_out += "#SYNTAX ";
+      m_out += error;
+    } else if (const parvel::Anyval* result = m_session.evaluate(m_call)) {
+      tvmcalc_eval::PackSession::format_result(result, m_out);
+    } else {
+      m_out += "#SYNTAX unknown function ";
+      m_out += m_call.name;
+    }
+    m_out += '\n';
+    if (m_out.size() > (1u << 16)) flush();
+  }
+
+  void flush() {
+    std::fwrite(m_out.data(), 1, m_out.size(), stdout);
+    m_out.clear();
+  }
+
+ private:
+  tvmcalc_eval::PackSession& m_session;
+  tvmcalc_eval::ParsedCall m_call;
+  std::string m_out;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool list = false;
+  int first_call = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--list") == 0) {
+    list = true;
+    first_call = 2;
+  } else if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage();
+    return 0;
+  }
+
+  tvmcalc_eval::PackSession session;
+  std::string failure = session.open(kPackLibrary);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "tvmcalc-eval: %s\n", failure.c_str());
+    return 1;
+  }
+
+  if (list) {
+    for (const tvmcalc_eval::FunctionInfo& f : session.list()) {
+      std::string counts = std::to_string(f.min_args);
+      if (f.max_args != f.min_args) counts += "-" + std::to_string(f.max_args);
+      std::printf("%d %s %s %s\n", f.index, f.name.c_str(), f.signature.c_str(), counts.c_str());
+    }
+    if (first_call >= argc) return 0;
+  }
+
+  Evaluator evaluator(session);
+  if (first_call < argc) {
+    for (int i = first_call; i < argc; ++i) evaluator.line(argv[i]);
+  } else {
+    std::ios::sync_with_stdio(false);
+    std::string text;
+    while (std::getline(std::cin, text)) evaluator.line(text);
+  }
+  evaluator.flush();
+  return 0;
+}

@@ -1,0 +1,100 @@
+// The annuity relation solved for fv, pv, pmt and nper, and the rate search.
+//
+//   pv·P + pmt·(1 + r·t)·(P − 1)/r + fv = 0,  P = (1 + r)^n,
+//   pv + pmt·n + fv = 0 at r = 0 exactly.
+#include <cmath>
+
+#include "tvmcalc/kernels/float_scope.h"
+#include "tvmcalc/kernels/growth.h"
+#include "tvmcalc/kernels/kernels.h"
+
+namespace tvmcalc::kernels {
+
+using detail::discount;
+using detail::FloatScope;
+using detail::growth;
+using detail::payment_amount;
+
+namespace {
+
+int as_int(PaymentTiming type) { return type == PaymentTiming::start_of_period ? 1 : 0; }
+
+// The present value of every flow of the annuity at rate r: the root
+// function of rate divided by (1 + r)^n. Same roots on r > −1, but bounded
+// as r grows, so the search can roam without overflowing.
+long double annuity_balance(long double r, long double n, long double pmt, long double pv,
+                            long double fv, int t) {
+  if (r == 0.0L) return pmt * n + pv + fv;
+  const detail::Discount d = discount(r, n);
+  return pv + fv * d.v + pmt * (1.0L + r * t) * d.one_minus / r;
+}
+
+}  // namespace
+
+Result fv(double rate, double nper, double pmt, double pv, PaymentTiming type) {
+  FloatScope scope;
+  const long double r = rate;
+  if (r == 0.0L) return scope.finish(-(static_cast<long double>(pv) + pmt * nper));
+  const detail::Growth g = growth(r, nper);
+  return scope.finish(-(pv * g.p) - pmt * (1.0L + r * as_int(type)) * g.p_minus_1 / r);
+}
+
+Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type) {
+  FloatScope scope;
+  const long double r = rate;
+  if (r == 0.0L) return scope.finish(-static_cast<long double>(fv) - pmt * nper);
+  const long double a = pmt * (1.0L + r * as_int(type));
+  if (r > 0.0L) {
+    const detail::Discount d = discount(r, nper);
+    return scope.finish(-(fv * d.v + a * d.one_minus / r));
+  }
+  const detail::Growth g = growth(r, nper);
+  return scope.finish(-(fv + a * g.p_minus_1 / r) / g.p);
+}
+
+Result pmt(double rate, double nper, double pv, double fv, PaymentTiming type) {
+  FloatScope scope;
+  const long double r = rate;
+  if (r == 0.0L) return scope.finish(-(static_cast<long double>(pv) + fv) / nper);
+  return scope.finish(-payment_amount(r, nper, pv, fv, as_int(type)));
+}
+
+Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
+  FloatScope scope;
+  const long double r = rate;
+  if (r == 0.0L) return scope.finish(-(static_cast<long double>(pv) + fv) / pmt);
+  const long double a = pmt * (1.0L + r * as_int(type));
+  const long double b = a + pv * r;
+  if (b == 0.0L) return {Status::not_converging, 0.0};
+  // Q = (A − fv·r)/B = 1 + q; ln Q is taken as log1p(q) to keep its digits
+  // when the periods are few.
+  const long double q = -r * (static_cast<long double>(fv) + pv) / b;
+  if (q <= -1.0L) return {Status::not_converging, 0.0};
+  return scope.finish(std::log1p(q) / std::log1p(r));
+}
+
+Result rate_root(double nper, double pmt, double pv, double fv, PaymentTiming type, double r) {
+  FloatScope scope;
+  const long double n = std::trunc(nper);
+  const long double x = r;
+  if (x == 0.0L) return scope.finish(pmt * n + pv + fv);
+  const detail::Growth g = growth(x, n);
+  return scope.finish(pmt * (1.0L + x * as_int(type)) * g.p_minus_1 / x + pv * g.p + fv);
+}
+
+Result rate(double nper, double pmt, double pv, double fv, PaymentTiming type, double guess,
+            double tolerance) {
+  FloatScope scope;
+  const long double n = std::trunc(nper);
+  const int t = as_int(type);
+  auto balance = [&](double r) {
+    const long double value = annuity_balance(r, n, pmt, pv, fv, t);
+    if (std::isnan(value)) return RootSample{RootSample::Kind::outside, 0.0L};
+    return RootSample{RootSample::Kind::value, value};
+  };
+  const RootResult found = find_root(balance, guess, tolerance);
+  if (found.status != Status::ok) return {found.status, 0.0};
+  return scope.finish(found.root);
+}
+
+}  // namespace tvmcalc::kernels

@@ -1,0 +1,84 @@
+// Rate conversion, compound growth and fractional prices: closed forms.
+// Powers of a real base go through log1p/expm1 where the base is near 1, so
+// that small rates keep their digits.
+#include <cmath>
+#include <cstdint>
+
+#include "tvmcalc/kernels/float_scope.h"
+#include "tvmcalc/kernels/kernels.h"
+
+namespace tvmcalc::kernels {
+
+using detail::FloatScope;
+
+namespace {
+
+// (1 + x)^e − 1 for a real exponent.
+long double power_minus_1(long double x, long double e) {
+  if (x > -1.0L) return std::expm1(e * std::log1p(x));
+  return std::pow(1.0L + x, e) - 1.0L;
+}
+
+// 10^k for the smallest k with 10^k >= f: the count of decimal places that
+// hold a numerator of denominator f (0 for f = 1, 1 for 2..10, 2 for 11..100).
+long double numerator_scale(std::int32_t f) {
+  long double scale = 1.0L;
+  for (std::int64_t p = 1; p < f; p *= 10) scale *= 10.0L;
+  return scale;
+}
+
+// REQUIRES: a FloatScope is open (even comparing a NaN raises invalid).
+Denominator truncate_denominator(double fraction) {
+  // 2^31 and above in magnitude (and NaN, infinities) have no 32-bit integer.
+  constexpr double limit = 2147483648.0;
+  if (!(std::fabs(fraction) < limit)) return {Status::invalid, 0};
+  return {Status::ok, static_cast<std::int32_t>(std::trunc(fraction))};
+}
+
+}  // namespace
+
+Result eff(double rate, double npery) {
+  FloatScope scope;
+  return scope.finish(power_minus_1(static_cast<long double>(rate) / npery, npery));
+}
+
+Result nom(double eff_rate, double npery) {
+  FloatScope scope;
+  return scope.finish(power_minus_1(eff_rate, 1.0L / npery) * npery);
+}
+
+Result cnper(double rate, double pv, double fv) {
+  FloatScope scope;
+  return scope.finish(std::log(static_cast<long double>(fv) / pv) /
+                      std::log1p(static_cast<long double>(rate)));
+}
+
+Result crate(double nper, double pv, double fv) {
+  FloatScope scope;
+  return scope.finish(std::expm1(std::log(static_cast<long double>(fv) / pv) / nper));
+}
+
+Denominator price_denominator(double fraction) {
+  FloatScope scope;
+  return truncate_denominator(fraction);
+}
+
+Result dollarde(double fractional_price, double fraction) {
+  FloatScope scope;
+  const Denominator f = truncate_denominator(fraction);
+  if (f.status != Status::ok) return {f.status, 0.0};
+  const long double whole = std::trunc(static_cast<long double>(fractional_price));
+  const long double part = fractional_price - whole;
+  return scope.finish(whole + part * numerator_scale(f.value) / f.value);
+}
+
+Result dollarfr(double decimal_price, double fraction) {
+  FloatScope scope;
+  const Denominator f = truncate_denominator(fraction);
+  if (f.status != Status::ok) return {f.status, 0.0};
+  const long double whole = std::trunc(static_cast<long double>(decimal_price));
+  const long double part = decimal_price - whole;
+  return scope.finish(whole + part * f.value / numerator_scale(f.value));
+}
+
+}  // namespace tvmcalc::kernels

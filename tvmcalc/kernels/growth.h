@@ -1,0 +1,55 @@
+// Compound growth (1 + r)^n and the quantities derived from it, computed
+// through log1p/expm1 in long double so that (P − 1)/r keeps its digits for
+// small rates and the discounted forms do not overflow for large ones.
+#ifndef TVMCALC_KERNELS_GROWTH_H
+#define TVMCALC_KERNELS_GROWTH_H
+
+#include <cmath>
+
+namespace tvmcalc::kernels::detail {
+
+struct Growth {
+  long double p;          // (1 + r)^n
+  long double p_minus_1;  // (1 + r)^n − 1
+};
+
+// REQUIRES: r != 0 is not needed; any r, any n (n an integer when r < −1).
+inline Growth growth(long double r, long double n) {
+  if (r > -1.0L) {
+    const long double x = n * std::log1p(r);
+    return {std::exp(x), std::expm1(x)};
+  }
+  const long double p = std::pow(1.0L + r, n);
+  return {p, p - 1.0L};
+}
+
+// The discounted pair for r > −1: (1 + r)^−n and 1 − (1 + r)^−n. For r > 0
+// neither overflows, however large n is.
+struct Discount {
+  long double v;          // (1 + r)^−n
+  long double one_minus;  // 1 − (1 + r)^−n
+};
+
+// REQUIRES: r > −1.
+inline Discount discount(long double r, long double n) {
+  const long double x = -n * std::log1p(r);
+  return {std::exp(x), -std::expm1(x)};
+}
+
+// The level payment, as an amount, that carries pv to −fv over n periods:
+// M = r·(pv·P + fv)/((1 + r·t)·(P − 1)), for r != 0. For r > 0 it is taken
+// in its discounted form r·(pv + fv·v)/((1 + r·t)·(1 − v)), equal but free of
+// overflow.
+inline long double payment_amount(long double r, long double n, long double pv, long double fv,
+                                  int t) {
+  if (r > 0.0L) {
+    const Discount d = discount(r, n);
+    return r * (pv + fv * d.v) / ((1.0L + r * t) * d.one_minus);
+  }
+  const Growth g = growth(r, n);
+  return r * (pv * g.p + fv) / ((1.0L + r * t) * g.p_minus_1);
+}
+
+}  // namespace tvmcalc::kernels::detail
+
+#endif  // TVMCALC_KERNELS_GROWTH_H

@@ -1,0 +1,132 @@
+// The argument shell shared by the entry callbacks: counts, kinds, defaults,
+// the common checks and the making of results and error values.
+//
+// Every helper that checks returns null when the argument passes and the
+// error value of the refusal otherwise, so a callback reads as its list of
+// checks in order: `if (auto* e = check(...)) return e;`.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <span>
+
+#include "tvmcalc/host/anyval.h"
+#include "tvmcalc/kernels/kernels.h"
+
+namespace tvmcalc {
+
+using parvel::Anyval;
+using parvel::EfiCallContext;
+
+// The messages of the pack's refusals.
+namespace msg {
+inline constexpr const char* kTooFew = "too few arguments";
+inline constexpr const char* kTooMany = "too many arguments";
+inline constexpr const char* kIllegalContext = "illegal context";
+inline constexpr const char* kNonScalar = "non-scalar value";
+inline constexpr const char* kMustBeVector = "must be vector";
+inline constexpr const char* kMustBeReal = "must be real";
+inline constexpr const char* kNotNested = "may not be nested";
+inline constexpr const char* kPositiveInteger = "must be positive integer";
+inline constexpr const char* kNonzero = "must be nonzero";
+inline constexpr const char* kGreaterThanMinusOne = "must be greater than -1";
+inline constexpr const char* kZeroOrOne = "must be either 0 or 1";
+inline constexpr const char* kNotConverging = "not converging";
+inline constexpr const char* kAtLeastZero = "must be >= 0";
+inline constexpr const char* kNonnegative = "must be nonnegative";
+inline constexpr const char* kPerAboveNper = "per must be less than nper";
+inline constexpr const char* kStartAboveEnd = "start must be less than end";
+inline constexpr const char* kStartAboveNper = "start cannot be greater than nper";
+inline constexpr const char* kEndAboveNper = "end cannot be greater than nper";
+inline constexpr const char* kPositive = "must be positive";
+inline constexpr const char* kAboveZero = "must be greater than zero";
+inline constexpr const char* kSignsNeeded =
+    "must contain at least one positive value and one negative value";
+}  // namespace msg
+
+// The largest period number a walk accepts: a 32-bit signed count.
+inline constexpr double kMaxPeriod = 2147483647.0;
+
+// An error value of `text` at argument `index` (0: the call as a whole).
+Anyval* error_value(EfiCallContext* context, const char* text, int index);
+
+// A new number record holding `re + i·im`; the shared out-of-memory value
+// when the allocator cannot make one.
+Anyval* number_value(EfiCallContext* context, double re, double im = 0.0);
+
+// The error value of a kernel's fault status, index 0.
+Anyval* fault_value(EfiCallContext* context, kernels::Status status);
+
+// A kernel result as a new number, or its fault as an error value.
+Anyval* result_value(EfiCallContext* context, kernels::Result result);
+
+// Arguments of a callback of a variable number of arguments, with the
+// omitted trailing ones filled in from the defaults.
+struct Args {
+  Anyval* at[8];
+  std::uint32_t count;
+};
+
+// Stage 1: the count. Null when `count` lies within [min, max].
+Anyval* check_count(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                    std::uint32_t max);
+
+// Reads `count` arguments from `list`. REQUIRES: count <= 8.
+void read_args(Args& args, std::uint32_t count, va_list list);
+
+// Stage 3: new number records for the omitted trailing arguments, from the
+// defaults of arguments `min + 1` .. `max` (`defaults[0]` is that of argument
+// min + 1). Null, or the out-of-memory value.
+Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, std::uint32_t max,
+                      const double* defaults);
+
+// Stage 2, a scalar argument: a number passes; tag 4 or 16 gives "illegal
+// context", anything else "non-scalar value".
+Anyval* check_scalar(EfiCallContext* context, const Anyval* value, int index);
+
+// How a vector argument treats the kinds it refuses.
+enum class VectorKinds {
+  standard,  // tags 4 and 16 are "illegal context"
+  npv,       // only tag 4 is "illegal context"; tag 16 is "must be vector"
+};
+
+// Stage 2, a vector argument: an array of exactly one column passes.
+Anyval* check_vector(EfiCallContext* context, const Anyval* value, int index,
+                     VectorKinds kinds = VectorKinds::standard);
+
+// The number's parts. REQUIRES: the value passed check_scalar.
+double re_of(const Anyval* value);
+double im_of(const Anyval* value);
+
+// "must be real" when the number has an imaginary part.
+Anyval* check_real(EfiCallContext* context, const Anyval* value, int index);
+
+// Checks each argument from the first for an imaginary part.
+Anyval* check_all_real(EfiCallContext* context, const Args& args);
+
+// Vector checks. REQUIRES: the value passed check_vector.
+bool vector_has_imaginary(const Anyval* value);
+bool vector_is_nested(const Anyval* value);
+
+// The real parts of a vector. A vector without real parts reads as zeros,
+// which come from the allocator; an empty span with `ok` false when they
+// cannot be had.
+struct Flows {
+  std::span<const double> values;
+  bool ok;
+};
+Flows vector_values(EfiCallContext* context, const Anyval* value);
+
+// True when `x` is an integer from 1 to 2^31 − 1, the periods a walk accepts.
+bool is_period(double x);
+
+// True when `x` is a positive integer (any size).
+bool is_positive_integer(double x);
+
+// The payment timing of a type that passed its 0-or-1 check.
+inline kernels::PaymentTiming timing_of(double type) {
+  return type == 1.0 ? kernels::PaymentTiming::start_of_period
+                     : kernels::PaymentTiming::end_of_period;
+}
+
+}  // namespace tvmcalc

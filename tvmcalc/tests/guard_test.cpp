@@ -1,0 +1,227 @@
+// The floating-point guard: real traps become error values with index 0,
+// masked conditions do not, and the caller's environment (control and
+// status) is the same after every call, whichever way it ended.
+#include "tvmcalc/pack/guard.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "tvmcalc/host/parvel.h"
+#include "tvmcalc/tests/fp_state.h"
+#include "tvmcalc/tests/pack_caller.h"
+
+namespace {
+
+using tvmcalc_test::FpState;
+using tvmcalc_test::outcome_of;
+using tvmcalc_test::PackCaller;
+
+volatile double g_zero = 0.0;
+volatile double g_one = 1.0;
+volatile long double g_long_zero = 0.0L;
+
+struct GuardCase {
+  const char* id;
+  std::function<double()> body;
+  const char* error;  // null: the body's value comes back
+};
+
+const GuardCase kGuardCases[] = {
+    {"divide by zero", [] { return g_one / g_zero; }, "singularity"},
+    {"zero by zero", [] { return g_zero / g_zero; }, "floating point error"},
+    {"overflow", [] { return DBL_MAX * (g_one + 1.0); }, "overflow"},
+    {"square root of -1", [] { return std::sqrt(-g_one); }, "floating point error"},
+    // An x87 fault is pending until the next x87 instruction or wait.
+    {"x87 divide by zero", [] { return static_cast<double>(1.0L / g_long_zero) > 0 ? 1.0 : 0.0; },
+     "singularity"},
+    {"underflow", [] { return DBL_MIN / (g_one * 1e10); }, nullptr},
+    {"inexact", [] { return g_one / 3.0; }, nullptr},
+    {"thrown text", []() -> double { throw "not converging"; }, "not converging"},
+    {"host exception",
+     []() -> double {
+       throw parvel::SE_FPE_Exception{0, tvmcalc::kCodeFloatOverflow};
+     },
+     "overflow"},
+};
+
+TEST(Guard, TrapsFaultsAndPassesMaskedConditions) {
+  PackCaller caller;
+  parvel::EfiCallContext context{&caller.allocator()};
+  for (const GuardCase& c : kGuardCases) {
+    SCOPED_TRACE(c.id);
+    FpState before = tvmcalc_test::read_fp_state();
+    double value = 0.0;
+    parvel::Anyval* result = tvmcalc::guarded(&context, [&](parvel::EfiCallContext* ctx) {
+      value = c.body();
+      parvel::aComplex* out = nullptr;
+      ctx->allocator->new_value(&out);
+      out->re = value;
+      return parvel::as_any(out);
+    });
+    EXPECT_EQ(tvmcalc_test::read_fp_state(), before);
+    auto outcome = outcome_of(result);
+    if (c.error == nullptr) {
+      EXPECT_FALSE(outcome.is_error) << outcome.text;
+    } else {
+      EXPECT_TRUE(outcome.is_error);
+      EXPECT_EQ(outcome.text, c.error);
+      EXPECT_EQ(outcome.index, 0);
+    }
+  }
+}
+
+TEST(Guard, ExceptionNames) {
+  struct Case {
+    std::uint32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0xC000008E, "singularity"},
+      {0xC0000090, "floating point error"},
+      {0xC0000091, "overflow"},
+      {0xC0000005, "EXCEPTION_ACCESS_VIOLATION"},
+      {0xC0000094, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+      {0xC00000FD, "EXCEPTION_STACK_OVERFLOW"},
+      {0x80000003, "EXCEPTION_BREAKPOINT"},
+      {0x12345678, "EXCEPTION_UNKNOWN_EXCEPTION"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(tvmcalc::exception_name(c.code), c.text);
+}
+
+// Calls that end every way a call can end: a result, a refusal, a fault
+// reported by the guard, and npv, which runs without it.
+const char* const kCallLines[] = {
+    "fv",        "fv-refused", "pv-fault", "cnper-fault",    "cnper-invalid", "npv",
+    "npv-fault", "irr",        "rate",     "DOLLARDE-fault", "cumint",        "mirr"};
+
+parvel::Anyval* make_call(PackCaller& p, const std::string& which) {
+  if (which == "fv") return p.call("fv", {p.num(0.1), p.num(2), p.num(-100)});
+  if (which == "fv-refused") return p.call("fv", {p.num(0.1), p.num(2.5), p.num(-100)});
+  if (which == "pv-fault") return p.call("pv", {p.num(-1), p.num(2), p.num(-100)});
+  if (which == "cnper-fault") return p.call("cnper", {p.num(0), p.num(100), p.num(121)});
+  if (which == "cnper-invalid") return p.call("cnper", {p.num(0), p.num(100), p.num(100)});
+  if (which == "npv") return p.call("npv", {p.num(0.1), p.vec({-100, 60, 60})});
+  if (which == "npv-fault") return p.call("npv", {p.num(-1), p.vec({-100, 60, 60})});
+  if (which == "irr") return p.call("irr", {p.vec({-100, 60, 60})});
+  if (which == "rate") return p.call("rate", {p.num(10), p.num(-150), p.num(1000)});
+  if (which == "DOLLARDE-fault") return p.call("DOLLARDE", {p.num(1.02), p.num(INFINITY)});
+  if (which == "cumint") {
+    return p.call("cumint", {p.num(0.1), p.num(2), p.num(1000), p.num(1), p.num(2)});
+  }
+  return p.call("mirr", {p.vec({-100, 60, 60}), p.num(0.1), p.num(0.12)});
+}
+
+struct CallerEnvironment {
+  const char* id;
+  int rounding;
+  int raised;                // status flags set before the call
+  int enabled;               // traps the caller itself runs with
+  unsigned short precision;  // x87 precision control bits
+};
+
+TEST(Guard, CallerEnvironmentIsTheSameAfterEveryCall) {
+  const CallerEnvironment environments[] = {
+      {"default", FE_TONEAREST, 0, 0, 0x300},
+      {"upward, flags raised, 53-bit", FE_UPWARD, FE_INEXACT | FE_UNDERFLOW, 0, 0x200},
+      {"toward zero, traps on", FE_TOWARDZERO, FE_INEXACT, FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW,
+       0x300},
+  };
+  PackCaller caller;
+  for (const CallerEnvironment& env : environments) {
+    for (const char* which : kCallLines) {
+      SCOPED_TRACE(std::string(env.id) + " / " + which);
+      fenv_t original;
+      fegetenv(&original);
+      fesetround(env.rounding);
+      feraiseexcept(env.raised);
+      tvmcalc_test::set_x87_precision(env.precision);
+      if (env.enabled != 0) feenableexcept(env.enabled);
+      FpState before = tvmcalc_test::read_fp_state();
+      parvel::Anyval* result = make_call(caller, which);
+      FpState after = tvmcalc_test::read_fp_state();
+      fesetenv(&original);
+      EXPECT_EQ(after, before);
+      EXPECT_NE(result, nullptr);
+    }
+  }
+}
+
+TEST(Guard, FaultsOfTheFunctionsAreErrorValuesAtIndexZero) {
+  struct Case {
+    const char* which;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"pv-fault", "singularity"},
+      {"cnper-fault", "singularity"},
+      {"cnper-invalid", "floating point error"},
+      {"npv-fault", "singularity"},
+      {"DOLLARDE-fault", "floating point error"},
+  };
+  PackCaller caller;
+  for (const Case& c : cases) {
+    auto outcome = outcome_of(make_call(caller, c.which));
+    EXPECT_TRUE(outcome.is_error) << c.which;
+    EXPECT_EQ(outcome.text, c.text) << c.which;
+    EXPECT_EQ(outcome.index, 0) << c.which;
+  }
+}
+
+// Each thread has its own guard frames and its own rate and irr inputs:
+// searches and trapped faults in parallel threads do not meet.
+TEST(Guard, ThreadsKeepTheirOwnSearchesAndFaults) {
+  constexpr int kThreads = 4;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      PackCaller p;
+      // Flows whose rate of return is exactly (t + 1) / 10.
+      double r = (t + 1) / 10.0;
+      for (int i = 0; i < 200; ++i) {
+        auto irr = outcome_of(p.call("irr", {p.vec({-100, 100 * (1 + r)})}));
+        if (irr.is_error || std::fabs(irr.re - r) > 1e-9) ++wrong[t];
+        auto rate =
+            outcome_of(p.call("rate", {p.num(1), p.num(0), p.num(-100), p.num(100 * (1 + r))}));
+        if (rate.is_error || std::fabs(rate.re - r) > 1e-9) ++wrong[t];
+        auto fault = outcome_of(p.call("cnper", {p.num(0), p.num(100), p.num(121 + t)}));
+        if (fault.text != "singularity") ++wrong[t];
+        parvel::EfiCallContext context{&p.allocator()};
+        auto trapped = outcome_of(tvmcalc::guarded(&context, [](parvel::EfiCallContext*) {
+          volatile double x = g_one / g_zero;
+          (void)x;
+          return static_cast<parvel::Anyval*>(nullptr);
+        }));
+        if (trapped.text != "singularity") ++wrong[t];
+        p.allocator().reset();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+// A fault outside any guard still reaches the disposition that was there
+// before the guard installed its handler.
+TEST(GuardDeathTest, FaultOutsideTheGuardIsNotSwallowed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PackCaller caller;
+        (void)make_call(caller, "fv");  // the guard's handler is in place now
+        feenableexcept(FE_DIVBYZERO);
+        volatile double r = g_one / g_zero;
+        (void)r;
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGFPE), "");
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Argument kinds that a text line cannot carry (references, function
+// values, arrays without real parts), and calls whose values cannot be had.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "tvmcalc/host/parvel.h"
+#include "tvmcalc/tests/pack_caller.h"
+
+namespace {
+
+using parvel::Anyval;
+using tvmcalc_test::outcome_of;
+using tvmcalc_test::PackCaller;
+
+struct KindCase {
+  const char* id;
+  std::function<Anyval*(PackCaller&)> call;
+  const char* text;
+  int index;
+};
+
+const KindCase kKinds[] = {
+    {"fv reference",
+     [](PackCaller& p) {
+       return p.call("fv", {p.of_tag(4), p.num(2), p.num(-1)});
+     },
+     "illegal context", 1},
+    {"fv function",
+     [](PackCaller& p) {
+       return p.call("fv", {p.num(0.1), p.of_tag(16), p.num(-1)});
+     },
+     "illegal context", 2},
+    {"fv string",
+     [](PackCaller& p) {
+       return p.call("fv", {p.num(0.1), p.num(2), p.of_tag(1)});
+     },
+     "non-scalar value", 3},
+    {"npv reference",
+     [](PackCaller& p) {
+       return p.call("npv", {p.num(0.1), p.of_tag(4)});
+     },
+     "illegal context", 2},
+    {"npv function",
+     [](PackCaller& p) {
+       return p.call("npv", {p.num(0.1), p.of_tag(16)});
+     },
+     "must be vector", 2},
+    {"fvc function",
+     [](PackCaller& p) {
+       return p.call("fvc", {p.num(0.1), p.of_tag(16)});
+     },
+     "illegal context", 2},
+    {"irr function", [](PackCaller& p) { return p.call("irr", {p.of_tag(16)}); }, "illegal context",
+     1},
+    {"mirr number",
+     [](PackCaller& p) {
+       return p.call("mirr", {p.num(1), p.num(0.1), p.num(0.1)});
+     },
+     "must be vector", 1},
+    {"mirr reference rate",
+     [](PackCaller& p) {
+       return p.call("mirr", {p.vec({-1, 2}), p.of_tag(4), p.num(0.1)});
+     },
+     "illegal context", 2},
+    {"DOLLARDE reference",
+     [](PackCaller& p) {
+       return p.call("DOLLARDE", {p.of_tag(4), p.num(16)});
+     },
+     "non-scalar value", 1},
+    {"DOLLARFR function",
+     [](PackCaller& p) {
+       return p.call("DOLLARFR", {p.num(1), p.of_tag(16)});
+     },
+     "non-scalar value", 2},
+    {"cumint kinds before values",
+     [](PackCaller& p) {
+       return p.call("cumint", {p.num(-1), p.num(2), p.num(1000), p.num(1), p.of_tag(16)});
+     },
+     "illegal context", 5},
+    {"DOLLARDE NaN fraction",
+     [](PackCaller& p) {
+       return p.call("DOLLARDE", {p.num(1.02), p.num(NAN)});
+     },
+     "floating point error", 0},
+    {"DOLLARFR infinite fraction",
+     [](PackCaller& p) {
+       return p.call("DOLLARFR", {p.num(1.02), p.num(-INFINITY)});
+     },
+     "floating point error", 0},
+    {"irr flows without real parts",
+     [](PackCaller& p) { return p.call("irr", {p.array({}, {}, 3, 1)}); },
+     "must contain at least one positive value and one negative value", 1},
+};
+
+TEST(ArgumentKinds, RefusedWithMessageAndIndex) {
+  for (const KindCase& c : kKinds) {
+    PackCaller caller;
+    auto outcome = outcome_of(c.call(caller));
+    EXPECT_TRUE(outcome.is_error) << c.id;
+    EXPECT_EQ(outcome.text, c.text) << c.id;
+    EXPECT_EQ(outcome.index, c.index) << c.id;
+  }
+}
+
+TEST(ArgumentKinds, VectorsThatPass) {
+  PackCaller p;
+  // No real parts read as zeros.
+  auto zeros = outcome_of(p.call("fvc", {p.num(0.1), p.array({}, {}, 3, 1)}));
+  ASSERT_FALSE(zeros.is_error) << zeros.text;
+  EXPECT_EQ(zeros.re, 0.0);
+  // Imaginary parts that are all zero make a real vector.
+  auto real = outcome_of(p.call("fvc", {p.num(0.1), p.vec({100, 100}, {0, 0})}));
+  ASSERT_FALSE(real.is_error) << real.text;
+  EXPECT_NEAR(real.re, 210, 1e-9);
+  // A vector of one row is one column too.
+  auto single = outcome_of(p.call("fvadj", {p.num(1000), p.array({0.1}, {}, 1, 1)}));
+  ASSERT_FALSE(single.is_error) << single.text;
+  EXPECT_NEAR(single.re, 1100, 1e-9);
+  auto row = outcome_of(p.call("fvadj", {p.num(1000), p.array({0.1, 0.2}, {}, 1, 2)}));
+  EXPECT_EQ(row.text, "must be vector");
+}
+
+// When the allocator can give nothing more, results and refusals alike come
+// back as the host's shared out-of-memory value.
+TEST(OutOfMemory, CallsReturnTheSharedValue) {
+  PackCaller p;
+  Anyval* rate = p.num(0.1);
+  Anyval* nper = p.num(2);
+  Anyval* bad_nper = p.num(2.5);
+  Anyval* pmt = p.num(-100);
+  Anyval* flows = p.vec({-100, 60, 60});
+  p.allocator().set_limit(p.allocator().bytes_in_use());
+  Anyval* shared = parvel::as_any(&sError_OutOfMemory);
+  EXPECT_EQ(p.call("fv", {rate, nper, pmt}), shared);  // its defaults cannot be made
+  EXPECT_EQ(p.call("fv", {rate, bad_nper, pmt, rate, rate}), shared);
+  EXPECT_EQ(p.call("npv", {rate, flows}), shared);
+  EXPECT_EQ(p.call("irr", {flows, rate}), shared);
+  EXPECT_EQ(p.call("mirr", {flows, rate, rate}), shared);
+  EXPECT_STREQ(parvel::error_text(shared), "out of memory");
+}
+
+}  // namespace
