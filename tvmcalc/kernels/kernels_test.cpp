@@ -308,6 +308,8 @@ TEST(KernelFloatEnvironment, CallerEnvironmentSurvivesEveryKernel) {
         rate(10, -150, 1000, 0, kEnd, 0.1, 1e-3).status,
         eff(0.12, 12).status,
         ppmt(0.1, 3, 4, 1000, 0, kStart).status,
+        std::isfinite(complexDivide({1, 0}, {0, 0}).real()) ? Status::ok : Status::singularity,
+        std::isnan(static_cast<double>(npvSum(-1, f))) ? Status::invalid : Status::ok,
     };
     const FloatState after = float_state();
     std::fesetenv(&saved);
@@ -315,7 +317,7 @@ TEST(KernelFloatEnvironment, CallerEnvironmentSurvivesEveryKernel) {
     const Status expected[] = {
         Status::singularity, Status::invalid, Status::singularity,    Status::overflow,
         Status::invalid,     Status::invalid, Status::no_convergence, Status::ok,
-        Status::ok,          Status::ok};
+        Status::ok,          Status::ok,      Status::singularity,    Status::invalid};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
       EXPECT_EQ(statuses[i], expected[i]) << "call " << i;
     }
