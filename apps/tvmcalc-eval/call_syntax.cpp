@@ -177,7 +177,12 @@ class Reader {
   }
 
   bool read_array(Element& element) {
+    if (m_depth == kMaxDepth) {
+      fail("arrays nested too deeply");
+      return false;
+    }
     ++m_pos;  // '{'
+    ++m_depth;
     std::vector<Element> elements;
     std::size_t cols = 0;
     std::size_t in_row = 0;
@@ -208,6 +213,7 @@ class Reader {
       ++m_pos;
       if (c == '}') break;
     }
+    --m_depth;
     if (rows > UINT32_MAX || cols > UINT32_MAX) {
       fail("array too large");
       return false;
@@ -264,7 +270,12 @@ class Reader {
 
   std::string_view m_text;
   ivo::IvoAllocator& m_allocator;
+  // Arrays inside arrays are read by recursion; a line may not nest them
+  // deeper than this.
+  static constexpr int kMaxDepth = 64;
+
   std::size_t m_pos = 0;
+  int m_depth = 0;
   std::string m_error;
 };
 

@@ -52,7 +52,9 @@ std::uint32_t code_of(int si_code) {
 
 void on_sigfpe(int signal, siginfo_t* info, void* context) {
   GuardFrame* frame = t_frame;
-  if (frame != nullptr) {
+  // Only a fault of this thread's own instructions (si_code > 0) ends a
+  // guarded body; a SIGFPE sent by another process is not a fault of it.
+  if (frame != nullptr && info->si_code > 0) {
     frame->code = code_of(info->si_code);
     t_frame = frame->outer;
     siglongjmp(frame->jump, 1);
@@ -82,40 +84,98 @@ bool install_handler() {
   return true;
 }
 
+// A host may unload the pack; the handler must not outlive its code.
+__attribute__((destructor)) void uninstall_handler() {
+  if (g_installed != 0) sigaction(SIGFPE, &g_previous, nullptr);
+}
+
 void ensure_handler() {
   static const bool installed = install_handler();
   (void)installed;
 }
 
-// Loads the guard's control: traps on invalid, zero-divide and overflow,
-// round to nearest, 64-bit significand.
-inline void load_guard_control() {
 #if defined(__x86_64__) || defined(__i386__)
+
+// The caller's floating-point state. The control words and the SSE status
+// are cheap to save and load; the x87 status flags can only be put back
+// through a whole environment, so that slower path is taken only when the
+// caller had x87 flags raised.
+struct SavedState {
+  unsigned short control;
+  unsigned int csr;
+  bool whole;
+  fenv_t env;
+
+  void save() {
+    unsigned short status;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    __asm__ volatile("fnstsw %0" : "=m"(status));
+    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    whole = (status & 0x3F) != 0;
+    if (whole) {
+      fegetenv(&env);
+      __asm__ volatile("fnclex" ::: "memory");
+    }
+  }
+
+  // Reinitialises the unit and loads the caller's state (after a fault).
+  void restore() {
+    __asm__ volatile("fninit" ::: "memory");
+    load();
+  }
+
+  // Loads the caller's state after a body that ended normally: the x87
+  // stack is empty then, so clearing the flags the body raised is enough.
+  void restore_normal() {
+    unsigned short status;
+    __asm__ volatile("fnstsw %0" : "=m"(status));
+    if ((status & 0x3F) != 0) __asm__ volatile("fnclex" ::: "memory");
+    load();
+  }
+
+ private:
+  void load() {
+    if (whole) {
+      fesetenv(&env);
+      return;
+    }
+    __asm__ volatile("fldcw %0" : : "m"(control));
+    __asm__ volatile("ldmxcsr %0" : : "m"(csr));
+  }
+};
+
+// Loads the guard's control: traps on invalid, zero-divide and overflow,
+// round to nearest, 64-bit significand; the SSE unit likewise, without
+// flush-to-zero or denormals-are-zero, and with its flags clear. The caller's
+// x87 flags were cleared by the save when it had any.
+inline void load_guard_control() {
   unsigned short control = 0x372;
   __asm__ volatile("fldcw %0" : : "m"(control));
-  unsigned int csr;
-  __asm__ volatile("stmxcsr %0" : "=m"(csr));
-  // Mask all, then unmask invalid (bit 7), zero-divide (9) and overflow (10);
-  // round to nearest, no flush-to-zero, no denormals-are-zero, flags clear.
-  csr = 0x1F80u & ~(0x0080u | 0x0200u | 0x0400u);
+  unsigned int csr = 0x1F80u & ~(0x0080u | 0x0200u | 0x0400u);
   __asm__ volatile("ldmxcsr %0" : : "m"(csr));
-#else
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-#endif
 }
 
 // Raises a fault that the last operation left pending on the x87 unit.
-inline void wait_pending() {
-#if defined(__x86_64__) || defined(__i386__)
-  __asm__ volatile("fwait" ::: "memory");
-#endif
+inline void wait_pending() { __asm__ volatile("fwait" ::: "memory"); }
+
+#else
+
+struct SavedState {
+  fenv_t env;
+  void save() { fegetenv(&env); }
+  void restore() { fesetenv(&env); }
+  void restore_normal() { fesetenv(&env); }
+};
+
+inline void load_guard_control() {
+  feclearexcept(FE_ALL_EXCEPT);
+  fesetround(FE_TONEAREST);
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
-inline void reinitialise() {
-#if defined(__x86_64__) || defined(__i386__)
-  __asm__ volatile("fninit" ::: "memory");
+inline void wait_pending() {}
+
 #endif
-}
 
 }  // namespace
 
@@ -170,9 +230,8 @@ const char* exception_name(std::uint32_t code) {
 
 parvel::Anyval* run_guarded(parvel::EfiCallContext* context, GuardedBody body, void* data) {
   ensure_handler();
-  fenv_t saved;
-  fegetenv(&saved);
-  feclearexcept(FE_ALL_EXCEPT);
+  SavedState saved;
+  saved.save();
 
   GuardFrame frame;
   frame.code = 0;
@@ -186,30 +245,26 @@ parvel::Anyval* run_guarded(parvel::EfiCallContext* context, GuardedBody body, v
       result = body(context, data);
       wait_pending();
     } catch (const char* text) {
-      reinitialise();
-      fesetenv(&saved);
+      saved.restore();
       result = parvel::mkError(context, text, 0, 0);
     } catch (const parvel::SE_FPE_Exception& fault) {
-      reinitialise();
-      fesetenv(&saved);
+      saved.restore();
       result = parvel::mkError(context, exception_name(fault.code), 0, 0);
     } catch (const std::bad_alloc&) {
       result = parvel::as_any(&sError_OutOfMemory);
     } catch (...) {
-      reinitialise();
-      fesetenv(&saved);
+      saved.restore();
       result = parvel::mkError(context, exception_name(0), 0, 0);
     }
     t_frame = frame.outer;
+    saved.restore_normal();
+    return result;
   } else {
     // The handler jumped back: the fault arrives as the host's exception.
-    reinitialise();
-    fesetenv(&saved);
+    saved.restore();
     parvel::SE_FPE_Exception fault{0, frame.code};
     result = parvel::mkError(context, exception_name(fault.code), 0, 0);
   }
-  reinitialise();
-  fesetenv(&saved);
   return result;
 }
 

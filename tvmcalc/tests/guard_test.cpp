@@ -10,6 +10,8 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "tvmcalc/host/parvel.h"
 #include "tvmcalc/tests/fp_state.h"
@@ -170,6 +172,40 @@ TEST(Guard, FaultsOfTheFunctionsAreErrorValuesAtIndexZero) {
     EXPECT_EQ(outcome.text, c.text) << c.which;
     EXPECT_EQ(outcome.index, 0) << c.which;
   }
+}
+
+// Each thread has its own guard frames and its own rate and irr inputs:
+// searches and trapped faults in parallel threads do not meet.
+TEST(Guard, ThreadsKeepTheirOwnSearchesAndFaults) {
+  constexpr int kThreads = 4;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      PackCaller p;
+      // Flows whose rate of return is exactly (t + 1) / 10.
+      double r = (t + 1) / 10.0;
+      for (int i = 0; i < 200; ++i) {
+        auto irr = outcome_of(p.call("irr", {p.vec({-100, 100 * (1 + r)})}));
+        if (irr.is_error || std::fabs(irr.re - r) > 1e-9) ++wrong[t];
+        auto rate =
+            outcome_of(p.call("rate", {p.num(1), p.num(0), p.num(-100), p.num(100 * (1 + r))}));
+        if (rate.is_error || std::fabs(rate.re - r) > 1e-9) ++wrong[t];
+        auto fault = outcome_of(p.call("cnper", {p.num(0), p.num(100), p.num(121 + t)}));
+        if (fault.text != "singularity") ++wrong[t];
+        parvel::EfiCallContext context{&p.allocator()};
+        auto trapped = outcome_of(tvmcalc::guarded(&context, [](parvel::EfiCallContext*) {
+          volatile double x = g_one / g_zero;
+          (void)x;
+          return static_cast<parvel::Anyval*>(nullptr);
+        }));
+        if (trapped.text != "singularity") ++wrong[t];
+        p.allocator().reset();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 // A fault outside any guard still reaches the disposition that was there

@@ -94,6 +94,16 @@ const SyntaxCase kSyntax[] = {
     {"f(abc)", "#SYNTAX expected a number at column 3"},
     {"f(1+2)", "#SYNTAX expected 'i' after the imaginary part at column 6"},
 };
+
+TEST(CallSyntaxDepth, DeepNestingIsRefusedNotOverflowed) {
+  ivo::IvoAllocator allocator;
+  tvmcalc_eval::ParsedCall call;
+  std::string deep = "f(" + std::string(100000, '{') + "1" + std::string(100000, '}') + ")";
+  EXPECT_EQ(tvmcalc_eval::parse_call(deep, allocator, call),
+            "arrays nested too deeply at column 67");
+  std::string fine = "f(" + std::string(64, '{') + "1" + std::string(64, '}') + ")";
+  EXPECT_EQ(tvmcalc_eval::parse_call(fine, allocator, call), "");
+}
 INSTANTIATE_TEST_SUITE_P(Lines, CallSyntax, ::testing::ValuesIn(kSyntax));
 
 TEST(ResultFormat, RealComplexAndErrorLines) {

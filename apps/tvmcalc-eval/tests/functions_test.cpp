@@ -95,6 +95,7 @@ const Case kAnnuity[] = {
     {"fv(0.1, 2.5, -100, 0, 1i)", 0, 0, "#ERR 5 must be real"},
     {"pmt(0.1+1i, 2, 1000)", 0, 0, "#ERR 1 must be real"},
     {"pv(-1, 2, -100)", 0, 0, "#ERR 0 singularity"},
+    {"fv(10, 1000, -100)", 0, 0, "#ERR 0 overflow"},
 };
 INSTANTIATE_TEST_SUITE_P(Annuity, PackFunctions, ::testing::ValuesIn(kAnnuity));
 
@@ -192,6 +193,8 @@ const Case kSeries[] = {
     {"mirr({{-100};{60}}, 0.1, 0.1)", 0, 0, "#ERR 1 may not be nested"},
     // A zero divisor comes back as an error value, not as an infinity.
     {"npv(-1, {-100;60;60})", 0, 0, "#ERR 0 singularity"},
+    {"npv(0.1, {1e308;1e308;1e308})", 0, 0, "#ERR 0 overflow"},
+    {"fvc(1e300, {1e300;1e300})", 0, 0, "#ERR 0 overflow"},
 };
 INSTANTIATE_TEST_SUITE_P(Series, PackFunctions, ::testing::ValuesIn(kSeries));
 
@@ -236,5 +239,57 @@ const Case kPrices[] = {
     {"DOLLARFR(1.02, -1e300)", 0, 0, "#ERR 0 floating point error"},
 };
 INSTANTIATE_TEST_SUITE_P(Prices, PackFunctions, ::testing::ValuesIn(kPrices));
+
+}  // namespace
+
+namespace {
+
+// rate and irr find the rate of realistic loans from the default guess: the
+// payment of each loan is computed by pmt, then the rate is searched back.
+TEST_F(PackFunctions, RateAndIrrRecoverTheRateOfRealisticLoans) {
+  const double rates[] = {0.0005, 0.002, 0.005, 0.01, 0.03, 0.05};
+  const int periods[] = {12, 60, 120, 360};
+  const double wide_rates[] = {0.1, 0.2, 0.3};
+  const int wide_periods[] = {5, 20, 40};
+  auto check = [](double r, int n) {
+    char line[256];
+    std::snprintf(line, sizeof line, "pmt(%.17g, %d, 1000000)", r, n);
+    double payment = std::strtod(eval(line).c_str(), nullptr);
+    std::snprintf(line, sizeof line, "rate(%d, %.17g, 1000000)", n, payment);
+    std::string found = eval(line);
+    EXPECT_NEAR(std::strtod(found.c_str(), nullptr), r, 1e-9) << line << " gave " << found;
+    std::string flows = "{-1000000";
+    for (int i = 0; i < n; ++i) {
+      std::snprintf(line, sizeof line, ";%.17g", -payment);
+      flows += line;
+    }
+    std::string irr = eval(("irr(" + flows + "})").c_str());
+    EXPECT_NEAR(std::strtod(irr.c_str(), nullptr), r, 1e-9) << "irr at " << r << ", " << n;
+  };
+  for (double r : rates) {
+    for (int n : periods) check(r, n);
+  }
+  for (double r : wide_rates) {
+    for (int n : wide_periods) check(r, n);
+  }
+}
+
+// Investments that lose most of their outlay: one change of sign, a deeply
+// negative rate of return, found from the default guess.
+TEST_F(PackFunctions, IrrFindsDeeplyNegativeReturns) {
+  for (double r : {-0.3, -0.5, -0.7, -0.85}) {
+    // An outlay of 1000 returning level flows over 10 periods at rate r.
+    std::string flows = "{-1000";
+    double d = 0;
+    for (int i = 1; i <= 10; ++i) d += 1 / std::pow(1 + r, i);
+    char item[64];
+    for (int i = 0; i < 10; ++i) {
+      std::snprintf(item, sizeof item, ";%.17g", 1000 / d);
+      flows += item;
+    }
+    std::string out = eval(("irr(" + flows + "})").c_str());
+    EXPECT_NEAR(std::strtod(out.c_str(), nullptr), r, 1e-9) << flows << " gave " << out;
+  }
+}
 
 }  // namespace
