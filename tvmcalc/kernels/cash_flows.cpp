@@ -77,10 +77,12 @@ ComplexResult finish_complex(const FloatScope& scope, std::complex<long double> 
 }  // namespace
 
 std::complex<double> complexDivide(std::complex<double> a, std::complex<double> b) {
+  FloatScope scope;
   return complex_divide(a, b);
 }
 
 long double npvSum(double rate, std::span<const double> values) {
+  FloatScope scope;
   const long double growth = 1.0L + rate;
   long double d = 1.0L;
   long double sum = 0.0L;

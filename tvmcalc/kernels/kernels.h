@@ -116,14 +116,17 @@ Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std
 // 1..n; those of irr at times 0..n−1.
 
 // Sum of values[i]/(1 + rate)^(i+1): the discount factor is divided by
-// (1 + rate) once per element. Plain number; no status.
+// (1 + rate) once per element. A building block without a status, like
+// complexDivide below: it raises no trap, but its value may be infinite or
+// NaN (rate −1); the kernels that use such sums report that.
 long double npvSum(double rate, std::span<const double> values);
 
 // Net present value. Rate −1 gives singularity. Any flows, an empty span gives 0.
 Result npv(double rate, std::span<const double> flows);
 
 // Complex quotient a/b, by the scaled method that divides by the larger of
-// |re b| and |im b|; a zero part of b is handled on its own.
+// |re b| and |im b|; a zero part of b is handled on its own. No status: b = 0
+// gives infinities or NaN (without a trap).
 std::complex<double> complexDivide(std::complex<double> a, std::complex<double> b);
 
 // irr's root function: sum of flows[i]/(1 + x)^i at the (possibly complex)

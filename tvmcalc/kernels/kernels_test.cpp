@@ -308,6 +308,8 @@ TEST(KernelFloatEnvironment, CallerEnvironmentSurvivesEveryKernel) {
         rate(10, -150, 1000, 0, kEnd, 0.1, 1e-3).status,
         eff(0.12, 12).status,
         ppmt(0.1, 3, 4, 1000, 0, kStart).status,
+        std::isfinite(complexDivide({1, 0}, {0, 0}).real()) ? Status::ok : Status::singularity,
+        std::isnan(static_cast<double>(npvSum(-1, f))) ? Status::invalid : Status::ok,
     };
     const FloatState after = float_state();
     std::fesetenv(&saved);
@@ -315,7 +317,7 @@ TEST(KernelFloatEnvironment, CallerEnvironmentSurvivesEveryKernel) {
     const Status expected[] = {
         Status::singularity, Status::invalid, Status::singularity,    Status::overflow,
         Status::invalid,     Status::invalid, Status::no_convergence, Status::ok,
-        Status::ok,          Status::ok};
+        Status::ok,          Status::ok,      Status::singularity,    Status::invalid};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
       EXPECT_EQ(statuses[i], expected[i]) << "call " << i;
     }
@@ -324,6 +326,58 @@ TEST(KernelFloatEnvironment, CallerEnvironmentSurvivesEveryKernel) {
                                  << after.mxcsr << ", flags " << before.flags << " -> "
                                  << after.flags;
   }
+}
+
+// Every kernel over awkward arguments (zeros, -1, huge, tiny, infinite,
+// NaN), with the traps a guarded caller enables: none traps, and none hands
+// back a non-finite value with an ok status.
+TEST(KernelFloatEnvironment, NoNonFiniteValueLeavesAKernelUnreported) {
+  const double awkward[] = {0, -1, 1, -0.5, 2, 1e-300, 1e300, -1e300, kInf, -kInf, kNaN};
+  const std::int64_t counts[] = {1, 2, 7};
+  std::fenv_t saved;
+  std::fegetenv(&saved);
+  feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  int leaks = 0, calls = 0;
+  auto check = [&](const char* name, Result r) {
+    ++calls;
+    if (r.ok() && !std::isfinite(r.value)) {
+      ++leaks;
+      ADD_FAILURE() << name << " returned " << r.value << " as ok";
+    }
+  };
+  for (const double a : awkward) {
+    for (const double b : awkward) {
+      check("eff", eff(a, b));
+      check("nom", nom(a, b));
+      check("dollarde", dollarde(a, b));
+      check("dollarfr", dollarfr(a, b));
+      check("fvadj", fvadj(a, std::vector<double>{b, a}));
+      check("fvc", fvc(a, std::vector<double>{b, a, b}));
+      check("npv", npv(a, std::vector<double>{b, -1, a}));
+      check("mirr", mirr(std::vector<double>{-1, b, 2}, a, b));
+      check("irr", irr(std::vector<double>{-1, b, a}, a, 1e-5));
+      for (const double c : awkward) {
+        check("cnper", cnper(a, b, c));
+        check("crate", crate(a, b, c));
+        for (const PaymentTiming t : {kEnd, kStart}) {
+          check("fv", fv(a, 12, b, c, t));
+          check("pv", pv(a, 12, b, c, t));
+          check("pmt", pmt(a, 12, b, c, t));
+          check("nper", nper(a, b, c, 100, t));
+          check("rate", rate(12, a, b, c, t, 0.1, 1e-3));
+          check("rate_root", rate_root(12, a, b, c, t, 0.05));
+          for (const std::int64_t n : counts) {
+            check("ipmt", ipmt(a, 1, n, b, c, t));
+            check("ppmt", ppmt(a, n, n, b, c, t));
+            check("cumint", cumint(a, n, b, 1, n, t));
+            check("cumprn", cumprn(a, n, c, 1, n, t));
+          }
+        }
+      }
+    }
+  }
+  std::fesetenv(&saved);
+  EXPECT_EQ(leaks, 0) << "of " << calls << " calls";
 }
 
 // The caller's 53-bit significand does not cost the kernels their digits.

@@ -28,6 +28,8 @@ constexpr int kWidenings = 150;
 // absolute floor.
 constexpr long double kAbsoluteFloor = 1e-18L;
 
+constexpr double kZeroNeighbourhood = 1e-12;
+
 long double closeness(long double x) { return 4.0L * DBL_EPSILON * std::fabs(x) + kAbsoluteFloor; }
 
 struct Point {
@@ -60,6 +62,7 @@ class Search {
     if (phase == Phase::give_up) phase = widen();
     switch (phase) {
       case Phase::found:
+        polish_zero();
         return {Status::ok, m_root, m_evaluations};
       case Phase::stopped:
         return {Status::aborted, 0.0, m_evaluations};
@@ -97,6 +100,17 @@ class Search {
     }
     if (m_count < static_cast<int>(m_points.size())) m_points[m_count++] = p;
     return Eval::value;
+  }
+
+  // A rate of exactly 0 is a common answer (a loan without interest), but
+  // the steps only creep up to it, and near 0 the function often rounds to
+  // exactly 0 over a small neighbourhood. A root found within that
+  // neighbourhood is 0 itself when the function vanishes there too.
+  void polish_zero() {
+    if (m_root == 0.0 || std::fabs(m_root) > kZeroNeighbourhood || !(0.0 > m_lower)) return;
+    const double found = m_root;
+    long double f0 = 0.0L;
+    if (evaluate(0.0, f0) != Eval::root) m_root = found;
   }
 
   // Maps an evaluation that cannot go on to the end of a phase.

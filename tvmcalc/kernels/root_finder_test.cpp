@@ -230,6 +230,22 @@ TEST(Rate, HardLoans) {
   }
 }
 
+// Zero itself, not a number within rounding of it.
+TEST(RootFinder, ZeroRatesComeOutExactly) {
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    const Result loan = road.rate(10, -100, 1000, 0, PaymentTiming::end_of_period);
+    ASSERT_EQ(loan.status, Status::ok);
+    EXPECT_EQ(loan.value, 0.0);
+    const Result saving = road.rate(24, -50, 0, 1200, PaymentTiming::start_of_period);
+    ASSERT_EQ(saving.status, Status::ok);
+    EXPECT_EQ(saving.value, 0.0);
+    const Result investment = road.irr({-100, 50, 50});
+    ASSERT_EQ(investment.status, Status::ok);
+    EXPECT_EQ(investment.value, 0.0);
+  }
+}
+
 TEST(Rate, NoRateBalancesALoanThatIsNeverRepaid) {
   for (const Road& road : kRoads) {
     EXPECT_EQ(road.rate(10, 100, 1000, 0, PaymentTiming::end_of_period).status,
