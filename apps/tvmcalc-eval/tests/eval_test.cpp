@@ -2,6 +2,7 @@
 // of the program over standard input and over its arguments.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -134,7 +135,10 @@ TEST(ResultFormat, RealComplexAndErrorLines) {
 
 // Runs the program with `args`, feeding `input` on standard input.
 std::string run_program(const std::string& args, const std::string& input) {
-  std::string path = ::testing::TempDir() + "tvmcalc_eval_input.txt";
+  // CTest runs the tests of this file as parallel processes: each needs its own input file.
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string path = ::testing::TempDir() + "tvmcalc_eval_" + test->name() + "_" +
+                     std::to_string(getpid()) + ".txt";
   std::ofstream(path) << input;
   std::string command = std::string(TVMCALC_EVAL_PATH) + " " + args + " < " + path;
   FILE* pipe = popen(command.c_str(), "r");
