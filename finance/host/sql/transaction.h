@@ -47,6 +47,8 @@ struct ResultSet {
 
 class Cursor;
 class DynamicStatement;
+class SchemaRegistry;
+struct DemoOptions;
 
 class Transaction {
  public:
@@ -119,6 +121,8 @@ class Transaction {
  private:
   friend class Cursor;
   friend class DynamicStatement;
+  friend long create_schema(Transaction&, const SchemaRegistry&);
+  friend long fill_demo_data(Transaction&, const DemoOptions&);
   struct Impl;
 
   long set_status(SqlStatus status);
