@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finance/host/sql/sql_value.h"
@@ -100,6 +101,11 @@ class Transaction {
   // gives -1 and leaves the transaction open (a ROLLBACK then ends it).
   long commit();
   long rollback();
+
+  // Sets the status fields from a failure a layer above detected itself
+  // (a conversion of a fetched column, an update that found no row, a text
+  // too long for its column) and returns its sqlcode.
+  long report(SqlStatus status) { return set_status(std::move(status)); }
 
   // True while the open transaction has changed something.
   bool has_pending_writes() const { return m_has_writes; }
