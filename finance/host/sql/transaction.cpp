@@ -355,6 +355,12 @@ long Transaction::query(std::string_view sql, const Params& params, ResultSet& o
   return set_status(SqlStatus::success());
 }
 
+long Transaction::query_translated(std::string_view text, ResultSet& out) {
+  Translation t = translate(text);
+  if (!t.ok) return set_status(SqlStatus::error(kErrTranslate, t.error));
+  return query(t.text, {}, out);
+}
+
 std::int64_t Transaction::last_insert_id() const {
   return m_impl->db ? sqlite3_last_insert_rowid(m_impl->db) : 0;
 }
@@ -522,7 +528,7 @@ void Cursor::close_silently() {
 
 long Cursor::open(const Params& params) {
   if (m_state->phase == State::Phase::open)
-    return m_tx.set_status(SqlStatus::error(kErrCursorNotOpen, "cursor is already open"));
+    return m_tx.set_status(SqlStatus::error(kErrCursorOpen, "cursor is already open"));
   close_silently();
   auto& impl = *m_tx.m_impl;
   SqlStatus st = SqlStatus::success();

@@ -92,6 +92,22 @@ TEST_F(TransactionTest, CommitKeepsAndRollbackDiscardsOnlyTheOpenTransaction) {
   EXPECT_EQ(row[0], I(2));
 }
 
+TEST_F(TransactionTest, FailedCommitLeavesTheTransactionOpenForRollback) {
+  // A deferred constraint is the way to make COMMIT itself fail.
+  exec("PRAGMA foreign_keys = ON");
+  exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  exec("CREATE TABLE child (pid INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)");
+  ASSERT_EQ(tx.commit(), 0);
+  exec("INSERT INTO child (pid) VALUES (7)");
+  EXPECT_EQ(tx.commit(), -1);
+  EXPECT_NE(tx.sqlerrtext().find("FOREIGN KEY"), std::string::npos) << tx.sqlerrtext();
+  EXPECT_TRUE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(1));  // still this transaction's row
+  EXPECT_EQ(tx.rollback(), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(0));
+}
+
 TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   Cursor c(tx,
            "SELECT c_branch_no, c_branch_name FROM t_base_branch_message "
@@ -111,6 +127,8 @@ TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   EXPECT_EQ(seen, "00:1 01:2 ");
   EXPECT_EQ(row[0], T("01"));  // the end of rows leaves the targets
   EXPECT_EQ(c.fetch(row), 100);
+  ASSERT_EQ(c.open({T("x")}), -1);  // open twice is refused
+  EXPECT_EQ(tx.sqldbcode(), kErrCursorOpen);
   EXPECT_EQ(c.close(), 0);
   EXPECT_EQ(c.close(), -1);        // closing twice is reported and harmless
   EXPECT_EQ(c.open({T("x")}), 0);  // and the cursor opens again
@@ -174,6 +192,11 @@ TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
   EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'a' + c_bill_no"), -1);
   EXPECT_EQ(tx.sqldbcode(), kErrTranslate);
   EXPECT_EQ(tx.execute_immediate(""), -1);
+  // One statement per text: a second one is refused, not run.
+  EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'b'; delete from "
+                                 "t_finance_cash_master"),
+            -1);
+  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(1));
 
   DynamicStatement ds(tx);
   EXPECT_EQ(ds.execute({T("x")}), -1);  // not prepared
