@@ -183,8 +183,14 @@ struct Transaction::Impl {
   // The first write of a transaction begins it with the write lock taken at
   // once; reads run on their own until then (each sees the latest commit,
   // as the dialect's read-committed default does).
+  //
+  // An open cursor holds a read snapshot; a write lock cannot be taken on a
+  // snapshot that another session has since moved past. So before the write
+  // lock, open cursors read the rest of their rows into memory and let their
+  // snapshot go; they go on handing out the rows they had.
   SqlStatus before(sqlite3_stmt* stmt) {
     if (in_txn || sqlite3_stmt_readonly(stmt)) return SqlStatus::success();
+    for (Cursor* c : cursors) c->drain();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       return db_error(db);
     in_txn = true;
@@ -502,7 +508,31 @@ struct Cursor::State {
   SqlStatus failure;             // why OPEN or a FETCH failed
   int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
   bool pending = false;
+  // After drain(): the remaining rows, then end of rows or a failure.
+  bool drained = false;
+  std::vector<Row> rows;
+  std::size_t next = 0;
+  bool drain_failed = false;
 };
+
+void Cursor::drain() {
+  State& s = *m_state;
+  if (s.phase != State::Phase::open || s.drained) return;
+  int rc = s.pending ? s.pending_rc : sqlite3_step(s.stmt);
+  s.pending = false;
+  while (rc == SQLITE_ROW) {
+    s.rows.emplace_back();
+    read_row(s.stmt, s.rows.back());
+    rc = sqlite3_step(s.stmt);
+  }
+  if (rc != SQLITE_DONE) {
+    s.drain_failed = true;
+    s.failure = db_error(m_tx.m_impl->db);
+  }
+  sqlite3_reset(s.stmt);
+  s.drained = true;
+  s.next = 0;
+}
 
 Cursor::Cursor(Transaction& transaction, std::string sql)
     : m_tx(transaction), m_sql(std::move(sql)), m_state(std::make_unique<State>()) {}
@@ -522,6 +552,9 @@ void Cursor::close_silently() {
     }
     m_state->phase = State::Phase::closed;
     m_state->pending = false;
+    m_state->drained = false;
+    m_state->drain_failed = false;
+    m_state->rows.clear();
     m_tx.unregister_cursor(this);
   }
 }
@@ -573,6 +606,17 @@ long Cursor::fetch(Row& targets) {
       return m_tx.set_status(m_state->failure);
     case State::Phase::open:
       break;
+  }
+  if (m_state->drained) {
+    if (m_state->next < m_state->rows.size()) {
+      targets = m_state->rows[m_state->next++];
+      return m_tx.set_status(SqlStatus::success());
+    }
+    if (m_state->drain_failed) {
+      m_state->phase = State::Phase::failed;
+      return m_tx.set_status(m_state->failure);
+    }
+    return m_tx.set_status(SqlStatus::not_found());
   }
   int rc;
   if (m_state->pending) {

@@ -168,6 +168,7 @@ class Cursor {
  private:
   friend class Transaction;
   void close_silently();
+  void drain();
 
   Transaction& m_tx;
   std::string m_sql;

@@ -174,6 +174,34 @@ TEST_F(TransactionTest, CommitAndRollbackCloseOpenCursors) {
             T("m"));
 }
 
+// A write inside a cursor loop must not fail because another session
+// committed since the cursor opened; the loop still sees every row once.
+TEST_F(TransactionTest, WriteInsideACursorLoopAfterAnotherSessionCommitted) {
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path), 0);
+  Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message ORDER BY c_branch_no");
+  ASSERT_EQ(c.open(), 0);
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  ASSERT_EQ(other.execute("UPDATE t_base_branch_message SET c_branch_tel = '1'"), 0);
+  ASSERT_EQ(other.commit(), 0);
+  std::string seen = row[0].as_text();
+  do {
+    ASSERT_EQ(tx.execute("UPDATE t_base_branch_message SET c_branch_man = 'm' WHERE "
+                         "c_branch_no = ?",
+                         {row[0]}),
+              0)
+        << tx.sqlerrtext();
+    EXPECT_EQ(tx.sqlnrows(), 1);
+  } while (c.fetch(row) == 0 && (seen += " " + row[0].as_text(), true));
+  EXPECT_EQ(tx.sqlcode(), 100);
+  EXPECT_EQ(seen, "00 01 02");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_base_branch_message WHERE c_branch_man = 'm' AND "
+                  "c_branch_tel = '1'"),
+            I(3));
+}
+
 TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
   {
     Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message");
