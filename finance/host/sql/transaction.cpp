@@ -3,8 +3,10 @@
 #include "finance/host/sql/transaction.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -99,7 +101,8 @@ sqlite3* open_connection(const std::string& path, int busy_ms,
                          const std::function<std::string()>* clock, SqlStatus& status) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      path.c_str(), &db,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busy_ms);
@@ -242,10 +245,16 @@ long Transaction::set_status(SqlStatus status) {
 
 long Transaction::connect(const std::string& path, const Options& options) {
   if (m_impl->db) (void)disconnect();
-  m_impl->path = path;
+  // An in-memory database gets a name of its own so that the independent
+  // writer's connection reaches the same database.
+  static std::atomic<int> memory_count{0};
+  m_impl->path = path == ":memory:"
+                     ? "file:fin_host_mem_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++memory_count) + "?mode=memory&cache=shared"
+                     : path;
   m_impl->options = options;
   SqlStatus st;
-  m_impl->db = open_connection(path, options.busy_timeout_ms, &m_impl->clock, st);
+  m_impl->db = open_connection(m_impl->path, options.busy_timeout_ms, &m_impl->clock, st);
   return set_status(std::move(st));
 }
 

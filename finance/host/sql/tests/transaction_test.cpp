@@ -376,6 +376,27 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   EXPECT_EQ(value("SELECT c_affirm_man FROM t_finance_charge_master"), T("0002"));
 }
 
+TEST(TransactionInMemory, IndependentWriterReachesTheSameDatabase) {
+  Transaction tx, other;
+  ASSERT_EQ(tx.connect(":memory:"), 0);
+  ASSERT_EQ(other.connect(":memory:"), 0);  // a database of its own
+  ASSERT_EQ(create_schema(tx), 0);
+  ASSERT_EQ(tx.execute("INSERT INTO t_system_setup VALUES ('a', '1')"), 0);
+  long number = 0;
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", number).ok());
+  ASSERT_TRUE(
+      tx.independent_execute("INSERT INTO t_system_oper_log (c_module) VALUES ('m')", {}).ok());
+  ASSERT_EQ(tx.rollback(), 0);
+  Row row;
+  ASSERT_EQ(tx.select_into("SELECT (SELECT count(*) FROM t_system_oper_log), (SELECT c_seq FROM "
+                           "t_system_sheetno), (SELECT count(*) FROM t_system_setup)",
+                           {}, row),
+            0)
+      << tx.sqlerrtext();
+  EXPECT_EQ(row, (Row{I(1), I(1), I(0)}));
+  EXPECT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), -1);
+}
+
 TEST(TransactionUnconnected, EveryCallFailsCleanly) {
   Transaction tx;
   Row row;
