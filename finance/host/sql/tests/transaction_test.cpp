@@ -264,9 +264,17 @@ TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
   EXPECT_EQ(tx.sqlnrows(), 1);
   EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("PI"));
   EXPECT_EQ(ds.prepare("update no_such_table set a = 1"), -1);
-  // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit().
+  // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit(), in
+  // either spelling; so does "begin transaction" begin one.
   EXPECT_EQ(tx.execute_immediate("commit"), 0);
   EXPECT_FALSE(tx.has_pending_writes());
+  ASSERT_EQ(tx.execute_immediate("begin transaction"), 0);
+  exec("UPDATE t_finance_cash_master SET memo = 'c'");
+  ASSERT_EQ(tx.execute_immediate("commit transaction"), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  exec("UPDATE t_finance_cash_master SET memo = 'd'");
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("c"));
 }
 
 TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
