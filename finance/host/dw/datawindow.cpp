@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cctype>
 
+#include "finance/host/dw/display_format.h"
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/value_bridge.h"
 
@@ -690,6 +691,13 @@ std::optional<std::string> DataWindow::validate_text(int64_t row, std::string_vi
 std::string DataWindow::item_text(int64_t row, std::string_view column) const {
   auto t = item(row, column).as_text();
   return t ? *t : std::string();
+}
+
+std::string DataWindow::display_text(int64_t row, std::string_view name) const {
+  const RuntimeObject* o = find_object(name);
+  if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
+  auto it = o->attrs.find("format");
+  return format_value(item(row, name), it == o->attrs.end() ? std::string() : it->second);
 }
 
 int DataWindow::store_pending_text() {
