@@ -420,6 +420,10 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
     r.status = next_status(RowStatus::New, RowEvent::Retrieved);
     p.push_back(m_store->alloc(std::move(r)));
   }
+  // The filter and sort in force apply to the new rows; the count is what
+  // the primary buffer shows.
+  if (m_filter) filter();
+  if (!m_sort.empty()) sort();
   m_current_row = -1;
   set_current_row(p.empty() ? 0 : 1);
   return static_cast<int64_t>(p.size());
