@@ -921,14 +921,14 @@ int DataWindow::sort() {
   // The keys are copied next to each other first, so that the comparisons
   // do not chase every row.
   const size_t nk = m_sort.size();
-  std::vector<const Item*> keys(p.size() * nk);
+  std::vector<Item> keys(p.size() * nk);
   for (size_t i = 0; i < p.size(); ++i)
     for (size_t k = 0; k < nk; ++k)
-      keys[i * nk + k] = &m_store->rows[p[i]].values[static_cast<size_t>(m_sort[k].first)];
+      keys[i * nk + k] = m_store->rows[p[i]].values[static_cast<size_t>(m_sort[k].first)];
   auto cmp_items = [](const Item& x, const Item& y) {
     if (x.is_null() || y.is_null())
       return static_cast<int>(!x.is_null()) - static_cast<int>(!y.is_null());  // nulls first
-    if (x.is_string() && y.is_string()) return x.str().compare(y.str());
+    if (x.is_string() && y.is_string()) return compare_text(x.str(), y.str());
     if (x.is_long() && y.is_long()) return x.lng() < y.lng() ? -1 : x.lng() > y.lng() ? 1 : 0;
     if (x.is_datetime() && y.is_datetime()) return x.dt() < y.dt() ? -1 : y.dt() < x.dt() ? 1 : 0;
     auto a = x.as_decimal(), b = y.as_decimal();
@@ -940,7 +940,7 @@ int DataWindow::sort() {
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     for (size_t k = 0; k < nk; ++k) {
-      int c = cmp_items(*keys[a * nk + k], *keys[b * nk + k]);
+      int c = cmp_items(keys[a * nk + k], keys[b * nk + k]);
       if (c != 0) return m_sort[k].second ? c < 0 : c > 0;
     }
     return false;

@@ -215,6 +215,16 @@ class Item {
 std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
                                       const DateTime* keep_time = nullptr);
 
+// Byte order of two texts (-1, 0, 1), as the scripts compare them; inline,
+// since the codes compared are short.
+inline int compare_text(std::string_view x, std::string_view y) {
+  size_t n = x.size() < y.size() ? x.size() : y.size();
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i])
+      return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]) ? -1 : 1;
+  return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
+
 // Length in code-page-936 bytes: 1 for U+0000..U+007F, 2 for every other
 // character. Text is UTF-8.
 size_t cp936_length(std::string_view utf8);
