@@ -696,8 +696,18 @@ std::string DataWindow::item_text(int64_t row, std::string_view column) const {
 std::string DataWindow::display_text(int64_t row, std::string_view name) const {
   const RuntimeObject* o = find_object(name);
   if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
+  Item v = item(row, name);
+  // A code table shows the display text of its data value.
+  if (o->kind == ObjectKind::Column && !v.is_null()) {
+    const ColumnDef& c = m_layout->columns[static_cast<size_t>(o->index)];
+    if (c.edit == EditStyle::CodeTable) {
+      std::string data = *v.as_text();
+      for (const auto& [display, value] : c.code_table)
+        if (value == data) return display;
+    }
+  }
   auto it = o->attrs.find("format");
-  return format_value(item(row, name), it == o->attrs.end() ? std::string() : it->second);
+  return format_value(v, it == o->attrs.end() ? std::string() : it->second);
 }
 
 int DataWindow::store_pending_text() {

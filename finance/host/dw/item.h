@@ -89,7 +89,7 @@ struct DateTime {
   // "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a blank and
   // "hh:mm[:ss[.f…]]". Checks the calendar. Nothing else is accepted.
   static std::optional<DateTime> parse(std::string_view text);
-  // True when the text holds a date part only (no time given).
+  // True when the text gives a time of day after its date.
   static bool has_time_part(std::string_view text);
   std::string to_string() const;    // "yyyy-mm-dd hh:mm:ss"
   std::string date_string() const;  // "yyyy-mm-dd"
