@@ -85,6 +85,8 @@ TEST(Expression, EvaluatesTheLayoutsExpressions) {
       {"'a~'b' + \"~~c\"", "a'b~c"},
       {"-c_num1 * 2 + n", "-3"},
       {"1 / 3", "0.3333333333333333333333333333"},
+      {"sum(  c_num1  for all )", "5"},
+      {"SUM(c_already_sum2 FOR ALL)", "0"},
       {"9999999999999999999999999999 * 10", "null"},
       {"dec('abc') + 1", "1"},
       // Three-valued logic: false and null is false, true or null is true.
