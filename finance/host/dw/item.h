@@ -1,0 +1,241 @@
+// Cell values of a DataWindow: an exact decimal, a date-time, and the null-aware
+// item that a row holds for each column.
+//
+// The DataWindow engine keeps its cells in these small types so that a retrieved
+// row costs little more than its values. Decimals are exact (a 128-bit mantissa
+// with a decimal scale, at most 28 places, half away from zero everywhere);
+// date-times carry microseconds. Conversions from text and from double live here,
+// at one place each, so that setitem, retrieve, importfile and the expression
+// engine agree.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace fin::host::dw {
+
+__extension__ typedef __int128 Int128;
+
+// Exact decimal: value = mantissa / 10^scale. Intentionally copyable.
+class Decimal {
+ public:
+  static constexpr int kMaxScale = 28;
+
+  constexpr Decimal() = default;
+  static Decimal from_int(int64_t v) { return Decimal(v, 0); }
+  // Parses "[-+]digits[.digits][e[-+]digits]" after trimming ASCII blanks.
+  static std::optional<Decimal> parse(std::string_view text);
+  // The one place where a double becomes a decimal: 15 significant digits,
+  // half away from zero, then exact (0.15 * 200 gives 30).
+  static std::optional<Decimal> from_double(double v);
+
+  double to_double() const;
+  // Truncates toward zero.
+  int64_t to_int() const;
+  // Plain digits, no exponent, trailing fractional zeros dropped ("500", "0.5").
+  std::string to_string() const;
+  // Fixed number of places, rounded half away from zero ("1234.50" for places 2).
+  std::string to_fixed(int places) const;
+
+  Decimal rounded(int places) const;  // half away from zero
+  bool is_zero() const { return m_lo == 0 && m_hi == 0; }
+  bool is_negative() const { return m_hi < 0; }
+  int scale() const { return m_scale; }
+
+  Decimal operator-() const { return Decimal(-mant(), m_scale); }
+  friend Decimal operator+(const Decimal& a, const Decimal& b);
+  friend Decimal operator-(const Decimal& a, const Decimal& b);
+  // REQUIRES: the result keeps at most 28 integer digits (see checked()).
+  friend Decimal operator*(const Decimal& a, const Decimal& b);
+  // Division rounded to 28 significant digits; nullopt for a zero divisor or
+  // a quotient of more than 28 integer digits.
+  static std::optional<Decimal> divide(const Decimal& a, const Decimal& b);
+  // Sum, difference and product, nullopt when the result would need more
+  // than 28 integer digits.
+  static std::optional<Decimal> checked_add(const Decimal& a, const Decimal& b);
+  static std::optional<Decimal> checked_sub(const Decimal& a, const Decimal& b);
+  static std::optional<Decimal> checked_mul(const Decimal& a, const Decimal& b);
+  int integer_digits() const;
+
+  friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
+  friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+
+ private:
+  friend struct DecimalAccess;
+  // The mantissa is kept in two words so that a cell needs no 16-byte alignment.
+  constexpr Decimal(Int128 m, int s)
+      : m_lo(static_cast<uint64_t>(m)),
+        m_hi(static_cast<int64_t>(m >> 64)),
+        m_scale(static_cast<int8_t>(s)) {}
+  constexpr Int128 mant() const { return (static_cast<Int128>(m_hi) << 64) | m_lo; }
+  constexpr void set_mant(Int128 m) {
+    m_lo = static_cast<uint64_t>(m);
+    m_hi = static_cast<int64_t>(m >> 64);
+  }
+  Decimal normalized() const;
+
+  uint64_t m_lo = 0;
+  int64_t m_hi = 0;
+  int8_t m_scale = 0;
+};
+
+// Calendar date and time of day with microseconds. Intentionally copyable.
+struct DateTime {
+  int16_t year = 1900;
+  int8_t month = 1;
+  int8_t day = 1;
+  int8_t hour = 0;
+  int8_t minute = 0;
+  int8_t second = 0;
+  int32_t micro = 0;
+
+  // "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a blank and
+  // "hh:mm[:ss[.f…]]". Checks the calendar. Nothing else is accepted.
+  static std::optional<DateTime> parse(std::string_view text);
+  // True when the text gives a time of day after its date.
+  static bool has_time_part(std::string_view text);
+  std::string to_string() const;    // "yyyy-mm-dd hh:mm:ss"
+  std::string date_string() const;  // "yyyy-mm-dd"
+  DateTime date_only() const { return DateTime{year, month, day, 0, 0, 0, 0}; }
+  friend auto operator<=>(const DateTime&, const DateTime&) = default;
+};
+
+// The text of a cell: up to 22 bytes inside the cell, longer text on the heap,
+// so that a cell stays small. Intentionally copyable.
+class CellText {
+ public:
+  CellText() noexcept { m_buf[kTag] = 0; }
+  explicit CellText(std::string_view s) { assign(s); }
+  CellText(const CellText& o) { assign(o.view()); }
+  CellText(CellText&& o) noexcept {
+    std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+    o.m_buf[kTag] = 0;
+  }
+  CellText& operator=(const CellText& o) {
+    if (this != &o) {
+      CellText copy(o);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  CellText& operator=(CellText&& o) noexcept {
+    if (this != &o) {
+      release();
+      std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+      o.m_buf[kTag] = 0;
+    }
+    return *this;
+  }
+  ~CellText() { release(); }
+
+  std::string_view view() const {
+    if (static_cast<unsigned char>(m_buf[kTag]) != kHeap)
+      return std::string_view(m_buf, static_cast<size_t>(m_buf[kTag]));
+    const char* p;
+    size_t n;
+    std::memcpy(&p, m_buf, sizeof p);
+    std::memcpy(&n, m_buf + sizeof p, sizeof n);
+    return std::string_view(p, n);
+  }
+  friend bool operator==(const CellText& a, const CellText& b) { return a.view() == b.view(); }
+
+ private:
+  static constexpr size_t kTag = 23;
+  static constexpr unsigned char kHeap = 0xFF;
+  void assign(std::string_view s) {
+    if (s.size() < kTag) {
+      std::memcpy(m_buf, s.data(), s.size());
+      m_buf[kTag] = static_cast<char>(s.size());
+      return;
+    }
+    char* p = new char[s.size()];
+    std::memcpy(p, s.data(), s.size());
+    size_t n = s.size();
+    std::memcpy(m_buf, &p, sizeof p);
+    std::memcpy(m_buf + sizeof p, &n, sizeof n);
+    m_buf[kTag] = static_cast<char>(kHeap);
+  }
+  void release() noexcept {
+    if (static_cast<unsigned char>(m_buf[kTag]) != kHeap) return;
+    char* p;
+    std::memcpy(&p, m_buf, sizeof p);
+    delete[] p;
+    m_buf[kTag] = 0;
+  }
+  alignas(8) char m_buf[24];
+};
+
+// Column types of a layout.
+enum class ColType : uint8_t { Char, Decimal, Long, Datetime, Date };
+
+// A cell or an expression value. Null is the monostate alternative.
+class Item {
+ public:
+  Item() = default;
+  Item(std::string_view s) : m_v(CellText(s)) {}
+  Item(const std::string& s) : m_v(CellText(s)) {}
+  Item(const char* s) : m_v(CellText(s)) {}
+  Item(Decimal d) : m_v(d) {}
+  Item(int64_t v) : m_v(v) {}
+  Item(int v) : m_v(static_cast<int64_t>(v)) {}
+  Item(double v) : m_v(v) {}
+  Item(DateTime v) : m_v(v) {}
+  Item(bool v) : m_v(v) {}
+
+  bool is_null() const { return m_v.index() == 0; }
+  bool is_string() const { return std::holds_alternative<CellText>(m_v); }
+  bool is_decimal() const { return std::holds_alternative<Decimal>(m_v); }
+  bool is_long() const { return std::holds_alternative<int64_t>(m_v); }
+  bool is_double() const { return std::holds_alternative<double>(m_v); }
+  bool is_datetime() const { return std::holds_alternative<DateTime>(m_v); }
+  bool is_bool() const { return std::holds_alternative<bool>(m_v); }
+  bool is_number() const { return is_decimal() || is_long() || is_double(); }
+
+  std::string_view str() const { return std::get<CellText>(m_v).view(); }
+  const Decimal& dec() const { return std::get<Decimal>(m_v); }
+  int64_t lng() const { return std::get<int64_t>(m_v); }
+  double dbl() const { return std::get<double>(m_v); }
+  const DateTime& dt() const { return std::get<DateTime>(m_v); }
+  bool boolean() const { return std::get<bool>(m_v); }
+
+  // Numeric view: decimal of a long or decimal; a double through from_double.
+  std::optional<Decimal> as_decimal() const;
+  std::optional<double> as_double() const;
+  // Text as a script's string() would give it ("" never; null stays null).
+  std::optional<std::string> as_text() const;
+
+  friend bool operator==(const Item& a, const Item& b) = default;
+
+ private:
+  std::variant<std::monostate, CellText, Decimal, int64_t, double, DateTime, bool> m_v;
+};
+
+// Converts a value to a column's type the way setitem stores it: text into a
+// date by the date rules (empty or unparsable: null; a "yyyy-mm-dd" text keeps
+// `keep_time`'s time of day when given); decimal to the column's scale, half away
+// from zero; decimal into long truncated. Returns nullopt when the value cannot
+// be converted at all (a text that is no number for a numeric column).
+std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
+                                      const DateTime* keep_time = nullptr);
+
+// Byte order of two texts (-1, 0, 1), as the scripts compare them; inline,
+// since the codes compared are short.
+inline int compare_text(std::string_view x, std::string_view y) {
+  size_t n = x.size() < y.size() ? x.size() : y.size();
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i])
+      return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]) ? -1 : 1;
+  return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
+
+// Length in code-page-936 bytes: 1 for U+0000..U+007F, 2 for every other
+// character. Text is UTF-8.
+size_t cp936_length(std::string_view utf8);
+bool is_valid_utf8(std::string_view bytes);
+
+}  // namespace fin::host::dw
