@@ -35,9 +35,9 @@ class Clock {
 // "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss".
 std::string format_date(LocalTime t);
 std::string format_datetime(LocalTime t);
-// Parses "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss" (the latter as a
-// time of day since midnight of the epoch day). nullopt for anything else,
-// including impossible dates.
+// Parse "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" (a date alone is midnight) and
+// a time of day "hh:mm:ss". nullopt for anything else, impossible dates and
+// times included.
 std::optional<LocalTime> parse_date(std::string_view text);
 std::optional<LocalTime> parse_datetime(std::string_view text);
 std::optional<std::chrono::seconds> parse_time_of_day(std::string_view text);

@@ -45,7 +45,7 @@ struct PrintRequest {
   std::string layout;  // the DataWindow object printed
   std::string title;
   std::vector<std::string> columns;
-  std::vector<std::vector<std::string>> rows;  // the rows shown, as text
+  std::vector<std::vector<std::string>> rows;               // the rows shown, as text
   std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
   std::string modify;                                       // applied to the copy
   std::string condition;
@@ -145,10 +145,12 @@ class Services : public UiHost {
     RegType type;
     std::string data;
   };
-  // 1, or -1 when the key was made to refuse (nothing is written).
+  // 1, or -1 when the write was made to refuse (nothing is written).
   int registryset(std::string_view key, std::string_view valuename, RegType type,
                   std::string_view value);
-  void refuse_registry_key(std::string_view key);
+  // Makes writes of one value of the key refuse, or of every value of it
+  // when `valuename` is empty.
+  void refuse_registry(std::string_view key, std::string_view valuename = "");
   std::optional<std::string> registry_value(std::string_view key, std::string_view name) const;
   // The successful writes in order.
   const std::vector<RegistryWrite>& registry_log() const { return m_registry_log; }
@@ -162,8 +164,7 @@ class Services : public UiHost {
   // ---- Pickers and choosers.
   // The next choice of any kind: the queue, else the person, else cancel
   // (nullopt). Recorded as "pick".
-  std::optional<std::vector<std::string>> take_pick(std::string_view kind,
-                                                    std::string_view prompt,
+  std::optional<std::vector<std::string>> take_pick(std::string_view kind, std::string_view prompt,
                                                     const std::vector<std::string>& options = {});
   // A chooser over rows: the answer names the row by the value of the asked
   // column (or "#N" for the N-th row). Sets message.stringparm to the row's
@@ -197,7 +198,7 @@ class Services : public UiHost {
   Clock m_server;
   std::set<std::string> m_keys;
   Pointer m_pointer = Pointer::arrow;
-  std::set<std::string> m_refused_keys;
+  std::set<std::pair<std::string, std::string>> m_refused;  // lower-cased; name "" = all
   std::map<std::string, std::map<std::string, std::string>> m_registry;
   std::vector<RegistryWrite> m_registry_log;
   std::vector<PrintRequest> m_prints;
