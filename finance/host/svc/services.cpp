@@ -243,6 +243,21 @@ int Services::registryset(std::string_view key, std::string_view valuename, RegT
                                 {"result", refused ? "-1" : "1"}});
   if (refused) return -1;
   m_registry[lower(key)][lower(valuename)] = std::string(value);
+  if (m_sqlca != nullptr) {
+    // Kept in the host database too, so the store outlives the session as a
+    // registry does; one value per key and name whatever their case.
+    sql::Params where{sql::SqlValue::text(std::string(key)),
+                      sql::SqlValue::text(std::string(valuename))};
+    (void)m_sqlca->independent_execute(
+        "DELETE FROM t_host_registry WHERE lower(c_key) = lower(:key) AND lower(c_name) = "
+        "lower(:name)",
+        where);
+    (void)m_sqlca->independent_execute(
+        "INSERT INTO t_host_registry (c_key, c_name, c_type, c_value) VALUES (:key, :name, "
+        ":type, :value)",
+        {where[0], where[1], sql::SqlValue::text(type_name),
+         sql::SqlValue::text(std::string(value))});
+  }
   m_registry_log.push_back(
       RegistryWrite{std::string(key), std::string(valuename), type, std::string(value)});
   return 1;

@@ -140,7 +140,8 @@ class Services : public UiHost {
   std::string browseforfolder(std::string_view prompt);
   bool fileexists(std::string_view path) const;
 
-  // ---- Registry: a host store, keys and value names case-insensitive.
+  // ---- Registry: a host store, keys and value names case-insensitive; with
+  // a transaction attached also kept in t_host_registry.
   struct RegistryWrite {
     std::string key;
     std::string name;

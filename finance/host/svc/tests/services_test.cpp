@@ -392,6 +392,19 @@ TEST_F(DatabaseServicesTest, ChooserRunsItsSelectAndAnswersWithTheRow) {
   EXPECT_NE(svc.transcript().last("chooser-failed"), nullptr);
 }
 
+TEST_F(DatabaseServicesTest, RegistryWritesAreKeptInTheHostDatabase) {
+  const char* key = "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DerErADeze";
+  EXPECT_EQ(svc.registryset(key, "DriverID", RegType::ulong, "533"), 1);
+  EXPECT_EQ(svc.registryset("hkey_current_user\\software\\odbc\\odbc.ini\\dererADEZE", "driverid",
+                            RegType::ulong, "534"),
+            1);
+  sql::ResultSet rs;
+  ASSERT_EQ(sqlca.query("SELECT c_type, c_value FROM t_host_registry", {}, rs), 0);
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].to_text(), "ulong");
+  EXPECT_EQ(rs.rows[0][1].to_text(), "534");
+}
+
 TEST_F(DatabaseServicesTest, ServerClockDrivesTheDatabaseNow) {
   EXPECT_EQ(sqlca.server_now(), "2026-03-01 09:00:00");
   svc.server_clock().advance(std::chrono::seconds(60));
