@@ -109,6 +109,7 @@ class w_desc : public w_anc {
             script("", "ue_post", &w_desc::ue_post),
             script("", "ue_posted", &w_desc::ue_posted),
             script("", "ue_read_message", &w_desc::ue_read_message),
+            script("", "ue_use_closed", &w_desc::ue_use_closed),
             script("", "closequery", &w_desc::closequery),
             script("", "close", &w_desc::close),
             script("dw_1", "itemchanged", &w_desc::dw_1_itemchanged),
@@ -146,6 +147,12 @@ class w_desc : public w_anc {
     mark("ue_post.end");
   }
   void ue_posted(Event& e) { mark("posted:" + e.arg_string(0)); }
+  Window* other = nullptr;
+  void ue_use_closed(Event&) {
+    mark("before");
+    valid(other).title = "x";
+    mark("after");
+  }
   void ue_read_message(Event&) { mark("message:" + runtime().message().stringparm); }
   long long closequery(Event&) {
     mark("closequery");
@@ -294,6 +301,19 @@ TEST_F(DispatchTest, ObjectReferenceOfAClosedWindowIsInvalid) {
   open_desc();  // may reuse the address
   EXPECT_FALSE(rt.isvalid(ref));
   EXPECT_EQ(rt.resolve(ref), nullptr);
+}
+
+TEST_F(DispatchTest, CallOnAClosedWindowIsARuntimeError) {
+  w_desc& w = open_desc();
+  Window* other = nullptr;
+  ASSERT_EQ(rt.open_window(other, "w_anc"), 1);
+  w.other = other;
+  rt.close(*other);
+  g_trace.clear();
+  w.trigger_event("ue_use_closed");
+  EXPECT_EQ(g_trace, "before");
+  EXPECT_EQ(rt.transcript().last("messagebox")->field("text"),
+            "错误：对象引用无效\n对象：w_desc\n脚本：ue_use_closed");
 }
 
 TEST_F(DispatchTest, MessageIsSetBeforeOpenAndByCloseWithReturn) {
