@@ -67,7 +67,9 @@ TEST(BillNumber, ComposesKindBranchDateCounter) {
   for (const auto& c : cases) {
     auto n = compose_bill_number(c.kind, c.branch, c.y, c.m, c.d, c.counter);
     EXPECT_EQ(n, c.out) << c.kind << c.branch << c.counter;
-    if (n) EXPECT_EQ(n->size(), 14u);
+    if (n) {
+      EXPECT_EQ(n->size(), 14u);
+    }
   }
 }
 
