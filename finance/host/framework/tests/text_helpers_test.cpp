@@ -124,3 +124,45 @@ TEST(Stamp, PositionColourAndText) {
 
 }  // namespace
 }  // namespace fin::host
+
+#include "finance/host/framework/text_funcs.h"
+
+namespace fin::host {
+namespace {
+
+TEST(TextFuncs, Str2StrAndXsubs) {
+  EXPECT_EQ(pub_f_str2str(std::nullopt), "");
+  EXPECT_EQ(pub_f_str2str(std::string(" a ")), " a ");
+  struct Case {
+    const char* text;
+    const char* sep;
+    int n;
+    const char* out;
+  } cases[] = {
+      {"S001^供应商^北京", "^", 1, "S001"},
+      {"S001^供应商^北京", "^", 3, "北京"},
+      {"S001^供应商^北京", "^", 4, ""},
+      {"S001^^x", "^", 2, ""},
+      {"S001", "^", 1, "S001"},
+      {"S001", "^", 0, ""},
+      {"a/b", "/", 2, "b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pub_f_xsubs(c.text, c.sep, c.n), c.out) << c.text << c.n;
+}
+
+TEST(TextFuncs, PartyDisplayText) {
+  using S = std::optional<std::string>;
+  struct Case {
+    S name, address, zip, tel;
+    const char* out;
+  } cases[] = {
+      {"甲公司", "北京路1号", "100000", "5551234", "  甲公司\n  北京路1号(100000) 5551234"},
+      {"甲公司", "北京路1号", "   ", "5551234", "  甲公司\n  北京路1号   5551234"},
+      {"甲公司", std::nullopt, std::nullopt, std::nullopt, "  甲公司\n  "},
+      {std::nullopt, "地址", " 1 ", "t", "  \n  地址(1) t"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(party_display_text(c.name, c.address, c.zip, c.tel), c.out);
+}
+
+}  // namespace
+}  // namespace fin::host
