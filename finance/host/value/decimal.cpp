@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 #include "finance/host/value/script_error.h"
 
@@ -338,6 +339,8 @@ std::string Decimal::to_string() const {
   }
   return out;
 }
+
+std::ostream& operator<<(std::ostream& out, const Decimal& d) { return out << d.to_string(); }
 
 Decimal Decimal::operator-() const { return Decimal(-m_coeff, m_scale); }
 

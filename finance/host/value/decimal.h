@@ -20,6 +20,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,5 +94,8 @@ class Decimal {
   DecimalCoefficient m_coeff = 0;  // |m_coeff| < 10^28
   int m_scale = 0;                 // 0..28
 };
+
+// For test output: the to_string() form.
+std::ostream& operator<<(std::ostream& out, const Decimal& d);
 
 }  // namespace fin::host
