@@ -1,38 +1,52 @@
-// The host's menus, as data. A window's toolbar is built from its menu
+// The host's menu classes. A window's toolbar is built from its menu
 // (n_toolbar_object::of_readmenu); the popup menu of the bill lines is
 // m_public_popmenu. An item fires a user event of the window by name; the
 // event "close" closes the window (the "退出" items).
+//
+// Menu classes: m_parent_bill (the bill ancestor's default),
+// m_parent_bill_cp, m_parent_bill_sp, m_parent_bill_dx, m_fm_bill_ds,
+// m_base_toolbar_search, m_base_toolbar_search_fin,
+// m_base_toolbar_search_fin_rp, m_base_toolbar_search_fin_zp,
+// m_base_toolbar_message (base data), m_public_popmenu.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "finance/host/ui/menu.h"
+
 namespace fin::host {
 
-// Intentionally copyable.
-struct MenuItem {
-  std::string name;   // m_insert, ... ; may be empty for toolbar-only items
-  std::string text;   // caption, e.g. "保存"
-  std::string event;  // user event fired on the window, "" for none
-  std::vector<MenuItem> items;
-};
-
-struct MenuDef {
-  std::string name;
-  std::vector<MenuItem> items;
-};
+class ClassRegistry;
 
 inline constexpr std::string_view kCloseEvent = "close";
 
-// The menu of that class name, or nullptr. Names: m_parent_bill (the bill
-// ancestor's default), m_parent_bill_cp, m_parent_bill_sp, m_parent_bill_dx,
-// m_fm_bill_ds, m_base_toolbar_search, m_base_toolbar_search_fin,
-// m_base_toolbar_search_fin_rp, m_base_toolbar_search_fin_zp,
-// m_base_toolbar_message (base data), m_public_popmenu.
-const MenuDef* find_menu(std::string_view name);
+// A menu class whose items a builder makes in `create`.
+class HostMenu : public Menu {
+ public:
+  using Builder = std::function<void(Menu&)>;
+  HostMenu(std::string class_name, Builder builder)
+      : Menu(std::move(class_name)), m_builder(std::move(builder)) {}
+  void create() override {
+    Menu::create();
+    if (m_builder) m_builder(*this);
+  }
 
-// Every leaf item of a menu in order (sub-menus flattened).
-std::vector<const MenuItem*> menu_leaves(const MenuDef& menu);
+ private:
+  Builder m_builder;
+};
+
+// A new, created (items made) menu of that class; nullptr for an unknown one.
+std::unique_ptr<Menu> make_host_menu(std::string_view class_name);
+bool is_host_menu(std::string_view class_name);
+
+// Registers every host menu class with the runtime's class registry.
+void register_host_menus(ClassRegistry& classes);
+
+// The leaf items of a menu (items without sub-items), depth first.
+std::vector<MenuItem*> menu_leaves(const Menu& menu);
 
 }  // namespace fin::host

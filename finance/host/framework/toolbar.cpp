@@ -1,25 +1,27 @@
 // The window toolbar; see toolbar.h.
 #include "finance/host/framework/toolbar.h"
 
+#include "finance/host/ui/runtime.h"
+
 namespace fin::host {
 
-int n_toolbar_object::of_readmenu(std::string_view menu, int flag) {
-  const MenuDef* def = find_menu(menu);
-  if (def == nullptr) {
+int n_toolbar_object::of_readmenu(std::string_view menu_class, int flag) {
+  std::unique_ptr<Menu> menu = make_host_menu(menu_class);
+  if (menu == nullptr) {
     m_items.clear();
-    im_toolbar = std::string(menu);
+    im_toolbar = std::string(menu_class);
     return -1;
   }
-  return of_readmenu(*def, flag);
+  return of_readmenu(*menu, flag);
 }
 
-int n_toolbar_object::of_readmenu(const MenuDef& menu, int flag) {
+int n_toolbar_object::of_readmenu(const Menu& menu, int flag) {
   m_items.clear();
   for (const MenuItem* leaf : menu_leaves(menu)) {
-    m_items.push_back(ToolbarItem{leaf->text, leaf->event, true, true});
+    m_items.push_back(ToolbarItem{leaf->text, leaf->event, leaf->enabled, leaf->visible});
   }
-  im_toolbar = menu.name;
-  m_setup_log.push_back("of_readmenu(" + menu.name + "," + std::to_string(flag) + ")");
+  im_toolbar = menu.class_name();
+  m_setup_log.push_back("of_readmenu(" + im_toolbar + "," + std::to_string(flag) + ")");
   return 1;
 }
 
@@ -80,7 +82,19 @@ void n_toolbar_object::of_setgraybitmap(bool flag) {
 bool n_toolbar_object::click(std::string_view caption) {
   const ToolbarItem* item = find(caption);
   if (item == nullptr || !item->enabled || !item->visible || item->event.empty()) return false;
-  if (m_fire) m_fire(item->event);
+  if (m_fire) {
+    m_fire(item->event);
+    return true;
+  }
+  Window* w = window();
+  if (w == nullptr || !attached()) return false;
+  Runtime& rt = runtime();
+  const std::string event = item->event;
+  if (event == kCloseEvent) {
+    rt.close(*w);
+  } else {
+    rt.act([&] { rt.trigger(*w, event); });
+  }
   return true;
 }
 

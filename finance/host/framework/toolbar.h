@@ -2,9 +2,10 @@
 // caption. Windows enable and hide items one by one ("保存", "审核", ...) and
 // read their state back; a click fires the item's event on the window by name.
 //
-// The toolbar does not know the window: the owner hands it a function that
-// fires an event by name. The cosmetic set-up calls (font, text mode,
-// background bitmap, grey bitmaps) only record their arguments.
+// A click fires the event on the window the toolbar sits on ("close" closes
+// it); a toolbar outside a window may be handed a function instead. The
+// cosmetic set-up calls (font, text mode, background bitmap, grey bitmaps)
+// only record their arguments.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "finance/host/framework/menus.h"
+#include "finance/host/ui/controls.h"
 
 namespace fin::host {
 
@@ -28,20 +30,20 @@ struct ToolbarItem {
 // in a headless host.
 struct qmx_nvo_tooltip {};
 
-class n_toolbar_object {
+class n_toolbar_object : public UserObject {
  public:
   using Fire = std::function<void(const std::string& event)>;
 
-  n_toolbar_object() = default;
-  n_toolbar_object(const n_toolbar_object&) = delete;
-  n_toolbar_object& operator=(const n_toolbar_object&) = delete;
+  explicit n_toolbar_object(std::string name = "dw_toolbar",
+                            std::string class_name = "n_toolbar_object")
+      : UserObject(std::move(name), std::move(class_name)) {}
 
   void set_fire(Fire fire) { m_fire = std::move(fire); }
 
   // Builds one item per leaf item of the menu (caption, event), replacing
-  // what was there. Returns 1, or -1 for an unknown menu (no items then).
-  int of_readmenu(std::string_view menu, int flag);
-  int of_readmenu(const MenuDef& menu, int flag);
+  // what was there. Returns 1, or -1 for an unknown menu class (no items).
+  int of_readmenu(std::string_view menu_class, int flag);
+  int of_readmenu(const Menu& menu, int flag);
 
   // property "enabled" or "visible"; takes effect at once. A missing caption
   // or an unknown property changes nothing and gives -1; else 1.

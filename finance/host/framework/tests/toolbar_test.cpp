@@ -68,10 +68,10 @@ TEST(Toolbar, MenusDifferWhereTheWindowsNeedIt) {
 }
 
 TEST(Toolbar, PopupMenuHoldsTheSheetItems) {
-  const MenuDef* pop = find_menu("m_public_popmenu");
+  auto pop = make_host_menu("m_public_popmenu");
   ASSERT_NE(pop, nullptr);
   std::string names;
-  for (const MenuItem* i : menu_leaves(*pop)) names += i->name + "=" + i->event + " ";
+  for (const MenuItem* i : menu_leaves(*pop)) names += i->name() + "=" + i->event + " ";
   EXPECT_EQ(names,
             "m_insert=ue_insert m_delete=ue_delete m_find=ue_find m_sort=ue_sort "
             "m_print=ue_print ");
