@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finance/host/sql/sql_value.h"
@@ -47,6 +48,8 @@ struct ResultSet {
 
 class Cursor;
 class DynamicStatement;
+class SchemaRegistry;
+struct DemoOptions;
 
 class Transaction {
  public:
@@ -99,6 +102,11 @@ class Transaction {
   long commit();
   long rollback();
 
+  // Sets the status fields from a failure a layer above detected itself
+  // (a conversion of a fetched column, an update that found no row, a text
+  // too long for its column) and returns its sqlcode.
+  long report(SqlStatus status) { return set_status(std::move(status)); }
+
   // True while the open transaction has changed something.
   bool has_pending_writes() const { return m_has_writes; }
 
@@ -119,6 +127,8 @@ class Transaction {
  private:
   friend class Cursor;
   friend class DynamicStatement;
+  friend long create_schema(Transaction&, const SchemaRegistry&);
+  friend long fill_demo_data(Transaction&, const DemoOptions&);
   struct Impl;
 
   long set_status(SqlStatus status);

@@ -121,10 +121,14 @@ Decimal decimal_of_text(const std::string& s) {
   return Decimal::parse(s).value_or(Decimal());
 }
 
-std::string two(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v % 100);
-  return buf;
+// Appends v as exactly `width` digits (v >= 0, higher digits dropped).
+void digits(std::string& out, int v, int width) {
+  char buf[8];
+  for (int i = width - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  out.append(buf, static_cast<std::size_t>(width));
 }
 
 std::string format_datetime(const Date& d, const Time& t, std::string_view fmt) {
@@ -139,6 +143,7 @@ std::string format_datetime(const Date& d, const Time& t, std::string_view fmt) 
   } kCodes[] = {{"yyyy", kYear4}, {"yy", kYear2},  {"mm", kMm},       {"dd", kDay},
                 {"hh", kHour},    {"ss", kSecond}, {"fff", kFraction}};
   std::vector<Token> tokens;
+  tokens.reserve(fmt.size());
   for (std::size_t i = 0; i < fmt.size();) {
     bool matched = false;
     for (const auto& c : kCodes) {
@@ -155,19 +160,18 @@ std::string format_datetime(const Date& d, const Time& t, std::string_view fmt) 
     }
   }
   std::string out;
+  out.reserve(fmt.size() + 8);
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     switch (tokens[k].code) {
       case kLiteral:
         out += tokens[k].literal;
         break;
       case kYear4: {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%04d", d.year());
-        out += buf;
+        digits(out, d.year(), 4);
         break;
       }
       case kYear2:
-        out += two(d.year());
+        digits(out, d.year() % 100, 2);
         break;
       case kMm: {
         // Minutes when the nearest code before is hh or the nearest after is ss.
@@ -184,22 +188,20 @@ std::string format_datetime(const Date& d, const Time& t, std::string_view fmt) 
             break;
           }
         }
-        out += two(minutes ? t.minute() : d.month());
+        digits(out, minutes ? t.minute() : d.month(), 2);
         break;
       }
       case kDay:
-        out += two(d.day());
+        digits(out, d.day(), 2);
         break;
       case kHour:
-        out += two(t.hour());
+        digits(out, t.hour(), 2);
         break;
       case kSecond:
-        out += two(t.second());
+        digits(out, t.second(), 2);
         break;
       case kFraction: {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%03d", t.microsecond() / 1000);
-        out += buf;
+        digits(out, t.microsecond() / 1000, 3);
         break;
       }
     }

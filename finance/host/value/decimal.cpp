@@ -182,6 +182,11 @@ struct DecimalAccess {
   // The one rounding point: magnitude * 10^-scale with its sign, rounded to at
   // most 28 significant digits and 28 places. Throws on overflow.
   static Decimal normalize(bool negative, U256 mag, int scale) {
+    if (mag.fits128() && scale >= 0 && scale <= Decimal::kMaxScale &&
+        mag.low128() < pow10_128()[Decimal::kMaxDigits]) {
+      const i128 c = static_cast<i128>(mag.low128());
+      return Decimal(negative ? -c : c, scale);
+    }
     if (mag.is_zero())
       return Decimal(0, scale < 0 ? 0 : (scale > Decimal::kMaxScale ? Decimal::kMaxScale : scale));
     const int digits = digits256(mag);
@@ -353,9 +358,17 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
     return DecimalAccess::normalize(sum < 0, U256::of(magnitude(sum)), a.m_scale);
   }
   const int scale = a.m_scale > b.m_scale ? a.m_scale : b.m_scale;
+  const bool na = a.m_coeff < 0, nb = b.m_coeff < 0;
+  if (scale - a.m_scale <= 10 && scale - b.m_scale <= 10) {
+    // Both aligned magnitudes stay below 10^38, so their sum fits 128 bits.
+    const u128 xa = magnitude(a.m_coeff) * pow10_128()[scale - a.m_scale];
+    const u128 xb = magnitude(b.m_coeff) * pow10_128()[scale - b.m_scale];
+    if (na == nb) return DecimalAccess::normalize(na, U256::of(xa + xb), scale);
+    if (xa >= xb) return DecimalAccess::normalize(na, U256::of(xa - xb), scale);
+    return DecimalAccess::normalize(nb, U256::of(xb - xa), scale);
+  }
   const U256 ma = mul_pow10(U256::of(magnitude(a.m_coeff)), scale - a.m_scale);
   const U256 mb = mul_pow10(U256::of(magnitude(b.m_coeff)), scale - b.m_scale);
-  const bool na = a.m_coeff < 0, nb = b.m_coeff < 0;
   if (na == nb) return DecimalAccess::normalize(na, add(ma, mb), scale);
   if (compare(ma, mb) >= 0) return DecimalAccess::normalize(na, sub(ma, mb), scale);
   return DecimalAccess::normalize(nb, sub(mb, ma), scale);

@@ -68,7 +68,10 @@ Value long_result(std::int64_t v) {
   return Value::from_long(static_cast<std::int32_t>(check_range(v, Kind::Long)));
 }
 
-// -1, 0, 1 for a compared with b, both not null.
+// Objects have no order; compare() says so with this.
+constexpr int kUnordered = 2;
+
+// -1, 0, 1 (or kUnordered) for a compared with b, both not null.
 int compare(const Value& a, const Value& b) {
   if (a.is_numeric() && b.is_numeric()) {
     if (a.kind() == Kind::Double || b.kind() == Kind::Double) {
@@ -102,16 +105,18 @@ int compare(const Value& a, const Value& b) {
     return three(a.as_datetime().date(), b.as_date());
   }
   if (a.kind() == Kind::Object && b.kind() == Kind::Object) {
-    return a.as_object() == b.as_object() ? 0 : 1;
+    return a.as_object() == b.as_object() ? 0 : kUnordered;
   }
   throw ScriptError(std::string("Cannot compare ") + kind_name(a.kind()) + " with " +
                     kind_name(b.kind()));
 }
 
 template <typename Pred>
-Value comparison(const Value& a, const Value& b, Pred pred) {
+Value comparison(const Value& a, const Value& b, Pred pred, bool ordering = true) {
   if (a.is_null() || b.is_null()) return Value::null(Kind::Boolean);
-  return Value(pred(compare(a, b)));
+  const int c = compare(a, b);
+  if (ordering && c == kUnordered) throw ScriptError("Objects can only be compared for equality");
+  return Value(pred(c));
 }
 
 }  // namespace
@@ -385,10 +390,12 @@ Value operator-(const Value& a) {
 }
 
 Value eq(const Value& a, const Value& b) {
-  return comparison(a, b, [](int c) { return c == 0; });
+  return comparison(
+      a, b, [](int c) { return c == 0; }, false);
 }
 Value ne(const Value& a, const Value& b) {
-  return comparison(a, b, [](int c) { return c != 0; });
+  return comparison(
+      a, b, [](int c) { return c != 0; }, false);
 }
 Value lt(const Value& a, const Value& b) {
   return comparison(a, b, [](int c) { return c < 0; });

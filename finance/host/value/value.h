@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "finance/host/value/datetime.h"
@@ -68,7 +69,7 @@ class Value {
   Value(std::string s) : m_kind(Kind::String), m_null(false), m_data(std::move(s)) {}  // NOLINT
   Value(const char* s) : Value(std::string(s)) {}                                      // NOLINT
   Value(bool b) : m_kind(Kind::Boolean), m_null(false), m_data(b) {}                   // NOLINT
-  Value(int n);  // NOLINT: a long; throws ScriptError outside 32 bits (never for int)
+  Value(int n);  // NOLINT: an int literal is a long
   Value(double d) : m_kind(Kind::Double), m_null(false), m_data(d) {}                // NOLINT
   Value(Decimal d) : m_kind(Kind::Decimal), m_null(false), m_data(d) {}              // NOLINT
   Value(Date d) : m_kind(Kind::Date), m_null(false), m_data(d) {}                    // NOLINT

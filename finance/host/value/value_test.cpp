@@ -189,6 +189,13 @@ TEST(ValueCompare, AcrossKindsAndWithNull) {
     EXPECT_EQ(ne(c.a, c.b), Value(c.order != 0));
   }
   EXPECT_THROW(eq(Value("1"), Value(1)), ScriptError);
+
+  // Object references compare by identity and have no order.
+  int w1 = 0, w2 = 0;
+  const Value a(ObjectRef{&w1, 1, "w_finance_bill_cp"}), b(ObjectRef{&w2, 2, "w_finance_bill_cp"});
+  EXPECT_EQ(eq(a, a), Value(true));
+  EXPECT_EQ(ne(a, b), Value(true));
+  EXPECT_THROW(lt(a, b), ScriptError);
 }
 
 TEST(ValueConvert, AssignmentRules) {
