@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -164,6 +165,8 @@ class Runtime {
   int m_depth = 0;
   bool m_draining = false;
   std::size_t m_errors = 0;
+  // Class and script where the error being unwound arose.
+  std::optional<std::pair<std::string, std::string>> m_error_where;
 };
 
 }  // namespace fin::host
