@@ -9,7 +9,7 @@
 
 #include "finance/host/ui/menu.h"
 
-namespace fin::host {
+namespace fin::host::svc {
 namespace {
 
 std::string lower(std::string_view s) {
@@ -357,7 +357,8 @@ std::optional<std::vector<std::string>> Services::choose_row(std::string_view ti
 
 std::string Services::calendar(const std::optional<std::string>& initial) {
   auto pick = take_pick("calendar", initial.value_or(""));
-  std::string date = pick && parse_date((*pick)[0]) ? (*pick)[0] : "";
+  std::optional<Date> day = pick ? parse_date((*pick)[0]) : std::nullopt;
+  std::string date = day ? day->to_string() : "";
   m_runtime.message().stringparm = date;
   return date;
 }
@@ -397,4 +398,4 @@ std::string Services::popup_menu(const Menu& menu, long x, long y) {
   return answer ? (*answer)[0] : "";
 }
 
-}  // namespace fin::host
+}  // namespace fin::host::svc

@@ -29,7 +29,7 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/ui/ui_host.h"
 
-namespace fin::host {
+namespace fin::host::svc {
 
 enum class Pointer { arrow, hourglass, cross, ibeam, sizens, sizewe, uparrow };
 enum class RegType { string, ulong };
@@ -204,4 +204,4 @@ class Services : public UiHost {
   std::vector<PrintRequest> m_prints;
 };
 
-}  // namespace fin::host
+}  // namespace fin::host::svc

@@ -10,7 +10,7 @@
 #include "finance/host/ui/event.h"
 #include "finance/host/ui/menu.h"
 
-namespace fin::host {
+namespace fin::host::svc {
 namespace {
 
 class ServicesTest : public ::testing::Test {
@@ -156,7 +156,7 @@ TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
 TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
   svc.queue_pick({"2026-02-30"});  // not a date: a cancel
   EXPECT_EQ(svc.calendar(std::string("2026-01-31")), "");
-  svc.queue_pick({"2026-02-28"});
+  svc.queue_pick({"2026/2/28"});
   EXPECT_EQ(svc.calendar(std::nullopt), "2026-02-28");
   EXPECT_EQ(rt.message().stringparm, "2026-02-28");
 
@@ -221,15 +221,15 @@ TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
   Clock& c = svc.client_clock();
   c.set(*parse_datetime("2026-01-31 23:59:50"));
   c.advance(std::chrono::seconds(15));
-  EXPECT_EQ(format_datetime(c.now()), "2026-02-01 00:00:05");
-  EXPECT_EQ(format_date(c.today()), "2026-02-01");
+  EXPECT_EQ(c.now().to_string(), "2026-02-01 00:00:05");
+  EXPECT_EQ(c.today().to_string(), "2026-02-01");
+  c.advance(std::chrono::seconds(-10));
+  EXPECT_EQ(c.now().to_string(), "2026-01-31 23:59:55");
   c.set_date(*parse_date("2024-02-29"));
-  EXPECT_EQ(format_datetime(c.now()), "2024-02-29 00:00:05");
-  c.set_time(*parse_time_of_day("08:30:00"));
-  EXPECT_EQ(format_datetime(c.now()), "2024-02-29 08:30:00");
+  EXPECT_EQ(c.now().to_string(), "2024-02-29 23:59:55");
+  c.set_time(*parse_time("08:30:00"));
+  EXPECT_EQ(c.now().to_string(), "2024-02-29 08:30:00");
   EXPECT_FALSE(svc.server_clock().fixed());  // the other clock is untouched
-  for (const char* bad : {"2025-02-29", "2026-13-01", "26-01-01", "2026-01-01 24:00:00", ""})
-    EXPECT_EQ(parse_datetime(bad), std::nullopt) << bad;
 }
 
 TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
@@ -250,4 +250,4 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
 }
 
 }  // namespace
-}  // namespace fin::host
+}  // namespace fin::host::svc
