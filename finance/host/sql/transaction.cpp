@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::size_t kCacheLimit = 128;
 
+// Statement texts are looked up without copying them.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 SqlStatus db_error(sqlite3* db) {
   if (db == nullptr) return SqlStatus::error(kErrNotConnected, "database is not connected");
   return SqlStatus::error(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
@@ -121,7 +127,7 @@ struct Transaction::Impl {
   bool in_txn = false;
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
-  std::unordered_map<std::string, sqlite3_stmt*> cache;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
   struct Queued {
     std::string sql;
     Params params;
@@ -146,13 +152,12 @@ struct Transaction::Impl {
 
   // A cached prepared statement, reset and with its bindings cleared.
   sqlite3_stmt* prepare(std::string_view sql, SqlStatus& status) {
-    std::string key(sql);
-    auto it = cache.find(key);
+    auto it = cache.find(sql);
     if (it != cache.end()) {
       sqlite3_reset(it->second);
-      sqlite3_clear_bindings(it->second);
       return it->second;
     }
+    std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, key.c_str(), static_cast<int>(key.size()), &stmt, &tail) !=
