@@ -77,6 +77,7 @@ struct MasterSpec {
   std::vector<const char*> buttons;                           // picker buttons
   std::vector<const char*> dddw;                              // column:child:display:data
   const char* zero_test = "";
+  std::vector<const char*> exclude = {};  // table columns the layout leaves out
 };
 
 dw::LayoutBuilder master_layout(const MasterSpec& s) {
@@ -87,6 +88,10 @@ dw::LayoutBuilder master_layout(const MasterSpec& s) {
   out.select(def.select).update_table(def.update_table).arg("as_sheetno", ColType::Char);
   int tab = 10;
   for (ColumnDef c : def.columns) {
+    if (std::any_of(s.exclude.begin(), s.exclude.end(),
+                    [&](const char* x) { return c.name == x; })) {
+      continue;
+    }
     for (const auto& [col, init] : s.initials) {
       if (c.name == col) c.initial = init;
     }
@@ -305,7 +310,9 @@ void register_host_layouts() {
        {{"c_approve_tag", "0"}},
        {"t_supcust_t"},
        {},
-       {s_sup.c_str()}},
+       {s_sup.c_str()},
+       "",
+       {"c_branch_no"}},
       {"dw_finance_zp_master",
        "t_finance_recpay_master",
        {{"c_approve_tag", "0"},
