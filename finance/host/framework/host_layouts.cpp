@@ -62,11 +62,6 @@ ColumnDef constant(std::string name, int length = 255) {
   return c;
 }
 
-ColumnDef with_initial(ColumnDef c, std::string initial) {
-  c.initial = std::move(initial);
-  return c;
-}
-
 // Master of a bill: every column of its table, updatable by c_bill_no,
 // entered in table order, with the display texts and picker buttons named.
 struct MasterSpec {
