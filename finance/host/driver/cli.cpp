@@ -4,7 +4,7 @@
 
 #include "finance/host/driver/script.h"
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 bool parse_positive(const std::string& s, long& out) {
@@ -98,4 +98,4 @@ CliParse parse_cli(const std::vector<std::string>& args) {
   return {req, {}};
 }
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace fin::host {
+namespace fin::host::driver {
 
 enum class CliMode { init, run, shell, demo, help };
 
@@ -42,4 +42,4 @@ CliParse parse_cli(const std::vector<std::string>& args);
 // The usage text printed with every command line error and by `finhost help`.
 const char* cli_usage();
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 std::string shown(const CellValue& v) { return v ? "\"" + *v + "\"" : std::string("null"); }
@@ -40,9 +40,9 @@ bool is_check(CommandKind k) {
 
 }  // namespace
 
-void write_record(std::ostream& out, const Record& r) {
+void write_record(std::ostream& out, const RecordLine& r) {
   out << "    " << pad_to(r.label, 8, Align::left) << " ";
-  if (r.kind == Record::Kind::message) {
+  if (r.kind == RecordLine::Kind::message) {
     out << r.title << ": " << r.text;
     if (!r.detail.empty()) out << "  " << r.detail;
   } else {
@@ -53,9 +53,9 @@ void write_record(std::ostream& out, const Record& r) {
 }
 
 void Player::flush_records() {
-  for (Record& r : m_session.take_records()) {
+  for (RecordLine& r : m_session.take_records()) {
     write_record(m_out, r);
-    if (r.kind == Record::Kind::message) m_boxes.push_back(std::move(r));
+    if (r.kind == RecordLine::Kind::message) m_boxes.push_back(std::move(r));
   }
 }
 
@@ -174,4 +174,4 @@ void write_parse_errors(std::ostream& out, const std::string& name, const Script
   }
 }
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -11,7 +11,7 @@
 #include "finance/host/driver/script.h"
 #include "finance/host/driver/session.h"
 
-namespace fin::host {
+namespace fin::host::driver {
 
 struct PlayResult {
   int commands = 0;  // commands played
@@ -23,7 +23,7 @@ struct PlayResult {
 };
 
 // Writes one record in transcript form (indented, one or more lines).
-void write_record(std::ostream& out, const Record& record);
+void write_record(std::ostream& out, const RecordLine& record);
 
 class Player {
  public:
@@ -48,10 +48,10 @@ class Player {
   std::ostream& m_out;
   PlayResult m_result;
   // Message boxes shown since the last action began: what expect-message reads.
-  std::vector<Record> m_boxes;
+  std::vector<RecordLine> m_boxes;
 };
 
 // Writes the parse errors of a script as "NAME:LINE: message" lines.
 void write_parse_errors(std::ostream& out, const std::string& name, const Script& script);
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -9,7 +9,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -495,4 +495,4 @@ bool values_match(std::string_view expected, std::string_view actual) {
   return expected == actual;
 }
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fin::host {
+namespace fin::host::driver {
 
 enum class CommandKind {
   login,           // login OPERATOR BRANCH
@@ -105,4 +105,4 @@ bool is_datetime_text(std::string_view text);
 // as decimal text: "12.50" equals "12.5" and "+012.5"), anything else as text.
 bool values_match(std::string_view expected, std::string_view actual);
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -15,7 +15,7 @@
 #include "finance/host/driver/script.h"
 #include "finance/host/driver/text_table.h"
 
-namespace fin::host {
+namespace fin::host::driver {
 
 // What a session reports of one step that could not be done ("no window
 // dw_9", "unknown class"). A failed step is not a failed check: the script
@@ -38,7 +38,7 @@ struct Read {
 };
 
 // One entry of the host's records, ready to print.
-struct Record {
+struct RecordLine {
   enum class Kind { message, sheet, sql, commit, rollback, print, other };
   Kind kind = Kind::other;
   std::string label;              // "message", "sheet", "sql", "print", "registry"...
@@ -75,7 +75,7 @@ class Session {
   virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) = 0;
 
   // Records made since the last call, oldest first.
-  virtual std::vector<Record> take_records() = 0;
+  virtual std::vector<RecordLine> take_records() = 0;
 };
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 // Decodes one code point at `i`; returns its byte length (1 for a bad byte,
@@ -114,4 +114,4 @@ std::string render_table(const TextTable& t) {
   return out;
 }
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fin::host {
+namespace fin::host::driver {
 
 // Terminal columns of UTF-8 text. Bytes that are not valid UTF-8 count one
 // column each, so a broken text still lines up roughly.
@@ -29,4 +29,4 @@ struct TextTable {
 // shown as blanks so one row stays one line.
 std::string render_table(const TextTable& table);
 
-}  // namespace fin::host
+}  // namespace fin::host::driver

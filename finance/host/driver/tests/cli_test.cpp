@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 TEST(Cli, GoodCommandLines) {
@@ -66,4 +66,4 @@ TEST(Cli, BadCommandLines) {
 }
 
 }  // namespace
-}  // namespace fin::host
+}  // namespace fin::host::driver

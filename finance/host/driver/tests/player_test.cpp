@@ -5,15 +5,15 @@
 #include <map>
 #include <sstream>
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 // A session whose reads come from maps and whose actions only make the
 // records a test prepares for them.
 class FakeSession : public Session {
  public:
-  std::map<std::string, std::vector<Record>> records_for;  // by command source
-  std::map<std::string, CellValue> cells;                  // "dw/row/col"
+  std::map<std::string, std::vector<RecordLine>> records_for;  // by command source
+  std::map<std::string, CellValue> cells;                      // "dw/row/col"
   std::map<std::string, long> rows;
   std::map<std::string, ToolbarState> toolbars;
   std::map<std::string, CellValue> queries;
@@ -55,21 +55,21 @@ class FakeSession : public Session {
     if (dw != "dw_1") return Read<TextTable>::failure("no DataWindow " + dw);
     return Read<TextTable>::of(t);
   }
-  std::vector<Record> take_records() override { return std::exchange(m_pending, {}); }
+  std::vector<RecordLine> take_records() override { return std::exchange(m_pending, {}); }
 
  private:
   void queue(const std::string& source) {
     auto it = records_for.find(source);
     if (it != records_for.end()) {
-      for (const Record& r : it->second) m_pending.push_back(r);
+      for (const RecordLine& r : it->second) m_pending.push_back(r);
     }
   }
-  std::vector<Record> m_pending;
+  std::vector<RecordLine> m_pending;
 };
 
-Record box(std::string text) {
-  Record r;
-  r.kind = Record::Kind::message;
+RecordLine box(std::string text) {
+  RecordLine r;
+  r.kind = RecordLine::Kind::message;
   r.label = "message";
   r.title = "提示";
   r.text = std::move(text);
@@ -85,8 +85,9 @@ Script parsed(const char* text) {
 
 TEST(Player, TranscriptShowsCommandsRecordsAndVerdicts) {
   FakeSession session;
-  Record sql{Record::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}};
-  Record print{Record::Kind::print, "print", "d_bill_print, 1 row", "", "", {"单号 CP0001"}};
+  RecordLine sql{RecordLine::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}};
+  RecordLine print{RecordLine::Kind::print, "print", "d_bill_print, 1 row", "", "",
+                   {"单号 CP0001"}};
   session.records_for["toolbar 保存"] = {box("保存成功！"), sql, print};
   session.cells["dw_1/1/c_sum"] = "117.0000";
   session.cells["dw_1/1/c_memo"] = std::nullopt;
@@ -209,4 +210,4 @@ TEST(Player, SqlAndShow) {
 }
 
 }  // namespace
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 std::vector<std::string> texts(const Command& c) {
@@ -210,4 +210,4 @@ TEST(ScriptValues, NumbersCompareNumericallyOtherTextExactly) {
 }
 
 }  // namespace
-}  // namespace fin::host
+}  // namespace fin::host::driver

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fin::host {
+namespace fin::host::driver {
 namespace {
 
 TEST(DisplayWidth, CountsTerminalColumns) {
@@ -49,4 +49,4 @@ TEST(TextTable, KeepsOneLinePerRow) {
 }
 
 }  // namespace
-}  // namespace fin::host
+}  // namespace fin::host::driver
