@@ -1,0 +1,178 @@
+// Calendar arithmetic and the date and time texts.
+//
+// Day numbers use the civil-from-days algorithm over the proleptic Gregorian
+// calendar, exact for every year the type holds.
+#include "finance/host/value/datetime.h"
+
+#include <cstdio>
+
+#include "finance/host/value/script_error.h"
+
+namespace fin::host {
+
+namespace {
+
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int days_in_month(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && leap(y) ? 29 : kDays[m - 1];
+}
+
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Reads 1..max_digits digits at s[i]; advances i.
+bool read_number(std::string_view s, std::size_t& i, int max_digits, int& out) {
+  int n = 0, value = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && n < max_digits) {
+    value = value * 10 + (s[i] - '0');
+    ++i;
+    ++n;
+  }
+  if (n == 0) return false;
+  out = value;
+  return true;
+}
+
+// Parses a date at the start of s; returns the position after it.
+std::optional<Date> read_date(std::string_view s, std::size_t& i) {
+  int y = 0, m = 0, d = 0;
+  const std::size_t start = i;
+  if (!read_number(s, i, 4, y) || i - start != 4) return std::nullopt;
+  if (i >= s.size() || (s[i] != '-' && s[i] != '/')) return std::nullopt;
+  const char sep = s[i++];
+  if (!read_number(s, i, 2, m)) return std::nullopt;
+  if (i >= s.size() || s[i] != sep) return std::nullopt;
+  ++i;
+  if (!read_number(s, i, 2, d)) return std::nullopt;
+  return Date::from_ymd(y, m, d);
+}
+
+std::optional<Time> read_time(std::string_view s) {
+  std::size_t i = 0;
+  int h = 0, mi = 0, sec = 0, micro = 0;
+  if (!read_number(s, i, 2, h)) return std::nullopt;
+  if (i >= s.size() || s[i] != ':') return std::nullopt;
+  ++i;
+  if (!read_number(s, i, 2, mi)) return std::nullopt;
+  if (i < s.size() && s[i] == ':') {
+    ++i;
+    if (!read_number(s, i, 2, sec)) return std::nullopt;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      int n = 0;
+      while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (n < 6) micro = micro * 10 + (s[i] - '0');
+        ++n;
+        ++i;
+      }
+      if (n == 0) return std::nullopt;
+      for (; n < 6; ++n) micro *= 10;
+    }
+  }
+  if (i != s.size()) return std::nullopt;
+  return Time::from_hms(h, mi, sec, micro);
+}
+
+}  // namespace
+
+std::optional<Date> Date::from_ymd(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
+  if (day < 1 || day > days_in_month(year, month)) return std::nullopt;
+  return Date(year, month, day);
+}
+
+Date Date::from_day_number(std::int64_t days) {
+  // Years 1..9999 span these day numbers.
+  constexpr std::int64_t kFirst = -719162, kLast = 2932896;
+  if (days < kFirst || days > kLast) throw ScriptError("Date out of range");
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return Date(static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d));
+}
+
+std::int64_t Date::day_number() const {
+  return days_from_civil(m_year, static_cast<unsigned>(m_month), static_cast<unsigned>(m_day));
+}
+
+Date Date::add_days(std::int64_t n) const {
+  if (n > 10'000'000 || n < -10'000'000) throw ScriptError("Date out of range");
+  return from_day_number(day_number() + n);
+}
+
+std::string Date::to_string() const {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", m_year, m_month, m_day);
+  return buf;
+}
+
+std::optional<Time> Time::from_hms(int hour, int minute, int second, int microsecond) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      microsecond < 0 || microsecond > 999'999) {
+    return std::nullopt;
+  }
+  return Time(((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1'000'000 +
+              microsecond);
+}
+
+Time Time::from_micros(std::int64_t micros) {
+  if (micros < 0 || micros >= kMicrosPerDay) throw ScriptError("Time out of range");
+  return Time(micros);
+}
+
+int Time::hour() const { return static_cast<int>(m_micros / 3'600'000'000); }
+int Time::minute() const { return static_cast<int>(m_micros / 60'000'000 % 60); }
+int Time::second() const { return static_cast<int>(m_micros / 1'000'000 % 60); }
+int Time::microsecond() const { return static_cast<int>(m_micros % 1'000'000); }
+
+std::string Time::to_string() const {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour(), minute(), second());
+  return buf;
+}
+
+std::string DateTime::to_string() const { return m_date.to_string() + " " + m_time.to_string(); }
+
+std::optional<Date> parse_date(std::string_view text) {
+  text = trim_blanks(text);
+  std::size_t i = 0;
+  auto d = read_date(text, i);
+  if (!d || i != text.size()) return std::nullopt;
+  return d;
+}
+
+std::optional<Time> parse_time(std::string_view text) { return read_time(trim_blanks(text)); }
+
+std::optional<DateTime> parse_datetime(std::string_view text) {
+  text = trim_blanks(text);
+  std::size_t i = 0;
+  auto d = read_date(text, i);
+  if (!d) return std::nullopt;
+  if (i == text.size()) return DateTime(*d, Time());
+  if (text[i] != ' ') return std::nullopt;
+  auto t = read_time(trim_blanks(text.substr(i)));
+  if (!t) return std::nullopt;
+  return DateTime(*d, *t);
+}
+
+}  // namespace fin::host
