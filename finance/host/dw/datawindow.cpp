@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "finance/host/dw/dw_internal.h"
+#include "finance/host/dw/value_bridge.h"
 
 namespace fin::host::dw {
 
@@ -167,10 +168,11 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->index = static_cast<int>(i);
     o->attrs["tabsequence"] = std::to_string(c.tab_order);
     o->attrs["visible"] = c.visible ? "1" : "0";
-    o->attrs["initial"] = c.initial;
+    if (!c.initial.empty()) o->attrs["initial"] = c.initial;
     o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
     o->attrs["width"] = std::to_string(c.width);
     o->attrs["name"] = c.name;
+    o->attrs["type"] = "column";
     o->attrs["band"] = "detail";
     o->attrs["validation"] = c.validation;
     o->attrs["validationmsg"] = c.validation_msg;
@@ -188,6 +190,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->attrs["visible"] = "1";
     o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
     o->attrs["expression"] = c.expression;
+    o->attrs["type"] = "compute";
     o->attrs["name"] = c.name;
     o->attrs["band"] = c.band == ComputeBand::Detail ? "detail" : "summary";
     return o;
@@ -199,6 +202,9 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->type = d.type;
     o->attrs["visible"] = d.visible ? "1" : "0";
     o->attrs["name"] = d.name;
+    o->attrs["type"] = d.kind == ObjectKind::Text     ? "text"
+                       : d.kind == ObjectKind::Button ? "button"
+                                                      : d.type;
     if (d.kind == ObjectKind::Text || d.kind == ObjectKind::Button) o->attrs["text"] = d.text;
     if (!d.tag.empty()) o->attrs["tag"] = d.tag;
     return o;
@@ -371,14 +377,14 @@ int DataWindow::rowsdiscard(int64_t first, int64_t last, Buffer buffer) {
   return 1;
 }
 
-int64_t DataWindow::retrieve(const std::vector<Item>& args) {
+int64_t DataWindow::retrieve(const std::vector<Value>& args) {
   if (!m_layout || !m_port || m_layout->external()) return -1;
-  std::vector<Item> use = args;
+  std::vector<Value> use = args;
   if (use.empty() && !m_layout->args.empty()) use = m_last_args;
   SqlParams params;
   for (size_t i = 0; i < m_layout->args.size(); ++i) {
     const ArgDef& a = m_layout->args[i];
-    Item v = i < use.size() ? use[i] : Item();
+    Item v = i < use.size() ? from_value(use[i]) : Item();
     auto c = convert_to_column(v, a.type, Decimal::kMaxScale);
     params.emplace_back(a.name, c ? *c : v);
   }
@@ -425,9 +431,9 @@ Item DataWindow::compute_value(int64_t row, int compute) const {
   return ctx.computed_value(row, compute);
 }
 
-Item DataWindow::getitem(int64_t row, std::string_view column, Buffer buffer, bool original) const {
+Item DataWindow::item(int64_t row, std::string_view column, Buffer buffer, bool original) const {
   int c = column_index(column);
-  if (c >= 0) return getitem(row, c + 1, buffer, original);
+  if (c >= 0) return item(row, c + 1, buffer, original);
   if (int k = compute_index(column); k >= 0) {
     if (buffer != Buffer::Primary || row_id(row, buffer) == kNoRow) return Item();
     return compute_value(row, k);
@@ -438,7 +444,7 @@ Item DataWindow::getitem(int64_t row, std::string_view column, Buffer buffer, bo
   throw ScriptError("DataWindow column not found: " + std::string(column));
 }
 
-Item DataWindow::getitem(int64_t row, int column, Buffer buffer, bool original) const {
+Item DataWindow::item(int64_t row, int column, Buffer buffer, bool original) const {
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size()))
     throw ScriptError("DataWindow column number out of range: " + std::to_string(column));
   uint32_t id = row_id(row, buffer);
@@ -448,52 +454,63 @@ Item DataWindow::getitem(int64_t row, int column, Buffer buffer, bool original) 
 }
 
 namespace {
-Item as_string_item(const Item& v) {
+Value as_string_value(const Item& v) {
   auto t = v.as_text();
-  return t ? Item(*t) : Item();
+  return t ? Value(*t) : Value::null(Kind::String);
 }
-Item as_number_item(const Item& v) {
+Value as_number_value(const Item& v) {
+  std::optional<double> d;
   if (v.is_string()) {
-    auto d = Decimal::parse(v.str());
-    return d ? Item(d->to_double()) : Item();
+    if (auto x = Decimal::parse(v.str())) d = x->to_double();
+  } else {
+    d = v.as_double();
   }
-  auto d = v.as_double();
-  return d ? Item(*d) : Item();
+  return d ? Value(*d) : Value::null(Kind::Double);
 }
-Item as_decimal_item(const Item& v) {
-  if (v.is_string()) {
-    auto d = Decimal::parse(v.str());
-    return d ? Item(*d) : Item();
-  }
-  auto d = v.as_decimal();
-  return d ? Item(*d) : Item();
+Value as_decimal_value(const Item& v) {
+  std::optional<Decimal> d = v.is_string() ? Decimal::parse(v.str()) : v.as_decimal();
+  return d ? to_value(Item(*d)) : Value::null(Kind::Decimal);
 }
-Item as_datetime_item(const Item& v) {
-  if (v.is_datetime()) return v;
-  if (v.is_string()) {
-    auto d = DateTime::parse(v.str());
-    return d ? Item(*d) : Item();
-  }
-  return Item();
+Value as_datetime_value(const Item& v) {
+  if (v.is_datetime()) return to_value(v);
+  if (v.is_string())
+    if (auto d = DateTime::parse(v.str())) return to_value(Item(*d));
+  return Value::null(Kind::DateTime);
 }
 }  // namespace
 
-Item DataWindow::getitemstring(int64_t row, std::string_view c, Buffer b) const {
-  return as_string_item(getitem(row, c, b));
+ColType DataWindow::value_type(std::string_view column) const {
+  int c = column_index(column);
+  return c >= 0 ? m_layout->columns[static_cast<size_t>(c)].type : ColType::Char;
 }
-Item DataWindow::getitemnumber(int64_t row, std::string_view c, Buffer b) const {
-  return as_number_item(getitem(row, c, b));
+
+Value DataWindow::getitem(int64_t row, std::string_view column, Buffer b, bool original) const {
+  Item v = item(row, column, b, original);
+  int c = column_index(column);
+  return c >= 0 ? to_value(v, m_layout->columns[static_cast<size_t>(c)].type) : to_value(v);
 }
-Item DataWindow::getitemdecimal(int64_t row, std::string_view c, Buffer b) const {
-  return as_decimal_item(getitem(row, c, b));
+Value DataWindow::getitemstring(int64_t row, std::string_view c, Buffer b) const {
+  return as_string_value(item(row, c, b));
 }
-Item DataWindow::getitemdatetime(int64_t row, std::string_view c, Buffer b) const {
-  return as_datetime_item(getitem(row, c, b));
+Value DataWindow::getitemnumber(int64_t row, std::string_view c, Buffer b) const {
+  return as_number_value(item(row, c, b));
 }
-Item DataWindow::getitemstring(int64_t row, int c) const { return as_string_item(getitem(row, c)); }
-Item DataWindow::getitemnumber(int64_t row, int c) const { return as_number_item(getitem(row, c)); }
-Item DataWindow::getitemdecimal(int64_t row, int c) const {
-  return as_decimal_item(getitem(row, c));
+Value DataWindow::getitemdecimal(int64_t row, std::string_view c, Buffer b) const {
+  return as_decimal_value(item(row, c, b));
+}
+Value DataWindow::getitemdatetime(int64_t row, std::string_view c, Buffer b) const {
+  return as_datetime_value(item(row, c, b));
+}
+Value DataWindow::getitemstring(int64_t row, int c) const { return as_string_value(item(row, c)); }
+Value DataWindow::getitemnumber(int64_t row, int c) const { return as_number_value(item(row, c)); }
+Value DataWindow::getitemdecimal(int64_t row, int c) const {
+  return as_decimal_value(item(row, c));
+}
+int DataWindow::setitem(int64_t row, std::string_view column, const Value& value) {
+  return set_item(row, column, from_value(value));
+}
+int DataWindow::setitem(int64_t row, int column, const Value& value) {
+  return set_item(row, column, from_value(value));
 }
 
 int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
@@ -514,9 +531,9 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
   return 1;
 }
 
-int DataWindow::setitem(int64_t row, std::string_view column, const Item& value) {
+int DataWindow::set_item(int64_t row, std::string_view column, const Item& value) {
   int c = column_index(column);
-  if (c >= 0) return setitem(row, c + 1, value);
+  if (c >= 0) return set_item(row, c + 1, value);
   RuntimeObject* o = find_object(column);
   if (o && o->kind == ObjectKind::Text) {
     auto t = value.as_text();
@@ -526,7 +543,7 @@ int DataWindow::setitem(int64_t row, std::string_view column, const Item& value)
   return -1;
 }
 
-int DataWindow::setitem(int64_t row, int column, const Item& value) {
+int DataWindow::set_item(int64_t row, int column, const Item& value) {
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
@@ -592,9 +609,11 @@ int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffe
   return -1;
 }
 
-Item DataWindow::object_get(std::string_view name, int64_t row) const { return getitem(row, name); }
+Value DataWindow::object_get(std::string_view name, int64_t row) const {
+  return getitem(row, name);
+}
 
-void DataWindow::object_set(std::string_view name, int64_t row, const Item& value) {
+void DataWindow::object_set(std::string_view name, int64_t row, const Value& value) {
   int c = column_index(name);
   const RuntimeObject* o = find_object(name);
   if (c < 0 && !(o && o->kind == ObjectKind::Text))
@@ -629,7 +648,7 @@ int DataWindow::settext(std::string_view text) {
 std::string DataWindow::gettext() const {
   if (m_edit_pending) return m_edit_text;
   if (getrow() == 0 || m_current_col < 0) return std::string();
-  auto t = getitem(getrow(), m_current_col + 1).as_text();
+  auto t = item(getrow(), m_current_col + 1).as_text();
   return t ? *t : std::string();
 }
 
@@ -642,32 +661,57 @@ int DataWindow::accepttext() {
 
 bool DataWindow::validate_pending(std::string* message) const {
   if (!m_layout || m_current_col < 0 || getrow() == 0) return true;
-  const ColumnDef& c = m_layout->columns[static_cast<size_t>(m_current_col)];
-  const RuntimeObject* o = find_object(c.name);
-  std::string rule = o ? o->attrs.at("validation") : c.validation;
-  if (rule.empty()) return true;
+  auto msg = validate_text(getrow(), m_layout->columns[static_cast<size_t>(m_current_col)].name,
+                           m_edit_pending ? m_edit_text : gettext());
+  if (msg && message) *message = *msg;
+  return !msg;
+}
+
+std::optional<std::string> DataWindow::validate_text(int64_t row, std::string_view column,
+                                                     std::string_view text) const {
+  const RuntimeObject* o = find_object(column);
+  if (!o || o->kind != ObjectKind::Column || row_id(row, Buffer::Primary) == kNoRow)
+    return std::nullopt;
+  const std::string& rule = o->attrs.at("validation");
+  if (rule.empty()) return std::nullopt;
   auto e = compile(rule, nullptr);
-  if (!e) return true;
-  std::string pending = m_edit_pending ? m_edit_text : gettext();
+  if (!e) return std::nullopt;
+  std::string pending(text);
   DwContext ctx(*this, m_store->buf(Buffer::Primary), &pending);
-  if (e->is_true(ctx, getrow())) return true;
-  if (message) *message = o ? o->attrs.at("validationmsg") : c.validation_msg;
-  return false;
+  if (e->is_true(ctx, row)) return std::nullopt;
+  return o->attrs.at("validationmsg");
+}
+
+std::string DataWindow::item_text(int64_t row, std::string_view column) const {
+  auto t = item(row, column).as_text();
+  return t ? *t : std::string();
 }
 
 int DataWindow::store_pending_text() {
-  int64_t row = getrow();
   if (!m_edit_pending) return 1;
-  if (row == 0 || m_current_col < 0) return -1;
-  const ColumnDef& c = m_layout->columns[static_cast<size_t>(m_current_col)];
-  Item value(m_edit_text);
+  if (getrow() == 0 || m_current_col < 0) return -1;
+  if (store_text(getrow(), m_layout->columns[static_cast<size_t>(m_current_col)].name,
+                 m_edit_text) != 1)
+    return -1;
+  m_edit_pending = false;
+  m_edit_text.clear();
+  return 1;
+}
+
+int DataWindow::store_text(int64_t row, std::string_view column, std::string_view text_in) {
+  int ci = column_index(column);
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (ci < 0 || id == kNoRow) return -1;
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  std::string text(text_in);
+  Item value(text);
   if (c.type != ColType::Char) {
-    bool blank = m_edit_text.find_first_not_of(' ') == std::string::npos;
+    bool blank = text.find_first_not_of(' ') == std::string::npos;
     if (blank) {
       value = Item();
     } else if (c.type == ColType::Datetime || c.type == ColType::Date) {
-      if (!DateTime::parse(m_edit_text)) return -1;
-    } else if (!Decimal::parse(m_edit_text)) {
+      if (!DateTime::parse(text)) return -1;
+    } else if (!Decimal::parse(text)) {
       return -1;
     }
   }
@@ -675,12 +719,12 @@ int DataWindow::store_pending_text() {
   // list's current row follows it.
   DataWindow* child = nullptr;
   int64_t match = 0;
-  if (c.edit == EditStyle::DropDownDw && getchild(c.name, child) == 1 && child->rowcount() > 0 &&
-      !value.is_null() && !m_edit_text.empty()) {
+  if (c.edit == EditStyle::DropDownDw && !text.empty() && getchild(c.name, child) == 1 &&
+      child->rowcount() > 0) {
     int dc = child->column_index(c.dddw_data);
     for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
-      auto t = child->getitem(r, dc + 1).as_text();
-      if (t && *t == m_edit_text) {
+      auto t = child->item(r, dc + 1).as_text();
+      if (t && *t == text) {
         match = r;
         break;
       }
@@ -688,12 +732,34 @@ int DataWindow::store_pending_text() {
     if (match == 0) return -1;
   }
   bool keep_time = c.type == ColType::Datetime && c.edit_mask == "yyyy-mm-dd";
-  uint32_t id = row_id(row, Buffer::Primary);
-  if (store_item(id, m_current_col, value, keep_time) != 1) return -1;
+  if (store_item(id, ci, value, keep_time) != 1) return -1;
   if (match > 0) child->scrolltorow(match);
-  m_edit_pending = false;
-  m_edit_text.clear();
   return 1;
+}
+
+DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view column) const {
+  CellSnapshot s;
+  int c = column_index(column);
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (c < 0 || id == kNoRow) return s;
+  const Row& r = m_store->rows[id];
+  s.value = r.values[static_cast<size_t>(c)];
+  s.item_modified = !r.modified.empty() && r.modified[static_cast<size_t>(c)];
+  s.status = r.status;
+  s.had_original = r.original != nullptr;
+  s.original = r.original_value(c);
+  return s;
+}
+
+void DataWindow::restore(int64_t row, std::string_view column, const CellSnapshot& s) {
+  int c = column_index(column);
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (c < 0 || id == kNoRow) return;
+  Row& r = m_store->rows[id];
+  r.values[static_cast<size_t>(c)] = s.value;
+  if (!r.modified.empty()) r.modified[static_cast<size_t>(c)] = s.item_modified;
+  if (!s.had_original && !r.any_modified()) r.original.reset();
+  r.status = s.status;
 }
 
 int DataWindow::setcolumn(std::string_view column) {

@@ -27,15 +27,15 @@
 #include "finance/host/dw/item.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/dw/row_status.h"
+#include "finance/host/value/script_error.h"
+#include "finance/host/value/value.h"
 
 namespace fin::host::dw {
 
-// A runtime error raised by a failing call (an unknown column). Caught by the
-// window layer's dispatch boundary.
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The runtime error of a failing call (an unknown column); the window layer's
+// dispatch boundary catches it.
+using fin::host::ScriptError;
+using fin::host::Value;
 
 enum class SaveAsType : uint8_t { Text, Report };
 enum class Headings : uint8_t { No, Yes };
@@ -62,7 +62,7 @@ class DataWindow {
   DataWindowObserver* observer() const { return m_observer; }
 
   // ---- rows
-  int64_t retrieve(const std::vector<Item>& args = {});
+  int64_t retrieve(const std::vector<Value>& args = {});
   int64_t insertrow(int64_t before);
   int deleterow(int64_t row);
   int reset();
@@ -77,28 +77,62 @@ class DataWindow {
   int selectrow(int64_t row, bool select);
   bool isselected(int64_t row) const;
 
-  // ---- items (column by name or by 1-based number)
-  Item getitem(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary,
-               bool original = false) const;
-  Item getitem(int64_t row, int column, Buffer buffer = Buffer::Primary,
-               bool original = false) const;
-  Item getitemstring(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
-  Item getitemnumber(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
-  Item getitemdecimal(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
-  Item getitemdatetime(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
-  Item getitemstring(int64_t row, int column) const;
-  Item getitemnumber(int64_t row, int column) const;
-  Item getitemdecimal(int64_t row, int column) const;
-  int setitem(int64_t row, std::string_view column, const Item& value);
-  int setitem(int64_t row, int column, const Item& value);
+  // ---- items, as the scripts see them (column by name or by 1-based number)
+  // A row outside 1..rowcount gives null; an unknown column throws ScriptError.
+  // Computed and summary fields read like columns; a text object gives its text.
+  Value getitem(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary,
+                bool original = false) const;
+  Value getitemstring(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemnumber(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemdecimal(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemdatetime(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemstring(int64_t row, int column) const;
+  Value getitemnumber(int64_t row, int column) const;
+  Value getitemdecimal(int64_t row, int column) const;
+  // Stores with type conversion and fires no event. -1 for an unknown column, a
+  // non-column object, a bad row or a value that does not convert; a text
+  // object's name sets its text.
+  int setitem(int64_t row, std::string_view column, const Value& value);
+  int setitem(int64_t row, int column, const Value& value);
+
+  // The same at the engine's cell level (no script values involved).
+  Item item(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary,
+            bool original = false) const;
+  Item item(int64_t row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+  int set_item(int64_t row, std::string_view column, const Item& value);
+  int set_item(int64_t row, int column, const Item& value);
+
+  // The store step of the user's edit, for the window layer's edit cycle: the
+  // text converted to the column type (empty text: "" for a string column, null
+  // otherwise; a date typed under a "yyyy-mm-dd" mask keeps the time of day; a
+  // drop-down value must be a code of its list, whose current row follows it).
+  // 1 stored, -1 refused.
+  int store_text(int64_t row, std::string_view column, std::string_view text);
+  // The column's validation rule on a text: nullopt when it holds (or there is
+  // none), else the rule's message.
+  std::optional<std::string> validate_text(int64_t row, std::string_view column,
+                                           std::string_view text) const;
+  // The cell's value as an edit shows it ("" for null).
+  std::string item_text(int64_t row, std::string_view column) const;
+  // A cell with its item and row status, to be put back after a refused edit.
+  struct CellSnapshot {
+    Item value;
+    bool item_modified = false;
+    RowStatus status = RowStatus::NotModified;
+    bool had_original = false;
+    Item original;
+  };
+  CellSnapshot snapshot(int64_t row, std::string_view column) const;
+  void restore(int64_t row, std::string_view column, const CellSnapshot& snapshot);
+
   RowStatus getitemstatus(int64_t row, std::string_view column, Buffer buffer) const;
   RowStatus getrowstatus(int64_t row, Buffer buffer = Buffer::Primary) const;
   // column "" or 0 addresses the row status.
   int setitemstatus(int64_t row, std::string_view column, Buffer buffer, RowStatus status);
 
   // Object notation dw.object.<name>[row]: no event; an unknown name throws.
-  Item object_get(std::string_view name, int64_t row) const;
-  void object_set(std::string_view name, int64_t row, const Item& value);
+  Value object_get(std::string_view name, int64_t row) const;
+  void object_set(std::string_view name, int64_t row, const Value& value);
   // dw.object.<textobject>.text
   std::string object_text(std::string_view name) const;
   int set_object_text(std::string_view name, std::string_view text);
@@ -110,8 +144,8 @@ class DataWindow {
   bool edit_pending() const { return m_edit_pending; }
   // Commits the pending edit (1 stored, -1 refused; 1 when nothing is pending).
   int accepttext();
-  // The store step of the edit cycle: converts and stores the pending text into
-  // the current cell, follows a drop-down child, clears the edit. 1 or -1.
+  // The store step for the pending edit of the current cell (store_text),
+  // clearing the edit when stored. 1 or -1.
   int store_pending_text();
   // Validation rule of the current column against the pending text: true when
   // there is no rule or it holds; `message` gets the rule's message otherwise.
@@ -170,6 +204,7 @@ class DataWindow {
   const RuntimeObject* find_object(std::string_view name) const;
   uint32_t row_id(int64_t row, Buffer buffer) const;  // UINT32_MAX when none
   Item compute_value(int64_t row, int compute) const;
+  ColType value_type(std::string_view column) const;
   int store_item(uint32_t id, int column, const Item& value, bool keep_time);
   void load_layout(const LayoutDef* def);
   void detach_sharing();
@@ -201,7 +236,7 @@ class DataWindow {
   int m_redraw_off = 0;
   bool m_readonly = false;
   std::string m_color;
-  std::vector<Item> m_last_args;
+  std::vector<Value> m_last_args;
   bool m_retrieved_once = false;
 };
 

@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "finance/host/dw/tests/sqlite_port.h"
+#include "finance/host/dw/value_bridge.h"
 
 namespace fin::host::dw {
 namespace {
 
 using testing::SqlitePort;
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+Value V(const char* s) { return Value(*fin::host::Decimal::parse(s)); }
 
 std::string show(const Item& v) {
   if (v.is_null()) return "null";
   return *v.as_text();
 }
+std::string show(const Value& v) { return show(from_value(v)); }
 
 void register_detail_layout() {
   ColumnDef seq = dec_col("c_seq_id", 0);
@@ -89,7 +91,7 @@ class DetailTest : public ::testing::Test {
         "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax) VALUES "
         "('B1', 'a', 10, 0.17), ('B1', 'b', 0, 0.17), ('B1', 'c', NULL, 0.17), "
         "('B1', 'd', 5.5, 0.17)");
-    ASSERT_EQ(dw.retrieve({Item("B1")}), 4);
+    ASSERT_EQ(dw.retrieve({Value("B1")}), 4);
   }
 
   SqlitePort db;
@@ -131,9 +133,9 @@ TEST_F(DetailTest, InsertedRowsAreWrittenWithTheirIdentityAndUntouchedOnesAreNot
   EXPECT_EQ(dw.getrow(), 1);  // unchanged by insertrow into a non-empty one
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::New);
   EXPECT_EQ(show(dw.getitem(1, "tax")), "0.17");  // initial value
-  EXPECT_EQ(dw.setitem(1, "c_bill_no", Item("B7")), 1);
-  EXPECT_EQ(dw.setitem(1, "c_bill_sum", Item(D("12.34567"))), 1);
-  EXPECT_EQ(dw.setitem(2, "c_bill_no", Item("B7")), 1);
+  EXPECT_EQ(dw.setitem(1, "c_bill_no", Value("B7")), 1);
+  EXPECT_EQ(dw.setitem(1, "c_bill_sum", V("12.34567")), 1);
+  EXPECT_EQ(dw.setitem(2, "c_bill_no", Value("B7")), 1);
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::NewModified);
   EXPECT_EQ(dw.modifiedcount(), 2);
   dw.check_invariants();
@@ -153,14 +155,14 @@ TEST_F(DetailTest, InsertedRowsAreWrittenWithTheirIdentityAndUntouchedOnesAreNot
   EXPECT_EQ(dw.getrowstatus(3), RowStatus::New);
   dw.check_invariants();
 
-  EXPECT_EQ(dw.retrieve({Item("B7")}), 2);
+  EXPECT_EQ(dw.retrieve({Value("B7")}), 2);
   EXPECT_EQ(show(dw.getitem(2, "c_seq_id")), "2");
   EXPECT_EQ(dw.getrow(), 1);
 }
 
 TEST_F(DetailTest, IdentityWaitsForResetupdateWhenTheFlagIsOff) {
   dw.insertrow(0);
-  dw.setitem(1, "c_bill_no", Item("B8"));
+  dw.setitem(1, "c_bill_no", Value("B8"));
   ASSERT_EQ(dw.update(true, false), 1);
   EXPECT_TRUE(dw.getitem(1, "c_seq_id").is_null());
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::NewModified);
@@ -172,7 +174,7 @@ TEST_F(DetailTest, IdentityWaitsForResetupdateWhenTheFlagIsOff) {
 TEST_F(DetailTest, OnlyDeleterowOfARetrievedRowQueuesADelete) {
   seed();
   dw.insertrow(0);
-  dw.setitem(5, "c_name", Item("new"));
+  dw.setitem(5, "c_name", Value("new"));
   EXPECT_EQ(dw.deleterow(5), 1);  // never stored: dropped
   EXPECT_EQ(dw.deleterow(9), -1);
   EXPECT_EQ(dw.rowsdiscard(3, 3, Buffer::Primary), 1);
@@ -195,9 +197,9 @@ TEST_F(DetailTest, OnlyDeleterowOfARetrievedRowQueuesADelete) {
 
 TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
   seed();
-  dw.setitem(1, "c_name", Item("x"));
-  dw.setitem(1, "c_name", Item("y"));
-  dw.setitem(2, "c_bill_sum", Item(D("0")));  // the same value still counts
+  dw.setitem(1, "c_name", Value("x"));
+  dw.setitem(1, "c_name", Value("y"));
+  dw.setitem(2, "c_bill_sum", V("0"));  // the same value still counts
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
   EXPECT_EQ(show(dw.getitem(1, "c_name", Buffer::Primary, true)), "a");
   ASSERT_EQ(dw.update(), 1);
@@ -220,7 +222,7 @@ TEST_F(DetailTest, FilterHidesRowsFromCountsFindsAndSumsButNotFromUpdate) {
 
   // An invalid filter is refused and the old one stays.
   EXPECT_EQ(dw.setfilter("c_nosuch = 1"), -1);
-  dw.setitem(1, "c_bill_sum", Item(D("0")));
+  dw.setitem(1, "c_bill_sum", V("0"));
   dw.filter();
   EXPECT_EQ(dw.rowcount(), 1);
 
@@ -240,8 +242,8 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   seed();
   dw.deleterow(4);  // delete 'd'
   dw.insertrow(0);
-  dw.setitem(4, "c_name", Item("new"));
-  dw.setitem(1, "c_name", Item("z"));
+  dw.setitem(4, "c_name", Value("new"));
+  dw.setitem(1, "c_name", Value("z"));
   db.exec("DELETE FROM t_detail WHERE c_seq_id IN (1, 4)");  // gone behind our back
 
   struct Recorder : DataWindowObserver {
@@ -278,11 +280,11 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
 
 TEST_F(DetailTest, TextLongerThanItsColumnInCodePage936BytesFailsTheUpdate) {
   dw.insertrow(0);
-  dw.setitem(1, "c_name", Item("已审核"));  // 6 bytes into char(4)
+  dw.setitem(1, "c_name", Value("已审核"));  // 6 bytes into char(4)
   EXPECT_EQ(dw.update(), -1);
   EXPECT_TRUE(db.statements.empty());
   EXPECT_EQ(db.last_error().text, "string would be truncated");
-  dw.setitem(1, "c_name", Item("已审"));  // 4 bytes fit
+  dw.setitem(1, "c_name", Value("已审"));  // 4 bytes fit
   EXPECT_EQ(dw.update(), 1);
 }
 
@@ -291,32 +293,32 @@ TEST_F(DetailTest, SumsSkipNullsAndDivisionByZeroIsNull) {
   dw.insertrow(0);
   dw.insertrow(0);
   EXPECT_EQ(show(dw.getitem(1, "c_total")), "0");  // all null
-  dw.setitem(1, "c_bill_sum", Item(D("117")));
-  dw.setitem(2, "c_bill_sum", Item(D("10")));
-  dw.setitem(2, "tax", Item(D("-1")));
+  dw.setitem(1, "c_bill_sum", V("117"));
+  dw.setitem(2, "c_bill_sum", V("10"));
+  dw.setitem(2, "tax", V("-1"));
   EXPECT_EQ(show(dw.getitem(1, "c_taxsum")), "17");
   EXPECT_TRUE(dw.getitem(2, "c_taxsum").is_null());
   EXPECT_EQ(show(dw.getitem(2, "c_tax_total")), "17");  // aggregate of a computed field
   EXPECT_EQ(show(dw.getitemnumber(1, "c_total")), "127");
-  EXPECT_TRUE(dw.getitemnumber(1, "c_total").is_double());
+  EXPECT_EQ(dw.getitemnumber(1, "c_total").kind(), fin::host::Kind::Double);
 }
 
 TEST_F(DetailTest, SetitemConvertsOrRefuses) {
   dw.insertrow(0);
   struct Case {
     const char* column;
-    Item value;
+    Value value;
     int rc;
     const char* stored;
   } cases[] = {
-      {"c_qty", Item(D("12.9")), 1, "12"},
-      {"c_bill_sum", Item(D("1.00005")), 1, "1.0001"},
-      {"c_bill_sum", Item("abc"), -1, "1.0001"},
-      {"c_date", Item("2009-10-01"), 1, "2009-10-01 00:00:00"},
-      {"c_date", Item("bad"), 1, "null"},
-      {"c_name", Item("0123456789012345678"), 1, "0123456789012345678"},
-      {"c_nosuch", Item("x"), -1, nullptr},
-      {"cb_c_supplier_no", Item("x"), -1, nullptr},
+      {"c_qty", V("12.9"), 1, "12"},
+      {"c_bill_sum", V("1.00005"), 1, "1.0001"},
+      {"c_bill_sum", Value("abc"), -1, "1.0001"},
+      {"c_date", Value("2009-10-01"), 1, "2009-10-01 00:00:00"},
+      {"c_date", Value("bad"), 1, "null"},
+      {"c_name", Value("0123456789012345678"), 1, "0123456789012345678"},
+      {"c_nosuch", Value("x"), -1, nullptr},
+      {"cb_c_supplier_no", Value("x"), -1, nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dw.setitem(1, c.column, c.value), c.rc) << c.column;
@@ -324,9 +326,9 @@ TEST_F(DetailTest, SetitemConvertsOrRefuses) {
       EXPECT_EQ(show(dw.getitem(1, c.column)), c.stored) << c.column;
     }
   }
-  EXPECT_EQ(dw.setitem(2, "c_name", Item("x")), -1);
+  EXPECT_EQ(dw.setitem(2, "c_name", Value("x")), -1);
   // A text object stands for its text.
-  EXPECT_EQ(dw.setitem(1, "t_supname", Item("供应商")), 1);
+  EXPECT_EQ(dw.setitem(1, "t_supname", Value("供应商")), 1);
   EXPECT_EQ(show(dw.getitemstring(1, "t_supname")), "供应商");
   EXPECT_EQ(dw.object_text("t_supname"), "供应商");
 }
@@ -335,7 +337,7 @@ TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
   seed();
   EXPECT_THROW(dw.getitemstring(1, "c_nosuch"), ScriptError);
   EXPECT_THROW(dw.object_get("c_nosuch", 1), ScriptError);
-  EXPECT_THROW(dw.object_set("c_nosuch", 1, Item("x")), ScriptError);
+  EXPECT_THROW(dw.object_set("c_nosuch", 1, Value("x")), ScriptError);
   EXPECT_TRUE(dw.getitemstring(9, "c_name").is_null());
   EXPECT_TRUE(dw.getitemstring(0, "c_name").is_null());
   EXPECT_EQ(show(dw.getitemstring(1, 3)), "a");  // by number
@@ -344,13 +346,13 @@ TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
 
 TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
   seed();
-  dw.setitem(1, "c_name", Item("x"));
+  dw.setitem(1, "c_name", Value("x"));
   EXPECT_EQ(dw.getitemstatus(1, "c_name", Buffer::Primary), RowStatus::DataModified);
   EXPECT_EQ(dw.setitemstatus(1, "c_name", Buffer::Primary, RowStatus::NotModified), 1);
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
 
-  dw.setitem(2, "c_name", Item("x"));
-  dw.setitem(2, "c_bill_sum", Item(D("3")));
+  dw.setitem(2, "c_name", Value("x"));
+  dw.setitem(2, "c_bill_sum", V("3"));
   dw.setitemstatus(2, "c_name", Buffer::Primary, RowStatus::NotModified);
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
   ASSERT_EQ(dw.update(), 1);
@@ -375,10 +377,10 @@ TEST_F(DetailTest, FindSearchesForwardBackwardAndRefusesBadText) {
 
 TEST_F(DetailTest, SortsOnTwoKeysWithNullsFirst) {
   seed();
-  dw.setitem(1, "c_qty", Item(2));
-  dw.setitem(2, "c_qty", Item(1));
-  dw.setitem(3, "c_qty", Item(2));
-  dw.setitem(4, "c_qty", Item(1));
+  dw.setitem(1, "c_qty", Value(2));
+  dw.setitem(2, "c_qty", Value(1));
+  dw.setitem(3, "c_qty", Value(2));
+  dw.setitem(4, "c_qty", Value(1));
   ASSERT_EQ(dw.setsort("c_qty A, c_bill_sum D"), 1);
   ASSERT_EQ(dw.sort(), 1);
   std::string names;
@@ -389,7 +391,7 @@ TEST_F(DetailTest, SortsOnTwoKeysWithNullsFirst) {
 
 TEST_F(DetailTest, EditCycleValidatesConvertsAndKeepsTheTimeUnderADateMask) {
   seed();
-  dw.setitem(1, "c_date", Item("2009-10-01 18:30:00"));
+  dw.setitem(1, "c_date", Value("2009-10-01 18:30:00"));
   ASSERT_EQ(dw.setcolumn("c_date"), 1);
   EXPECT_EQ(dw.setcolumn("c_seq_id"), -1);  // tab order 0
   EXPECT_EQ(dw.setcolumn("nosuch"), -1);
@@ -419,11 +421,11 @@ TEST_F(DetailTest, EditCycleValidatesConvertsAndKeepsTheTimeUnderADateMask) {
 
 TEST_F(DetailTest, RetrieveBindsNullArgumentsAndReportsErrors) {
   seed();
-  EXPECT_EQ(dw.retrieve({Item()}), 4);
-  EXPECT_EQ(dw.retrieve({Item("nobill")}), 0);
+  EXPECT_EQ(dw.retrieve({Value()}), 4);
+  EXPECT_EQ(dw.retrieve({Value("nobill")}), 0);
   EXPECT_EQ(dw.getrow(), 0);
   db.exec("DROP TABLE t_detail");
-  EXPECT_EQ(dw.retrieve({Item("B1")}), -1);
+  EXPECT_EQ(dw.retrieve({Value("B1")}), -1);
   DataWindow unbound;
   unbound.set_dataobject("d_detail");
   EXPECT_EQ(unbound.retrieve(), -1);
