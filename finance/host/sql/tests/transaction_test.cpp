@@ -108,6 +108,27 @@ TEST_F(TransactionTest, FailedCommitLeavesTheTransactionOpenForRollback) {
   EXPECT_EQ(value("SELECT count(*) FROM child"), I(0));
 }
 
+TEST_F(TransactionTest, SavepointOpensTheTransactionAndNests) {
+  exec("SAVEPOINT dw_update");
+  EXPECT_TRUE(tx.has_pending_writes());
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('kept')");
+  exec("SAVEPOINT inner_part");
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('undone')");
+  exec("ROLLBACK TO inner_part");
+  EXPECT_EQ(tx.sqlnrows(), 0);
+  exec("RELEASE inner_part");
+  exec("RELEASE dw_update");
+  // Still one transaction: a rollback undoes what the savepoints kept.
+  EXPECT_TRUE(tx.has_pending_writes());
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_system_setup"), I(0));
+  exec("SAVEPOINT again");
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('kept')");
+  exec("RELEASE again");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT group_concat(c_system_var_id) FROM t_system_setup"), T("kept"));
+}
+
 TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   Cursor c(tx,
            "SELECT c_branch_no, c_branch_name FROM t_base_branch_message "
@@ -209,6 +230,16 @@ TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
   }
   // No dangling registration: commit after the cursor is gone is fine.
   EXPECT_EQ(tx.commit(), 0);
+  // A declared cursor survives a reconnect of its transaction.
+  Cursor c(tx, "SELECT count(*) FROM t_base_branch_message");
+  ASSERT_EQ(c.open(), 0);
+  ASSERT_EQ(tx.disconnect(), 0);
+  EXPECT_FALSE(c.is_open());
+  ASSERT_EQ(tx.connect(m_path), 0);
+  ASSERT_EQ(c.open(), 0) << tx.sqlerrtext();
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  EXPECT_EQ(row[0], I(3));
 }
 
 TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
