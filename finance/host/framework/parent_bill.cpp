@@ -11,8 +11,8 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/text_funcs.h"
-#include "finance/host/svc/services.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
 
