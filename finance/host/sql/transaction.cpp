@@ -343,6 +343,18 @@ long Transaction::execute(std::string_view sql, const Params& params) {
   }
   sqlite3_reset(stmt);
   if (changes) m_has_writes = true;
+  // Transaction control written out in SQL ("begin transaction", "commit
+  // transaction") moves the state the same way the calls do.
+  bool autocommit = sqlite3_get_autocommit(m_impl->db) != 0;
+  if (m_impl->in_txn == autocommit) {
+    m_impl->in_txn = !autocommit;
+    if (autocommit) {
+      close_all_cursors();
+      end_transaction_hooks();
+    } else {
+      m_has_writes = true;
+    }
+  }
   return set_status(
       SqlStatus::success(static_cast<long>(sqlite3_total_changes64(m_impl->db) - before_total)));
 }
