@@ -17,7 +17,10 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
-constexpr int kMaxScale = 30;
+constexpr int kMaxScale = 40;
+// Places kept of a stored double: far below the 4 places of an amount, far
+// above the noise of binary arithmetic.
+constexpr int kRealScale = 18;
 
 // A decimal as mantissa × 10^-scale.
 struct Dec {
@@ -97,7 +100,17 @@ std::optional<Dec> decimal_of(sqlite3_value* v) {
     case SQLITE_FLOAT: {
       char buf[40];
       std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
-      return parse_decimal(buf);
+      auto d = parse_decimal(buf);
+      if (d && d->scale > kRealScale) {
+        // Round half away from zero to kRealScale places.
+        Int128 div = pow10(d->scale - kRealScale);
+        Int128 q = (d->m < 0 ? -d->m : d->m);
+        q = (2 * q + div) / (2 * div);
+        d->m = d->m < 0 ? -q : q;
+        d->scale = kRealScale;
+        if (d->m == 0) d->scale = 0;
+      }
+      return d;
     }
     case SQLITE_TEXT:
       return parse_decimal(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)),
@@ -199,11 +212,20 @@ void fn_host_num(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, std::strtod(std::string(t).c_str(), nullptr));
 }
 
+// SQLite's aggregate context is only 8-byte aligned, so the 128-bit sum is
+// kept as bytes and copied in and out.
 struct SumState {
   bool any;
   bool failed;
   int scale;
-  Int128 sum;
+  unsigned char sum[sizeof(Int128)];
+
+  Int128 total() const {
+    Int128 v;
+    std::memcpy(&v, sum, sizeof v);
+    return v;
+  }
+  void set_total(Int128 v) { std::memcpy(sum, &v, sizeof v); }
 };
 
 void dsum_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -214,11 +236,12 @@ void dsum_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
     st->failed = true;
     return;
   }
+  Int128 total = st->total();
   if (d->scale > st->scale) {
-    st->sum *= pow10(d->scale - st->scale);
+    total *= pow10(d->scale - st->scale);
     st->scale = d->scale;
   }
-  st->sum += d->m * pow10(st->scale - d->scale);
+  st->set_total(total + d->m * pow10(st->scale - d->scale));
   st->any = true;
 }
 
@@ -226,7 +249,7 @@ void dsum_final(sqlite3_context* ctx) {
   auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
   if (st && st->failed) return sqlite3_result_error(ctx, "dsum: value is not a number", -1);
   if (!st || !st->any) return sqlite3_result_null(ctx);
-  std::string s = to_text(Dec{st->sum, st->scale});
+  std::string s = to_text(Dec{st->total(), st->scale});
   sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
@@ -266,32 +289,35 @@ int compare_hosttext(std::string_view a, std::string_view b) {
 std::optional<std::string> canonical_datetime(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+  // Reads 1 to `max` digits at pos.
   std::size_t pos = 0;
-  if (digits(s, 0, 4, y) && s.size() >= 10 && (s[4] == '-' || s[4] == '/') && s[7] == s[4] &&
-      digits(s, 5, 2, mo) && digits(s, 8, 2, d)) {
-    pos = 10;
-  } else if (s.size() == 8 && digits(s, 0, 4, y) && digits(s, 4, 2, mo) && digits(s, 6, 2, d)) {
-    pos = 8;
+  auto number = [&](std::size_t max, int& out) {
+    std::size_t start = pos;
+    out = 0;
+    while (pos < s.size() && pos - start < max && s[pos] >= '0' && s[pos] <= '9')
+      out = out * 10 + (s[pos++] - '0');
+    return pos > start;
+  };
+  auto sep = [&](char c) { return pos < s.size() && s[pos] == c ? (++pos, true) : false; };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+  if (s.size() >= 8 && digits(s, 0, 4, y) && digits(s, 4, 2, mo) && digits(s, 6, 2, d) &&
+      (s.size() == 8 || s[8] == ' ')) {
+    pos = 8;  // yyyymmdd
   } else {
-    return std::nullopt;
+    if (!number(4, y) || pos != 4) return std::nullopt;
+    char c = pos < s.size() ? s[pos] : '\0';
+    if ((c != '-' && c != '/') || !sep(c) || !number(2, mo) || !sep(c) || !number(2, d))
+      return std::nullopt;
   }
   if (pos < s.size()) {
     if (s[pos] != ' ' && s[pos] != 'T') return std::nullopt;
-    ++pos;
-    if (!digits(s, pos, 2, h) || pos + 2 >= s.size() || s[pos + 2] != ':' ||
-        !digits(s, pos + 3, 2, mi))
-      return std::nullopt;
-    pos += 5;
-    if (pos < s.size()) {
-      if (s[pos] != ':' || !digits(s, pos + 1, 2, se)) return std::nullopt;
-      pos += 3;
-      if (pos < s.size()) {
-        if (s[pos] != '.') return std::nullopt;
-        for (++pos; pos < s.size(); ++pos)
-          if (s[pos] < '0' || s[pos] > '9') return std::nullopt;
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == 'T')) ++pos;
+    if (!number(2, h) || !sep(':') || !number(2, mi)) return std::nullopt;
+    if (sep(':') && !number(2, se)) return std::nullopt;
+    if (sep('.'))
+      for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos) {
       }
-    }
+    if (pos != s.size()) return std::nullopt;
   }
   if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > days_in_month(y, mo) || h > 23 || mi > 59 ||
       se > 59)

@@ -3,8 +3,10 @@
 #include "finance/host/sql/transaction.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -83,6 +85,16 @@ SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
   return SqlStatus::success();
 }
 
+// A SAVEPOINT opens a span of writes: it counts as the first write, so the
+// transaction (and its write lock) begins before it, not inside it.
+bool is_savepoint(sqlite3_stmt* stmt) {
+  const char* sql = sqlite3_sql(stmt);
+  while (sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+  return sql && sqlite3_strnicmp(sql, "savepoint", 9) == 0;
+}
+
+bool writes(sqlite3_stmt* stmt) { return !sqlite3_stmt_readonly(stmt) || is_savepoint(stmt); }
+
 bool is_word(std::string_view text, std::string_view word) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
     text.remove_prefix(1);
@@ -99,7 +111,8 @@ sqlite3* open_connection(const std::string& path, int busy_ms,
                          const std::function<std::string()>* clock, SqlStatus& status) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      path.c_str(), &db,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busy_ms);
@@ -125,6 +138,7 @@ struct Transaction::Impl {
   std::string path;
   Options options;
   bool in_txn = false;
+  int generation = 0;  // counts connects, so cursors can tell a new connection
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
@@ -183,8 +197,14 @@ struct Transaction::Impl {
   // The first write of a transaction begins it with the write lock taken at
   // once; reads run on their own until then (each sees the latest commit,
   // as the dialect's read-committed default does).
+  //
+  // An open cursor holds a read snapshot; a write lock cannot be taken on a
+  // snapshot that another session has since moved past. So before the write
+  // lock, open cursors read the rest of their rows into memory and let their
+  // snapshot go; they go on handing out the rows they had.
   SqlStatus before(sqlite3_stmt* stmt) {
-    if (in_txn || sqlite3_stmt_readonly(stmt)) return SqlStatus::success();
+    if (in_txn || !writes(stmt)) return SqlStatus::success();
+    for (Cursor* c : cursors) c->drain();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       return db_error(db);
     in_txn = true;
@@ -236,10 +256,17 @@ long Transaction::set_status(SqlStatus status) {
 
 long Transaction::connect(const std::string& path, const Options& options) {
   if (m_impl->db) (void)disconnect();
-  m_impl->path = path;
+  // An in-memory database gets a name of its own so that the independent
+  // writer's connection reaches the same database.
+  static std::atomic<int> memory_count{0};
+  m_impl->path = path == ":memory:"
+                     ? "file:fin_host_mem_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++memory_count) + "?mode=memory&cache=shared"
+                     : path;
   m_impl->options = options;
   SqlStatus st;
-  m_impl->db = open_connection(path, options.busy_timeout_ms, &m_impl->clock, st);
+  ++m_impl->generation;
+  m_impl->db = open_connection(m_impl->path, options.busy_timeout_ms, &m_impl->clock, st);
   return set_status(std::move(st));
 }
 
@@ -301,7 +328,9 @@ long Transaction::execute(std::string_view sql, const Params& params) {
   st = bind_params(m_impl->db, stmt, params);
   if (st.ok()) st = m_impl->before(stmt);
   if (!st.ok()) return set_status(std::move(st));
-  bool writes = !sqlite3_stmt_readonly(stmt);
+  bool changes = writes(stmt);
+  // Rows changed by this statement alone (DDL and transaction control: 0).
+  sqlite3_int64 before_total = sqlite3_total_changes64(m_impl->db);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
@@ -313,8 +342,21 @@ long Transaction::execute(std::string_view sql, const Params& params) {
     return set_status(std::move(st));
   }
   sqlite3_reset(stmt);
-  if (writes) m_has_writes = true;
-  return set_status(SqlStatus::success(writes ? sqlite3_changes(m_impl->db) : 0));
+  if (changes) m_has_writes = true;
+  // Transaction control written out in SQL ("begin transaction", "commit
+  // transaction") moves the state the same way the calls do.
+  bool autocommit = sqlite3_get_autocommit(m_impl->db) != 0;
+  if (m_impl->in_txn == autocommit) {
+    m_impl->in_txn = !autocommit;
+    if (autocommit) {
+      close_all_cursors();
+      end_transaction_hooks();
+    } else {
+      m_has_writes = true;
+    }
+  }
+  return set_status(
+      SqlStatus::success(static_cast<long>(sqlite3_total_changes64(m_impl->db) - before_total)));
 }
 
 long Transaction::execute_immediate(std::string_view text) {
@@ -353,6 +395,12 @@ long Transaction::query(std::string_view sql, const Params& params, ResultSet& o
   if (!sqlite3_stmt_readonly(stmt)) m_has_writes = true;
   out = std::move(rs);
   return set_status(SqlStatus::success());
+}
+
+long Transaction::query_translated(std::string_view text, ResultSet& out) {
+  Translation t = translate(text);
+  if (!t.ok) return set_status(SqlStatus::error(kErrTranslate, t.error));
+  return query(t.text, {}, out);
 }
 
 std::int64_t Transaction::last_insert_id() const {
@@ -496,7 +544,32 @@ struct Cursor::State {
   SqlStatus failure;             // why OPEN or a FETCH failed
   int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
   bool pending = false;
+  int generation = 0;  // of the connection `stmt` was prepared on
+  // After drain(): the remaining rows, then end of rows or a failure.
+  bool drained = false;
+  std::vector<Row> rows;
+  std::size_t next = 0;
+  bool drain_failed = false;
 };
+
+void Cursor::drain() {
+  State& s = *m_state;
+  if (s.phase != State::Phase::open || s.drained) return;
+  int rc = s.pending ? s.pending_rc : sqlite3_step(s.stmt);
+  s.pending = false;
+  while (rc == SQLITE_ROW) {
+    s.rows.emplace_back();
+    read_row(s.stmt, s.rows.back());
+    rc = sqlite3_step(s.stmt);
+  }
+  if (rc != SQLITE_DONE) {
+    s.drain_failed = true;
+    s.failure = db_error(m_tx.m_impl->db);
+  }
+  sqlite3_reset(s.stmt);
+  s.drained = true;
+  s.next = 0;
+}
 
 Cursor::Cursor(Transaction& transaction, std::string sql)
     : m_tx(transaction), m_sql(std::move(sql)), m_state(std::make_unique<State>()) {}
@@ -516,19 +589,27 @@ void Cursor::close_silently() {
     }
     m_state->phase = State::Phase::closed;
     m_state->pending = false;
+    m_state->drained = false;
+    m_state->drain_failed = false;
+    m_state->rows.clear();
     m_tx.unregister_cursor(this);
   }
 }
 
 long Cursor::open(const Params& params) {
   if (m_state->phase == State::Phase::open)
-    return m_tx.set_status(SqlStatus::error(kErrCursorNotOpen, "cursor is already open"));
+    return m_tx.set_status(SqlStatus::error(kErrCursorOpen, "cursor is already open"));
   close_silently();
   auto& impl = *m_tx.m_impl;
   SqlStatus st = SqlStatus::success();
+  if (m_state->stmt && m_state->generation != impl.generation) {
+    sqlite3_finalize(m_state->stmt);  // prepared on a connection since closed
+    m_state->stmt = nullptr;
+  }
   if (!impl.db) {
     st = db_error(nullptr);
   } else if (!m_state->stmt) {
+    m_state->generation = impl.generation;
     if (sqlite3_prepare_v2(impl.db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_state->stmt,
                            nullptr) != SQLITE_OK) {
       st = db_error(impl.db);
@@ -567,6 +648,17 @@ long Cursor::fetch(Row& targets) {
       return m_tx.set_status(m_state->failure);
     case State::Phase::open:
       break;
+  }
+  if (m_state->drained) {
+    if (m_state->next < m_state->rows.size()) {
+      targets = m_state->rows[m_state->next++];
+      return m_tx.set_status(SqlStatus::success());
+    }
+    if (m_state->drain_failed) {
+      m_state->phase = State::Phase::failed;
+      return m_tx.set_status(m_state->failure);
+    }
+    return m_tx.set_status(SqlStatus::not_found());
   }
   int rc;
   if (m_state->pending) {

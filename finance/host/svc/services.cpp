@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "finance/host/sql/dialect.h"
 #include "finance/host/ui/menu.h"
 
 namespace fin::host::svc {
@@ -105,6 +106,7 @@ Services::Services(Runtime& runtime) : m_runtime(runtime) { m_runtime.set_host(t
 
 Services::~Services() {
   if (m_runtime.host() == this) m_runtime.set_host(nullptr);
+  if (m_sqlca != nullptr) m_sqlca->set_server_clock(nullptr);
 }
 
 // ---- Answers ----------------------------------------------------------------
@@ -241,6 +243,21 @@ int Services::registryset(std::string_view key, std::string_view valuename, RegT
                                 {"result", refused ? "-1" : "1"}});
   if (refused) return -1;
   m_registry[lower(key)][lower(valuename)] = std::string(value);
+  if (m_sqlca != nullptr) {
+    // Kept in the host database too, so the store outlives the session as a
+    // registry does; one value per key and name whatever their case.
+    sql::Params where{sql::SqlValue::text(std::string(key)),
+                      sql::SqlValue::text(std::string(valuename))};
+    (void)m_sqlca->independent_execute(
+        "DELETE FROM t_host_registry WHERE lower(c_key) = lower(:key) AND lower(c_name) = "
+        "lower(:name)",
+        where);
+    (void)m_sqlca->independent_execute(
+        "INSERT INTO t_host_registry (c_key, c_name, c_type, c_value) VALUES (:key, :name, "
+        ":type, :value)",
+        {where[0], where[1], sql::SqlValue::text(type_name),
+         sql::SqlValue::text(std::string(value))});
+  }
   m_registry_log.push_back(
       RegistryWrite{std::string(key), std::string(valuename), type, std::string(value)});
   return 1;
@@ -272,6 +289,22 @@ void Services::print(PrintRequest request) {
                              {"modify", request.modify},
                              {"condition", request.condition}});
   m_prints.push_back(std::move(request));
+}
+
+PrintRequest Services::snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
+  PrintRequest r;
+  r.kind = std::move(kind);
+  r.layout = data.dataobject();
+  r.title = std::move(title);
+  if (const dw::LayoutDef* layout = data.layout()) {
+    for (const auto& c : layout->columns) r.columns.push_back(c.name);
+  }
+  for (int64_t row = 1; row <= data.rowcount(); ++row) {
+    std::vector<std::string> cells;
+    for (const auto& c : r.columns) cells.push_back(data.item(row, c).as_text().value_or(""));
+    r.rows.push_back(std::move(cells));
+  }
+  return r;
 }
 
 std::string Services::render(const PrintRequest& request) {
@@ -355,6 +388,36 @@ std::optional<std::vector<std::string>> Services::choose_row(std::string_view ti
   return fields;
 }
 
+std::optional<std::vector<std::string>> Services::choose_code(std::string_view title,
+                                                              std::string_view select,
+                                                              std::string_view asked_column) {
+  ChooserList list;
+  std::string failure;
+  sql::Translation t = sql::translate(select);
+  sql::ResultSet rs;
+  if (m_sqlca == nullptr) {
+    failure = "no database";
+  } else if (!t.ok) {
+    failure = t.error;
+  } else if (m_sqlca->query(t.text, {}, rs) != 0) {
+    failure = m_sqlca->sqlerrtext();
+  }
+  if (!failure.empty()) {
+    transcript().add(
+        "chooser-failed",
+        {{"title", std::string(title)}, {"select", std::string(select)}, {"error", failure}});
+    m_runtime.message().stringparm = "";
+    return std::nullopt;
+  }
+  list.columns = rs.names;
+  for (const auto& row : rs.rows) {
+    std::vector<std::string> cells;
+    for (const auto& v : row) cells.push_back(v.is_null() ? "" : v.to_text());
+    list.rows.push_back(std::move(cells));
+  }
+  return choose_row(title, list, asked_column);
+}
+
 std::string Services::calendar(const std::optional<std::string>& initial) {
   auto pick = take_pick("calendar", initial.value_or(""));
   std::optional<Date> day = pick ? parse_date((*pick)[0]) : std::nullopt;
@@ -368,6 +431,92 @@ int Services::expression_dialog(std::string_view kind,
   auto pick = take_pick(kind, "");
   if (!pick) return 0;
   return apply(join(*pick, " "));
+}
+
+// ---- Database services -----------------------------------------------------------
+
+void Services::set_transaction(sql::Transaction* sqlca) {
+  if (m_sqlca != nullptr) m_sqlca->set_server_clock(nullptr);
+  m_sqlca = sqlca;
+  if (m_sqlca != nullptr) m_sqlca->set_server_clock([this] { return m_server.now().to_string(); });
+}
+
+std::optional<std::string> Services::sysvar(std::string_view key) {
+  std::optional<std::string> value;
+  if (m_sqlca != nullptr) {
+    sql::ResultSet rs;
+    long rc = m_sqlca->query(
+        "SELECT c_system_var_value FROM t_system_setup WHERE lower(c_system_var_id) = lower(:key)",
+        {sql::SqlValue::text(std::string(key))}, rs);
+    if (rc == 0 && !rs.rows.empty() && !rs.rows[0][0].is_null()) value = rs.rows[0][0].to_text();
+  }
+  transcript().add("setting", {{"key", std::string(key)}, {"value", value.value_or("(null)")}});
+  return value;
+}
+
+bool Services::check_grant(std::string_view bill_name, int right) {
+  bool granted = false;
+  if (m_sqlca != nullptr) {
+    sql::ResultSet rs;
+    long rc = m_sqlca->query(
+        "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
+        "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
+        "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')",
+        {sql::SqlValue::text(operator_id), sql::SqlValue::text(std::string(bill_name)),
+         sql::SqlValue::text(std::to_string(right))},
+        rs);
+    granted = rc == 0 && !rs.rows.empty() && rs.rows[0][0].to_double() > 0;
+  }
+  transcript().add("grant", {{"operator", operator_id},
+                             {"bill", std::string(bill_name)},
+                             {"right", std::to_string(right)},
+                             {"answer", granted ? "true" : "false"}});
+  return granted;
+}
+
+void Services::oper_log(std::string_view module, std::string_view action,
+                        std::string_view bill_no) {
+  std::string result = "no database";
+  if (m_sqlca != nullptr) {
+    sql::SqlStatus st = m_sqlca->independent_execute(
+        "INSERT INTO t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
+        "c_oper_date) VALUES (:module, :action, :bill, :op, :at)",
+        {sql::SqlValue::text(std::string(module)), sql::SqlValue::text(std::string(action)),
+         sql::SqlValue::text(std::string(bill_no)), sql::SqlValue::text(operator_id),
+         sql::SqlValue::text(m_server.now().to_string())});
+    result = st.ok() ? "ok" : st.sqlerrtext;
+  }
+  transcript().add("oper_log", {{"module", std::string(module)},
+                                {"action", std::string(action)},
+                                {"bill_no", std::string(bill_no)},
+                                {"operator", operator_id},
+                                {"result", result}});
+}
+
+std::optional<long> Services::next_number(std::string_view series, std::string_view period) {
+  std::optional<long> number;
+  if (m_sqlca != nullptr) {
+    long n = 0;
+    if (m_sqlca->reserve_number(series, period, n).ok()) number = n;
+  }
+  transcript().add("number", {{"series", std::string(series)},
+                              {"period", std::string(period)},
+                              {"answer", number ? std::to_string(*number) : "(none)"}});
+  return number;
+}
+
+int Services::filter_dialog(dw::DataWindow& data) {
+  return expression_dialog("filter", [&](const std::string& expr) {
+    if (data.setfilter(expr) != 1) return -1;
+    return data.filter() == 1 ? 1 : -1;
+  });
+}
+
+int Services::sort_dialog(dw::DataWindow& data) {
+  return expression_dialog("sort", [&](const std::string& expr) {
+    if (data.setsort(expr) != 1) return -1;
+    return data.sort() == 1 ? 1 : -1;
+  });
 }
 
 std::string Services::popup_menu(const Menu& menu, long x, long y) {

@@ -24,6 +24,8 @@
 #include <variant>
 #include <vector>
 
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/sql/transaction.h"
 #include "finance/host/svc/clock.h"
 #include "finance/host/svc/message_box.h"
 #include "finance/host/ui/runtime.h"
@@ -138,7 +140,8 @@ class Services : public UiHost {
   std::string browseforfolder(std::string_view prompt);
   bool fileexists(std::string_view path) const;
 
-  // ---- Registry: a host store, keys and value names case-insensitive.
+  // ---- Registry: a host store, keys and value names case-insensitive; with
+  // a transaction attached also kept in t_host_registry.
   struct RegistryWrite {
     std::string key;
     std::string name;
@@ -157,6 +160,9 @@ class Services : public UiHost {
 
   // ---- Printing and preview.
   void print(PrintRequest request);
+  // A request with a snapshot of the rows the DataWindow shows (primary
+  // buffer, as text) under its columns; the caller adds fields and modify.
+  static PrintRequest snapshot(std::string kind, const dw::DataWindow& data, std::string title);
   const std::vector<PrintRequest>& print_requests() const { return m_prints; }
   // The request as text: title, then the rows under their columns.
   static std::string render(const PrintRequest& request);
@@ -173,12 +179,44 @@ class Services : public UiHost {
   std::optional<std::vector<std::string>> choose_row(std::string_view title,
                                                      const ChooserList& list,
                                                      std::string_view asked_column);
+  // `pub_f_choose_code`: runs the SELECT (through the dialect translator) on
+  // the session's transaction and lets the answer choose a row, as
+  // choose_row. A SELECT that cannot run is recorded and chooses nothing.
+  std::optional<std::vector<std::string>> choose_code(std::string_view title,
+                                                      std::string_view select,
+                                                      std::string_view asked_column);
   // The calendar: a date "yyyy-mm-dd" or "" when cancelled; also set into
   // message.stringparm. An answer that is not a date is a cancel.
   std::string calendar(const std::optional<std::string>& initial);
   // Filter and sort dialogs: the answer is the expression, handed to
   // `apply`; returns apply's result, or 0 when cancelled.
   int expression_dialog(std::string_view kind, const std::function<int(const std::string&)>& apply);
+  // The filter and sort dialogs over the DataWindow handed over: the answer
+  // is set as its filter (then filter()) or sort (then sort()). 1 applied,
+  // 0 cancelled, -1 when the DataWindow refuses the expression.
+  int filter_dialog(dw::DataWindow& data);
+  int sort_dialog(dw::DataWindow& data);
+
+  // ---- Services kept in the host database. Without a transaction, settings
+  // read as missing, rights are refused and nothing is numbered.
+  // REQUIRES: the transaction outlives these services or is reset first.
+  // Attaching it makes the server clock the one behind `host_now()`.
+  void set_transaction(sql::Transaction* sqlca);
+  // The logged-in operator, for rights and the operation log.
+  std::string operator_id;
+  // `of_get_sysvar`: the value of the system variable (keys compared without
+  // case), nullopt when missing or null.
+  std::optional<std::string> sysvar(std::string_view key);
+  // `of_check_grant`: true when a grant row of the operator names the bill
+  // (or "ALL") and the right (or "ALL"). Never null: no row, no right.
+  bool check_grant(std::string_view bill_name, int right);
+  // `pub_f_oper_log`: one row of the operation log, written by the
+  // independent writer so that a rollback of the session keeps it.
+  void oper_log(std::string_view module, std::string_view action, std::string_view bill_no);
+  // The next number of a series (`pub_f_get_sheeno` composes the bill number
+  // from it), drawn and stored at once by the independent writer; gaps are
+  // allowed. nullopt when it cannot be drawn.
+  std::optional<long> next_number(std::string_view series, std::string_view period);
 
   // ---- UiHost.
   void notice(UiNotice kind, std::string_view title, std::string_view text) override;
@@ -191,6 +229,7 @@ class Services : public UiHost {
   using Answer = std::variant<int, std::string>;
 
   Runtime& m_runtime;
+  sql::Transaction* m_sqlca = nullptr;
   Person* m_person = nullptr;
   std::deque<Answer> m_answers;
   std::deque<std::vector<std::string>> m_picks;

@@ -37,6 +37,16 @@ bool Runtime::isvalid(const Object* object) const {
 
 void Runtime::attach(Object& object) { object.attach(this); }
 
+ObjectRef Runtime::reference(const Object& object) const {
+  return ObjectRef{const_cast<Object*>(&object), object.id(), object.class_name()};
+}
+
+Object* Runtime::resolve(const ObjectRef& ref) const {
+  auto it = m_live.find(ref.id);
+  if (it == m_live.end() || it->second != ref.object) return nullptr;
+  return it->second;
+}
+
 std::unique_ptr<Object> Runtime::create_object(std::string_view class_name) {
   std::unique_ptr<Object> obj = m_classes.make(class_name);
   if (!obj) return nullptr;

@@ -62,6 +62,11 @@ TEST_F(HostFunctions, ScalarFunctions) {
       {"dt('2009-09-30 08:05')", T("2009-09-30 08:05:00"), false},
       {"dt('20090930')", T("2009-09-30 00:00:00"), false},
       {"dt('2008-02-29')", T("2008-02-29 00:00:00"), false},
+      {"dt('2009-9-3 8:05:07')", T("2009-09-03 08:05:07"), false},
+      {"dt('2009/09/30')", T("2009-09-30 00:00:00"), false},
+      {"dt('2009-09-30 24:00:00')", {}, true},
+      {"dt('2009-09-30 10:00:00x')", {}, true},
+      {"dt('2009-09-30-')", {}, true},
       {"dt('2009-02-29')", {}, true},
       {"dt('next week')", {}, true},
       {"dt(NULL)", {}, false},
@@ -76,6 +81,8 @@ TEST_F(HostFunctions, ScalarFunctions) {
       {"host_div_round0(NULL, 5)", {}, false},
       {"ifnull(host_div_round0(7, 0), 10000)", I(10000), false},
       {"host_div_round0('x', 5)", {}, true},
+      {"host_div_round0(5.5e-17, 1)", I(0), false},  // binary noise, not a failure
+      {"host_div_round0(123456789012.5, 1)", I(123456789013), false},
       // host_num(): the dialect's text-to-number conversion.
       {"host_num('')", I(0), false},
       {"host_num('  ')", I(0), false},

@@ -92,6 +92,43 @@ TEST_F(TransactionTest, CommitKeepsAndRollbackDiscardsOnlyTheOpenTransaction) {
   EXPECT_EQ(row[0], I(2));
 }
 
+TEST_F(TransactionTest, FailedCommitLeavesTheTransactionOpenForRollback) {
+  // A deferred constraint is the way to make COMMIT itself fail.
+  exec("PRAGMA foreign_keys = ON");
+  exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  exec("CREATE TABLE child (pid INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)");
+  ASSERT_EQ(tx.commit(), 0);
+  exec("INSERT INTO child (pid) VALUES (7)");
+  EXPECT_EQ(tx.commit(), -1);
+  EXPECT_NE(tx.sqlerrtext().find("FOREIGN KEY"), std::string::npos) << tx.sqlerrtext();
+  EXPECT_TRUE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(1));  // still this transaction's row
+  EXPECT_EQ(tx.rollback(), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(0));
+}
+
+TEST_F(TransactionTest, SavepointOpensTheTransactionAndNests) {
+  exec("SAVEPOINT dw_update");
+  EXPECT_TRUE(tx.has_pending_writes());
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('kept')");
+  exec("SAVEPOINT inner_part");
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('undone')");
+  exec("ROLLBACK TO inner_part");
+  EXPECT_EQ(tx.sqlnrows(), 0);
+  exec("RELEASE inner_part");
+  exec("RELEASE dw_update");
+  // Still one transaction: a rollback undoes what the savepoints kept.
+  EXPECT_TRUE(tx.has_pending_writes());
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_system_setup"), I(0));
+  exec("SAVEPOINT again");
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('kept')");
+  exec("RELEASE again");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT group_concat(c_system_var_id) FROM t_system_setup"), T("kept"));
+}
+
 TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   Cursor c(tx,
            "SELECT c_branch_no, c_branch_name FROM t_base_branch_message "
@@ -111,6 +148,8 @@ TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   EXPECT_EQ(seen, "00:1 01:2 ");
   EXPECT_EQ(row[0], T("01"));  // the end of rows leaves the targets
   EXPECT_EQ(c.fetch(row), 100);
+  ASSERT_EQ(c.open({T("x")}), -1);  // open twice is refused
+  EXPECT_EQ(tx.sqldbcode(), kErrCursorOpen);
   EXPECT_EQ(c.close(), 0);
   EXPECT_EQ(c.close(), -1);        // closing twice is reported and harmless
   EXPECT_EQ(c.open({T("x")}), 0);  // and the cursor opens again
@@ -156,6 +195,34 @@ TEST_F(TransactionTest, CommitAndRollbackCloseOpenCursors) {
             T("m"));
 }
 
+// A write inside a cursor loop must not fail because another session
+// committed since the cursor opened; the loop still sees every row once.
+TEST_F(TransactionTest, WriteInsideACursorLoopAfterAnotherSessionCommitted) {
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path), 0);
+  Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message ORDER BY c_branch_no");
+  ASSERT_EQ(c.open(), 0);
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  ASSERT_EQ(other.execute("UPDATE t_base_branch_message SET c_branch_tel = '1'"), 0);
+  ASSERT_EQ(other.commit(), 0);
+  std::string seen = row[0].as_text();
+  do {
+    ASSERT_EQ(tx.execute("UPDATE t_base_branch_message SET c_branch_man = 'm' WHERE "
+                         "c_branch_no = ?",
+                         {row[0]}),
+              0)
+        << tx.sqlerrtext();
+    EXPECT_EQ(tx.sqlnrows(), 1);
+  } while (c.fetch(row) == 0 && (seen += " " + row[0].as_text(), true));
+  EXPECT_EQ(tx.sqlcode(), 100);
+  EXPECT_EQ(seen, "00 01 02");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_base_branch_message WHERE c_branch_man = 'm' AND "
+                  "c_branch_tel = '1'"),
+            I(3));
+}
+
 TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
   {
     Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message");
@@ -163,6 +230,16 @@ TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
   }
   // No dangling registration: commit after the cursor is gone is fine.
   EXPECT_EQ(tx.commit(), 0);
+  // A declared cursor survives a reconnect of its transaction.
+  Cursor c(tx, "SELECT count(*) FROM t_base_branch_message");
+  ASSERT_EQ(c.open(), 0);
+  ASSERT_EQ(tx.disconnect(), 0);
+  EXPECT_FALSE(c.is_open());
+  ASSERT_EQ(tx.connect(m_path), 0);
+  ASSERT_EQ(c.open(), 0) << tx.sqlerrtext();
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  EXPECT_EQ(row[0], I(3));
 }
 
 TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
@@ -174,6 +251,11 @@ TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
   EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'a' + c_bill_no"), -1);
   EXPECT_EQ(tx.sqldbcode(), kErrTranslate);
   EXPECT_EQ(tx.execute_immediate(""), -1);
+  // One statement per text: a second one is refused, not run.
+  EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'b'; delete from "
+                                 "t_finance_cash_master"),
+            -1);
+  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(1));
 
   DynamicStatement ds(tx);
   EXPECT_EQ(ds.execute({T("x")}), -1);  // not prepared
@@ -182,9 +264,17 @@ TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
   EXPECT_EQ(tx.sqlnrows(), 1);
   EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("PI"));
   EXPECT_EQ(ds.prepare("update no_such_table set a = 1"), -1);
-  // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit().
+  // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit(), in
+  // either spelling; so does "begin transaction" begin one.
   EXPECT_EQ(tx.execute_immediate("commit"), 0);
   EXPECT_FALSE(tx.has_pending_writes());
+  ASSERT_EQ(tx.execute_immediate("begin transaction"), 0);
+  exec("UPDATE t_finance_cash_master SET memo = 'c'");
+  ASSERT_EQ(tx.execute_immediate("commit transaction"), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  exec("UPDATE t_finance_cash_master SET memo = 'd'");
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("c"));
 }
 
 TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
@@ -284,8 +374,11 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
       "update t_finance_charge_master set c_approve_tag='1', c_affirm_man='0002', "
       "c_work_date='2010-03-05 14:20:00' where c_bill_no = 'FG0001' and (c_approve_tag <> '1' "
       "or c_approve_tag is null)";
-  int go[2], result[2];
+  // go: parent holds the lock; ready: child is about to write (its clock
+  // already running); result: the child's sqlcode, sqlnrows and wait in ms.
+  int go[2], ready[2], result[2];
   ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(result), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -296,12 +389,15 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
     long out[3] = {-9, -9, 0};
     if (second.connect(m_path) == 0) {
       auto start = std::chrono::steady_clock::now();
+      if (write(ready[1], "r", 1) != 1) _exit(4);
       out[0] = second.execute_immediate(approve);
       out[1] = second.sqlnrows();
       out[2] = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - start)
                                      .count());
       (void)second.commit();
+    } else if (write(ready[1], "r", 1) != 1) {
+      _exit(4);
     }
     if (write(result[1], out, sizeof out) != sizeof out) _exit(3);
     _exit(0);
@@ -311,6 +407,8 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   ASSERT_EQ(first.execute_immediate(approve), 0);
   EXPECT_EQ(first.sqlnrows(), 1);
   ASSERT_EQ(write(go[1], "x", 1), 1);
+  char b;
+  ASSERT_EQ(read(ready[0], &b, 1), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(first.commit(), 0);
   long out[3] = {};
@@ -319,10 +417,31 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   waitpid(child, &status, 0);
   EXPECT_EQ(out[0], 0) << "the waiting writer failed instead of waiting";
   EXPECT_EQ(out[1], 0) << "the bill was approved twice";
-  EXPECT_GE(out[2], 200) << "the second approval did not wait for the first";
-  for (int fd : {go[0], go[1], result[0], result[1]}) close(fd);
+  EXPECT_GE(out[2], 300) << "the second approval did not wait for the first";
+  for (int fd : {go[0], go[1], ready[0], ready[1], result[0], result[1]}) close(fd);
   ASSERT_EQ(tx.connect(m_path), 0);
   EXPECT_EQ(value("SELECT c_affirm_man FROM t_finance_charge_master"), T("0002"));
+}
+
+TEST(TransactionInMemory, IndependentWriterReachesTheSameDatabase) {
+  Transaction tx, other;
+  ASSERT_EQ(tx.connect(":memory:"), 0);
+  ASSERT_EQ(other.connect(":memory:"), 0);  // a database of its own
+  ASSERT_EQ(create_schema(tx), 0);
+  ASSERT_EQ(tx.execute("INSERT INTO t_system_setup VALUES ('a', '1')"), 0);
+  long number = 0;
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", number).ok());
+  ASSERT_TRUE(
+      tx.independent_execute("INSERT INTO t_system_oper_log (c_module) VALUES ('m')", {}).ok());
+  ASSERT_EQ(tx.rollback(), 0);
+  Row row;
+  ASSERT_EQ(tx.select_into("SELECT (SELECT count(*) FROM t_system_oper_log), (SELECT c_seq FROM "
+                           "t_system_sheetno), (SELECT count(*) FROM t_system_setup)",
+                           {}, row),
+            0)
+      << tx.sqlerrtext();
+  EXPECT_EQ(row, (Row{I(1), I(1), I(0)}));
+  EXPECT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), -1);
 }
 
 TEST(TransactionUnconnected, EveryCallFailsCleanly) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "finance/host/dw/layout.h"
+#include "finance/host/sql/schema.h"
 #include "finance/host/ui/event.h"
 #include "finance/host/ui/menu.h"
 
@@ -232,6 +234,47 @@ TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
   EXPECT_FALSE(svc.server_clock().fixed());  // the other clock is untouched
 }
 
+class DataWindowDialogsTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    dw::LayoutRegistry::add(dw::LayoutBuilder("d_svc_lines")
+                                .column(dw::char_col("c_code", 8))
+                                .column(dw::dec_col("n_amount", 4))
+                                .build());
+    ASSERT_EQ(data.set_dataobject("d_svc_lines"), 1);
+    const std::pair<const char*, int> rows[] = {{"A", 3}, {"B", 12}, {"C", 7}};
+    for (const auto& [code, amount] : rows) {
+      int64_t r = data.insertrow(0);
+      data.setitem(r, "c_code", Value(code));
+      data.setitem(r, "n_amount", Value(amount));
+    }
+  }
+  std::string codes() {
+    std::string out;
+    for (int64_t r = 1; r <= data.rowcount(); ++r)
+      out += data.item(r, "c_code").as_text().value_or("?");
+    return out;
+  }
+  dw::DataWindow data;
+};
+
+TEST_F(DataWindowDialogsTest, FilterAndSortApplyTheAnswerToTheDataWindow) {
+  svc.queue_pick({"n_amount", ">", "5"});
+  EXPECT_EQ(svc.filter_dialog(data), 1);
+  EXPECT_EQ(codes(), "BC");
+  svc.queue_pick({"n_amount", "A"});
+  EXPECT_EQ(svc.sort_dialog(data), 1);
+  EXPECT_EQ(codes(), "CB");
+  EXPECT_EQ(svc.filter_dialog(data), 0);  // nothing queued: cancelled, nothing changes
+  EXPECT_EQ(codes(), "CB");
+}
+
+TEST_F(DataWindowDialogsTest, PrintSnapshotHoldsTheRowsShown) {
+  PrintRequest r = Services::snapshot("w_fm_print", data, "明细");
+  EXPECT_EQ(r.layout, "d_svc_lines");
+  EXPECT_EQ(Services::render(r), "明细\nc_code  n_amount\nA       3\nB       12\nC       7\n");
+}
+
 TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
   PrintRequest r;
   r.kind = "w_fm_print";
@@ -247,6 +290,125 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
   EXPECT_EQ(Services::render(svc.print_requests()[0]),
             "结算单\n单号   amount\nCP001  10.5\n甲     3\n");
   EXPECT_EQ(svc.pixelstounits(10, Axis::x), 10);
+}
+
+}  // namespace
+}  // namespace fin::host::svc
+
+namespace fin::host::svc {
+namespace {
+
+// Settings, rights, the operation log and numbering over a fresh database.
+class DatabaseServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = std::filesystem::temp_directory_path() /
+           ("svc_db_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    std::filesystem::remove(path);
+    ASSERT_EQ(sqlca.connect(path.string()), 0);
+    ASSERT_EQ(sql::create_schema(sqlca), 0);
+    run("INSERT INTO t_system_setup VALUES ('PO_stock_one-off', '1')");
+    run("INSERT INTO t_system_setup VALUES ('LY_Edit_BalaRate', NULL)");
+    run("INSERT INTO t_system_grant VALUES ('0012', '现金收入单', '2')");
+    run("INSERT INTO t_system_grant VALUES ('0001', 'ALL', 'ALL')");
+    ASSERT_EQ(sqlca.commit(), 0);
+    svc.set_transaction(&sqlca);
+    svc.operator_id = "0012";
+    svc.server_clock().set(*parse_datetime("2026-03-01 09:00:00"));
+  }
+  void TearDown() override {
+    svc.set_transaction(nullptr);
+    sqlca.disconnect();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+  }
+  void run(const char* statement) { ASSERT_EQ(sqlca.execute(statement), 0) << statement; }
+  long count(const char* select) {
+    sql::ResultSet rs;
+    EXPECT_EQ(sqlca.query(select, {}, rs), 0);
+    return rs.rows.empty() ? -1 : static_cast<long>(rs.rows[0][0].to_double());
+  }
+
+  std::filesystem::path path;
+  sql::Transaction sqlca;
+  Runtime rt;
+  Services svc{rt};
+};
+
+TEST_F(DatabaseServicesTest, SettingsAreReadWithoutCaseAndMissingIsNull) {
+  EXPECT_EQ(svc.sysvar("po_STOCK_one-off"), "1");
+  EXPECT_EQ(svc.sysvar("LY_Edit_BalaRate"), std::nullopt);
+  EXPECT_EQ(svc.sysvar("external_acc"), std::nullopt);
+  EXPECT_EQ(svc.transcript().last("setting")->text(), "setting key=external_acc value=(null)");
+}
+
+TEST_F(DatabaseServicesTest, RightsComeFromTheGrantTable) {
+  struct Case {
+    const char* op;
+    const char* bill;
+    int right;
+    bool granted;
+  };
+  const Case cases[] = {
+      {"0012", "现金收入单", 2, true},  {"0012", "现金收入单", 1, false},
+      {"0012", "现金支出单", 2, false}, {"0001", "现金支出单", 7, true},
+      {"9999", "现金收入单", 2, false},
+  };
+  for (const Case& c : cases) {
+    svc.operator_id = c.op;
+    EXPECT_EQ(svc.check_grant(c.bill, c.right), c.granted)
+        << c.op << " " << c.bill << " " << c.right;
+  }
+}
+
+TEST_F(DatabaseServicesTest, LogAndNumbersSurviveARollbackOfTheSession) {
+  run("INSERT INTO t_system_setup VALUES ('pending', 'x')");  // sqlca now holds a write
+  svc.oper_log("finance", "审核：现金转账单", "AZ0100260301001");
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 1);
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 2);
+  ASSERT_EQ(sqlca.rollback(), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM t_system_setup WHERE c_system_var_id = 'pending'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM t_system_oper_log WHERE c_operation_id = '0012' AND "
+                  "c_oper_date = '2026-03-01 09:00:00'"),
+            1);
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 3);
+  EXPECT_EQ(svc.transcript().last("oper_log")->field("result"), "ok");
+}
+
+TEST_F(DatabaseServicesTest, ChooserRunsItsSelectAndAnswersWithTheRow) {
+  svc.queue_pick({"1"});
+  auto fields =
+      svc.choose_code("选择参数", "select c_system_var_id, c_system_var_value from t_system_setup",
+                      "c_system_var_value");
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(rt.message().stringparm, "1^PO_stock_one-off");
+
+  svc.queue_pick({"x"});
+  EXPECT_EQ(svc.choose_code("选择", "select nothing from t_no_such_table", "c"), std::nullopt);
+  EXPECT_EQ(rt.message().stringparm, "");
+  EXPECT_EQ(svc.pending_picks(), 1u);  // a failed chooser asks no one
+  EXPECT_NE(svc.transcript().last("chooser-failed"), nullptr);
+}
+
+TEST_F(DatabaseServicesTest, RegistryWritesAreKeptInTheHostDatabase) {
+  const char* key = "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DerErADeze";
+  EXPECT_EQ(svc.registryset(key, "DriverID", RegType::ulong, "533"), 1);
+  EXPECT_EQ(svc.registryset("hkey_current_user\\software\\odbc\\odbc.ini\\dererADEZE", "driverid",
+                            RegType::ulong, "534"),
+            1);
+  sql::ResultSet rs;
+  ASSERT_EQ(sqlca.query("SELECT c_type, c_value FROM t_host_registry", {}, rs), 0);
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].to_text(), "ulong");
+  EXPECT_EQ(rs.rows[0][1].to_text(), "534");
+}
+
+TEST_F(DatabaseServicesTest, ServerClockDrivesTheDatabaseNow) {
+  EXPECT_EQ(sqlca.server_now(), "2026-03-01 09:00:00");
+  svc.server_clock().advance(std::chrono::seconds(60));
+  EXPECT_EQ(sqlca.server_now(), "2026-03-01 09:01:00");
 }
 
 }  // namespace
