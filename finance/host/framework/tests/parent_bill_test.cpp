@@ -331,6 +331,13 @@ TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
   EXPECT_EQ(w->dw_browse_detail->dw().rowcount(), 2);
   EXPECT_TRUE(w->dw_browse_up->visible);
   EXPECT_FALSE(w->dw_1->visible);
+
+  // Deleting on the browse page deletes the listed bill and lists again.
+  services->queue_answer("yes");
+  w->trigger_event("ue_deletesheet");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail"), "0");
+  EXPECT_EQ(w->dw_browse_up->dw().rowcount(), 0);
 }
 
 }  // namespace
