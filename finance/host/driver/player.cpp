@@ -88,8 +88,8 @@ bool Player::play(const Command& cmd) {
   ++m_result.commands;
   if (cmd.line > 0) {
     m_out << "[" << cmd.line << "] " << cmd.source << "\n";
-  } else {
-    m_out << "> " << cmd.source << "\n";
+  } else if (m_echo) {
+    m_out << cmd.source << "\n";
   }
   if (is_check(cmd.kind)) {
     flush_records();
