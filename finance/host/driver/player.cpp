@@ -43,6 +43,24 @@ bool is_check(CommandKind k) {
   }
 }
 
+// Commands that only prepare what the host will answer or read; they show
+// nothing, so the boxes of the action before them stay the latest.
+bool is_setup(CommandKind k) {
+  switch (k) {
+    case CommandKind::answer:
+    case CommandKind::pick:
+    case CommandKind::key:
+    case CommandKind::clock:
+    case CommandKind::setting:
+    case CommandKind::login:
+    case CommandKind::screen:
+    case CommandKind::refuse_registry:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // One transcript line per record: line breaks in texts show as "\n", as a
@@ -95,7 +113,7 @@ bool Player::play(const Command& cmd) {
     flush_records();
     return check(cmd);
   }
-  m_boxes.clear();
+  if (!is_setup(cmd.kind)) m_boxes.clear();
   Outcome done =
       cmd.kind == CommandKind::sql ? m_session.run_sql(cmd.arg(0)) : m_session.perform(cmd);
   flush_records();

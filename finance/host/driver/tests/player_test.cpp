@@ -189,12 +189,14 @@ TEST(Player, MessageChecksSeeOnlyBoxesOfTheLatestAction) {
                                         "expect-message 第二\n"
                                         "expect dw_1 1 c_x 1\n"  // fails; checks keep the boxes
                                         "expect-message 第二\n"
+                                        "answer yes\n"  // queues only: the boxes stay
+                                        "expect-message 第二\n"
                                         "event ue_b\n"
                                         "expect-no-message\n"
                                         "expect-message 第二\n")
                                      .commands);
   EXPECT_EQ(r.failed_checks, 2) << out.str();
-  EXPECT_NE(out.str().find("[7] expect-message 第二\n    FAILED: no message box was shown"),
+  EXPECT_NE(out.str().find("[9] expect-message 第二\n    FAILED: no message box was shown"),
             std::string::npos)
       << out.str();
 }
