@@ -3,6 +3,7 @@
 // applied in one place (dispatch()).
 #include "finance/host/dw/expression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -141,16 +142,22 @@ Item arith(char op, const Item& a, const Item& b) {
     }
   }
   Decimal x = *a.as_decimal(), y = *b.as_decimal();
+  // A result beyond 28 integer digits is null, like a zero divisor.
+  std::optional<Decimal> r;
   switch (op) {
     case '+':
-      return Item(x + y);
+      r = Decimal::checked_add(x, y);
+      break;
     case '-':
-      return Item(x - y);
+      r = Decimal::checked_sub(x, y);
+      break;
     case '*':
-      return Item(x * y);
+      r = Decimal::checked_mul(x, y);
+      break;
     default:
-      return y.is_zero() ? Item() : Item(Decimal::divide(x, y));
+      r = Decimal::divide(x, y);
   }
+  return r ? Item(*r) : Item();
 }
 
 // Three-way comparison; nullopt when the values do not compare.
@@ -168,10 +175,7 @@ std::optional<int> compare(const Item& a, const Item& b) {
     auto c = *a.as_decimal() <=> *b.as_decimal();
     return c < 0 ? -1 : c > 0 ? 1 : 0;
   }
-  if (a.is_string() && b.is_string()) {
-    int c = a.str().compare(b.str());
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-  }
+  if (a.is_string() && b.is_string()) return compare_text(a.str(), b.str());
   auto as_dt = [](const Item& v) -> std::optional<DateTime> {
     if (v.is_datetime()) return v.dt();
     if (v.is_string()) return DateTime::parse(v.str());

@@ -50,9 +50,17 @@ class Decimal {
   Decimal operator-() const { return Decimal(-mant(), m_scale); }
   friend Decimal operator+(const Decimal& a, const Decimal& b);
   friend Decimal operator-(const Decimal& a, const Decimal& b);
+  // REQUIRES: the result keeps at most 28 integer digits (see checked()).
   friend Decimal operator*(const Decimal& a, const Decimal& b);
-  // Division rounded to 28 significant digits; REQUIRES: !b.is_zero().
-  static Decimal divide(const Decimal& a, const Decimal& b);
+  // Division rounded to 28 significant digits; nullopt for a zero divisor or
+  // a quotient of more than 28 integer digits.
+  static std::optional<Decimal> divide(const Decimal& a, const Decimal& b);
+  // Sum, difference and product, nullopt when the result would need more
+  // than 28 integer digits.
+  static std::optional<Decimal> checked_add(const Decimal& a, const Decimal& b);
+  static std::optional<Decimal> checked_sub(const Decimal& a, const Decimal& b);
+  static std::optional<Decimal> checked_mul(const Decimal& a, const Decimal& b);
+  int integer_digits() const;
 
   friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
   friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
@@ -89,7 +97,7 @@ struct DateTime {
   // "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a blank and
   // "hh:mm[:ss[.f…]]". Checks the calendar. Nothing else is accepted.
   static std::optional<DateTime> parse(std::string_view text);
-  // True when the text holds a date part only (no time given).
+  // True when the text gives a time of day after its date.
   static bool has_time_part(std::string_view text);
   std::string to_string() const;    // "yyyy-mm-dd hh:mm:ss"
   std::string date_string() const;  // "yyyy-mm-dd"
@@ -214,6 +222,16 @@ class Item {
 // be converted at all (a text that is no number for a numeric column).
 std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
                                       const DateTime* keep_time = nullptr);
+
+// Byte order of two texts (-1, 0, 1), as the scripts compare them; inline,
+// since the codes compared are short.
+inline int compare_text(std::string_view x, std::string_view y) {
+  size_t n = x.size() < y.size() ? x.size() : y.size();
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i])
+      return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]) ? -1 : 1;
+  return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
 
 // Length in code-page-936 bytes: 1 for U+0000..U+007F, 2 for every other
 // character. Text is UTF-8.

@@ -171,6 +171,38 @@ TEST_F(ModifyTest, ANullTextDoesNothingAndGivesNull) {
   EXPECT_EQ(dw.taborder("c_bill_sum"), 3);
 }
 
+TEST(RenderText, ShowsVisibleObjectsInTheirFormatsWithSummaries) {
+  ColumnDef date = datetime_col("c_date");
+  date.format = "yyyy-mm-dd";
+  ColumnDef sum = dec_col("c_sum", 4);
+  sum.format = "#,##0.00";
+  LayoutRegistry::add(
+      LayoutBuilder("d_print")
+          .column(char_col("c_name", 20))
+          .column(date)
+          .column(sum)
+          .column(char_col("c_hidden", 4))
+          .text("c_name_t", "名称")
+          .compute("c_total", "sum(c_sum for all)", ComputeBand::Summary, "#,##0.00")
+          .text("c_total_t", "合计")
+          .build());
+  DataWindow dw;
+  dw.set_dataobject("d_print");
+  dw.modify("c_hidden.visible='0'");
+  dw.insertrow(0);
+  dw.insertrow(0);
+  dw.setitem(1, "c_name", Value("电费"));
+  dw.setitem(1, "c_date", Value("2009-10-01 08:00"));
+  dw.setitem(1, "c_sum", Value(1234));
+  dw.setitem(2, "c_name", Value("water"));
+  dw.setitem(2, "c_sum", Value(*fin::host::Decimal::parse("0.5")));
+  EXPECT_EQ(dw.render_text(),
+            "名称   c_date      c_sum\n"
+            "电费   2009-10-01  1,234.00\n"
+            "water              0.50\n"
+            "合计: 1,234.50\n");
+}
+
 TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
   Item dt(*DateTime::parse("2009-10-01 23:59:00"));
   Item big(*Decimal::parse("-1234567.005"));
@@ -200,6 +232,20 @@ TEST_F(ModifyTest, DisplayTextFollowsAModifiedFormat) {
   dw.modify("c_end_date.format='yyyy-mm-dd'");
   EXPECT_EQ(dw.display_text(1, "c_end_date"), "2009-10-01");
   EXPECT_EQ(dw.getitemdatetime(1, "c_end_date").as_datetime().to_string(), "2009-10-01 08:00:00");
+
+  ColumnDef way = char_col("c_pay_way", 3);
+  way.edit = EditStyle::CodeTable;
+  way.code_table = {{"现金", "RMB"}, {"支票", "CHQ"}};
+  LayoutRegistry::add(LayoutBuilder("d_pay").column(way).build());
+  DataWindow pay;
+  pay.set_dataobject("d_pay");
+  pay.insertrow(0);
+  pay.insertrow(0);
+  pay.setitem(1, "c_pay_way", Value("CHQ"));
+  pay.setitem(2, "c_pay_way", Value("GIF"));
+  EXPECT_EQ(pay.display_text(1, "c_pay_way"), "支票");
+  EXPECT_EQ(pay.display_text(2, "c_pay_way"), "GIF");  // not in the table: as stored
+  EXPECT_EQ(pay.getitemstring(1, "c_pay_way").as_string(), "CHQ");
 }
 
 }  // namespace
