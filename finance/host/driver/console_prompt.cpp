@@ -1,0 +1,81 @@
+#include "finance/host/driver/console_prompt.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace fin::host::driver {
+namespace {
+
+std::string trimmed(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  std::size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool ConsolePrompt::read_line(std::string& line) {
+  m_out << std::flush;
+  if (!std::getline(m_in, line)) return false;
+  line = trimmed(line);
+  if (m_echo) m_out << line << "\n";
+  return true;
+}
+
+int ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
+  std::vector<std::string> names = svc::button_names(call.buttons);
+  m_out << "  +- " << call.title << "\n  | " << call.text << "\n  +- ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    m_out << (i ? " / " : "") << names[i]
+          << (static_cast<int>(i + 1) == call.default_button ? "*" : "");
+  }
+  m_out << " ? ";
+  std::string line;
+  while (read_line(line)) {
+    if (line.empty()) return call.default_button;
+    if (std::optional<int> button = svc::answer_number(call.buttons, line)) return *button;
+    m_out << "  answer one of the buttons, a number, or press Enter for the default: ";
+  }
+  m_out << "\n";
+  return call.default_button;
+}
+
+std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
+                                                     const TextTable& rows) {
+  TextTable numbered = rows;
+  numbered.headers.insert(numbered.headers.begin(), "#");
+  numbered.aligns.insert(numbered.aligns.begin(), Align::right);
+  for (std::size_t i = 0; i < numbered.rows.size(); ++i) {
+    numbered.rows[i].insert(numbered.rows[i].begin(), std::to_string(i + 1));
+  }
+  m_out << "  " << title << "\n";
+  std::istringstream lines(render_table(numbered));
+  for (std::string l; std::getline(lines, l);) m_out << "  " << l << "\n";
+  m_out << "  row number (Enter cancels): ";
+  std::string line;
+  while (read_line(line)) {
+    if (line.empty() || line == "cancel") return std::nullopt;
+    std::size_t used = 0;
+    unsigned long n = 0;
+    try {
+      n = std::stoul(line, &used);
+    } catch (...) {
+      used = 0;
+    }
+    if (used == line.size() && n >= 1 && n <= rows.rows.size()) return n;
+    m_out << "  a row number from 1 to " << rows.rows.size() << ", or Enter: ";
+  }
+  m_out << "\n";
+  return std::nullopt;
+}
+
+std::optional<std::string> ConsolePrompt::ask_text(const std::string& question) {
+  m_out << "  " << question << " (Enter cancels): ";
+  std::string line;
+  if (!read_line(line) || line.empty()) return std::nullopt;
+  return line;
+}
+
+}  // namespace fin::host::driver

@@ -1,0 +1,94 @@
+// Database set-up for the console host, and the choice of session.
+#include "finance/host/driver/host_session.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+#include "finance/host/driver/console_prompt.h"
+#include "finance/host/driver/live_session.h"
+#include "finance/host/sql/schema.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
+
+namespace fin::host::driver {
+namespace {
+
+std::string status_text(const sql::Transaction& tx) {
+  return tx.sqlerrtext().empty() ? "code " + std::to_string(tx.sqldbcode()) : tx.sqlerrtext();
+}
+
+}  // namespace
+
+Outcome init_database(const std::string& path, const InitOptions& options) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    return Outcome::failure("\"" + path + "\" exists already; init only creates a new database");
+  }
+  if (options.scale > std::numeric_limits<int>::max()) {
+    return Outcome::failure("--scale is too large");
+  }
+  sql::Transaction tx;
+  if (tx.connect(path) != sql::kSqlOk) {
+    return Outcome::failure("cannot create \"" + path + "\": " + status_text(tx));
+  }
+  Outcome result;
+  if (sql::create_schema(tx) != sql::kSqlOk) {
+    result = Outcome::failure("cannot create the schema: " + status_text(tx));
+  } else if (options.demo_data) {
+    sql::DemoOptions demo;
+    demo.seed = static_cast<std::uint64_t>(options.seed);
+    demo.scale = static_cast<int>(options.scale);
+    if (sql::fill_demo_data(tx, demo) != sql::kSqlOk) {
+      result = Outcome::failure("cannot fill the demo data: " + status_text(tx));
+    }
+  }
+  tx.disconnect();
+  if (!result.ok) {
+    // A half-made database is worse than none: the next init would refuse it.
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+  }
+  return result;
+}
+
+namespace {
+
+// The person at the terminal, for `finhost shell`.
+class ConsolePerson : public svc::Person {
+ public:
+  std::optional<int> message_box(const svc::MessageBoxCall& call) override {
+    return m_prompt.message_box(call);
+  }
+  std::optional<std::vector<std::string>> pick(std::string_view kind, std::string_view prompt,
+                                               const std::vector<std::string>& options) override {
+    std::string title = std::string(kind) + (prompt.empty() ? "" : ": " + std::string(prompt));
+    if (options.empty()) {
+      std::optional<std::string> text = m_prompt.ask_text(title);
+      if (!text) return std::vector<std::string>{};
+      return std::vector<std::string>{*text};
+    }
+    TextTable rows;
+    rows.headers = {"value"};
+    for (const std::string& o : options) rows.rows.push_back({o});
+    std::optional<std::size_t> row = m_prompt.choose_row(title, rows);
+    if (!row) return std::vector<std::string>{};
+    return std::vector<std::string>{options[*row - 1]};
+  }
+
+ private:
+  ConsolePrompt m_prompt{std::cin, std::cout, ::isatty(STDIN_FILENO) == 0};
+};
+
+}  // namespace
+
+std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,
+                                      Answerer answerer, std::string& error) {
+  auto session = std::make_unique<LiveSession>();
+  if (answerer == Answerer::console) session->set_person(std::make_unique<ConsolePerson>());
+  if (!session->start(path, options, error)) return nullptr;
+  return session;
+}
+
+}  // namespace fin::host::driver

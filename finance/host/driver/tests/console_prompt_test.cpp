@@ -1,0 +1,55 @@
+#include "finance/host/driver/console_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace fin::host::driver {
+namespace {
+
+TEST(ConsolePrompt, MessageBoxAsksAgainAndDefaultsOnEmptyOrEnd) {
+  struct Case {
+    const char* input;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"no\n", 2}, {"maybe\nyes\n", 1},  // a bad reply is asked again
+      {"\n", 2},                         // Enter: the default button
+      {"", 2},                           // end of input: the default button
+      {"3\n", 3},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    ConsolePrompt prompt(in, out);
+    svc::MessageBoxCall call{"提示", "是否保存？", svc::Icon::question, svc::Buttons::yesno, 2};
+    EXPECT_EQ(prompt.message_box(call), c.chosen) << c.input;
+    EXPECT_NE(out.str().find("是否保存？"), std::string::npos);
+    EXPECT_NE(out.str().find("yes / no*"), std::string::npos);
+  }
+}
+
+TEST(ConsolePrompt, ChooseRowNumbersTheRows) {
+  TextTable t;
+  t.headers = {"c_code", "c_name"};
+  t.rows = {{"001", "华联"}, {"002", "百货"}};
+  struct Case {
+    const char* input;
+    std::optional<std::size_t> row;
+  };
+  const Case cases[] = {{"2\n", 2},
+                        {"0\n3\n1\n", 1},
+                        {"\n", std::nullopt},
+                        {"cancel\n", std::nullopt},
+                        {"", std::nullopt}};
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    ConsolePrompt prompt(in, out);
+    EXPECT_EQ(prompt.choose_row("供应商", t), c.row) << c.input;
+    EXPECT_NE(out.str().find("  2  002     百货"), std::string::npos) << out.str();
+  }
+}
+
+}  // namespace
+}  // namespace fin::host::driver
