@@ -64,7 +64,7 @@ ColumnDef constant(std::string name, int length = 255) {
 
 // Master of a bill: every column of its table, updatable by c_bill_no,
 // entered in table order, with the display texts and picker buttons named.
-struct MasterSpec {
+struct MasterDef {
   const char* name;
   const char* table;
   std::vector<std::pair<std::string, std::string>> initials;  // column, initial
@@ -75,7 +75,7 @@ struct MasterSpec {
   std::vector<const char*> exclude = {};  // table columns the layout leaves out
 };
 
-dw::LayoutBuilder master_layout(const MasterSpec& s) {
+dw::LayoutBuilder master_layout(const MasterDef& s) {
   dw::LayoutBuilder b = table_layout(s.name, s.table, "where c_bill_no = :as_sheetno",
                                      {{"as_sheetno", ColType::Char}}, true);
   dw::LayoutDef def = b.build();
@@ -90,8 +90,8 @@ dw::LayoutBuilder master_layout(const MasterSpec& s) {
     for (const auto& [col, init] : s.initials) {
       if (c.name == col) c.initial = init;
     }
-    for (const char* spec : s.dddw) {
-      std::string t(spec);
+    for (const char* entry : s.dddw) {
+      std::string t(entry);
       std::size_t a = t.find(':');
       std::size_t b2 = t.find(':', a + 1);
       std::size_t c3 = t.find(':', b2 + 1);
@@ -266,7 +266,7 @@ void register_host_layouts() {
   static const std::string s_sup = "c_supplier_no:" + sup_dddw;
   static const std::string s_branch = "c_branch_no:" + branch_dddw;
   static const std::string s_partner = "c_supplierclient_no:" + sup_dddw;
-  std::vector<MasterSpec> masters{
+  std::vector<MasterDef> masters{
       {"dw_finance_cp_master",
        "t_finance_recpay_gx_master",
        {{"c_approve_tag", "0"}, {"c_sum_amount", "0"}, {"c_dct_amount", "0"}, {"c_sub_sum", "0"}},
