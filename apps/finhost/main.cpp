@@ -106,15 +106,14 @@ int cmd_demo() {
   std::filesystem::remove(db, ec);
   Outcome made = init_database(db.string(), {true, 1, 1});
   if (!made.ok) {
-    std::cout << "finhost demo: " << made.error << "; the walkthrough needs it.\n";
-    return kOk;
+    std::cerr << "finhost demo: cannot create the demo database: " << made.error << "\n";
+    return kFailed;
   }
   std::string error;
   auto session = open_session(db.string(), {}, Answerer::defaults, error);
   int rc = kFailed;
   if (!session) {
-    std::cout << "finhost demo: " << error << "; the walkthrough needs it.\n";
-    rc = kOk;
+    std::cerr << "finhost demo: " << error << "\n";
   } else {
     rc = play_script(*session, script);
   }

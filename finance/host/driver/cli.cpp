@@ -23,7 +23,11 @@ const char* cli_usage() {
          "[--now HH:MM:SS]\n"
          "  finhost shell DB [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
          "[--now HH:MM:SS]\n"
-         "  finhost demo\n";
+         "  finhost demo\n"
+         "--today and --now fix the client clock, and the server clock with it; scripts\n"
+         "set either clock with `clock`. Exit status: 0 when every check holds, 1 when a\n"
+         "check fails, a step cannot be done or the script cannot be read, 2 for a bad\n"
+         "command line.\n";
 }
 
 CliParse parse_cli(const std::vector<std::string>& args) {

@@ -68,6 +68,7 @@ void register_layouts() {
           .column(tick)
           .column(stored(dw::dec_col("c_other_sum", 4), lines))
           .column(stored(dw::dec_col("c_bill_sum", 4), lines, 20))
+          .compute("compute_paid", "sum(c_bill_sum for all)", dw::ComputeBand::Summary)
           .zero_test("c_bill_sum")
           .build());
 }

@@ -20,6 +20,7 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/controls.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
 
 namespace fin::host::driver {
 namespace {
@@ -189,6 +190,16 @@ struct LiveSession::Impl {
       }
     }
     return Outcome::success();
+  }
+
+  // A computed field of the DataWindow's layout (read, never edited).
+  static bool is_compute(DwControl& dwc, const std::string& name) {
+    const dw::LayoutDef* layout = dwc.dw().layout();
+    if (layout == nullptr) return false;
+    for (const dw::ComputeDef& c : layout->computes) {
+      if (c.name == name) return true;
+    }
+    return false;
   }
 
   Outcome toolbar_of(n_toolbar_object*& out) {
@@ -550,10 +561,15 @@ Read<CellValue> LiveSession::cell(const std::string& dw, long row, const std::st
   Impl& s = *m_impl;
   DwControl* dwc = nullptr;
   if (Outcome o = s.find_dw(dw, dwc); !o.ok) return Read<CellValue>::failure(o.error);
-  if (Outcome o = s.check_cell(*dwc, dw, row, column, false); !o.ok) {
+  const bool compute = Impl::is_compute(*dwc, column);
+  if (Outcome o = s.check_cell(*dwc, dw, row, compute ? "" : column, false); !o.ok) {
     return Read<CellValue>::failure(o.error);
   }
   try {
+    if (compute) {
+      Value v = string_of(dwc->dw().object_get(column, row));
+      return Read<CellValue>::of(v.is_null() ? CellValue() : CellValue(v.as_string()));
+    }
     return Read<CellValue>::of(dwc->string_at(row, column));
   } catch (const ScriptError& e) {
     return Read<CellValue>::failure(e.what());

@@ -219,7 +219,7 @@ std::string name(const Arg& a) {
   return "";
 }
 
-struct Spec {
+struct Syntax {
   CommandKind kind;
   std::string_view name;
   std::size_t min_args;
@@ -231,8 +231,8 @@ struct Spec {
 constexpr std::size_t many = static_cast<std::size_t>(-1);
 
 // Every command once; std::to_array sizes the table from its entries.
-const auto& specs() {
-  static const auto table = std::to_array<Spec>({
+const auto& syntaxes() {
+  static const auto table = std::to_array<Syntax>({
       {CommandKind::login, "login", 2, 2, {name, name}, "login OPERATOR BRANCH"},
       {CommandKind::setting, "setting", 2, 2, {name, any}, "setting KEY VALUE"},
       {CommandKind::clock, "clock", 2, 2, {any, any}, "clock today|now|server VALUE"},
@@ -312,8 +312,8 @@ const auto& specs() {
   return table;
 }
 
-const Spec* find_spec(std::string_view word) {
-  for (const Spec& s : specs()) {
+const Syntax* find_syntax(std::string_view word) {
+  for (const Syntax& s : syntaxes()) {
     if (s.name == word) return &s;
   }
   return nullptr;
@@ -339,7 +339,7 @@ std::string check_clock(const std::vector<Arg>& args) {
 }  // namespace
 
 std::string_view command_name(CommandKind kind) {
-  for (const Spec& s : specs()) {
+  for (const Syntax& s : syntaxes()) {
     if (s.kind == kind) return s.name;
   }
   return "?";
@@ -353,27 +353,27 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
   std::string_view word = text.substr(0, word_end);
   if (word.empty() || word.front() == '#') return std::nullopt;
 
-  const Spec* spec = find_spec(word);
-  if (spec == nullptr) {
+  const Syntax* syn = find_syntax(word);
+  if (syn == nullptr) {
     error = "unknown command \"" + std::string(word) + "\"";
     return std::nullopt;
   }
-  bool is_sql = spec->kind == CommandKind::sql || spec->kind == CommandKind::expect_sql;
+  bool is_sql = syn->kind == CommandKind::sql || syn->kind == CommandKind::expect_sql;
   std::string_view body = trim(strip_comment(text, is_sql));
   std::string_view rest = body.substr(word.size());
 
   Command cmd;
-  cmd.kind = spec->kind;
+  cmd.kind = syn->kind;
   cmd.line = line_no;
   cmd.source = std::string(body);
 
-  if (spec->kind == CommandKind::sql) {
+  if (syn->kind == CommandKind::sql) {
     Arg stmt;
     if (!statement_text(rest, stmt, error)) return std::nullopt;
     cmd.args.push_back(std::move(stmt));
     return cmd;
   }
-  if (spec->kind == CommandKind::expect_sql) {
+  if (syn->kind == CommandKind::expect_sql) {
     std::size_t arrow = find_arrow(rest);
     if (arrow == std::string_view::npos) {
       error = "expect-sql needs \"=> VALUE\" after the statement";
@@ -394,18 +394,18 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
 
   if (!tokenize(rest, cmd.args, error)) return std::nullopt;
   std::size_t n = cmd.args.size();
-  if (n < spec->min_args || n > spec->max_args) {
-    error = "wrong number of arguments; usage: " + std::string(spec->usage);
+  if (n < syn->min_args || n > syn->max_args) {
+    error = "wrong number of arguments; usage: " + std::string(syn->usage);
     return std::nullopt;
   }
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t pos = std::min<std::size_t>(i, 3);
-    ArgCheck check = spec->checks[pos];
+    ArgCheck check = syn->checks[pos];
     if (check == nullptr) {
       // Positions past the table repeat the last check given.
       for (std::size_t k = pos; k-- > 0;) {
-        if (spec->checks[k] != nullptr) {
-          check = spec->checks[k];
+        if (syn->checks[k] != nullptr) {
+          check = syn->checks[k];
           break;
         }
       }
@@ -417,11 +417,11 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
       return std::nullopt;
     }
   }
-  if (spec->kind == CommandKind::clock) {
+  if (syn->kind == CommandKind::clock) {
     error = check_clock(cmd.args);
     if (!error.empty()) return std::nullopt;
   }
-  if (spec->kind == CommandKind::expect_status) {
+  if (syn->kind == CommandKind::expect_status) {
     static constexpr std::array<std::string_view, 4> states{"new", "newmodified", "notmodified",
                                                             "datamodified"};
     const std::string& state = cmd.args.back().text;
