@@ -168,10 +168,11 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->index = static_cast<int>(i);
     o->attrs["tabsequence"] = std::to_string(c.tab_order);
     o->attrs["visible"] = c.visible ? "1" : "0";
-    o->attrs["initial"] = c.initial;
+    if (!c.initial.empty()) o->attrs["initial"] = c.initial;
     o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
     o->attrs["width"] = std::to_string(c.width);
     o->attrs["name"] = c.name;
+    o->attrs["type"] = "column";
     o->attrs["band"] = "detail";
     o->attrs["validation"] = c.validation;
     o->attrs["validationmsg"] = c.validation_msg;
@@ -189,6 +190,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->attrs["visible"] = "1";
     o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
     o->attrs["expression"] = c.expression;
+    o->attrs["type"] = "compute";
     o->attrs["name"] = c.name;
     o->attrs["band"] = c.band == ComputeBand::Detail ? "detail" : "summary";
     return o;
@@ -200,6 +202,9 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->type = d.type;
     o->attrs["visible"] = d.visible ? "1" : "0";
     o->attrs["name"] = d.name;
+    o->attrs["type"] = d.kind == ObjectKind::Text     ? "text"
+                       : d.kind == ObjectKind::Button ? "button"
+                                                      : d.type;
     if (d.kind == ObjectKind::Text || d.kind == ObjectKind::Button) o->attrs["text"] = d.text;
     if (!d.tag.empty()) o->attrs["tag"] = d.tag;
     return o;
