@@ -275,6 +275,35 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
     }
   }
 
+  // Out-batches of the consignment supplier (stored at 00:00:00, so a batch
+  // of the period's last day counts) and internal ledger items of branches.
+  const char* batch_sql =
+      "INSERT INTO t_stock_batch_out (c_seq_no, c_supplierclient_no, c_branch_no, c_convert_no, "
+      "in_c_convert_no, c_receipt_no, c_batch_no, c_operation_date, in_c_operation_date, "
+      "c_entry_no, c_out_qty, c_out_price, c_out_sum, c_in_price, c_dx_qty, c_al_qty, "
+      "c_sale_way, c_paid_tag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+  for (int b = 1; b <= 50 * scale && f.ok; ++b) {
+    char receipt[16], batch[16], no[16];
+    std::snprintf(receipt, sizeof receipt, "SO01%010d", b);
+    std::snprintf(batch, sizeof batch, "PI01%010d", b);
+    std::snprintf(no, sizeof no, "6900000%05d", 1 + b % 2);
+    double qty = 1 + rng.below(10);
+    f.row(batch_sql, {i(b), t("S003"), t("01"), t("SO"), t("PI"), t(receipt), t(batch),
+                      t(day_text(rng.below(365))), t(day_text(0)), t(no), n(qty), n(12.5),
+                      n(qty * 12.5), n(8.8), n(0), n(0), t("D"), t("0")});
+  }
+  const char* internal_sql =
+      "INSERT INTO t_finance_internal_seq (c_receipt_no, c_supplierclient_no, c_pay_type, "
+      "c_should_sum, c_already_sum, c_operation_date, c_convert_no, c_currency_no, c_other3) "
+      "VALUES (?,?,?,?,?,?,?,?,?)";
+  for (int r = 1; r <= 20 && f.ok; ++r) {
+    char receipt[16];
+    std::snprintf(receipt, sizeof receipt, "DO%02d%010d", r % 2 ? 1 : 3, r);
+    f.row(internal_sql,
+          {t(receipt), t(r % 2 ? "01" : "03"), i(r % 3 ? 1 : -1), n(rng.amount(100, 5000)), n(0),
+           t(day_text(rng.below(365))), t("DO"), t("RMB"), t("")});
+  }
+
   if (!f.ok) {
     SqlStatus failed = tx.status();
     (void)tx.rollback();

@@ -166,6 +166,7 @@ class Translator {
       tail.insert(0, m_t[e - 1].text);
       --e;
     }
+    mark_left_operands(e);
     return rewrite(0, e) + tail;
   }
 
@@ -540,6 +541,19 @@ class Translator {
   bool is_plus_before(std::size_t i, std::size_t b) const {
     std::size_t p = prev_sig(i, b);
     return p != SIZE_MAX && m_t[p].kind == T::op && m_t[p].text == "+";
+  }
+
+  // `'2009-09-30' <= c_operation_date`: the operand before the operator is
+  // emitted before the column is seen, so those are marked up front.
+  void mark_left_operands(std::size_t e) {
+    for (std::size_t i = 0; i < e; ++i) {
+      std::string name;
+      if (!column_ref(i, e, name) || column_kind(name) != Kind::datetime) continue;
+      std::size_t op = prev_sig(i, 0);
+      if (op == SIZE_MAX || !is_cmp(m_t[op])) continue;
+      std::size_t v = prev_sig(op, 0);
+      if (v != SIZE_MAX) mark_dt(v, e);
+    }
   }
 
   void mark_dt(std::size_t v, std::size_t e) {

@@ -266,32 +266,35 @@ int compare_hosttext(std::string_view a, std::string_view b) {
 std::optional<std::string> canonical_datetime(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+  // Reads 1 to `max` digits at pos.
   std::size_t pos = 0;
-  if (digits(s, 0, 4, y) && s.size() >= 10 && (s[4] == '-' || s[4] == '/') && s[7] == s[4] &&
-      digits(s, 5, 2, mo) && digits(s, 8, 2, d)) {
-    pos = 10;
-  } else if (s.size() == 8 && digits(s, 0, 4, y) && digits(s, 4, 2, mo) && digits(s, 6, 2, d)) {
-    pos = 8;
+  auto number = [&](std::size_t max, int& out) {
+    std::size_t start = pos;
+    out = 0;
+    while (pos < s.size() && pos - start < max && s[pos] >= '0' && s[pos] <= '9')
+      out = out * 10 + (s[pos++] - '0');
+    return pos > start;
+  };
+  auto sep = [&](char c) { return pos < s.size() && s[pos] == c ? (++pos, true) : false; };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+  if (s.size() >= 8 && digits(s, 0, 4, y) && digits(s, 4, 2, mo) && digits(s, 6, 2, d) &&
+      (s.size() == 8 || s[8] == ' ')) {
+    pos = 8;  // yyyymmdd
   } else {
-    return std::nullopt;
+    if (!number(4, y) || pos != 4) return std::nullopt;
+    char c = pos < s.size() ? s[pos] : '\0';
+    if ((c != '-' && c != '/') || !sep(c) || !number(2, mo) || !sep(c) || !number(2, d))
+      return std::nullopt;
   }
   if (pos < s.size()) {
     if (s[pos] != ' ' && s[pos] != 'T') return std::nullopt;
-    ++pos;
-    if (!digits(s, pos, 2, h) || pos + 2 >= s.size() || s[pos + 2] != ':' ||
-        !digits(s, pos + 3, 2, mi))
-      return std::nullopt;
-    pos += 5;
-    if (pos < s.size()) {
-      if (s[pos] != ':' || !digits(s, pos + 1, 2, se)) return std::nullopt;
-      pos += 3;
-      if (pos < s.size()) {
-        if (s[pos] != '.') return std::nullopt;
-        for (++pos; pos < s.size(); ++pos)
-          if (s[pos] < '0' || s[pos] > '9') return std::nullopt;
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == 'T')) ++pos;
+    if (!number(2, h) || !sep(':') || !number(2, mi)) return std::nullopt;
+    if (sep(':') && !number(2, se)) return std::nullopt;
+    if (sep('.'))
+      for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos) {
       }
-    }
+    if (pos != s.size()) return std::nullopt;
   }
   if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > days_in_month(y, mo) || h > 23 || mi > 59 ||
       se > 59)

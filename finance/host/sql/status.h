@@ -24,6 +24,7 @@ enum HostErrorCode : long {
   kErrNotConnected = 90006,       // no database connection
   kErrNotFoundForUpdate = 90007,  // reserved for D: an UPDATE found no row
   kErrTruncation = 90008,         // reserved for D: a text longer than its column
+  kErrCursorOpen = 90009,         // OPEN of a cursor that is already open
 };
 
 struct SqlStatus {

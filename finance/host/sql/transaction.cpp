@@ -3,8 +3,10 @@
 #include "finance/host/sql/transaction.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -16,6 +18,12 @@ namespace fin::host::sql {
 namespace {
 
 constexpr std::size_t kCacheLimit = 128;
+
+// Statement texts are looked up without copying them.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 SqlStatus db_error(sqlite3* db) {
   if (db == nullptr) return SqlStatus::error(kErrNotConnected, "database is not connected");
@@ -93,7 +101,8 @@ sqlite3* open_connection(const std::string& path, int busy_ms,
                          const std::function<std::string()>* clock, SqlStatus& status) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      path.c_str(), &db,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busy_ms);
@@ -121,7 +130,7 @@ struct Transaction::Impl {
   bool in_txn = false;
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
-  std::unordered_map<std::string, sqlite3_stmt*> cache;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
   struct Queued {
     std::string sql;
     Params params;
@@ -146,13 +155,12 @@ struct Transaction::Impl {
 
   // A cached prepared statement, reset and with its bindings cleared.
   sqlite3_stmt* prepare(std::string_view sql, SqlStatus& status) {
-    std::string key(sql);
-    auto it = cache.find(key);
+    auto it = cache.find(sql);
     if (it != cache.end()) {
       sqlite3_reset(it->second);
-      sqlite3_clear_bindings(it->second);
       return it->second;
     }
+    std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, key.c_str(), static_cast<int>(key.size()), &stmt, &tail) !=
@@ -178,8 +186,14 @@ struct Transaction::Impl {
   // The first write of a transaction begins it with the write lock taken at
   // once; reads run on their own until then (each sees the latest commit,
   // as the dialect's read-committed default does).
+  //
+  // An open cursor holds a read snapshot; a write lock cannot be taken on a
+  // snapshot that another session has since moved past. So before the write
+  // lock, open cursors read the rest of their rows into memory and let their
+  // snapshot go; they go on handing out the rows they had.
   SqlStatus before(sqlite3_stmt* stmt) {
     if (in_txn || sqlite3_stmt_readonly(stmt)) return SqlStatus::success();
+    for (Cursor* c : cursors) c->drain();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       return db_error(db);
     in_txn = true;
@@ -231,10 +245,16 @@ long Transaction::set_status(SqlStatus status) {
 
 long Transaction::connect(const std::string& path, const Options& options) {
   if (m_impl->db) (void)disconnect();
-  m_impl->path = path;
+  // An in-memory database gets a name of its own so that the independent
+  // writer's connection reaches the same database.
+  static std::atomic<int> memory_count{0};
+  m_impl->path = path == ":memory:"
+                     ? "file:fin_host_mem_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++memory_count) + "?mode=memory&cache=shared"
+                     : path;
   m_impl->options = options;
   SqlStatus st;
-  m_impl->db = open_connection(path, options.busy_timeout_ms, &m_impl->clock, st);
+  m_impl->db = open_connection(m_impl->path, options.busy_timeout_ms, &m_impl->clock, st);
   return set_status(std::move(st));
 }
 
@@ -348,6 +368,12 @@ long Transaction::query(std::string_view sql, const Params& params, ResultSet& o
   if (!sqlite3_stmt_readonly(stmt)) m_has_writes = true;
   out = std::move(rs);
   return set_status(SqlStatus::success());
+}
+
+long Transaction::query_translated(std::string_view text, ResultSet& out) {
+  Translation t = translate(text);
+  if (!t.ok) return set_status(SqlStatus::error(kErrTranslate, t.error));
+  return query(t.text, {}, out);
 }
 
 std::int64_t Transaction::last_insert_id() const {
@@ -491,7 +517,31 @@ struct Cursor::State {
   SqlStatus failure;             // why OPEN or a FETCH failed
   int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
   bool pending = false;
+  // After drain(): the remaining rows, then end of rows or a failure.
+  bool drained = false;
+  std::vector<Row> rows;
+  std::size_t next = 0;
+  bool drain_failed = false;
 };
+
+void Cursor::drain() {
+  State& s = *m_state;
+  if (s.phase != State::Phase::open || s.drained) return;
+  int rc = s.pending ? s.pending_rc : sqlite3_step(s.stmt);
+  s.pending = false;
+  while (rc == SQLITE_ROW) {
+    s.rows.emplace_back();
+    read_row(s.stmt, s.rows.back());
+    rc = sqlite3_step(s.stmt);
+  }
+  if (rc != SQLITE_DONE) {
+    s.drain_failed = true;
+    s.failure = db_error(m_tx.m_impl->db);
+  }
+  sqlite3_reset(s.stmt);
+  s.drained = true;
+  s.next = 0;
+}
 
 Cursor::Cursor(Transaction& transaction, std::string sql)
     : m_tx(transaction), m_sql(std::move(sql)), m_state(std::make_unique<State>()) {}
@@ -511,13 +561,16 @@ void Cursor::close_silently() {
     }
     m_state->phase = State::Phase::closed;
     m_state->pending = false;
+    m_state->drained = false;
+    m_state->drain_failed = false;
+    m_state->rows.clear();
     m_tx.unregister_cursor(this);
   }
 }
 
 long Cursor::open(const Params& params) {
   if (m_state->phase == State::Phase::open)
-    return m_tx.set_status(SqlStatus::error(kErrCursorNotOpen, "cursor is already open"));
+    return m_tx.set_status(SqlStatus::error(kErrCursorOpen, "cursor is already open"));
   close_silently();
   auto& impl = *m_tx.m_impl;
   SqlStatus st = SqlStatus::success();
@@ -562,6 +615,17 @@ long Cursor::fetch(Row& targets) {
       return m_tx.set_status(m_state->failure);
     case State::Phase::open:
       break;
+  }
+  if (m_state->drained) {
+    if (m_state->next < m_state->rows.size()) {
+      targets = m_state->rows[m_state->next++];
+      return m_tx.set_status(SqlStatus::success());
+    }
+    if (m_state->drain_failed) {
+      m_state->phase = State::Phase::failed;
+      return m_tx.set_status(m_state->failure);
+    }
+    return m_tx.set_status(SqlStatus::not_found());
   }
   int rc;
   if (m_state->pending) {

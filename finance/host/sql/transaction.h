@@ -94,6 +94,10 @@ class Transaction {
   // All rows of a query, for the DataWindow retrieve and the choosers.
   long query(std::string_view sql, const Params& params, ResultSet& out);
 
+  // A whole SELECT text from outside the module's code (a chooser's list):
+  // translated from the dialect, then run like query() without parameters.
+  long query_translated(std::string_view text, ResultSet& out);
+
   // Id given to the last row inserted through this connection.
   std::int64_t last_insert_id() const;
 
@@ -164,6 +168,7 @@ class Cursor {
  private:
   friend class Transaction;
   void close_silently();
+  void drain();
 
   Transaction& m_tx;
   std::string m_sql;

@@ -78,6 +78,11 @@ const Case kCases[] = {
      "c_operation_date <= '2009-09-30' and c_operation_date < '2009-10-01 00:00:00'",
      "select c_entry_no from t_da_jxc_daysum where c_operation_date >= dt(:from) and "
      "c_operation_date <= dt('2009-09-30') and c_operation_date < '2009-10-01 00:00:00'"},
+    {"date text before the datetime column",
+     "select 1 from t_stock_batch_out where '2009-09-01' <= c_operation_date and :to >= "
+     "b.c_operation_date",
+     "select 1 from t_stock_batch_out where dt('2009-09-01') <= c_operation_date and dt(:to) >= "
+     "b.c_operation_date"},
     {"datetime between",
      "select 1 from t_stock_batch_out where c_operation_date between '2009-09-01' and :to",
      "select 1 from t_stock_batch_out where c_operation_date between dt('2009-09-01') and "

@@ -93,6 +93,7 @@ TEST_F(DemoData, HoldsTheSharedMasterDataAndIsDeterministic) {
       {"SELECT count(*) FROM t_finance_recpay_seq", I(1000)},
       {"SELECT count(DISTINCT c_operation_date) FROM t_da_jxc_daysum", I(30)},
       {"SELECT count(*) FROM t_da_jxc_daysum WHERE c_operation_date NOT LIKE '% 00:00:00'", I(0)},
+      {"SELECT count(*) FROM t_stock_batch_out WHERE c_operation_date LIKE '% 00:00:00'", I(50)},
       {"SELECT count(*) > 0 FROM t_base_pay_message WHERE c_pay_tag = '4'", I(1)},
       {"SELECT c_system_var_value FROM t_system_setup WHERE c_system_var_id = 'ioflow_date'",
        T("2009-01-01")},

@@ -92,6 +92,22 @@ TEST_F(TransactionTest, CommitKeepsAndRollbackDiscardsOnlyTheOpenTransaction) {
   EXPECT_EQ(row[0], I(2));
 }
 
+TEST_F(TransactionTest, FailedCommitLeavesTheTransactionOpenForRollback) {
+  // A deferred constraint is the way to make COMMIT itself fail.
+  exec("PRAGMA foreign_keys = ON");
+  exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  exec("CREATE TABLE child (pid INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)");
+  ASSERT_EQ(tx.commit(), 0);
+  exec("INSERT INTO child (pid) VALUES (7)");
+  EXPECT_EQ(tx.commit(), -1);
+  EXPECT_NE(tx.sqlerrtext().find("FOREIGN KEY"), std::string::npos) << tx.sqlerrtext();
+  EXPECT_TRUE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(1));  // still this transaction's row
+  EXPECT_EQ(tx.rollback(), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(0));
+}
+
 TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   Cursor c(tx,
            "SELECT c_branch_no, c_branch_name FROM t_base_branch_message "
@@ -111,6 +127,8 @@ TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   EXPECT_EQ(seen, "00:1 01:2 ");
   EXPECT_EQ(row[0], T("01"));  // the end of rows leaves the targets
   EXPECT_EQ(c.fetch(row), 100);
+  ASSERT_EQ(c.open({T("x")}), -1);  // open twice is refused
+  EXPECT_EQ(tx.sqldbcode(), kErrCursorOpen);
   EXPECT_EQ(c.close(), 0);
   EXPECT_EQ(c.close(), -1);        // closing twice is reported and harmless
   EXPECT_EQ(c.open({T("x")}), 0);  // and the cursor opens again
@@ -156,6 +174,34 @@ TEST_F(TransactionTest, CommitAndRollbackCloseOpenCursors) {
             T("m"));
 }
 
+// A write inside a cursor loop must not fail because another session
+// committed since the cursor opened; the loop still sees every row once.
+TEST_F(TransactionTest, WriteInsideACursorLoopAfterAnotherSessionCommitted) {
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path), 0);
+  Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message ORDER BY c_branch_no");
+  ASSERT_EQ(c.open(), 0);
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  ASSERT_EQ(other.execute("UPDATE t_base_branch_message SET c_branch_tel = '1'"), 0);
+  ASSERT_EQ(other.commit(), 0);
+  std::string seen = row[0].as_text();
+  do {
+    ASSERT_EQ(tx.execute("UPDATE t_base_branch_message SET c_branch_man = 'm' WHERE "
+                         "c_branch_no = ?",
+                         {row[0]}),
+              0)
+        << tx.sqlerrtext();
+    EXPECT_EQ(tx.sqlnrows(), 1);
+  } while (c.fetch(row) == 0 && (seen += " " + row[0].as_text(), true));
+  EXPECT_EQ(tx.sqlcode(), 100);
+  EXPECT_EQ(seen, "00 01 02");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_base_branch_message WHERE c_branch_man = 'm' AND "
+                  "c_branch_tel = '1'"),
+            I(3));
+}
+
 TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
   {
     Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message");
@@ -174,6 +220,11 @@ TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
   EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'a' + c_bill_no"), -1);
   EXPECT_EQ(tx.sqldbcode(), kErrTranslate);
   EXPECT_EQ(tx.execute_immediate(""), -1);
+  // One statement per text: a second one is refused, not run.
+  EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'b'; delete from "
+                                 "t_finance_cash_master"),
+            -1);
+  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(1));
 
   DynamicStatement ds(tx);
   EXPECT_EQ(ds.execute({T("x")}), -1);  // not prepared
@@ -323,6 +374,27 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   for (int fd : {go[0], go[1], result[0], result[1]}) close(fd);
   ASSERT_EQ(tx.connect(m_path), 0);
   EXPECT_EQ(value("SELECT c_affirm_man FROM t_finance_charge_master"), T("0002"));
+}
+
+TEST(TransactionInMemory, IndependentWriterReachesTheSameDatabase) {
+  Transaction tx, other;
+  ASSERT_EQ(tx.connect(":memory:"), 0);
+  ASSERT_EQ(other.connect(":memory:"), 0);  // a database of its own
+  ASSERT_EQ(create_schema(tx), 0);
+  ASSERT_EQ(tx.execute("INSERT INTO t_system_setup VALUES ('a', '1')"), 0);
+  long number = 0;
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", number).ok());
+  ASSERT_TRUE(
+      tx.independent_execute("INSERT INTO t_system_oper_log (c_module) VALUES ('m')", {}).ok());
+  ASSERT_EQ(tx.rollback(), 0);
+  Row row;
+  ASSERT_EQ(tx.select_into("SELECT (SELECT count(*) FROM t_system_oper_log), (SELECT c_seq FROM "
+                           "t_system_sheetno), (SELECT count(*) FROM t_system_setup)",
+                           {}, row),
+            0)
+      << tx.sqlerrtext();
+  EXPECT_EQ(row, (Row{I(1), I(1), I(0)}));
+  EXPECT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), -1);
 }
 
 TEST(TransactionUnconnected, EveryCallFailsCleanly) {
