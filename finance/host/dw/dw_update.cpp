@@ -6,12 +6,13 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
+#include "finance/host/sql/status.h"
 
 namespace fin::host::dw {
 namespace {
 
-constexpr long long kTruncatedCode = -8152;
-constexpr long long kRowChangedCode = -8153;
+constexpr long long kTruncatedCode = sql::kErrTruncation;
+constexpr long long kRowChangedCode = sql::kErrNotFoundForUpdate;
 const char* const kSavepoint = "dw_update";
 
 // Builds INSERT, UPDATE and DELETE texts with ":pN" placeholders.
