@@ -6,40 +6,32 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
-#include <string_view>
 
-namespace fin::host {
+#include "finance/host/value/datetime.h"
 
-using LocalTime = std::chrono::local_seconds;
+namespace fin::host::svc {
 
 class Clock {
  public:
-  LocalTime now() const;
-  // Midnight of now().
-  LocalTime today() const;
-  void set(LocalTime t) { m_fixed = t; }
+  DateTime now() const;
+  Date today() const { return now().date(); }
+  void set(DateTime t) { m_fixed = t; }
   // Sets the date, keeping the time of day (the system's, when not set).
-  void set_date(LocalTime day);
+  void set_date(Date day) { m_fixed = DateTime(day, now().time()); }
   // Sets the time of day, keeping the date.
-  void set_time(std::chrono::seconds since_midnight);
+  void set_time(Time time) { m_fixed = DateTime(now().date(), time); }
+  // Moves the clock on (or back, for a negative amount); it stands still
+  // afterwards.
   void advance(std::chrono::seconds by);
   // Follow the system time again.
   void reset() { m_fixed.reset(); }
   bool fixed() const { return m_fixed.has_value(); }
 
  private:
-  std::optional<LocalTime> m_fixed;
+  std::optional<DateTime> m_fixed;
 };
 
-// "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss".
-std::string format_date(LocalTime t);
-std::string format_datetime(LocalTime t);
-// Parse "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" (a date alone is midnight) and
-// a time of day "hh:mm:ss". nullopt for anything else, impossible dates and
-// times included.
-std::optional<LocalTime> parse_date(std::string_view text);
-std::optional<LocalTime> parse_datetime(std::string_view text);
-std::optional<std::chrono::seconds> parse_time_of_day(std::string_view text);
+// The system's local time now.
+DateTime system_now();
 
-}  // namespace fin::host
+}  // namespace fin::host::svc

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-namespace fin::host {
+namespace fin::host::svc {
 namespace {
 
 // "YesNo!" -> "yesno": the script's enumerated form and the driver's name
@@ -104,4 +104,4 @@ std::optional<int> answer_number(Buttons buttons, std::string_view answer) {
   return std::nullopt;
 }
 
-}  // namespace fin::host
+}  // namespace fin::host::svc

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fin::host {
+namespace fin::host::svc {
 
 enum class Icon { information, exclamation, question, stop, none };
 enum class Buttons { ok, okcancel, yesno, yesnocancel, retrycancel, abortretryignore };
@@ -32,4 +32,4 @@ std::vector<std::string> button_names(Buttons buttons);
 // number given as text; nullopt when the set has no such button.
 std::optional<int> answer_number(Buttons buttons, std::string_view answer);
 
-}  // namespace fin::host
+}  // namespace fin::host::svc

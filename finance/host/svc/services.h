@@ -24,12 +24,13 @@
 #include <variant>
 #include <vector>
 
+#include "finance/host/sql/transaction.h"
 #include "finance/host/svc/clock.h"
 #include "finance/host/svc/message_box.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/ui/ui_host.h"
 
-namespace fin::host {
+namespace fin::host::svc {
 
 enum class Pointer { arrow, hourglass, cross, ibeam, sizens, sizewe, uparrow };
 enum class RegType { string, ulong };
@@ -180,6 +181,27 @@ class Services : public UiHost {
   // `apply`; returns apply's result, or 0 when cancelled.
   int expression_dialog(std::string_view kind, const std::function<int(const std::string&)>& apply);
 
+  // ---- Services kept in the host database. Without a transaction, settings
+  // read as missing, rights are refused and nothing is numbered.
+  // REQUIRES: the transaction outlives these services or is reset first.
+  // Attaching it makes the server clock the one behind `host_now()`.
+  void set_transaction(sql::Transaction* sqlca);
+  // The logged-in operator, for rights and the operation log.
+  std::string operator_id;
+  // `of_get_sysvar`: the value of the system variable (keys compared without
+  // case), nullopt when missing or null.
+  std::optional<std::string> sysvar(std::string_view key);
+  // `of_check_grant`: true when a grant row of the operator names the bill
+  // (or "ALL") and the right (or "ALL"). Never null: no row, no right.
+  bool check_grant(std::string_view bill_name, int right);
+  // `pub_f_oper_log`: one row of the operation log, written by the
+  // independent writer so that a rollback of the session keeps it.
+  void oper_log(std::string_view module, std::string_view action, std::string_view bill_no);
+  // The next number of a series (`pub_f_get_sheeno` composes the bill number
+  // from it), drawn and stored at once by the independent writer; gaps are
+  // allowed. nullopt when it cannot be drawn.
+  std::optional<long> next_number(std::string_view series, std::string_view period);
+
   // ---- UiHost.
   void notice(UiNotice kind, std::string_view title, std::string_view text) override;
   void outermost_ended() override;
@@ -191,6 +213,7 @@ class Services : public UiHost {
   using Answer = std::variant<int, std::string>;
 
   Runtime& m_runtime;
+  sql::Transaction* m_sqlca = nullptr;
   Person* m_person = nullptr;
   std::deque<Answer> m_answers;
   std::deque<std::vector<std::string>> m_picks;
@@ -204,4 +227,4 @@ class Services : public UiHost {
   std::vector<PrintRequest> m_prints;
 };
 
-}  // namespace fin::host
+}  // namespace fin::host::svc

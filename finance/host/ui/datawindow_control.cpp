@@ -9,16 +9,34 @@ namespace fin::host {
 
 DataWindowControl::~DataWindowControl() = default;
 
-EditResult DataWindowControl::type(long row, std::string_view column, std::string_view text) {
-  EditResult previous = EditResult::unchanged;
-  if (m_pending && (row != m_row || !same_name(column, m_column))) {
-    // Moving to another cell commits the edit of the one being left; a
-    // refusal keeps the focus there and the new text is not typed.
-    previous = commit();
-    if (previous == EditResult::refused && m_pending) return previous;
+int DataWindowControl::move_to(long row, std::string_view column) {
+  if (row == m_row && same_name(column, m_column)) return 1;
+  if (m_pending) {
+    // A refusal keeps the focus on the cell being left.
+    if (commit() == EditResult::refused && m_pending) return -1;
   }
+  const bool row_changed = row != m_row;
   m_row = row;
   m_column = std::string(column);
+  if (!m_store || row < 1 || row > m_store->row_count()) return 1;
+  m_edit_text = m_store->item_text(row, column);
+  if (!attached()) return 1;
+  runtime().act([&] {
+    if (row_changed) trigger_event("rowfocuschanged", {static_cast<long long>(row)});
+    trigger_event("itemfocuschanged", {static_cast<long long>(row), DwoRef{std::string(column)}});
+  });
+  return 1;
+}
+
+EditResult DataWindowControl::type(long row, std::string_view column, std::string_view text) {
+  EditResult previous = EditResult::unchanged;
+  if (row != m_row || !same_name(column, m_column)) {
+    if (m_pending) {
+      previous = commit();
+      if (previous == EditResult::refused && m_pending) return previous;
+    }
+    move_to(row, column);
+  }
   m_edit_text = std::string(text);
   m_pending = true;
   return previous;

@@ -86,8 +86,14 @@ class DataWindowControl : public Control {
   void setcolumn(std::string column) { m_column = std::move(column); }
 
   // ---- The user's side (the driver).
-  // Types T into (row, column): it becomes the current cell and T the
-  // pending edit. A pending edit of another cell is committed first.
+  // Moves to a cell as a user does: commits the pending edit of the cell
+  // being left (a refusal that keeps the focus stops the move: -1), then
+  // fires `rowfocuschanged(row)` when the row changes and
+  // `itemfocuschanged(row, dwo)` when the cell changes. 1 when moved.
+  int move_to(long row, std::string_view column);
+  // Types T into (row, column): it becomes the current cell (as move_to)
+  // and T the pending edit. Returns the outcome of committing the edit of
+  // the cell left (refused: nothing is typed).
   EditResult type(long row, std::string_view column, std::string_view text);
   // Leaves the cell: commits the pending edit through the edit cycle.
   EditResult commit();

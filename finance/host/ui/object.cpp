@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "finance/host/ui/datawindow_control.h"
 #include "finance/host/ui/event.h"
 #include "finance/host/ui/runtime.h"
 
@@ -137,6 +138,39 @@ void Window::setredraw(bool on) {
 
 void Window::bringtotop() {
   if (attached()) runtime().transcript().add("bringtotop", {{"window", class_name()}});
+}
+
+long Window::pointerx() const { return attached() ? runtime().pointer_x : 0; }
+long Window::pointery() const { return attached() ? runtime().pointer_y : 0; }
+
+Control* Window::getfocus() const {
+  // A destroyed control no longer holds the focus.
+  if (m_focus != nullptr && attached() && !runtime().isvalid(m_focus)) return nullptr;
+  return m_focus;
+}
+
+int Window::setfocus(Control* control) {
+  if (attached() && m_focus != nullptr && !runtime().isvalid(m_focus)) m_focus = nullptr;
+  if (control == m_focus) return 1;
+  int result = 1;
+  auto move = [&] {
+    if (auto* dw = dynamic_cast<DataWindowControl*>(m_focus)) {
+      if (dw->commit() == EditResult::refused && dw->has_pending_edit()) {
+        result = -1;
+        return;
+      }
+    }
+    Control* old = m_focus;
+    m_focus = control;
+    if (old != nullptr) old->trigger_event("losefocus");
+    if (control != nullptr) control->trigger_event("getfocus");
+  };
+  if (attached()) {
+    runtime().act(move);
+  } else {
+    move();
+  }
+  return result;
 }
 
 Window* Control::window() const {

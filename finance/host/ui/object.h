@@ -22,6 +22,7 @@
 namespace fin::host {
 
 class Runtime;
+class Control;
 
 class Object {
  public:
@@ -134,9 +135,20 @@ class Window : public GraphicObject {
   // `setredraw` and `bringtotop` only record the call.
   void setredraw(bool on);
   void bringtotop();
+  // The mouse position over the frame.
+  long pointerx() const;
+  long pointery() const;
+
+  // Focus. Moving it away from a DataWindow commits that control's pending
+  // edit first; when the edit is refused and the focus must stay, nothing
+  // moves and -1 is returned. Otherwise the old control gets `losefocus`,
+  // the new one `getfocus`, and 1 is returned.
+  int setfocus(Control* control);
+  Control* getfocus() const;
 
  private:
   WindowType m_type;
+  Control* m_focus = nullptr;
   Window* m_parentwindow = nullptr;
 };
 

@@ -37,6 +37,16 @@ bool Runtime::isvalid(const Object* object) const {
 
 void Runtime::attach(Object& object) { object.attach(this); }
 
+ObjectRef Runtime::reference(const Object& object) const {
+  return ObjectRef{const_cast<Object*>(&object), object.id(), object.class_name()};
+}
+
+Object* Runtime::resolve(const ObjectRef& ref) const {
+  auto it = m_live.find(ref.id);
+  if (it == m_live.end() || it->second != ref.object) return nullptr;
+  return it->second;
+}
+
 std::unique_ptr<Object> Runtime::create_object(std::string_view class_name) {
   std::unique_ptr<Object> obj = m_classes.make(class_name);
   if (!obj) return nullptr;
@@ -239,11 +249,13 @@ EventResult Runtime::dispatch(Object& target, std::string_view event, EventArgs&
     ev.m_descendant_scripted = i + 1 < levels.size();
     try {
       last = levels[i].entry->handler(*levels[i].self, ev);
-    } catch (ScriptError& error) {
-      if (!error.located()) {
+    } catch (...) {
+      // The innermost script the error passes is where it arose.
+      if (!m_error_where) {
         std::string path = levels[i].self == &target ? "" : target.path();
-        error.locate(levels[i].table->class_name(),
-                     path.empty() ? std::string(event) : path + "." + std::string(event));
+        m_error_where =
+            std::make_pair(levels[i].table->class_name(),
+                           path.empty() ? std::string(event) : path + "." + std::string(event));
       }
       throw;
     }
@@ -276,6 +288,7 @@ bool Runtime::act(const std::function<void()>& body) {
   }
   bool ok = true;
   ++m_depth;
+  m_error_where.reset();
   try {
     body();
   } catch (const ScriptError& error) {
@@ -288,6 +301,7 @@ bool Runtime::act(const std::function<void()>& body) {
     m_depth = 0;
     report(ScriptError(error.what()));
   }
+  m_error_where.reset();
   m_depth = 0;
   m_stack.clear();
   if (m_host != nullptr) m_host->outermost_ended();
@@ -298,10 +312,10 @@ bool Runtime::act(const std::function<void()>& body) {
 
 void Runtime::report(const ScriptError& error) {
   ++m_errors;
-  std::string text = "错误：" + error.text();
-  if (error.located()) {
-    text += "\n对象：" + error.class_name();
-    text += "\n脚本：" + error.script();
+  std::string text = "错误：" + std::string(error.what());
+  if (m_error_where) {
+    text += "\n对象：" + m_error_where->first;
+    text += "\n脚本：" + m_error_where->second;
   }
   notice(UiNotice::runtime_error, "运行时错误", text);
 }

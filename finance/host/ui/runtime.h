@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,7 @@
 #include "finance/host/ui/script_value.h"
 #include "finance/host/ui/transcript.h"
 #include "finance/host/ui/ui_host.h"
+#include "finance/host/value/value.h"
 
 namespace fin::host {
 
@@ -93,6 +95,12 @@ class Runtime {
   int closewithreturn(Window& window, ScriptValue value);
   // Whether the object is alive; null is not valid.
   bool isvalid(const Object* object) const;
+  // Object references as the values layer carries them: the id tells a
+  // closed object from a new one made at the same address.
+  ObjectRef reference(const Object& object) const;
+  bool isvalid(const ObjectRef& ref) const { return resolve(ref) != nullptr; }
+  // The live object a reference names, nullptr when it is gone.
+  Object* resolve(const ObjectRef& ref) const;
   const std::vector<std::unique_ptr<Window>>& windows() const { return m_windows; }
   // The most recently opened open window of the class, nullptr if none.
   Window* find_window(std::string_view class_name) const;
@@ -127,6 +135,11 @@ class Runtime {
   std::size_t posted_count() const { return m_posted.size(); }
   // Runtime errors reported so far.
   std::size_t errors_reported() const { return m_errors; }
+
+  // The mouse position over the frame, in layout units (`pointerx()`,
+  // `pointery()`), as the driver sets it.
+  long pointer_x = 0;
+  long pointer_y = 0;
 
   // Shows the runtime's own box through the host (or records it).
   void notice(UiNotice kind, std::string_view title, std::string_view text);
@@ -164,6 +177,8 @@ class Runtime {
   int m_depth = 0;
   bool m_draining = false;
   std::size_t m_errors = 0;
+  // Class and script where the error being unwound arose.
+  std::optional<std::pair<std::string, std::string>> m_error_where;
 };
 
 }  // namespace fin::host

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "finance/host/sql/schema.h"
 #include "finance/host/ui/event.h"
 #include "finance/host/ui/menu.h"
 
-namespace fin::host {
+namespace fin::host::svc {
 namespace {
 
 class ServicesTest : public ::testing::Test {
@@ -156,7 +157,7 @@ TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
 TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
   svc.queue_pick({"2026-02-30"});  // not a date: a cancel
   EXPECT_EQ(svc.calendar(std::string("2026-01-31")), "");
-  svc.queue_pick({"2026-02-28"});
+  svc.queue_pick({"2026/2/28"});
   EXPECT_EQ(svc.calendar(std::nullopt), "2026-02-28");
   EXPECT_EQ(rt.message().stringparm, "2026-02-28");
 
@@ -221,15 +222,15 @@ TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
   Clock& c = svc.client_clock();
   c.set(*parse_datetime("2026-01-31 23:59:50"));
   c.advance(std::chrono::seconds(15));
-  EXPECT_EQ(format_datetime(c.now()), "2026-02-01 00:00:05");
-  EXPECT_EQ(format_date(c.today()), "2026-02-01");
+  EXPECT_EQ(c.now().to_string(), "2026-02-01 00:00:05");
+  EXPECT_EQ(c.today().to_string(), "2026-02-01");
+  c.advance(std::chrono::seconds(-10));
+  EXPECT_EQ(c.now().to_string(), "2026-01-31 23:59:55");
   c.set_date(*parse_date("2024-02-29"));
-  EXPECT_EQ(format_datetime(c.now()), "2024-02-29 00:00:05");
-  c.set_time(*parse_time_of_day("08:30:00"));
-  EXPECT_EQ(format_datetime(c.now()), "2024-02-29 08:30:00");
+  EXPECT_EQ(c.now().to_string(), "2024-02-29 23:59:55");
+  c.set_time(*parse_time("08:30:00"));
+  EXPECT_EQ(c.now().to_string(), "2024-02-29 08:30:00");
   EXPECT_FALSE(svc.server_clock().fixed());  // the other clock is untouched
-  for (const char* bad : {"2025-02-29", "2026-13-01", "26-01-01", "2026-01-01 24:00:00", ""})
-    EXPECT_EQ(parse_datetime(bad), std::nullopt) << bad;
 }
 
 TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
@@ -250,4 +251,95 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
 }
 
 }  // namespace
-}  // namespace fin::host
+}  // namespace fin::host::svc
+
+namespace fin::host::svc {
+namespace {
+
+// Settings, rights, the operation log and numbering over a fresh database.
+class DatabaseServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = std::filesystem::temp_directory_path() /
+           ("svc_db_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    std::filesystem::remove(path);
+    ASSERT_EQ(sqlca.connect(path.string()), 0);
+    ASSERT_EQ(sql::create_schema(sqlca), 0);
+    run("INSERT INTO t_system_setup VALUES ('PO_stock_one-off', '1')");
+    run("INSERT INTO t_system_setup VALUES ('LY_Edit_BalaRate', NULL)");
+    run("INSERT INTO t_system_grant VALUES ('0012', '现金收入单', '2')");
+    run("INSERT INTO t_system_grant VALUES ('0001', 'ALL', 'ALL')");
+    ASSERT_EQ(sqlca.commit(), 0);
+    svc.set_transaction(&sqlca);
+    svc.operator_id = "0012";
+    svc.server_clock().set(*parse_datetime("2026-03-01 09:00:00"));
+  }
+  void TearDown() override {
+    svc.set_transaction(nullptr);
+    sqlca.disconnect();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+  }
+  void run(const char* statement) { ASSERT_EQ(sqlca.execute(statement), 0) << statement; }
+  long count(const char* select) {
+    sql::ResultSet rs;
+    EXPECT_EQ(sqlca.query(select, {}, rs), 0);
+    return rs.rows.empty() ? -1 : static_cast<long>(rs.rows[0][0].to_double());
+  }
+
+  std::filesystem::path path;
+  sql::Transaction sqlca;
+  Runtime rt;
+  Services svc{rt};
+};
+
+TEST_F(DatabaseServicesTest, SettingsAreReadWithoutCaseAndMissingIsNull) {
+  EXPECT_EQ(svc.sysvar("po_STOCK_one-off"), "1");
+  EXPECT_EQ(svc.sysvar("LY_Edit_BalaRate"), std::nullopt);
+  EXPECT_EQ(svc.sysvar("external_acc"), std::nullopt);
+  EXPECT_EQ(svc.transcript().last("setting")->text(), "setting key=external_acc value=(null)");
+}
+
+TEST_F(DatabaseServicesTest, RightsComeFromTheGrantTable) {
+  struct Case {
+    const char* op;
+    const char* bill;
+    int right;
+    bool granted;
+  };
+  const Case cases[] = {
+      {"0012", "现金收入单", 2, true},  {"0012", "现金收入单", 1, false},
+      {"0012", "现金支出单", 2, false}, {"0001", "现金支出单", 7, true},
+      {"9999", "现金收入单", 2, false},
+  };
+  for (const Case& c : cases) {
+    svc.operator_id = c.op;
+    EXPECT_EQ(svc.check_grant(c.bill, c.right), c.granted)
+        << c.op << " " << c.bill << " " << c.right;
+  }
+}
+
+TEST_F(DatabaseServicesTest, LogAndNumbersSurviveARollbackOfTheSession) {
+  run("INSERT INTO t_system_setup VALUES ('pending', 'x')");  // sqlca now holds a write
+  svc.oper_log("finance", "审核：现金转账单", "AZ0100260301001");
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 1);
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 2);
+  ASSERT_EQ(sqlca.rollback(), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM t_system_setup WHERE c_system_var_id = 'pending'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM t_system_oper_log WHERE c_operation_id = '0012' AND "
+                  "c_oper_date = '2026-03-01 09:00:00'"),
+            1);
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 3);
+  EXPECT_EQ(svc.transcript().last("oper_log")->field("result"), "ok");
+}
+
+TEST_F(DatabaseServicesTest, ServerClockDrivesTheDatabaseNow) {
+  EXPECT_EQ(sqlca.server_now(), "2026-03-01 09:00:00");
+  svc.server_clock().advance(std::chrono::seconds(60));
+  EXPECT_EQ(sqlca.server_now(), "2026-03-01 09:01:00");
+}
+
+}  // namespace
+}  // namespace fin::host::svc

@@ -286,6 +286,16 @@ TEST_F(DispatchTest, CloseQueryOneKeepsTheWindowOpen) {
   EXPECT_EQ(rt.windows().size(), 0u);
 }
 
+TEST_F(DispatchTest, ObjectReferenceOfAClosedWindowIsInvalid) {
+  w_desc& first = open_desc();
+  ObjectRef ref = rt.reference(first);
+  EXPECT_EQ(rt.resolve(ref), &first);
+  rt.close(first);
+  open_desc();  // may reuse the address
+  EXPECT_FALSE(rt.isvalid(ref));
+  EXPECT_EQ(rt.resolve(ref), nullptr);
+}
+
 TEST_F(DispatchTest, MessageIsSetBeforeOpenAndByCloseWithReturn) {
   w_desc& w = open_desc("7.202");
   EXPECT_EQ(w.opened_with, "7.202");

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "finance/host/ui/controls.h"
 #include "finance/host/ui/datawindow_control.h"
 #include "finance/host/ui/event.h"
 #include "finance/host/ui/runtime.h"
@@ -25,11 +26,16 @@ class w_edit : public Window {
                                    script("dw_1", "itemchanged", &w_edit::dw_1_itemchanged),
                                    script("", "ue_set_sup", &w_edit::ue_set_sup),
                                    script("", "ue_raise", &w_edit::ue_raise),
+                                   script("dw_1", "losefocus", &w_edit::dw_1_losefocus),
+                                   script("dw_1", "rowfocuschanged", &w_edit::dw_1_row),
+                                   script("dw_1", "itemfocuschanged", &w_edit::dw_1_item),
+                                   script("cb_1", "getfocus", &w_edit::cb_1_getfocus),
                                });
     return t;
   }
   void create() override {
     dw_1 = &add<DataWindowControl>("dw_1");
+    cb_1 = &add<CommandButton>("cb_1");
     auto store = std::make_unique<FakeStore>(
         2, std::map<std::string, char>{{"c_code", 's'}, {"n_rate", 'n'}, {"c_rule", 'v'}});
     store->load(1, "c_code", "S001");
@@ -48,12 +54,17 @@ class w_edit : public Window {
     EventArgs args{1LL, DwoRef{"c_code"}, std::string("S999")};
     dw_1->trigger_event_ref("itemchanged", args);
   }
+  void dw_1_losefocus(Event&) { step("losefocus accept=" + std::to_string(dw_1->accepttext())); }
+  void dw_1_row(Event& e) { step("row " + e.arg_string(0)); }
+  void dw_1_item(Event& e) { step("item " + e.arg_string(0) + "," + e.arg_dwo(1)); }
+  void cb_1_getfocus(Event&) { step("cb_1.getfocus"); }
   void step(const std::string& s) {
     if (!trace.empty()) trace += '>';
     trace += s;
   }
 
   DataWindowControl* dw_1 = nullptr;
+  CommandButton* cb_1 = nullptr;
   FakeStore* data = nullptr;
   std::function<std::optional<long long>(w_edit&, Event&)> body;
   std::string trace;
@@ -69,6 +80,9 @@ class EditCycleTest : public ::testing::Test {
     ASSERT_EQ(rt.open_window(w, "w_edit"), 1);
     win = static_cast<w_edit*>(w);
     rt.transcript().clear();
+    win->dw_1->move_to(1, "c_rule");
+    win->setfocus(win->dw_1);
+    win->trace.clear();
   }
   std::size_t boxes() { return rt.transcript().of_kind("messagebox").size(); }
   Runtime rt;
@@ -134,6 +148,8 @@ TEST_F(EditCycleTest, UserEditOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     SetUp();
+    win->dw_1->move_to(1, c.column);
+    win->trace.clear();
     win->body = c.body;
     EXPECT_EQ(win->dw_1->edit(1, c.column, c.typed), c.result);
     EXPECT_EQ(win->data->item_text(1, c.column), c.cell);
@@ -143,6 +159,22 @@ TEST_F(EditCycleTest, UserEditOutcomes) {
     EXPECT_EQ(boxes(), c.boxes);
     EXPECT_FALSE(win->dw_1->in_edit_cycle());
   }
+}
+
+TEST_F(EditCycleTest, MovingAndFocusChangeCommitThePendingEdit) {
+  win->body = [](w_edit&, Event& e) -> std::optional<long long> {
+    return e.arg_string(2) == "S404" ? 1 : 0;
+  };
+  win->dw_1->type(2, "c_code", "S404");     // row and item focus move
+  EXPECT_EQ(win->setfocus(win->cb_1), -1);  // refused with 1: the focus stays
+  EXPECT_EQ(win->getfocus(), win->dw_1);
+  win->dw_1->settext("S005");
+  EXPECT_EQ(win->setfocus(win->cb_1), 1);
+  EXPECT_EQ(win->getfocus(), win->cb_1);
+  EXPECT_EQ(win->trace,
+            "row 2>item 2,c_code>itemchanged(2,c_code,S404)>itemchanged(2,c_code,S005)>"
+            "losefocus accept=1>cb_1.getfocus");
+  EXPECT_EQ(win->data->item_text(2, "c_code"), "S005");
 }
 
 TEST_F(EditCycleTest, TypeErrorAndValidationMessages) {
@@ -164,7 +196,7 @@ TEST_F(EditCycleTest, PostedEventRunsAfterTheStoreAndSeesTheValue) {
     return 0;
   };
   win->dw_1->edit(1, "c_code", "S003");
-  EXPECT_EQ(win->trace, "itemchanged(1,c_code,S003)>posted>ue_set_sup sees S003");
+  EXPECT_EQ(win->trace, "item 1,c_code>itemchanged(1,c_code,S003)>posted>ue_set_sup sees S003");
 }
 
 TEST_F(EditCycleTest, ScriptRaisedItemchangedStoresNothing) {
