@@ -7,16 +7,6 @@
 
 namespace fin::host {
 
-namespace {
-
-struct Snapshot {
-  dw::Item value;
-  dw::RowStatus item_status = dw::RowStatus::NotModified;
-  dw::RowStatus row_status = dw::RowStatus::NotModified;
-};
-
-}  // namespace
-
 class DwControl::EngineStore : public CellStore {
  public:
   explicit EngineStore(dw::DataWindow& dw) : m_dw(dw) {}
@@ -26,59 +16,24 @@ class DwControl::EngineStore : public CellStore {
     return m_dw.layout() != nullptr && m_dw.layout()->column_index(column) >= 0;
   }
   std::string item_text(long row, std::string_view column) const override {
-    auto t = m_dw.getitem(row, column).as_text();
-    if (!t) return "";
-    const dw::Item v = m_dw.getitem(row, column);
-    if (v.is_datetime()) return v.dt().to_string();
-    return *t;
+    return m_dw.item_text(row, column);
   }
   std::optional<std::string> validate(long row, std::string_view column,
                                       std::string_view text) override {
-    m_dw.scrolltorow(row);
-    m_dw.setcolumn(column);
-    m_dw.settext(text);
-    std::string message;
-    bool ok = m_dw.validate_pending(&message);
-    m_dw.settext("");
-    if (ok) return std::nullopt;
-    return message;
+    return m_dw.validate_text(row, column, text);
   }
   Store store_text(long row, std::string_view column, std::string_view text) override {
     m_dw.scrolltorow(row);
     m_dw.setcolumn(column);
-    // A date typed without a time keeps the time of day the cell holds.
-    const dw::Item old = m_dw.getitem(row, column);
-    dw::Item value = text.empty() ? dw::Item() : dw::Item(std::string(text));
-    const int c = m_dw.layout()->column_index(column);
-    const dw::ColumnDef& def = m_dw.layout()->columns[static_cast<std::size_t>(c)];
-    if (!text.empty() && def.type != dw::ColType::Char) {
-      const dw::DateTime* keep = old.is_datetime() ? &old.dt() : nullptr;
-      auto converted = dw::convert_to_column(value, def.type, def.scale, keep);
-      if (!converted || converted->is_null()) return Store::type_error;
-      if (def.type == dw::ColType::Datetime && keep != nullptr &&
-          !dw::DateTime::has_time_part(text) && converted->is_datetime()) {
-        dw::DateTime d = converted->dt();
-        d.hour = keep->hour;
-        d.minute = keep->minute;
-        d.second = keep->second;
-        d.micro = keep->micro;
-        value = d;
-      } else {
-        value = *converted;
-      }
-    }
-    return m_dw.setitem(row, column, value) == 1 ? Store::stored : Store::type_error;
+    return m_dw.store_text(row, column, text) == 1 ? Store::stored : Store::type_error;
   }
   std::any snapshot(long row, std::string_view column) const override {
-    return Snapshot{m_dw.getitem(row, column), m_dw.getitemstatus(row, column, dw::Buffer::Primary),
-                    m_dw.getrowstatus(row, dw::Buffer::Primary)};
+    return m_dw.snapshot(row, column);
   }
   void restore(long row, std::string_view column, const std::any& snapshot) override {
-    const auto* s = std::any_cast<Snapshot>(&snapshot);
-    if (s == nullptr) return;
-    m_dw.setitem(row, column, s->value);
-    m_dw.setitemstatus(row, column, dw::Buffer::Primary, s->item_status);
-    m_dw.setitemstatus(row, "", dw::Buffer::Primary, s->row_status);
+    if (const auto* s = std::any_cast<dw::DataWindow::CellSnapshot>(&snapshot)) {
+      m_dw.restore(row, column, *s);
+    }
   }
 
  private:
@@ -126,7 +81,7 @@ int DwControl::set_dataobject(std::string_view name) {
 void DwControl::settransobject_sqlca() { m_dw->settransobject(host().sqlca_port); }
 
 int DwControl::setitem(long row, std::string_view column, const dw::Item& value) {
-  int rc = m_dw->setitem(row, column, value);
+  int rc = m_dw->set_item(row, column, value);
   if (rc == 1) note_script_write(row, column);
   return rc;
 }
@@ -142,7 +97,7 @@ std::string DwControl::text_at(long row, std::string_view column) const {
 }
 
 std::optional<std::string> DwControl::string_at(long row, std::string_view column) const {
-  const dw::Item v = m_dw->getitem(row, column);
+  const dw::Item v = m_dw->item(row, column);
   if (v.is_null()) return std::nullopt;
   if (v.is_datetime()) return v.dt().to_string();
   return v.as_text();

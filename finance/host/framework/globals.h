@@ -3,18 +3,14 @@
 // date, numbering, choosers, preview), `gbr` (operation log), `g_api`, and
 // the shared transaction `sqlca`.
 //
-// Everything a person or the operating system answers goes through
-// HostServices: message boxes, the right check, settings, clocks, the log,
-// numbering, pickers and print requests. The console host and the tests
-// install the services layer there; the defaults record into the runtime's
-// transcript, answer message boxes from a queue (else the default button) and
-// read settings, rights and numbers from the database.
+// Message boxes, clocks, pickers and print requests go through the services
+// layer of the session; settings, rights, numbering and the operation log are
+// read and written through `sqlca` (numbers and log entries by its
+// independent writer).
 //
 // One session per process: the globals are plain objects, reset by tests.
 #pragma once
 
-#include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +18,16 @@
 
 #include "finance/host/dw/db_port.h"
 #include "finance/host/dw/item.h"
+#include "finance/host/svc/message_box.h"
 
 namespace fin::host {
 
 class Runtime;
+namespace svc {
+class Services;
+}
+using svc::Buttons;
+using svc::Icon;
 namespace sql {
 class Transaction;
 }
@@ -56,59 +58,21 @@ struct GlobalVars {
 extern GlobalVars gvar;
 extern std::string gs_version_type;
 
-enum class Icon { information, exclamation, question, stop, none };
-enum class Buttons { ok, okcancel, yesno, yesnocancel };
-
-// A chooser or picker request: the list to choose from and the column asked.
-struct PickRequest {
-  std::string kind;                      // "wf_botton_select", "pub_f_choose_code", "calendar", ...
-  std::string title;                     // what the user is asked
-  const dw::DataWindow* list = nullptr;  // the rows offered, when there is a list
-  std::string column;                    // the column whose value is the answer
-};
-
-struct HostServices {
-  // Returns the button number, 1 for the first.
-  std::function<int(std::string_view title, std::string_view text, Icon icon, Buttons buttons,
-                    int default_button)>
-      messagebox;
-  std::function<bool(std::string_view bill_name, int right)> check_grant;
-  std::function<std::optional<std::string>(std::string_view key)> sysvar;
-  std::function<dw::DateTime()> server_now;
-  std::function<dw::DateTime()> client_now;
-  std::function<void(std::string_view module, std::string_view action, std::string_view bill_no)>
-      oper_log;
-  // The next counter of a series (kind+branch, date "yymmdd"), drawn by the
-  // independent writer; nullopt when it cannot be drawn.
-  std::function<std::optional<long>(std::string_view series, std::string_view period)> next_number;
-  // The chosen row's answer, nullopt for a cancel.
-  std::function<std::optional<std::string>(const PickRequest& request)> pick;
-  // A print or preview request: kind and fields, recorded.
-  std::function<void(std::string_view kind,
-                     const std::vector<std::pair<std::string, std::string>>& fields)>
-      print;
-};
-
-// The session the framework serves: runtime, transaction, services.
+// The session the framework serves: runtime, services, transaction.
 struct HostSession {
   Runtime* runtime = nullptr;
+  svc::Services* services = nullptr;
   sql::Transaction* sqlca = nullptr;
-  dw::DbPort* sqlca_port = nullptr;  // the DataWindows' view of sqlca
-  HostServices services;
-  // Message-box answers queued by a test or script; used by the default
-  // message box before it falls back to the default button.
-  std::deque<int> answers;
-  // Picker answers queued the same way ("" = cancel).
-  std::deque<std::string> picks;
+  dw::DbPort* sqlca_port = nullptr;     // the DataWindows' view of sqlca
   std::string module_name = "finance";  // w_system_main_frame.is_module_name
 };
 
 HostSession& host();
-// Installs the defaults for every service hook that is empty.
-void install_default_services(HostSession& session);
-// Clears gvar, gs_version_type and the session (tests).
+// Clears gvar, gs_version_type, g_api and the session (tests).
 void reset_globals();
 
+// Message box through the services (recorded, scripted answers); without
+// services the default button answers.
 int messagebox(std::string_view title, std::string_view text, Icon icon = Icon::information,
                Buttons buttons = Buttons::ok, int default_button = 1);
 
