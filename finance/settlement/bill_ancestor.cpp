@@ -6,6 +6,7 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/stamp.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 
@@ -36,15 +37,16 @@ BillAncestor::BillAncestor(std::string class_name, std::string master, std::stri
 BillAncestor::~BillAncestor() = default;
 
 const ScriptTable& BillAncestor::table() {
-  static const ScriptTable t("w_parent_bill", nullptr,
-                             {
-                                 host::script("", "open", &BillAncestor::on_open),
-                                 host::script("", "ue_new", &BillAncestor::on_ue_new),
-                                 host::script("", "ue_save", &BillAncestor::on_ue_save),
-                                 host::script("", "ue_print", &BillAncestor::on_ue_print),
-                                 host::script("", "ue_deletesheet", &BillAncestor::on_ue_deletesheet),
-                                 host::script("dw_find", "buttonclicked", &BillAncestor::on_find_clicked),
-                             });
+  static const ScriptTable t(
+      "w_parent_bill", nullptr,
+      {
+          host::script("", "open", &BillAncestor::on_open),
+          host::script("", "ue_new", &BillAncestor::on_ue_new),
+          host::script("", "ue_save", &BillAncestor::on_ue_save),
+          host::script("", "ue_print", &BillAncestor::on_ue_print),
+          host::script("", "ue_deletesheet", &BillAncestor::on_ue_deletesheet),
+          host::script("dw_find", "buttonclicked", &BillAncestor::on_find_clicked),
+      });
   return t;
 }
 
@@ -152,15 +154,18 @@ EventResult BillAncestor::on_ue_save(Event& e) {
 
 EventResult BillAncestor::on_ue_print(Event&) {
   if (wf_allow_print() == -1) {
-    host::messagebox(gvar.apptitle,
-                     "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
+    host::messagebox(
+        gvar.apptitle,
+        "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
     return std::nullopt;
   }
-  host::install_default_services(host::host());
-  host::host().services.print("print", {{"window", "w_fm_print"},
-                                        {"dataobject", dw_1().dw().dataobject()},
-                                        {"rows", std::to_string(dw_1().dw().rowcount())},
-                                        {"title", title}});
+  if (host::svc::Services* services = host::host().services) {
+    host::svc::PrintRequest request;
+    request.kind = "w_fm_print";
+    request.layout = dw_1().dw().dataobject();
+    request.title = title;
+    services->print(std::move(request));
+  }
   return std::nullopt;
 }
 
@@ -202,10 +207,8 @@ EventResult BillAncestor::on_ue_deletesheet(Event&) {
 EventResult BillAncestor::on_find_clicked(Event&) {
   auto& list = dw_browse_up().dw();
   if (list.layout() == nullptr) return std::nullopt;
-  list.retrieve({host::Value("%"), dw_find().dw().item(1, "date_from").is_null()
-                                       ? host::Value()
-                                       : host::dw::to_value(dw_find().dw().item(1, "date_from")),
-                 host::dw::to_value(dw_find().dw().item(1, "date_to"))});
+  list.retrieve(std::vector<host::Value>{host::Value("%"), dw_find().dw().getitem(1, "date_from"),
+                                         dw_find().dw().getitem(1, "date_to")});
   return std::nullopt;
 }
 
@@ -343,11 +346,15 @@ int BillAncestor::wf_botton_select(std::string_view name, long row) {
   if (master.layout() == nullptr || master.layout()->column_index(column) < 0) return -1;
   host::dw::DataWindow* list = nullptr;
   master.getchild(column, list);
-  host::install_default_services(host::host());
-  host::PickRequest request{"wf_botton_select", column, list, "c_supplierclient_no"};
-  std::optional<std::string> chosen = host::host().services.pick(request);
-  if (!chosen) return 0;
-  dw_1().setitem(row, column, Item(*chosen));
+  std::vector<std::string> options;
+  for (int64_t r = 1; list != nullptr && r <= list->rowcount(); ++r) {
+    options.push_back(text_of(list->item(r, "c_supplierclient_no")));
+  }
+  host::svc::Services* services = host::host().services;
+  if (services == nullptr) return 0;
+  std::optional<std::vector<std::string>> chosen = services->take_pick("picker", column, options);
+  if (!chosen || chosen->empty() || chosen->front().empty()) return 0;
+  dw_1().setitem(row, column, Item(chosen->front()));
   return 1;
 }
 
@@ -369,9 +376,9 @@ void BillAncestor::stamp(std::string_view text_name, std::string_view frame_name
   auto& master = dw_1().dw();
   master.modify("destroy " + std::string(frame_name) + " destroy " + std::string(text_name));
   if (!show) return;
-  host::StampModify m = host::stamp_create_texts({text_name, frame_name},
-                                                 static_cast<int>(dw_1().width),
-                                                 static_cast<int>(dw_1().y), text, kind);
+  host::StampModify m =
+      host::stamp_create_texts({text_name, frame_name}, static_cast<int>(dw_1().width),
+                               static_cast<int>(dw_1().y), text, kind);
   master.modify(m.frame);
   master.modify(m.text);
 }

@@ -154,8 +154,7 @@ std::string textset(BillAncestor& w, const std::string& as_type, const std::stri
   host::dw::DataWindow* list = nullptr;
   if (master.dw().getchild(as_type, list) != 1 || list == nullptr) return "2";
   if (list->rowcount() < 1) return "2";
-  const int64_t found =
-      list->find(key + "=" + host::expr_literal(as_data), 1, list->rowcount());
+  const int64_t found = list->find(key + "=" + host::expr_literal(as_data), 1, list->rowcount());
   if (found < 1) return "2";
 
   std::optional<std::string> name, address, zip, tel;
@@ -206,8 +205,9 @@ std::string textset(BillAncestor& w, const std::string& as_type, const std::stri
 
 void print_detail(BillAncestor& w, DwControl& dw_print, std::string_view print_layout) {
   if (w.wf_allow_print() == -1) {
-    host::messagebox(gvar.apptitle,
-                     "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
+    host::messagebox(
+        gvar.apptitle,
+        "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
     return;
   }
   dw_print.set_dataobject(print_layout);
@@ -313,8 +313,9 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
 
   const bool with_returns = quantity == SalesQuantity::with_returns;
   const std::string select =
-      std::string("select c_entry_no, substr(c_operation_date, 1, 10), c_branch_no, c_so_qty, "
-                  "c_pos_qty, ") +
+      std::string(
+          "select c_entry_no, substr(c_operation_date, 1, 10), c_branch_no, c_so_qty, "
+          "c_pos_qty, ") +
       (with_returns ? "ri_qty, " : "") +
       "c_main_sup, c_supplier_c_in_price from t_da_jxc_daysum "
       "where substr(c_operation_date, 1, 10) >= :start and substr(c_operation_date, 1, 10) <= "
@@ -340,13 +341,13 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
     if (tax.retrieve({entry}) == 1 && tax.rowcount() == 1) {
       name = text_at(tax, 1, "c_entry_name").value_or("");
       subno = text_at(tax, 1, "c_entry_subno").value_or("");
-      const Value rate = Value(amount_at(tax, 1, "c_buy_tax")
-                                   ? *host::Decimal::parse(amount_at(tax, 1, "c_buy_tax")->to_string())
-                                   : host::Decimal(0));
+      const Value rate =
+          Value(amount_at(tax, 1, "c_buy_tax")
+                    ? *host::Decimal::parse(amount_at(tax, 1, "c_buy_tax")->to_string())
+                    : host::Decimal(0));
       const Value divisor = Value(host::Decimal(1)) + rate;
-      line_tax = divisor.is_null() || divisor.to_decimal().is_zero()
-                     ? Value(host::Decimal(0))
-                     : amount * (rate / divisor);
+      line_tax = divisor.is_null() || divisor.to_decimal().is_zero() ? Value(host::Decimal(0))
+                                                                     : amount * (rate / divisor);
     }
     auto& d = lines.dw();
     d.setitem(line, "c_operation_date", host::datetime(host::date(day)));
@@ -361,8 +362,7 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
     if (!tax_total || line_tax.is_null()) {
       tax_total.reset();
     } else {
-      tax_total = *tax_total +
-                  *host::dw::Decimal::parse(line_tax.to_decimal().to_string());
+      tax_total = *tax_total + *host::dw::Decimal::parse(line_tax.to_decimal().to_string());
     }
   }
   if (fetched == -1) {

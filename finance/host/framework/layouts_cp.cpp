@@ -70,8 +70,7 @@ LayoutDef cp_master() {
       .update_table(t)
       .column(bill)
       .column(dropdown(stored(dw::char_col("c_supplier_no", 8), t, 5),
-                       "dw_base_supplier_ds_message", "c_supplierclient_no",
-                       "c_supplierclient_no"))
+                       "dw_base_supplier_ds_message", "c_supplierclient_no", "c_supplierclient_no"))
       .column(dropdown(stored(dw::char_col("c_branch_no", 6), t, 10), "dw_base_branch_ds_message",
                        "no_name", "c_branch_no"))
       .column(stored(dw::datetime_col("c_start_date"), t, 20))

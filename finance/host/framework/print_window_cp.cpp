@@ -5,6 +5,7 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/event.h"
 #include "finance/host/ui/runtime.h"
@@ -34,23 +35,24 @@ class w_fm_print : public Window {
     const auto* report = std::any_cast<rpt_s_report>(&runtime().message().powerobjectparm);
     if (report == nullptr || report->adw_current == nullptr) return std::nullopt;
     const dw::DataWindow& d = *report->adw_current;
-    std::vector<std::pair<std::string, std::string>> fields{
-        {"window", "w_fm_print"},
-        {"title", report->as_mainname},
-        {"dataobject", d.dataobject()},
-        {"modify", report->as_modify_string},
-        {"rows", std::to_string(d.rowcount())}};
+    svc::PrintRequest request;
+    request.kind = "w_fm_print";
+    request.layout = d.dataobject();
+    request.title = report->as_mainname;
+    request.modify = report->as_modify_string;
     const dw::LayoutDef* def = d.layout();
+    if (def != nullptr)
+      for (const auto& c : def->columns) request.columns.push_back(c.name);
     for (int64_t r = 1; def != nullptr && r <= d.rowcount(); ++r) {
-      std::string line;
+      std::vector<std::string> line;
       for (std::size_t c = 0; c < def->columns.size(); ++c) {
-        if (!line.empty()) line += " | ";
-        line += cell_text(d, r, static_cast<int>(c + 1));
+        line.push_back(cell_text(d, r, static_cast<int>(c + 1)));
       }
-      fields.emplace_back("line" + std::to_string(r), line);
+      request.rows.push_back(std::move(line));
     }
-    install_default_services(host());
-    host().services.print("print", fields);
+    request.fields = {{"as_mainname", report->as_mainname},
+                      {"as_modify_string", report->as_modify_string}};
+    if (svc::Services* services = host().services) services->print(std::move(request));
     return std::nullopt;
   }
 };

@@ -84,8 +84,7 @@ void register_cp_layouts() {
           .compute("compute_2", "sum(c_already_sum for all)", ComputeBand::Summary, "#,##0.00")
           .compute("c_not_paid", "sum(c_should_sum - c_already_sum - c_already_sum2 for all)",
                    ComputeBand::Summary, "#,##0.00")
-          .compute("c_total_amount", "sum(c_bill_sum for all)", ComputeBand::Summary,
-                   "#,##0.00")
+          .compute("c_total_amount", "sum(c_bill_sum for all)", ComputeBand::Summary, "#,##0.00")
           .text("t_total", "合   计：")
           .zero_test("c_bill_sum")
           .build());
@@ -105,12 +104,11 @@ void register_cp_layouts() {
   end.format = "yyyy-mm-dd";
   LayoutRegistry::add(
       LayoutBuilder("dw_finance_recpay_supcust_gx_browse")
-          .select(
-              "SELECT c_bill_no, c_supplier_no, c_start_date, c_end_date, c_sum_amount, "
-              "c_dct_amount, c_affirm_man, c_operation_id, c_work_date, c_operation_date, "
-              "c_approve_tag, c_other2, c_sub_sum, c_pay_way FROM t_finance_recpay_gx_master "
-              "WHERE c_approve_tag LIKE :as_appr_flag AND c_operation_date BETWEEN :adt_from "
-              "AND :adt_to ORDER BY c_bill_no")
+          .select("SELECT c_bill_no, c_supplier_no, c_start_date, c_end_date, c_sum_amount, "
+                  "c_dct_amount, c_affirm_man, c_operation_id, c_work_date, c_operation_date, "
+                  "c_approve_tag, c_other2, c_sub_sum, c_pay_way FROM t_finance_recpay_gx_master "
+                  "WHERE c_approve_tag LIKE :as_appr_flag AND c_operation_date BETWEEN :adt_from "
+                  "AND :adt_to ORDER BY c_bill_no")
           .arg("as_appr_flag", ColType::Char)
           .arg("adt_from", ColType::Datetime)
           .arg("adt_to", ColType::Datetime)

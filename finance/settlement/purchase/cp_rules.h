@@ -53,8 +53,8 @@ bool discount_valid(std::string_view data);
 enum class PaidWarning { none, less, more };
 
 struct PaidCheck {
-  Amount native;              // c_bill_sum_native: the entry times the pay-way rate
-  MaybeAmount allowance;      // c_other_sum after the cap
+  Amount native;          // c_bill_sum_native: the entry times the pay-way rate
+  MaybeAmount allowance;  // c_other_sum after the cap
   PaidWarning warning = PaidWarning::none;
 };
 

@@ -283,13 +283,12 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   auto& lines = dw_2();
   Value server_now = Value::initial(Kind::DateTime);
   if (bound == DueBound::due_by_server_clock) {
-    host::sql::select_into(sqlca(), dialect("select top 1 getdate() from t_system_bill_setup"),
-                           {}, {&server_now});
+    host::sql::select_into(sqlca(), dialect("select top 1 getdate() from t_system_bill_setup"), {},
+                           {&server_now});
   }
   const long row = master.getrow();
   if (row > 0 &&
-      host::pos(Value(master.describe("datawindow.objects")), Value("c_bill_no")).as_int64() >
-          0 &&
+      host::pos(Value(master.describe("datawindow.objects")), Value("c_bill_no")).as_int64() > 0 &&
       !text_at(master.dw(), row, "c_bill_no").value_or("").empty()) {
     host::messagebox(gvar.apptitle, "单号已经存在,操作禁止!请选回原来的供应商!");
     return -1;
@@ -336,7 +335,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   Value should = Value::initial(Kind::Decimal), should2 = should, already = should,
         already2 = should;
   Value acc_date = Value::initial(Kind::DateTime);
-  const host::sql::Targets targets{&receipt, &should, &should2, &already,
+  const host::sql::Targets targets{&receipt,  &should,   &should2, &already,
                                    &already2, &acc_date, &branch};
   auto fail = [&] {
     const std::string code = std::to_string(sqlca().sqldbcode());
@@ -569,8 +568,8 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
     d.setredraw(true);
   }
   const std::string now = host::host_now().to_string();
-  wf_approve_sheet(host::approval_statement("t_finance_recpay_gx_master", gvar.operinfo.operid,
-                                            now, is_sheetno));
+  wf_approve_sheet(host::approval_statement("t_finance_recpay_gx_master", gvar.operinfo.operid, now,
+                                            is_sheetno));
   return std::nullopt;
 }
 
@@ -613,9 +612,7 @@ EventResult w_finance_bill_cp::dw_2_doubleclicked(Event& e) {
 
 // ---------------------------------------------------------------- daily sales
 
-void w_finance_bill_cp::wf_select_ac_data() {
-  select_ac_data(*this, SalesQuantity::with_returns);
-}
+void w_finance_bill_cp::wf_select_ac_data() { select_ac_data(*this, SalesQuantity::with_returns); }
 
 void w_finance_bill_cp::wf_recompute_amt() { recompute_amt(*this); }
 

@@ -61,9 +61,10 @@ TEST(ContractRebate, AmountByTermsKind) {
   RebateTerms none;
   const auto rising = tiers({"1000", "2000", "5000", "10000", "20000"}, {"0", "0", "0", "0", "0"});
   const auto fixed = tiers({"1000", "2000", "5000", "10000", "20000"}, {"1", "1", "1", "1", "1"});
-  const auto unset = tiers({nullptr, nullptr, nullptr, nullptr, nullptr},
-                           {"0", "0", "0", "1", "0"});
-  const auto odd_kind = tiers({"1000", "2000", "5000", "10000", "20000"}, {"0", "0", "2", "0", "0"});
+  const auto unset =
+      tiers({nullptr, nullptr, nullptr, nullptr, nullptr}, {"0", "0", "0", "1", "0"});
+  const auto odd_kind =
+      tiers({"1000", "2000", "5000", "10000", "20000"}, {"0", "0", "2", "0", "0"});
   const Case cases[] = {
       {"flat rate", flat, "400", "20"},
       {"no contract", none, "400", std::nullopt},
@@ -88,8 +89,8 @@ TEST(LineEditing, DiscountRange) {
     const char* data;
     bool valid;
   };
-  const Case cases[] = {{"1", true},   {"0.85", true}, {" 0.5 ", true}, {"0", false},
-                        {"-0.5", false}, {"1.5", false}, {"abc", false}, {"", false}};
+  const Case cases[] = {{"1", true},     {"0.85", true}, {" 0.5 ", true}, {"0", false},
+                        {"-0.5", false}, {"1.5", false}, {"abc", false},  {"", false}};
   for (const Case& c : cases) EXPECT_EQ(discount_valid(c.data), c.valid) << '"' << c.data << '"';
 }
 
@@ -141,11 +142,16 @@ TEST(LedgerListing, BranchPatternIsALiteralPrefix) {
     std::optional<std::string> pattern;
   };
   const Case cases[] = {
-      {"ALL", "%"},    {" ALL ", "%"},      {"01", "01%"},
-      {"   ", "%"},    {"0_1", "0\\_1%"},   {"0%", "0\\%%"},
+      {"ALL", "%"},
+      {" ALL ", "%"},
+      {"01", "01%"},
+      {"   ", "%"},
+      {"0_1", "0\\_1%"},
+      {"0%", "0\\%%"},
       {std::nullopt, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(branch_pattern(c.branch), c.pattern) << c.branch.value_or("null");
+  for (const Case& c : cases)
+    EXPECT_EQ(branch_pattern(c.branch), c.pattern) << c.branch.value_or("null");
 }
 
 }  // namespace
