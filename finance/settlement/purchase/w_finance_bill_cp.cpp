@@ -41,11 +41,6 @@ MaybeAmount opt_amount(const Value& v) {
   return Amount::parse(v.to_decimal().to_string());
 }
 
-Value value_of(const MaybeAmount& a) {
-  if (!a) return Value::null(Kind::Decimal);
-  return Value(*host::Decimal::parse(a->to_string()));
-}
-
 // A statement written in the database's own dialect, made runnable here.
 std::string dialect(std::string_view text) {
   host::sql::Translation t = host::sql::translate(text);
