@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -88,19 +89,33 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
     host::OpenRequest request;
     request.class_name = "w_finance_bill_cp";
     auto& w = static_cast<fin::settlement::w_finance_bill_cp&>(*rt.open(request));
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     w.dw_1().edit(1, "c_supplier_no", "B001");
+    const auto t1 = Clock::now();
     auto& lines = w.dw_2().dw();
-    for (int64_t r = 1; r <= lines.rowcount(); ++r)
-      lines.set_item(r, "c_bill_sum", lines.item(r, "c_should_sum"));
+    const int paid = lines.layout()->column_index("c_bill_sum") + 1;
+    const int due = lines.layout()->column_index("c_should_sum") + 1;
+    for (int64_t r = 1; r <= lines.rowcount(); ++r) lines.set_item(r, paid, lines.item(r, due));
+    const auto t2 = Clock::now();
     w.trigger_event("ue_save");
+    const auto t3 = Clock::now();
     services.queue_answer("yes");
     w.trigger_event("ue_approve");
+    const auto t4 = Clock::now();
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["generate_ms"] += ms(t1 - t0);
+    state.counters["pay_ms"] += ms(t2 - t1);
+    state.counters["save_ms"] += ms(t3 - t2);
+    state.counters["approve_ms"] += ms(t4 - t3);
     if (lines.rowcount() != items) state.SkipWithError("lines missing");
     state.PauseTiming();
     rt.close(w);
     clear_bills(tx);
     state.ResumeTiming();
   }
+  for (const char* k : {"generate_ms", "pay_ms", "save_ms", "approve_ms"})
+    state.counters[k] /= static_cast<double>(state.iterations());
   host::unbind_session();
   tx.disconnect();
   remove_db(path);
