@@ -115,7 +115,10 @@ TEST_F(ParentBillTest, AFailedSaveRollsBackAndKeepsTheStatuses) {
   w->dw_1->edit(1, "c_supplier_no", "S001");
   w->dw_2->edit(1, "c_receipt_no", "R1");
   w->dw_2->dw().set_item(1, "c_receipt_no", std::string("R12345678901234567890"));  // too long
+  const std::size_t before = messages();
   EXPECT_EQ(w->wf_save_sheet(), -1);
+  // One report, the save's own: the control's database-error box is quiet.
+  EXPECT_EQ(messages(), before + 1);
   EXPECT_EQ(last_message().rfind("数据保存失败！\n\n错误信息：", 0), 0u) << last_message();
   EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
   EXPECT_GT(w->dw_2->dw().modifiedcount(), 0);
