@@ -1,0 +1,17 @@
+// The settlement bills' view of the bill ancestor; see bill_ancestor.h.
+#include "finance/settlement/bill_ancestor.h"
+
+namespace fin::settlement {
+
+BillAncestor::BillAncestor(std::string class_name, std::string master, std::string detail)
+    : w_parent_bill(std::move(class_name)),
+      m_master_object(std::move(master)),
+      m_detail_object(std::move(detail)) {}
+
+void BillAncestor::create() {
+  w_parent_bill::create();
+  w_parent_bill::dw_1->set_dataobject(m_master_object);
+  w_parent_bill::dw_2->set_dataobject(m_detail_object);
+}
+
+}  // namespace fin::settlement

@@ -1,0 +1,55 @@
+// BillAncestor: the settlement bills' view of the host's bill ancestor
+// `w_parent_bill`: its controls by reference (master `dw_1`, lines `dw_2`,
+// the toolbar, the browse page), the stamps of the master, and the binding
+// of the two DataWindow objects a bill window names. Everything else (the
+// variables, saving with numbering, the approval runner, the zero-line
+// filter, the print permission, the picker, the header amounts) is the
+// host's ancestor itself.
+//
+// The shared settlement scripts work on this view, so that they read the
+// same for every supplier settlement bill.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "finance/host/framework/parent_bill.h"
+
+namespace fin::settlement {
+
+using host::DwControl;
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
+
+class BillAncestor : public host::w_parent_bill {
+ public:
+  // `master` and `detail` are the DataWindow objects of dw_1 and dw_2.
+  BillAncestor(std::string class_name, std::string master, std::string detail);
+
+  void create() override;
+
+  // ---- Controls (valid between create and destroy).
+  host::uo_dw_6& dw_1() const { return *w_parent_bill::dw_1; }
+  host::uo_dw_6& dw_2() const { return *w_parent_bill::dw_2; }
+  host::n_toolbar_object& dw_toolbar() const { return *w_parent_bill::dw_toolbar; }
+  host::StaticText& st_1() const { return *w_parent_bill::st_1; }
+  host::Tab& tab_1() const { return *w_parent_bill::tab_1; }
+  DwControl& dw_find() const { return *w_parent_bill::dw_find; }
+  DwControl& dw_browse_up() const { return *w_parent_bill::dw_browse_up; }
+  DwControl& dw_browse_detail() const { return *w_parent_bill::dw_browse_detail; }
+
+  // uo_dw_6's stamps over the master.
+  void uf_mark(bool show, std::string_view text, std::string_view kind) {
+    dw_1().uf_mark(show, text, kind);
+  }
+  void uf_paid_mark(bool show, std::string_view text, std::string_view kind) {
+    dw_1().uf_paid_mark(show, text, kind);
+  }
+
+ private:
+  std::string m_master_object;
+  std::string m_detail_object;
+};
+
+}  // namespace fin::settlement
