@@ -15,6 +15,7 @@
 #include "finance/host/driver/host_session.h"
 #include "finance/host/driver/player.h"
 #include "finance/host/driver/script.h"
+#include "finance/module.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ using namespace fin::host::driver;
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+
+// The finance module's windows and demo rows, which this host loads.
+const ModuleHooks& finance_module() {
+  static const ModuleHooks hooks{fin::register_finance_windows, fin::fill_finance_demo_rows};
+  return hooks;
+}
 
 // Parses a script; lists its bad lines and gives false when it has any.
 bool parse_or_report(const std::string& name, const std::string& text, Script& script) {
@@ -43,7 +50,7 @@ int play_script(Session& session, const Script& script) {
 }
 
 int cmd_init(const CliRequest& req) {
-  Outcome done = init_database(req.db, {req.demo_data, req.seed, req.scale});
+  Outcome done = init_database(req.db, {req.demo_data, req.seed, req.scale}, finance_module());
   if (!done.ok) {
     std::cerr << "finhost init: " << done.error << "\n";
     return kFailed;
@@ -63,7 +70,7 @@ int cmd_run(const CliRequest& req) {
   Script script;
   if (!parse_or_report(req.script, text.str(), script)) return kFailed;
   std::string error;
-  auto session = open_session(req.db, req.session, Answerer::defaults, error);
+  auto session = open_session(req.db, req.session, Answerer::defaults, error, finance_module());
   if (!session) {
     std::cerr << "finhost run: " << error << "\n";
     return kFailed;
@@ -73,7 +80,7 @@ int cmd_run(const CliRequest& req) {
 
 int cmd_shell(const CliRequest& req) {
   std::string error;
-  auto session = open_session(req.db, req.session, Answerer::console, error);
+  auto session = open_session(req.db, req.session, Answerer::console, error, finance_module());
   if (!session) {
     std::cerr << "finhost shell: " << error << "\n";
     return kFailed;
@@ -104,13 +111,13 @@ int cmd_demo() {
   if (ec) dir = ".";
   std::filesystem::path db = dir / ("finhost-demo-" + std::to_string(::getpid()) + ".db");
   std::filesystem::remove(db, ec);
-  Outcome made = init_database(db.string(), {true, 1, 1});
+  Outcome made = init_database(db.string(), {true, 1, 1}, finance_module());
   if (!made.ok) {
     std::cerr << "finhost demo: cannot create the demo database: " << made.error << "\n";
     return kFailed;
   }
   std::string error;
-  auto session = open_session(db.string(), {}, Answerer::defaults, error);
+  auto session = open_session(db.string(), {}, Answerer::defaults, error, finance_module());
   int rc = kFailed;
   if (!session) {
     std::cerr << "finhost demo: " << error << "\n";

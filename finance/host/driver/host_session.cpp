@@ -22,7 +22,8 @@ std::string status_text(const sql::Transaction& tx) {
 
 }  // namespace
 
-Outcome init_database(const std::string& path, const InitOptions& options) {
+Outcome init_database(const std::string& path, const InitOptions& options,
+                      const ModuleHooks& module) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     return Outcome::failure("\"" + path + "\" exists already; init only creates a new database");
@@ -43,6 +44,8 @@ Outcome init_database(const std::string& path, const InitOptions& options) {
     demo.scale = static_cast<int>(options.scale);
     if (sql::fill_demo_data(tx, demo) != sql::kSqlOk) {
       result = Outcome::failure("cannot fill the demo data: " + status_text(tx));
+    } else if (module.fill_demo_rows && module.fill_demo_rows(tx) != 0) {
+      result = Outcome::failure("cannot fill the module's demo rows: " + status_text(tx));
     }
   }
   tx.disconnect();
@@ -84,10 +87,12 @@ class ConsolePerson : public svc::Person {
 }  // namespace
 
 std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,
-                                      Answerer answerer, std::string& error) {
+                                      Answerer answerer, std::string& error,
+                                      const ModuleHooks& module) {
   auto session = std::make_unique<LiveSession>();
   if (answerer == Answerer::console) session->set_person(std::make_unique<ConsolePerson>());
   if (!session->start(path, options, error)) return nullptr;
+  if (module.install_classes) session->add_classes(module.install_classes);
   return session;
 }
 

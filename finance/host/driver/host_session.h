@@ -2,6 +2,7 @@
 // scripts on the real windows and services.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -9,7 +10,23 @@
 #include "finance/host/driver/cli.h"
 #include "finance/host/driver/session.h"
 
+namespace fin::host {
+class Runtime;
+namespace sql {
+class Transaction;
+}
+}  // namespace fin::host
+
 namespace fin::host::driver {
+
+// What a module adds to the host it is loaded into: its window classes, and
+// the demo rows its windows need beside the host's own demo data. The host
+// knows no module; the program that links one passes these in.
+struct ModuleHooks {
+  std::function<void(Runtime&)> install_classes;
+  // Returns 0 on success; otherwise the transaction holds the error.
+  std::function<long(sql::Transaction&)> fill_demo_rows;
+};
 
 struct InitOptions {
   bool demo_data = false;
@@ -19,7 +36,8 @@ struct InitOptions {
 
 // Creates the schema in a new database file (and fills the demo data when
 // asked). Refuses a file that already exists, so nothing is ever lost.
-Outcome init_database(const std::string& path, const InitOptions& options);
+Outcome init_database(const std::string& path, const InitOptions& options,
+                      const ModuleHooks& module = {});
 
 // Where a session asks what a person would answer when the script has
 // queued nothing: nobody (the default button, as in a script run), or the
@@ -29,6 +47,7 @@ enum class Answerer { defaults, console };
 // Opens a session on an existing database. Empty with `error` set when the
 // file is missing or cannot be opened.
 std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,
-                                      Answerer answerer, std::string& error);
+                                      Answerer answerer, std::string& error,
+                                      const ModuleHooks& module = {});
 
 }  // namespace fin::host::driver

@@ -1,0 +1,17 @@
+// One place that lists the module's windows, so a host registers them all.
+#include "finance/module.h"
+
+#include "finance/settlement/purchase/cp_demo_rows.h"
+#include "finance/settlement/purchase/w_finance_bill_cp.h"
+
+namespace fin {
+
+void register_finance_windows(host::Runtime& runtime) {
+  settlement::register_purchase_window(runtime);
+}
+
+long fill_finance_demo_rows(host::sql::Transaction& tx) {
+  return settlement::fill_purchase_demo_rows(tx);
+}
+
+}  // namespace fin
