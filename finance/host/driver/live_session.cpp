@@ -41,37 +41,143 @@ std::string params_text(const dw::SqlParams& params) {
   return out;
 }
 
+std::string sql_value_text(const sql::SqlValue& v) {
+  if (v.is_null()) return "null";
+  if (v.kind() == sql::SqlValue::Kind::text) return "'" + v.as_text() + "'";
+  return v.to_text();
+}
+
+// Records what sqlca does in the transcript: statements with their bound
+// values and outcome, commits, rollbacks and the independent writer's
+// writes. Statements the driver runs for itself (checks, settings) and
+// those of the DataWindows, which the recording port shows with their
+// parameter names, are kept out while a Quiet lives.
+class TranscriptObserver : public sql::TransactionObserver {
+ public:
+  explicit TranscriptObserver(Transcript& transcript) : m_log(transcript) {}
+
+  class Quiet {
+   public:
+    explicit Quiet(TranscriptObserver& o) : m_o(o) { ++m_o.m_quiet; }
+    ~Quiet() { --m_o.m_quiet; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+   private:
+    TranscriptObserver& m_o;
+  };
+
+  void statement(StatementKind kind, std::string_view sql, const sql::Params& params,
+                 const sql::SqlStatus& status, long rows) override {
+    if (m_quiet > 0) return;
+    std::vector<std::pair<std::string, std::string>> fields{{"sql", std::string(sql)},
+                                                            {"params", values(params)}};
+    if (kind == StatementKind::execute) {
+      fields.emplace_back("changed", std::to_string(rows));
+    } else {
+      fields.emplace_back("rows", kind == StatementKind::cursor ? "cursor" : std::to_string(rows));
+    }
+    if (status.sqlcode < 0) fields.emplace_back("error", error_text(status));
+    m_log.add(kind == StatementKind::execute ? "sql" : "select", std::move(fields));
+  }
+  void commit(const sql::SqlStatus& status) override { end("commit", status); }
+  void rollback(const sql::SqlStatus& status) override { end("rollback", status); }
+  void independent_write(std::string_view sql, const sql::Params& params,
+                         const sql::SqlStatus& status, bool queued) override {
+    if (m_quiet > 0) return;
+    std::vector<std::pair<std::string, std::string>> fields{
+        {"sql", std::string(sql)},
+        {"params", values(params)},
+        {"changed", queued ? "queued" : std::to_string(status.sqlnrows)}};
+    if (status.sqlcode < 0) fields.emplace_back("error", error_text(status));
+    m_log.add("writer", std::move(fields));
+  }
+
+ private:
+  static std::string values(const sql::Params& params) {
+    std::string out;
+    for (const sql::SqlValue& v : params) {
+      if (!out.empty()) out += ", ";
+      out += sql_value_text(v);
+    }
+    return out;
+  }
+  static std::string error_text(const sql::SqlStatus& status) {
+    return status.sqlerrtext.empty() ? "sqlcode " + std::to_string(status.sqlcode)
+                                     : status.sqlerrtext;
+  }
+  void end(const char* kind, const sql::SqlStatus& status) {
+    if (m_quiet > 0) return;
+    if (status.sqlcode < 0) {
+      m_log.add(kind, {{"error", error_text(status)}});
+    } else {
+      m_log.add(kind, {});
+    }
+  }
+
+  Transcript& m_log;
+  int m_quiet = 0;
+};
+
 // The DataWindows' port onto sqlca, recording every statement with its
-// bound values in the transcript. REQUIRES: `inner` outlives it.
+// bound values in the transcript (and keeping the transaction's observer
+// quiet meanwhile, so each shows once). REQUIRES: `inner` and `observer`
+// outlive it.
 class RecordingPort : public dw::DbPort {
  public:
-  RecordingPort(dw::DbPort& inner, Transcript& transcript) : m_port(inner), m_log(transcript) {}
+  RecordingPort(dw::DbPort& inner, Transcript& transcript, TranscriptObserver& observer)
+      : m_port(inner), m_log(transcript), m_observer(observer) {}
 
   bool select(const std::string& sql, const dw::SqlParams& params,
               std::vector<std::vector<dw::Item>>& rows) override {
+    TranscriptObserver::Quiet quiet(m_observer);
     bool ok = m_port.select(sql, params, rows);
-    m_log.add("select", {{"sql", sql},
-                         {"params", params_text(params)},
-                         {"rows", ok ? std::to_string(rows.size()) : "error"}});
+    Record r{"select",
+             {{"sql", sql},
+              {"params", params_text(params)},
+              {"rows", ok ? std::to_string(rows.size()) : "error"}}};
+    if (!ok) r.fields.emplace_back("error", error_text());
+    m_log.add(std::move(r));
     return ok;
   }
   bool execute(const std::string& sql, const dw::SqlParams& params, long long& changed) override {
+    TranscriptObserver::Quiet quiet(m_observer);
     bool ok = m_port.execute(sql, params, changed);
-    m_log.add("sql", {{"sql", sql},
-                      {"params", params_text(params)},
-                      {"changed", ok ? std::to_string(changed) : "error"}});
+    Record r{"sql",
+             {{"sql", sql},
+              {"params", params_text(params)},
+              {"changed", ok ? std::to_string(changed) : "error"}}};
+    if (!ok) r.fields.emplace_back("error", error_text());
+    m_log.add(std::move(r));
     return ok;
   }
   long long last_identity() override { return m_port.last_identity(); }
-  bool savepoint(const std::string& name) override { return m_port.savepoint(name); }
-  bool release(const std::string& name) override { return m_port.release(name); }
-  bool rollback_to(const std::string& name) override { return m_port.rollback_to(name); }
+  // Savepoints stay inside one update: the transcript shows the update's
+  // statements and the commit or rollback that ends it.
+  bool savepoint(const std::string& name) override {
+    TranscriptObserver::Quiet quiet(m_observer);
+    return m_port.savepoint(name);
+  }
+  bool release(const std::string& name) override {
+    TranscriptObserver::Quiet quiet(m_observer);
+    return m_port.release(name);
+  }
+  bool rollback_to(const std::string& name) override {
+    TranscriptObserver::Quiet quiet(m_observer);
+    return m_port.rollback_to(name);
+  }
   dw::DbError last_error() const override { return m_port.last_error(); }
   void set_error(const dw::DbError& e) override { m_port.set_error(e); }
 
  private:
+  std::string error_text() const {
+    std::string text = m_port.last_error().text;
+    return text.empty() ? "failed" : text;
+  }
+
   dw::DbPort& m_port;
   Transcript& m_log;
+  TranscriptObserver& m_observer;
 };
 
 std::string tx_error(const sql::Transaction& tx) {
@@ -121,6 +227,7 @@ struct LiveSession::Impl {
   sql::Transaction tx;
   Runtime runtime;
   svc::Services services{runtime};
+  TranscriptObserver observer{runtime.transcript()};
   std::unique_ptr<RecordingPort> port;
   Window* current = nullptr;
   std::size_t seen_records = 0;
@@ -139,6 +246,7 @@ struct LiveSession::Impl {
       unbind_session();
       reset_globals();
     }
+    tx.set_observer(nullptr);
     tx.disconnect();
   }
 
@@ -229,6 +337,7 @@ struct LiveSession::Impl {
   }
 
   Outcome write_setting(const std::string& key, const std::string& value) {
+    TranscriptObserver::Quiet quiet(observer);  // shown as the setting below
     sql::Params p{sql::SqlValue::text(key)};
     if (tx.execute("delete from t_system_setup where lower(c_system_var_id) = lower(:key)", p) !=
             sql::kSqlOk ||
@@ -350,13 +459,28 @@ struct LiveSession::Impl {
                     r.field("default") + " -> " + r.field("answer") + "]";
       return line;
     }
-    if (r.kind == "sql" || r.kind == "select") {
+    if (r.kind == "sql" || r.kind == "select" || r.kind == "writer") {
       line.kind = RecordLine::Kind::sql;
       line.detail = r.field("sql");
       std::string params = r.field("params");
       if (!params.empty()) line.detail += "  [" + params + "]";
-      line.detail += r.kind == "sql" ? "  -> " + r.field("changed") + " changed"
-                                     : "  -> " + r.field("rows") + " rows";
+      std::string error = r.field("error");
+      if (!error.empty()) {
+        line.detail += "  -> error: " + error;
+      } else if (r.kind == "select") {
+        std::string rows = r.field("rows");
+        line.detail += rows == "cursor" ? "  -> cursor opened" : "  -> " + rows + " rows";
+      } else {
+        std::string changed = r.field("changed");
+        line.detail += changed == "queued" ? "  -> queued until the transaction ends"
+                                           : "  -> " + changed + " changed";
+      }
+      return line;
+    }
+    if (r.kind == "commit" || r.kind == "rollback") {
+      line.kind = r.kind == "commit" ? RecordLine::Kind::commit : RecordLine::Kind::rollback;
+      std::string error = r.field("error");
+      if (!error.empty()) line.detail = "failed: " + error;
       return line;
     }
     if (r.kind == "sheet" || r.kind == "open") line.kind = RecordLine::Kind::sheet;
@@ -404,10 +528,12 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   // The DataWindows reach sqlca through the recording port, so their
   // statements show in the transcript.
   if (host().sqlca_port != nullptr) {
-    s.port = std::make_unique<RecordingPort>(*host().sqlca_port, s.runtime.transcript());
+    s.port =
+        std::make_unique<RecordingPort>(*host().sqlca_port, s.runtime.transcript(), s.observer);
     host().sqlca_port = s.port.get();
   }
   s.bound = true;
+  s.tx.set_observer(&s.observer);
   register_demo_window(s.runtime);
 
   // The host's boxes carry the application's title; the console host has no
@@ -546,14 +672,11 @@ Outcome LiveSession::run_sql(const std::string& statement) {
     s.tx.rollback();
     return Outcome::failure("statement failed: " + why);
   }
-  long changed = s.tx.sqlnrows();
   if (s.tx.commit() != sql::kSqlOk) {
     std::string why = tx_error(s.tx);
     s.tx.rollback();
     return Outcome::failure("commit failed: " + why);
   }
-  s.runtime.transcript().add(
-      "sql", {{"sql", statement}, {"params", ""}, {"changed", std::to_string(changed)}});
   return Outcome::success();
 }
 
@@ -592,6 +715,7 @@ Read<ToolbarState> LiveSession::toolbar(const std::string& caption) {
 
 Read<CellValue> LiveSession::sql_value(const std::string& statement) {
   Impl& s = *m_impl;
+  TranscriptObserver::Quiet quiet(s.observer);  // a check reads, the application did not
   sql::ResultSet rs;
   if (s.tx.query(statement, {}, rs) != sql::kSqlOk) {
     return Read<CellValue>::failure("query failed: " + tx_error(s.tx));

@@ -284,7 +284,18 @@ long Transaction::disconnect() {
 bool Transaction::connected() const { return m_impl->db != nullptr; }
 const std::string& Transaction::path() const { return m_impl->path; }
 
+void Transaction::observe(TransactionObserver::StatementKind kind, std::string_view sql,
+                          const Params& params, long rows) {
+  if (m_observer) m_observer->statement(kind, sql, params, m_status, m_status.ok() ? rows : 0);
+}
+
 long Transaction::select_into(std::string_view sql, const Params& params, Row& targets) {
+  long rc = run_select_into(sql, params, targets);
+  observe(TransactionObserver::StatementKind::select, sql, params, rc == kSqlOk ? 1 : 0);
+  return rc;
+}
+
+long Transaction::run_select_into(std::string_view sql, const Params& params, Row& targets) {
   if (!m_impl->db) return set_status(db_error(nullptr));
   SqlStatus st;
   sqlite3_stmt* stmt = m_impl->prepare(sql, st);
@@ -319,9 +330,15 @@ long Transaction::select_into(std::string_view sql, const Params& params, Row& t
 }
 
 long Transaction::execute(std::string_view sql, const Params& params) {
+  if (m_impl->db && is_word(sql, "commit")) return commit();
+  if (m_impl->db && is_word(sql, "rollback")) return rollback();
+  long rc = run_execute(sql, params);
+  observe(TransactionObserver::StatementKind::execute, sql, params, m_status.sqlnrows);
+  return rc;
+}
+
+long Transaction::run_execute(std::string_view sql, const Params& params) {
   if (!m_impl->db) return set_status(db_error(nullptr));
-  if (is_word(sql, "commit")) return commit();
-  if (is_word(sql, "rollback")) return rollback();
   SqlStatus st;
   sqlite3_stmt* stmt = m_impl->prepare(sql, st);
   if (!stmt) return set_status(std::move(st));
@@ -366,6 +383,13 @@ long Transaction::execute_immediate(std::string_view text) {
 }
 
 long Transaction::query(std::string_view sql, const Params& params, ResultSet& out) {
+  long rc = run_query(sql, params, out);
+  observe(TransactionObserver::StatementKind::select, sql, params,
+          static_cast<long>(out.rows.size()));
+  return rc;
+}
+
+long Transaction::run_query(std::string_view sql, const Params& params, ResultSet& out) {
   if (!m_impl->db) return set_status(db_error(nullptr));
   SqlStatus st;
   sqlite3_stmt* stmt = m_impl->prepare(sql, st);
@@ -413,6 +437,12 @@ void Transaction::end_transaction_hooks() {
 }
 
 long Transaction::commit() {
+  long rc = run_commit();
+  if (m_observer) m_observer->commit(m_status);
+  return rc;
+}
+
+long Transaction::run_commit() {
   if (!m_impl->db) return set_status(db_error(nullptr));
   close_all_cursors();
   if (m_impl->in_txn) {
@@ -429,6 +459,12 @@ long Transaction::commit() {
 }
 
 long Transaction::rollback() {
+  long rc = run_rollback();
+  if (m_observer) m_observer->rollback(m_status);
+  return rc;
+}
+
+long Transaction::run_rollback() {
   if (!m_impl->db) return set_status(db_error(nullptr));
   close_all_cursors();
   SqlStatus st = SqlStatus::success();
@@ -454,11 +490,13 @@ SqlStatus Transaction::independent_execute(std::string_view sql, const Params& p
   if (!m_impl->db) return db_error(nullptr);
   if (m_has_writes) {
     m_impl->queue.push_back({std::string(sql), params});
+    if (m_observer) m_observer->independent_write(sql, params, SqlStatus::success(), true);
     return SqlStatus::success();
   }
   long changes = 0;
   SqlStatus st = m_impl->run_on_writer(std::string(sql), params, &changes);
   if (st.ok()) st.sqlnrows = changes;
+  if (m_observer) m_observer->independent_write(sql, params, st, false);
   return st;
 }
 
@@ -597,6 +635,12 @@ void Cursor::close_silently() {
 }
 
 long Cursor::open(const Params& params) {
+  long rc = run_open(params);
+  m_tx.observe(TransactionObserver::StatementKind::cursor, m_sql, params, -1);
+  return rc;
+}
+
+long Cursor::run_open(const Params& params) {
   if (m_state->phase == State::Phase::open)
     return m_tx.set_status(SqlStatus::error(kErrCursorOpen, "cursor is already open"));
   close_silently();

@@ -48,6 +48,26 @@ struct ResultSet {
 
 class Cursor;
 class DynamicStatement;
+
+// What the transaction did, told after the fact to whoever keeps a record of
+// it (the console host's transcript). `status` is the statement's outcome;
+// `rows` counts the rows it changed (execute) or read (select, query), and
+// is -1 for a cursor's OPEN, whose rows are fetched later. An observer must
+// not use the transaction it watches from inside these calls.
+class TransactionObserver {
+ public:
+  enum class StatementKind { execute, select, cursor };
+
+  virtual ~TransactionObserver() = default;
+  virtual void statement(StatementKind kind, std::string_view sql, const Params& params,
+                         const SqlStatus& status, long rows) = 0;
+  virtual void commit(const SqlStatus& status) = 0;
+  virtual void rollback(const SqlStatus& status) = 0;
+  // A write of the independent writer; `queued` when it waits for the
+  // transaction to end (it is then performed without a further call).
+  virtual void independent_write(std::string_view sql, const Params& params,
+                                 const SqlStatus& status, bool queued) = 0;
+};
 class SchemaRegistry;
 struct DemoOptions;
 
@@ -119,6 +139,10 @@ class Transaction {
   void set_server_clock(std::function<std::string()> clock);
   std::string server_now() const;
 
+  // The observer told of every statement, commit, rollback and independent
+  // write from now on; nullptr for none. REQUIRES: it outlives its use here.
+  void set_observer(TransactionObserver* observer) { m_observer = observer; }
+
   // Independent writer. Neither call touches `sqlca`'s status fields.
   SqlStatus independent_execute(std::string_view sql, const Params& params);
   // Draws the next number of a series (key `code` + `period`, such as a bill
@@ -136,6 +160,13 @@ class Transaction {
   struct Impl;
 
   long set_status(SqlStatus status);
+  long run_select_into(std::string_view sql, const Params& params, Row& targets);
+  long run_execute(std::string_view sql, const Params& params);
+  long run_query(std::string_view sql, const Params& params, ResultSet& out);
+  long run_commit();
+  long run_rollback();
+  void observe(TransactionObserver::StatementKind kind, std::string_view sql, const Params& params,
+               long rows);
   void register_cursor(Cursor* cursor);
   void unregister_cursor(Cursor* cursor);
   void close_all_cursors();
@@ -144,6 +175,7 @@ class Transaction {
   std::unique_ptr<Impl> m_impl;
   SqlStatus m_status;
   bool m_has_writes = false;
+  TransactionObserver* m_observer = nullptr;
 };
 
 // DECLARE c CURSOR FOR …; OPEN c; FETCH c INTO …; CLOSE c. The cursor keeps
@@ -167,6 +199,7 @@ class Cursor {
 
  private:
   friend class Transaction;
+  long run_open(const Params& params);
   void close_silently();
   void drain();
 

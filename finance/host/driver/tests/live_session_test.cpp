@@ -42,8 +42,35 @@ class LiveSessionTest : public ::testing::Test {
     return session.perform(*cmd);
   }
 
+  // The records made since the last call, one "label [text] [detail]" line
+  // each (a message box's text is its own field).
+  std::vector<std::string> record_lines() {
+    std::vector<std::string> out;
+    for (const RecordLine& r : session.take_records()) {
+      std::string line = r.label;
+      for (const std::string* part : {&r.text, &r.detail}) {
+        if (!part->empty()) line += " " + *part;
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
   LiveSession session;
 };
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The first line at or after `from` that starts with `prefix`; npos when none.
+std::size_t find_line(const std::vector<std::string>& lines, const std::string& prefix,
+                      std::size_t from = 0) {
+  for (std::size_t i = from; i < lines.size(); ++i) {
+    if (starts_with(lines[i], prefix)) return i;
+  }
+  return std::string::npos;
+}
 
 TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
   struct Case {
@@ -146,6 +173,79 @@ TEST_F(LiveSessionTest, SettingsAreReadByKeyWhateverTheCase) {
       "select count(*) from t_system_setup where lower(c_system_var_id) = 'pay_auto_set'");
   ASSERT_TRUE(n.value.has_value());
   EXPECT_EQ(*n.value, "1");
+}
+
+TEST_F(LiveSessionTest, ApprovalShowsItsUpdateOnceAndTheCommit) {
+  ASSERT_TRUE(session
+                  .run_sql("insert into t_system_grant (c_operation_id, c_bill_name, c_right) "
+                           "values ('0001', '结算演示单', '2')")
+                  .ok);
+  std::vector<std::string> lines = record_lines();
+  // The script's own statement shows once, then its commit.
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(starts_with(lines[0], "sql insert into t_system_grant")) << lines[0];
+  EXPECT_NE(lines[0].find("-> 1 changed"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "commit");
+
+  for (const char* step : {"open w_host_demo_bill", "edit dw_1 1 c_supplier_no S002",
+                           "tick dw_2 1 c_chr_selected", "toolbar 保存"}) {
+    ASSERT_TRUE(play(step).ok) << step;
+  }
+  lines = record_lines();
+  // The DataWindows' statements show once each, with their parameter names.
+  std::size_t insert = find_line(lines, "sql INSERT INTO t_finance_recpay_gx_master");
+  ASSERT_NE(insert, std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_EQ(find_line(lines, "sql INSERT INTO t_finance_recpay_gx_master", insert + 1),
+            std::string::npos);
+  EXPECT_NE(find_line(lines, "commit", insert), std::string::npos);
+  EXPECT_EQ(find_line(lines, "rollback"), std::string::npos);
+
+  ASSERT_TRUE(play("answer yes").ok);
+  ASSERT_TRUE(play("toolbar 审核").ok);
+  lines = record_lines();
+  std::size_t update =
+      find_line(lines, "sql update t_finance_recpay_gx_master set c_approve_tag = '1'");
+  ASSERT_NE(update, std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[update].find("-> 1 changed"), std::string::npos) << lines[update];
+  std::size_t commit = find_line(lines, "commit", update);
+  ASSERT_NE(commit, std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_LT(commit, find_line(lines, "message 审核成功！"));  // committed before it says so
+  EXPECT_EQ(find_line(lines, "rollback"), std::string::npos);
+
+  ASSERT_TRUE(session
+                  .run_sql("delete from t_system_grant where c_operation_id = '0001' and "
+                           "c_bill_name = '结算演示单'")
+                  .ok);
+}
+
+TEST_F(LiveSessionTest, FailedSaveShowsTheFailingStatementAndTheRollback) {
+  // A trigger of this connection alone refuses every line of a bill.
+  ASSERT_TRUE(session
+                  .run_sql("create temp trigger refuse_lines before insert on "
+                           "main.t_finance_recpay_detail begin select raise(abort, "
+                           "'lines refused'); end")
+                  .ok);
+  for (const char* step :
+       {"open w_host_demo_bill", "edit dw_1 1 c_supplier_no S001", "tick dw_2 1 c_chr_selected"}) {
+    ASSERT_TRUE(play(step).ok) << step;
+  }
+  session.take_records();
+  ASSERT_TRUE(play("toolbar 保存").ok);
+  std::vector<std::string> lines = record_lines();
+  std::size_t failed = find_line(lines, "sql INSERT INTO t_finance_recpay_detail");
+  ASSERT_NE(failed, std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[failed].find("-> error: lines refused"), std::string::npos) << lines[failed];
+  std::size_t rollback = find_line(lines, "rollback", failed);
+  ASSERT_NE(rollback, std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_EQ(find_line(lines, "commit"), std::string::npos);
+  std::size_t box = find_line(lines, "message", rollback);
+  ASSERT_NE(box, std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[box].find("lines refused"), std::string::npos) << lines[box];
+  // The master row written before the refusal went with the rollback.
+  Read<CellValue> n = session.sql_value(
+      "select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'S001'");
+  ASSERT_TRUE(n.value.has_value()) << n.error;
+  EXPECT_EQ(*n.value, "0");
 }
 
 }  // namespace

@@ -456,5 +456,76 @@ TEST(TransactionUnconnected, EveryCallFailsCleanly) {
   EXPECT_EQ(c.fetch(row), -1);
 }
 
+// Keeps what the transaction reports as one line per call.
+class LineObserver : public TransactionObserver {
+ public:
+  std::vector<std::string> lines;
+
+  void statement(StatementKind kind, std::string_view sql, const Params& params,
+                 const SqlStatus& status, long rows) override {
+    const char* k = kind == StatementKind::execute  ? "execute"
+                    : kind == StatementKind::select ? "select"
+                                                    : "cursor";
+    lines.push_back(std::string(k) + " " + std::string(sql) + values(params) + " -> " +
+                    std::to_string(status.sqlcode) + "/" + std::to_string(rows));
+  }
+  void commit(const SqlStatus& status) override {
+    lines.push_back("commit -> " + std::to_string(status.sqlcode));
+  }
+  void rollback(const SqlStatus& status) override {
+    lines.push_back("rollback -> " + std::to_string(status.sqlcode));
+  }
+  void independent_write(std::string_view sql, const Params& params, const SqlStatus& status,
+                         bool queued) override {
+    lines.push_back("independent " + std::string(sql) + values(params) + " -> " +
+                    std::to_string(status.sqlcode) + (queued ? " queued" : ""));
+  }
+
+ private:
+  static std::string values(const Params& params) {
+    std::string out;
+    for (const SqlValue& v : params) out += " [" + v.to_text() + "]";
+    return out;
+  }
+};
+
+TEST_F(TransactionTest, ObserverSeesEveryStatementCommitRollbackAndIndependentWrite) {
+  LineObserver seen;
+  tx.set_observer(&seen);
+  const char* upd = "UPDATE t_base_branch_message SET c_branch_man = :m WHERE c_branch_no > :b";
+  const char* one = "SELECT c_branch_name FROM t_base_branch_message WHERE c_branch_no = :b";
+  const char* log = "INSERT INTO t_system_oper_log (c_module) VALUES (?)";
+  Row row;
+  ResultSet rs;
+  Cursor cursor(tx, "SELECT c_branch_no FROM t_base_branch_message");
+
+  ASSERT_TRUE(tx.independent_execute(log, {T("direct")}).ok());
+  exec(upd, {T("王"), T("00")});
+  EXPECT_EQ(tx.select_into(one, {T("01")}, row), 0);
+  EXPECT_EQ(tx.select_into(one, {T("09")}, row), 100);
+  EXPECT_EQ(tx.query("SELECT * FROM t_base_branch_message", {}, rs), 0);
+  EXPECT_EQ(cursor.open(), 0);
+  ASSERT_TRUE(tx.independent_execute(log, {T("later")}).ok());
+  EXPECT_EQ(tx.execute("commit"), 0);  // written out: seen once, as a commit
+  EXPECT_EQ(tx.execute("UPDATE no_such_table SET a = 1"), -1);
+  EXPECT_EQ(tx.rollback(), 0);
+  tx.set_observer(nullptr);
+  exec(upd, {T("李"), T("00")});
+
+  std::vector<std::string> expected{
+      "independent INSERT INTO t_system_oper_log (c_module) VALUES (?) [direct] -> 0",
+      std::string("execute ") + upd + " [王] [00] -> 0/2",
+      std::string("select ") + one + " [01] -> 0/1",
+      std::string("select ") + one + " [09] -> 100/0",
+      "select SELECT * FROM t_base_branch_message -> 0/3",
+      "cursor SELECT c_branch_no FROM t_base_branch_message -> 0/-1",
+      "independent INSERT INTO t_system_oper_log (c_module) VALUES (?) [later] -> 0 queued",
+      "commit -> 0",
+      "execute UPDATE no_such_table SET a = 1 -> -1/0",
+      "rollback -> 0",
+  };
+  EXPECT_EQ(seen.lines, expected);
+}
+
 }  // namespace
 }  // namespace fin::host::sql::testing
