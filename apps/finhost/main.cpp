@@ -1,15 +1,148 @@
-// finhost: the console host that opens the finance module's windows on an
-// embedded database. The windows are not in this build yet, so the demo only
-// says so.
-#include <cstdio>
-#include <cstring>
+// finhost: the console host. It creates host databases, plays session
+// scripts on the finance module's windows and prints their transcripts,
+// offers the same commands at a prompt, and runs a bundled walkthrough.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/finhost/walkthrough.h"
+#include "finance/host/driver/cli.h"
+#include "finance/host/driver/host_session.h"
+#include "finance/host/driver/player.h"
+#include "finance/host/driver/script.h"
+
+namespace {
+
+using namespace fin::host::driver;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Parses a script; lists its bad lines and gives false when it has any.
+bool parse_or_report(const std::string& name, const std::string& text, Script& script) {
+  script = parse_script(text);
+  if (script.ok()) return true;
+  write_parse_errors(std::cerr, name, script);
+  std::cerr << "finhost: " << script.errors.size() << " bad line(s) in " << name
+            << "; nothing was played\n";
+  return false;
+}
+
+int play_script(Session& session, const Script& script) {
+  Player player(session, std::cout);
+  PlayResult r = player.play_all(script.commands);
+  std::cout << "-- " << r.commands << " command(s), " << r.failed_checks << " failed check(s)"
+            << (r.failed_steps > 0 ? ", stopped at a failed step" : "") << "\n";
+  return r.ok() ? kOk : kFailed;
+}
+
+int cmd_init(const CliRequest& req) {
+  Outcome done = init_database(req.db, {req.demo_data, req.seed, req.scale});
+  if (!done.ok) {
+    std::cerr << "finhost init: " << done.error << "\n";
+    return kFailed;
+  }
+  std::cout << "created " << req.db << (req.demo_data ? " with demo data" : "") << "\n";
+  return kOk;
+}
+
+int cmd_run(const CliRequest& req) {
+  std::ifstream in(req.script, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    std::cerr << "finhost run: cannot read script \"" << req.script << "\"\n";
+    return kFailed;
+  }
+  // Parse before opening anything: a bad script touches no database.
+  Script script;
+  if (!parse_or_report(req.script, text.str(), script)) return kFailed;
+  std::string error;
+  auto session = open_session(req.db, req.session, Answerer::defaults, error);
+  if (!session) {
+    std::cerr << "finhost run: " << error << "\n";
+    return kFailed;
+  }
+  return play_script(*session, script);
+}
+
+int cmd_shell(const CliRequest& req) {
+  std::string error;
+  auto session = open_session(req.db, req.session, Answerer::console, error);
+  if (!session) {
+    std::cerr << "finhost shell: " << error << "\n";
+    return kFailed;
+  }
+  std::cout << "finhost shell on " << req.db << "; one command a line, end with Ctrl-D\n";
+  Player player(*session, std::cout);
+  std::string line;
+  while (std::cout << "finhost> " << std::flush, std::getline(std::cin, line)) {
+    std::string why;
+    std::optional<Command> cmd = parse_line(line, 0, why);
+    if (!cmd) {
+      if (!why.empty()) std::cout << "    " << why << "\n";
+      continue;
+    }
+    player.play(*cmd);
+  }
+  std::cout << "\n";
+  return player.result().ok() ? kOk : kFailed;
+}
+
+int cmd_demo() {
+  Script script;
+  if (!parse_or_report("walkthrough", kWalkthrough, script)) return kFailed;
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) dir = ".";
+  std::filesystem::path db = dir / ("finhost-demo-" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(db, ec);
+  Outcome made = init_database(db.string(), {true, 1, 1});
+  if (!made.ok) {
+    std::cout << "finhost demo: " << made.error << "; the walkthrough needs it.\n";
+    return kOk;
+  }
+  std::string error;
+  auto session = open_session(db.string(), {}, Answerer::defaults, error);
+  int rc = kFailed;
+  if (!session) {
+    std::cout << "finhost demo: " << error << "; the walkthrough needs it.\n";
+    rc = kOk;
+  } else {
+    rc = play_script(*session, script);
+  }
+  session.reset();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix, ec);
+  return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "demo") == 0) {
-    std::puts(
-        "finhost: no window is built yet; the demo will walk a supplier settlement once one is.");
-    return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CliParse parsed = parse_cli(args);
+  if (!parsed.request) {
+    std::cerr << "finhost: " << parsed.error << "\n" << cli_usage();
+    return kUsage;
   }
-  std::fprintf(stderr, "usage: finhost demo\n");
-  return 2;
+  const CliRequest& req = *parsed.request;
+  switch (req.mode) {
+    case CliMode::init:
+      return cmd_init(req);
+    case CliMode::run:
+      return cmd_run(req);
+    case CliMode::shell:
+      return cmd_shell(req);
+    case CliMode::demo:
+      return cmd_demo();
+    case CliMode::help:
+      std::cout << cli_usage();
+      return kOk;
+  }
+  return kUsage;
 }

@@ -1,0 +1,45 @@
+// Command line of the console host:
+//   finhost init DB [--demo] [--seed N] [--scale K]
+//   finhost run DB SCRIPT [--operator ID] [--branch CODE] [--today YYYY-MM-DD] [--now HH:MM:SS]
+//   finhost shell DB [same options as run]
+//   finhost demo
+// Parsing is separate from acting so that every bad command line gets its
+// own clear message (and exit status 2) before anything is touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fin::host::driver {
+
+enum class CliMode { init, run, shell, demo, help };
+
+struct SessionOptions {
+  std::string operator_id;  // empty: the demo data's default operator
+  std::string branch;       // empty: the demo data's default branch
+  std::string today;        // yyyy-mm-dd; empty: the system clock
+  std::string now;          // hh:mm:ss; empty: the system clock
+};
+
+struct CliRequest {
+  CliMode mode = CliMode::help;
+  std::string db;
+  std::string script;
+  bool demo_data = false;  // init --demo
+  long seed = 1;           // init --seed
+  long scale = 1;          // init --scale
+  SessionOptions session;
+};
+
+struct CliParse {
+  std::optional<CliRequest> request;
+  std::string error;  // set when request is empty
+};
+
+CliParse parse_cli(const std::vector<std::string>& args);
+
+// The usage text printed with every command line error and by `finhost help`.
+const char* cli_usage();
+
+}  // namespace fin::host::driver

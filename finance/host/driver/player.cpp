@@ -1,0 +1,177 @@
+// The player: commands in, transcript out. Checks compare what the session
+// reads with what the script expects; numbers compare numerically, `null`
+// written without quotes expects a null.
+#include "finance/host/driver/player.h"
+
+#include <sstream>
+
+namespace fin::host::driver {
+namespace {
+
+std::string shown(const CellValue& v) { return v ? "\"" + *v + "\"" : std::string("null"); }
+
+std::string shown(const Arg& expected) {
+  if (!expected.quoted && expected.text == "null") return "null";
+  return "\"" + expected.text + "\"";
+}
+
+bool matches(const Arg& expected, const CellValue& actual) {
+  bool want_null = !expected.quoted && expected.text == "null";
+  if (want_null || !actual) return want_null && !actual;
+  return values_match(expected.text, *actual);
+}
+
+long to_long(const std::string& s) { return std::stol(s); }
+
+bool is_check(CommandKind k) {
+  switch (k) {
+    case CommandKind::show:
+    case CommandKind::expect:
+    case CommandKind::expect_rows:
+    case CommandKind::expect_message:
+    case CommandKind::expect_no_message:
+    case CommandKind::expect_toolbar:
+    case CommandKind::expect_sql:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void write_record(std::ostream& out, const RecordLine& r) {
+  out << "    " << pad_to(r.label, 8, Align::left) << " ";
+  if (r.kind == RecordLine::Kind::message) {
+    out << r.title << ": " << r.text;
+    if (!r.detail.empty()) out << "  " << r.detail;
+  } else {
+    out << r.detail;
+  }
+  out << "\n";
+  for (const std::string& line : r.body) out << "      | " << line << "\n";
+}
+
+void Player::flush_records() {
+  for (RecordLine& r : m_session.take_records()) {
+    write_record(m_out, r);
+    if (r.kind == RecordLine::Kind::message) m_boxes.push_back(std::move(r));
+  }
+}
+
+bool Player::fail_check(const Command&, const std::string& why) {
+  ++m_result.failed_checks;
+  m_out << "    FAILED: " << why << "\n";
+  return false;
+}
+
+bool Player::play(const Command& cmd) {
+  ++m_result.commands;
+  if (cmd.line > 0) {
+    m_out << "[" << cmd.line << "] " << cmd.source << "\n";
+  } else {
+    m_out << "> " << cmd.source << "\n";
+  }
+  if (is_check(cmd.kind)) {
+    flush_records();
+    return check(cmd);
+  }
+  m_boxes.clear();
+  Outcome done =
+      cmd.kind == CommandKind::sql ? m_session.run_sql(cmd.arg(0)) : m_session.perform(cmd);
+  flush_records();
+  if (!done.ok) {
+    ++m_result.failed_steps;
+    m_out << "    ERROR: " << done.error << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool Player::check(const Command& cmd) {
+  switch (cmd.kind) {
+    case CommandKind::show: {
+      std::vector<std::string> columns;
+      for (std::size_t i = 1; i < cmd.args.size(); ++i) columns.push_back(cmd.arg(i));
+      Read<TextTable> t = m_session.table(cmd.arg(0), columns);
+      if (!t.value) return fail_check(cmd, t.error);
+      std::istringstream lines(render_table(*t.value));
+      for (std::string line; std::getline(lines, line);) m_out << "    " << line << "\n";
+      return true;
+    }
+    case CommandKind::expect: {
+      Read<CellValue> v = m_session.cell(cmd.arg(0), to_long(cmd.arg(1)), cmd.arg(2));
+      if (!v.value) return fail_check(cmd, v.error);
+      if (!matches(cmd.args[3], *v.value)) {
+        return fail_check(cmd, "expected " + shown(cmd.args[3]) + ", got " + shown(*v.value));
+      }
+      break;
+    }
+    case CommandKind::expect_rows: {
+      Read<long> n = m_session.row_count(cmd.arg(0));
+      if (!n.value) return fail_check(cmd, n.error);
+      if (*n.value != to_long(cmd.arg(1))) {
+        return fail_check(cmd, "expected " + cmd.arg(1) + " rows, got " + std::to_string(*n.value));
+      }
+      break;
+    }
+    case CommandKind::expect_message:
+      if (m_boxes.empty()) return fail_check(cmd, "no message box was shown");
+      if (m_boxes.back().text != cmd.arg(0)) {
+        return fail_check(cmd, "expected \"" + cmd.arg(0) + "\", the latest box says \"" +
+                                   m_boxes.back().text + "\"");
+      }
+      break;
+    case CommandKind::expect_no_message:
+      if (!m_boxes.empty()) {
+        return fail_check(cmd, "a message box was shown: \"" + m_boxes.back().text + "\"");
+      }
+      break;
+    case CommandKind::expect_toolbar: {
+      Read<ToolbarState> s = m_session.toolbar(cmd.arg(0));
+      if (!s.value) return fail_check(cmd, s.error);
+      const std::string& want = cmd.arg(1);
+      bool good = want == "enabled"    ? s.value->enabled
+                  : want == "disabled" ? !s.value->enabled
+                  : want == "visible"  ? s.value->visible
+                                       : !s.value->visible;
+      if (!good) {
+        return fail_check(cmd, "toolbar item \"" + cmd.arg(0) + "\" is " +
+                                   (s.value->enabled ? "enabled" : "disabled") + " and " +
+                                   (s.value->visible ? "visible" : "hidden"));
+      }
+      break;
+    }
+    case CommandKind::expect_sql: {
+      Read<CellValue> v = m_session.sql_value(cmd.arg(0));
+      if (!v.value) return fail_check(cmd, v.error);
+      if (!matches(cmd.args[1], *v.value)) {
+        return fail_check(cmd, "expected " + shown(cmd.args[1]) + ", got " + shown(*v.value));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  m_out << "    ok\n";
+  return true;
+}
+
+PlayResult Player::play_all(const std::vector<Command>& commands) {
+  for (const Command& cmd : commands) {
+    if (!play(cmd) && m_result.failed_steps > 0) {
+      m_result.stopped = true;
+      m_out << "stopped: the script cannot go on after a failed step\n";
+      break;
+    }
+  }
+  return m_result;
+}
+
+void write_parse_errors(std::ostream& out, const std::string& name, const Script& script) {
+  for (const ParseError& e : script.errors) {
+    out << name << ":" << e.line << ": " << e.message << "\n";
+  }
+}
+
+}  // namespace fin::host::driver

@@ -1,0 +1,498 @@
+// Parser of session scripts. Lines are tokenised with double quotes and
+// backslash escapes; `sql` and `expect-sql` keep their statement as written
+// (single-quoted SQL literals may hold anything, `#` included), unless the
+// statement is one double-quoted argument.
+#include "finance/host/driver/script.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+
+namespace fin::host::driver {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Cuts a trailing comment: the first `#` outside double quotes (and, for SQL
+// text, outside single quotes).
+std::string_view strip_comment(std::string_view line, bool sql_quotes) {
+  bool in_double = false;
+  bool in_single = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (in_double) {
+      if (c == '\\' && i + 1 < line.size()) {
+        ++i;
+      } else if (c == '"') {
+        in_double = false;
+      }
+    } else if (in_single) {
+      if (c == '\'') in_single = false;
+    } else if (c == '"') {
+      in_double = true;
+    } else if (c == '\'' && sql_quotes) {
+      in_single = true;
+    } else if (c == '#') {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+bool tokenize(std::string_view text, std::vector<Arg>& out, std::string& error) {
+  std::size_t i = 0;
+  while (true) {
+    while (i < text.size() && is_blank(text[i])) ++i;
+    if (i >= text.size()) return true;
+    Arg arg;
+    if (text[i] == '"') {
+      arg.quoted = true;
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        char c = text[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\') {
+          if (i >= text.size() || (text[i] != '"' && text[i] != '\\')) {
+            error = "unknown escape in quoted argument (only \\\" and \\\\ are allowed)";
+            return false;
+          }
+          c = text[i++];
+        }
+        arg.text.push_back(c);
+      }
+      if (!closed) {
+        error = "unterminated quote";
+        return false;
+      }
+      if (i < text.size() && !is_blank(text[i])) {
+        error = "a closing quote must end its argument";
+        return false;
+      }
+    } else {
+      while (i < text.size() && !is_blank(text[i])) {
+        if (text[i] == '"') {
+          error = "a quote must start its argument";
+          return false;
+        }
+        arg.text.push_back(text[i++]);
+      }
+    }
+    out.push_back(std::move(arg));
+  }
+}
+
+// A statement written as the rest of the line, or as one quoted argument.
+bool statement_text(std::string_view rest, Arg& out, std::string& error) {
+  rest = trim(rest);
+  if (rest.empty()) {
+    error = "missing SQL statement";
+    return false;
+  }
+  if (rest.front() == '"') {
+    std::vector<Arg> args;
+    if (!tokenize(rest, args, error)) return false;
+    if (args.size() != 1) {
+      error = "a quoted statement must be the only text before its end";
+      return false;
+    }
+    out = args[0];
+  } else {
+    out = Arg{std::string(rest), false};
+  }
+  if (trim(out.text).empty()) {
+    error = "missing SQL statement";
+    return false;
+  }
+  return true;
+}
+
+// The position of the last "=>" outside quotes, or npos.
+std::size_t find_arrow(std::string_view s) {
+  std::size_t found = std::string_view::npos;
+  bool in_double = false;
+  bool in_single = false;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    char c = s[i];
+    if (in_double) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_double = false;
+      }
+    } else if (in_single) {
+      if (c == '\'') in_single = false;
+    } else if (c == '"') {
+      in_double = true;
+    } else if (c == '\'') {
+      in_single = true;
+    } else if (c == '=' && s[i + 1] == '>') {
+      found = i;
+    }
+  }
+  return found;
+}
+
+bool parse_int(std::string_view s, long long& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool is_digits(std::string_view s, std::size_t n) {
+  return s.size() == n &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int to_int(std::string_view s) {
+  int v = 0;
+  for (char c : s) v = v * 10 + (c - '0');
+  return v;
+}
+
+// A check of one argument; returns an error text or "".
+using ArgCheck = std::string (*)(const Arg&);
+
+std::string any(const Arg&) { return ""; }
+
+std::string row_number(const Arg& a) {
+  long long v = 0;
+  if (!parse_int(a.text, v) || v < 1) return "row must be a number from 1: \"" + a.text + "\"";
+  return "";
+}
+
+// Double and right clicks may land on the header or below the rows: row 0.
+std::string row_or_zero(const Arg& a) {
+  long long v = 0;
+  if (!parse_int(a.text, v) || v < 0) return "row must be a number from 0: \"" + a.text + "\"";
+  return "";
+}
+
+std::string count(const Arg& a) {
+  long long v = 0;
+  if (!parse_int(a.text, v) || v < 0) return "count must be a number from 0: \"" + a.text + "\"";
+  return "";
+}
+
+std::string page(const Arg& a) {
+  if (a.text.empty()) return "missing page";
+  return "";
+}
+
+std::string key_state(const Arg& a) {
+  if (a.text == "down" || a.text == "up") return "";
+  return "key state must be down or up: \"" + a.text + "\"";
+}
+
+std::string toolbar_state(const Arg& a) {
+  static constexpr std::array<std::string_view, 4> states{"enabled", "disabled", "visible",
+                                                          "hidden"};
+  if (std::find(states.begin(), states.end(), a.text) != states.end()) return "";
+  return "toolbar state must be enabled, disabled, visible or hidden: \"" + a.text + "\"";
+}
+
+std::string answer_text(const Arg& a) {
+  if (parse_answer(a.text)) return "";
+  return "answer must be ok, yes, no, cancel, retry, ignore, abort or a number: \"" + a.text + "\"";
+}
+
+std::string name(const Arg& a) {
+  if (a.text.empty()) return "empty name";
+  return "";
+}
+
+struct Spec {
+  CommandKind kind;
+  std::string_view name;
+  std::size_t min_args;
+  std::size_t max_args;              // SIZE_MAX: no limit
+  std::array<ArgCheck, 4> checks{};  // per position; the last repeats for extra arguments
+  std::string_view usage;
+};
+
+constexpr std::size_t many = static_cast<std::size_t>(-1);
+
+const std::array<Spec, 26>& specs() {
+  static const std::array<Spec, 26> table{{
+      {CommandKind::login, "login", 2, 2, {name, name}, "login OPERATOR BRANCH"},
+      {CommandKind::setting, "setting", 2, 2, {name, any}, "setting KEY VALUE"},
+      {CommandKind::clock, "clock", 2, 2, {any, any}, "clock today|now|server VALUE"},
+      {CommandKind::open, "open", 1, 2, {name, any}, "open CLASS [PARM]"},
+      {CommandKind::window, "window", 1, 1, {name}, "window CLASS"},
+      {CommandKind::toolbar, "toolbar", 1, 1, {name}, "toolbar CAPTION"},
+      {CommandKind::event, "event", 1, 1, {name}, "event NAME"},
+      {CommandKind::edit, "edit", 4, 4, {name, row_number, name, any}, "edit DW ROW COLUMN TEXT"},
+      {CommandKind::tick, "tick", 3, 3, {name, row_number, name}, "tick DW ROW COLUMN"},
+      {CommandKind::button, "button", 3, 3, {name, row_or_zero, name}, "button DW ROW OBJECT"},
+      {CommandKind::click, "click", 1, 1, {name}, "click CONTROL"},
+      {CommandKind::dblclick,
+       "dblclick",
+       2,
+       3,
+       {name, row_or_zero, name},
+       "dblclick DW ROW [COLUMN]"},
+      {CommandKind::rclick, "rclick", 2, 3, {name, row_or_zero, name}, "rclick DW ROW [COLUMN]"},
+      {CommandKind::tab, "tab", 2, 2, {name, page}, "tab CONTROL PAGE"},
+      {CommandKind::key, "key", 2, 2, {name, key_state}, "key KEY down|up"},
+      {CommandKind::answer, "answer", 1, 1, {answer_text}, "answer ANSWER"},
+      {CommandKind::pick, "pick", 1, many, {any}, "pick VALUE..."},
+      {CommandKind::show, "show", 1, many, {name, name}, "show DW [COLUMN...]"},
+      {CommandKind::expect,
+       "expect",
+       4,
+       4,
+       {name, row_number, name, any},
+       "expect DW ROW COLUMN VALUE"},
+      {CommandKind::expect_rows, "expect-rows", 2, 2, {name, count}, "expect-rows DW N"},
+      {CommandKind::expect_message, "expect-message", 1, 1, {any}, "expect-message TEXT"},
+      {CommandKind::expect_no_message, "expect-no-message", 0, 0, {}, "expect-no-message"},
+      {CommandKind::expect_toolbar,
+       "expect-toolbar",
+       2,
+       2,
+       {name, toolbar_state},
+       "expect-toolbar CAPTION enabled|disabled|visible|hidden"},
+      {CommandKind::sql, "sql", 1, 1, {any}, "sql STATEMENT"},
+      {CommandKind::expect_sql, "expect-sql", 2, 2, {any, any}, "expect-sql STATEMENT => VALUE"},
+      {CommandKind::close, "close", 0, 0, {}, "close"},
+  }};
+  return table;
+}
+
+const Spec* find_spec(std::string_view word) {
+  for (const Spec& s : specs()) {
+    if (s.name == word) return &s;
+  }
+  return nullptr;
+}
+
+std::string check_clock(const std::vector<Arg>& args) {
+  const std::string& which = args[0].text;
+  const std::string& value = args[1].text;
+  if (which == "today") {
+    return is_date_text(value) ? "" : "clock today needs a date yyyy-mm-dd: \"" + value + "\"";
+  }
+  if (which == "now") {
+    return is_time_text(value) ? "" : "clock now needs a time hh:mm:ss: \"" + value + "\"";
+  }
+  if (which == "server") {
+    return is_datetime_text(value) || is_date_text(value)
+               ? ""
+               : "clock server needs \"yyyy-mm-dd hh:mm:ss\" or yyyy-mm-dd: \"" + value + "\"";
+  }
+  return "clock must be today, now or server: \"" + which + "\"";
+}
+
+}  // namespace
+
+std::string_view command_name(CommandKind kind) {
+  for (const Spec& s : specs()) {
+    if (s.kind == kind) return s.name;
+  }
+  return "?";
+}
+
+std::optional<Command> parse_line(std::string_view line, int line_no, std::string& error) {
+  error.clear();
+  std::string_view text = trim(line);
+  std::size_t word_end = 0;
+  while (word_end < text.size() && !is_blank(text[word_end])) ++word_end;
+  std::string_view word = text.substr(0, word_end);
+  if (word.empty() || word.front() == '#') return std::nullopt;
+
+  const Spec* spec = find_spec(word);
+  if (spec == nullptr) {
+    error = "unknown command \"" + std::string(word) + "\"";
+    return std::nullopt;
+  }
+  bool is_sql = spec->kind == CommandKind::sql || spec->kind == CommandKind::expect_sql;
+  std::string_view body = trim(strip_comment(text, is_sql));
+  std::string_view rest = body.substr(word.size());
+
+  Command cmd;
+  cmd.kind = spec->kind;
+  cmd.line = line_no;
+  cmd.source = std::string(body);
+
+  if (spec->kind == CommandKind::sql) {
+    Arg stmt;
+    if (!statement_text(rest, stmt, error)) return std::nullopt;
+    cmd.args.push_back(std::move(stmt));
+    return cmd;
+  }
+  if (spec->kind == CommandKind::expect_sql) {
+    std::size_t arrow = find_arrow(rest);
+    if (arrow == std::string_view::npos) {
+      error = "expect-sql needs \"=> VALUE\" after the statement";
+      return std::nullopt;
+    }
+    Arg stmt;
+    if (!statement_text(rest.substr(0, arrow), stmt, error)) return std::nullopt;
+    std::vector<Arg> value;
+    if (!tokenize(rest.substr(arrow + 2), value, error)) return std::nullopt;
+    if (value.size() != 1) {
+      error = "expect-sql needs exactly one value after \"=>\"";
+      return std::nullopt;
+    }
+    cmd.args.push_back(std::move(stmt));
+    cmd.args.push_back(std::move(value[0]));
+    return cmd;
+  }
+
+  if (!tokenize(rest, cmd.args, error)) return std::nullopt;
+  std::size_t n = cmd.args.size();
+  if (n < spec->min_args || n > spec->max_args) {
+    error = "wrong number of arguments; usage: " + std::string(spec->usage);
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t pos = std::min<std::size_t>(i, 3);
+    ArgCheck check = spec->checks[pos];
+    if (check == nullptr) {
+      // Positions past the table repeat the last check given.
+      for (std::size_t k = pos; k-- > 0;) {
+        if (spec->checks[k] != nullptr) {
+          check = spec->checks[k];
+          break;
+        }
+      }
+    }
+    if (check == nullptr) continue;
+    std::string msg = check(cmd.args[i]);
+    if (!msg.empty()) {
+      error = msg;
+      return std::nullopt;
+    }
+  }
+  if (spec->kind == CommandKind::clock) {
+    error = check_clock(cmd.args);
+    if (!error.empty()) return std::nullopt;
+  }
+  return cmd;
+}
+
+Script parse_script(std::string_view text) {
+  Script script;
+  int line_no = 0;
+  std::string error;
+  while (!text.empty() || line_no == 0) {
+    std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    ++line_no;
+    if (line_no == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    std::optional<Command> cmd = parse_line(line, line_no, error);
+    if (cmd) {
+      script.commands.push_back(std::move(*cmd));
+    } else if (!error.empty()) {
+      script.errors.push_back({line_no, error});
+    }
+    if (nl == std::string_view::npos) break;
+  }
+  return script;
+}
+
+std::optional<Answer> parse_answer(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, AnswerName>, 7> names{{
+      {"ok", AnswerName::ok},
+      {"yes", AnswerName::yes},
+      {"no", AnswerName::no},
+      {"cancel", AnswerName::cancel},
+      {"retry", AnswerName::retry},
+      {"ignore", AnswerName::ignore},
+      {"abort", AnswerName::abort},
+  }};
+  for (const auto& [word, answer] : names) {
+    if (text == word) return Answer{answer, 0};
+  }
+  long long n = 0;
+  if (parse_int(text, n)) return Answer{AnswerName::number, n};
+  return std::nullopt;
+}
+
+bool is_date_text(std::string_view t) {
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+  if (!is_digits(t.substr(0, 4), 4) || !is_digits(t.substr(5, 2), 2) ||
+      !is_digits(t.substr(8, 2), 2)) {
+    return false;
+  }
+  int y = to_int(t.substr(0, 4));
+  int m = to_int(t.substr(5, 2));
+  int d = to_int(t.substr(8, 2));
+  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+  static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  int last = days[m - 1] + (m == 2 && leap ? 1 : 0);
+  return d <= last;
+}
+
+bool is_time_text(std::string_view t) {
+  if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
+  if (!is_digits(t.substr(0, 2), 2) || !is_digits(t.substr(3, 2), 2) ||
+      !is_digits(t.substr(6, 2), 2)) {
+    return false;
+  }
+  return to_int(t.substr(0, 2)) < 24 && to_int(t.substr(3, 2)) < 60 && to_int(t.substr(6, 2)) < 60;
+}
+
+bool is_datetime_text(std::string_view t) {
+  return t.size() == 19 && t[10] == ' ' && is_date_text(t.substr(0, 10)) &&
+         is_time_text(t.substr(11));
+}
+
+namespace {
+
+// Decimal text reduced to sign, integer digits and fraction digits without
+// leading or trailing zeros; nothing when the text is not a plain number.
+struct Number {
+  bool negative = false;
+  std::string int_part;
+  std::string frac_part;
+
+  bool operator==(const Number&) const = default;
+};
+
+std::optional<Number> as_number(std::string_view s) {
+  s = trim(s);
+  Number n;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    n.negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  std::size_t dot = s.find('.');
+  std::string_view ip = s.substr(0, dot);
+  std::string_view fp = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+  if (ip.empty() && fp.empty()) return std::nullopt;
+  auto digits = [](std::string_view d) {
+    return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(ip) || !digits(fp)) return std::nullopt;
+  while (!ip.empty() && ip.front() == '0') ip.remove_prefix(1);
+  while (!fp.empty() && fp.back() == '0') fp.remove_suffix(1);
+  n.int_part = std::string(ip);
+  n.frac_part = std::string(fp);
+  if (n.int_part.empty() && n.frac_part.empty()) n.negative = false;  // -0 equals 0
+  return n;
+}
+
+}  // namespace
+
+bool values_match(std::string_view expected, std::string_view actual) {
+  std::optional<Number> e = as_number(expected);
+  std::optional<Number> a = as_number(actual);
+  if (e && a) return *e == *a;
+  return expected == actual;
+}
+
+}  // namespace fin::host::driver

@@ -1,0 +1,108 @@
+// Session scripts: the line language that `finhost run` plays and `finhost
+// shell` reads at its prompt. One command per line; `#` outside quotes starts
+// a comment; an argument with blanks is written in double quotes ("\"" and
+// "\\" escape inside them).
+//
+// Parsing is complete before anything is played: a script with a bad line is
+// reported line by line and never half-run. The parser checks the shape of
+// every argument it can (counts, row numbers, keywords, dates and times) so
+// that a typo fails at its own line, not as a puzzling failure further on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fin::host::driver {
+
+enum class CommandKind {
+  login,           // login OPERATOR BRANCH
+  setting,         // setting KEY VALUE
+  clock,           // clock today|now|server VALUE
+  open,            // open CLASS [PARM]
+  window,          // window CLASS
+  toolbar,         // toolbar CAPTION
+  event,           // event NAME
+  edit,            // edit DW ROW COLUMN TEXT
+  tick,            // tick DW ROW COLUMN
+  button,          // button DW ROW OBJECT
+  click,           // click CONTROL
+  dblclick,        // dblclick DW ROW [COLUMN]
+  rclick,          // rclick DW ROW [COLUMN]
+  tab,             // tab CONTROL PAGE
+  key,             // key KEY down|up
+  answer,          // answer ok|yes|no|cancel|retry|ignore|abort|NUMBER
+  pick,            // pick VALUE...
+  show,            // show DW [COLUMN...]
+  expect,          // expect DW ROW COLUMN VALUE
+  expect_rows,     // expect-rows DW N
+  expect_message,  // expect-message TEXT
+  expect_no_message,
+  expect_toolbar,  // expect-toolbar CAPTION enabled|disabled|visible|hidden
+  sql,             // sql STATEMENT
+  expect_sql,      // expect-sql STATEMENT => VALUE
+  close,
+};
+
+// One argument as written. `quoted` tells `null` (no value) from "null" (the
+// text) where a command compares values.
+struct Arg {
+  std::string text;
+  bool quoted = false;
+
+  bool operator==(const Arg&) const = default;
+};
+
+struct Command {
+  CommandKind kind = CommandKind::close;
+  int line = 0;           // 1-based line in the script; 0 when typed at a prompt
+  std::string source;     // the line as written, without its comment
+  std::vector<Arg> args;  // arguments after the command name
+
+  const std::string& arg(std::size_t i) const { return args.at(i).text; }
+};
+
+struct ParseError {
+  int line = 0;
+  std::string message;
+};
+
+struct Script {
+  std::vector<Command> commands;
+  std::vector<ParseError> errors;
+
+  bool ok() const { return errors.empty(); }
+};
+
+// The written name of a command ("expect-rows" for CommandKind::expect_rows).
+std::string_view command_name(CommandKind kind);
+
+// Parses one line. Returns nothing for a blank or comment-only line; sets
+// `error` and returns nothing for a bad line.
+std::optional<Command> parse_line(std::string_view line, int line_no, std::string& error);
+
+// Parses a whole script; every bad line is listed, in order.
+Script parse_script(std::string_view text);
+
+// Message-box answers: a button by name or a raw button number (any integer,
+// so that "other value" paths can be played).
+enum class AnswerName { ok, yes, no, cancel, retry, ignore, abort, number };
+
+struct Answer {
+  AnswerName name = AnswerName::number;
+  long long number = 0;  // the button number when name == number
+};
+
+std::optional<Answer> parse_answer(std::string_view text);
+
+// Checks of the clock values: "yyyy-mm-dd", "hh:mm:ss", "yyyy-mm-dd hh:mm:ss".
+bool is_date_text(std::string_view text);
+bool is_time_text(std::string_view text);
+bool is_datetime_text(std::string_view text);
+
+// Compares a shown value with an expected one: numbers numerically (exactly,
+// as decimal text: "12.50" equals "12.5" and "+012.5"), anything else as text.
+bool values_match(std::string_view expected, std::string_view actual);
+
+}  // namespace fin::host::driver

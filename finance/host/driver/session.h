@@ -1,0 +1,81 @@
+// The driver's facade as the script player sees it: a session on one host
+// database where a script's actions are performed, its checks read, and the
+// host's records (message boxes, sheets, statements, commits, prints...)
+// collected in the order they happened.
+//
+// The player owns the script logic (comparison, failure counting, the
+// transcript); a session owns the windows and services. Tests of the player
+// use a scripted stand-in session; `finhost` uses the host's own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finance/host/driver/script.h"
+#include "finance/host/driver/text_table.h"
+
+namespace fin::host::driver {
+
+// What a session reports of one step that could not be done ("no window
+// dw_9", "unknown class"). A failed step is not a failed check: the script
+// stops there, as the rest would only play on a wrong state.
+struct Outcome {
+  bool ok = true;
+  std::string error;
+
+  static Outcome success() { return {}; }
+  static Outcome failure(std::string why) { return {false, std::move(why)}; }
+};
+
+template <class T>
+struct Read {
+  std::optional<T> value;  // empty with `error` set when the read failed
+  std::string error;
+
+  static Read of(T v) { return {std::move(v), {}}; }
+  static Read failure(std::string why) { return {std::nullopt, std::move(why)}; }
+};
+
+// One entry of the host's records, ready to print.
+struct RecordLine {
+  enum class Kind { message, sheet, sql, commit, rollback, print, other };
+  Kind kind = Kind::other;
+  std::string label;              // "message", "sheet", "sql", "print", "registry"...
+  std::string detail;             // one line
+  std::string title;              // message boxes: title
+  std::string text;               // message boxes: text
+  std::vector<std::string> body;  // extra lines (a printed bill)
+};
+
+struct ToolbarState {
+  bool enabled = false;
+  bool visible = false;
+};
+
+// A cell or query value: empty optional for a null.
+using CellValue = std::optional<std::string>;
+
+class Session {
+ public:
+  virtual ~Session() = default;
+
+  // Performs an action command: anything but `show`, `expect*` and `sql`
+  // reads (the player handles those through the reads below).
+  virtual Outcome perform(const Command& cmd) = 0;
+
+  // Runs a statement typed by the script's author (the `sql` command).
+  virtual Outcome run_sql(const std::string& statement) = 0;
+
+  virtual Read<CellValue> cell(const std::string& dw, long row, const std::string& column) = 0;
+  virtual Read<long> row_count(const std::string& dw) = 0;
+  virtual Read<ToolbarState> toolbar(const std::string& caption) = 0;
+  virtual Read<CellValue> sql_value(const std::string& statement) = 0;
+  // The rows of a DataWindow as a table; all columns when `columns` is empty.
+  virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) = 0;
+
+  // Records made since the last call, oldest first.
+  virtual std::vector<RecordLine> take_records() = 0;
+};
+
+}  // namespace fin::host::driver

@@ -1,0 +1,69 @@
+#include "finance/host/driver/cli.h"
+
+#include <gtest/gtest.h>
+
+namespace fin::host::driver {
+namespace {
+
+TEST(Cli, GoodCommandLines) {
+  auto parse = [](std::vector<std::string> args) {
+    CliParse p = parse_cli(args);
+    EXPECT_TRUE(p.request.has_value()) << p.error;
+    return p.request.value_or(CliRequest{});
+  };
+  CliRequest init = parse({"init", "x.db", "--demo", "--seed", "7", "--scale", "3"});
+  EXPECT_EQ(init.mode, CliMode::init);
+  EXPECT_EQ(init.db, "x.db");
+  EXPECT_TRUE(init.demo_data);
+  EXPECT_EQ(init.seed, 7);
+  EXPECT_EQ(init.scale, 3);
+
+  CliRequest run = parse({"run", "--operator", "0001", "x.db", "s.fhs", "--branch", "02", "--today",
+                          "2024-05-31", "--now", "08:30:00"});
+  EXPECT_EQ(run.mode, CliMode::run);
+  EXPECT_EQ(run.db, "x.db");
+  EXPECT_EQ(run.script, "s.fhs");
+  EXPECT_EQ(run.session.operator_id, "0001");
+  EXPECT_EQ(run.session.branch, "02");
+  EXPECT_EQ(run.session.today, "2024-05-31");
+  EXPECT_EQ(run.session.now, "08:30:00");
+
+  EXPECT_EQ(parse({"shell", "x.db", "--today", "2024-01-01"}).mode, CliMode::shell);
+  EXPECT_EQ(parse({"demo"}).mode, CliMode::demo);
+  EXPECT_FALSE(parse({"init", "x.db"}).demo_data);
+}
+
+TEST(Cli, BadCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {{}, "missing command"},
+      {{"play", "x.db"}, "unknown command \"play\""},
+      {{"init"}, "wrong number of arguments for \"init\""},
+      {{"run", "x.db"}, "wrong number of arguments for \"run\""},
+      {{"run", "x.db", "a", "b"}, "wrong number of arguments"},
+      {{"demo", "x.db"}, "\"demo\" takes no file arguments"},
+      {{"init", "x.db", "--seed"}, "--seed needs a value"},
+      {{"init", "x.db", "--seed", "0"}, "--seed needs a whole number from 1"},
+      {{"init", "x.db", "--scale", "2x"}, "--scale needs a whole number from 1"},
+      {{"init", "x.db", "--today", "2024-01-01"}, "--today does not apply to \"init\""},
+      {{"run", "x.db", "s", "--demo"}, "--demo does not apply to \"run\""},
+      {{"shell", "x.db", "--seed", "1"}, "--seed does not apply to \"shell\""},
+      {{"run", "x.db", "s", "--today", "31.05.2024"}, "--today needs a date"},
+      {{"run", "x.db", "s", "--now", "8:30"}, "--now needs a time"},
+      {{"run", "x.db", "s", "--operator", ""}, "--operator needs an operator id"},
+      {{"run", "", "s"}, "the database file name is empty"},
+      {{"demo", "--verbose"}, "--verbose does not apply to \"demo\""},
+  };
+  for (const Case& c : cases) {
+    CliParse p = parse_cli(c.args);
+    EXPECT_FALSE(p.request.has_value()) << c.message_part;
+    EXPECT_NE(p.error.find(c.message_part), std::string::npos)
+        << "wanted \"" << c.message_part << "\", got \"" << p.error << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace fin::host::driver

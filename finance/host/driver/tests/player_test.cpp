@@ -1,0 +1,213 @@
+#include "finance/host/driver/player.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace fin::host::driver {
+namespace {
+
+// A session whose reads come from maps and whose actions only make the
+// records a test prepares for them.
+class FakeSession : public Session {
+ public:
+  std::map<std::string, std::vector<RecordLine>> records_for;  // by command source
+  std::map<std::string, CellValue> cells;                      // "dw/row/col"
+  std::map<std::string, long> rows;
+  std::map<std::string, ToolbarState> toolbars;
+  std::map<std::string, CellValue> queries;
+  std::vector<std::string> performed;
+  std::string refuse;  // a command source that fails as a step
+
+  Outcome perform(const Command& cmd) override {
+    performed.push_back(cmd.source);
+    queue(cmd.source);
+    if (cmd.source == refuse) return Outcome::failure("no such control");
+    return Outcome::success();
+  }
+  Outcome run_sql(const std::string& statement) override {
+    performed.push_back("sql:" + statement);
+    return Outcome::success();
+  }
+  Read<CellValue> cell(const std::string& dw, long row, const std::string& col) override {
+    auto it = cells.find(dw + "/" + std::to_string(row) + "/" + col);
+    if (it == cells.end()) return Read<CellValue>::failure("no cell " + dw + " " + col);
+    return Read<CellValue>::of(it->second);
+  }
+  Read<long> row_count(const std::string& dw) override {
+    auto it = rows.find(dw);
+    if (it == rows.end()) return Read<long>::failure("no DataWindow " + dw);
+    return Read<long>::of(it->second);
+  }
+  Read<ToolbarState> toolbar(const std::string& caption) override {
+    auto it = toolbars.find(caption);
+    if (it == toolbars.end()) return Read<ToolbarState>::failure("no toolbar item " + caption);
+    return Read<ToolbarState>::of(it->second);
+  }
+  Read<CellValue> sql_value(const std::string& statement) override {
+    return Read<CellValue>::of(queries.at(statement));
+  }
+  Read<TextTable> table(const std::string& dw, const std::vector<std::string>& cols) override {
+    TextTable t;
+    t.headers = cols.empty() ? std::vector<std::string>{"c_code"} : cols;
+    t.rows = {{"001"}};
+    if (dw != "dw_1") return Read<TextTable>::failure("no DataWindow " + dw);
+    return Read<TextTable>::of(t);
+  }
+  std::vector<RecordLine> take_records() override { return std::exchange(m_pending, {}); }
+
+ private:
+  void queue(const std::string& source) {
+    auto it = records_for.find(source);
+    if (it != records_for.end()) {
+      for (const RecordLine& r : it->second) m_pending.push_back(r);
+    }
+  }
+  std::vector<RecordLine> m_pending;
+};
+
+RecordLine box(std::string text) {
+  RecordLine r;
+  r.kind = RecordLine::Kind::message;
+  r.label = "message";
+  r.title = "提示";
+  r.text = std::move(text);
+  r.detail = "[information, OK, default 1 -> 1]";
+  return r;
+}
+
+Script parsed(const char* text) {
+  Script s = parse_script(text);
+  EXPECT_TRUE(s.ok());
+  return s;
+}
+
+TEST(Player, TranscriptShowsCommandsRecordsAndVerdicts) {
+  FakeSession session;
+  RecordLine sql{RecordLine::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}};
+  RecordLine print{RecordLine::Kind::print, "print", "d_bill_print, 1 row", "", "",
+                   {"单号 CP0001"}};
+  session.records_for["toolbar 保存"] = {box("保存成功！"), sql, print};
+  session.cells["dw_1/1/c_sum"] = "117.0000";
+  session.cells["dw_1/1/c_memo"] = std::nullopt;
+  std::ostringstream out;
+  Player player(session, out);
+  PlayResult r = player.play_all(parsed("toolbar 保存\n"
+                                        "expect-message 保存成功！\n"
+                                        "expect dw_1 1 c_sum 117\n"
+                                        "expect dw_1 1 c_memo null\n"
+                                        "expect dw_1 1 c_sum 118\n")
+                                     .commands);
+  EXPECT_EQ(out.str(),
+            "[1] toolbar 保存\n"
+            "    message  提示: 保存成功！  [information, OK, default 1 -> 1]\n"
+            "    sql      UPDATE t SET a = ? [1]\n"
+            "    print    d_bill_print, 1 row\n"
+            "      | 单号 CP0001\n"
+            "[2] expect-message 保存成功！\n"
+            "    ok\n"
+            "[3] expect dw_1 1 c_sum 117\n"
+            "    ok\n"
+            "[4] expect dw_1 1 c_memo null\n"
+            "    ok\n"
+            "[5] expect dw_1 1 c_sum 118\n"
+            "    FAILED: expected \"118\", got \"117.0000\"\n");
+  EXPECT_EQ(r.commands, 5);
+  EXPECT_EQ(r.failed_checks, 1);
+  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.stopped);
+}
+
+TEST(Player, ChecksFailWithTheReasonAndPlayOn) {
+  struct Case {
+    const char* line;
+    const char* why;  // "" when the check holds
+  };
+  const Case cases[] = {
+      {"expect dw_1 1 c_memo \"null\"", "expected \"null\", got null"},
+      {"expect dw_1 1 c_code null", "expected null, got \"\""},
+      {"expect dw_9 1 c_code 1", "no cell dw_9 c_code"},
+      {"expect-rows dw_2 3", ""},
+      {"expect-rows dw_2 2", "expected 2 rows, got 3"},
+      {"expect-rows dw_7 0", "no DataWindow dw_7"},
+      {"expect-toolbar 审核 disabled", ""},
+      {"expect-toolbar 审核 visible", ""},
+      {"expect-toolbar 审核 enabled", "toolbar item \"审核\" is disabled and visible"},
+      {"expect-toolbar 作废 hidden", "no toolbar item 作废"},
+      {"expect-sql select count(*) from t => 2.0", ""},
+      {"expect-sql select count(*) from t => 3", "expected \"3\", got \"2\""},
+      {"expect-sql select max(a) from t => null", ""},
+      {"expect-message 保存成功！", "no message box was shown"},
+      {"expect-no-message", ""},
+      {"show dw_5", "no DataWindow dw_5"},
+  };
+  for (const Case& c : cases) {
+    FakeSession session;
+    session.cells["dw_1/1/c_memo"] = std::nullopt;
+    session.cells["dw_1/1/c_code"] = "";
+    session.rows["dw_2"] = 3;
+    session.toolbars["审核"] = {false, true};
+    session.queries["select count(*) from t"] = "2";
+    session.queries["select max(a) from t"] = std::nullopt;
+    std::ostringstream out;
+    Player player(session, out);
+    PlayResult r = player.play_all(parsed((std::string(c.line) + "\nclose\n").c_str()).commands);
+    std::string why = c.why;
+    EXPECT_EQ(r.failed_checks, why.empty() ? 0 : 1) << c.line << "\n" << out.str();
+    if (!why.empty()) {
+      EXPECT_NE(out.str().find("FAILED: " + why + "\n"), std::string::npos) << c.line << "\n"
+                                                                            << out.str();
+    }
+    // A failed check does not end the script.
+    ASSERT_EQ(session.performed.size(), 1u) << c.line;
+    EXPECT_EQ(session.performed[0], "close");
+  }
+}
+
+TEST(Player, MessageChecksSeeOnlyBoxesOfTheLatestAction) {
+  FakeSession session;
+  session.records_for["event ue_a"] = {box("第一"), box("第二")};
+  std::ostringstream out;
+  Player player(session, out);
+  PlayResult r = player.play_all(parsed("event ue_a\n"
+                                        "expect-message 第二\n"
+                                        "expect dw_1 1 c_x 1\n"  // fails; checks keep the boxes
+                                        "expect-message 第二\n"
+                                        "event ue_b\n"
+                                        "expect-no-message\n"
+                                        "expect-message 第二\n")
+                                     .commands);
+  EXPECT_EQ(r.failed_checks, 2) << out.str();
+  EXPECT_NE(out.str().find("[7] expect-message 第二\n    FAILED: no message box was shown"),
+            std::string::npos)
+      << out.str();
+}
+
+TEST(Player, FailedStepStopsTheScript) {
+  FakeSession session;
+  session.refuse = "click cb_missing";
+  std::ostringstream out;
+  Player player(session, out);
+  PlayResult r = player.play_all(parsed("open w_test\nclick cb_missing\nclose\n").commands);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.failed_steps, 1);
+  EXPECT_EQ(session.performed, (std::vector<std::string>{"open w_test", "click cb_missing"}));
+  EXPECT_NE(out.str().find("[2] click cb_missing\n    ERROR: no such control\nstopped:"),
+            std::string::npos)
+      << out.str();
+}
+
+TEST(Player, SqlAndShow) {
+  FakeSession session;
+  std::ostringstream out;
+  Player player(session, out);
+  PlayResult r = player.play_all(parsed("sql delete from t where a = 'x'\nshow dw_1\n").commands);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(session.performed, (std::vector<std::string>{"sql:delete from t where a = 'x'"}));
+  EXPECT_NE(out.str().find("[2] show dw_1\n    c_code\n    ------\n    001\n"), std::string::npos)
+      << out.str();
+}
+
+}  // namespace
+}  // namespace fin::host::driver

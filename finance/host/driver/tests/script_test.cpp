@@ -1,0 +1,213 @@
+#include "finance/host/driver/script.h"
+
+#include <gtest/gtest.h>
+
+namespace fin::host::driver {
+namespace {
+
+std::vector<std::string> texts(const Command& c) {
+  std::vector<std::string> out;
+  for (const Arg& a : c.args) out.push_back(a.text);
+  return out;
+}
+
+TEST(ScriptParse, GoodLines) {
+  struct Case {
+    const char* line;
+    CommandKind kind;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"login 0001 01", CommandKind::login, {"0001", "01"}},
+      {"  setting pay_auto_set 1  ", CommandKind::setting, {"pay_auto_set", "1"}},
+      {"setting supname_addother \"\"", CommandKind::setting, {"supname_addother", ""}},
+      {"clock today 2024-02-29", CommandKind::clock, {"today", "2024-02-29"}},
+      {"clock now 23:59:59", CommandKind::clock, {"now", "23:59:59"}},
+      {"clock server \"2024-03-01 08:00:00\"",
+       CommandKind::clock,
+       {"server", "2024-03-01 08:00:00"}},
+      {"open w_finance_bill_cp", CommandKind::open, {"w_finance_bill_cp"}},
+      {"open w_finance_bill_cp \"PI0001/X\"", CommandKind::open, {"w_finance_bill_cp", "PI0001/X"}},
+      {"window w_test", CommandKind::window, {"w_test"}},
+      {"toolbar 保存   # save the bill", CommandKind::toolbar, {"保存"}},
+      {"event ue_new", CommandKind::event, {"ue_new"}},
+      {"edit dw_1 1 c_supplier_no \"供应商 001\"",
+       CommandKind::edit,
+       {"dw_1", "1", "c_supplier_no", "供应商 001"}},
+      {"edit dw_2 3 c_memo \"say \\\"hi\\\" \\\\ #not a comment\"",
+       CommandKind::edit,
+       {"dw_2", "3", "c_memo", "say \"hi\" \\ #not a comment"}},
+      {"tick dw_2 2 c_check", CommandKind::tick, {"dw_2", "2", "c_check"}},
+      {"button dw_1 1 b_supplier", CommandKind::button, {"dw_1", "1", "b_supplier"}},
+      {"click cb_query", CommandKind::click, {"cb_query"}},
+      {"dblclick dw_2 0", CommandKind::dblclick, {"dw_2", "0"}},
+      {"rclick dw_2 4 c_code", CommandKind::rclick, {"dw_2", "4", "c_code"}},
+      {"tab tab_1 2", CommandKind::tab, {"tab_1", "2"}},
+      {"key Shift down", CommandKind::key, {"Shift", "down"}},
+      {"answer yes", CommandKind::answer, {"yes"}},
+      {"answer 7", CommandKind::answer, {"7"}},
+      {"pick 001 \"two words\" 3", CommandKind::pick, {"001", "two words", "3"}},
+      {"show dw_2", CommandKind::show, {"dw_2"}},
+      {"show dw_2 c_code c_sum", CommandKind::show, {"dw_2", "c_code", "c_sum"}},
+      {"expect dw_1 1 c_sum_amount 117.00",
+       CommandKind::expect,
+       {"dw_1", "1", "c_sum_amount", "117.00"}},
+      {"expect-rows dw_2 0", CommandKind::expect_rows, {"dw_2", "0"}},
+      {"expect-message \"供应商不存在！\"", CommandKind::expect_message, {"供应商不存在！"}},
+      {"expect-no-message", CommandKind::expect_no_message, {}},
+      {"expect-toolbar 审核 disabled", CommandKind::expect_toolbar, {"审核", "disabled"}},
+      {"sql update t set a = 'x # y' where b = \"c\"  # trailing",
+       CommandKind::sql,
+       {"update t set a = 'x # y' where b = \"c\""}},
+      {"sql \"delete from t\"", CommandKind::sql, {"delete from t"}},
+      {"expect-sql select count(*) from t where a = '=>' => 3",
+       CommandKind::expect_sql,
+       {"select count(*) from t where a = '=>'", "3"}},
+      {"expect-sql \"select name from t\" => \"张 三\"",
+       CommandKind::expect_sql,
+       {"select name from t", "张 三"}},
+      {"close", CommandKind::close, {}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<Command> cmd = parse_line(c.line, 5, error);
+    ASSERT_TRUE(cmd.has_value()) << c.line << ": " << error;
+    EXPECT_EQ(cmd->kind, c.kind) << c.line;
+    EXPECT_EQ(texts(*cmd), c.args) << c.line;
+    EXPECT_EQ(cmd->line, 5);
+  }
+}
+
+TEST(ScriptParse, QuotedKeepsNullApartFromText) {
+  std::string error;
+  auto bare = parse_line("expect dw_1 1 c_memo null", 1, error);
+  auto quoted = parse_line("expect dw_1 1 c_memo \"null\"", 1, error);
+  ASSERT_TRUE(bare && quoted);
+  EXPECT_FALSE(bare->args[3].quoted);
+  EXPECT_TRUE(quoted->args[3].quoted);
+}
+
+TEST(ScriptParse, BlankAndCommentLinesAreNotCommands) {
+  for (const char* line : {"", "   ", "# only a comment", "   # indented comment", "\t"}) {
+    std::string error = "stale";
+    EXPECT_FALSE(parse_line(line, 1, error).has_value()) << line;
+    EXPECT_EQ(error, "") << line;
+  }
+}
+
+TEST(ScriptParse, BadLinesSayWhy) {
+  struct Case {
+    const char* line;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {"opne w_test", "unknown command \"opne\""},
+      {"login 0001", "usage: login OPERATOR BRANCH"},
+      {"open", "usage: open CLASS [PARM]"},
+      {"open a b c", "usage: open CLASS [PARM]"},
+      {"close now", "usage: close"},
+      {"edit dw_1 0 c_code 1", "row must be a number from 1"},
+      {"edit dw_1 x c_code 1", "row must be a number from 1"},
+      {"expect dw_1 -1 c_code 1", "row must be a number from 1"},
+      {"dblclick dw_2 -1", "row must be a number from 0"},
+      {"expect-rows dw_2 many", "count must be a number from 0"},
+      {"key Shift pressed", "key state must be down or up"},
+      {"answer maybe", "answer must be ok, yes, no"},
+      {"expect-toolbar 保存 greyed", "toolbar state must be"},
+      {"clock today 2023-02-29", "clock today needs a date"},
+      {"clock today 2024-13-01", "clock today needs a date"},
+      {"clock now 24:00:00", "clock now needs a time"},
+      {"clock server 2024-01-01T10:00:00", "clock server needs"},
+      {"clock tomorrow 2024-01-01", "clock must be today, now or server"},
+      {"edit dw_1 1 c_memo \"open", "unterminated quote"},
+      {"edit dw_1 1 c_memo \"a\"b", "a closing quote must end its argument"},
+      {"edit dw_1 1 c_memo a\"b\"", "a quote must start its argument"},
+      {"edit dw_1 1 c_memo \"\\n\"", "unknown escape"},
+      {"event \"\"", "empty name"},
+      {"sql", "missing SQL statement"},
+      {"sql   # nothing but a comment", "missing SQL statement"},
+      {"sql \"select 1\" extra", "quoted statement must be the only text"},
+      {"expect-sql select 1", "needs \"=> VALUE\""},
+      {"expect-sql => 1", "missing SQL statement"},
+      {"expect-sql select 1 =>", "exactly one value"},
+      {"expect-sql select 1 => 1 2", "exactly one value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_line(c.line, 1, error).has_value()) << c.line;
+    EXPECT_NE(error.find(c.message_part), std::string::npos) << c.line << " gave: " << error;
+  }
+}
+
+TEST(ScriptParse, WholeScriptListsEveryBadLineAndKeepsLineNumbers) {
+  const char* text =
+      "\xEF\xBB\xBF# walkthrough\n"
+      "open w_test\r\n"
+      "\n"
+      "edit dw_1 zero c_code 1\n"
+      "toolbar 保存\n"
+      "frobnicate\n"
+      "close";
+  Script s = parse_script(text);
+  ASSERT_EQ(s.errors.size(), 2u);
+  EXPECT_EQ(s.errors[0].line, 4);
+  EXPECT_EQ(s.errors[1].line, 6);
+  ASSERT_EQ(s.commands.size(), 3u);
+  EXPECT_EQ(s.commands[0].line, 2);
+  EXPECT_EQ(s.commands[0].source, "open w_test");
+  EXPECT_EQ(s.commands[1].line, 5);
+  EXPECT_EQ(s.commands[2].kind, CommandKind::close);
+  EXPECT_EQ(s.commands[2].line, 7);
+}
+
+TEST(ScriptAnswers, NamesAndNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<AnswerName> name;
+    long long number;
+  };
+  const Case cases[] = {
+      {"ok", AnswerName::ok, 0},       {"cancel", AnswerName::cancel, 0},
+      {"abort", AnswerName::abort, 0}, {"7", AnswerName::number, 7},
+      {"-1", AnswerName::number, -1},  {"0", AnswerName::number, 0},
+      {"Yes", std::nullopt, 0},        {"", std::nullopt, 0},
+      {"1.5", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    std::optional<Answer> a = parse_answer(c.text);
+    ASSERT_EQ(a.has_value(), c.name.has_value()) << c.text;
+    if (!a) continue;
+    EXPECT_EQ(a->name, *c.name) << c.text;
+    EXPECT_EQ(a->number, c.number) << c.text;
+  }
+}
+
+TEST(ScriptValues, NumbersCompareNumericallyOtherTextExactly) {
+  struct Case {
+    const char* expected;
+    const char* actual;
+    bool match;
+  };
+  const Case cases[] = {
+      {"117", "117.0000", true},
+      {"12.5", "+012.50", true},
+      {"0", "-0.00", true},
+      {".5", "0.5", true},
+      {"-3", "3", false},
+      {"1.0001", "1", false},
+      {"abc", "abc", true},
+      {"abc", "ABC", false},
+      {"1e2", "100", false},
+      {"001", "001", true},
+      {"", "", true},
+      {"", "0", false},
+      {"2024-01-01", "2024-01-01", true},
+      {"供应商", "供应商", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(values_match(c.expected, c.actual), c.match) << c.expected << " vs " << c.actual;
+  }
+}
+
+}  // namespace
+}  // namespace fin::host::driver

@@ -1,0 +1,1038 @@
+// The DataWindow core: layouts loaded into a run-time object table, rows in
+// three buffers, items and their status, editing, filter, sort, find,
+// retrieve, children and shared data.
+#include "finance/host/dw/datawindow.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+
+#include "finance/host/dw/dw_internal.h"
+#include "finance/host/dw/value_bridge.h"
+
+namespace fin::host::dw {
+
+std::string lower_ascii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool Row::any_modified() const {
+  return std::find(modified.begin(), modified.end(), true) != modified.end();
+}
+
+uint32_t RowStore::alloc(Row&& r) {
+  r.live = true;
+  r.seq = next_seq++;
+  if (!free_ids.empty()) {
+    uint32_t id = free_ids.back();
+    free_ids.pop_back();
+    rows[id] = std::move(r);
+    return id;
+  }
+  rows.push_back(std::move(r));
+  return static_cast<uint32_t>(rows.size() - 1);
+}
+
+void RowStore::release(uint32_t id) {
+  rows[id] = Row();
+  free_ids.push_back(id);
+  std::erase_if(pending_identity, [id](const auto& p) { return p.id == id; });
+}
+
+void RowStore::clear() {
+  rows.clear();
+  free_ids.clear();
+  for (auto& b : buffers) b.clear();
+  pending_identity.clear();
+}
+
+Item DwContext::computed_value(int64_t row, int computed) const {
+  // A computed field that names itself, directly or not, gives null.
+  if (m_depth > 32) return Item();
+  ++m_depth;
+  Item v = m_dw.m_computes[static_cast<size_t>(computed)].evaluate(*this, row);
+  --m_depth;
+  return v;
+}
+
+int DataWindowObserver::accept_text(DataWindow& dw) {
+  if (!dw.validate_pending(nullptr)) return -1;
+  return dw.store_pending_text();
+}
+
+namespace {
+
+class Resolver : public NameResolver {
+ public:
+  explicit Resolver(const LayoutDef& def) : m_def(def) {}
+  std::optional<NameRef> resolve(std::string_view name) const override {
+    for (size_t i = 0; i < m_def.columns.size(); ++i)
+      if (iequals(m_def.columns[i].name, name))
+        return NameRef{NameRef::Kind::Column, static_cast<int>(i)};
+    for (size_t i = 0; i < m_def.computes.size(); ++i)
+      if (iequals(m_def.computes[i].name, name))
+        return NameRef{NameRef::Kind::Computed, static_cast<int>(i)};
+    return std::nullopt;
+  }
+
+ private:
+  const LayoutDef& m_def;
+};
+
+Item initial_value(const ColumnDef& c, std::string_view text) {
+  if (text.empty()) return Item();
+  auto v = convert_to_column(Item(std::string(text)), c.type, c.scale);
+  return v ? *v : Item();
+}
+
+}  // namespace
+
+DataWindow::DataWindow() : m_store(std::make_shared<RowStore>()) {}
+
+DataWindow::~DataWindow() { detach_sharing(); }
+
+std::optional<Expression> DataWindow::compile(std::string_view text, std::string* error) const {
+  if (!m_layout) {
+    if (error) *error = "no DataWindow object";
+    return std::nullopt;
+  }
+  return Expression::compile(text, Resolver(*m_layout), error);
+}
+
+// ------------------------------------------------------------ object and layout
+
+int DataWindow::set_dataobject(std::string_view name) {
+  std::string lower = lower_ascii(name);
+  if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".psr") == 0)
+    return load_report(std::string(name));
+  const LayoutDef* def = LayoutRegistry::find(name);
+  if (!def) return -1;
+  m_dataobject = std::string(name);
+  load_layout(def);
+  if (def->brings_one_row) insertrow(0);
+  return 1;
+}
+
+void DataWindow::load_layout(const LayoutDef* def) {
+  detach_sharing();
+  m_store = std::make_shared<RowStore>();
+  m_layout = def;
+  m_port = nullptr;
+  m_children.clear();
+  m_filter.reset();
+  m_filter_text.clear();
+  m_sort.clear();
+  m_sort_text.clear();
+  m_current_row = 0;
+  m_current_col = -1;
+  m_edit_pending = false;
+  m_edit_text.clear();
+  m_readonly = false;
+  m_color.clear();
+  m_last_args.clear();
+  m_retrieved_once = false;
+
+  m_computes.clear();
+  Resolver names(*def);
+  for (const ComputeDef& c : def->computes) {
+    auto e = Expression::compile(c.expression, names);
+    // A layout is program data: a broken expression is a programming error,
+    // but a release build shows null rather than stopping.
+    assert(e && "computed field expression does not compile");
+    m_computes.push_back(e ? *e : Expression());
+  }
+  m_initial.clear();
+  for (const ColumnDef& c : def->columns) m_initial.push_back(initial_value(c, c.initial));
+
+  m_objects.clear();
+  auto add = [&](std::unique_ptr<RuntimeObject> o) {
+    o->initial = o->attrs;
+    m_objects.push_back(std::move(o));
+  };
+  auto make_column = [&](size_t i) {
+    const ColumnDef& c = def->columns[i];
+    auto o = std::make_unique<RuntimeObject>();
+    o->name = c.name;
+    o->kind = ObjectKind::Column;
+    o->index = static_cast<int>(i);
+    o->attrs["tabsequence"] = std::to_string(c.tab_order);
+    o->attrs["visible"] = c.visible ? "1" : "0";
+    if (!c.initial.empty()) o->attrs["initial"] = c.initial;
+    o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
+    o->attrs["width"] = std::to_string(c.width);
+    o->attrs["name"] = c.name;
+    o->attrs["type"] = "column";
+    o->attrs["band"] = "detail";
+    o->attrs["validation"] = c.validation;
+    o->attrs["validationmsg"] = c.validation_msg;
+    o->attrs["protect"] = c.protect.empty() ? "0" : c.protect;
+    o->attrs["edit.limit"] = std::to_string(c.edit_limit);
+    if (!c.edit_mask.empty()) o->attrs["editmask.mask"] = c.edit_mask;
+    return o;
+  };
+  auto make_compute = [&](size_t i) {
+    const ComputeDef& c = def->computes[i];
+    auto o = std::make_unique<RuntimeObject>();
+    o->name = c.name;
+    o->kind = ObjectKind::Compute;
+    o->index = static_cast<int>(i);
+    o->attrs["visible"] = "1";
+    o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
+    o->attrs["expression"] = c.expression;
+    o->attrs["type"] = "compute";
+    o->attrs["name"] = c.name;
+    o->attrs["band"] = c.band == ComputeBand::Detail ? "detail" : "summary";
+    return o;
+  };
+  auto make_other = [&](const ObjectDef& d) {
+    auto o = std::make_unique<RuntimeObject>();
+    o->name = d.name;
+    o->kind = d.kind;
+    o->type = d.type;
+    o->attrs["visible"] = d.visible ? "1" : "0";
+    o->attrs["name"] = d.name;
+    o->attrs["type"] = d.kind == ObjectKind::Text     ? "text"
+                       : d.kind == ObjectKind::Button ? "button"
+                                                      : d.type;
+    if (d.kind == ObjectKind::Text || d.kind == ObjectKind::Button) o->attrs["text"] = d.text;
+    if (!d.tag.empty()) o->attrs["tag"] = d.tag;
+    return o;
+  };
+  if (!def->object_order.empty()) {
+    for (const std::string& n : def->object_order) {
+      if (int c = def->column_index(n); c >= 0) {
+        add(make_column(static_cast<size_t>(c)));
+        continue;
+      }
+      bool done = false;
+      for (size_t i = 0; i < def->computes.size() && !done; ++i)
+        if (iequals(def->computes[i].name, n)) add(make_compute(i)), done = true;
+      for (size_t i = 0; i < def->objects.size() && !done; ++i)
+        if (iequals(def->objects[i].name, n)) add(make_other(def->objects[i])), done = true;
+    }
+  } else {
+    for (size_t i = 0; i < def->columns.size(); ++i) add(make_column(i));
+    for (size_t i = 0; i < def->computes.size(); ++i) add(make_compute(i));
+    for (const ObjectDef& d : def->objects) add(make_other(d));
+  }
+  for (size_t i = 0; i < def->columns.size(); ++i)
+    if (def->columns[i].tab_order > 0) {
+      m_current_col = static_cast<int>(i);
+      break;
+    }
+}
+
+RuntimeObject* DataWindow::find_object(std::string_view name) {
+  for (auto& o : m_objects)
+    if (iequals(o->name, name)) return o.get();
+  return nullptr;
+}
+
+const RuntimeObject* DataWindow::find_object(std::string_view name) const {
+  for (auto& o : m_objects)
+    if (iequals(o->name, name)) return o.get();
+  return nullptr;
+}
+
+std::optional<ObjectKind> DataWindow::object_kind(std::string_view name) const {
+  const RuntimeObject* o = find_object(name);
+  if (!o) return std::nullopt;
+  return o->kind;
+}
+
+int DataWindow::column_index(std::string_view name) const {
+  return m_layout ? m_layout->column_index(name) : -1;
+}
+
+int DataWindow::compute_index(std::string_view name) const {
+  if (!m_layout) return -1;
+  for (size_t i = 0; i < m_layout->computes.size(); ++i)
+    if (iequals(m_layout->computes[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+// ------------------------------------------------------------ rows
+
+uint32_t DataWindow::row_id(int64_t row, Buffer buffer) const {
+  const auto& b = m_store->buf(buffer);
+  if (row < 1 || row > static_cast<int64_t>(b.size())) return kNoRow;
+  return b[static_cast<size_t>(row - 1)];
+}
+
+int64_t DataWindow::rowcount() const {
+  return static_cast<int64_t>(m_store->buf(Buffer::Primary).size());
+}
+int64_t DataWindow::filteredcount() const {
+  return static_cast<int64_t>(m_store->buf(Buffer::Filter).size());
+}
+int64_t DataWindow::deletedcount() const {
+  return static_cast<int64_t>(m_store->buf(Buffer::Delete).size());
+}
+int64_t DataWindow::modifiedcount() const {
+  int64_t n = 0;
+  for (Buffer b : {Buffer::Primary, Buffer::Filter})
+    for (uint32_t id : m_store->buf(b)) {
+      RowStatus s = m_store->rows[id].status;
+      if (s == RowStatus::NewModified || s == RowStatus::DataModified) ++n;
+    }
+  return n;
+}
+
+int64_t DataWindow::getrow() const {
+  // Shared rows may have changed under this DataWindow.
+  int64_t n = rowcount();
+  if (n == 0) return 0;
+  return std::clamp<int64_t>(m_current_row, 1, n);
+}
+
+void DataWindow::set_current_row(int64_t row) {
+  if (row == m_current_row) return;
+  m_current_row = row;
+  if (m_observer) m_observer->row_focus_changed(*this, row);
+}
+
+void DataWindow::clamp_current_row() {
+  int64_t n = rowcount();
+  set_current_row(n == 0 ? 0 : std::clamp<int64_t>(m_current_row, 1, n));
+}
+
+int DataWindow::scrolltorow(int64_t row) {
+  int64_t n = rowcount();
+  if (n == 0 || row < 1) return -1;
+  set_current_row(std::min(row, n));
+  return 1;
+}
+
+int DataWindow::selectrow(int64_t row, bool select) {
+  auto& p = m_store->buf(Buffer::Primary);
+  if (row == 0) {
+    for (uint32_t id : p) m_store->rows[id].selected = select;
+    return 1;
+  }
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (id == kNoRow) return -1;
+  m_store->rows[id].selected = select;
+  return 1;
+}
+
+bool DataWindow::isselected(int64_t row) const {
+  uint32_t id = row_id(row, Buffer::Primary);
+  return id != kNoRow && m_store->rows[id].selected;
+}
+
+int64_t DataWindow::insertrow(int64_t before) {
+  if (!m_layout) return -1;
+  auto& p = m_store->buf(Buffer::Primary);
+  if (before < 0 || before > static_cast<int64_t>(p.size())) return -1;
+  Row r;
+  r.values = m_initial;
+  r.status = next_status(RowStatus::New, RowEvent::Inserted);
+  uint32_t id = m_store->alloc(std::move(r));
+  int64_t at = before == 0 ? static_cast<int64_t>(p.size()) + 1 : before;
+  p.insert(p.begin() + (at - 1), id);
+  if (p.size() == 1) set_current_row(1);
+  return at;
+}
+
+int DataWindow::deleterow(int64_t row) {
+  if (row == 0) row = getrow();
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (id == kNoRow) return -1;
+  auto& p = m_store->buf(Buffer::Primary);
+  p.erase(p.begin() + (row - 1));
+  Row& r = m_store->rows[id];
+  // A row that never came from the database is dropped: there is nothing to delete.
+  if (r.status == RowStatus::New || r.status == RowStatus::NewModified)
+    m_store->release(id);
+  else
+    m_store->buf(Buffer::Delete).push_back(id);
+  clamp_current_row();
+  return 1;
+}
+
+int DataWindow::reset() {
+  m_store->clear();
+  m_edit_pending = false;
+  set_current_row(0);
+  return 1;
+}
+
+int DataWindow::rowsdiscard(int64_t first, int64_t last, Buffer buffer) {
+  auto& b = m_store->buf(buffer);
+  if (first < 1 || last < first || last > static_cast<int64_t>(b.size())) return -1;
+  for (int64_t r = first; r <= last; ++r) m_store->release(b[static_cast<size_t>(r - 1)]);
+  b.erase(b.begin() + (first - 1), b.begin() + last);
+  clamp_current_row();
+  return 1;
+}
+
+int64_t DataWindow::retrieve(const std::vector<Value>& args) {
+  if (!m_layout || !m_port || m_layout->external()) return -1;
+  std::vector<Value> use = args;
+  if (use.empty() && !m_layout->args.empty()) use = m_last_args;
+  SqlParams params;
+  for (size_t i = 0; i < m_layout->args.size(); ++i) {
+    const ArgDef& a = m_layout->args[i];
+    Item v = i < use.size() ? from_value(use[i]) : Item();
+    auto c = convert_to_column(v, a.type, Decimal::kMaxScale);
+    params.emplace_back(a.name, c ? *c : v);
+  }
+  std::vector<std::vector<Item>> raw;
+  if (!m_port->select(m_layout->select, params, raw)) {
+    DbError err = m_port->last_error();
+    report_db_error({err.code, err.text, m_layout->select, Buffer::Primary, 0});
+    return -1;
+  }
+  m_last_args = use;
+  m_retrieved_once = true;
+  m_store->clear();
+  m_edit_pending = false;
+  size_t ncol = m_layout->columns.size();
+  auto& p = m_store->buf(Buffer::Primary);
+  p.reserve(raw.size());
+  m_store->rows.reserve(raw.size());
+  for (auto& cells : raw) {
+    Row r;
+    r.values.resize(ncol);
+    for (size_t c = 0; c < ncol && c < cells.size(); ++c) {
+      const ColumnDef& col = m_layout->columns[c];
+      auto v = convert_to_column(cells[c], col.type, col.scale);
+      r.values[c] = v ? std::move(*v) : Item();
+    }
+    r.status = next_status(RowStatus::New, RowEvent::Retrieved);
+    p.push_back(m_store->alloc(std::move(r)));
+  }
+  m_current_row = -1;
+  set_current_row(p.empty() ? 0 : 1);
+  return static_cast<int64_t>(p.size());
+}
+
+void DataWindow::report_db_error(const DbErrorEvent& e) {
+  if (!m_observer) return;
+  if (m_observer->dberror(*this, e) == 1) return;
+  m_observer->report_dberror(*this, e);
+}
+
+// ------------------------------------------------------------ items
+
+Item DataWindow::compute_value(int64_t row, int compute) const {
+  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  return ctx.computed_value(row, compute);
+}
+
+Item DataWindow::item(int64_t row, std::string_view column, Buffer buffer, bool original) const {
+  int c = column_index(column);
+  if (c >= 0) return item(row, c + 1, buffer, original);
+  if (int k = compute_index(column); k >= 0) {
+    if (buffer != Buffer::Primary || row_id(row, buffer) == kNoRow) return Item();
+    return compute_value(row, k);
+  }
+  const RuntimeObject* o = find_object(column);
+  if (o && o->kind == ObjectKind::Text) return Item(o->attrs.at("text"));
+  if (o) return Item();
+  throw ScriptError("DataWindow column not found: " + std::string(column));
+}
+
+Item DataWindow::item(int64_t row, int column, Buffer buffer, bool original) const {
+  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size()))
+    throw ScriptError("DataWindow column number out of range: " + std::to_string(column));
+  uint32_t id = row_id(row, buffer);
+  if (id == kNoRow) return Item();
+  const Row& r = m_store->rows[id];
+  return original ? r.original_value(column - 1) : r.values[static_cast<size_t>(column - 1)];
+}
+
+namespace {
+Value as_string_value(const Item& v) {
+  auto t = v.as_text();
+  return t ? Value(*t) : Value::null(Kind::String);
+}
+Value as_number_value(const Item& v) {
+  std::optional<double> d;
+  if (v.is_string()) {
+    if (auto x = Decimal::parse(v.str())) d = x->to_double();
+  } else {
+    d = v.as_double();
+  }
+  return d ? Value(*d) : Value::null(Kind::Double);
+}
+Value as_decimal_value(const Item& v) {
+  std::optional<Decimal> d = v.is_string() ? Decimal::parse(v.str()) : v.as_decimal();
+  return d ? to_value(Item(*d)) : Value::null(Kind::Decimal);
+}
+Value as_datetime_value(const Item& v) {
+  if (v.is_datetime()) return to_value(v);
+  if (v.is_string())
+    if (auto d = DateTime::parse(v.str())) return to_value(Item(*d));
+  return Value::null(Kind::DateTime);
+}
+}  // namespace
+
+ColType DataWindow::value_type(std::string_view column) const {
+  int c = column_index(column);
+  return c >= 0 ? m_layout->columns[static_cast<size_t>(c)].type : ColType::Char;
+}
+
+Value DataWindow::getitem(int64_t row, std::string_view column, Buffer b, bool original) const {
+  Item v = item(row, column, b, original);
+  int c = column_index(column);
+  return c >= 0 ? to_value(v, m_layout->columns[static_cast<size_t>(c)].type) : to_value(v);
+}
+Value DataWindow::getitemstring(int64_t row, std::string_view c, Buffer b) const {
+  return as_string_value(item(row, c, b));
+}
+Value DataWindow::getitemnumber(int64_t row, std::string_view c, Buffer b) const {
+  return as_number_value(item(row, c, b));
+}
+Value DataWindow::getitemdecimal(int64_t row, std::string_view c, Buffer b) const {
+  return as_decimal_value(item(row, c, b));
+}
+Value DataWindow::getitemdatetime(int64_t row, std::string_view c, Buffer b) const {
+  return as_datetime_value(item(row, c, b));
+}
+Value DataWindow::getitemstring(int64_t row, int c) const { return as_string_value(item(row, c)); }
+Value DataWindow::getitemnumber(int64_t row, int c) const { return as_number_value(item(row, c)); }
+Value DataWindow::getitemdecimal(int64_t row, int c) const {
+  return as_decimal_value(item(row, c));
+}
+int DataWindow::setitem(int64_t row, std::string_view column, const Value& value) {
+  return set_item(row, column, from_value(value));
+}
+int DataWindow::setitem(int64_t row, int column, const Value& value) {
+  return set_item(row, column, from_value(value));
+}
+
+int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
+  const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
+  Row& r = m_store->rows[id];
+  const Item& old = r.values[static_cast<size_t>(column)];
+  const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
+  auto v = convert_to_column(value, col.type, col.scale, keep);
+  if (!v) return -1;
+  if (!r.original && (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified))
+    r.original = std::make_unique<std::vector<Item>>(r.values);
+  r.values[static_cast<size_t>(column)] = std::move(*v);
+  if (r.modified.empty()) r.modified.assign(m_layout->columns.size(), false);
+  r.modified[static_cast<size_t>(column)] = true;
+  r.status = next_status(r.status, RowEvent::ItemSet);
+  // Identity values read back by an earlier update belong to that update only.
+  std::erase_if(m_store->pending_identity, [id](const auto& p) { return p.id == id; });
+  return 1;
+}
+
+int DataWindow::set_item(int64_t row, std::string_view column, const Item& value) {
+  int c = column_index(column);
+  if (c >= 0) return set_item(row, c + 1, value);
+  RuntimeObject* o = find_object(column);
+  if (o && o->kind == ObjectKind::Text) {
+    auto t = value.as_text();
+    o->attrs["text"] = t ? *t : std::string();
+    return 1;
+  }
+  return -1;
+}
+
+int DataWindow::set_item(int64_t row, int column, const Item& value) {
+  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (id == kNoRow) return -1;
+  return store_item(id, column - 1, value, false);
+}
+
+RowStatus DataWindow::getrowstatus(int64_t row, Buffer buffer) const {
+  uint32_t id = row_id(row, buffer);
+  return id == kNoRow ? RowStatus::NotModified : m_store->rows[id].status;
+}
+
+RowStatus DataWindow::getitemstatus(int64_t row, std::string_view column, Buffer buffer) const {
+  uint32_t id = row_id(row, buffer);
+  if (id == kNoRow) return RowStatus::NotModified;
+  const Row& r = m_store->rows[id];
+  if (column.empty() || column == "0") return r.status;
+  int c = column_index(column);
+  if (c < 0) return RowStatus::NotModified;
+  bool mod = !r.modified.empty() && r.modified[static_cast<size_t>(c)];
+  return mod ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffer,
+                              RowStatus status) {
+  uint32_t id = row_id(row, buffer);
+  if (id == kNoRow) return -1;
+  Row& r = m_store->rows[id];
+  if (column.empty() || column == "0") {
+    switch (status) {
+      case RowStatus::NotModified:
+        r.modified.clear();
+        r.original.reset();
+        r.status = next_status(r.status, RowEvent::ForceNotModified);
+        break;
+      case RowStatus::DataModified:
+        r.status = next_status(r.status, RowEvent::ForceDataModified);
+        break;
+      case RowStatus::New:
+        r.modified.clear();
+        r.status = next_status(r.status, RowEvent::ForceNew);
+        break;
+      case RowStatus::NewModified:
+        r.status = next_status(r.status, RowEvent::ForceNewModified);
+        break;
+    }
+    return 1;
+  }
+  int c = column_index(column);
+  if (c < 0) return -1;
+  if (status == RowStatus::NotModified) {
+    if (!r.modified.empty()) r.modified[static_cast<size_t>(c)] = false;
+    if (!r.any_modified()) r.status = next_status(r.status, RowEvent::ItemsCleared);
+    return 1;
+  }
+  if (status == RowStatus::DataModified) {
+    if (!r.original && r.status == RowStatus::NotModified)
+      r.original = std::make_unique<std::vector<Item>>(r.values);
+    if (r.modified.empty()) r.modified.assign(m_layout->columns.size(), false);
+    r.modified[static_cast<size_t>(c)] = true;
+    r.status = next_status(r.status, RowEvent::ItemSet);
+    return 1;
+  }
+  return -1;
+}
+
+Value DataWindow::object_get(std::string_view name, int64_t row) const {
+  return getitem(row, name);
+}
+
+void DataWindow::object_set(std::string_view name, int64_t row, const Value& value) {
+  int c = column_index(name);
+  const RuntimeObject* o = find_object(name);
+  if (c < 0 && !(o && o->kind == ObjectKind::Text))
+    throw ScriptError("DataWindow column not found: " + std::string(name));
+  if (setitem(row, name, value) != 1)
+    throw ScriptError("DataWindow row or value not valid: " + std::string(name));
+}
+
+std::string DataWindow::object_text(std::string_view name) const {
+  const RuntimeObject* o = find_object(name);
+  if (!o || !o->attrs.count("text"))
+    throw ScriptError("DataWindow object has no text: " + std::string(name));
+  return o->attrs.at("text");
+}
+
+int DataWindow::set_object_text(std::string_view name, std::string_view text) {
+  RuntimeObject* o = find_object(name);
+  if (!o || !o->attrs.count("text")) return -1;
+  o->attrs["text"] = std::string(text);
+  return 1;
+}
+
+// ------------------------------------------------------------ editing
+
+int DataWindow::settext(std::string_view text) {
+  if (getrow() == 0 || m_current_col < 0) return -1;
+  m_edit_text = std::string(text);
+  m_edit_pending = true;
+  return 1;
+}
+
+std::string DataWindow::gettext() const {
+  if (m_edit_pending) return m_edit_text;
+  if (getrow() == 0 || m_current_col < 0) return std::string();
+  auto t = item(getrow(), m_current_col + 1).as_text();
+  return t ? *t : std::string();
+}
+
+int DataWindow::accepttext() {
+  if (!m_edit_pending) return 1;
+  if (m_observer) return m_observer->accept_text(*this);
+  DataWindowObserver defaults;
+  return defaults.accept_text(*this);
+}
+
+bool DataWindow::validate_pending(std::string* message) const {
+  if (!m_layout || m_current_col < 0 || getrow() == 0) return true;
+  auto msg = validate_text(getrow(), m_layout->columns[static_cast<size_t>(m_current_col)].name,
+                           m_edit_pending ? m_edit_text : gettext());
+  if (msg && message) *message = *msg;
+  return !msg;
+}
+
+std::optional<std::string> DataWindow::validate_text(int64_t row, std::string_view column,
+                                                     std::string_view text) const {
+  const RuntimeObject* o = find_object(column);
+  if (!o || o->kind != ObjectKind::Column || row_id(row, Buffer::Primary) == kNoRow)
+    return std::nullopt;
+  const std::string& rule = o->attrs.at("validation");
+  if (rule.empty()) return std::nullopt;
+  auto e = compile(rule, nullptr);
+  if (!e) return std::nullopt;
+  std::string pending(text);
+  DwContext ctx(*this, m_store->buf(Buffer::Primary), &pending);
+  if (e->is_true(ctx, row)) return std::nullopt;
+  return o->attrs.at("validationmsg");
+}
+
+std::string DataWindow::item_text(int64_t row, std::string_view column) const {
+  auto t = item(row, column).as_text();
+  return t ? *t : std::string();
+}
+
+int DataWindow::store_pending_text() {
+  if (!m_edit_pending) return 1;
+  if (getrow() == 0 || m_current_col < 0) return -1;
+  if (store_text(getrow(), m_layout->columns[static_cast<size_t>(m_current_col)].name,
+                 m_edit_text) != 1)
+    return -1;
+  m_edit_pending = false;
+  m_edit_text.clear();
+  return 1;
+}
+
+int DataWindow::store_text(int64_t row, std::string_view column, std::string_view text_in) {
+  int ci = column_index(column);
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (ci < 0 || id == kNoRow) return -1;
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  std::string text(text_in);
+  Item value(text);
+  if (c.type != ColType::Char) {
+    bool blank = text.find_first_not_of(' ') == std::string::npos;
+    if (blank) {
+      value = Item();
+    } else if (c.type == ColType::Datetime || c.type == ColType::Date) {
+      if (!DateTime::parse(text)) return -1;
+    } else if (!Decimal::parse(text)) {
+      return -1;
+    }
+  }
+  // On a drop-down list a typed value must be one of the list's codes, and the
+  // list's current row follows it.
+  DataWindow* child = nullptr;
+  int64_t match = 0;
+  if (c.edit == EditStyle::DropDownDw && !text.empty() && getchild(c.name, child) == 1 &&
+      child->rowcount() > 0) {
+    int dc = child->column_index(c.dddw_data);
+    for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
+      auto t = child->item(r, dc + 1).as_text();
+      if (t && *t == text) {
+        match = r;
+        break;
+      }
+    }
+    if (match == 0) return -1;
+  }
+  bool keep_time = c.type == ColType::Datetime && c.edit_mask == "yyyy-mm-dd";
+  if (store_item(id, ci, value, keep_time) != 1) return -1;
+  if (match > 0) child->scrolltorow(match);
+  return 1;
+}
+
+DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view column) const {
+  CellSnapshot s;
+  int c = column_index(column);
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (c < 0 || id == kNoRow) return s;
+  const Row& r = m_store->rows[id];
+  s.value = r.values[static_cast<size_t>(c)];
+  s.item_modified = !r.modified.empty() && r.modified[static_cast<size_t>(c)];
+  s.status = r.status;
+  s.had_original = r.original != nullptr;
+  s.original = r.original_value(c);
+  return s;
+}
+
+void DataWindow::restore(int64_t row, std::string_view column, const CellSnapshot& s) {
+  int c = column_index(column);
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (c < 0 || id == kNoRow) return;
+  Row& r = m_store->rows[id];
+  r.values[static_cast<size_t>(c)] = s.value;
+  if (!r.modified.empty()) r.modified[static_cast<size_t>(c)] = s.item_modified;
+  if (!s.had_original && !r.any_modified()) r.original.reset();
+  r.status = s.status;
+}
+
+int DataWindow::setcolumn(std::string_view column) {
+  int c = column_index(column);
+  if (c < 0) return -1;
+  return setcolumn(c + 1);
+}
+
+int DataWindow::setcolumn(int column) {
+  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
+  if (taborder(m_layout->columns[static_cast<size_t>(column - 1)].name) <= 0) return -1;
+  m_current_col = column - 1;
+  return 1;
+}
+
+std::string DataWindow::getcolumnname() const {
+  if (!m_layout || m_current_col < 0) return std::string();
+  return m_layout->columns[static_cast<size_t>(m_current_col)].name;
+}
+
+int DataWindow::settaborder(std::string_view column, int order) {
+  if (column_index(column) < 0 || order < 0) return -1;
+  find_object(column)->attrs["tabsequence"] = std::to_string(order);
+  return 1;
+}
+
+int DataWindow::taborder(std::string_view column) const {
+  const RuntimeObject* o = find_object(column);
+  if (!o || o->kind != ObjectKind::Column) return -1;
+  return std::atoi(o->attrs.at("tabsequence").c_str());
+}
+
+bool DataWindow::readonly() const { return m_readonly; }
+
+bool DataWindow::protected_at(int64_t row, std::string_view column) const {
+  if (m_readonly || taborder(column) <= 0) return true;
+  const RuntimeObject* o = find_object(column);
+  const std::string& p = o->attrs.at("protect");
+  if (p.empty() || p == "0") return false;
+  if (p == "1") return true;
+  auto e = compile(p, nullptr);
+  if (!e || row_id(row, Buffer::Primary) == kNoRow) return false;
+  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  return e->is_true(ctx, row);
+}
+
+int DataWindow::setfocus() {
+  if (m_observer) m_observer->focus_requested(*this);
+  return 1;
+}
+
+int DataWindow::setredraw(bool on) {
+  if (on)
+    m_redraw_off = std::max(0, m_redraw_off - 1);
+  else
+    ++m_redraw_off;
+  return 1;
+}
+
+// ------------------------------------------------------------ filter, sort, find
+
+int DataWindow::setfilter(std::string_view text) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) {
+    m_filter.reset();
+    m_filter_text.clear();
+    return 1;
+  }
+  auto e = compile(text, nullptr);
+  if (!e) return -1;
+  m_filter = std::move(e);
+  m_filter_text = std::string(text);
+  return 1;
+}
+
+int DataWindow::filter() {
+  if (!m_layout) return -1;
+  auto& p = m_store->buf(Buffer::Primary);
+  auto& f = m_store->buf(Buffer::Filter);
+  std::vector<uint32_t> all;
+  all.reserve(p.size() + f.size());
+  all.insert(all.end(), p.begin(), p.end());
+  all.insert(all.end(), f.begin(), f.end());
+  const auto& rows = m_store->rows;
+  std::sort(all.begin(), all.end(),
+            [&rows](uint32_t a, uint32_t b) { return rows[a].seq < rows[b].seq; });
+  std::vector<uint32_t> pass, fail;
+  if (!m_filter) {
+    pass = std::move(all);
+  } else {
+    pass.reserve(all.size());
+    DwContext ctx(*this, all);
+    for (size_t i = 0; i < all.size(); ++i)
+      (m_filter->is_true(ctx, static_cast<int64_t>(i + 1)) ? pass : fail).push_back(all[i]);
+  }
+  p = std::move(pass);
+  f = std::move(fail);
+  clamp_current_row();
+  return 1;
+}
+
+int DataWindow::setsort(std::string_view text) {
+  std::vector<std::pair<int, bool>> keys;
+  std::string t(text);
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t comma = t.find(',', i);
+    std::string part = t.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+    i = comma == std::string::npos ? t.size() : comma + 1;
+    std::vector<std::string> words;
+    size_t j = 0;
+    while (j < part.size()) {
+      while (j < part.size() && part[j] == ' ') ++j;
+      size_t s = j;
+      while (j < part.size() && part[j] != ' ') ++j;
+      if (j > s) words.push_back(part.substr(s, j - s));
+    }
+    if (words.empty()) continue;
+    if (words.size() > 2) return -1;
+    int c = -1;
+    if (words[0][0] == '#')
+      c = std::atoi(words[0].c_str() + 1) - 1;
+    else
+      c = column_index(words[0]);
+    if (c < 0 || !m_layout || c >= static_cast<int>(m_layout->columns.size())) return -1;
+    bool asc = true;
+    if (words.size() == 2) {
+      if (iequals(words[1], "d"))
+        asc = false;
+      else if (!iequals(words[1], "a"))
+        return -1;
+    }
+    keys.emplace_back(c, asc);
+  }
+  m_sort = std::move(keys);
+  m_sort_text = t;
+  return 1;
+}
+
+int DataWindow::sort() {
+  if (!m_layout) return -1;
+  auto& p = m_store->buf(Buffer::Primary);
+  const auto& rows = m_store->rows;
+  auto less = [&](uint32_t a, uint32_t b) {
+    for (auto [c, asc] : m_sort) {
+      const Item& x = rows[a].values[static_cast<size_t>(c)];
+      const Item& y = rows[b].values[static_cast<size_t>(c)];
+      int cmp;
+      if (x.is_null() || y.is_null()) {
+        cmp = static_cast<int>(!x.is_null()) - static_cast<int>(!y.is_null());  // nulls first
+      } else if (x.is_string()) {
+        cmp = x.str().compare(y.str());
+      } else if (x.is_datetime()) {
+        cmp = x.dt() < y.dt() ? -1 : y.dt() < x.dt() ? 1 : 0;
+      } else if (x.is_long() && y.is_long()) {
+        cmp = x.lng() < y.lng() ? -1 : x.lng() > y.lng() ? 1 : 0;
+      } else {
+        auto o = *x.as_decimal() <=> *y.as_decimal();
+        cmp = o < 0 ? -1 : o > 0 ? 1 : 0;
+      }
+      if (cmp != 0) return asc ? cmp < 0 : cmp > 0;
+    }
+    return false;
+  };
+  std::stable_sort(p.begin(), p.end(), less);
+  return 1;
+}
+
+int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
+  auto e = compile(expression, nullptr);
+  if (!e) return -1;
+  int64_t n = rowcount();
+  if (n == 0 || end < 1 || start < 1) return 0;
+  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  if (end >= start) {
+    for (int64_t r = start, last = std::min(end, n); r <= last; ++r)
+      if (e->is_true(ctx, r)) return r;
+  } else {
+    for (int64_t r = std::min(start, n); r >= end; --r)
+      if (e->is_true(ctx, r)) return r;
+  }
+  return 0;
+}
+
+// ------------------------------------------------------------ children and sharing
+
+int DataWindow::getchild(std::string_view column, DataWindow*& child) {
+  int c = column_index(column);
+  if (c < 0) return -1;
+  const ColumnDef& col = m_layout->columns[static_cast<size_t>(c)];
+  if (col.edit != EditStyle::DropDownDw || col.dddw_object.empty()) return -1;
+  for (auto& [cc, dw] : m_children)
+    if (cc == c) {
+      child = dw.get();
+      if (!child->m_retrieved_once && m_port && !child->m_layout->external()) {
+        if (!child->m_port) child->settransobject(m_port);
+        child->retrieve();
+      }
+      return 1;
+    }
+  auto dw = std::make_unique<DataWindow>();
+  if (dw->set_dataobject(col.dddw_object) != 1) return -1;
+  child = dw.get();
+  m_children.emplace_back(c, std::move(dw));
+  if (m_port && !child->m_layout->external()) {
+    child->settransobject(m_port);
+    child->retrieve();
+  }
+  return 1;
+}
+
+int DataWindow::pick_child_row(std::string_view column, int64_t child_row) {
+  DataWindow* child = nullptr;
+  if (getchild(column, child) != 1) return -1;
+  return child->scrolltorow(child_row);
+}
+
+int DataWindow::sharedata(DataWindow& target) {
+  if (!m_layout || !target.m_layout || &target == this) return -1;
+  const auto& a = m_layout->columns;
+  const auto& b = target.m_layout->columns;
+  if (a.size() != b.size()) return -1;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].type != b[i].type) return -1;
+  target.detach_sharing();
+  DataWindow* primary = m_share_primary ? m_share_primary : this;
+  target.m_store = primary->m_store;
+  target.m_share_primary = primary;
+  primary->m_share_secondaries.push_back(&target);
+  target.clamp_current_row();
+  return 1;
+}
+
+int DataWindow::sharedataoff() {
+  detach_sharing();
+  return 1;
+}
+
+void DataWindow::detach_sharing() {
+  if (m_share_primary) {
+    auto& v = m_share_primary->m_share_secondaries;
+    std::erase(v, this);
+    m_share_primary = nullptr;
+    m_store = std::make_shared<RowStore>();
+    m_current_row = 0;
+  }
+  for (DataWindow* s : m_share_secondaries) {
+    s->m_share_primary = nullptr;
+    s->m_store = std::make_shared<RowStore>();
+    s->m_current_row = 0;
+  }
+  m_share_secondaries.clear();
+}
+
+// ------------------------------------------------------------ invariants
+
+void DataWindow::check_invariants() const {
+  std::vector<int> seen(m_store->rows.size(), 0);
+  for (const auto& b : m_store->buffers)
+    for (uint32_t id : b) {
+      if (id >= m_store->rows.size()) throw std::logic_error("row id out of range");
+      if (!m_store->rows[id].live) throw std::logic_error("buffer holds a released row");
+      if (++seen[id] > 1) throw std::logic_error("row in two buffers");
+    }
+  for (size_t i = 0; i < seen.size(); ++i)
+    if (m_store->rows[i].live && seen[i] == 0) throw std::logic_error("row in no buffer");
+  for (uint32_t id : m_store->buf(Buffer::Delete)) {
+    RowStatus s = m_store->rows[id].status;
+    if (s == RowStatus::New || s == RowStatus::NewModified)
+      throw std::logic_error("inserted row queued for delete");
+  }
+  int64_t n = rowcount();
+  if (getrow() < 0 || getrow() > n || (n > 0 && getrow() == 0))
+    throw std::logic_error("current row out of range");
+}
+
+}  // namespace fin::host::dw

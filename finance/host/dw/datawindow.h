@@ -1,0 +1,251 @@
+// A DataWindow: the rows of one layout in three buffers (primary, filter,
+// delete) with row and item status, computed fields, filter, sort and find,
+// retrieve and the one save path, modify/describe, drop-down children and
+// shared data. A DataStore is a DataWindow without a window.
+//
+// Rows are numbered from 1 within a buffer. Calls that the scripts make return
+// the platform's status codes (1, -1, row numbers, "" or an error text) and never
+// throw, except where a script error is the documented outcome (an unknown
+// column in getitem*/object notation), which throws ScriptError.
+//
+// Ownership: the DataWindow owns its rows (shared with the DataWindows it shares
+// data with), its drop-down children and its run-time object table. It does not
+// own the transaction port or the observer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "finance/host/dw/db_port.h"
+#include "finance/host/dw/dw_observer.h"
+#include "finance/host/dw/expression.h"
+#include "finance/host/dw/item.h"
+#include "finance/host/dw/layout.h"
+#include "finance/host/dw/row_status.h"
+#include "finance/host/value/script_error.h"
+#include "finance/host/value/value.h"
+
+namespace fin::host::dw {
+
+// The runtime error of a failing call (an unknown column); the window layer's
+// dispatch boundary catches it.
+using fin::host::ScriptError;
+using fin::host::Value;
+
+enum class SaveAsType : uint8_t { Text, Report };
+enum class Headings : uint8_t { No, Yes };
+
+struct RowStore;
+struct RuntimeObject;
+
+class DataWindow {
+ public:
+  DataWindow();
+  virtual ~DataWindow();
+  DataWindow(const DataWindow&) = delete;
+  DataWindow& operator=(const DataWindow&) = delete;
+
+  // ---- object and transaction
+  // Loads a layout by name, or a report file by a path ending in ".psr".
+  // Drops rows, filter, sort, sharing and the transaction binding. 1 or -1.
+  int set_dataobject(std::string_view name_or_path);
+  const std::string& dataobject() const { return m_dataobject; }
+  const LayoutDef* layout() const { return m_layout; }
+  void settransobject(DbPort* port) { m_port = port; }
+  DbPort* transobject() const { return m_port; }
+  void set_observer(DataWindowObserver* o) { m_observer = o; }
+  DataWindowObserver* observer() const { return m_observer; }
+
+  // ---- rows
+  int64_t retrieve(const std::vector<Value>& args = {});
+  int64_t insertrow(int64_t before);
+  int deleterow(int64_t row);
+  int reset();
+  int rowsdiscard(int64_t first, int64_t last, Buffer buffer);
+  int64_t rowcount() const;
+  int64_t filteredcount() const;
+  int64_t deletedcount() const;
+  int64_t modifiedcount() const;
+  int64_t getrow() const;
+  int scrolltorow(int64_t row);
+  int setrow(int64_t row) { return scrolltorow(row); }
+  int selectrow(int64_t row, bool select);
+  bool isselected(int64_t row) const;
+
+  // ---- items, as the scripts see them (column by name or by 1-based number)
+  // A row outside 1..rowcount gives null; an unknown column throws ScriptError.
+  // Computed and summary fields read like columns; a text object gives its text.
+  Value getitem(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary,
+                bool original = false) const;
+  Value getitemstring(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemnumber(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemdecimal(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemdatetime(int64_t row, std::string_view column, Buffer b = Buffer::Primary) const;
+  Value getitemstring(int64_t row, int column) const;
+  Value getitemnumber(int64_t row, int column) const;
+  Value getitemdecimal(int64_t row, int column) const;
+  // Stores with type conversion and fires no event. -1 for an unknown column, a
+  // non-column object, a bad row or a value that does not convert; a text
+  // object's name sets its text.
+  int setitem(int64_t row, std::string_view column, const Value& value);
+  int setitem(int64_t row, int column, const Value& value);
+
+  // The same at the engine's cell level (no script values involved).
+  Item item(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary,
+            bool original = false) const;
+  Item item(int64_t row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+  int set_item(int64_t row, std::string_view column, const Item& value);
+  int set_item(int64_t row, int column, const Item& value);
+
+  // The store step of the user's edit, for the window layer's edit cycle: the
+  // text converted to the column type (empty text: "" for a string column, null
+  // otherwise; a date typed under a "yyyy-mm-dd" mask keeps the time of day; a
+  // drop-down value must be a code of its list, whose current row follows it).
+  // 1 stored, -1 refused.
+  int store_text(int64_t row, std::string_view column, std::string_view text);
+  // The column's validation rule on a text: nullopt when it holds (or there is
+  // none), else the rule's message.
+  std::optional<std::string> validate_text(int64_t row, std::string_view column,
+                                           std::string_view text) const;
+  // The cell's value as an edit shows it ("" for null).
+  std::string item_text(int64_t row, std::string_view column) const;
+  // A cell with its item and row status, to be put back after a refused edit.
+  struct CellSnapshot {
+    Item value;
+    bool item_modified = false;
+    RowStatus status = RowStatus::NotModified;
+    bool had_original = false;
+    Item original;
+  };
+  CellSnapshot snapshot(int64_t row, std::string_view column) const;
+  void restore(int64_t row, std::string_view column, const CellSnapshot& snapshot);
+
+  RowStatus getitemstatus(int64_t row, std::string_view column, Buffer buffer) const;
+  RowStatus getrowstatus(int64_t row, Buffer buffer = Buffer::Primary) const;
+  // column "" or 0 addresses the row status.
+  int setitemstatus(int64_t row, std::string_view column, Buffer buffer, RowStatus status);
+
+  // Object notation dw.object.<name>[row]: no event; an unknown name throws.
+  Value object_get(std::string_view name, int64_t row) const;
+  void object_set(std::string_view name, int64_t row, const Value& value);
+  // dw.object.<textobject>.text
+  std::string object_text(std::string_view name) const;
+  int set_object_text(std::string_view name, std::string_view text);
+  std::optional<ObjectKind> object_kind(std::string_view name) const;
+
+  // ---- editing
+  int settext(std::string_view text);
+  std::string gettext() const;
+  bool edit_pending() const { return m_edit_pending; }
+  // Commits the pending edit (1 stored, -1 refused; 1 when nothing is pending).
+  int accepttext();
+  // The store step for the pending edit of the current cell (store_text),
+  // clearing the edit when stored. 1 or -1.
+  int store_pending_text();
+  // Validation rule of the current column against the pending text: true when
+  // there is no rule or it holds; `message` gets the rule's message otherwise.
+  bool validate_pending(std::string* message) const;
+  int setcolumn(std::string_view column);
+  int setcolumn(int column);
+  int getcolumn() const { return m_current_col + 1; }
+  std::string getcolumnname() const;
+  int settaborder(std::string_view column, int order);
+  int taborder(std::string_view column) const;
+  bool protected_at(int64_t row, std::string_view column) const;
+  bool readonly() const;
+  int setfocus();
+  int setredraw(bool on);
+  int redraw_depth() const { return m_redraw_off; }
+  int groupcalc() { return 1; }
+
+  // ---- filter, sort, find
+  int setfilter(std::string_view text);
+  int filter();
+  int setsort(std::string_view text);
+  int sort();
+  int64_t find(std::string_view expression, int64_t start, int64_t end) const;
+
+  // ---- save
+  int update(bool accept = true, bool resetflag = true);
+  int resetupdate();
+
+  // ---- modify / describe
+  std::string modify(std::string_view text);
+  std::string describe(std::string_view text) const;
+
+  // ---- children and sharing
+  // 1 with `child` set when `column` has a drop-down DataWindow, else -1.
+  int getchild(std::string_view column, DataWindow*& child);
+  // The user picked row `child_row` of the drop-down list of `column`.
+  int pick_child_row(std::string_view column, int64_t child_row);
+  int sharedata(DataWindow& target);
+  int sharedataoff();
+
+  // ---- files
+  int64_t importfile(const std::string& path);
+  int saveas(const std::string& path, SaveAsType type, Headings headings);
+
+  // Row count in the primary buffer as the engine's tests check it.
+  void check_invariants() const;
+
+ protected:
+  friend class DwContext;
+  friend class ModifyRunner;
+  friend struct RowStore;
+
+  int column_index(std::string_view name) const;
+  int compute_index(std::string_view name) const;
+  RuntimeObject* find_object(std::string_view name);
+  const RuntimeObject* find_object(std::string_view name) const;
+  uint32_t row_id(int64_t row, Buffer buffer) const;  // UINT32_MAX when none
+  Item compute_value(int64_t row, int compute) const;
+  ColType value_type(std::string_view column) const;
+  int store_item(uint32_t id, int column, const Item& value, bool keep_time);
+  void load_layout(const LayoutDef* def);
+  void detach_sharing();
+  void set_current_row(int64_t row);
+  void clamp_current_row();
+  int load_report(const std::string& path);
+  void report_db_error(const DbErrorEvent& e);
+  std::optional<Expression> compile(std::string_view text, std::string* error) const;
+
+  std::string m_dataobject;
+  const LayoutDef* m_layout = nullptr;
+  std::vector<Expression> m_computes;
+  std::vector<std::unique_ptr<RuntimeObject>> m_objects;
+  std::vector<Item> m_initial;  // per column, converted
+  std::shared_ptr<RowStore> m_store;
+  DataWindow* m_share_primary = nullptr;
+  std::vector<DataWindow*> m_share_secondaries;
+  DbPort* m_port = nullptr;
+  DataWindowObserver* m_observer = nullptr;
+  std::vector<std::pair<int, std::unique_ptr<DataWindow>>> m_children;  // column, child
+  std::optional<Expression> m_filter;
+  std::string m_filter_text;
+  std::vector<std::pair<int, bool>> m_sort;  // column, ascending
+  std::string m_sort_text;
+  int64_t m_current_row = 0;
+  int m_current_col = -1;
+  std::string m_edit_text;
+  bool m_edit_pending = false;
+  int m_redraw_off = 0;
+  bool m_readonly = false;
+  std::string m_color;
+  std::vector<Value> m_last_args;
+  bool m_retrieved_once = false;
+};
+
+// A DataWindow without a window: create, dataobject, settransobject, retrieve,
+// rowcount, getitem*, destroy.
+class DataStore : public DataWindow {
+ public:
+  DataStore() = default;
+  explicit DataStore(std::string_view dataobject) { set_dataobject(dataobject); }
+};
+
+}  // namespace fin::host::dw

@@ -1,0 +1,45 @@
+// What the DataWindow engine needs of a database transaction.
+//
+// The engine does not talk to the database itself: retrieve and update go
+// through this port, which the SQL component's transaction object implements
+// (an adapter binds `sqlca`). Every value reaches the database as a bound
+// parameter; statement texts carry ":name" placeholders only.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "finance/host/dw/item.h"
+
+namespace fin::host::dw {
+
+using SqlParams = std::vector<std::pair<std::string, Item>>;  // ":name" → value
+
+struct DbError {
+  long long code = 0;  // the database's error code (sqldbcode)
+  std::string text;    // its error text (sqlerrtext)
+};
+
+class DbPort {
+ public:
+  virtual ~DbPort() = default;
+  // Runs a SELECT. Cells come back raw: null, long, double or text; the engine
+  // converts them to the column types. false on error (see last_error()).
+  virtual bool select(const std::string& sql, const SqlParams& params,
+                      std::vector<std::vector<Item>>& rows) = 0;
+  // Runs INSERT/UPDATE/DELETE; `changed` gets the number of rows changed.
+  virtual bool execute(const std::string& sql, const SqlParams& params, long long& changed) = 0;
+  // The identity value of the last INSERT on this connection.
+  virtual long long last_identity() = 0;
+  // Savepoints (nested inside the caller's transaction).
+  virtual bool savepoint(const std::string& name) = 0;
+  virtual bool release(const std::string& name) = 0;
+  virtual bool rollback_to(const std::string& name) = 0;
+  virtual DbError last_error() const = 0;
+  // The engine detected an error itself (a text too long for its column, an
+  // UPDATE that found no row): the transaction records it as its last error.
+  virtual void set_error(const DbError& e) = 0;
+};
+
+}  // namespace fin::host::dw

@@ -1,0 +1,283 @@
+// Files of a DataWindow: importfile (tab-separated text in UTF-8 or code page
+// 936), saveas as tab-separated text or as a report file, and loading a
+// report file as the DataWindow object.
+//
+// A report file holds the name of its source layout, the object properties
+// that differ from the layout, and the rows. It never holds SQL: a retrieve of
+// a loaded report runs the registered source layout's SELECT, so a file in a
+// shared folder cannot decide which statements run.
+#include <iconv.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/dw_internal.h"
+
+namespace fin::host::dw {
+namespace {
+
+const char* const kReportMagic = "FINHOST-REPORT\t1";
+
+bool read_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = ss.str();
+  return true;
+}
+
+// Code page 936 to UTF-8; false when the bytes are not valid in it.
+bool cp936_to_utf8(const std::string& in, std::string& out) {
+  iconv_t cd = iconv_open("UTF-8", "CP936");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  out.assign(in.size() * 2 + 16, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) return false;
+  out.resize(out.size() - dst_left);
+  return true;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t p = s.find(sep, start);
+    parts.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    if (p == std::string::npos) break;
+    start = p + 1;
+  }
+  return parts;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines = split(text, '\n');
+  for (auto& l : lines)
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// A field of a text file as a cell of `c`; nullopt when it does not convert.
+std::optional<Item> field_value(const std::string& f, const ColumnDef& c) {
+  if (c.type == ColType::Char) return Item(f);
+  if (f.find_first_not_of(' ') == std::string::npos) return Item();
+  if (c.type == ColType::Datetime || c.type == ColType::Date) {
+    if (!DateTime::parse(f)) return std::nullopt;
+  } else if (!Decimal::parse(f)) {
+    return std::nullopt;
+  }
+  return convert_to_column(Item(f), c.type, c.scale);
+}
+
+std::string escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+bool unescape(const std::string& s, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\') {
+      out += s[i];
+      continue;
+    }
+    if (++i >= s.size()) return false;
+    switch (s[i]) {
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+std::string cell_text(const Item& v) {
+  auto t = v.as_text();
+  return t ? *t : std::string();
+}
+
+}  // namespace
+
+int64_t DataWindow::importfile(const std::string& path) {
+  if (!m_layout) return -1;
+  std::string raw;
+  if (!read_file(path, raw)) return -1;
+  std::string text;
+  if (is_valid_utf8(raw)) {
+    text = std::move(raw);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  } else if (!cp936_to_utf8(raw, text)) {
+    return -2;
+  }
+  // Every line is converted before any row is added, so a bad line adds nothing.
+  const auto& cols = m_layout->columns;
+  std::vector<std::vector<Item>> rows;
+  for (const std::string& line : lines_of(text)) {
+    if (line.empty()) continue;
+    std::vector<std::string> fields = split(line, '\t');
+    std::vector<Item> values = m_initial;
+    for (size_t c = 0; c < cols.size() && c < fields.size(); ++c) {
+      auto v = field_value(fields[c], cols[c]);
+      if (!v) return -2;
+      values[c] = std::move(*v);
+    }
+    rows.push_back(std::move(values));
+  }
+  auto& p = m_store->buf(Buffer::Primary);
+  bool was_empty = p.empty();
+  for (auto& values : rows) {
+    Row r;
+    r.values = std::move(values);
+    r.status = next_status(next_status(RowStatus::New, RowEvent::Inserted), RowEvent::ItemSet);
+    r.modified.assign(cols.size(), true);
+    p.push_back(m_store->alloc(std::move(r)));
+  }
+  if (was_empty && !p.empty()) set_current_row(1);
+  return static_cast<int64_t>(rows.size());
+}
+
+int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headings) {
+  if (!m_layout) return -1;
+  const auto& cols = m_layout->columns;
+  std::string out;
+  if (type == SaveAsType::Text) {
+    if (headings == Headings::Yes) {
+      for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cols[c].name;
+      out += "\n";
+    }
+    for (uint32_t id : m_store->buf(Buffer::Primary)) {
+      const Row& r = m_store->rows[id];
+      for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cell_text(r.values[c]);
+      out += "\n";
+    }
+  } else {
+    out += std::string(kReportMagic) + "\n";
+    out += "layout\t" + escape(m_layout->name) + "\n";
+    for (const auto& o : m_objects) {
+      if (o->created) continue;
+      for (const auto& [prop, value] : o->attrs) {
+        auto it = o->initial.find(prop);
+        if (it != o->initial.end() && it->second == value) continue;
+        out += "prop\t" + escape(o->name) + "\t" + escape(prop) + "\t" + escape(value) + "\n";
+      }
+    }
+    for (uint32_t id : m_store->buf(Buffer::Primary)) {
+      const Row& r = m_store->rows[id];
+      out += "row";
+      for (size_t c = 0; c < cols.size(); ++c)
+        out += "\t" + (r.values[c].is_null() ? std::string("\\N") : escape(cell_text(r.values[c])));
+      out += "\n";
+    }
+  }
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) return -1;
+  f << out;
+  f.close();
+  return f ? 1 : -1;
+}
+
+int DataWindow::load_report(const std::string& path) {
+  std::string text;
+  if (!read_file(path, text)) return -1;
+  std::vector<std::string> lines = lines_of(text);
+  if (lines.size() < 2 || lines[0] != kReportMagic) return -1;
+  std::vector<std::string> head = split(lines[1], '\t');
+  std::string layout_name;
+  if (head.size() != 2 || head[0] != "layout" || !unescape(head[1], layout_name)) return -1;
+  const LayoutDef* def = LayoutRegistry::find(layout_name);
+  if (!def) return -1;
+
+  // Read everything before anything changes: a bad file leaves the DataWindow as it was.
+  struct Prop {
+    std::string object, prop, value;
+  };
+  std::vector<Prop> props;
+  std::vector<std::vector<Item>> rows;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    std::vector<std::string> f = split(lines[i], '\t');
+    if (f[0] == "prop" && f.size() == 4) {
+      Prop p;
+      if (!unescape(f[1], p.object) || !unescape(f[2], p.prop) || !unescape(f[3], p.value))
+        return -1;
+      props.push_back(std::move(p));
+    } else if (f[0] == "row" && f.size() == def->columns.size() + 1) {
+      std::vector<Item> values;
+      for (size_t c = 0; c < def->columns.size(); ++c) {
+        if (f[c + 1] == "\\N") {
+          values.emplace_back();
+          continue;
+        }
+        std::string s;
+        if (!unescape(f[c + 1], s)) return -1;
+        auto v = field_value(s, def->columns[c]);
+        if (!v) return -1;
+        values.push_back(std::move(*v));
+      }
+      rows.push_back(std::move(values));
+    } else {
+      return -1;
+    }
+  }
+
+  m_dataobject = path;
+  load_layout(def);
+  // A saved property that no longer fits the layout is skipped.
+  for (const Prop& p : props) {
+    std::string text = p.object + "." + p.prop + "='";
+    for (char c : p.value) {
+      if (c == '\'' || c == '~') text += '~';
+      text += c;
+    }
+    text += "'";
+    (void)modify(text);
+  }
+  auto& buf = m_store->buf(Buffer::Primary);
+  for (auto& values : rows) {
+    Row r;
+    r.values = std::move(values);
+    r.status = next_status(RowStatus::New, RowEvent::Retrieved);
+    buf.push_back(m_store->alloc(std::move(r)));
+  }
+  m_current_row = 0;
+  if (!buf.empty()) set_current_row(1);
+  return 1;
+}
+
+}  // namespace fin::host::dw

@@ -1,0 +1,94 @@
+// Internals shared by the DataWindow's source files: the row store that shared
+// DataWindows hold together, the run-time object table and the evaluation
+// context over a buffer. Not part of the component's interface.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "finance/host/dw/datawindow.h"
+
+namespace fin::host::dw {
+
+constexpr uint32_t kNoRow = UINT32_MAX;
+
+struct Row {
+  std::vector<Item> values;
+  // The values as retrieved, copied at the first change of a retrieved row;
+  // null while they equal `values`.
+  std::unique_ptr<std::vector<Item>> original;
+  std::vector<bool> modified;  // per column; empty when no item is modified
+  RowStatus status = RowStatus::New;
+  uint64_t seq = 0;  // keeps the original relative order through filters
+  bool selected = false;
+  bool live = false;
+
+  const Item& original_value(int c) const {
+    return original ? (*original)[static_cast<size_t>(c)] : values[static_cast<size_t>(c)];
+  }
+  bool any_modified() const;
+};
+
+// Rows by id; buffers hold ids, so filter and sort move ids, never rows.
+struct RowStore {
+  std::vector<Row> rows;
+  std::vector<uint32_t> free_ids;
+  std::vector<uint32_t> buffers[3];
+  uint64_t next_seq = 1;
+  // Identity values read back by an update, stored into their rows when the
+  // statuses are reset.
+  struct PendingIdentity {
+    uint32_t id;
+    int column;
+    long long value;
+  };
+  std::vector<PendingIdentity> pending_identity;
+
+  std::vector<uint32_t>& buf(Buffer b) { return buffers[static_cast<int>(b)]; }
+  const std::vector<uint32_t>& buf(Buffer b) const { return buffers[static_cast<int>(b)]; }
+  uint32_t alloc(Row&& r);
+  void release(uint32_t id);
+  void clear();
+};
+
+// An object of the run-time object table: columns, computed fields, texts,
+// buttons, drawings and created objects, with their properties as texts.
+struct RuntimeObject {
+  std::string name;
+  ObjectKind kind = ObjectKind::Text;
+  int index = -1;    // column or computed-field index
+  std::string type;  // drawings and created objects: "text", "roundrectangle", …
+  bool created = false;
+  std::map<std::string, std::string> attrs;    // lower-case property → value
+  std::map<std::string, std::string> initial;  // attrs as loaded, for report files
+};
+
+// Evaluation over a list of row ids (the primary buffer, or the candidates of
+// a filter).
+class DwContext : public EvalContext {
+ public:
+  DwContext(const DataWindow& dw, const std::vector<uint32_t>& view,
+            const std::string* pending = nullptr)
+      : m_dw(dw), m_rows(dw.m_store->rows), m_view(view), m_pending(pending) {}
+  const Item& column_value(int64_t row, int column) const override {
+    return m_rows[m_view[static_cast<size_t>(row - 1)]].values[static_cast<size_t>(column)];
+  }
+  Item computed_value(int64_t row, int computed) const override;
+  int64_t row_count() const override { return static_cast<int64_t>(m_view.size()); }
+  std::string pending_text() const override { return m_pending ? *m_pending : std::string(); }
+
+ private:
+  const DataWindow& m_dw;
+  const std::vector<Row>& m_rows;
+  const std::vector<uint32_t>& m_view;
+  const std::string* m_pending;
+  mutable int m_depth = 0;
+};
+
+std::string lower_ascii(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+
+}  // namespace fin::host::dw

@@ -1,0 +1,240 @@
+// The one save path: update() walks the delete buffer, then the primary and
+// the filter buffers, and writes each change through one statement builder
+// with bound parameters. It runs under a savepoint so that a failure undoes
+// its own writes and leaves the caller's transaction as it was.
+#include <string>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/dw_internal.h"
+#include "finance/host/sql/status.h"
+
+namespace fin::host::dw {
+namespace {
+
+constexpr long long kTruncatedCode = sql::kErrTruncation;
+constexpr long long kRowChangedCode = sql::kErrNotFoundForUpdate;
+const char* const kSavepoint = "dw_update";
+
+// Builds INSERT, UPDATE and DELETE texts with ":pN" placeholders.
+class StatementBuilder {
+ public:
+  explicit StatementBuilder(const std::string& table) : m_table(table) {}
+
+  std::string insert(const std::vector<std::string>& cols, const std::vector<Item>& values,
+                     SqlParams& params) {
+    std::string sql = "INSERT INTO " + m_table + " (";
+    std::string vals;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (i) sql += ", ", vals += ", ";
+      sql += cols[i];
+      vals += bind(values[i], params);
+    }
+    return sql + ") VALUES (" + vals + ")";
+  }
+
+  std::string update(const std::vector<std::string>& cols, const std::vector<Item>& values,
+                     const std::vector<std::string>& keys, const std::vector<Item>& key_values,
+                     SqlParams& params) {
+    std::string sql = "UPDATE " + m_table + " SET ";
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (i) sql += ", ";
+      sql += cols[i] + " = " + bind(values[i], params);
+    }
+    return sql + where(keys, key_values, params);
+  }
+
+  std::string remove(const std::vector<std::string>& keys, const std::vector<Item>& key_values,
+                     SqlParams& params) {
+    return "DELETE FROM " + m_table + where(keys, key_values, params);
+  }
+
+ private:
+  std::string bind(const Item& v, SqlParams& params) {
+    std::string name = "p" + std::to_string(params.size() + 1);
+    params.emplace_back(name, v);
+    return ":" + name;
+  }
+  std::string where(const std::vector<std::string>& keys, const std::vector<Item>& values,
+                    SqlParams& params) {
+    std::string sql = " WHERE ";
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (i) sql += " AND ";
+      sql += values[i].is_null() ? keys[i] + " IS NULL" : keys[i] + " = " + bind(values[i], params);
+    }
+    return sql;
+  }
+
+  std::string m_table;
+};
+
+}  // namespace
+
+int DataWindow::update(bool accept, bool resetflag) {
+  if (!m_layout || !m_port || m_layout->update_table.empty()) return -1;
+  if (accept && accepttext() != 1) return -1;
+  const auto& cols = m_layout->columns;
+  RowStore& st = *m_store;
+  // Identity values of an earlier, not yet reset update are discarded.
+  st.pending_identity.clear();
+
+  std::vector<int> keys, inserted;
+  int identity = -1;
+  for (size_t c = 0; c < cols.size(); ++c) {
+    if (cols[c].key) keys.push_back(static_cast<int>(c));
+    if (cols[c].identity) identity = static_cast<int>(c);
+    if (cols[c].updatable && !cols[c].identity) inserted.push_back(static_cast<int>(c));
+  }
+  std::vector<std::string> key_names;
+  for (int k : keys) key_names.push_back(cols[static_cast<size_t>(k)].db_column());
+
+  struct Failure {
+    DbError error;
+    std::string sql;
+    Buffer buffer;
+    int64_t row;
+  };
+  std::optional<Failure> failure;
+  auto fail = [&](DbError e, std::string sql, Buffer b, int64_t row) {
+    failure = Failure{std::move(e), std::move(sql), b, row};
+  };
+
+  // Texts longer than their column fail before anything is written.
+  auto too_long = [&](const Row& r, int c) {
+    const ColumnDef& col = cols[static_cast<size_t>(c)];
+    const Item& v = r.values[static_cast<size_t>(c)];
+    return col.type == ColType::Char && col.length > 0 && v.is_string() &&
+           cp936_length(v.str()) > static_cast<size_t>(col.length);
+  };
+  for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+    const auto& ids = st.buf(b);
+    for (size_t i = 0; i < ids.size() && !failure; ++i) {
+      const Row& r = st.rows[ids[i]];
+      bool is_new = r.status == RowStatus::NewModified;
+      if (!is_new && r.status != RowStatus::DataModified) continue;
+      for (int c : inserted) {
+        bool written = is_new || (!r.modified.empty() && r.modified[static_cast<size_t>(c)]);
+        if (written && too_long(r, c)) {
+          fail({kTruncatedCode, "string would be truncated"}, std::string(), b,
+               static_cast<int64_t>(i + 1));
+          break;
+        }
+      }
+    }
+  }
+  if (failure) {
+    m_port->set_error(failure->error);
+    report_db_error(
+        {failure->error.code, failure->error.text, failure->sql, failure->buffer, failure->row});
+    return -1;
+  }
+
+  if (!m_port->savepoint(kSavepoint)) {
+    DbError e = m_port->last_error();
+    report_db_error({e.code, e.text, "SAVEPOINT", Buffer::Primary, 0});
+    return -1;
+  }
+  StatementBuilder build(m_layout->update_table);
+  std::vector<RowStore::PendingIdentity> identities;
+
+  auto key_values = [&](const Row& r) {
+    std::vector<Item> v;
+    for (int k : keys) v.push_back(r.original_value(k));
+    return v;
+  };
+  auto run = [&](const std::string& sql, const SqlParams& params, Buffer b, int64_t row,
+                 long long& changed) {
+    if (m_port->execute(sql, params, changed)) return true;
+    fail(m_port->last_error(), sql, b, row);
+    return false;
+  };
+
+  // Deletes first. A row that is already gone counts as deleted.
+  const auto& deleted = st.buf(Buffer::Delete);
+  if (!deleted.empty() && keys.empty())
+    fail({kRowChangedCode, "no key columns to delete by"}, std::string(), Buffer::Delete, 1);
+  for (size_t i = 0; i < deleted.size() && !failure; ++i) {
+    SqlParams params;
+    std::string sql = build.remove(key_names, key_values(st.rows[deleted[i]]), params);
+    long long changed = 0;
+    run(sql, params, Buffer::Delete, static_cast<int64_t>(i + 1), changed);
+  }
+
+  for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+    const auto& ids = st.buf(b);
+    for (size_t i = 0; i < ids.size() && !failure; ++i) {
+      const Row& r = st.rows[ids[i]];
+      int64_t row = static_cast<int64_t>(i + 1);
+      SqlParams params;
+      long long changed = 0;
+      if (r.status == RowStatus::NewModified) {
+        std::vector<std::string> names;
+        std::vector<Item> values;
+        for (int c : inserted) {
+          names.push_back(cols[static_cast<size_t>(c)].db_column());
+          values.push_back(r.values[static_cast<size_t>(c)]);
+        }
+        std::string sql = build.insert(names, values, params);
+        if (!run(sql, params, b, row, changed)) break;
+        if (identity >= 0) identities.push_back({ids[i], identity, m_port->last_identity()});
+      } else if (r.status == RowStatus::DataModified) {
+        std::vector<std::string> names;
+        std::vector<Item> values;
+        for (int c : inserted) {
+          if (r.modified.empty() || !r.modified[static_cast<size_t>(c)]) continue;
+          names.push_back(cols[static_cast<size_t>(c)].db_column());
+          values.push_back(r.values[static_cast<size_t>(c)]);
+        }
+        if (names.empty()) continue;  // nothing of this table changed
+        if (keys.empty()) {
+          fail({kRowChangedCode, "no key columns to update by"}, std::string(), b, row);
+          break;
+        }
+        std::string sql = build.update(names, values, key_names, key_values(r), params);
+        if (!run(sql, params, b, row, changed)) break;
+        if (changed == 0) {
+          DbError e{kRowChangedCode, "row changed or deleted since it was retrieved"};
+          m_port->set_error(e);
+          fail(e, sql, b, row);
+          break;
+        }
+      }
+    }
+  }
+
+  if (failure) {
+    m_port->rollback_to(kSavepoint);
+    m_port->release(kSavepoint);
+    m_port->set_error(failure->error);
+    report_db_error(
+        {failure->error.code, failure->error.text, failure->sql, failure->buffer, failure->row});
+    return -1;
+  }
+  m_port->release(kSavepoint);
+  st.pending_identity = std::move(identities);
+  if (resetflag) resetupdate();
+  return 1;
+}
+
+int DataWindow::resetupdate() {
+  RowStore& st = *m_store;
+  for (const auto& p : st.pending_identity) {
+    const ColumnDef& col = m_layout->columns[static_cast<size_t>(p.column)];
+    auto v = convert_to_column(Item(static_cast<int64_t>(p.value)), col.type, col.scale);
+    if (v) st.rows[p.id].values[static_cast<size_t>(p.column)] = *v;
+  }
+  st.pending_identity.clear();
+  for (Buffer b : {Buffer::Primary, Buffer::Filter})
+    for (uint32_t id : st.buf(b)) {
+      Row& r = st.rows[id];
+      // A row inserted and never set stays New: it was not written.
+      if (r.status == RowStatus::New) continue;
+      r.status = next_status(r.status, RowEvent::Saved);
+      r.modified.clear();
+      r.original.reset();
+    }
+  for (uint32_t id : st.buf(Buffer::Delete)) st.release(id);
+  st.buf(Buffer::Delete).clear();
+  return 1;
+}
+
+}  // namespace fin::host::dw

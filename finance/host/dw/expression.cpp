@@ -1,0 +1,679 @@
+// Lexer, parser, binder and evaluator of the expression language, with the one
+// function registry. Operators are registry rows too, so that the null rule is
+// applied in one place (dispatch()).
+#include "finance/host/dw/expression.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace fin::host::dw {
+
+namespace {
+
+bool ieq(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- lexer
+
+enum class Tok { End, Number, String, Name, Op, LParen, RParen, Comma };
+
+struct Token {
+  Tok kind;
+  std::string text;
+  size_t pos;
+};
+
+bool lex(std::string_view s, std::vector<Token>& out, std::string& error) {
+  size_t i = 0;
+  while (true) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+    if (i >= s.size()) break;
+    char c = s[i];
+    size_t start = i;
+    if (std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      out.push_back({Tok::Number, std::string(s.substr(start, i - start)), start});
+    } else if (c == '\'' || c == '"') {
+      std::string text;
+      ++i;
+      bool closed = false;
+      while (i < s.size()) {
+        char d = s[i];
+        if (d == '~' && i + 1 < s.size()) {
+          char e = s[i + 1];
+          text.push_back(e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e);
+          i += 2;
+        } else if (d == c) {
+          ++i;
+          closed = true;
+          break;
+        } else {
+          text.push_back(d);
+          ++i;
+        }
+      }
+      if (!closed) {
+        error = "unterminated string at column " + std::to_string(start + 1);
+        return false;
+      }
+      out.push_back({Tok::String, std::move(text), start});
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80) {
+      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' ||
+                              static_cast<unsigned char>(s[i]) >= 0x80))
+        ++i;
+      out.push_back({Tok::Name, std::string(s.substr(start, i - start)), start});
+    } else if (c == '(') {
+      out.push_back({Tok::LParen, "(", i++});
+    } else if (c == ')') {
+      out.push_back({Tok::RParen, ")", i++});
+    } else if (c == ',') {
+      out.push_back({Tok::Comma, ",", i++});
+    } else if (c == '<' || c == '>') {
+      ++i;
+      if (i < s.size() && (s[i] == '=' || (c == '<' && s[i] == '>'))) ++i;
+      out.push_back({Tok::Op, std::string(s.substr(start, i - start)), start});
+    } else if (std::strchr("=+-*/", c)) {
+      out.push_back({Tok::Op, std::string(1, c), i++});
+    } else {
+      error = "unexpected character at column " + std::to_string(i + 1);
+      return false;
+    }
+  }
+  out.push_back({Tok::End, "", s.size()});
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tree
+
+enum class NodeKind { Literal, Name, Call, Column, Computed, Function, Sum, And, Or, Not };
+
+struct ExprNode {
+  NodeKind kind = NodeKind::Literal;
+  Item literal;
+  std::string name;  // Name / Call before binding
+  int index = -1;    // Column / Computed
+  const FunctionDef* fn = nullptr;
+  std::vector<std::unique_ptr<ExprNode>> args;
+};
+
+using Fn = Item (*)(const Item* const* args, size_t n, const EvalContext& ctx);
+
+struct FunctionDef {
+  const char* name;
+  int min_args;
+  int max_args;
+  bool null_propagates;  // any null argument gives null, checked by dispatch()
+  Fn fn;
+};
+
+namespace {
+
+// ---------------------------------------------------------------- values
+
+enum class NumKind { None, Dec, Dbl };
+
+// Arithmetic is exact on decimals; a double operand makes it double.
+Item arith(char op, const Item& a, const Item& b) {
+  if (op == '+' && a.is_string() && b.is_string()) return Item(a.str() + b.str());
+  if (!a.is_number() || !b.is_number()) return Item();
+  if (a.is_double() || b.is_double()) {
+    double x = *a.as_double(), y = *b.as_double();
+    switch (op) {
+      case '+':
+        return Item(x + y);
+      case '-':
+        return Item(x - y);
+      case '*':
+        return Item(x * y);
+      default:
+        return y == 0 ? Item() : Item(x / y);
+    }
+  }
+  Decimal x = *a.as_decimal(), y = *b.as_decimal();
+  switch (op) {
+    case '+':
+      return Item(x + y);
+    case '-':
+      return Item(x - y);
+    case '*':
+      return Item(x * y);
+    default:
+      return y.is_zero() ? Item() : Item(Decimal::divide(x, y));
+  }
+}
+
+// Three-way comparison; nullopt when the values do not compare.
+std::optional<int> compare(const Item& a, const Item& b) {
+  if (a.is_number() && b.is_number()) {
+    if (a.is_double() || b.is_double()) {
+      double x = *a.as_double(), y = *b.as_double();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.is_long() && b.is_long()) return a.lng() < b.lng() ? -1 : a.lng() > b.lng() ? 1 : 0;
+    auto c = *a.as_decimal() <=> *b.as_decimal();
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  if (a.is_string() && b.is_string()) {
+    int c = a.str().compare(b.str());
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  auto as_dt = [](const Item& v) -> std::optional<DateTime> {
+    if (v.is_datetime()) return v.dt();
+    if (v.is_string()) return DateTime::parse(v.str());
+    return std::nullopt;
+  };
+  if (a.is_datetime() || b.is_datetime()) {
+    auto x = as_dt(a), y = as_dt(b);
+    if (!x || !y) return std::nullopt;
+    return *x < *y ? -1 : *x > *y ? 1 : 0;
+  }
+  if (a.is_bool() && b.is_bool()) return static_cast<int>(a.boolean()) - b.boolean();
+  // A number against a text: compare as numbers when the text is one.
+  if (a.is_number() && b.is_string()) {
+    auto d = Decimal::parse(b.str());
+    if (!d) return std::nullopt;
+    return compare(a, Item(*d));
+  }
+  if (a.is_string() && b.is_number()) {
+    auto r = compare(b, a);
+    if (!r) return r;
+    return -*r;
+  }
+  return std::nullopt;
+}
+
+Item cmp_result(const Item& a, const Item& b, bool (*pred)(int)) {
+  auto c = compare(a, b);
+  if (!c) return Item();
+  return Item(pred(*c));
+}
+
+Item f_add(const Item* const* a, size_t, const EvalContext&) {
+  return arith('+', (*a[0]), (*a[1]));
+}
+Item f_sub(const Item* const* a, size_t, const EvalContext&) {
+  return arith('-', (*a[0]), (*a[1]));
+}
+Item f_mul(const Item* const* a, size_t, const EvalContext&) {
+  return arith('*', (*a[0]), (*a[1]));
+}
+Item f_div(const Item* const* a, size_t, const EvalContext&) {
+  return arith('/', (*a[0]), (*a[1]));
+}
+Item f_neg(const Item* const* a, size_t, const EvalContext&) {
+  if ((*a[0]).is_double()) return Item(-(*a[0]).dbl());
+  auto d = (*a[0]).as_decimal();
+  return d ? Item(-*d) : Item();
+}
+Item f_eq(const Item* const* a, size_t, const EvalContext&) {
+  return cmp_result((*a[0]), (*a[1]), [](int c) { return c == 0; });
+}
+Item f_ne(const Item* const* a, size_t, const EvalContext&) {
+  return cmp_result((*a[0]), (*a[1]), [](int c) { return c != 0; });
+}
+Item f_lt(const Item* const* a, size_t, const EvalContext&) {
+  return cmp_result((*a[0]), (*a[1]), [](int c) { return c < 0; });
+}
+Item f_gt(const Item* const* a, size_t, const EvalContext&) {
+  return cmp_result((*a[0]), (*a[1]), [](int c) { return c > 0; });
+}
+Item f_le(const Item* const* a, size_t, const EvalContext&) {
+  return cmp_result((*a[0]), (*a[1]), [](int c) { return c <= 0; });
+}
+Item f_ge(const Item* const* a, size_t, const EvalContext&) {
+  return cmp_result((*a[0]), (*a[1]), [](int c) { return c >= 0; });
+}
+Item f_like(const Item* const* a, size_t, const EvalContext&) {
+  auto t = (*a[0]).as_text(), p = (*a[1]).as_text();
+  return Item(like_match(*t, *p));
+}
+Item f_if(const Item* const* a, size_t, const EvalContext&) {
+  return (*a[0]).is_bool() && (*a[0]).boolean() ? (*a[1]) : (*a[2]);
+}
+Item f_isnull(const Item* const* a, size_t, const EvalContext&) { return Item((*a[0]).is_null()); }
+Item f_trim(const Item* const* a, size_t, const EvalContext&) {
+  auto t = (*a[0]).as_text();
+  std::string_view s = *t;
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return Item(std::string(s));
+}
+Item f_len(const Item* const* a, size_t, const EvalContext&) {
+  return Item(static_cast<int64_t>(cp936_length(*(*a[0]).as_text())));
+}
+Item f_dec(const Item* const* a, size_t, const EvalContext&) {
+  if ((*a[0]).is_number()) return Item(*(*a[0]).as_decimal());
+  auto t = (*a[0]).as_text();
+  // A text that is no number gives 0.
+  auto d = Decimal::parse(*t);
+  return Item(d ? *d : Decimal());
+}
+Item f_gettext(const Item* const*, size_t, const EvalContext& ctx) {
+  return Item(ctx.pending_text());
+}
+
+// The one function registry. Operators carry their symbol as name.
+const FunctionDef kFunctions[] = {
+    {"+", 2, 2, true, f_add},     {"-", 2, 2, true, f_sub},
+    {"*", 2, 2, true, f_mul},     {"/", 2, 2, true, f_div},
+    {"neg", 1, 1, true, f_neg},   {"=", 2, 2, true, f_eq},
+    {"<>", 2, 2, true, f_ne},     {"<", 2, 2, true, f_lt},
+    {">", 2, 2, true, f_gt},      {"<=", 2, 2, true, f_le},
+    {">=", 2, 2, true, f_ge},     {"like", 2, 2, true, f_like},
+    {"if", 3, 3, false, f_if},    {"isnull", 1, 1, false, f_isnull},
+    {"trim", 1, 1, true, f_trim}, {"len", 1, 1, true, f_len},
+    {"dec", 1, 1, true, f_dec},   {"gettext", 0, 0, false, f_gettext},
+};
+
+const FunctionDef* find_function(std::string_view name) {
+  for (const FunctionDef& f : kFunctions)
+    if (ieq(f.name, name)) return &f;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- parser
+
+class Parser {
+ public:
+  Parser(std::vector<Token> toks) : m_toks(std::move(toks)) {}
+
+  std::unique_ptr<ExprNode> parse(std::string& error) {
+    auto n = parse_or();
+    if (n && peek().kind != Tok::End) fail("unexpected '" + peek().text + "'");
+    if (!m_error.empty()) {
+      error = m_error;
+      return nullptr;
+    }
+    return n;
+  }
+
+ private:
+  const Token& peek() const { return m_toks[m_pos]; }
+  const Token& next() { return m_toks[m_pos < m_toks.size() - 1 ? m_pos++ : m_pos]; }
+  bool word(const char* w) const { return peek().kind == Tok::Name && ieq(peek().text, w); }
+  bool op(const char* o) const { return peek().kind == Tok::Op && peek().text == o; }
+  std::unique_ptr<ExprNode> fail(const std::string& what) {
+    if (m_error.empty()) m_error = what + " at column " + std::to_string(peek().pos + 1);
+    return nullptr;
+  }
+
+  static std::unique_ptr<ExprNode> make(NodeKind k) {
+    auto n = std::make_unique<ExprNode>();
+    n->kind = k;
+    return n;
+  }
+  static std::unique_ptr<ExprNode> call(const char* name, std::unique_ptr<ExprNode> a,
+                                        std::unique_ptr<ExprNode> b = nullptr) {
+    auto n = make(NodeKind::Call);
+    n->name = name;
+    n->args.push_back(std::move(a));
+    if (b) n->args.push_back(std::move(b));
+    return n;
+  }
+
+  std::unique_ptr<ExprNode> parse_or() {
+    auto l = parse_and();
+    while (l && word("or")) {
+      next();
+      auto r = parse_and();
+      if (!r) return nullptr;
+      auto n = make(NodeKind::Or);
+      n->args.push_back(std::move(l));
+      n->args.push_back(std::move(r));
+      l = std::move(n);
+    }
+    return l;
+  }
+  std::unique_ptr<ExprNode> parse_and() {
+    auto l = parse_not();
+    while (l && word("and")) {
+      next();
+      auto r = parse_not();
+      if (!r) return nullptr;
+      auto n = make(NodeKind::And);
+      n->args.push_back(std::move(l));
+      n->args.push_back(std::move(r));
+      l = std::move(n);
+    }
+    return l;
+  }
+  std::unique_ptr<ExprNode> parse_not() {
+    if (word("not")) {
+      next();
+      auto a = parse_not();
+      if (!a) return nullptr;
+      auto n = make(NodeKind::Not);
+      n->args.push_back(std::move(a));
+      return n;
+    }
+    return parse_cmp();
+  }
+  std::unique_ptr<ExprNode> parse_cmp() {
+    auto l = parse_add();
+    while (l) {
+      std::string o;
+      if (peek().kind == Tok::Op &&
+          (op("=") || op("<>") || op("<") || op(">") || op("<=") || op(">=")))
+        o = peek().text;
+      else if (word("like"))
+        o = "like";
+      else
+        break;
+      next();
+      auto r = parse_add();
+      if (!r) return nullptr;
+      auto n = make(NodeKind::Call);
+      n->name = o;
+      n->args.push_back(std::move(l));
+      n->args.push_back(std::move(r));
+      l = std::move(n);
+    }
+    return l;
+  }
+  std::unique_ptr<ExprNode> parse_add() {
+    auto l = parse_mul();
+    while (l && (op("+") || op("-"))) {
+      const char* o = op("+") ? "+" : "-";
+      next();
+      auto r = parse_mul();
+      if (!r) return nullptr;
+      l = call(o, std::move(l), std::move(r));
+    }
+    return l;
+  }
+  std::unique_ptr<ExprNode> parse_mul() {
+    auto l = parse_unary();
+    while (l && (op("*") || op("/"))) {
+      const char* o = op("*") ? "*" : "/";
+      next();
+      auto r = parse_unary();
+      if (!r) return nullptr;
+      l = call(o, std::move(l), std::move(r));
+    }
+    return l;
+  }
+  std::unique_ptr<ExprNode> parse_unary() {
+    if (op("-")) {
+      next();
+      auto a = parse_unary();
+      if (!a) return nullptr;
+      return call("neg", std::move(a));
+    }
+    if (op("+")) {
+      next();
+      return parse_unary();
+    }
+    return parse_primary();
+  }
+  std::unique_ptr<ExprNode> parse_primary() {
+    const Token& t = peek();
+    switch (t.kind) {
+      case Tok::Number: {
+        auto d = Decimal::parse(t.text);
+        if (!d) return fail("bad number '" + t.text + "'");
+        next();
+        auto n = make(NodeKind::Literal);
+        n->literal = Item(*d);
+        return n;
+      }
+      case Tok::String: {
+        auto n = make(NodeKind::Literal);
+        n->literal = Item(t.text);
+        next();
+        return n;
+      }
+      case Tok::LParen: {
+        next();
+        auto n = parse_or();
+        if (!n) return nullptr;
+        if (peek().kind != Tok::RParen) return fail("expected ')'");
+        next();
+        return n;
+      }
+      case Tok::Name: {
+        std::string name = t.text;
+        next();
+        if (peek().kind != Tok::LParen) {
+          auto n = make(NodeKind::Name);
+          n->name = name;
+          return n;
+        }
+        next();
+        if (ieq(name, "sum")) {
+          auto inner = parse_or();
+          if (!inner) return nullptr;
+          if (!word("for")) return fail("expected 'for all'");
+          next();
+          if (!word("all")) return fail("expected 'for all'");
+          next();
+          if (peek().kind != Tok::RParen) return fail("expected ')'");
+          next();
+          auto n = make(NodeKind::Sum);
+          n->args.push_back(std::move(inner));
+          return n;
+        }
+        auto n = make(NodeKind::Call);
+        n->name = name;
+        if (peek().kind != Tok::RParen) {
+          while (true) {
+            auto a = parse_or();
+            if (!a) return nullptr;
+            n->args.push_back(std::move(a));
+            if (peek().kind == Tok::Comma) {
+              next();
+              continue;
+            }
+            break;
+          }
+        }
+        if (peek().kind != Tok::RParen) return fail("expected ')'");
+        next();
+        return n;
+      }
+      default:
+        return fail(t.kind == Tok::End ? "unexpected end" : "unexpected '" + t.text + "'");
+    }
+  }
+
+  std::vector<Token> m_toks;
+  size_t m_pos = 0;
+  std::string m_error;
+};
+
+// ---------------------------------------------------------------- binder
+
+bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
+  for (auto& a : n.args)
+    if (!bind(*a, names, error)) return false;
+  if (n.kind == NodeKind::Name) {
+    auto r = names.resolve(n.name);
+    if (!r) {
+      error = "unknown name '" + n.name + "'";
+      return false;
+    }
+    n.kind = r->kind == NameRef::Kind::Column ? NodeKind::Column : NodeKind::Computed;
+    n.index = r->index;
+  } else if (n.kind == NodeKind::Call) {
+    const FunctionDef* f = find_function(n.name);
+    if (!f) {
+      error = "unknown function '" + n.name + "'";
+      return false;
+    }
+    int argc = static_cast<int>(n.args.size());
+    if (argc < f->min_args || argc > f->max_args) {
+      error = "wrong number of arguments to '" + n.name + "'";
+      return false;
+    }
+    n.kind = NodeKind::Function;
+    n.fn = f;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- evaluator
+
+Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row);
+
+// Column cells are read in place; everything else is evaluated into `tmp`.
+const Item& eval_ref(const ExprNode& n, const EvalContext& ctx, int64_t row, Item& tmp) {
+  if (n.kind == NodeKind::Column) return ctx.column_value(row, n.index);
+  if (n.kind == NodeKind::Literal) return n.literal;
+  tmp = eval(n, ctx, row);
+  return tmp;
+}
+
+std::optional<bool> truth(const Item& v) {
+  if (v.is_bool()) return v.boolean();
+  return std::nullopt;
+}
+
+// The dispatcher: the null rule for every function and operator is here.
+Item dispatch(const ExprNode& n, const EvalContext& ctx, int64_t row) {
+  const FunctionDef& f = *n.fn;
+  size_t argc = n.args.size();
+  Item tmp[3];
+  const Item* args[3];
+  for (size_t i = 0; i < argc; ++i) {
+    args[i] = &eval_ref(*n.args[i], ctx, row, tmp[i]);
+    if (f.null_propagates && args[i]->is_null()) return Item();
+  }
+  return f.fn(args, argc, ctx);
+}
+
+Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
+  switch (n.kind) {
+    case NodeKind::Literal:
+      return n.literal;
+    case NodeKind::Column:
+      return ctx.column_value(row, n.index);
+    case NodeKind::Computed:
+      return ctx.computed_value(row, n.index);
+    case NodeKind::Function:
+      return dispatch(n, ctx, row);
+    case NodeKind::Sum: {
+      // Nulls are skipped; nothing left gives 0.
+      Decimal total;
+      double dtotal = 0;
+      bool any_double = false;
+      int64_t count = ctx.row_count();
+      Item tmp;
+      for (int64_t r = 1; r <= count; ++r) {
+        const Item& v = eval_ref(*n.args[0], ctx, r, tmp);
+        if (v.is_double()) {
+          any_double = true;
+          dtotal += v.dbl();
+        } else if (auto d = v.as_decimal()) {
+          total = total + *d;
+        }
+      }
+      if (any_double) return Item(dtotal + total.to_double());
+      return Item(total);
+    }
+    case NodeKind::And: {
+      auto a = truth(eval(*n.args[0], ctx, row));
+      if (a && !*a) return Item(false);
+      auto b = truth(eval(*n.args[1], ctx, row));
+      if (b && !*b) return Item(false);
+      if (a && b) return Item(true);
+      return Item();
+    }
+    case NodeKind::Or: {
+      auto a = truth(eval(*n.args[0], ctx, row));
+      if (a && *a) return Item(true);
+      auto b = truth(eval(*n.args[1], ctx, row));
+      if (b && *b) return Item(true);
+      if (a && b) return Item(false);
+      return Item();
+    }
+    case NodeKind::Not: {
+      auto a = truth(eval(*n.args[0], ctx, row));
+      if (!a) return Item();
+      return Item(!*a);
+    }
+    case NodeKind::Name:
+    case NodeKind::Call:
+      break;  // never left after binding
+  }
+  return Item();
+}
+
+}  // namespace
+
+std::optional<Expression> Expression::compile(std::string_view text, const NameResolver& names,
+                                              std::string* error) {
+  std::string err;
+  std::vector<Token> toks;
+  if (!lex(text, toks, err)) {
+    if (error) *error = err;
+    return std::nullopt;
+  }
+  if (toks.size() == 1) {
+    if (error) *error = "empty expression";
+    return std::nullopt;
+  }
+  Parser p(std::move(toks));
+  auto root = p.parse(err);
+  if (!root || !bind(*root, names, err)) {
+    if (error) *error = err;
+    return std::nullopt;
+  }
+  Expression e;
+  e.m_root = std::shared_ptr<const ExprNode>(std::move(root));
+  e.m_text = std::string(text);
+  return e;
+}
+
+Item Expression::evaluate(const EvalContext& ctx, int64_t row) const {
+  if (!m_root) return Item();
+  return eval(*m_root, ctx, row);
+}
+
+bool Expression::is_true(const EvalContext& ctx, int64_t row) const {
+  if (!m_root) return false;
+  Item v = eval(*m_root, ctx, row);
+  return v.is_bool() && v.boolean();
+}
+
+bool like_match(std::string_view t, std::string_view p) {
+  auto lower = [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; };
+  auto char_len = [](std::string_view s, size_t i) -> size_t {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    return std::min(n, s.size() - i);
+  };
+  // Iterative matcher with backtracking to the last '%'.
+  size_t ti = 0, pi = 0, star_p = std::string_view::npos, star_t = 0;
+  while (ti < t.size()) {
+    if (pi < p.size() && p[pi] == '%') {
+      star_p = ++pi;
+      star_t = ti;
+    } else if (pi < p.size() && p[pi] == '_') {
+      ti += char_len(t, ti);
+      ++pi;
+    } else if (pi < p.size() && lower(static_cast<unsigned char>(p[pi])) ==
+                                    lower(static_cast<unsigned char>(t[ti]))) {
+      ++pi;
+      ++ti;
+    } else if (star_p != std::string_view::npos) {
+      star_t += char_len(t, star_t);
+      ti = star_t;
+      pi = star_p;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '%') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace fin::host::dw

@@ -1,0 +1,72 @@
+// The expression language of computed fields, filters, finds, protect
+// expressions and validation rules.
+//
+// A text is compiled once: parsed into a tree, then bound (names to column or
+// computed-field indexes, functions to rows of the one function registry, arity
+// checked), and evaluated per row without any lookup. The null rule lives in one
+// place, the function dispatcher: a function marked null-propagating gives null
+// when any argument is null. Division by zero gives null, never an error.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "finance/host/dw/item.h"
+
+namespace fin::host::dw {
+
+// What the binder needs: a name to an index. Names are matched case-insensitively
+// by the resolver.
+struct NameRef {
+  enum class Kind { Column, Computed };
+  Kind kind;
+  int index;
+};
+class NameResolver {
+ public:
+  virtual ~NameResolver() = default;
+  virtual std::optional<NameRef> resolve(std::string_view name) const = 0;
+};
+
+// What evaluation needs: cells of the primary buffer by row (1-based) and the
+// values of computed fields. Aggregates walk rows 1..row_count().
+class EvalContext {
+ public:
+  virtual ~EvalContext() = default;
+  virtual const Item& column_value(int64_t row, int column) const = 0;
+  virtual Item computed_value(int64_t row, int computed) const = 0;
+  virtual int64_t row_count() const = 0;
+  // The pending edit text, for gettext() in validation rules.
+  virtual std::string pending_text() const { return std::string(); }
+};
+
+struct ExprNode;
+struct FunctionDef;
+
+// A compiled expression. Intentionally copyable (shares the immutable tree).
+class Expression {
+ public:
+  Expression() = default;
+
+  // Compiles `text`. On failure returns nullopt and sets `error` to a message.
+  static std::optional<Expression> compile(std::string_view text, const NameResolver& names,
+                                           std::string* error = nullptr);
+
+  Item evaluate(const EvalContext& ctx, int64_t row) const;
+  // True only when the value is boolean true; false and null both give false.
+  bool is_true(const EvalContext& ctx, int64_t row) const;
+  bool empty() const { return m_root == nullptr; }
+  const std::string& text() const { return m_text; }
+
+ private:
+  std::shared_ptr<const ExprNode> m_root;
+  std::string m_text;
+};
+
+// ASCII case-insensitive LIKE with % and _ (one character, not one byte).
+bool like_match(std::string_view text, std::string_view pattern);
+
+}  // namespace fin::host::dw

@@ -1,0 +1,455 @@
+// Exact decimal arithmetic, date parsing and the column conversions of setitem.
+#include "finance/host/dw/item.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fin::host::dw {
+namespace {
+
+using i128 = Int128;
+__extension__ typedef unsigned __int128 u128;
+
+constexpr int kMaxDigits = 28;
+
+u128 pow10(int n) {
+  u128 r = 1;
+  for (int i = 0; i < n; ++i) r *= 10;
+  return r;
+}
+
+int digit_count(u128 v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+u128 uabs(i128 v) { return v < 0 ? static_cast<u128>(-(v + 1)) + 1 : static_cast<u128>(v); }
+
+// Divides by 10^n, rounding half away from zero.
+i128 drop_digits(i128 v, int n) {
+  if (n <= 0) return v;
+  u128 p = pow10(n);
+  u128 a = uabs(v);
+  u128 q = a / p;
+  if ((a % p) * 2 >= p) ++q;
+  return v < 0 ? -static_cast<i128>(q) : static_cast<i128>(q);
+}
+
+bool is_blank(char c) { return c == ' '; }
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int days_in_month(int y, int m) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && leap(y) ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+Decimal Decimal::normalized() const {
+  Decimal d = *this;
+  // Keep at most 28 significant digits and 28 places.
+  int excess = digit_count(uabs(d.m_mantissa)) - kMaxDigits;
+  if (d.m_scale > kMaxScale) excess = std::max(excess, d.m_scale - kMaxScale);
+  if (excess > 0) {
+    int drop = std::min<int>(excess, d.m_scale);
+    d.m_mantissa = drop_digits(d.m_mantissa, drop);
+    d.m_scale = static_cast<int8_t>(d.m_scale - drop);
+  }
+  return d;
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+  std::string_view s = trim_blanks(text);
+  if (s.empty()) return std::nullopt;
+  size_t i = 0;
+  bool neg = false;
+  if (s[i] == '+' || s[i] == '-') neg = s[i++] == '-';
+  u128 mant = 0;
+  int scale = 0, digits = 0, sig = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      if (sig == 0 && c == '0' && !point) continue;
+      if (sig >= 34) {  // beyond what we keep; integer digits still count
+        if (!point) return std::nullopt;
+        continue;
+      }
+      mant = mant * 10 + static_cast<unsigned>(c - '0');
+      if (mant != 0) ++sig;
+      if (point) ++scale;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  int exp = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool eneg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) eneg = s[i++] == '-';
+    size_t start = i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      exp = exp * 10 + (s[i] - '0');
+      if (exp > 60) return std::nullopt;
+    }
+    if (i == start) return std::nullopt;
+    if (eneg) exp = -exp;
+  }
+  if (i != s.size()) return std::nullopt;
+  i128 m = static_cast<i128>(mant);
+  scale -= exp;
+  while (scale < 0) {
+    if (digit_count(static_cast<u128>(m)) >= 36) return std::nullopt;
+    m *= 10;
+    ++scale;
+  }
+  Decimal d(neg ? -m : m, 0);
+  if (scale > 60) return Decimal();
+  if (scale > kMaxScale) {
+    d.m_mantissa = drop_digits(d.m_mantissa, scale - kMaxScale);
+    scale = kMaxScale;
+  }
+  d.m_scale = static_cast<int8_t>(scale);
+  d = d.normalized();
+  if (digit_count(uabs(d.m_mantissa)) - d.m_scale > kMaxDigits) return std::nullopt;
+  return d;
+}
+
+std::optional<Decimal> Decimal::from_double(double v) {
+  if (!std::isfinite(v)) return std::nullopt;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", v);  // 15 significant digits, half-even on ties
+  return parse(buf);
+}
+
+double Decimal::to_double() const {
+  // Through text, so that 0.1 becomes the double nearest to 0.1.
+  return std::strtod(to_string().c_str(), nullptr);
+}
+
+int64_t Decimal::to_int() const {
+  i128 q = m_mantissa / static_cast<i128>(pow10(m_scale));
+  return static_cast<int64_t>(q);
+}
+
+std::string Decimal::to_fixed(int places) const {
+  Decimal r = rounded(places);
+  u128 a = uabs(r.m_mantissa);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(a % 10)));
+    a /= 10;
+  } while (a != 0);
+  int sc = r.m_scale;
+  while (sc < places) {
+    digits.push_back('0');
+    ++sc;
+  }
+  while (static_cast<int>(digits.size()) <= sc) digits.insert(digits.begin(), '0');
+  if (sc > 0) digits.insert(digits.end() - sc, '.');
+  if (r.m_mantissa < 0) digits.insert(digits.begin(), '-');
+  return digits;
+}
+
+std::string Decimal::to_string() const {
+  Decimal d = *this;
+  while (d.m_scale > 0 && d.m_mantissa % 10 == 0) {
+    d.m_mantissa /= 10;
+    --d.m_scale;
+  }
+  return d.to_fixed(d.m_scale);
+}
+
+Decimal Decimal::rounded(int places) const {
+  if (places >= m_scale) {
+    Decimal d = *this;
+    return d;
+  }
+  return Decimal(drop_digits(m_mantissa, m_scale - places), places);
+}
+
+namespace {
+// Brings both to one scale; the mantissas stay within 128 bits for 28 digits.
+void align(const Decimal& a, const Decimal& b, i128& ma, i128& mb, int& scale,
+           i128 (*get)(const Decimal&), int (*sc)(const Decimal&)) {
+  ma = get(a);
+  mb = get(b);
+  int sa = sc(a), sb = sc(b);
+  scale = std::max(sa, sb);
+  ma *= static_cast<i128>(pow10(scale - sa));
+  mb *= static_cast<i128>(pow10(scale - sb));
+}
+}  // namespace
+
+struct DecimalAccess {
+  static i128 m(const Decimal& d) { return d.m_mantissa; }
+  static int s(const Decimal& d) { return d.m_scale; }
+};
+
+Decimal operator+(const Decimal& a, const Decimal& b) {
+  i128 ma, mb;
+  int s;
+  align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
+  return Decimal(ma + mb, s).normalized();
+}
+
+Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
+
+Decimal operator*(const Decimal& a, const Decimal& b) {
+  // Reduce operands so that the product fits: each keeps at most 28 digits.
+  u128 ua = uabs(a.m_mantissa), ub = uabs(b.m_mantissa);
+  int da = digit_count(ua), db = digit_count(ub);
+  Decimal x = a, y = b;
+  while (da + db > 37) {  // product must stay below 10^38
+    if (da >= db && x.m_scale > 0) {
+      x.m_mantissa = drop_digits(x.m_mantissa, 1);
+      --x.m_scale;
+      --da;
+    } else if (y.m_scale > 0) {
+      y.m_mantissa = drop_digits(y.m_mantissa, 1);
+      --y.m_scale;
+      --db;
+    } else {
+      break;  // integral overflow: clamp by keeping what we have
+    }
+  }
+  return Decimal(x.m_mantissa * y.m_mantissa, x.m_scale + y.m_scale).normalized();
+}
+
+Decimal Decimal::divide(const Decimal& a, const Decimal& b) {
+  bool neg = (a.m_mantissa < 0) != (b.m_mantissa < 0);
+  u128 n = uabs(a.m_mantissa), d = uabs(b.m_mantissa);
+  // value = (n / d) * 10^(b.scale - a.scale)
+  int scale = a.m_scale - b.m_scale;
+  u128 q = n / d, r = n % d;
+  while (scale < 0) {
+    q *= 10;
+    r *= 10;
+    q += r / d;
+    r %= d;
+    ++scale;
+  }
+  // Long division until 28 significant digits (or 28 places), then round.
+  while (r != 0 && scale < kMaxScale && (q == 0 || digit_count(q) < kMaxDigits)) {
+    r *= 10;
+    q = q * 10 + r / d;
+    r %= d;
+    ++scale;
+  }
+  if (r != 0 && r * 2 >= d) ++q;
+  i128 m = static_cast<i128>(q);
+  return Decimal(neg ? -m : m, scale).normalized();
+}
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+  i128 ma, mb;
+  int s;
+  align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
+  return ma <=> mb;
+}
+
+bool DateTime::has_time_part(std::string_view text) {
+  return trim_blanks(text).find(':') != std::string_view::npos;
+}
+
+std::optional<DateTime> DateTime::parse(std::string_view text) {
+  std::string_view s = trim_blanks(text);
+  auto num = [&](size_t& i, int min_len, int max_len, int& out) {
+    size_t start = i;
+    out = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && static_cast<int>(i - start) < max_len) {
+      out = out * 10 + (s[i] - '0');
+      ++i;
+    }
+    return static_cast<int>(i - start) >= min_len;
+  };
+  size_t i = 0;
+  int y, m, d;
+  if (!num(i, 4, 4, y) || i >= s.size() || (s[i] != '-' && s[i] != '/')) return std::nullopt;
+  char sep = s[i++];
+  if (!num(i, 1, 2, m) || i >= s.size() || s[i] != sep) return std::nullopt;
+  ++i;
+  if (!num(i, 1, 2, d)) return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return std::nullopt;
+  DateTime r;
+  r.year = static_cast<int16_t>(y);
+  r.month = static_cast<int8_t>(m);
+  r.day = static_cast<int8_t>(d);
+  if (i == s.size()) return r;
+  if (s[i] != ' ') return std::nullopt;
+  while (i < s.size() && s[i] == ' ') ++i;
+  int hh, mi, ss = 0;
+  if (!num(i, 1, 2, hh) || i >= s.size() || s[i] != ':') return std::nullopt;
+  ++i;
+  if (!num(i, 2, 2, mi)) return std::nullopt;
+  int micro = 0;
+  if (i < s.size() && s[i] == ':') {
+    ++i;
+    if (!num(i, 2, 2, ss)) return std::nullopt;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      int digits = 0;
+      while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (digits < 6) {
+          micro = micro * 10 + (s[i] - '0');
+          ++digits;
+        }
+        ++i;
+      }
+      if (digits == 0) return std::nullopt;
+      while (digits++ < 6) micro *= 10;
+    }
+  }
+  if (i != s.size() || hh > 23 || mi > 59 || ss > 59) return std::nullopt;
+  r.hour = static_cast<int8_t>(hh);
+  r.minute = static_cast<int8_t>(mi);
+  r.second = static_cast<int8_t>(ss);
+  r.micro = micro;
+  return r;
+}
+
+std::string DateTime::date_string() const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+  return buf;
+}
+
+std::string DateTime::to_string() const {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                second);
+  return buf;
+}
+
+std::optional<Decimal> Item::as_decimal() const {
+  if (is_decimal()) return dec();
+  if (is_long()) return Decimal::from_int(lng());
+  if (is_double()) return Decimal::from_double(dbl());
+  return std::nullopt;
+}
+
+std::optional<double> Item::as_double() const {
+  if (is_double()) return dbl();
+  if (is_decimal()) return dec().to_double();
+  if (is_long()) return static_cast<double>(lng());
+  return std::nullopt;
+}
+
+std::optional<std::string> Item::as_text() const {
+  if (is_null()) return std::nullopt;
+  if (is_string()) return str();
+  if (is_decimal()) return dec().to_string();
+  if (is_long()) return std::to_string(lng());
+  if (is_double()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", dbl());
+    return buf;
+  }
+  if (is_datetime()) return dt().to_string();
+  return boolean() ? "true" : "false";
+}
+
+std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
+                                      const DateTime* keep_time) {
+  if (v.is_null()) return Item();
+  switch (type) {
+    case ColType::Char: {
+      if (v.is_datetime()) return Item(v.dt().to_string());
+      return Item(*v.as_text());
+    }
+    case ColType::Decimal:
+    case ColType::Long: {
+      std::optional<Decimal> d;
+      if (v.is_string()) {
+        if (trim_blanks(v.str()).empty()) return Item();
+        d = Decimal::parse(v.str());
+      } else if (v.is_bool()) {
+        d = Decimal::from_int(v.boolean() ? 1 : 0);
+      } else {
+        d = v.as_decimal();
+      }
+      if (!d) return std::nullopt;
+      if (type == ColType::Long) return Item(d->to_int());
+      return Item(d->rounded(scale));
+    }
+    case ColType::Datetime:
+    case ColType::Date: {
+      if (v.is_datetime()) return type == ColType::Date ? Item(v.dt().date_only()) : v;
+      if (!v.is_string()) return std::nullopt;
+      std::optional<DateTime> d = DateTime::parse(v.str());
+      if (!d) return Item();  // empty or unparsable text stores null
+      if (type == ColType::Date) return Item(d->date_only());
+      if (keep_time && !DateTime::has_time_part(v.str())) {
+        d->hour = keep_time->hour;
+        d->minute = keep_time->minute;
+        d->second = keep_time->second;
+        d->micro = keep_time->micro;
+      }
+      return Item(*d);
+    }
+  }
+  return std::nullopt;
+}
+
+size_t cp936_length(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) {
+    if (c < 0x80)
+      n += 1;
+    else if ((c & 0xC0) != 0x80)
+      n += 2;  // lead byte of a multi-byte character
+  }
+  return n;
+}
+
+bool is_valid_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra;
+    uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + static_cast<size_t>(extra) >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+}  // namespace fin::host::dw

@@ -1,0 +1,146 @@
+// Cell values of a DataWindow: an exact decimal, a date-time, and the null-aware
+// item that a row holds for each column.
+//
+// The DataWindow engine keeps its cells in these small types so that a retrieved
+// row costs little more than its values. Decimals are exact (a 128-bit mantissa
+// with a decimal scale, at most 28 places, half away from zero everywhere);
+// date-times carry microseconds. Conversions from text and from double live here,
+// at one place each, so that setitem, retrieve, importfile and the expression
+// engine agree.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace fin::host::dw {
+
+__extension__ typedef __int128 Int128;
+
+// Exact decimal: value = mantissa / 10^scale. Intentionally copyable.
+class Decimal {
+ public:
+  static constexpr int kMaxScale = 28;
+
+  constexpr Decimal() = default;
+  static Decimal from_int(int64_t v) { return Decimal(v, 0); }
+  // Parses "[-+]digits[.digits][e[-+]digits]" after trimming ASCII blanks.
+  static std::optional<Decimal> parse(std::string_view text);
+  // The one place where a double becomes a decimal: 15 significant digits,
+  // half away from zero, then exact (0.15 * 200 gives 30).
+  static std::optional<Decimal> from_double(double v);
+
+  double to_double() const;
+  // Truncates toward zero.
+  int64_t to_int() const;
+  // Plain digits, no exponent, trailing fractional zeros dropped ("500", "0.5").
+  std::string to_string() const;
+  // Fixed number of places, rounded half away from zero ("1234.50" for places 2).
+  std::string to_fixed(int places) const;
+
+  Decimal rounded(int places) const;  // half away from zero
+  bool is_zero() const { return m_mantissa == 0; }
+  bool is_negative() const { return m_mantissa < 0; }
+  int scale() const { return m_scale; }
+
+  Decimal operator-() const { return Decimal(-m_mantissa, m_scale); }
+  friend Decimal operator+(const Decimal& a, const Decimal& b);
+  friend Decimal operator-(const Decimal& a, const Decimal& b);
+  friend Decimal operator*(const Decimal& a, const Decimal& b);
+  // Division rounded to 28 significant digits; REQUIRES: !b.is_zero().
+  static Decimal divide(const Decimal& a, const Decimal& b);
+
+  friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
+  friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+
+ private:
+  friend struct DecimalAccess;
+  constexpr Decimal(Int128 m, int s) : m_mantissa(m), m_scale(static_cast<int8_t>(s)) {}
+  Decimal normalized() const;
+
+  Int128 m_mantissa = 0;
+  int8_t m_scale = 0;
+};
+
+// Calendar date and time of day with microseconds. Intentionally copyable.
+struct DateTime {
+  int16_t year = 1900;
+  int8_t month = 1;
+  int8_t day = 1;
+  int8_t hour = 0;
+  int8_t minute = 0;
+  int8_t second = 0;
+  int32_t micro = 0;
+
+  // "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a blank and
+  // "hh:mm[:ss[.f…]]". Checks the calendar. Nothing else is accepted.
+  static std::optional<DateTime> parse(std::string_view text);
+  // True when the text holds a date part only (no time given).
+  static bool has_time_part(std::string_view text);
+  std::string to_string() const;    // "yyyy-mm-dd hh:mm:ss"
+  std::string date_string() const;  // "yyyy-mm-dd"
+  DateTime date_only() const { return DateTime{year, month, day, 0, 0, 0, 0}; }
+  friend auto operator<=>(const DateTime&, const DateTime&) = default;
+};
+
+// Column types of a layout.
+enum class ColType : uint8_t { Char, Decimal, Long, Datetime, Date };
+
+// A cell or an expression value. Null is the monostate alternative.
+class Item {
+ public:
+  Item() = default;
+  Item(std::string s) : m_v(std::move(s)) {}
+  Item(const char* s) : m_v(std::string(s)) {}
+  Item(Decimal d) : m_v(d) {}
+  Item(int64_t v) : m_v(v) {}
+  Item(int v) : m_v(static_cast<int64_t>(v)) {}
+  Item(double v) : m_v(v) {}
+  Item(DateTime v) : m_v(v) {}
+  Item(bool v) : m_v(v) {}
+
+  bool is_null() const { return m_v.index() == 0; }
+  bool is_string() const { return std::holds_alternative<std::string>(m_v); }
+  bool is_decimal() const { return std::holds_alternative<Decimal>(m_v); }
+  bool is_long() const { return std::holds_alternative<int64_t>(m_v); }
+  bool is_double() const { return std::holds_alternative<double>(m_v); }
+  bool is_datetime() const { return std::holds_alternative<DateTime>(m_v); }
+  bool is_bool() const { return std::holds_alternative<bool>(m_v); }
+  bool is_number() const { return is_decimal() || is_long() || is_double(); }
+
+  const std::string& str() const { return std::get<std::string>(m_v); }
+  const Decimal& dec() const { return std::get<Decimal>(m_v); }
+  int64_t lng() const { return std::get<int64_t>(m_v); }
+  double dbl() const { return std::get<double>(m_v); }
+  const DateTime& dt() const { return std::get<DateTime>(m_v); }
+  bool boolean() const { return std::get<bool>(m_v); }
+
+  // Numeric view: decimal of a long or decimal; a double through from_double.
+  std::optional<Decimal> as_decimal() const;
+  std::optional<double> as_double() const;
+  // Text as a script's string() would give it ("" never; null stays null).
+  std::optional<std::string> as_text() const;
+
+  friend bool operator==(const Item& a, const Item& b) = default;
+
+ private:
+  std::variant<std::monostate, std::string, Decimal, int64_t, double, DateTime, bool> m_v;
+};
+
+// Converts a value to a column's type the way setitem stores it: text into a
+// date by the date rules (empty or unparsable: null; a "yyyy-mm-dd" text keeps
+// `keep_time`'s time of day when given); decimal to the column's scale, half away
+// from zero; decimal into long truncated. Returns nullopt when the value cannot
+// be converted at all (a text that is no number for a numeric column).
+std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
+                                      const DateTime* keep_time = nullptr);
+
+// Length in code-page-936 bytes: 1 for U+0000..U+007F, 2 for every other
+// character. Text is UTF-8.
+size_t cp936_length(std::string_view utf8);
+bool is_valid_utf8(std::string_view bytes);
+
+}  // namespace fin::host::dw

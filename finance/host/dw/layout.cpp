@@ -1,0 +1,138 @@
+// Layout definitions, their builder and the registry by name.
+#include "finance/host/dw/layout.h"
+
+#include <cctype>
+#include <memory>
+
+namespace fin::host::dw {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::map<std::string, std::unique_ptr<LayoutDef>>& registry() {
+  static std::map<std::string, std::unique_ptr<LayoutDef>> r;
+  return r;
+}
+
+ColumnDef make_col(std::string name, ColType type, int length, int scale) {
+  ColumnDef c;
+  c.name = std::move(name);
+  c.type = type;
+  c.length = length;
+  c.scale = scale;
+  return c;
+}
+
+}  // namespace
+
+std::string ColumnDef::db_column() const {
+  if (source.empty() || source.find(' ') != std::string::npos ||
+      source.find('\'') != std::string::npos)
+    return name;
+  size_t dot = source.rfind('.');
+  return dot == std::string::npos ? source : source.substr(dot + 1);
+}
+
+int LayoutDef::column_index(std::string_view n) const {
+  std::string key = lower(n);
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (lower(columns[i].name) == key) return static_cast<int>(i);
+  return -1;
+}
+
+LayoutBuilder::LayoutBuilder(std::string name) { m_def.name = std::move(name); }
+LayoutBuilder& LayoutBuilder::select(std::string sql) {
+  m_def.select = std::move(sql);
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::update_table(std::string table) {
+  m_def.update_table = std::move(table);
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::arg(std::string name, ColType type) {
+  m_def.args.push_back({std::move(name), type});
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::column(ColumnDef c) {
+  m_def.object_order.push_back(c.name);
+  m_def.columns.push_back(std::move(c));
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::compute(std::string name, std::string expression, ComputeBand band,
+                                      std::string format) {
+  m_def.object_order.push_back(name);
+  m_def.computes.push_back({std::move(name), std::move(expression), band, std::move(format)});
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::text(std::string name, std::string text, bool visible) {
+  m_def.object_order.push_back(name);
+  ObjectDef o;
+  o.kind = ObjectKind::Text;
+  o.name = std::move(name);
+  o.text = std::move(text);
+  o.visible = visible;
+  m_def.objects.push_back(std::move(o));
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::button(std::string name, std::string text, std::string tag) {
+  m_def.object_order.push_back(name);
+  ObjectDef o;
+  o.kind = ObjectKind::Button;
+  o.name = std::move(name);
+  o.text = std::move(text);
+  o.tag = std::move(tag);
+  m_def.objects.push_back(std::move(o));
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::drawing(std::string name, std::string type) {
+  m_def.object_order.push_back(name);
+  ObjectDef o;
+  o.kind = ObjectKind::Drawing;
+  o.name = std::move(name);
+  o.type = std::move(type);
+  m_def.objects.push_back(std::move(o));
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::brings_one_row() {
+  m_def.brings_one_row = true;
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::zero_test(std::string column) {
+  m_def.zero_test_column = std::move(column);
+  return *this;
+}
+
+ColumnDef char_col(std::string name, int length) {
+  return make_col(std::move(name), ColType::Char, length, 0);
+}
+ColumnDef dec_col(std::string name, int scale) {
+  return make_col(std::move(name), ColType::Decimal, 0, scale);
+}
+ColumnDef long_col(std::string name) { return make_col(std::move(name), ColType::Long, 0, 0); }
+ColumnDef datetime_col(std::string name) {
+  return make_col(std::move(name), ColType::Datetime, 0, 0);
+}
+ColumnDef date_col(std::string name) { return make_col(std::move(name), ColType::Date, 0, 0); }
+
+void LayoutRegistry::add(LayoutDef def) {
+  std::string key = lower(def.name);
+  auto& slot = registry()[key];
+  // Replacing keeps the address stable for DataWindows that hold the old one.
+  if (slot)
+    *slot = std::move(def);
+  else
+    slot = std::make_unique<LayoutDef>(std::move(def));
+}
+
+const LayoutDef* LayoutRegistry::find(std::string_view name) {
+  auto it = registry().find(lower(name));
+  return it == registry().end() ? nullptr : it->second.get();
+}
+
+void LayoutRegistry::clear() { registry().clear(); }
+
+}  // namespace fin::host::dw

@@ -1,0 +1,136 @@
+// DataWindow objects (layouts): what a DataWindow shows, edits, retrieves and
+// saves, declared once as data and kept in a registry by name.
+//
+// Module layouts are declared beside the window folders that own them, host
+// layouts by the framework; both call LayoutRegistry::add() at start-up (or from
+// a test). A definition is plain data; a DataWindow copies what it may change at
+// run time (tab orders, texts, visibility, initial values) into its own object
+// table, so a registered layout never changes after add().
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "finance/host/dw/item.h"
+
+namespace fin::host::dw {
+
+enum class EditStyle : uint8_t { Edit, CheckBox, CodeTable, DropDownDw, EditMask };
+
+struct ColumnDef {
+  std::string name;
+  ColType type = ColType::Char;
+  int length = 0;  // char(n): n bytes of code page 936; 0 = unlimited
+  int scale = 0;   // decimal(s)
+  // "table.column", a constant ("'' AS t_supcust_t"), or "" for external layouts.
+  std::string source;
+  bool updatable = false;
+  bool key = false;
+  bool identity = false;
+  std::string initial;  // text, converted to the column type at insertrow
+  EditStyle edit = EditStyle::Edit;
+  std::string check_on = "1", check_off = "0";
+  std::vector<std::pair<std::string, std::string>> code_table;  // display, data
+  std::string dddw_object, dddw_display, dddw_data;             // drop-down DataWindow
+  std::string edit_mask;
+  std::string format;
+  int tab_order = 0;  // 0 = not enterable
+  bool visible = true;
+  std::string validation, validation_msg;
+  std::string protect;
+  int edit_limit = 0;  // code-page-936 bytes; 0 = none
+  int width = 0;
+
+  // The database column that update writes: the part after the dot of a
+  // "table.column" source, else the name itself.
+  std::string db_column() const;
+};
+
+enum class ComputeBand : uint8_t { Detail, Summary };
+
+struct ComputeDef {
+  std::string name;
+  std::string expression;
+  ComputeBand band = ComputeBand::Detail;
+  std::string format;
+};
+
+enum class ObjectKind : uint8_t { Column, Compute, Text, Button, Drawing };
+
+struct ObjectDef {
+  ObjectKind kind = ObjectKind::Text;
+  std::string name;
+  std::string text;
+  std::string tag;
+  bool visible = true;
+  std::string type;  // drawing objects: "line", "rectangle", "roundrectangle", …
+};
+
+struct ArgDef {
+  std::string name;
+  ColType type = ColType::Char;
+};
+
+struct LayoutDef {
+  std::string name;
+  std::vector<ColumnDef> columns;
+  std::vector<ComputeDef> computes;
+  std::vector<ObjectDef> objects;  // texts, buttons, drawings
+  // Names of all objects in definition order; filled by the builder. When
+  // empty, columns, computed fields and then the other objects are listed.
+  std::vector<std::string> object_order;
+  std::vector<ArgDef> args;
+  // Portable SELECT with ":name" placeholders for the retrieval arguments;
+  // empty for an external layout.
+  std::string select;
+  std::string update_table;  // empty: not updatable
+  bool brings_one_row = false;
+  std::string zero_test_column;
+
+  bool external() const { return select.empty(); }
+  int column_index(std::string_view name) const;  // -1 when absent
+};
+
+// Builds a layout in definition order.
+class LayoutBuilder {
+ public:
+  explicit LayoutBuilder(std::string name);
+  LayoutBuilder& select(std::string sql);
+  LayoutBuilder& update_table(std::string table);
+  LayoutBuilder& arg(std::string name, ColType type);
+  LayoutBuilder& column(ColumnDef c);
+  LayoutBuilder& compute(std::string name, std::string expression,
+                         ComputeBand band = ComputeBand::Detail, std::string format = {});
+  LayoutBuilder& text(std::string name, std::string text, bool visible = true);
+  LayoutBuilder& button(std::string name, std::string text, std::string tag = {});
+  LayoutBuilder& drawing(std::string name, std::string type);
+  LayoutBuilder& brings_one_row();
+  LayoutBuilder& zero_test(std::string column);
+  LayoutDef build() const { return m_def; }
+
+ private:
+  LayoutDef m_def;
+};
+
+// Column shorthands for definitions: char_col("c_bill_no", 14), dec_col("c_bill_sum", 4)…
+ColumnDef char_col(std::string name, int length);
+ColumnDef dec_col(std::string name, int scale);
+ColumnDef long_col(std::string name);
+ColumnDef datetime_col(std::string name);
+ColumnDef date_col(std::string name);
+
+// Registry of layouts by name (names compared case-insensitively). Not thread-safe:
+// layouts are registered at start-up, on the one script thread.
+class LayoutRegistry {
+ public:
+  // Adds or replaces a definition.
+  static void add(LayoutDef def);
+  // nullptr when no such layout.
+  static const LayoutDef* find(std::string_view name);
+  static void clear();
+};
+
+}  // namespace fin::host::dw

@@ -1,0 +1,37 @@
+// The transaction object as the DataWindow engine's database port: retrieve
+// and update of a DataWindow bound with settransobject(sqlca) run through the
+// same connection and set the same status fields as the scripts' own SQL.
+#pragma once
+
+#include "finance/host/dw/db_port.h"
+#include "finance/host/sql/transaction.h"
+
+namespace fin::host::dw {
+
+// Does not own the transaction, which must outlive it. Intentionally copyable.
+class SqlcaPort : public DbPort {
+ public:
+  explicit SqlcaPort(sql::Transaction& tx) : m_tx(&tx) {}
+
+  bool select(const std::string& sql, const SqlParams& params,
+              std::vector<std::vector<Item>>& rows) override;
+  bool execute(const std::string& sql, const SqlParams& params, long long& changed) override;
+  long long last_identity() override { return m_tx->last_insert_id(); }
+  bool savepoint(const std::string& name) override;
+  bool release(const std::string& name) override;
+  bool rollback_to(const std::string& name) override;
+  DbError last_error() const override;
+  void set_error(const DbError& e) override;
+
+  sql::Transaction& transaction() const { return *m_tx; }
+
+ private:
+  sql::Transaction* m_tx;
+};
+
+// Named parameters in the positional order the transaction expects: each
+// ":name" of the text in the order of its first appearance. Unknown names
+// bind null.
+sql::Params positional_params(const std::string& sql, const SqlParams& params);
+
+}  // namespace fin::host::dw

@@ -1,0 +1,435 @@
+// Buffers, items, status, filter/sort/find and the save path of a DataWindow
+// over a small detail table with an identity key.
+#include "finance/host/dw/datawindow.h"
+
+#include <gtest/gtest.h>
+
+#include "finance/host/dw/tests/sqlite_port.h"
+#include "finance/host/dw/value_bridge.h"
+
+namespace fin::host::dw {
+namespace {
+
+using testing::SqlitePort;
+
+Value V(const char* s) { return Value(*fin::host::Decimal::parse(s)); }
+
+std::string show(const Item& v) {
+  if (v.is_null()) return "null";
+  return *v.as_text();
+}
+std::string show(const Value& v) { return show(from_value(v)); }
+
+void register_detail_layout() {
+  ColumnDef seq = dec_col("c_seq_id", 0);
+  seq.source = "t_detail.c_seq_id";
+  seq.key = seq.identity = seq.updatable = true;
+  ColumnDef bill = char_col("c_bill_no", 14);
+  bill.updatable = true;
+  bill.tab_order = 10;
+  ColumnDef name = char_col("c_name", 4);
+  name.updatable = true;
+  name.tab_order = 20;
+  ColumnDef sum = dec_col("c_bill_sum", 4);
+  sum.updatable = true;
+  sum.tab_order = 30;
+  sum.validation = "dec(gettext()) <= 1000";
+  sum.validation_msg = "too much";
+  ColumnDef tax = dec_col("tax", 4);
+  tax.updatable = true;
+  tax.initial = "0.17";
+  ColumnDef date = datetime_col("c_date");
+  date.updatable = true;
+  date.tab_order = 40;
+  date.edit_mask = "yyyy-mm-dd";
+  ColumnDef qty = long_col("c_qty");
+  qty.updatable = true;
+  LayoutRegistry::add(
+      LayoutBuilder("d_detail")
+          .select("SELECT c_seq_id, c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty "
+                  "FROM t_detail WHERE c_bill_no = :bill OR :bill IS NULL ORDER BY c_seq_id")
+          .arg("bill", ColType::Char)
+          .update_table("t_detail")
+          .column(seq)
+          .column(bill)
+          .column(name)
+          .column(sum)
+          .column(tax)
+          .column(date)
+          .column(qty)
+          .compute("c_taxsum", "(c_bill_sum * tax) / (1 + tax)")
+          .compute("c_total", "sum(c_bill_sum for all)", ComputeBand::Summary)
+          .compute("c_tax_total", "sum(c_taxsum for all)", ComputeBand::Summary)
+          .text("t_supname", "")
+          .button("cb_c_supplier_no", "...")
+          .build());
+}
+
+class DetailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    register_detail_layout();
+    db.exec(
+        "CREATE TABLE t_detail (c_seq_id INTEGER PRIMARY KEY AUTOINCREMENT, c_bill_no "
+        "CHAR(14), c_name CHAR(4), c_bill_sum DECIMAL(18,4), tax DECIMAL(18,4), c_date TEXT, "
+        "c_qty INTEGER)");
+    ASSERT_EQ(dw.set_dataobject("d_detail"), 1);
+    dw.settransobject(&db);
+  }
+  // Rows of the table as "id:bill:name:sum" in key order.
+  std::string table() {
+    std::vector<std::vector<Item>> rows;
+    db.select("SELECT c_seq_id, c_bill_no, c_name, c_bill_sum FROM t_detail ORDER BY c_seq_id", {},
+              rows);
+    std::string out;
+    for (auto& r : rows)
+      out += show(r[0]) + ":" + show(r[1]) + ":" + show(r[2]) + ":" + show(r[3]) + " ";
+    return out;
+  }
+  void seed() {
+    db.exec(
+        "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax) VALUES "
+        "('B1', 'a', 10, 0.17), ('B1', 'b', 0, 0.17), ('B1', 'c', NULL, 0.17), "
+        "('B1', 'd', 5.5, 0.17)");
+    ASSERT_EQ(dw.retrieve({Value("B1")}), 4);
+  }
+
+  SqlitePort db;
+  DataWindow dw;
+};
+
+TEST(RowStatusTable, EveryTransition) {
+  using S = RowStatus;
+  using E = RowEvent;
+  struct Case {
+    S from;
+    E event;
+    S to;
+  } cases[] = {
+      {S::NotModified, E::Inserted, S::New},
+      {S::New, E::ItemSet, S::NewModified},
+      {S::NewModified, E::ItemSet, S::NewModified},
+      {S::NotModified, E::ItemSet, S::DataModified},
+      {S::DataModified, E::ItemSet, S::DataModified},
+      {S::DataModified, E::Saved, S::NotModified},
+      {S::NewModified, E::Saved, S::NotModified},
+      {S::New, E::Retrieved, S::NotModified},
+      {S::DataModified, E::ItemsCleared, S::NotModified},
+      {S::NewModified, E::ItemsCleared, S::NewModified},
+      {S::NotModified, E::ForceNew, S::New},
+      {S::New, E::ForceDataModified, S::NewModified},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(next_status(c.from, c.event), c.to)
+        << status_name(c.from) << " + " << static_cast<int>(c.event);
+}
+
+TEST_F(DetailTest, InsertedRowsAreWrittenWithTheirIdentityAndUntouchedOnesAreNot) {
+  EXPECT_EQ(dw.getrow(), 0);
+  EXPECT_EQ(dw.insertrow(0), 1);
+  EXPECT_EQ(dw.getrow(), 1);
+  EXPECT_EQ(dw.insertrow(0), 2);
+  EXPECT_EQ(dw.insertrow(0), 3);
+  EXPECT_EQ(dw.getrow(), 1);  // unchanged by insertrow into a non-empty one
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::New);
+  EXPECT_EQ(show(dw.getitem(1, "tax")), "0.17");  // initial value
+  EXPECT_EQ(dw.setitem(1, "c_bill_no", Value("B7")), 1);
+  EXPECT_EQ(dw.setitem(1, "c_bill_sum", V("12.34567")), 1);
+  EXPECT_EQ(dw.setitem(2, "c_bill_no", Value("B7")), 1);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::NewModified);
+  EXPECT_EQ(dw.modifiedcount(), 2);
+  dw.check_invariants();
+
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements,
+            (std::vector<std::string>{
+                "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+                "(:p1, :p2, :p3, :p4, :p5, :p6)",
+                "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+                "(:p1, :p2, :p3, :p4, :p5, :p6)"}));
+  EXPECT_EQ(table(), "1:B7:null:12.3457 2:B7:null:null ");
+  // Identity keys are in the rows at once; the untouched row stays New.
+  EXPECT_EQ(show(dw.getitem(1, "c_seq_id")), "1");
+  EXPECT_EQ(show(dw.getitem(2, "c_seq_id")), "2");
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
+  EXPECT_EQ(dw.getrowstatus(3), RowStatus::New);
+  dw.check_invariants();
+
+  EXPECT_EQ(dw.retrieve({Value("B7")}), 2);
+  EXPECT_EQ(show(dw.getitem(2, "c_seq_id")), "2");
+  EXPECT_EQ(dw.getrow(), 1);
+}
+
+TEST_F(DetailTest, IdentityWaitsForResetupdateWhenTheFlagIsOff) {
+  dw.insertrow(0);
+  dw.setitem(1, "c_bill_no", Value("B8"));
+  ASSERT_EQ(dw.update(true, false), 1);
+  EXPECT_TRUE(dw.getitem(1, "c_seq_id").is_null());
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::NewModified);
+  dw.resetupdate();
+  EXPECT_EQ(show(dw.getitem(1, "c_seq_id")), "1");
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
+}
+
+TEST_F(DetailTest, OnlyDeleterowOfARetrievedRowQueuesADelete) {
+  seed();
+  dw.insertrow(0);
+  dw.setitem(5, "c_name", Value("new"));
+  EXPECT_EQ(dw.deleterow(5), 1);  // never stored: dropped
+  EXPECT_EQ(dw.deleterow(9), -1);
+  EXPECT_EQ(dw.rowsdiscard(3, 3, Buffer::Primary), 1);
+  dw.scrolltorow(3);
+  EXPECT_EQ(dw.deleterow(0), 1);  // the current row ('d')
+  EXPECT_EQ(dw.getrow(), 2);      // same index clamped to the count
+  EXPECT_EQ(dw.deletedcount(), 1);
+  dw.check_invariants();
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements, std::vector<std::string>{"DELETE FROM t_detail WHERE c_seq_id = :p1"});
+  EXPECT_EQ(table(), "1:B1:a:10 2:B1:b:0 3:B1:c:null ");
+  EXPECT_EQ(dw.deletedcount(), 0);
+
+  db.statements.clear();
+  dw.reset();
+  EXPECT_EQ(dw.getrow(), 0);
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_TRUE(db.statements.empty());
+}
+
+TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
+  seed();
+  dw.setitem(1, "c_name", Value("x"));
+  dw.setitem(1, "c_name", Value("y"));
+  dw.setitem(2, "c_bill_sum", V("0"));  // the same value still counts
+  EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
+  EXPECT_EQ(show(dw.getitem(1, "c_name", Buffer::Primary, true)), "a");
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements, (std::vector<std::string>{
+                               "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2",
+                               "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2"}));
+  EXPECT_EQ(table(), "1:B1:y:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
+}
+
+TEST_F(DetailTest, FilterHidesRowsFromCountsFindsAndSumsButNotFromUpdate) {
+  seed();
+  ASSERT_EQ(dw.setfilter("c_bill_sum<>0"), 1);
+  ASSERT_EQ(dw.filter(), 1);
+  EXPECT_EQ(dw.rowcount(), 2);  // zero and null rows hidden
+  EXPECT_EQ(dw.filteredcount(), 2);
+  EXPECT_EQ(show(dw.getitem(1, "c_total")), "15.5");
+  EXPECT_EQ(dw.find("c_name = 'b'", 1, dw.rowcount()), 0);
+  EXPECT_EQ(dw.find("c_name = 'd'", 1, dw.rowcount()), 2);
+  dw.check_invariants();
+
+  // An invalid filter is refused and the old one stays.
+  EXPECT_EQ(dw.setfilter("c_nosuch = 1"), -1);
+  dw.setitem(1, "c_bill_sum", V("0"));
+  dw.filter();
+  EXPECT_EQ(dw.rowcount(), 1);
+
+  // Filtered rows are written.
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(table(), "1:B1:a:0 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
+
+  // Clearing the filter brings every row back in its original order.
+  dw.setfilter("");
+  dw.filter();
+  std::string names;
+  for (int64_t r = 1; r <= dw.rowcount(); ++r) names += show(dw.getitem(r, "c_name"));
+  EXPECT_EQ(names, "abcd");
+}
+
+TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
+  seed();
+  dw.deleterow(4);  // delete 'd'
+  dw.insertrow(0);
+  dw.setitem(4, "c_name", Value("new"));
+  dw.setitem(1, "c_name", Value("z"));
+  db.exec("DELETE FROM t_detail WHERE c_seq_id IN (1, 4)");  // gone behind our back
+
+  struct Recorder : DataWindowObserver {
+    std::vector<DbErrorEvent> errors;
+    int reported = 0;
+    int dberror(DataWindow&, const DbErrorEvent& e) override {
+      errors.push_back(e);
+      return 0;
+    }
+    void report_dberror(DataWindow&, const DbErrorEvent&) override { ++reported; }
+  } rec;
+  dw.set_observer(&rec);
+  EXPECT_EQ(dw.update(), -1);
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_EQ(rec.errors[0].text, "row changed or deleted since it was retrieved");
+  EXPECT_EQ(rec.errors[0].row, 1);
+  EXPECT_EQ(rec.reported, 1);
+  EXPECT_EQ(db.last_error().text, "row changed or deleted since it was retrieved");
+  // The DELETE of the gone row succeeded; the failing UPDATE came before the
+  // INSERT, and nothing stays written.
+  EXPECT_EQ(db.statements.size(), 2u);
+  EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null ");
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+  EXPECT_EQ(dw.getrowstatus(4), RowStatus::NewModified);
+  EXPECT_EQ(dw.deletedcount(), 1);
+
+  // Put right, the same rows save.
+  dw.setitemstatus(1, "", Buffer::Primary, RowStatus::NotModified);
+  db.statements.clear();
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements.size(), 2u);
+  EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null 5:null:new:null ");
+}
+
+TEST_F(DetailTest, TextLongerThanItsColumnInCodePage936BytesFailsTheUpdate) {
+  dw.insertrow(0);
+  dw.setitem(1, "c_name", Value("已审核"));  // 6 bytes into char(4)
+  EXPECT_EQ(dw.update(), -1);
+  EXPECT_TRUE(db.statements.empty());
+  EXPECT_EQ(db.last_error().text, "string would be truncated");
+  dw.setitem(1, "c_name", Value("已审"));  // 4 bytes fit
+  EXPECT_EQ(dw.update(), 1);
+}
+
+TEST_F(DetailTest, SumsSkipNullsAndDivisionByZeroIsNull) {
+  EXPECT_TRUE(dw.getitem(1, "c_total").is_null());  // empty DataWindow
+  dw.insertrow(0);
+  dw.insertrow(0);
+  EXPECT_EQ(show(dw.getitem(1, "c_total")), "0");  // all null
+  dw.setitem(1, "c_bill_sum", V("117"));
+  dw.setitem(2, "c_bill_sum", V("10"));
+  dw.setitem(2, "tax", V("-1"));
+  EXPECT_EQ(show(dw.getitem(1, "c_taxsum")), "17");
+  EXPECT_TRUE(dw.getitem(2, "c_taxsum").is_null());
+  EXPECT_EQ(show(dw.getitem(2, "c_tax_total")), "17");  // aggregate of a computed field
+  EXPECT_EQ(show(dw.getitemnumber(1, "c_total")), "127");
+  EXPECT_EQ(dw.getitemnumber(1, "c_total").kind(), fin::host::Kind::Double);
+}
+
+TEST_F(DetailTest, SetitemConvertsOrRefuses) {
+  dw.insertrow(0);
+  struct Case {
+    const char* column;
+    Value value;
+    int rc;
+    const char* stored;
+  } cases[] = {
+      {"c_qty", V("12.9"), 1, "12"},
+      {"c_bill_sum", V("1.00005"), 1, "1.0001"},
+      {"c_bill_sum", Value("abc"), -1, "1.0001"},
+      {"c_date", Value("2009-10-01"), 1, "2009-10-01 00:00:00"},
+      {"c_date", Value("bad"), 1, "null"},
+      {"c_name", Value("0123456789012345678"), 1, "0123456789012345678"},
+      {"c_nosuch", Value("x"), -1, nullptr},
+      {"cb_c_supplier_no", Value("x"), -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dw.setitem(1, c.column, c.value), c.rc) << c.column;
+    if (c.stored) {
+      EXPECT_EQ(show(dw.getitem(1, c.column)), c.stored) << c.column;
+    }
+  }
+  EXPECT_EQ(dw.setitem(2, "c_name", Value("x")), -1);
+  // A text object stands for its text.
+  EXPECT_EQ(dw.setitem(1, "t_supname", Value("供应商")), 1);
+  EXPECT_EQ(show(dw.getitemstring(1, "t_supname")), "供应商");
+  EXPECT_EQ(dw.object_text("t_supname"), "供应商");
+}
+
+TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
+  seed();
+  EXPECT_THROW(dw.getitemstring(1, "c_nosuch"), ScriptError);
+  EXPECT_THROW(dw.object_get("c_nosuch", 1), ScriptError);
+  EXPECT_THROW(dw.object_set("c_nosuch", 1, Value("x")), ScriptError);
+  EXPECT_TRUE(dw.getitemstring(9, "c_name").is_null());
+  EXPECT_TRUE(dw.getitemstring(0, "c_name").is_null());
+  EXPECT_EQ(show(dw.getitemstring(1, 3)), "a");  // by number
+  EXPECT_EQ(show(dw.getitemdecimal(4, "c_bill_sum")), "5.5");
+}
+
+TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
+  seed();
+  dw.setitem(1, "c_name", Value("x"));
+  EXPECT_EQ(dw.getitemstatus(1, "c_name", Buffer::Primary), RowStatus::DataModified);
+  EXPECT_EQ(dw.setitemstatus(1, "c_name", Buffer::Primary, RowStatus::NotModified), 1);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
+
+  dw.setitem(2, "c_name", Value("x"));
+  dw.setitem(2, "c_bill_sum", V("3"));
+  dw.setitemstatus(2, "c_name", Buffer::Primary, RowStatus::NotModified);
+  EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements,
+            std::vector<std::string>{"UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2"});
+}
+
+TEST_F(DetailTest, FindSearchesForwardBackwardAndRefusesBadText) {
+  seed();
+  struct Case {
+    const char* expr;
+    int64_t start, end, expected;
+  } cases[] = {
+      {"c_bill_sum > 1", 1, 4, 1}, {"c_bill_sum > 1", 2, 4, 4}, {"c_bill_sum > 1", 4, 1, 4},
+      {"c_bill_sum > 1", 3, 1, 1}, {"c_bill_sum > 1", 1, 0, 0}, {"c_bill_sum > 100", 1, 4, 0},
+      {"c_bill_sum >", 1, 4, -1},  {"c_name = 'c'", 1, 99, 3},  {"isnull(c_bill_sum)", 1, 4, 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dw.find(c.expr, c.start, c.end), c.expected)
+        << c.expr << " " << c.start << ".." << c.end;
+}
+
+TEST_F(DetailTest, SortsOnTwoKeysWithNullsFirst) {
+  seed();
+  dw.setitem(1, "c_qty", Value(2));
+  dw.setitem(2, "c_qty", Value(1));
+  dw.setitem(3, "c_qty", Value(2));
+  dw.setitem(4, "c_qty", Value(1));
+  ASSERT_EQ(dw.setsort("c_qty A, c_bill_sum D"), 1);
+  ASSERT_EQ(dw.sort(), 1);
+  std::string names;
+  for (int64_t r = 1; r <= 4; ++r) names += show(dw.getitem(r, "c_name"));
+  EXPECT_EQ(names, "dbac");
+  EXPECT_EQ(dw.setsort("c_nosuch A"), -1);
+}
+
+TEST_F(DetailTest, EditCycleValidatesConvertsAndKeepsTheTimeUnderADateMask) {
+  seed();
+  dw.setitem(1, "c_date", Value("2009-10-01 18:30:00"));
+  ASSERT_EQ(dw.setcolumn("c_date"), 1);
+  EXPECT_EQ(dw.setcolumn("c_seq_id"), -1);  // tab order 0
+  EXPECT_EQ(dw.setcolumn("nosuch"), -1);
+  EXPECT_EQ(dw.getcolumnname(), "c_date");
+  dw.settext("2009-10-05");
+  EXPECT_EQ(dw.gettext(), "2009-10-05");
+  EXPECT_EQ(dw.accepttext(), 1);
+  EXPECT_EQ(show(dw.getitem(1, "c_date")), "2009-10-05 18:30:00");
+  dw.settext("2009-10-06 23:59");
+  EXPECT_EQ(dw.accepttext(), 1);
+  EXPECT_EQ(show(dw.getitem(1, "c_date")), "2009-10-06 23:59:00");
+
+  dw.setcolumn("c_bill_sum");
+  dw.settext("2000");
+  std::string msg;
+  EXPECT_FALSE(dw.validate_pending(&msg));
+  EXPECT_EQ(msg, "too much");
+  EXPECT_EQ(dw.accepttext(), -1);
+  EXPECT_EQ(show(dw.getitem(1, "c_bill_sum")), "10");
+  dw.settext("abc");  // no number
+  EXPECT_EQ(dw.accepttext(), -1);
+  dw.settext("");
+  EXPECT_EQ(dw.accepttext(), 1);
+  EXPECT_TRUE(dw.getitem(1, "c_bill_sum").is_null());
+  EXPECT_EQ(dw.accepttext(), 1);  // nothing pending
+}
+
+TEST_F(DetailTest, RetrieveBindsNullArgumentsAndReportsErrors) {
+  seed();
+  EXPECT_EQ(dw.retrieve({Value()}), 4);
+  EXPECT_EQ(dw.retrieve({Value("nobill")}), 0);
+  EXPECT_EQ(dw.getrow(), 0);
+  db.exec("DROP TABLE t_detail");
+  EXPECT_EQ(dw.retrieve({Value("B1")}), -1);
+  DataWindow unbound;
+  unbound.set_dataobject("d_detail");
+  EXPECT_EQ(unbound.retrieve(), -1);
+}
+
+}  // namespace
+}  // namespace fin::host::dw

@@ -1,0 +1,214 @@
+// The expression language over one row of named cells, and the exact decimal
+// underneath it.
+#include "finance/host/dw/expression.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace fin::host::dw {
+namespace {
+
+// One row of cells by name; every name is a column.
+class OneRow : public NameResolver, public EvalContext {
+ public:
+  explicit OneRow(std::vector<std::pair<std::string, Item>> cells) : m_cells(std::move(cells)) {}
+  std::optional<NameRef> resolve(std::string_view name) const override {
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+      const std::string& n = m_cells[i].first;
+      if (n.size() == name.size() &&
+          std::equal(n.begin(), n.end(), name.begin(),
+                     [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        return NameRef{NameRef::Kind::Column, static_cast<int>(i)};
+    }
+    return std::nullopt;
+  }
+  const Item& column_value(int64_t, int c) const override {
+    return m_cells[static_cast<size_t>(c)].second;
+  }
+  Item computed_value(int64_t, int) const override { return Item(); }
+  int64_t row_count() const override { return 1; }
+  std::string pending_text() const override { return "12.5"; }
+
+ private:
+  std::vector<std::pair<std::string, Item>> m_cells;
+};
+
+Decimal D(const char* s) { return *Decimal::parse(s); }
+
+std::string show(const Item& v) {
+  if (v.is_null()) return "null";
+  if (v.is_bool()) return v.boolean() ? "true" : "false";
+  return *v.as_text();
+}
+
+OneRow fixture() {
+  return OneRow({{"c_should_sum", D("100.5")},
+                 {"c_already_sum", D("30.25")},
+                 {"c_already_sum2", Item()},
+                 {"tax", D("-1")},
+                 {"tax17", D("0.17")},
+                 {"yj_amt", D("117")},
+                 {"c_yj_qty", D("0")},
+                 {"c_num1", D("5")},
+                 {"c_dx_qty", D("10")},
+                 {"c_approve_tag", Item("1")},
+                 {"c_receipt_no", Item("  ")},
+                 {"c_work_date", Item()},
+                 {"c_operation_date", Item(*DateTime::parse("2009-03-01 09:05:07"))},
+                 {"c_supplierclient_no", Item("s001")},
+                 {"c_pay_way", Item("RMB")},
+                 {"c_name", Item("已审核")},
+                 {"n", Item(static_cast<int64_t>(7))}});
+}
+
+TEST(Expression, EvaluatesTheLayoutsExpressions) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"c_should_sum - c_already_sum", "70.25"},
+      {" c_should_sum  -  c_already_sum ", "70.25"},
+      {"c_should_sum - c_already_sum - c_already_sum2", "null"},
+      {"yj_amt * tax17 / (1 + tax17)", "17"},
+      {"(yj_amt * tax) / (1 + tax)", "null"},  // zero divisor gives null
+      {"if(c_yj_qty = 0, 0, c_num1 / c_yj_qty)", "0"},
+      {"if( isnull(c_work_date ) , c_operation_date , c_work_date )", "2009-03-01 09:05:07"},
+      {"if(c_approve_tag = '1', '√', '')", "√"},
+      {"isnull(c_receipt_no) or trim(c_receipt_no) = ''", "true"},
+      {"dec(gettext()) <= c_dx_qty", "false"},
+      {"c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN'", "true"},
+      {"c_supplierclient_no like 'S0%'", "true"},
+      {"c_supplierclient_no like 'S0_'", "false"},
+      {"c_name like '已_核'", "true"},
+      {"len(c_name)", "6"},
+      {"'a~'b' + \"~~c\"", "a'b~c"},
+      {"-c_num1 * 2 + n", "-3"},
+      {"1 / 3", "0.3333333333333333333333333333"},
+      {"dec('abc') + 1", "1"},
+      // Three-valued logic: false and null is false, true or null is true.
+      {"c_already_sum2 > 0 and 1 = 2", "false"},
+      {"c_already_sum2 > 0 or 1 = 1", "true"},
+      {"c_already_sum2 > 0 or 1 = 2", "null"},
+      {"not (c_already_sum2 > 0)", "null"},
+      {"NOT 1 = 2 AND 2 >= 2", "true"},
+      {"c_operation_date > '2009-03-01'", "true"},
+      {"c_approve_tag = 1", "true"},
+  };
+  OneRow row = fixture();
+  for (const Case& c : cases) {
+    std::string err;
+    auto e = Expression::compile(c.text, row, &err);
+    ASSERT_TRUE(e) << c.text << ": " << err;
+    EXPECT_EQ(show(e->evaluate(row, 1)), c.expected) << c.text;
+  }
+}
+
+TEST(Expression, RefusesBadTextWithAMessage) {
+  const char* bad[] = {"",
+                       "c_bill_sum <> 0",
+                       "c_num1 +",
+                       "'open",
+                       "sum(c_num1)",
+                       "trim(c_name, 1)",
+                       "nosuch(c_num1)",
+                       "c_num1 = = 1",
+                       "(c_num1",
+                       "c_num1 # 2"};
+  OneRow row = fixture();
+  for (const char* text : bad) {
+    std::string err;
+    EXPECT_FALSE(Expression::compile(text, row, &err)) << text;
+    EXPECT_FALSE(err.empty()) << text;
+  }
+}
+
+TEST(Expression, NullIsNeverTrue) {
+  OneRow row = fixture();
+  auto e = Expression::compile("c_already_sum2 = c_already_sum2", row);
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->evaluate(row, 1).is_null());
+  EXPECT_FALSE(e->is_true(row, 1));
+}
+
+TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
+  EXPECT_EQ((D("0.1") + D("0.2")).to_string(), "0.3");
+  EXPECT_EQ((D("1.15") * D("100")).to_string(), "115");
+  EXPECT_EQ(Decimal::divide(D("2"), D("3")).to_string(), "0.6666666666666666666666666667");
+  EXPECT_EQ(Decimal::divide(D("-1"), D("8")).rounded(2).to_string(), "-0.13");
+  EXPECT_EQ(D("2.5").rounded(0).to_string(), "3");
+  EXPECT_EQ(D("-2.5").rounded(0).to_string(), "-3");
+  EXPECT_EQ(D("8.71605").rounded(2).to_fixed(2), "8.72");
+  EXPECT_EQ(D("1e3").to_string(), "1000");
+  EXPECT_EQ(D("  12.3400 ").to_string(), "12.34");
+  EXPECT_EQ(D("-1.9").to_int(), -1);
+  EXPECT_EQ(Decimal::from_double(0.15 * 200)->to_string(), "30");
+  EXPECT_EQ(Decimal::from_double(0.3 - 0.1)->to_string(), "0.2");
+  EXPECT_FALSE(Decimal::parse("1.2.3"));
+  EXPECT_FALSE(Decimal::parse("abc"));
+  EXPECT_FALSE(Decimal::parse(""));
+  EXPECT_TRUE(D("1.50") == D("1.5"));
+  EXPECT_TRUE(D("-0.01") < D("0"));
+}
+
+TEST(DateTime, ParsesTheDateForms) {
+  struct Case {
+    const char* text;
+    const char* expected;  // "" when refused
+  } cases[] = {
+      {"2009-10-01", "2009-10-01 00:00:00"},
+      {"2009/10/01 23:59", "2009-10-01 23:59:00"},
+      {"2009-10-01 23:59:59.999", "2009-10-01 23:59:59"},
+      {"2009-02-29", ""},
+      {"2008-02-29", "2008-02-29 00:00:00"},
+      {"2009-13-01", ""},
+      {"01/10/2009", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    auto d = DateTime::parse(c.text);
+    EXPECT_EQ(d ? d->to_string() : "", c.expected) << c.text;
+  }
+}
+
+TEST(ColumnConversion, FollowsTheSetitemRules) {
+  DateTime evening = *DateTime::parse("2009-10-01 18:30:00");
+  struct Case {
+    Item in;
+    ColType type;
+    int scale;
+    const char* expected;  // "fail" when not convertible
+  } cases[] = {
+      {Item("2009-10-02"), ColType::Datetime, 0, "2009-10-02 00:00:00"},
+      {Item(""), ColType::Datetime, 0, "null"},
+      {Item("no date"), ColType::Datetime, 0, "null"},
+      {Item(D("1.23456")), ColType::Decimal, 4, "1.2346"},
+      {Item(D("-1.23455")), ColType::Decimal, 4, "-1.2346"},
+      {Item(D("12.9")), ColType::Long, 0, "12"},
+      {Item("abc"), ColType::Decimal, 4, "fail"},
+      {Item(""), ColType::Decimal, 4, "null"},
+      {Item(0.15 * 200), ColType::Decimal, 4, "30"},
+      {Item(D("5")), ColType::Char, 0, "5"},
+  };
+  for (const Case& c : cases) {
+    auto v = convert_to_column(c.in, c.type, c.scale);
+    EXPECT_EQ(v ? (v->is_null() ? "null" : *v->as_text()) : "fail", c.expected);
+  }
+  // A date typed into a datetime keeps the existing time of day.
+  auto kept = convert_to_column(Item("2009-10-02"), ColType::Datetime, 0, &evening);
+  EXPECT_EQ(kept->dt().to_string(), "2009-10-02 18:30:00");
+  auto given = convert_to_column(Item("2009-10-02 23:59"), ColType::Datetime, 0, &evening);
+  EXPECT_EQ(given->dt().to_string(), "2009-10-02 23:59:00");
+}
+
+TEST(Text, CountsCodePage936BytesAndChecksUtf8) {
+  EXPECT_EQ(cp936_length("abc"), 3u);
+  EXPECT_EQ(cp936_length("已审核"), 6u);
+  EXPECT_EQ(cp936_length("a√"), 3u);
+  EXPECT_TRUE(is_valid_utf8("已审核 abc"));
+  EXPECT_FALSE(is_valid_utf8("\xd2\xd1\xc9\xf3"));  // GBK bytes
+  EXPECT_FALSE(is_valid_utf8("\xe5\xb7"));          // cut short
+}
+
+}  // namespace
+}  // namespace fin::host::dw

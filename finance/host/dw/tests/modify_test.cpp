@@ -1,0 +1,168 @@
+// modify() and describe() with the texts the windows send.
+#include <gtest/gtest.h>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/value_bridge.h"
+
+namespace fin::host::dw {
+namespace {
+
+ColumnDef entry(ColumnDef c, int tab) {
+  c.tab_order = tab;
+  c.updatable = true;
+  return c;
+}
+
+void register_header_layout() {
+  LayoutRegistry::add(LayoutBuilder("d_header")
+                          .column(entry(char_col("c_bill_no", 14), 0))
+                          .column(entry(char_col("c_supplier_no", 8), 5))
+                          .column(entry(datetime_col("c_start_date"), 1))
+                          .column(entry(datetime_col("c_end_date"), 2))
+                          .column(entry(datetime_col("c_settle_date"), 3))
+                          .column(entry(dec_col("c_get_sum_sub1", 4), 6))
+                          .column(entry(char_col("c_branch_no", 6), 7))
+                          .column(entry(dec_col("c_bill_sum", 4), 21))
+                          .text("t_supname", "")
+                          .text("t_addr", "")
+                          .text("s_str6_t", "数字6：")
+                          .button("cb_c_supplier_no", "...")
+                          .compute("c_d_c_branch_no", "c_branch_no")
+                          .build());
+}
+
+class ModifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    register_header_layout();
+    ASSERT_EQ(dw.set_dataobject("d_header"), 1);
+  }
+  DataWindow dw;
+};
+
+TEST_F(ModifyTest, TheLockAndUnlockTextsChangeWhatDescribeAnswers) {
+  struct Case {
+    const char* modify;
+    const char* describe;
+    const char* answer;
+  } cases[] = {
+      {"c_supplier_no.TabSequence = 0", "c_supplier_no.TabSequence", "0"},
+      {"c_supplier_no.Background.Mode='1'", "c_supplier_no.background.mode", "1"},
+      {"cb_c_supplier_no.tag = 'nouse'", "cb_c_supplier_no.tag", "nouse"},
+      {"c_supplier_no.TabSequence = 5", "c_supplier_no.tabsequence", "5"},
+      {"cb_c_supplier_no.tag = ''", "cb_c_supplier_no.tag", ""},
+      {"c_bill_sum.TabSequence=11", "c_bill_sum.TabSequence", "11"},
+      {"cb_c_supplier_no.Visible='0'", "cb_c_supplier_no.Visible", "0"},
+      {"datawindow.readonly=yes", "DataWindow.ReadOnly", "yes"},
+      {"DataWindow.ReadOnly=No", "datawindow.readonly", "no"},
+      {"DataWindow.color = '12572863'", "DataWindow.color", "12572863"},
+      {"s_str6_t.Text='数字3：'", "s_str6_t.Text", "数字3："},
+      {"c_end_date.format='yyyy-mm-dd'", "c_end_date.format", "yyyy-mm-dd"},
+      {"c_end_date.initial='2009-03-01'", "c_end_date.Initial", "2009-03-01"},
+      {"c_branch_no.Initial = 'B01'", "c_branch_no.initial", "B01"},
+      {"t_supname.text='a~'b'  t_addr.text='x~~y'", "t_supname.text t_addr.text", "a'b\nx~y"},
+      {"c_supplier_no.visible = '0' c_supplier_no.width = 120", "c_supplier_no.width", "120"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dw.modify(c.modify), "") << c.modify;
+    EXPECT_EQ(dw.describe(c.describe), c.answer) << c.modify;
+  }
+  EXPECT_EQ(dw.taborder("c_bill_sum"), 11);
+  EXPECT_TRUE(dw.readonly() == false);
+}
+
+TEST_F(ModifyTest, AFailingStatementStopsTheTextAndChangesNothing) {
+  struct Case {
+    const char* modify;
+    const char* error_prefix;
+  } cases[] = {
+      {"countc_start_date.TabSequence = 1", "line 1 column 1: unknown object"},
+      {"c_start_date.TabSequence = 0 countc_end_date.TabSequence = 2",
+       "line 1 column 30: unknown object"},
+      {"c_start_date.nosuch = 1", "line 1 column 1: unknown property"},
+      {"cb_c_supplier_no.TabSequence = 1", "line 1 column 1: unknown property"},
+      {"c_start_date.TabSequence = x", "line 1 column 1: tab order"},
+      {"c_start_date.TabSequence", "line 1 column 1: expected '='"},
+      {"t_supname.text='open", "line 1 column 1: unterminated"},
+      {"destroy zq_mask", "line 1 column 1: no object named"},
+      {"destroy c_bill_no", "line 1 column 1: cannot destroy"},
+      {"c_bill_sum.initial='abc'", "line 1 column 1: initial value"},
+  };
+  for (const Case& c : cases) {
+    std::string err = dw.modify(c.modify);
+    EXPECT_EQ(err.substr(0, std::string(c.error_prefix).size()), c.error_prefix) << c.modify;
+  }
+  // The statement before the failing one stays applied.
+  EXPECT_EQ(dw.describe("c_start_date.TabSequence"), "0");
+  EXPECT_EQ(dw.describe("c_end_date.TabSequence"), "2");
+  EXPECT_EQ(dw.describe("c_bill_sum.initial"), "?");
+}
+
+TEST_F(ModifyTest, DescribeListsObjectsInDefinitionOrderAndAnswersUnknownsWithBang) {
+  std::string objects =
+      "c_bill_no\tc_supplier_no\tc_start_date\tc_end_date\tc_settle_date\tc_get_sum_sub1\t"
+      "c_branch_no\tc_bill_sum\tt_supname\tt_addr\ts_str6_t\tcb_c_supplier_no\tc_d_c_branch_no";
+  EXPECT_EQ(dw.describe("DataWindow.Objects"), objects);
+  EXPECT_EQ(dw.describe("datawindow.objects"), objects);
+  struct Case {
+    const char* request;
+    const char* answer;
+  } cases[] = {
+      {"cb_cust_no.tag", "!"},  // an object the layout lacks never answers "nouse"
+      {"cb_c_supplier_no.tag", "?"},
+      {"c_supplier_no.nosuch", "!"},
+      {"datawindow.nosuch", "!"},
+      {"nodot", "!"},
+      {"c_bill_no.visible c_bill_no.tabsequence", "1\n0"},
+      {"t_supname.Visible", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dw.describe(c.request), c.answer) << c.request;
+}
+
+TEST_F(ModifyTest, TheStampIsCreatedAndDestroyed) {
+  const char* band =
+      "create roundrectangle(band=Foreground ellipseheight='30' ellipsewidth='30'  x='500' "
+      "y='340' height='96' width='329' name=zq_mask_band tag='' brush.hatch='7' "
+      "brush.color='4227072' pen.style='0' pen.width='5' pen.color='4227072' "
+      "background.mode='1')";
+  const char* text =
+      "create text(band=Foreground color='4227072 ' alignment='0' border='0' "
+      "height.autosize=No moveable = 0 x='500' y='340' height='88' width='334' text='已审核' "
+      "name=zq_mask tag='' font.face='黑体' font.height='-16' font.weight='700' "
+      "background.mode='1' )";
+  EXPECT_EQ(dw.modify("destroy zq_mask").substr(0, 14), "line 1 column ");
+  EXPECT_EQ(dw.modify(band), "");
+  EXPECT_EQ(dw.modify(text), "");
+  EXPECT_EQ(dw.describe("zq_mask.text zq_mask.font.face zq_mask_band.pen.color zq_mask.color"),
+            "已审核\n黑体\n4227072\n4227072 ");
+  EXPECT_NE(dw.describe("datawindow.objects").find("\tzq_mask_band\tzq_mask"), std::string::npos);
+  EXPECT_EQ(dw.modify("zq_mask.x = '600'"), "");
+  EXPECT_EQ(dw.describe("zq_mask.x"), "600");
+  EXPECT_NE(dw.modify(text), "");  // the name is taken
+  EXPECT_EQ(dw.modify("destroy zq_mask destroy zq_mask_band"), "");
+  EXPECT_EQ(dw.describe("zq_mask.text"), "!");
+}
+
+TEST_F(ModifyTest, InitialAppliesToRowsInsertedAfterwards) {
+  dw.insertrow(0);
+  EXPECT_EQ(dw.modify("c_start_date.initial='2009-03-01' c_branch_no.initial='B01'"), "");
+  dw.insertrow(0);
+  EXPECT_TRUE(dw.getitemdatetime(1, "c_start_date").is_null());
+  EXPECT_EQ(dw.getitemdatetime(2, "c_start_date").as_datetime().to_string(), "2009-03-01 00:00:00");
+  EXPECT_EQ(dw.getitemstring(2, "c_branch_no").as_string(), "B01");
+  EXPECT_EQ(dw.getrowstatus(2), RowStatus::New);  // initial values are no edit
+}
+
+TEST_F(ModifyTest, ReadOnlyBlocksUserEditsOnlyAndTabOrderZeroRefusesTheColumn) {
+  dw.insertrow(0);
+  dw.modify("datawindow.readonly=yes c_supplier_no.TabSequence = 0");
+  EXPECT_TRUE(dw.protected_at(1, "c_end_date"));
+  EXPECT_EQ(dw.setitem(1, "c_end_date", Value("2009-01-01")), 1);  // scripts still write
+  EXPECT_EQ(dw.setcolumn("c_supplier_no"), -1);
+  dw.modify("datawindow.readonly=no");
+  EXPECT_FALSE(dw.protected_at(1, "c_end_date"));
+  EXPECT_TRUE(dw.protected_at(1, "c_supplier_no"));
+}
+
+}  // namespace
+}  // namespace fin::host::dw

@@ -1,0 +1,97 @@
+// Cells to script values and back.
+#include "finance/host/dw/value_bridge.h"
+
+namespace fin::host::dw {
+namespace {
+
+fin::host::Decimal to_host_decimal(const Decimal& d) {
+  return *fin::host::Decimal::parse(d.to_string());
+}
+
+fin::host::DateTime to_host_datetime(const DateTime& d) {
+  auto date = Date::from_ymd(d.year, d.month, d.day);
+  auto time = Time::from_hms(d.hour, d.minute, d.second, d.micro);
+  return fin::host::DateTime(date ? *date : Date(), time ? *time : Time());
+}
+
+DateTime from_host(const Date& d, const Time& t) {
+  DateTime r;
+  r.year = static_cast<int16_t>(d.year());
+  r.month = static_cast<int8_t>(d.month());
+  r.day = static_cast<int8_t>(d.day());
+  r.hour = static_cast<int8_t>(t.hour());
+  r.minute = static_cast<int8_t>(t.minute());
+  r.second = static_cast<int8_t>(t.second());
+  r.micro = t.microsecond();
+  return r;
+}
+
+}  // namespace
+
+Kind kind_of(ColType type) {
+  switch (type) {
+    case ColType::Char:
+      return Kind::String;
+    case ColType::Decimal:
+      return Kind::Decimal;
+    case ColType::Long:
+      return Kind::Long;
+    case ColType::Datetime:
+      return Kind::DateTime;
+    case ColType::Date:
+      return Kind::Date;
+  }
+  return Kind::Any;
+}
+
+Value to_value(const Item& item, ColType type) {
+  if (item.is_null()) return Value::null(kind_of(type));
+  Value v = to_value(item);
+  if (type == ColType::Date && v.kind() == Kind::DateTime) return Value(v.as_datetime().date());
+  if (type == ColType::Long && v.kind() == Kind::Long) return v;
+  return v;
+}
+
+Value to_value(const Item& item) {
+  if (item.is_null()) return Value();
+  if (item.is_string()) return Value(item.str());
+  if (item.is_decimal()) return Value(to_host_decimal(item.dec()));
+  if (item.is_long()) {
+    int64_t n = item.lng();
+    if (n >= INT32_MIN && n <= INT32_MAX) return Value::from_long(static_cast<int32_t>(n));
+    return Value(fin::host::Decimal(n));
+  }
+  if (item.is_double()) return Value(item.dbl());
+  if (item.is_datetime()) return Value(to_host_datetime(item.dt()));
+  return Value(item.boolean());
+}
+
+Item from_value(const Value& v) {
+  if (v.is_null()) return Item();
+  switch (v.kind()) {
+    case Kind::String:
+      return Item(v.as_string());
+    case Kind::Boolean:
+      return Item(v.as_boolean());
+    case Kind::Integer:
+    case Kind::Long:
+    case Kind::UnsignedLong:
+      return Item(static_cast<int64_t>(v.as_int64()));
+    case Kind::Decimal:
+      return Item(*Decimal::parse(v.as_decimal().to_string()));
+    case Kind::Double:
+      return Item(v.as_double());
+    case Kind::Date:
+      return Item(from_host(v.as_date(), Time()));
+    case Kind::DateTime:
+      return Item(from_host(v.as_datetime().date(), v.as_datetime().time()));
+    case Kind::Time:
+      return Item(v.as_time().to_string());
+    case Kind::Any:
+    case Kind::Object:
+      break;
+  }
+  return Item();
+}
+
+}  // namespace fin::host::dw

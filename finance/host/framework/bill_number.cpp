@@ -1,0 +1,62 @@
+// Bill numbers and the class-to-kind table; see bill_number.h.
+#include "finance/host/framework/bill_number.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace fin::host {
+
+namespace {
+
+std::string two_chars(std::string_view branch) {
+  std::string b(branch.substr(0, 2));
+  while (b.size() < 2) b.insert(b.begin(), '0');
+  return b;
+}
+
+}  // namespace
+
+std::string bill_number_prefix(std::string_view kind, std::string_view branch, int year, int month,
+                               int day) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d%02d%02d", ((year % 100) + 100) % 100, month % 100,
+                day % 100);
+  return std::string(kind) + two_chars(branch) + date;
+}
+
+std::optional<std::string> compose_bill_number(std::string_view kind, std::string_view branch,
+                                               int year, int month, int day, int counter) {
+  if (kind.size() != 2 || counter < 1 || counter > kBillCounterMax) return std::nullopt;
+  char seq[8];
+  std::snprintf(seq, sizeof seq, "%04d", counter);
+  return bill_number_prefix(kind, branch, year, month, day) + seq;
+}
+
+std::string sheet_code_for_class(std::string_view class_name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kCodes{{
+      {"w_finance_bill_cp", "CP"},
+      {"w_finance_bill_dx", "DX"},
+      {"w_finance_bill_dx_v6", "DX"},
+      {"w_finance_bill_kldx", "KL"},
+      {"w_finance_bill_ly", "LY"},
+      {"w_finance_bill_ly_old", "LY"},
+      {"w_finance_bill_zl", "ZL"},
+      {"w_finance_bill_rp", "RP"},
+      {"w_finance_bill_zp", "ZP"},
+      {"w_finance_bill_cg", "CG"},
+      {"w_finance_bill_fc", "FC"},
+      {"w_finance_bill_fg", "FG"},
+      {"w_finance_bill_ng", "NG"},
+      {"w_finance_bill_ai", "AI"},
+      {"w_finance_bill_ao", "AO"},
+      {"w_finance_bill_az", "AZ"},
+      {"w_host_test_bill", "TT"},  // the host's own test bill window
+  }};
+  for (const auto& [name, code] : kCodes) {
+    if (name == class_name) return std::string(code);
+  }
+  return {};
+}
+
+}  // namespace fin::host

@@ -1,0 +1,34 @@
+// Bill numbers and bill kind codes.
+//
+// A bill number has 14 characters: the bill kind code (2), the issuing branch
+// code (2), the server date as "yymmdd" (6) and a counter (4), so that the
+// third and fourth characters name the issuing branch. The counter is drawn
+// per kind, branch and day from the host's independent numbering writer.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fin::host {
+
+inline constexpr int kBillCounterMax = 9999;
+
+// The number for a kind code, a branch code, a date (year, month, day) and a
+// counter in 1..9999. The branch code is cut or left-padded with "0" to two
+// characters. nullopt when the kind code is not two characters long or the
+// counter is out of range (the day's numbers are used up).
+[[nodiscard]] std::optional<std::string> compose_bill_number(std::string_view kind,
+                                                             std::string_view branch, int year,
+                                                             int month, int day, int counter);
+
+// The prefix shared by every number of one kind, branch and day (10 chars).
+std::string bill_number_prefix(std::string_view kind, std::string_view branch, int year, int month,
+                               int day);
+
+// The bill kind code (is_sheetcode) of a bill window class, from its class
+// name: w_finance_bill_cp gives "CP", w_finance_bill_dx_v6 gives "DX".
+// Empty for a class that is not a bill window of the module.
+std::string sheet_code_for_class(std::string_view class_name);
+
+}  // namespace fin::host

@@ -1,0 +1,172 @@
+// The host's global objects; see globals.h.
+#include "finance/host/framework/globals.h"
+
+#include <ctime>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/bill_number.h"
+#include "finance/host/framework/text_funcs.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/runtime.h"
+
+namespace fin::host {
+
+GlobalVars gvar;
+std::string gs_version_type;
+GlobalFunctions gfunc;
+GlobalBusinessRules gbr;
+qmx_nvo_api g_api;
+
+namespace {
+
+dw::DateTime system_now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return dw::DateTime{static_cast<int16_t>(tm.tm_year + 1900),
+                      static_cast<int8_t>(tm.tm_mon + 1),
+                      static_cast<int8_t>(tm.tm_mday),
+                      static_cast<int8_t>(tm.tm_hour),
+                      static_cast<int8_t>(tm.tm_min),
+                      static_cast<int8_t>(tm.tm_sec),
+                      0};
+}
+
+dw::DateTime from_clock(const svc::Clock& c) {
+  if (auto d = dw::DateTime::parse(c.now().to_string())) return *d;
+  return system_now();
+}
+
+void record(std::string kind, std::vector<std::pair<std::string, std::string>> fields) {
+  if (host().runtime != nullptr)
+    host().runtime->transcript().add(std::move(kind), std::move(fields));
+}
+
+}  // namespace
+
+HostSession& host() {
+  static HostSession session;
+  return session;
+}
+
+void reset_globals() {
+  gvar = GlobalVars{};
+  gs_version_type.clear();
+  g_api = qmx_nvo_api{};
+  host() = HostSession{};
+}
+
+int messagebox(std::string_view title, std::string_view text, Icon icon, Buttons buttons,
+               int default_button) {
+  if (host().services != nullptr) {
+    return host().services->messagebox(std::string(title), std::string(text), icon, buttons,
+                                       default_button);
+  }
+  record("messagebox", {{"title", std::string(title)},
+                        {"text", std::string(text)},
+                        {"answer", std::to_string(default_button)}});
+  return default_button;
+}
+
+std::optional<std::string> GlobalFunctions::of_get_sysvar(std::string_view key) const {
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return std::nullopt;
+  sql::Row out{sql::SqlValue()};
+  long rc = tx->select_into(
+      "select c_system_var_value from t_system_setup where lower(c_system_var_id) = lower(:key)",
+      {sql::SqlValue::text(std::string(key))}, out);
+  if (rc != 0 || out[0].is_null()) return std::nullopt;
+  return out[0].to_text();
+}
+
+bool GlobalFunctions::of_check_grant(std::string_view bill_name, int right) const {
+  // An operator without any grant row is unrestricted; one with rows has
+  // exactly the rights listed. A failed read grants nothing.
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return false;
+  sql::ResultSet rows;
+  if (tx->query("select c_bill_name, c_right from t_system_grant where c_operation_id = :op",
+                {sql::SqlValue::text(gvar.operinfo.operid)}, rows) != 0) {
+    return false;
+  }
+  if (rows.rows.empty()) return true;
+  for (const auto& r : rows.rows) {
+    if (r[0].to_text() == bill_name && static_cast<int>(r[1].to_double()) == right) return true;
+  }
+  return false;
+}
+
+dw::DateTime GlobalFunctions::pub_f_server_date() const {
+  if (host().sqlca != nullptr) {
+    if (auto t = dw::DateTime::parse(host().sqlca->server_now())) return *t;
+  }
+  if (host().services != nullptr) return from_clock(host().services->server_clock());
+  return system_now();
+}
+
+std::string GlobalFunctions::pub_f_str2str(const std::optional<std::string>& text) const {
+  return fin::host::pub_f_str2str(text);
+}
+
+std::string GlobalFunctions::pub_f_xsubs(std::string_view text, std::string_view sep, int n) const {
+  return fin::host::pub_f_xsubs(text, sep, n);
+}
+
+std::optional<std::string> GlobalFunctions::pub_f_get_sheeno(std::string_view kind) const {
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return std::nullopt;
+  const dw::DateTime d = pub_f_server_date();
+  const std::string prefix = bill_number_prefix(kind, gvar.g_branch_no, d.year, d.month, d.day);
+  long n = 0;
+  if (tx->reserve_number(prefix.substr(0, 4), prefix.substr(4), n).sqlcode != 0) {
+    return std::nullopt;
+  }
+  return compose_bill_number(kind, gvar.g_branch_no, d.year, d.month, d.day, static_cast<int>(n));
+}
+
+int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_view title,
+                                          std::string_view s1, std::string_view s2,
+                                          std::string_view condition) const {
+  if (host().services == nullptr) return -1;
+  svc::PrintRequest r;
+  r.kind = "pub_f_direct_preview";
+  r.layout = dw.dataobject();
+  r.title = std::string(title);
+  r.condition = std::string(condition);
+  r.fields = {{"s1", std::string(s1)}, {"s2", std::string(s2)}};
+  if (const dw::LayoutDef* l = dw.layout()) {
+    for (const auto& c : l->columns) r.columns.push_back(c.name);
+    for (int64_t row = 1; row <= dw.rowcount(); ++row) {
+      std::vector<std::string> cells;
+      for (const auto& c : l->columns) cells.push_back(dw.item_text(row, c.name));
+      r.rows.push_back(std::move(cells));
+    }
+  }
+  host().services->print(std::move(r));
+  return 1;
+}
+
+void GlobalBusinessRules::pub_f_oper_log(std::string_view module, std::string_view action,
+                                         std::string_view bill_no) const {
+  record("oper_log", {{"module", std::string(module)},
+                      {"action", std::string(action)},
+                      {"bill_no", std::string(bill_no)}});
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return;
+  (void)tx->independent_execute(
+      "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
+      "c_oper_date) values (:m, :a, :b, :o, :d)",
+      {sql::SqlValue::text(std::string(module)), sql::SqlValue::text(std::string(action)),
+       sql::SqlValue::text(std::string(bill_no)), sql::SqlValue::text(gvar.operinfo.operid),
+       sql::SqlValue::text(gfunc.pub_f_server_date().to_string())});
+}
+
+dw::DateTime host_now() {
+  if (host().services != nullptr) return from_clock(host().services->client_clock());
+  return system_now();
+}
+
+dw::DateTime host_today() { return host_now().date_only(); }
+
+}  // namespace fin::host

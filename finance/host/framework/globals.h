@@ -1,0 +1,113 @@
+// The host's global objects as the windows use them: `gvar` (login and
+// application settings), `gs_version_type`, `gfunc` (settings, rights, server
+// date, numbering, choosers, preview), `gbr` (operation log), `g_api`, and
+// the shared transaction `sqlca`.
+//
+// Message boxes, clocks, pickers and print requests go through the services
+// layer of the session; settings, rights, numbering and the operation log are
+// read and written through `sqlca` (numbers and log entries by its
+// independent writer).
+//
+// One session per process: the globals are plain objects, reset by tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "finance/host/dw/db_port.h"
+#include "finance/host/dw/item.h"
+#include "finance/host/svc/message_box.h"
+
+namespace fin::host {
+
+class Runtime;
+namespace svc {
+class Services;
+}
+using svc::Buttons;
+using svc::Icon;
+namespace sql {
+class Transaction;
+}
+namespace dw {
+class DataWindow;
+}
+
+struct OperInfo {
+  std::string operid;
+};
+
+struct GlobalVars {
+  std::string apptitle;
+  std::string appname;
+  std::string appdir;  // no trailing "\"
+  std::string g_branch_no;
+  std::string g_stock_no;
+  std::optional<bool> is_branch;  // null counts as false
+  OperInfo operinfo;
+  int order_valid_day = 0;
+  long sp_vaild_day = 0;
+  int c_query_day = 0;
+  bool gb_is_displayonly_supname = false;
+
+  bool branch_login() const { return is_branch.value_or(false); }
+};
+
+extern GlobalVars gvar;
+extern std::string gs_version_type;
+
+// The session the framework serves: runtime, services, transaction.
+struct HostSession {
+  Runtime* runtime = nullptr;
+  svc::Services* services = nullptr;
+  sql::Transaction* sqlca = nullptr;
+  dw::DbPort* sqlca_port = nullptr;     // the DataWindows' view of sqlca
+  std::string module_name = "finance";  // w_system_main_frame.is_module_name
+};
+
+HostSession& host();
+// Clears gvar, gs_version_type, g_api and the session (tests).
+void reset_globals();
+
+// Message box through the services (recorded, scripted answers); without
+// services the default button answers.
+int messagebox(std::string_view title, std::string_view text, Icon icon = Icon::information,
+               Buttons buttons = Buttons::ok, int default_button = 1);
+
+// gfunc: the host's function object.
+struct GlobalFunctions {
+  std::optional<std::string> of_get_sysvar(std::string_view key) const;
+  // True or false only: a missing answer counts as no right.
+  bool of_check_grant(std::string_view bill_name, int right) const;
+  dw::DateTime pub_f_server_date() const;
+  std::string pub_f_str2str(const std::optional<std::string>& text) const;
+  std::string pub_f_xsubs(std::string_view text, std::string_view sep, int n) const;
+  // The next bill number of a kind for the login branch and today's server
+  // date; nullopt when no number can be drawn.
+  std::optional<std::string> pub_f_get_sheeno(std::string_view kind) const;
+  int pub_f_direct_preview(const dw::DataWindow& dw, std::string_view title, std::string_view s1,
+                           std::string_view s2, std::string_view condition) const;
+};
+extern GlobalFunctions gfunc;
+
+struct GlobalBusinessRules {
+  void pub_f_oper_log(std::string_view module, std::string_view action,
+                      std::string_view bill_no) const;
+};
+extern GlobalBusinessRules gbr;
+
+struct qmx_nvo_api {
+  std::vector<std::string> calls;
+  void of_setresource(bool flag) {
+    calls.push_back(flag ? "of_setresource(true)" : "of_setresource(false)");
+  }
+};
+extern qmx_nvo_api g_api;
+
+// Client clock (today(), now()).
+dw::DateTime host_now();
+dw::DateTime host_today();
+
+}  // namespace fin::host

@@ -1,0 +1,165 @@
+// The bill ancestor `w_parent_bill` and the drill-down sheet class
+// `w_master_6` it derives from.
+//
+// A bill window shows one bill: the master in `dw_1`, the lines in `dw_2`, on
+// the entry page of `tab_1`; the browse page lists bills of a period. The
+// ancestor opens a new or a stored bill, saves it with its number, runs the
+// approval statement a window hands it, deletes an unapproved bill, and
+// offers the helpers the windows call (zero-line filter, print permission,
+// picker, code texts, amounts, stamps).
+//
+// Events the windows extend are hooks that do nothing visible; `ue_new` and
+// `ue_save` do their work only when the window has no script of its own for
+// them. Window functions are virtual: the ancestor calling `wf_data_init`,
+// `wf_check_data`, `wf_textset` or `wf_atuoset_paydate` reaches the window's
+// override.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "finance/host/dw/item.h"
+#include "finance/host/framework/control_classes.h"
+#include "finance/host/framework/toolbar.h"
+#include "finance/host/ui/controls.h"
+#include "finance/host/ui/event.h"
+#include "finance/host/ui/object.h"
+#include "finance/host/ui/script_table.h"
+
+namespace fin::host {
+
+// Class of the sheets a drill-down opens; every bill window is one.
+class w_master_6 : public Window {
+ public:
+  explicit w_master_6(std::string class_name = "w_master_6") : Window(std::move(class_name)) {}
+};
+
+class w_parent_bill : public w_master_6 {
+ public:
+  explicit w_parent_bill(std::string class_name = "w_parent_bill");
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table();
+
+  void create() override;
+  void destroy() override;
+
+  // ---- controls (made by create, in this order)
+  n_toolbar_object* dw_toolbar = nullptr;
+  StaticText* st_1 = nullptr;
+  StaticText* st_spli = nullptr;
+  Tab* tab_1 = nullptr;
+  TabPage* tabpage_1 = nullptr;
+  TabPage* tabpage_2 = nullptr;
+  uo_dw_6* dw_1 = nullptr;
+  uo_dw_6* dw_2 = nullptr;
+  DwControl* dw_find = nullptr;
+  DwControl* dw_browse_up = nullptr;
+  DwControl* dw_browse_detail = nullptr;
+  DwControl* dw_footer = nullptr;
+  uo_sheet_reference* uo_relative = nullptr;
+  fin::host::uo_statusbar* uo_statusbar = nullptr;
+  DwControl* dw_rem = nullptr;
+  DwControl* dw_4 = nullptr;
+  DwControl* dw_source = nullptr;
+  DwControl* dw_rem_sup = nullptr;
+
+  // ---- instance variables
+  std::string is_sheetno;    // the bill shown
+  std::string is_sheetname;  // defaults to the title
+  std::string is_sheetcode;  // bill kind code, by class
+  std::string is_optype;     // "ADD" or "MOD"
+  bool is_relative = false;
+  dw::Decimal id_rate = dw::Decimal::from_int(1);
+  dw::DateTime id_from;
+  dw::DateTime id_to;
+  std::string is_md_sheetno;
+  std::string is_tempname;
+  std::string is_prc_grant;
+
+  // A window that keeps a detail summary in a header column registers the
+  // pair; wf_set_amount copies it (the purchase bill: c_total_amount into
+  // c_bill_sum).
+  void register_amount(std::string detail_field, std::string header_column) {
+    m_amounts.emplace_back(std::move(detail_field), std::move(header_column));
+  }
+
+  // ---- window functions
+  virtual int wf_dwini() { return 1; }
+  virtual int wf_data_init();
+  virtual int wf_save_sheet();
+  int wf_save_data() { return wf_save_sheet(); }
+  // A null or empty statement is never run and counts as failure.
+  virtual int wf_approve_sheet(const std::optional<std::string>& as_updatesql);
+  virtual int wf_filter_iszero();
+  virtual int wf_allow_print();
+  virtual int wf_botton_select(std::string_view as_name, long al_row, std::string_view as_sql,
+                               std::string_view as_filter, std::string_view as_1 = {},
+                               std::string_view as_2 = {}, std::string_view as_3 = {},
+                               std::string_view as_4 = {}, std::string_view as_5 = {});
+  virtual void wf_set_amount();
+  virtual std::string wf_textset(std::string_view as_type,
+                                 const std::optional<std::string>& as_data);
+  virtual int wf_atuoset_paydate(std::string_view column, long row,
+                                 const std::optional<std::string>& code);
+  virtual bool wf_input_valid(std::string_view, std::string_view) { return true; }
+  virtual void wf_settle_auto(bool flag);
+  virtual void wf_sheet_amount(std::string_view currency, const std::optional<dw::Decimal>& amount);
+  virtual void wf_lock_column();
+  virtual void wf_click_sheet();
+  virtual std::string wf_set_plain(DwControl&) { return ""; }
+  virtual std::string wf_set_attr(DwControl&) { return ""; }
+  virtual int wf_check_data() { return 1; }
+  virtual int wf_check_data1() { return 1; }
+  virtual int wf_batch_minus() { return 1; }
+  virtual int wf_batch_move() { return 1; }
+  virtual int wf_batch_add() { return 1; }
+  virtual int wf_process_diff() { return 1; }
+  virtual void of_resize(long width, long height);
+
+  // Toolbar item state by caption; a missing item reads as false.
+  bool toolbar_enabled(std::string_view caption) const;
+  void set_toolbar(std::string_view caption, bool enabled);
+  // Whether dw_1's current bill is approved (c_approve_tag "1").
+  bool bill_approved() const;
+  // Calls to wf_atuoset_paydate, "column,row,code" each (the ancestor's own
+  // version only records).
+  const std::vector<std::string>& paydate_calls() const { return m_paydate_calls; }
+
+ protected:
+  // True when a class below w_parent_bill scripts the event itself.
+  bool window_scripts(std::string_view event) const;
+
+  long long open(Event& e);
+  long long resize_event(Event& e);
+  long long closequery(Event& e);
+  void ue_new(Event& e);
+  void ue_save(Event& e);
+  void ue_approve(Event&) {}
+  void ue_print(Event& e);
+  void ue_insert(Event& e);
+  void ue_delete(Event& e);
+  void ue_deletesheet(Event& e);
+  void ue_load_sheet(Event& e);
+  void ue_paydate_hook(Event& e);
+  long long tab_1_selectionchanged(Event& e);
+  long long dw_find_buttonclicked(Event& e);
+  long long dw_1_nothing(Event&) { return 0; }
+  long long dw_1_itemchanged(Event& e);
+  long long dw_2_itemchanged(Event& e);
+  long long dw_2_rbuttondown(Event& e);
+  long long dw_toolbar_constructor(Event& e);
+
+ private:
+  bool save_question(std::string_view text, Icon icon);
+  int delete_bill(const std::string& bill_no, bool entry_page);
+  std::string objects_lower() const;
+  void after_store(DataWindowControl& c, long row, const std::string& column);
+
+  std::vector<std::pair<std::string, std::string>> m_amounts;
+  std::vector<std::string> m_paydate_calls;
+};
+
+}  // namespace fin::host

@@ -1,0 +1,241 @@
+// Conversions between the script's values and the database's, and the
+// embedded forms built on them.
+#include "finance/host/sql/embedded.h"
+
+#include <limits>
+
+#include "finance/host/value/script_error.h"
+
+namespace fin::host::sql {
+namespace {
+
+bool convert_params(Transaction& tx, const HostVars& vars, Params& out) {
+  out.clear();
+  out.reserve(vars.size());
+  for (std::size_t i = 0; i < vars.size(); ++i) {
+    std::string error;
+    SqlValue v;
+    if (!to_sql(vars[i], v, error)) {
+      tx.report(SqlStatus::error(kErrBind, "parameter " + std::to_string(i + 1) + ": " + error));
+      return false;
+    }
+    out.push_back(std::move(v));
+  }
+  return true;
+}
+
+// All targets converted first, assigned only when every one converts.
+long assign(Transaction& tx, const Row& row, const Targets& targets) {
+  if (row.size() != targets.size())
+    return tx.report(SqlStatus::error(kErrBind, "statement gives " + std::to_string(row.size()) +
+                                                    " columns for " +
+                                                    std::to_string(targets.size()) + " targets"));
+  std::vector<Value> converted(row.size());
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    std::string error;
+    if (!from_sql(row[i], targets[i]->kind(), converted[i], error))
+      return tx.report(
+          SqlStatus::error(kErrBind, "column " + std::to_string(i + 1) + ": " + error));
+  }
+  for (std::size_t i = 0; i < row.size(); ++i) *targets[i] = std::move(converted[i]);
+  return tx.sqlcode();
+}
+
+bool integral_in(std::int64_t v, Kind kind) {
+  switch (kind) {
+    case Kind::Integer:
+      return v >= std::numeric_limits<std::int16_t>::min() &&
+             v <= std::numeric_limits<std::int16_t>::max();
+    case Kind::Long:
+      return v >= std::numeric_limits<std::int32_t>::min() &&
+             v <= std::numeric_limits<std::int32_t>::max();
+    case Kind::UnsignedLong:
+      return v >= 0 && v <= std::numeric_limits<std::uint32_t>::max();
+    default:
+      return true;
+  }
+}
+
+Value integral(std::int64_t v, Kind kind) {
+  switch (kind) {
+    case Kind::Integer:
+      return Value::from_integer(static_cast<std::int16_t>(v));
+    case Kind::UnsignedLong:
+      return Value::from_unsignedlong(static_cast<std::uint32_t>(v));
+    default:
+      return Value::from_long(static_cast<std::int32_t>(v));
+  }
+}
+
+}  // namespace
+
+bool to_sql(const Value& value, SqlValue& out, std::string& error) {
+  if (value.is_null()) {
+    out = SqlValue::null();
+    return true;
+  }
+  switch (value.kind()) {
+    case Kind::String:
+      out = SqlValue::text(value.as_string());
+      return true;
+    case Kind::Boolean:
+      out = SqlValue::integer(value.as_boolean() ? 1 : 0);
+      return true;
+    case Kind::Integer:
+    case Kind::Long:
+    case Kind::UnsignedLong:
+      out = SqlValue::integer(value.as_int64());
+      return true;
+    case Kind::Decimal:
+      out = SqlValue::real(value.as_decimal().to_double());
+      return true;
+    case Kind::Double:
+      out = SqlValue::real(value.as_double());
+      return true;
+    case Kind::Date:
+      out = SqlValue::text(value.as_date().to_string() + " 00:00:00");
+      return true;
+    case Kind::Time:
+      out = SqlValue::text(value.as_time().to_string());
+      return true;
+    case Kind::DateTime:
+      out = SqlValue::text(value.as_datetime().to_string());
+      return true;
+    case Kind::Any:
+    case Kind::Object:
+      break;
+  }
+  error = std::string("a value of type ") + kind_name(value.kind()) + " cannot be bound";
+  return false;
+}
+
+bool from_sql(const SqlValue& column, Kind target, Value& out, std::string& error) {
+  if (column.is_null()) {
+    out = Value::null(target);
+    return true;
+  }
+  using K = SqlValue::Kind;
+  try {
+    switch (target) {
+      case Kind::Any:
+        if (column.kind() == K::integer) {
+          std::int64_t v = column.as_integer();
+          out = integral_in(v, Kind::Long) ? integral(v, Kind::Long) : Value(Decimal(v));
+        } else if (column.kind() == K::real) {
+          out = Value(column.as_real());
+        } else {
+          out = Value(column.as_text());
+        }
+        return true;
+      case Kind::String:
+        out = Value(column.to_text());
+        return true;
+      case Kind::Boolean:
+        if (column.kind() == K::text) break;
+        out = Value(column.to_double() != 0.0);
+        return true;
+      case Kind::Integer:
+      case Kind::Long:
+      case Kind::UnsignedLong: {
+        Decimal d;
+        if (column.kind() == K::integer) {
+          d = Decimal(column.as_integer());
+        } else if (column.kind() == K::real) {
+          d = Decimal::from_double(column.as_real());
+        } else if (auto p = Decimal::parse(column.as_text())) {
+          d = *p;
+        } else {
+          break;
+        }
+        std::int64_t v = d.to_int64();
+        if (!integral_in(v, target)) {
+          error = "value " + d.to_string() + " is out of range for " + kind_name(target);
+          return false;
+        }
+        out = integral(v, target);
+        return true;
+      }
+      case Kind::Decimal:
+        if (column.kind() == K::integer) {
+          out = Value(Decimal(column.as_integer()));
+        } else if (column.kind() == K::real) {
+          out = Value(Decimal::from_double(column.as_real()));
+        } else if (auto p = Decimal::parse(column.as_text())) {
+          out = Value(*p);
+        } else {
+          break;
+        }
+        return true;
+      case Kind::Double:
+        if (column.kind() == K::text) {
+          auto p = Decimal::parse(column.as_text());
+          if (!p) break;
+          out = Value(p->to_double());
+        } else {
+          out = Value(column.to_double());
+        }
+        return true;
+      case Kind::Date:
+      case Kind::DateTime:
+      case Kind::Time: {
+        if (column.kind() != K::text) break;
+        if (target == Kind::Time) {
+          auto t = parse_time(column.as_text());
+          if (!t) {
+            auto dt = parse_datetime(column.as_text());
+            if (!dt) break;
+            t = dt->time();
+          }
+          out = Value(*t);
+          return true;
+        }
+        auto dt = parse_datetime(column.as_text());
+        if (!dt) break;
+        out = target == Kind::Date ? Value(dt->date()) : Value(*dt);
+        return true;
+      }
+      case Kind::Object:
+        break;
+    }
+  } catch (const ScriptError& e) {
+    error = e.description();
+    return false;
+  }
+  error = "value '" + column.to_text() + "' cannot be converted to " + kind_name(target);
+  return false;
+}
+
+long select_into(Transaction& tx, std::string_view sql, const HostVars& params,
+                 const Targets& targets) {
+  Params bound;
+  if (!convert_params(tx, params, bound)) return tx.sqlcode();
+  Row row;
+  if (tx.select_into(sql, bound, row) != kSqlOk) return tx.sqlcode();
+  return assign(tx, row, targets);
+}
+
+long execute(Transaction& tx, std::string_view sql, const HostVars& params) {
+  Params bound;
+  if (!convert_params(tx, params, bound)) return tx.sqlcode();
+  return tx.execute(sql, bound);
+}
+
+long open(Cursor& cursor, Transaction& tx, const HostVars& params) {
+  Params bound;
+  if (!convert_params(tx, params, bound)) return tx.sqlcode();
+  return cursor.open(bound);
+}
+
+long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
+  Row row;
+  if (cursor.fetch(row) != kSqlOk) return tx.sqlcode();
+  return assign(tx, row, targets);
+}
+
+long execute_using(DynamicStatement& statement, Transaction& tx, const HostVars& params) {
+  Params bound;
+  if (!convert_params(tx, params, bound)) return tx.sqlcode();
+  return statement.execute(bound);
+}
+
+}  // namespace fin::host::sql

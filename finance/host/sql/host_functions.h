@@ -1,0 +1,34 @@
+// The collation and SQL functions the host registers on every connection:
+// HOSTTEXT, host_now(), dt(), host_div_round0(), host_num() and the
+// aggregate dsum(). Internal to this component; the pure helpers are exposed
+// for the translator and the tests.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace fin::host::sql::detail {
+
+// Returns the SQLite result code of the registration.
+int register_host_functions(sqlite3* db, const std::function<std::string()>* server_clock);
+
+// HOSTTEXT order: ASCII letters without case, trailing blanks ignored,
+// everything else by code point (UTF-8 byte order is code point order).
+int compare_hosttext(std::string_view a, std::string_view b);
+
+// Canonical "yyyy-mm-dd hh:mm:ss" of a date or datetime text (date-only
+// texts mean midnight, fractions of a second are dropped); nullopt when the
+// text is not a valid date.
+std::optional<std::string> canonical_datetime(std::string_view text);
+
+// "yyyy-mm-dd hh:mm:ss.f…" → the first 19 characters; anything else as is.
+std::string_view truncate_fraction(std::string_view text);
+
+// The machine's local time, canonical.
+std::string local_now();
+
+}  // namespace fin::host::sql::detail

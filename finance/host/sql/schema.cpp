@@ -1,0 +1,468 @@
+// The registry of every table and the DDL generated from it. Tables are
+// written in a compact column notation ("name type" separated by ';', names
+// sharing a type separated by ',') and parsed once at start-up; a mistake in
+// the notation is a programmer error caught by the tests.
+#include "finance/host/sql/schema.h"
+
+#include <cassert>
+#include <cctype>
+#include <cstdlib>
+
+#include "finance/host/sql/transaction.h"
+
+namespace fin::host::sql {
+namespace {
+
+bool iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == sep) {
+      std::string_view p = trim(s.substr(start, i - start));
+      if (!p.empty()) parts.push_back(p);
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// "char(14)", "varchar(60)", "dec(4)" (= decimal(18,4)), "int", "long",
+// "datetime", "date", "identity" (decimal(0) identity).
+ColumnDef parse_type(std::string_view name, std::string_view type) {
+  ColumnDef c;
+  c.name = std::string(name);
+  auto arg = [&](std::string_view t) {
+    return std::atoi(std::string(t.substr(t.find('(') + 1)).c_str());
+  };
+  if (type.starts_with("char(")) {
+    c.kind = ColumnKind::char_n;
+    c.length = arg(type);
+  } else if (type.starts_with("varchar(")) {
+    c.kind = ColumnKind::varchar_n;
+    c.length = arg(type);
+  } else if (type.starts_with("dec(")) {
+    c.kind = ColumnKind::decimal;
+    c.precision = 18;
+    c.scale = arg(type);
+  } else if (type == "int") {
+    c.kind = ColumnKind::integer;
+  } else if (type == "long") {
+    c.kind = ColumnKind::long_integer;
+  } else if (type == "datetime") {
+    c.kind = ColumnKind::datetime;
+  } else if (type == "date") {
+    c.kind = ColumnKind::date;
+  } else if (type == "identity") {
+    c.kind = ColumnKind::decimal;
+    c.precision = 18;
+    c.identity = true;
+    c.nullable = Nullable::no;
+  } else {
+    assert(false && "unknown column type in the registry");
+  }
+  return c;
+}
+
+// "a, b type; c type2; …" → columns.
+std::vector<ColumnDef> columns(std::string_view spec) {
+  std::vector<ColumnDef> out;
+  for (std::string_view group : split(spec, ';')) {
+    std::size_t sp = group.find_last_of(' ');
+    assert(sp != std::string_view::npos);
+    std::string_view type = trim(group.substr(sp + 1));
+    for (std::string_view name : split(group.substr(0, sp), ','))
+      out.push_back(parse_type(name, type));
+  }
+  return out;
+}
+
+TableDef table(std::string name, Owner owner, std::string_view cols, std::string_view key,
+               std::vector<std::vector<std::string>> indexes = {}) {
+  TableDef t;
+  t.name = std::move(name);
+  t.owner = owner;
+  t.columns = columns(cols);
+  for (std::string_view k : split(key, ',')) t.key.emplace_back(k);
+  t.indexes = std::move(indexes);
+  for (ColumnDef& c : t.columns)
+    for (const std::string& k : t.key)
+      if (c.name == k) c.nullable = Nullable::no;
+  return t;
+}
+
+constexpr Owner M = Owner::module;
+constexpr Owner H = Owner::host;
+
+const char* const kKldxMaster =
+    "c_bill_no char(14); c_supplier_no char(8); c_branch_no char(6); "
+    "c_start_date, c_end_date, c_operation_date, c_settle_date, c_work_date, c_valid_date, "
+    "c_pay_date datetime; c_operation_id, c_affirm_man char(4); c_approve_tag char(1); "
+    "c_sum_amount, c_num1, c_num2, c_taxsum, noc_taxsum, c_withtax_sum, c_get_sum, "
+    "c_get_sum_sub1, c_sub_sum dec(4)";
+
+const char* const kPartner =
+    "c_supplierclient_no char(8); c_supplierclient_tag char(1); c_supplier_name char(60); "
+    "c_supplier_address char(40); zip char(10); c_supplier_tel, c_supplier_fax, c_supplier_man "
+    "char(18); c_region_no, c_supplier_type char(10); sup_c_taxno char(30); "
+    "c_supplier_c_acct_back char(60); c_supplier_c_acct_no char(30); c_sub_no char(20); "
+    "c_pay_tag char(1); c_other1, c_other2 char(10); c_other3 char(20); c_sale_way char(1); "
+    "c_settle_branch char(6); c_display_tag char(1); c_supplier_sum dec(4); "
+    "c_compact_fd_type, c_compact_in_type char(1); c_compact_month_rate dec(4); "
+    "c_compact_in_sum1, c_compact_in_sum2, c_compact_in_sum3, c_compact_in_sum4, "
+    "c_compact_in_sum5, c_compact_in_rate1, c_compact_in_rate2, c_compact_in_rate3, "
+    "c_compact_in_rate4, c_compact_in_rate5, c_compact_in_money1, c_compact_in_money2, "
+    "c_compact_in_money3, c_compact_in_money4, c_compact_in_money5 dec(4); "
+    "c_compact_in_type1, c_compact_in_type2, c_compact_in_type3, c_compact_in_type4, "
+    "c_compact_in_type5 char(1); c_check_out_tag char(1); c_check_out_date, c_check_out_day int";
+
+const char* const kPriceBill =
+    "c_bill_no char(14); c_convert_no char(2); c_approve_tag char(1); c_order_mood char(1); "
+    "c_valid_date, c_pay_date, c_operation_date datetime; c_branch_no, c_d_c_branch_no char(6); "
+    "c_other1 char(20); c_operation_id char(4)";
+
+std::vector<TableDef> standard_tables() {
+  std::string kldx_master = kKldxMaster;
+  std::vector<TableDef> t;
+  // Module-owned.
+  t.push_back(table("t_finance_recpay_gx_master", M,
+                    "c_bill_no char(14); c_supplier_no char(8); c_branch_no char(6); "
+                    "c_start_date, c_end_date, c_operation_date, c_work_date datetime; "
+                    "c_sum_amount, c_dct_amount, c_bill_sum, c_get_sum, c_get_sum_sub1, "
+                    "c_taxsum, noc_taxsum, c_withtax_sum, c_sub_sum dec(4); "
+                    "c_affirm_man, c_operation_id char(4); c_approve_tag char(1); "
+                    "c_other2 char(20); c_pay_way char(10)",
+                    "c_bill_no"));
+  t.push_back(table("t_finance_recpay_detail", M,
+                    "c_seq_id identity; c_receipt_no, c_bill_no char(14); c_discount, c_bill_sum, "
+                    "c_bill_sum_native dec(4); c_other1, c_other2, c_other3 char(20); "
+                    "c_other_sum dec(4); c_chr_selected char(1)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_recpay_dx_master", M,
+                    "c_bill_no char(14); c_supplier_no char(8); c_branch_no char(6); "
+                    "c_convert_no char(2); c_start_date, c_end_date, c_settle_date, "
+                    "c_operation_date, c_work_date datetime; c_operation_id, c_affirm_man "
+                    "char(4); c_approve_tag char(1); c_supplier_name varchar(60); sup_c_taxno "
+                    "varchar(30); c_supplier_c_acct_back varchar(60); c_supplier_c_acct_no "
+                    "varchar(30); c_pay_way char(10); c_sum_amount, c_dct_amount, noc_taxsum, "
+                    "c_taxsum, c_withtax_sum, c_get_sum_sub1, c_get_sum, c_sub_sum dec(4)",
+                    "c_bill_no"));
+  t.push_back(table("t_finance_recpay_dx_detail", M,
+                    "c_seq_id identity; c_batch_no, c_c_batch_no2 char(14); c_operation_date "
+                    "datetime; c_branch_no char(6); c_entry_no char(20); c_cur_qty, c_ac_qty, "
+                    "c_yj_qty, c_ac_price, tax, c_num1 dec(4); c_other1, c_other2 char(20); "
+                    "c_bill_no, c_receipt_no char(14); c_seq_no dec(0); c_convert_no char(2)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_recpay_dx_detail_v6", M,
+                    "c_seq_id identity; c_bill_no, c_receipt_no, c_batch_no char(14); c_seq_no "
+                    "dec(0); c_branch_no char(6); c_convert_no, in_c_convert_no char(2); "
+                    "c_operation_date char(10); c_entry_no char(20); c_out_qty, c_out_price, "
+                    "c_out_sum, c_in_price, c_dx_qty, c_al_qty, c_cur_qty, tax, c_ac_rtn_rate, "
+                    "c_ac_rtn_sum, c_num1, c_num2 dec(4); in_c_operation_date, c_acc_date "
+                    "datetime; c_paid_tag char(1); memo, c_other1, c_other2 char(20)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_recpay_dx_detail_v4", M,
+                    "c_seq_id identity; c_operation_date datetime; c_entry_no char(20); "
+                    "c_branch_no char(6); c_sale_qty, c_ac_qty, c_ac_amount, c_ac_price, tax, "
+                    "c_num1, c_num2 dec(4); c_other1, c_other2 char(20); c_bill_no char(14)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_recpay_kldx_master", M, kldx_master, "c_bill_no"));
+  t.push_back(table("t_finance_recpay_kldx_detail", M,
+                    "c_seq_id identity; c_operation_date datetime; c_entry_no char(20); "
+                    "c_branch_no char(6); c_sale_qty, c_sale_amount, c_ac_amount, "
+                    "c_supplier_rate, c_supplier_amount, tax, c_num1, c_num2 dec(4); c_other1, "
+                    "c_other2 char(20); c_bill_no char(14)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_recpay_ly_master", M,
+                    kldx_master + "; c_dct_amount, c_get_sum_sub2, c_get_sum_sub3 dec(4)",
+                    "c_bill_no"));
+  t.push_back(table("t_finance_recpay_ly_detail", M,
+                    "c_seq_id identity; c_operation_date datetime; c_entry_no char(20); "
+                    "c_branch_no char(6); c_sale_qty, c_sale_amount, c_ac_amount, "
+                    "c_supplier_ly_rate, c_supplier_ly_amount, tax, c_num1, c_num2 dec(4); "
+                    "c_other1, c_other2 char(20); c_bill_no char(14)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_recpay_zl_master", M,
+                    "c_bill_no char(14); c_counter_id char(10); c_compact_no char(14); "
+                    "c_supplier_no char(8); c_branch_no char(6); c_start_date, c_end_date, "
+                    "c_operation_date, c_work_date, c_valid_date, c_pay_date datetime; "
+                    "c_operation_id, c_affirm_man char(4); c_approve_tag char(1); "
+                    "c_fixed_charge1, c_fixed_charge2, c_fixed_charge3, c_fixed_charge4, "
+                    "c_fixed_rent, c_sale_amount, c_sale_rate, c_card_amount, c_card_rate, "
+                    "c_apport_rate1, c_apport_rate2, c_apport_amount1, c_apport_amount2, "
+                    "c_sum_amount dec(4)",
+                    "c_bill_no"));
+  t.push_back(table("t_finance_recpay_zl_detail", M,
+                    "c_seq_id identity; c_bill_no char(14); c_operation_date datetime; "
+                    "c_entry_no char(20); c_entry_subno char(15); c_entry_name varchar(40); "
+                    "c_branch_no char(6); c_sale_qty, c_sale_amount, c_card_amount dec(4)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_recpay_master", M,
+                    "c_bill_no char(14); c_convert_no char(2); c_supplierclient_no char(8); "
+                    "c_branch_no char(6); c_bill_sum dec(4); c_is_bybill, c_is_internal char(1); "
+                    "c_operation_id, c_affirm_man char(4); c_settle_date, c_operation_date, "
+                    "c_work_date datetime; c_approve_tag char(1); c_other1, c_other2, c_other3 "
+                    "char(20); c_exp_char1, c_exp_char2, c_exp_char3 char(100); c_exp_num1, "
+                    "c_exp_num2, c_exp_num3 dec(4); c_pay_way char(3)",
+                    "c_bill_no"));
+  t.push_back(table("t_finance_charge_master", M,
+                    "c_bill_no char(14); c_supplierclient_no char(8); c_inout_tag long; "
+                    "c_receipt_no char(50); c_convert_no char(2); c_is_internal char(1); memo "
+                    "char(80); c_operation_id, c_affirm_man char(4); c_operation_date, "
+                    "c_work_date, c_pay_date, c_valid_date datetime; c_approve_tag char(1); "
+                    "c_other1, c_other2, c_other3 char(20); c_branch_no char(6); c_exp_char1, "
+                    "c_exp_char2, c_exp_char3 char(100); c_exp_num1, c_exp_num2, c_exp_num3 "
+                    "dec(4); c_bill_sum dec(4)",
+                    "c_bill_no"));
+  t.push_back(table("t_finance_charge_detail", M,
+                    "c_seq_id identity; c_bill_no char(14); c_charge_no char(2); c_sub_sum "
+                    "dec(4); remark char(50); c_other1, c_other2, c_other3 char(20); c_num1, "
+                    "c_num2, c_num3 dec(4)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_cash_master", M,
+                    "c_bill_no char(14); c_account_no, c_d_account_no char(10); c_convert_no "
+                    "char(2); c_branch_no char(6); c_receipt_no char(14); c_order_man char(6); "
+                    "c_pay_way, c_coin_no char(3); c_approve_tag char(1); c_bill_sum dec(4); "
+                    "c_operation_id, c_affirm_man char(6); c_operation_date, c_work_date "
+                    "datetime; memo, memo2 char(100); c_com_tag char(1); c_supplierclient_no "
+                    "char(8)",
+                    "c_bill_no"));
+  t.push_back(table("t_finance_cash_detail", M,
+                    "c_seq_id identity; c_bill_no char(14); c_fee_code char(4); c_fee_sum "
+                    "dec(4); memo char(100); c_com_tag char(1)",
+                    "c_seq_id", {{"c_bill_no"}}));
+  t.push_back(table("t_finance_cash_account_message", M,
+                    "c_account_no char(10); c_account_name char(30); c_branch_no char(6); memo "
+                    "char(100)",
+                    "c_account_no"));
+  t.push_back(table("t_finance_system", M,
+                    "c_system_cls varchar(20); c_system_entry varchar(40); c_system_value "
+                    "varchar(200)",
+                    "c_system_cls, c_system_entry"));
+  t.push_back(table("t_finance_supplier_set", M,
+                    "c_supplier_tag char(1); c_supplier_no varchar(20); c_ext_code varchar(30); "
+                    "c_ext_name varchar(60)",
+                    "c_supplier_tag, c_supplier_no"));
+  // Host-owned, read by the module.
+  t.push_back(table("t_finance_recpay_seq", H,
+                    "c_seq_id identity; c_receipt_no char(14); c_supplierclient_no char(8); "
+                    "c_branch_no char(6); c_pay_type int; c_sale_way char(1); c_acc_date "
+                    "datetime; c_should_sum, c_should_sum2, c_already_sum, c_already_sum2 dec(4)",
+                    "c_seq_id", {{"c_receipt_no"}, {"c_supplierclient_no"}}));
+  t.push_back(table("t_finance_internal_seq", H,
+                    "c_seq_id identity; c_receipt_no char(14); c_supplierclient_no char(8); "
+                    "c_pay_type int; c_should_sum, c_already_sum dec(4); c_operation_date "
+                    "datetime; c_convert_no char(2); c_currency_no char(3); c_other3 char(20)",
+                    "c_seq_id", {{"c_supplierclient_no"}}));
+  t.push_back(table("t_base_suppliercust_message", H, kPartner, "c_supplierclient_no"));
+  t.push_back(table("t_base_branch_message", H,
+                    "c_branch_no char(6); c_branch_name char(40); c_branch_man, c_branch_tel, "
+                    "c_branch_fax char(18); address char(60); zip char(10); property char(1); "
+                    "c_other3 char(20); c_trade_type char(1)",
+                    "c_branch_no"));
+  t.push_back(table("t_base_pay_message", H,
+                    "c_pay_way char(3); c_pay_name char(20); c_pay_tag char(1); rate, "
+                    "c_default_sum dec(4)",
+                    "c_pay_way"));
+  t.push_back(table("t_base_entry_message", H,
+                    "c_entry_no char(20); c_entry_name varchar(100); c_entry_subno char(15); "
+                    "c_entry_subname varchar(60); c_entry_clsno char(18); c_dw_no char(4); "
+                    "c_entry_size varchar(100); c_product_extent char(18); price, c_base_price, "
+                    "c_sale_price, c_buy_tax, c_sale_tax dec(4); c_supplier_ly_type char(1)",
+                    "c_entry_no"));
+  t.push_back(table("t_base_entry_cls", H,
+                    "c_entry_clsno char(18); c_entry_clsname char(40); c_entry_tag char(1)",
+                    "c_entry_clsno"));
+  t.push_back(table("t_base_base_code", H, "c_typeno, c_code_id char(4); c_code_name char(30)",
+                    "c_typeno, c_code_id"));
+  t.push_back(table("t_base_place_entry_message", H,
+                    "c_place_no char(10); c_branch_no char(6); c_entry_no char(20)", ""));
+  t.push_back(table("t_price_bill_master", H, kPriceBill, "c_bill_no"));
+  t.push_back(table("t_wholesale_bill_master", H, kPriceBill, "c_bill_no"));
+  t.push_back(table("t_system_bill_setup", H,
+                    "c_bill_id char(2); c_bill_name char(20); c_bill_type char(1); w_code, parm "
+                    "varchar(40)",
+                    "c_bill_id"));
+  t.push_back(table("t_system_setup", H,
+                    "c_system_var_id varchar(40); c_system_var_value varchar(200)",
+                    "c_system_var_id"));
+  t.push_back(table("t_da_jxc_daysum", H,
+                    "c_entry_no char(20); c_operation_date datetime; c_branch_no char(6); "
+                    "c_so_qty, c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, "
+                    "c_supplier_c_in_price, c_supplier_ly_rate dec(4); c_main_sup char(8); "
+                    "item_c_supplier_tag, c_dx_tag char(1); c_other1 char(20); c_entry_counter "
+                    "char(10)",
+                    "", {{"c_main_sup", "c_operation_date"}}));
+  t.push_back(table("t_stock_batch_out", H,
+                    "c_seq_no dec(0); c_supplierclient_no char(8); c_branch_no char(6); "
+                    "c_convert_no, in_c_convert_no char(2); c_receipt_no, c_batch_no char(14); "
+                    "c_operation_date, in_c_operation_date, c_acc_date, c_valid_date datetime; "
+                    "c_entry_no char(20); c_out_qty, c_out_price, c_out_sum, c_in_price, "
+                    "c_dx_qty, c_al_qty dec(4); c_sale_way, c_paid_tag char(1)",
+                    "c_seq_no", {{"c_supplierclient_no"}}));
+  t.push_back(table("t_stock_seq", H,
+                    "c_entry_no char(20); c_operation_date datetime; c_branch_no char(6); "
+                    "c_rec_al_qty, c_supplier_ly_rate, c_bill_sum dec(4); c_convert_no char(2); "
+                    "c_sale_way, db_no char(1); c_supplierclient_no char(8); c_supplier_paid "
+                    "char(1)",
+                    "", {{"c_supplierclient_no", "c_operation_date"}}));
+  t.push_back(table("t_tm_contract_message", H,
+                    "c_compact_no char(14); c_counter_id char(10); c_compact_tag char(1); "
+                    "c_supplierclient_no char(8); c_fixed_charge1, c_fixed_charge2, "
+                    "c_fixed_charge3, c_fixed_charge4, c_sale_grade1, c_sale_grade2, "
+                    "c_sale_grade3, c_sale_grade4, c_c_sale_rate1, c_c_sale_rate2, "
+                    "c_c_sale_rate3, c_c_sale_rate4, c_card_rate, c_apport_rate1, "
+                    "c_apport_rate2, c_fixed_rent dec(4)",
+                    "c_compact_no"));
+  t.push_back(table("t_tm_renter_info", H,
+                    "c_supplierclient_no char(8); c_supplier_name char(60); c_supplier_address "
+                    "char(40); sup_c_taxno char(30); c_supplier_c_acct_back char(60); "
+                    "c_supplier_c_acct_no char(30)",
+                    "c_supplierclient_no"));
+  t.push_back(
+      table("t_sale_member_type", H, "c_typeid char(4); c_typename varchar(40)", "c_typeid"));
+  t.push_back(table("t_sale_member_message", H,
+                    "c_card_id char(20); c_card_type char(4); c_member_name varchar(40); "
+                    "c_card_mood char(1)",
+                    "c_card_id"));
+  t.push_back(table("t_sale_counter", H,
+                    "c_counter_id char(10); c_counter_name varchar(40); c_sale_mood char(1); "
+                    "memo varchar(100)",
+                    "c_counter_id"));
+  t.push_back(table("t_finance_setup", H,
+                    "c_bill_type char(2); c_sign char(10); c_entry_code varchar(30); "
+                    "c_entry_value varchar(60); c_select_tag char(1); title varchar(40)",
+                    ""));
+  t.push_back(table("t_finance_temp", H,
+                    "money dec(4); c_supplier_name varchar(60); c_supplierclient_no char(8); "
+                    "to_accno varchar(30); to_accname varchar(60); to_accdesc varchar(60); "
+                    "c_account_no varchar(30); c_account_name varchar(60); acc_desc "
+                    "varchar(60); in_out char(1)",
+                    ""));
+  // Host-internal.
+  t.push_back(table("t_system_oper_log", H,
+                    "c_seq_id identity; c_module varchar(60); c_action varchar(100); c_bill_no "
+                    "char(14); c_operation_id char(6); c_oper_date datetime",
+                    "c_seq_id"));
+  t.push_back(
+      table("t_system_sheetno", H, "c_code char(2); c_date char(6); c_seq int", "c_code, c_date"));
+  t.push_back(table("t_system_grant", H,
+                    "c_operation_id char(6); c_bill_name varchar(40); c_right char(10)",
+                    "c_operation_id, c_bill_name"));
+  t.push_back(table("t_system_oper", H, "c_operation_id char(6); c_operation_name varchar(20)",
+                    "c_operation_id"));
+  t.push_back(table("t_host_registry", H,
+                    "c_key varchar(200); c_name varchar(100); c_type varchar(20); c_value "
+                    "varchar(1000)",
+                    "c_key, c_name"));
+  return t;
+}
+
+std::string column_ddl(const ColumnDef& c, bool single_key) {
+  std::string s = c.name + " ";
+  if (c.identity) return s + "INTEGER PRIMARY KEY AUTOINCREMENT";
+  switch (c.kind) {
+    case ColumnKind::char_n:
+      s += "CHAR(" + std::to_string(c.length) + ") COLLATE HOSTTEXT";
+      break;
+    case ColumnKind::varchar_n:
+      s += "VARCHAR(" + std::to_string(c.length) + ") COLLATE HOSTTEXT";
+      break;
+    case ColumnKind::decimal:
+      s += "DECIMAL(" + std::to_string(c.precision) + "," + std::to_string(c.scale) + ")";
+      break;
+    case ColumnKind::integer:
+    case ColumnKind::long_integer:
+      s += "INTEGER";
+      break;
+    case ColumnKind::datetime:
+    case ColumnKind::date:
+      s += "TEXT";
+      break;
+  }
+  if (c.nullable == Nullable::no) s += " NOT NULL";
+  if (single_key) s += " PRIMARY KEY";
+  if (c.is_datetime())
+    s += " CHECK (" + c.name + " IS NULL OR " + c.name +
+         " GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')";
+  return s;
+}
+
+}  // namespace
+
+const ColumnDef* TableDef::find(std::string_view column) const {
+  for (const ColumnDef& c : columns)
+    if (iequal(c.name, column)) return &c;
+  return nullptr;
+}
+
+SchemaRegistry::SchemaRegistry(std::vector<TableDef> tables) : m_tables(std::move(tables)) {}
+
+const SchemaRegistry& SchemaRegistry::standard() {
+  static const SchemaRegistry registry(standard_tables());
+  return registry;
+}
+
+const TableDef* SchemaRegistry::find(std::string_view table) const {
+  for (const TableDef& t : m_tables)
+    if (iequal(t.name, table)) return &t;
+  return nullptr;
+}
+
+std::vector<std::string> SchemaRegistry::ddl(const TableDef& table) {
+  bool has_identity = false;
+  for (const ColumnDef& c : table.columns) has_identity = has_identity || c.identity;
+  bool single = !has_identity && table.key.size() == 1;
+  std::string s = "CREATE TABLE IF NOT EXISTS " + table.name + " (";
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    const ColumnDef& c = table.columns[i];
+    if (i > 0) s += ", ";
+    s += column_ddl(c, single && c.name == table.key.front());
+  }
+  if (!has_identity && table.key.size() > 1) {
+    s += ", PRIMARY KEY (";
+    for (std::size_t i = 0; i < table.key.size(); ++i) s += (i ? ", " : "") + table.key[i];
+    s += ")";
+  }
+  s += ")";
+  std::vector<std::string> out{s};
+  for (const auto& idx : table.indexes) {
+    std::string name = "ix_" + table.name;
+    std::string cols;
+    for (const std::string& c : idx) {
+      name += "_" + c;
+      cols += (cols.empty() ? "" : ", ") + c;
+    }
+    out.push_back("CREATE INDEX IF NOT EXISTS " + name + " ON " + table.name + " (" + cols + ")");
+  }
+  return out;
+}
+
+long create_schema(Transaction& tx, const SchemaRegistry& registry) {
+  for (const TableDef& t : registry.tables()) {
+    for (const std::string& stmt : SchemaRegistry::ddl(t)) {
+      if (tx.execute(stmt) != kSqlOk) {
+        SqlStatus failed = tx.status();
+        (void)tx.rollback();
+        return tx.set_status(std::move(failed));
+      }
+    }
+  }
+  return tx.commit();
+}
+
+}  // namespace fin::host::sql

@@ -1,0 +1,88 @@
+// The schema registry: the single description of every table the system
+// uses (the module's and the host's), from which the SQLite DDL is
+// generated, the translator learns the declared column types and the
+// DataWindow update learns the byte limits of text columns. Also the
+// database set-up used by the console host and the tests: create the schema
+// in a database and fill it with deterministic demo data.
+//
+// The registry is immutable after construction and may be shared freely.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fin::host::sql {
+
+class Transaction;
+
+enum class ColumnKind { char_n, varchar_n, decimal, integer, long_integer, datetime, date };
+enum class Owner { module, host };
+enum class Nullable { yes, no };
+
+struct ColumnDef {
+  std::string name;
+  ColumnKind kind = ColumnKind::char_n;
+  int length = 0;     // char(n)/varchar(n): n, counted in code-page-936 bytes
+  int precision = 0;  // decimal(p,s)
+  int scale = 0;
+  Nullable nullable = Nullable::yes;
+  bool identity = false;  // INTEGER PRIMARY KEY AUTOINCREMENT
+
+  bool is_text() const { return kind == ColumnKind::char_n || kind == ColumnKind::varchar_n; }
+  bool is_datetime() const { return kind == ColumnKind::datetime || kind == ColumnKind::date; }
+  bool is_number() const { return !is_text() && !is_datetime(); }
+};
+
+struct TableDef {
+  std::string name;
+  Owner owner = Owner::host;
+  std::vector<ColumnDef> columns;
+  std::vector<std::string> key;                   // primary key columns (empty: none)
+  std::vector<std::vector<std::string>> indexes;  // secondary indexes
+
+  // Null when the table has no such column (names compare case-insensitively).
+  const ColumnDef* find(std::string_view column) const;
+};
+
+class SchemaRegistry {
+ public:
+  // Every table of the module and the host.
+  static const SchemaRegistry& standard();
+
+  explicit SchemaRegistry(std::vector<TableDef> tables);
+
+  const std::vector<TableDef>& tables() const { return m_tables; }
+  // Null when unknown (case-insensitive).
+  const TableDef* find(std::string_view table) const;
+
+  // CREATE TABLE (and CREATE INDEX) statements of one table, in order.
+  static std::vector<std::string> ddl(const TableDef& table);
+
+ private:
+  std::vector<TableDef> m_tables;
+};
+
+// Creates every table of the registry (module and host) that does not exist
+// yet, and commits. Returns the transaction's sqlcode (0 on success; on
+// failure the transaction is rolled back and its status says why).
+// REQUIRES: `tx` connected.
+long create_schema(Transaction& tx, const SchemaRegistry& registry = SchemaRegistry::standard());
+
+// Demo data: shared master data (branches with the head office, operators,
+// suppliers and customers of every kind, items, pay ways, settings rows,
+// bill set-up rows) plus volume data whose amount grows with `scale`:
+// 1,000 × scale open ledger items and 30 × scale days of daily sales for
+// the demo items (scale 100 gives 100,000 ledger items; 13 a year of sales).
+// The same seed and scale always give the same rows.
+struct DemoOptions {
+  std::uint64_t seed = 1;
+  int scale = 1;
+};
+
+// Fills the demo data into an empty schema and commits. Returns sqlcode.
+// REQUIRES: `tx` connected, `create_schema` done.
+long fill_demo_data(Transaction& tx, const DemoOptions& options = {});
+
+}  // namespace fin::host::sql

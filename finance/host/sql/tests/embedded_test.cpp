@@ -1,0 +1,121 @@
+// Embedded SQL over script values: binding by kind, conversion into typed
+// targets, and the all-or-nothing rule for targets.
+#include "finance/host/sql/embedded.h"
+
+#include <gtest/gtest.h>
+
+#include "finance/host/sql/tests/sql_test_util.h"
+
+namespace fin::host::sql::testing {
+namespace {
+
+Decimal dec(const char* s) { return *Decimal::parse(s); }
+DateTime dt(const char* s) { return *parse_datetime(s); }
+
+class Embedded : public SchemaDb {};
+
+TEST_F(Embedded, ValuesRoundTripThroughTheirColumns) {
+  struct Case {
+    const char* column;  // of t_finance_recpay_seq
+    Value in;
+    Value out;  // as fetched into a variable of its kind
+  } cases[] = {
+      {"c_should_sum", Value(dec("12345678.1234")), Value(dec("12345678.1234"))},
+      {"c_should_sum", Value(dec("0.1")), Value(dec("0.1"))},
+      {"c_should_sum", Value(dec("-99999999999.9999")), Value(dec("-99999999999.9999"))},
+      {"c_should_sum", Value::null(Kind::Decimal), Value::null(Kind::Decimal)},
+      {"c_pay_type", Value::from_long(-1), Value::from_long(-1)},
+      {"c_receipt_no", Value("PI0100000001"), Value("PI0100000001")},
+      {"c_acc_date", Value(dt("2009-09-30 23:59:59")), Value(dt("2009-09-30 23:59:59"))},
+      {"c_acc_date", Value(*parse_date("2009-09-30")), Value(*parse_date("2009-09-30"))},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM t_finance_recpay_seq");
+    std::string col = c.column;
+    ASSERT_EQ(execute(tx, "INSERT INTO t_finance_recpay_seq (" + col + ") VALUES (:v)", {c.in}), 0)
+        << col << ": " << tx.sqlerrtext();
+    Value target = Value::initial(c.out.kind());
+    ASSERT_EQ(select_into(tx, "SELECT " + col + " FROM t_finance_recpay_seq", {}, {&target}), 0)
+        << col << ": " << tx.sqlerrtext();
+    EXPECT_EQ(target, c.out) << col;
+  }
+  // Stored 0.1 + 0.2 compares equal to 0.3 after the exact addition in V.
+  exec("DELETE FROM t_finance_recpay_seq");
+  ASSERT_EQ(execute(tx,
+                    "INSERT INTO t_finance_recpay_seq (c_already_sum, c_already_sum2) "
+                    "VALUES (:a, :b)",
+                    {Value(dec("0.1")), Value(dec("0.2"))}),
+            0);
+  Value a = Value::initial(Kind::Decimal), b = Value::initial(Kind::Decimal);
+  ASSERT_EQ(select_into(tx, "SELECT c_already_sum, c_already_sum2 FROM t_finance_recpay_seq", {},
+                        {&a, &b}),
+            0);
+  EXPECT_EQ(a.as_decimal() + b.as_decimal(), dec("0.3"));
+}
+
+TEST_F(Embedded, FetchConvertsToTheTargetsKind) {
+  struct Case {
+    SqlValue column;
+    Kind target;
+    Value expected;  // Kind::Any null: conversion fails
+  } cases[] = {
+      {T("2009-09-30 10:20:30"), Kind::String, Value("2009-09-30 10:20:30")},
+      {R(1.5), Kind::String, Value("1.5")},
+      {I(7), Kind::Decimal, Value(dec("7"))},
+      {R(0.30000000000000004), Kind::Decimal, Value(dec("0.3"))},
+      {T("12.50"), Kind::Decimal, Value(dec("12.5"))},
+      {T("abc"), Kind::Decimal, Value()},
+      {I(70000), Kind::Integer, Value()},
+      {I(70000), Kind::Long, Value::from_long(70000)},
+      {T("2009-09-30 10:20:30"), Kind::Date, Value(*parse_date("2009-09-30"))},
+      {T("not a date"), Kind::DateTime, Value()},
+      {I(1), Kind::Boolean, Value(true)},
+      {I(5000000000), Kind::Any, Value(Decimal(std::int64_t{5000000000}))},
+      {SqlValue(), Kind::Long, Value::null(Kind::Long)},
+  };
+  for (const Case& c : cases) {
+    Value out;
+    std::string error;
+    bool ok = from_sql(c.column, c.target, out, error);
+    if (c.expected.kind() == Kind::Any && c.expected.is_null()) {
+      EXPECT_FALSE(ok) << c.column.to_text() << " -> " << kind_name(c.target);
+      EXPECT_FALSE(error.empty());
+    } else {
+      ASSERT_TRUE(ok) << c.column.to_text() << " -> " << kind_name(c.target) << ": " << error;
+      EXPECT_EQ(out, c.expected) << c.column.to_text() << " -> " << kind_name(c.target);
+    }
+  }
+}
+
+TEST_F(Embedded, AConversionFailureLeavesEveryTarget) {
+  exec(
+      "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplier_name, "
+      "c_supplier_sum) VALUES ('S1', 'name', 12.5), ('S2', 'x', NULL)");
+  Value name("kept"), sum(dec("1"));
+  EXPECT_EQ(select_into(tx,
+                        "SELECT c_supplier_sum, c_supplier_name FROM t_base_suppliercust_message "
+                        "WHERE c_supplierclient_no = :c",
+                        {Value("S1")}, {&name, &sum}),
+            -1);
+  EXPECT_NE(tx.sqlerrtext().find("column 2"), std::string::npos) << tx.sqlerrtext();
+  EXPECT_EQ(name, Value("kept"));
+  EXPECT_EQ(sum, Value(dec("1")));
+
+  Cursor c(tx,
+           "SELECT c_supplier_name, c_supplier_sum FROM t_base_suppliercust_message "
+           "ORDER BY c_supplierclient_no");
+  ASSERT_EQ(open(c, tx, {}), 0);
+  ASSERT_EQ(fetch_into(c, tx, {&name, &sum}), 0);
+  EXPECT_EQ(name, Value("name"));
+  EXPECT_EQ(sum, Value(dec("12.5")));
+  ASSERT_EQ(fetch_into(c, tx, {&name, &sum}), 0);
+  EXPECT_EQ(sum, Value::null(Kind::Decimal));
+  EXPECT_EQ(fetch_into(c, tx, {&name, &sum}), 100);
+  EXPECT_EQ(name, Value("x"));
+  // An object reference cannot be bound.
+  EXPECT_EQ(execute(tx, "SELECT :o", {Value(ObjectRef{})}), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrBind);
+}
+
+}  // namespace
+}  // namespace fin::host::sql::testing

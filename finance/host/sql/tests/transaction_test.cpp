@@ -1,0 +1,413 @@
+// The transaction object: status fields, singleton SELECT, cursors, the
+// lazy transaction, dynamic statements, the independent writer, bound input
+// and two processes on one file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "finance/host/sql/dialect.h"
+#include "finance/host/sql/tests/sql_test_util.h"
+
+namespace fin::host::sql::testing {
+namespace {
+
+class TransactionTest : public SchemaDb {
+ protected:
+  void SetUp() override {
+    SchemaDb::SetUp();
+    exec(
+        "INSERT INTO t_base_branch_message (c_branch_no, c_branch_name, property) VALUES "
+        "('00', '总部', '0'), ('01', '一分店', '1'), ('02', '二分店', '2')");
+    exec(
+        "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplier_name, "
+        "c_supplier_sum) VALUES ('S001', '甲', 100.5), ('S002', NULL, NULL)");
+    ASSERT_EQ(tx.commit(), 0);
+  }
+};
+
+TEST_F(TransactionTest, SingletonSelectSetsTargetsOnlyForExactlyOneRow) {
+  const char* sql =
+      "SELECT c_supplier_name, c_supplier_sum FROM t_base_suppliercust_message "
+      "WHERE c_supplierclient_no LIKE :code";
+  Row row{T("old"), R(1)};
+  EXPECT_EQ(tx.select_into(sql, {T("S002")}, row), 0);
+  EXPECT_EQ(row, (Row{SqlValue(), SqlValue()}));  // nulls set the targets null
+
+  row = {T("old"), R(1)};
+  EXPECT_EQ(tx.select_into(sql, {T("S999")}, row), 100);
+  EXPECT_EQ(row, (Row{T("old"), R(1)}));
+
+  EXPECT_EQ(tx.select_into(sql, {T("S%")}, row), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrMoreThanOneRow);
+  EXPECT_EQ(tx.sqlerrtext(), "select returned more than one row");
+  EXPECT_EQ(row, (Row{T("old"), R(1)}));
+
+  EXPECT_EQ(tx.select_into("SELECT no_such_column FROM t_base_suppliercust_message", {}, row), -1);
+  EXPECT_NE(tx.sqlerrtext().find("no_such_column"), std::string::npos);
+  EXPECT_EQ(row, (Row{T("old"), R(1)}));
+
+  // Wrong number of values for the parameters is an error, not a guess.
+  EXPECT_EQ(tx.select_into(sql, {}, row), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrBind);
+}
+
+TEST_F(TransactionTest, EveryStatementResetsAllFourStatusFields) {
+  exec("UPDATE t_base_branch_message SET c_branch_man = 'x'");
+  EXPECT_EQ(tx.sqlnrows(), 3);
+  EXPECT_EQ(tx.execute("UPDATE no_such_table SET a = 1"), -1);
+  EXPECT_NE(tx.sqldbcode(), 0);
+  EXPECT_FALSE(tx.sqlerrtext().empty());
+  EXPECT_EQ(tx.sqlnrows(), 0);
+  // Scripts read the error before ROLLBACK; ROLLBACK then clears it.
+  EXPECT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(tx.status().sqldbcode, 0);
+  EXPECT_EQ(tx.sqlerrtext(), "");
+  EXPECT_EQ(value("SELECT count(*) FROM t_base_branch_message WHERE c_branch_man = 'x'"), I(0));
+  // A statement that changes nothing reports 0 rows.
+  exec("UPDATE t_base_branch_message SET c_branch_man = 'y' WHERE c_branch_no = 'none'");
+  EXPECT_EQ(tx.sqlnrows(), 0);
+  EXPECT_EQ(tx.commit(), 0);
+}
+
+TEST_F(TransactionTest, CommitKeepsAndRollbackDiscardsOnlyTheOpenTransaction) {
+  exec("INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) VALUES ('a', '1')");
+  EXPECT_TRUE(tx.has_pending_writes());
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  exec("INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) VALUES ('b', '2')");
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(value("SELECT group_concat(c_system_var_id) FROM t_system_setup"), T("a"));
+  // A second session sees only committed work.
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path), 0);
+  exec("INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) VALUES ('c', '3')");
+  Row row;
+  ASSERT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), 0);
+  EXPECT_EQ(row[0], I(1));
+  ASSERT_EQ(tx.commit(), 0);
+  ASSERT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), 0);
+  EXPECT_EQ(row[0], I(2));
+}
+
+TEST_F(TransactionTest, FailedCommitLeavesTheTransactionOpenForRollback) {
+  // A deferred constraint is the way to make COMMIT itself fail.
+  exec("PRAGMA foreign_keys = ON");
+  exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  exec("CREATE TABLE child (pid INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)");
+  ASSERT_EQ(tx.commit(), 0);
+  exec("INSERT INTO child (pid) VALUES (7)");
+  EXPECT_EQ(tx.commit(), -1);
+  EXPECT_NE(tx.sqlerrtext().find("FOREIGN KEY"), std::string::npos) << tx.sqlerrtext();
+  EXPECT_TRUE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(1));  // still this transaction's row
+  EXPECT_EQ(tx.rollback(), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM child"), I(0));
+}
+
+TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
+  Cursor c(tx,
+           "SELECT c_branch_no, c_branch_name FROM t_base_branch_message "
+           "WHERE property <> :p ORDER BY c_branch_no");
+  ASSERT_EQ(c.open({T("2")}), 0);
+  Row row;
+  std::string seen;
+  while (c.fetch(row) == 0) {
+    // A singleton SELECT inside the loop does not disturb the cursor.
+    Row inner;
+    ASSERT_EQ(tx.select_into("SELECT count(*) FROM t_base_branch_message WHERE c_branch_no <= ?",
+                             {row[0]}, inner),
+              0);
+    seen += row[0].as_text() + ":" + inner[0].to_text() + " ";
+  }
+  EXPECT_EQ(tx.sqlcode(), 100);
+  EXPECT_EQ(seen, "00:1 01:2 ");
+  EXPECT_EQ(row[0], T("01"));  // the end of rows leaves the targets
+  EXPECT_EQ(c.fetch(row), 100);
+  ASSERT_EQ(c.open({T("x")}), -1);  // open twice is refused
+  EXPECT_EQ(tx.sqldbcode(), kErrCursorOpen);
+  EXPECT_EQ(c.close(), 0);
+  EXPECT_EQ(c.close(), -1);        // closing twice is reported and harmless
+  EXPECT_EQ(c.open({T("x")}), 0);  // and the cursor opens again
+  EXPECT_EQ(c.close(), 0);
+}
+
+TEST_F(TransactionTest, FailedOpenShowsAtFirstFetchWithTheOpensError) {
+  Cursor c(tx, "SELECT c_branch_no FROM t_no_such_table");
+  EXPECT_EQ(c.open(), -1);
+  SqlStatus open_status = tx.status();
+  EXPECT_NE(open_status.sqlerrtext.find("t_no_such_table"), std::string::npos);
+  exec("SELECT 1");  // something else runs in between
+  Row row{T("kept")};
+  EXPECT_EQ(c.fetch(row), -1);
+  EXPECT_EQ(tx.sqldbcode(), open_status.sqldbcode);
+  EXPECT_EQ(tx.sqlerrtext(), open_status.sqlerrtext);
+  EXPECT_EQ(row, Row{T("kept")});
+  EXPECT_EQ(c.close(), -1);
+  // Binding errors belong to OPEN too.
+  Cursor d(tx, "SELECT c_branch_no FROM t_base_branch_message WHERE property = :p");
+  EXPECT_EQ(d.open({}), -1);
+  EXPECT_EQ(d.fetch(row), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrBind);
+}
+
+TEST_F(TransactionTest, CommitAndRollbackCloseOpenCursors) {
+  for (bool use_commit : {false, true}) {
+    Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message ORDER BY c_branch_no");
+    ASSERT_EQ(c.open(), 0);
+    Row row;
+    ASSERT_EQ(c.fetch(row), 0);
+    exec("UPDATE t_base_branch_message SET c_branch_man = 'm' WHERE c_branch_no = '00'");
+    ASSERT_EQ(use_commit ? tx.commit() : tx.rollback(), 0);
+    EXPECT_FALSE(c.is_open());
+    EXPECT_EQ(c.fetch(row), -1);
+    EXPECT_EQ(tx.sqldbcode(), kErrCursorNotOpen);
+    // The next generation in the same window can open it again.
+    EXPECT_EQ(c.open(), 0);
+    EXPECT_EQ(c.fetch(row), 0);
+    EXPECT_EQ(row[0], T("00"));
+  }
+  EXPECT_EQ(value("SELECT c_branch_man FROM t_base_branch_message WHERE c_branch_no = '00'"),
+            T("m"));
+}
+
+// A write inside a cursor loop must not fail because another session
+// committed since the cursor opened; the loop still sees every row once.
+TEST_F(TransactionTest, WriteInsideACursorLoopAfterAnotherSessionCommitted) {
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path), 0);
+  Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message ORDER BY c_branch_no");
+  ASSERT_EQ(c.open(), 0);
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  ASSERT_EQ(other.execute("UPDATE t_base_branch_message SET c_branch_tel = '1'"), 0);
+  ASSERT_EQ(other.commit(), 0);
+  std::string seen = row[0].as_text();
+  do {
+    ASSERT_EQ(tx.execute("UPDATE t_base_branch_message SET c_branch_man = 'm' WHERE "
+                         "c_branch_no = ?",
+                         {row[0]}),
+              0)
+        << tx.sqlerrtext();
+    EXPECT_EQ(tx.sqlnrows(), 1);
+  } while (c.fetch(row) == 0 && (seen += " " + row[0].as_text(), true));
+  EXPECT_EQ(tx.sqlcode(), 100);
+  EXPECT_EQ(seen, "00 01 02");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_base_branch_message WHERE c_branch_man = 'm' AND "
+                  "c_branch_tel = '1'"),
+            I(3));
+}
+
+TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
+  {
+    Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message");
+    ASSERT_EQ(c.open(), 0);
+  }
+  // No dangling registration: commit after the cursor is gone is fine.
+  EXPECT_EQ(tx.commit(), 0);
+}
+
+TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
+  exec("INSERT INTO t_finance_cash_master (c_bill_no, c_approve_tag) VALUES ('AI0001', '0')");
+  EXPECT_EQ(tx.execute_immediate(
+                "update t_finance_cash_master set c_approve_tag='1' where c_bill_no = 'AI0001'"),
+            0);
+  EXPECT_EQ(tx.sqlnrows(), 1);
+  EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'a' + c_bill_no"), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrTranslate);
+  EXPECT_EQ(tx.execute_immediate(""), -1);
+  // One statement per text: a second one is refused, not run.
+  EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'b'; delete from "
+                                 "t_finance_cash_master"),
+            -1);
+  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(1));
+
+  DynamicStatement ds(tx);
+  EXPECT_EQ(ds.execute({T("x")}), -1);  // not prepared
+  ASSERT_EQ(ds.prepare("update t_finance_cash_master set memo = ? where c_bill_no = 'AI0001'"), 0);
+  ASSERT_EQ(ds.execute({T("PI")}), 0);
+  EXPECT_EQ(tx.sqlnrows(), 1);
+  EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("PI"));
+  EXPECT_EQ(ds.prepare("update no_such_table set a = 1"), -1);
+  // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit().
+  EXPECT_EQ(tx.execute_immediate("commit"), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+}
+
+TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
+  const char* log =
+      "INSERT INTO t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, c_oper_date) "
+      "VALUES (?, ?, ?, ?, ?)";
+  Params entry{T("finance"), T("保存：供应商结算单"), T("CP0001"), T("0001"),
+               T("2010-03-05 14:20:00")};
+  // With nothing pending the write happens at once.
+  ASSERT_TRUE(tx.independent_execute(log, entry).ok());
+  EXPECT_EQ(tx.queued_independent_writes(), 0u);
+
+  // With uncommitted work it waits for the end of the transaction, then
+  // survives its rollback; the number is the caller's at once.
+  exec("INSERT INTO t_finance_cash_master (c_bill_no) VALUES ('AI0002')");
+  ASSERT_TRUE(tx.independent_execute(log, entry).ok());
+  long first = 0, second = 0;
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", first).ok());
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", second).ok());
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(tx.queued_independent_writes(), 3u);
+  EXPECT_EQ(tx.sqlcode(), 0);
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(tx.queued_independent_writes(), 0u);
+  EXPECT_EQ(value("SELECT count(*) FROM t_system_oper_log"), I(2));
+  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(0));
+  EXPECT_EQ(value("SELECT c_seq FROM t_system_sheetno WHERE c_code = 'AI'"), I(2));
+
+  // Drawn directly, and by a second session, the series goes on.
+  long third = 0;
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", third).ok());
+  EXPECT_EQ(third, 3);
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path), 0);
+  long fourth = 0;
+  ASSERT_TRUE(other.reserve_number("AI", "100305", fourth).ok());
+  EXPECT_EQ(fourth, 4);
+  long other_series = 0;
+  ASSERT_TRUE(other.reserve_number("AO", "100305", other_series).ok());
+  EXPECT_EQ(other_series, 1);
+}
+
+TEST_F(TransactionTest, OutsideValuesMatchOnlyThemselves) {
+  const char* codes[] = {"O'Brien", "S_07", "50%", "a--b", "x';--"};
+  const char* decoys[] = {"OXBrien", "S007", "50X", "50%more", "S_07b", "a--bc"};
+  const char* insert =
+      "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplier_name) "
+      "VALUES (:no, :name)";
+  for (const char* c : codes) exec(insert, {T(c), T("code")});
+  for (const char* c : decoys) exec(insert, {T(c), T("decoy")});
+  for (const char* c : codes) {
+    Row row;
+    EXPECT_EQ(tx.select_into("SELECT c_supplierclient_no FROM t_base_suppliercust_message "
+                             "WHERE c_supplierclient_no = :no",
+                             {T(c)}, row),
+              0)
+        << c;
+    EXPECT_EQ(row[0], T(c));
+    // The LIKE helper: code + "%" matches the code and what starts with it,
+    // never what only matches through a wildcard in the code.
+    ResultSet rs;
+    ASSERT_EQ(tx.query("SELECT c_supplierclient_no FROM t_base_suppliercust_message "
+                       "WHERE c_supplierclient_no LIKE :p ESCAPE '\\' ORDER BY 1",
+                       {T((like_escape(c) + "%").c_str())}, rs),
+              0);
+    for (const Row& r : rs.rows)
+      EXPECT_EQ(r[0].as_text().rfind(c, 0), 0u) << c << " matched " << r[0].as_text();
+    // A cursor binds them the same way.
+    Cursor cur(tx,
+               "SELECT c_supplier_name FROM t_base_suppliercust_message "
+               "WHERE c_supplierclient_no = :no");
+    ASSERT_EQ(cur.open({T(c)}), 0);
+    ASSERT_EQ(cur.fetch(row), 0);
+    EXPECT_EQ(row[0], T("code"));
+    EXPECT_EQ(cur.fetch(row), 100);
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM t_base_suppliercust_message"), I(13));
+  // The spliced values of the fixed approval text stay one literal.
+  exec(
+      "INSERT INTO t_finance_cash_master (c_bill_no, c_approve_tag) VALUES ('AI1', '0'), "
+      "('AI2', '0')");
+  std::string text = "update t_finance_cash_master set c_approve_tag='1', c_affirm_man='" +
+                     quote_literal_body("0'01") + "' where c_bill_no = '" +
+                     quote_literal_body("AI1' or '1'='1") + "'";
+  EXPECT_EQ(tx.execute_immediate(text), 0);
+  EXPECT_EQ(tx.sqlnrows(), 0);
+}
+
+// Two processes approve the same bill at once: the second waits on the
+// first's lock (busy timeout), then finds the bill approved and changes no row.
+TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
+  exec("INSERT INTO t_finance_charge_master (c_bill_no, c_approve_tag) VALUES ('FG0001', '0')");
+  ASSERT_EQ(tx.commit(), 0);
+  ASSERT_EQ(tx.disconnect(), 0);  // no connection crosses the fork
+  const std::string approve =
+      "update t_finance_charge_master set c_approve_tag='1', c_affirm_man='0002', "
+      "c_work_date='2010-03-05 14:20:00' where c_bill_no = 'FG0001' and (c_approve_tag <> '1' "
+      "or c_approve_tag is null)";
+  int go[2], result[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(result), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char b;
+    if (read(go[0], &b, 1) != 1) _exit(2);
+    Transaction second;
+    long out[3] = {-9, -9, 0};
+    if (second.connect(m_path) == 0) {
+      auto start = std::chrono::steady_clock::now();
+      out[0] = second.execute_immediate(approve);
+      out[1] = second.sqlnrows();
+      out[2] = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+      (void)second.commit();
+    }
+    if (write(result[1], out, sizeof out) != sizeof out) _exit(3);
+    _exit(0);
+  }
+  Transaction first;
+  ASSERT_EQ(first.connect(m_path), 0);
+  ASSERT_EQ(first.execute_immediate(approve), 0);
+  EXPECT_EQ(first.sqlnrows(), 1);
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(first.commit(), 0);
+  long out[3] = {};
+  ASSERT_EQ(read(result[0], out, sizeof out), static_cast<ssize_t>(sizeof out));
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(out[0], 0) << "the waiting writer failed instead of waiting";
+  EXPECT_EQ(out[1], 0) << "the bill was approved twice";
+  EXPECT_GE(out[2], 200) << "the second approval did not wait for the first";
+  for (int fd : {go[0], go[1], result[0], result[1]}) close(fd);
+  ASSERT_EQ(tx.connect(m_path), 0);
+  EXPECT_EQ(value("SELECT c_affirm_man FROM t_finance_charge_master"), T("0002"));
+}
+
+TEST(TransactionInMemory, IndependentWriterReachesTheSameDatabase) {
+  Transaction tx, other;
+  ASSERT_EQ(tx.connect(":memory:"), 0);
+  ASSERT_EQ(other.connect(":memory:"), 0);  // a database of its own
+  ASSERT_EQ(create_schema(tx), 0);
+  ASSERT_EQ(tx.execute("INSERT INTO t_system_setup VALUES ('a', '1')"), 0);
+  long number = 0;
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", number).ok());
+  ASSERT_TRUE(
+      tx.independent_execute("INSERT INTO t_system_oper_log (c_module) VALUES ('m')", {}).ok());
+  ASSERT_EQ(tx.rollback(), 0);
+  Row row;
+  ASSERT_EQ(tx.select_into("SELECT (SELECT count(*) FROM t_system_oper_log), (SELECT c_seq FROM "
+                           "t_system_sheetno), (SELECT count(*) FROM t_system_setup)",
+                           {}, row),
+            0)
+      << tx.sqlerrtext();
+  EXPECT_EQ(row, (Row{I(1), I(1), I(0)}));
+  EXPECT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), -1);
+}
+
+TEST(TransactionUnconnected, EveryCallFailsCleanly) {
+  Transaction tx;
+  Row row;
+  EXPECT_EQ(tx.select_into("SELECT 1", {}, row), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrNotConnected);
+  EXPECT_EQ(tx.execute("SELECT 1"), -1);
+  EXPECT_EQ(tx.commit(), -1);
+  Cursor c(tx, "SELECT 1");
+  EXPECT_EQ(c.open(), -1);
+  EXPECT_EQ(c.fetch(row), -1);
+}
+
+}  // namespace
+}  // namespace fin::host::sql::testing

@@ -1,0 +1,685 @@
+// The transaction object over SQLite: statement cache, binding, the lazy
+// transaction, cursors, dynamic statements and the independent writer.
+#include "finance/host/sql/transaction.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "finance/host/sql/dialect.h"
+#include "finance/host/sql/host_functions.h"
+
+namespace fin::host::sql {
+namespace {
+
+constexpr std::size_t kCacheLimit = 128;
+
+// Statement texts are looked up without copying them.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+SqlStatus db_error(sqlite3* db) {
+  if (db == nullptr) return SqlStatus::error(kErrNotConnected, "database is not connected");
+  return SqlStatus::error(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+SqlValue column_value(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+      return SqlValue::integer(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+      return SqlValue::real(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+      return SqlValue::null();
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      int n = sqlite3_column_bytes(stmt, i);
+      return SqlValue::text(std::string(p ? p : "", static_cast<std::size_t>(n)));
+    }
+  }
+}
+
+void read_row(sqlite3_stmt* stmt, Row& out) {
+  int n = sqlite3_column_count(stmt);
+  out.clear();
+  out.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(column_value(stmt, i));
+}
+
+// Binds `params` in order; a datetime text with fractions of a second is
+// bound truncated to whole seconds (the stored form has none).
+SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
+  int expected = sqlite3_bind_parameter_count(stmt);
+  if (expected != static_cast<int>(params.size()))
+    return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) +
+                                          " parameters, " + std::to_string(params.size()) +
+                                          " values given");
+  for (int i = 0; i < expected; ++i) {
+    const SqlValue& v = params[static_cast<std::size_t>(i)];
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+      case SqlValue::Kind::null:
+        rc = sqlite3_bind_null(stmt, i + 1);
+        break;
+      case SqlValue::Kind::integer:
+        rc = sqlite3_bind_int64(stmt, i + 1, v.as_integer());
+        break;
+      case SqlValue::Kind::real:
+        rc = sqlite3_bind_double(stmt, i + 1, v.as_real());
+        break;
+      case SqlValue::Kind::text: {
+        std::string_view t = detail::truncate_fraction(v.as_text());
+        rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) return db_error(db);
+  }
+  return SqlStatus::success();
+}
+
+bool is_word(std::string_view text, std::string_view word) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() &&
+         (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == ';'))
+    text.remove_suffix(1);
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  return true;
+}
+
+sqlite3* open_connection(const std::string& path, int busy_ms,
+                         const std::function<std::string()>* clock, SqlStatus& status) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busy_ms);
+    rc = detail::register_host_functions(db, clock);
+  }
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                      nullptr);
+  if (rc != SQLITE_OK) {
+    status = db ? db_error(db) : SqlStatus::error(rc, sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  status = SqlStatus::success();
+  return db;
+}
+
+}  // namespace
+
+struct Transaction::Impl {
+  sqlite3* db = nullptr;
+  sqlite3* writer = nullptr;
+  std::string path;
+  Options options;
+  bool in_txn = false;
+  std::vector<Cursor*> cursors;
+  std::function<std::string()> clock;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
+  struct Queued {
+    std::string sql;
+    Params params;
+  };
+  std::vector<Queued> queue;
+  std::map<std::pair<std::string, std::string>, long> reserved;
+
+  ~Impl() { close(); }
+
+  void clear_cache() {
+    for (auto& [_, stmt] : cache) sqlite3_finalize(stmt);
+    cache.clear();
+  }
+
+  void close() {
+    clear_cache();
+    if (db) sqlite3_close_v2(db);
+    if (writer) sqlite3_close_v2(writer);
+    db = writer = nullptr;
+    in_txn = false;
+  }
+
+  // A cached prepared statement, reset and with its bindings cleared.
+  sqlite3_stmt* prepare(std::string_view sql, SqlStatus& status) {
+    auto it = cache.find(sql);
+    if (it != cache.end()) {
+      sqlite3_reset(it->second);
+      return it->second;
+    }
+    std::string key(sql);
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, key.c_str(), static_cast<int>(key.size()), &stmt, &tail) !=
+        SQLITE_OK) {
+      status = db_error(db);
+      return nullptr;
+    }
+    if (stmt == nullptr) {
+      status = SqlStatus::error(kErrNullStatement, "empty statement");
+      return nullptr;
+    }
+    while (tail && *tail && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
+    if (tail && *tail && *tail != ';') {
+      sqlite3_finalize(stmt);
+      status = SqlStatus::error(kErrNullStatement, "one statement expected");
+      return nullptr;
+    }
+    if (cache.size() >= kCacheLimit) clear_cache();
+    cache.emplace(std::move(key), stmt);
+    return stmt;
+  }
+
+  // The first write of a transaction begins it with the write lock taken at
+  // once; reads run on their own until then (each sees the latest commit,
+  // as the dialect's read-committed default does).
+  //
+  // An open cursor holds a read snapshot; a write lock cannot be taken on a
+  // snapshot that another session has since moved past. So before the write
+  // lock, open cursors read the rest of their rows into memory and let their
+  // snapshot go; they go on handing out the rows they had.
+  SqlStatus before(sqlite3_stmt* stmt) {
+    if (in_txn || sqlite3_stmt_readonly(stmt)) return SqlStatus::success();
+    for (Cursor* c : cursors) c->drain();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return db_error(db);
+    in_txn = true;
+    return SqlStatus::success();
+  }
+
+  // After an error SQLite may have rolled the transaction back on its own.
+  void sync_txn_state() {
+    if (in_txn && sqlite3_get_autocommit(db)) in_txn = false;
+  }
+
+  SqlStatus run_on_writer(const std::string& sql, const Params& params, long* changes) {
+    if (!writer) {
+      SqlStatus st;
+      writer = open_connection(path, options.busy_timeout_ms, &clock, st);
+      if (!writer) return st;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(writer, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK)
+      return db_error(writer);
+    SqlStatus st = bind_params(writer, stmt, params);
+    if (st.ok()) {
+      int rc;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) st = db_error(writer);
+      if (changes) *changes = sqlite3_changes(writer);
+    }
+    sqlite3_finalize(stmt);
+    return st;
+  }
+
+  void flush_queue() {
+    std::vector<Queued> q;
+    q.swap(queue);
+    for (auto& item : q) (void)run_on_writer(item.sql, item.params, nullptr);
+  }
+};
+
+Transaction::Transaction() : m_impl(std::make_unique<Impl>()) {}
+
+Transaction::~Transaction() { (void)disconnect(); }
+
+long Transaction::set_status(SqlStatus status) {
+  m_status = std::move(status);
+  return m_status.sqlcode;
+}
+
+long Transaction::connect(const std::string& path, const Options& options) {
+  if (m_impl->db) (void)disconnect();
+  // An in-memory database gets a name of its own so that the independent
+  // writer's connection reaches the same database.
+  static std::atomic<int> memory_count{0};
+  m_impl->path = path == ":memory:"
+                     ? "file:fin_host_mem_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++memory_count) + "?mode=memory&cache=shared"
+                     : path;
+  m_impl->options = options;
+  SqlStatus st;
+  m_impl->db = open_connection(m_impl->path, options.busy_timeout_ms, &m_impl->clock, st);
+  return set_status(std::move(st));
+}
+
+long Transaction::disconnect() {
+  if (!m_impl->db) return set_status(SqlStatus::success());
+  close_all_cursors();
+  if (m_impl->in_txn) sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  m_impl->in_txn = false;
+  m_has_writes = false;
+  m_impl->flush_queue();
+  m_impl->close();
+  return set_status(SqlStatus::success());
+}
+
+bool Transaction::connected() const { return m_impl->db != nullptr; }
+const std::string& Transaction::path() const { return m_impl->path; }
+
+long Transaction::select_into(std::string_view sql, const Params& params, Row& targets) {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  SqlStatus st;
+  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  if (!stmt) return set_status(std::move(st));
+  st = bind_params(m_impl->db, stmt, params);
+  if (st.ok()) st = m_impl->before(stmt);
+  if (!st.ok()) return set_status(std::move(st));
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    return set_status(SqlStatus::not_found());
+  }
+  if (rc != SQLITE_ROW) {
+    st = db_error(m_impl->db);
+    sqlite3_reset(stmt);
+    m_impl->sync_txn_state();
+    return set_status(std::move(st));
+  }
+  Row row;
+  read_row(stmt, row);
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    st = SqlStatus::error(kErrMoreThanOneRow, "select returned more than one row");
+  } else if (rc != SQLITE_DONE) {
+    st = db_error(m_impl->db);
+  } else {
+    targets = std::move(row);
+    st = SqlStatus::success();
+  }
+  sqlite3_reset(stmt);
+  return set_status(std::move(st));
+}
+
+long Transaction::execute(std::string_view sql, const Params& params) {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  if (is_word(sql, "commit")) return commit();
+  if (is_word(sql, "rollback")) return rollback();
+  SqlStatus st;
+  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  if (!stmt) return set_status(std::move(st));
+  st = bind_params(m_impl->db, stmt, params);
+  if (st.ok()) st = m_impl->before(stmt);
+  if (!st.ok()) return set_status(std::move(st));
+  bool writes = !sqlite3_stmt_readonly(stmt);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    st = db_error(m_impl->db);
+    sqlite3_reset(stmt);
+    m_impl->sync_txn_state();
+    if (!m_impl->in_txn) m_has_writes = false;
+    return set_status(std::move(st));
+  }
+  sqlite3_reset(stmt);
+  if (writes) m_has_writes = true;
+  return set_status(SqlStatus::success(writes ? sqlite3_changes(m_impl->db) : 0));
+}
+
+long Transaction::execute_immediate(std::string_view text) {
+  Translation t = translate(text);
+  if (!t.ok) return set_status(SqlStatus::error(kErrTranslate, t.error));
+  return execute(t.text);
+}
+
+long Transaction::query(std::string_view sql, const Params& params, ResultSet& out) {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  SqlStatus st;
+  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  if (!stmt) return set_status(std::move(st));
+  st = bind_params(m_impl->db, stmt, params);
+  if (st.ok()) st = m_impl->before(stmt);
+  if (!st.ok()) return set_status(std::move(st));
+  ResultSet rs;
+  int n = sqlite3_column_count(stmt);
+  for (int i = 0; i < n; ++i) {
+    rs.names.emplace_back(sqlite3_column_name(stmt, i));
+    const char* d = sqlite3_column_decltype(stmt, i);
+    rs.decltypes.emplace_back(d ? d : "");
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rs.rows.emplace_back();
+    read_row(stmt, rs.rows.back());
+  }
+  if (rc != SQLITE_DONE) {
+    st = db_error(m_impl->db);
+    sqlite3_reset(stmt);
+    m_impl->sync_txn_state();
+    return set_status(std::move(st));
+  }
+  sqlite3_reset(stmt);
+  if (!sqlite3_stmt_readonly(stmt)) m_has_writes = true;
+  out = std::move(rs);
+  return set_status(SqlStatus::success());
+}
+
+long Transaction::query_translated(std::string_view text, ResultSet& out) {
+  Translation t = translate(text);
+  if (!t.ok) return set_status(SqlStatus::error(kErrTranslate, t.error));
+  return query(t.text, {}, out);
+}
+
+std::int64_t Transaction::last_insert_id() const {
+  return m_impl->db ? sqlite3_last_insert_rowid(m_impl->db) : 0;
+}
+
+void Transaction::end_transaction_hooks() {
+  m_has_writes = false;
+  m_impl->flush_queue();
+}
+
+long Transaction::commit() {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  close_all_cursors();
+  if (m_impl->in_txn) {
+    if (sqlite3_exec(m_impl->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      SqlStatus st = db_error(m_impl->db);
+      m_impl->sync_txn_state();
+      if (!m_impl->in_txn) end_transaction_hooks();
+      return set_status(std::move(st));
+    }
+    m_impl->in_txn = false;
+  }
+  end_transaction_hooks();
+  return set_status(SqlStatus::success());
+}
+
+long Transaction::rollback() {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  close_all_cursors();
+  SqlStatus st = SqlStatus::success();
+  if (m_impl->in_txn) {
+    if (sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+      st = db_error(m_impl->db);
+    m_impl->sync_txn_state();
+    m_impl->in_txn = !sqlite3_get_autocommit(m_impl->db);
+  }
+  if (!m_impl->in_txn) end_transaction_hooks();
+  return set_status(std::move(st));
+}
+
+void Transaction::set_server_clock(std::function<std::string()> clock) {
+  m_impl->clock = std::move(clock);
+}
+
+std::string Transaction::server_now() const {
+  return m_impl->clock ? m_impl->clock() : detail::local_now();
+}
+
+SqlStatus Transaction::independent_execute(std::string_view sql, const Params& params) {
+  if (!m_impl->db) return db_error(nullptr);
+  if (m_has_writes) {
+    m_impl->queue.push_back({std::string(sql), params});
+    return SqlStatus::success();
+  }
+  long changes = 0;
+  SqlStatus st = m_impl->run_on_writer(std::string(sql), params, &changes);
+  if (st.ok()) st.sqlnrows = changes;
+  return st;
+}
+
+SqlStatus Transaction::reserve_number(std::string_view code, std::string_view period,
+                                      long& number) {
+  if (!m_impl->db) return db_error(nullptr);
+  static const std::string kRead =
+      "SELECT c_seq FROM t_system_sheetno WHERE c_code = :code AND c_date = :period";
+  static const std::string kStore =
+      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, :seq) "
+      "ON CONFLICT (c_code, c_date) DO UPDATE SET c_seq = max(c_seq, excluded.c_seq)";
+  Params key{SqlValue::text(std::string(code)), SqlValue::text(std::string(period))};
+  auto map_key = std::make_pair(std::string(code), std::string(period));
+  sqlite3* w = nullptr;
+  {
+    // Make sure the writer exists, then read the stored number.
+    SqlStatus st = m_impl->run_on_writer("SELECT 1", {}, nullptr);
+    if (!st.ok()) return st;
+    w = m_impl->writer;
+  }
+  bool direct = !m_has_writes;
+  if (direct && sqlite3_exec(w, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return db_error(w);
+  long stored = 0;
+  sqlite3_stmt* stmt = nullptr;
+  SqlStatus st = SqlStatus::success();
+  if (sqlite3_prepare_v2(w, kRead.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    st = db_error(w);
+  } else {
+    st = bind_params(w, stmt, key);
+    int rc = st.ok() ? sqlite3_step(stmt) : SQLITE_DONE;
+    if (rc == SQLITE_ROW)
+      stored = static_cast<long>(sqlite3_column_int64(stmt, 0));
+    else if (rc != SQLITE_DONE)
+      st = db_error(w);
+  }
+  sqlite3_finalize(stmt);
+  if (!st.ok()) {
+    if (direct) sqlite3_exec(w, "ROLLBACK", nullptr, nullptr, nullptr);
+    return st;
+  }
+  long next = std::max(stored, m_impl->reserved[map_key]) + 1;
+  Params store{key[0], key[1], SqlValue::integer(next)};
+  if (direct) {
+    st = m_impl->run_on_writer(kStore, store, nullptr);
+    if (sqlite3_exec(w, st.ok() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK &&
+        st.ok())
+      st = db_error(w);
+    if (!st.ok()) {
+      sqlite3_exec(w, "ROLLBACK", nullptr, nullptr, nullptr);
+      return st;
+    }
+  } else {
+    m_impl->queue.push_back({kStore, store});
+  }
+  m_impl->reserved[map_key] = next;
+  number = next;
+  return SqlStatus::success();
+}
+
+std::size_t Transaction::queued_independent_writes() const { return m_impl->queue.size(); }
+
+void Transaction::register_cursor(Cursor* cursor) { m_impl->cursors.push_back(cursor); }
+
+void Transaction::unregister_cursor(Cursor* cursor) {
+  auto& v = m_impl->cursors;
+  v.erase(std::remove(v.begin(), v.end(), cursor), v.end());
+}
+
+void Transaction::close_all_cursors() {
+  std::vector<Cursor*> open;
+  open.swap(m_impl->cursors);
+  for (Cursor* c : open) c->close_silently();
+}
+
+// ---------------------------------------------------------------------------
+// Cursor
+
+struct Cursor::State {
+  enum class Phase { closed, open, failed };
+  Phase phase = Phase::closed;
+  sqlite3_stmt* stmt = nullptr;
+  SqlStatus failure;             // why OPEN or a FETCH failed
+  int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
+  bool pending = false;
+  // After drain(): the remaining rows, then end of rows or a failure.
+  bool drained = false;
+  std::vector<Row> rows;
+  std::size_t next = 0;
+  bool drain_failed = false;
+};
+
+void Cursor::drain() {
+  State& s = *m_state;
+  if (s.phase != State::Phase::open || s.drained) return;
+  int rc = s.pending ? s.pending_rc : sqlite3_step(s.stmt);
+  s.pending = false;
+  while (rc == SQLITE_ROW) {
+    s.rows.emplace_back();
+    read_row(s.stmt, s.rows.back());
+    rc = sqlite3_step(s.stmt);
+  }
+  if (rc != SQLITE_DONE) {
+    s.drain_failed = true;
+    s.failure = db_error(m_tx.m_impl->db);
+  }
+  sqlite3_reset(s.stmt);
+  s.drained = true;
+  s.next = 0;
+}
+
+Cursor::Cursor(Transaction& transaction, std::string sql)
+    : m_tx(transaction), m_sql(std::move(sql)), m_state(std::make_unique<State>()) {}
+
+Cursor::~Cursor() {
+  close_silently();
+  if (m_state->stmt) sqlite3_finalize(m_state->stmt);
+}
+
+bool Cursor::is_open() const { return m_state->phase == State::Phase::open; }
+
+void Cursor::close_silently() {
+  if (m_state->phase != State::Phase::closed) {
+    if (m_state->stmt) {
+      sqlite3_reset(m_state->stmt);
+      sqlite3_clear_bindings(m_state->stmt);
+    }
+    m_state->phase = State::Phase::closed;
+    m_state->pending = false;
+    m_state->drained = false;
+    m_state->drain_failed = false;
+    m_state->rows.clear();
+    m_tx.unregister_cursor(this);
+  }
+}
+
+long Cursor::open(const Params& params) {
+  if (m_state->phase == State::Phase::open)
+    return m_tx.set_status(SqlStatus::error(kErrCursorOpen, "cursor is already open"));
+  close_silently();
+  auto& impl = *m_tx.m_impl;
+  SqlStatus st = SqlStatus::success();
+  if (!impl.db) {
+    st = db_error(nullptr);
+  } else if (!m_state->stmt) {
+    if (sqlite3_prepare_v2(impl.db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_state->stmt,
+                           nullptr) != SQLITE_OK) {
+      st = db_error(impl.db);
+      m_state->stmt = nullptr;
+    } else if (!m_state->stmt) {
+      st = SqlStatus::error(kErrNullStatement, "empty statement");
+    }
+  }
+  if (st.ok()) st = bind_params(impl.db, m_state->stmt, params);
+  if (st.ok()) st = impl.before(m_state->stmt);
+  if (st.ok()) {
+    // Run the query now so that its errors belong to OPEN.
+    m_state->pending_rc = sqlite3_step(m_state->stmt);
+    m_state->pending = true;
+    if (m_state->pending_rc != SQLITE_ROW && m_state->pending_rc != SQLITE_DONE) {
+      st = db_error(impl.db);
+      sqlite3_reset(m_state->stmt);
+      m_state->pending = false;
+    }
+  }
+  m_tx.register_cursor(this);
+  if (!st.ok()) {
+    m_state->phase = State::Phase::failed;
+    m_state->failure = st;
+    return m_tx.set_status(std::move(st));
+  }
+  m_state->phase = State::Phase::open;
+  return m_tx.set_status(SqlStatus::success());
+}
+
+long Cursor::fetch(Row& targets) {
+  switch (m_state->phase) {
+    case State::Phase::closed:
+      return m_tx.set_status(SqlStatus::error(kErrCursorNotOpen, "cursor is not open"));
+    case State::Phase::failed:
+      return m_tx.set_status(m_state->failure);
+    case State::Phase::open:
+      break;
+  }
+  if (m_state->drained) {
+    if (m_state->next < m_state->rows.size()) {
+      targets = m_state->rows[m_state->next++];
+      return m_tx.set_status(SqlStatus::success());
+    }
+    if (m_state->drain_failed) {
+      m_state->phase = State::Phase::failed;
+      return m_tx.set_status(m_state->failure);
+    }
+    return m_tx.set_status(SqlStatus::not_found());
+  }
+  int rc;
+  if (m_state->pending) {
+    rc = m_state->pending_rc;
+    m_state->pending = false;
+  } else {
+    rc = sqlite3_step(m_state->stmt);
+  }
+  if (rc == SQLITE_ROW) {
+    read_row(m_state->stmt, targets);
+    return m_tx.set_status(SqlStatus::success());
+  }
+  if (rc == SQLITE_DONE) {
+    m_state->pending = true;  // stay at the end: later fetches give 100 again
+    m_state->pending_rc = SQLITE_DONE;
+    return m_tx.set_status(SqlStatus::not_found());
+  }
+  SqlStatus st = db_error(m_tx.m_impl->db);
+  m_state->phase = State::Phase::failed;
+  m_state->failure = st;
+  return m_tx.set_status(std::move(st));
+}
+
+long Cursor::close() {
+  if (m_state->phase != State::Phase::open) {
+    close_silently();
+    return m_tx.set_status(SqlStatus::error(kErrCursorNotOpen, "cursor is not open"));
+  }
+  close_silently();
+  return m_tx.set_status(SqlStatus::success());
+}
+
+// ---------------------------------------------------------------------------
+// DynamicStatement
+
+DynamicStatement::DynamicStatement(Transaction& transaction) : m_tx(transaction) {}
+DynamicStatement::~DynamicStatement() = default;
+
+long DynamicStatement::prepare(std::string_view text) {
+  m_prepared = false;
+  Translation t = translate(text);
+  if (!t.ok) return m_tx.set_status(SqlStatus::error(kErrTranslate, t.error));
+  if (!m_tx.m_impl->db) return m_tx.set_status(db_error(nullptr));
+  SqlStatus st;
+  if (!m_tx.m_impl->prepare(t.text, st)) return m_tx.set_status(std::move(st));
+  m_sql = std::move(t.text);
+  m_prepared = true;
+  return m_tx.set_status(SqlStatus::success());
+}
+
+long DynamicStatement::execute(const Params& params) {
+  if (!m_prepared)
+    return m_tx.set_status(SqlStatus::error(kErrNullStatement, "statement is not prepared"));
+  return m_tx.execute(m_sql, params);
+}
+
+}  // namespace fin::host::sql

@@ -1,0 +1,197 @@
+// The transaction object `sqlca`: one SQLite connection in WAL mode that is
+// never in autocommit. The first statement after a COMMIT or ROLLBACK begins
+// a transaction; the first write of a transaction takes the write lock at
+// once (waiting up to the busy timeout), so two sessions approving the same
+// bill are serialised and the second sees the first one's change.
+//
+// Every statement, COMMIT, ROLLBACK and CLOSE included, sets the four status
+// fields anew (`sqlcode`, `sqldbcode`, `sqlerrtext`, `sqlnrows`), and each
+// call returns the new `sqlcode`. No exception leaves this interface.
+//
+// Parameters: every `:name` (or `?`) in a statement text is a bound
+// parameter; `Params` gives their values in the order of each name's first
+// appearance. Values are never spliced into text.
+//
+// The independent writer is a second connection on the same file for the
+// writes that must survive a rollback of `sqlca` (operation log, drawn
+// numbers). When `sqlca` holds uncommitted writes, such a write is queued
+// and performed as soon as `sqlca`'s transaction ends; numbers are reserved
+// in memory at once so the caller gets them immediately.
+//
+// Not copyable; cursors and dynamic statements hold a reference to their
+// transaction, which must outlive them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "finance/host/sql/sql_value.h"
+#include "finance/host/sql/status.h"
+
+namespace fin::host::sql {
+
+using Params = std::vector<SqlValue>;
+using Row = std::vector<SqlValue>;
+
+// Rows of a query with their column names and declared types ("" for an
+// expression column).
+struct ResultSet {
+  std::vector<std::string> names;
+  std::vector<std::string> decltypes;
+  std::vector<Row> rows;
+};
+
+class Cursor;
+class DynamicStatement;
+class SchemaRegistry;
+struct DemoOptions;
+
+class Transaction {
+ public:
+  struct Options {
+    int busy_timeout_ms = 10000;
+  };
+
+  Transaction();
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Opens the file (created when absent), sets WAL and the busy timeout and
+  // registers the host's collation and functions. Sets the status.
+  long connect(const std::string& path, const Options& options);
+  long connect(const std::string& path) { return connect(path, Options{}); }
+  // Rolls back what is open, performs queued independent writes, closes.
+  long disconnect();
+  bool connected() const;
+  const std::string& path() const;
+
+  // Status of the last statement.
+  long sqlcode() const { return m_status.sqlcode; }
+  long sqldbcode() const { return m_status.sqldbcode; }
+  const std::string& sqlerrtext() const { return m_status.sqlerrtext; }
+  long sqlnrows() const { return m_status.sqlnrows; }
+  const SqlStatus& status() const { return m_status; }
+
+  // Singleton SELECT … INTO: exactly one row sets `targets` to its values
+  // (nulls included) and gives 0; no row gives 100 and a second row or an
+  // error gives -1, both leaving `targets` as they were.
+  long select_into(std::string_view sql, const Params& params, Row& targets);
+
+  // A statement without a result set (static DML, DDL). `sqlnrows` holds
+  // the rows it changed.
+  long execute(std::string_view sql, const Params& params = {});
+
+  // EXECUTE IMMEDIATE: the text goes through the dialect translator and runs
+  // without parameters.
+  long execute_immediate(std::string_view text);
+
+  // All rows of a query, for the DataWindow retrieve and the choosers.
+  long query(std::string_view sql, const Params& params, ResultSet& out);
+
+  // A whole SELECT text from outside the module's code (a chooser's list):
+  // translated from the dialect, then run like query() without parameters.
+  long query_translated(std::string_view text, ResultSet& out);
+
+  // Id given to the last row inserted through this connection.
+  std::int64_t last_insert_id() const;
+
+  // End the transaction; both close every open cursor. A failed COMMIT
+  // gives -1 and leaves the transaction open (a ROLLBACK then ends it).
+  long commit();
+  long rollback();
+
+  // Sets the status fields from a failure a layer above detected itself
+  // (a conversion of a fetched column, an update that found no row, a text
+  // too long for its column) and returns its sqlcode.
+  long report(SqlStatus status) { return set_status(std::move(status)); }
+
+  // True while the open transaction has changed something.
+  bool has_pending_writes() const { return m_has_writes; }
+
+  // The server clock behind `host_now()`: canonical "yyyy-mm-dd hh:mm:ss"
+  // local time. By default the machine's clock.
+  void set_server_clock(std::function<std::string()> clock);
+  std::string server_now() const;
+
+  // Independent writer. Neither call touches `sqlca`'s status fields.
+  SqlStatus independent_execute(std::string_view sql, const Params& params);
+  // Draws the next number of a series (key `code` + `period`, such as a bill
+  // code and "yymmdd") from t_system_sheetno; the number is the caller's at
+  // once, its storage follows the rule above.
+  SqlStatus reserve_number(std::string_view code, std::string_view period, long& number);
+  // Independent writes still waiting for `sqlca`'s transaction to end.
+  std::size_t queued_independent_writes() const;
+
+ private:
+  friend class Cursor;
+  friend class DynamicStatement;
+  friend long create_schema(Transaction&, const SchemaRegistry&);
+  friend long fill_demo_data(Transaction&, const DemoOptions&);
+  struct Impl;
+
+  long set_status(SqlStatus status);
+  void register_cursor(Cursor* cursor);
+  void unregister_cursor(Cursor* cursor);
+  void close_all_cursors();
+  void end_transaction_hooks();
+
+  std::unique_ptr<Impl> m_impl;
+  SqlStatus m_status;
+  bool m_has_writes = false;
+};
+
+// DECLARE c CURSOR FOR …; OPEN c; FETCH c INTO …; CLOSE c. The cursor keeps
+// its own prepared statement, so other statements may run while it is open.
+// A failed OPEN leaves the cursor failed: its first FETCH gives -1 with the
+// OPEN's code and text. Destroying an open cursor closes it, so a cursor
+// that lives in a script call is closed however the call ends.
+class Cursor {
+ public:
+  Cursor(Transaction& transaction, std::string sql);
+  ~Cursor();
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  long open(const Params& params = {});
+  // 0 sets `targets` to the row (nulls included); 100 and -1 leave them.
+  long fetch(Row& targets);
+  // -1 (and no harm) for a cursor that is not open.
+  long close();
+  bool is_open() const;
+
+ private:
+  friend class Transaction;
+  void close_silently();
+  void drain();
+
+  Transaction& m_tx;
+  std::string m_sql;
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+// PREPARE SQLSA FROM :text; EXECUTE SQLSA USING :p…. The text goes through
+// the dialect translator.
+class DynamicStatement {
+ public:
+  explicit DynamicStatement(Transaction& transaction);
+  ~DynamicStatement();
+  DynamicStatement(const DynamicStatement&) = delete;
+  DynamicStatement& operator=(const DynamicStatement&) = delete;
+
+  long prepare(std::string_view text);
+  long execute(const Params& params);
+
+ private:
+  Transaction& m_tx;
+  std::string m_sql;
+  bool m_prepared = false;
+};
+
+}  // namespace fin::host::sql

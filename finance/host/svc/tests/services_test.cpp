@@ -1,0 +1,345 @@
+// Services: scripted answers and defaults, the records they leave, and the
+// registry, dialogs, choosers, clocks and keys.
+#include "finance/host/svc/services.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "finance/host/sql/schema.h"
+#include "finance/host/ui/event.h"
+#include "finance/host/ui/menu.h"
+
+namespace fin::host::svc {
+namespace {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  Runtime rt;
+  Services svc{rt};
+};
+
+TEST_F(ServicesTest, MessageBoxAnswersAndRecords) {
+  struct Case {
+    const char* id;
+    std::optional<std::string> queued;  // nullopt: nothing queued
+    Buttons buttons;
+    int default_button;
+    int answer;
+  };
+  const Case cases[] = {
+      {"no answer: the first button by default", std::nullopt, Buttons::yesno, 0, 1},
+      {"no answer: the named default", std::nullopt, Buttons::yesnocancel, 3, 3},
+      {"named answer mapped on the buttons", "no", Buttons::yesno, 1, 2},
+      {"cancel of yes/no/cancel", "cancel", Buttons::yesnocancel, 1, 3},
+      {"any number is returned as is", "7", Buttons::yesno, 2, 7},
+      {"an answer the box lacks is not obeyed", "retry", Buttons::okcancel, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    if (c.queued) svc.queue_answer(*c.queued);
+    EXPECT_EQ(svc.messagebox("提示", "是否保存？", Icon::question, c.buttons, c.default_button),
+              c.answer);
+    EXPECT_EQ(svc.pending_answers(), 0u);
+    const Record* r = svc.transcript().last("messagebox");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->field("answer"), std::to_string(c.answer));
+  }
+  EXPECT_EQ(svc.transcript().last("messagebox")->text(),
+            "messagebox title=提示 text=是否保存？ icon=question buttons=okcancel default=2 "
+            "answer=2 unmatched=retry");
+}
+
+class w_err : public Window {
+ public:
+  w_err() : Window("w_err") {}
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table() {
+    static const ScriptTable t("w_err", nullptr, {script("", "ue_go", &w_err::ue_go)});
+    return t;
+  }
+  Services* svc = nullptr;
+  void ue_go(Event&) {
+    svc->setpointer(Pointer::hourglass);
+    throw ScriptError("数组越界");
+  }
+};
+
+TEST_F(ServicesTest, RuntimeErrorBoxTakesNoScriptedAnswerAndPointerReturns) {
+  rt.classes().add<w_err>("w_err");
+  Window* w = nullptr;
+  ASSERT_EQ(rt.open_window(w, "w_err"), 1);
+  static_cast<w_err*>(w)->svc = &svc;
+  svc.queue_answer("no");  // meant for a later question
+  w->trigger_event("ue_go");
+  EXPECT_EQ(svc.pending_answers(), 1u);
+  EXPECT_EQ(svc.pointer(), Pointer::arrow);
+  std::string tail;
+  for (const Record& r : svc.transcript().records()) {
+    if (r.kind != "open") tail += r.kind + ":" + r.fields[0].second + ";";
+  }
+  EXPECT_EQ(tail, "pointer:hourglass;messagebox:运行时错误;pointer:arrow;");
+}
+
+TEST_F(ServicesTest, RegistryWritesStopAtTheRefusedOneAndKeepTheEarlier) {
+  const std::string dsn = "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DerErADeze";
+  struct Write {
+    std::string key;
+    const char* name;
+    RegType type;
+    const char* data;
+  };
+  const Write writes[] = {
+      {dsn, "DefaultDir", RegType::string, "D:\\app\\report"},
+      {dsn, "Description", RegType::string, "Ranvik金碟财务接口"},
+      {dsn, "Driver", RegType::string, "D:\\WINDOWS\\system32\\odbcjt32.dll"},
+      {dsn, "DriverID", RegType::ulong, "533"},
+      {dsn, "FIL", RegType::string, "dBase 5.0"},
+      {dsn, "UID", RegType::string, ""},
+      {dsn, "SafeTransactions", RegType::ulong, "0"},
+      {dsn + "\\Engines\\Xbase", "CollatingSequence", RegType::string, "ASCII"},
+      {dsn + "\\Engines\\Xbase", "ImplicitCommitSync", RegType::string, ""},
+      {dsn + "\\Engines\\Xbase", "PageTimeout", RegType::ulong, "600"},
+      {dsn + "\\Engines\\Xbase", "Threads", RegType::ulong, "3"},
+      {dsn + "\\Engines\\Xbase", "UserCommitSync", RegType::string, "Yes"},
+      {"HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources", "DerErADeze",
+       RegType::string, "Driver do Microsoft dBase (*.dbf)"},
+  };
+  auto write_all = [&] {
+    for (const Write& w : writes) {
+      if (svc.registryset(w.key, w.name, w.type, w.data) == -1) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(write_all());
+  EXPECT_EQ(svc.registry_log().size(), 13u);
+  EXPECT_EQ(svc.registry_value(dsn, "driverid"), "533");  // names case-insensitive
+
+  Runtime fresh_rt;
+  Services fresh(fresh_rt);
+  fresh.refuse_registry(dsn, "safetransactions");
+  for (const Write& w : writes) {
+    if (fresh.registryset(w.key, w.name, w.type, w.data) == -1) break;
+  }
+  ASSERT_EQ(fresh.registry_log().size(), 6u);
+  EXPECT_EQ(fresh.registry_log()[5].name, "UID");
+  EXPECT_EQ(fresh.registry_value(dsn + "\\Engines\\Xbase", "Threads"), std::nullopt);
+  EXPECT_EQ(fresh.transcript().last("registry")->field("result"), "-1");
+}
+
+TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
+  ChooserList list{{"c_supplier_name", "c_supplier_no", "c_branch_no"},
+                   {{"甲公司", "S001", "01"}, {"乙公司", "S002", "02"}}};
+  struct Case {
+    const char* id;
+    std::vector<std::string> pick;
+    const char* asked;
+    const char* parm;
+  };
+  const Case cases[] = {
+      {"by the asked column's value", {"S002"}, "c_supplier_no", "S002^乙公司^02"},
+      {"by row number", {"#1"}, "c_supplier_no", "S001^甲公司^01"},
+      {"a column the list lacks: the first", {"甲公司"}, "c_nothing", "甲公司^S001^01"},
+      {"no such row is a cancel", {"S999"}, "c_supplier_no", ""},
+      {"cancel", {"cancel"}, "c_supplier_no", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    rt.message().stringparm = "stale";
+    svc.queue_pick(c.pick);
+    auto fields = svc.choose_row("选择供应商", list, c.asked);
+    EXPECT_EQ(rt.message().stringparm, c.parm);
+    EXPECT_EQ(fields.has_value(), *c.parm != '\0');
+  }
+}
+
+TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
+  svc.queue_pick({"2026-02-30"});  // not a date: a cancel
+  EXPECT_EQ(svc.calendar(std::string("2026-01-31")), "");
+  svc.queue_pick({"2026/2/28"});
+  EXPECT_EQ(svc.calendar(std::nullopt), "2026-02-28");
+  EXPECT_EQ(rt.message().stringparm, "2026-02-28");
+
+  svc.app_dir = "D:\\app";
+  std::string path = "old", name = "old";
+  EXPECT_EQ(svc.getfileopenname("导入", path, name, "txt", "*.txt"), 0);  // nothing queued
+  EXPECT_EQ(path, "old");
+  svc.queue_pick({"data\\codes.txt"});
+  EXPECT_EQ(svc.getfileopenname("导入", path, name, "txt", "*.txt"), 1);
+  EXPECT_EQ(path, "D:/app/data/codes.txt");
+  EXPECT_EQ(name, "codes.txt");
+  svc.queue_pick({"/srv/report"});
+  EXPECT_EQ(svc.browseforfolder("选择目录"), "/srv/report");
+  EXPECT_EQ(svc.browseforfolder("选择目录"), "");
+
+  svc.queue_pick({"c_amount", ">", "0"});
+  std::string applied;
+  EXPECT_EQ(svc.expression_dialog("filter",
+                                  [&](const std::string& e) {
+                                    applied = e;
+                                    return 1;
+                                  }),
+            1);
+  EXPECT_EQ(applied, "c_amount > 0");
+}
+
+TEST_F(ServicesTest, FileExistsResolvesUnderTheApplicationFolder) {
+  auto dir = std::filesystem::temp_directory_path() / "svc_fileexists_test";
+  std::filesystem::create_directories(dir / "report");
+  std::ofstream(dir / "report" / "PI_in.txt") << "x";
+  svc.app_dir = dir.string();
+  EXPECT_TRUE(svc.fileexists("report\\PI_in.txt"));
+  EXPECT_FALSE(svc.fileexists("report\\PI_out.txt"));
+  EXPECT_FALSE(svc.fileexists("report"));  // a folder is not a file
+  std::filesystem::remove_all(dir);
+}
+
+class m_dw_pop : public Menu {
+ public:
+  m_dw_pop() : Menu("m_dw_pop") {}
+  void create() override {
+    add_item("m_select", "选中");
+    add_item("m_unselect", "取消");
+  }
+};
+
+TEST_F(ServicesTest, PopupAnswerCarriesTheKeyStateAtClose) {
+  rt.classes().add<m_dw_pop>("m_dw_pop");
+  auto menu = rt.create_object("m_dw_pop");
+  svc.set_key("KeyControl!", true);
+  svc.queue_pick({"m_select", "shift"});
+  MenuItem* chosen = static_cast<Menu&>(*menu).popmenu(5, 6);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->name(), "m_select");
+  EXPECT_TRUE(svc.keydown("KeyShift!"));
+  EXPECT_FALSE(svc.keydown("control"));
+  EXPECT_EQ(static_cast<Menu&>(*menu).popmenu(5, 6), nullptr);  // nothing queued: dismissed
+  EXPECT_EQ(svc.transcript().last("popup")->field("answer"), "dismiss");
+}
+
+TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
+  Clock& c = svc.client_clock();
+  c.set(*parse_datetime("2026-01-31 23:59:50"));
+  c.advance(std::chrono::seconds(15));
+  EXPECT_EQ(c.now().to_string(), "2026-02-01 00:00:05");
+  EXPECT_EQ(c.today().to_string(), "2026-02-01");
+  c.advance(std::chrono::seconds(-10));
+  EXPECT_EQ(c.now().to_string(), "2026-01-31 23:59:55");
+  c.set_date(*parse_date("2024-02-29"));
+  EXPECT_EQ(c.now().to_string(), "2024-02-29 23:59:55");
+  c.set_time(*parse_time("08:30:00"));
+  EXPECT_EQ(c.now().to_string(), "2024-02-29 08:30:00");
+  EXPECT_FALSE(svc.server_clock().fixed());  // the other clock is untouched
+}
+
+TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
+  PrintRequest r;
+  r.kind = "w_fm_print";
+  r.layout = "dw_finance_cp_print";
+  r.title = "结算单";
+  r.columns = {"单号", "amount"};
+  r.rows = {{"CP001", "10.5"}, {"甲", "3"}};
+  r.fields = {{"sheetno", "CP001"}};
+  svc.print(r);
+  EXPECT_EQ(svc.transcript().last("print")->text(),
+            "print kind=w_fm_print layout=dw_finance_cp_print title=结算单 rows=2 "
+            "fields=sheetno=CP001 modify=\"\" condition=\"\"");
+  EXPECT_EQ(Services::render(svc.print_requests()[0]),
+            "结算单\n单号   amount\nCP001  10.5\n甲     3\n");
+  EXPECT_EQ(svc.pixelstounits(10, Axis::x), 10);
+}
+
+}  // namespace
+}  // namespace fin::host::svc
+
+namespace fin::host::svc {
+namespace {
+
+// Settings, rights, the operation log and numbering over a fresh database.
+class DatabaseServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = std::filesystem::temp_directory_path() /
+           ("svc_db_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    std::filesystem::remove(path);
+    ASSERT_EQ(sqlca.connect(path.string()), 0);
+    ASSERT_EQ(sql::create_schema(sqlca), 0);
+    run("INSERT INTO t_system_setup VALUES ('PO_stock_one-off', '1')");
+    run("INSERT INTO t_system_setup VALUES ('LY_Edit_BalaRate', NULL)");
+    run("INSERT INTO t_system_grant VALUES ('0012', '现金收入单', '2')");
+    run("INSERT INTO t_system_grant VALUES ('0001', 'ALL', 'ALL')");
+    ASSERT_EQ(sqlca.commit(), 0);
+    svc.set_transaction(&sqlca);
+    svc.operator_id = "0012";
+    svc.server_clock().set(*parse_datetime("2026-03-01 09:00:00"));
+  }
+  void TearDown() override {
+    svc.set_transaction(nullptr);
+    sqlca.disconnect();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+  }
+  void run(const char* statement) { ASSERT_EQ(sqlca.execute(statement), 0) << statement; }
+  long count(const char* select) {
+    sql::ResultSet rs;
+    EXPECT_EQ(sqlca.query(select, {}, rs), 0);
+    return rs.rows.empty() ? -1 : static_cast<long>(rs.rows[0][0].to_double());
+  }
+
+  std::filesystem::path path;
+  sql::Transaction sqlca;
+  Runtime rt;
+  Services svc{rt};
+};
+
+TEST_F(DatabaseServicesTest, SettingsAreReadWithoutCaseAndMissingIsNull) {
+  EXPECT_EQ(svc.sysvar("po_STOCK_one-off"), "1");
+  EXPECT_EQ(svc.sysvar("LY_Edit_BalaRate"), std::nullopt);
+  EXPECT_EQ(svc.sysvar("external_acc"), std::nullopt);
+  EXPECT_EQ(svc.transcript().last("setting")->text(), "setting key=external_acc value=(null)");
+}
+
+TEST_F(DatabaseServicesTest, RightsComeFromTheGrantTable) {
+  struct Case {
+    const char* op;
+    const char* bill;
+    int right;
+    bool granted;
+  };
+  const Case cases[] = {
+      {"0012", "现金收入单", 2, true},  {"0012", "现金收入单", 1, false},
+      {"0012", "现金支出单", 2, false}, {"0001", "现金支出单", 7, true},
+      {"9999", "现金收入单", 2, false},
+  };
+  for (const Case& c : cases) {
+    svc.operator_id = c.op;
+    EXPECT_EQ(svc.check_grant(c.bill, c.right), c.granted)
+        << c.op << " " << c.bill << " " << c.right;
+  }
+}
+
+TEST_F(DatabaseServicesTest, LogAndNumbersSurviveARollbackOfTheSession) {
+  run("INSERT INTO t_system_setup VALUES ('pending', 'x')");  // sqlca now holds a write
+  svc.oper_log("finance", "审核：现金转账单", "AZ0100260301001");
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 1);
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 2);
+  ASSERT_EQ(sqlca.rollback(), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM t_system_setup WHERE c_system_var_id = 'pending'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM t_system_oper_log WHERE c_operation_id = '0012' AND "
+                  "c_oper_date = '2026-03-01 09:00:00'"),
+            1);
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 3);
+  EXPECT_EQ(svc.transcript().last("oper_log")->field("result"), "ok");
+}
+
+TEST_F(DatabaseServicesTest, ServerClockDrivesTheDatabaseNow) {
+  EXPECT_EQ(sqlca.server_now(), "2026-03-01 09:00:00");
+  svc.server_clock().advance(std::chrono::seconds(60));
+  EXPECT_EQ(sqlca.server_now(), "2026-03-01 09:01:00");
+}
+
+}  // namespace
+}  // namespace fin::host::svc

@@ -1,0 +1,60 @@
+// The class registry.
+#include "finance/host/ui/class_registry.h"
+
+#include "finance/host/ui/object.h"
+
+namespace fin::host {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace
+
+void ClassRegistry::add(std::string name, std::string ancestor, Factory factory) {
+  std::string key = lower(name);
+  m_classes[key] = Entry{std::move(name), std::move(ancestor), std::move(factory)};
+}
+
+const ClassRegistry::Entry* ClassRegistry::lookup(std::string_view name) const {
+  auto it = m_classes.find(lower(name));
+  return it == m_classes.end() ? nullptr : &it->second;
+}
+
+bool ClassRegistry::contains(std::string_view name) const { return lookup(name) != nullptr; }
+
+std::unique_ptr<Object> ClassRegistry::make(std::string_view name) const {
+  const Entry* e = lookup(name);
+  if (e == nullptr || !e->factory) return nullptr;
+  return e->factory();
+}
+
+std::vector<std::string> ClassRegistry::lineage(std::string_view name) const {
+  std::vector<std::string> out;
+  // The cap guards against a registration loop.
+  for (const Entry* e = lookup(name); e != nullptr && out.size() < 64; e = lookup(e->ancestor)) {
+    out.push_back(e->name);
+    if (e->ancestor.empty()) break;
+  }
+  return out;
+}
+
+bool ClassRegistry::is_a(std::string_view name, std::string_view ancestor) const {
+  for (const auto& n : lineage(name)) {
+    if (lower(n) == lower(ancestor)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ClassRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [k, e] : m_classes) out.push_back(e.name);
+  return out;
+}
+
+}  // namespace fin::host

@@ -1,0 +1,154 @@
+// The DataWindow control's side of the user's edit: the pending edit, the
+// itemchanged cycle with its nested commits, store or restore, and button
+// clicks.
+#include "finance/host/ui/datawindow_control.h"
+
+#include "finance/host/ui/runtime.h"
+
+namespace fin::host {
+
+DataWindowControl::~DataWindowControl() = default;
+
+int DataWindowControl::move_to(long row, std::string_view column) {
+  if (row == m_row && same_name(column, m_column)) return 1;
+  if (m_pending) {
+    // A refusal keeps the focus on the cell being left.
+    if (commit() == EditResult::refused && m_pending) return -1;
+  }
+  const bool row_changed = row != m_row;
+  m_row = row;
+  m_column = std::string(column);
+  if (!m_store || row < 1 || row > m_store->row_count()) return 1;
+  m_edit_text = m_store->item_text(row, column);
+  if (!attached()) return 1;
+  runtime().act([&] {
+    if (row_changed) trigger_event("rowfocuschanged", {static_cast<long long>(row)});
+    trigger_event("itemfocuschanged", {static_cast<long long>(row), DwoRef{std::string(column)}});
+  });
+  return 1;
+}
+
+EditResult DataWindowControl::type(long row, std::string_view column, std::string_view text) {
+  EditResult previous = EditResult::unchanged;
+  if (row != m_row || !same_name(column, m_column)) {
+    if (m_pending) {
+      previous = commit();
+      if (previous == EditResult::refused && m_pending) return previous;
+    }
+    move_to(row, column);
+  }
+  m_edit_text = std::string(text);
+  m_pending = true;
+  return previous;
+}
+
+EditResult DataWindowControl::commit() {
+  if (m_active) return nested_accept() ? EditResult::stored : EditResult::unchanged;
+  if (!m_pending) return EditResult::unchanged;
+  return cycle();
+}
+
+EditResult DataWindowControl::edit(long row, std::string_view column, std::string_view text) {
+  EditResult previous = type(row, column, text);
+  if (previous == EditResult::refused && (row != m_row || !same_name(column, m_column)))
+    return previous;
+  return commit();
+}
+
+int DataWindowControl::accepttext() {
+  if (m_active) {
+    nested_accept();
+    return 1;
+  }
+  if (!m_pending) return 1;
+  return cycle() == EditResult::refused ? -1 : 1;
+}
+
+bool DataWindowControl::nested_accept() {
+  Active& a = *m_active;
+  if (a.written_by_script || m_store == nullptr) return false;
+  return m_store->store_text(a.row, a.column, a.text) == CellStore::Store::stored;
+}
+
+int DataWindowControl::setitem_text(long row, std::string_view column, std::string_view text) {
+  if (m_store == nullptr || row < 1 || row > m_store->row_count() || !m_store->has_column(column))
+    return -1;
+  if (m_store->store_text(row, column, text) != CellStore::Store::stored) return -1;
+  note_script_write(row, column);
+  return 1;
+}
+
+void DataWindowControl::note_script_write(long row, std::string_view column) {
+  if (m_active && m_active->row == row && same_name(m_active->column, column))
+    m_active->written_by_script = true;
+}
+
+EditResult DataWindowControl::cycle() {
+  const long row = m_row;
+  const std::string column = m_column;
+  const std::string text = m_edit_text;
+  if (m_store == nullptr || row < 1 || row > m_store->row_count() || !m_store->has_column(column) ||
+      text == m_store->item_text(row, column)) {
+    m_pending = false;
+    return EditResult::unchanged;
+  }
+
+  EditResult outcome = EditResult::refused;
+  Runtime& rt = runtime();
+  bool completed = rt.act([&] {
+    if (auto message = m_store->validate(row, column, text)) {
+      rt.notice(UiNotice::invalid_item, "", *message);
+      return;  // the edit stays pending and the focus stays
+    }
+    std::any v0 = m_store->snapshot(row, column);
+    m_active = Active{row, column, text, false};
+    struct Reset {
+      std::optional<Active>& active;
+      ~Reset() { active.reset(); }
+    } reset{m_active};
+
+    EventArgs args{static_cast<long long>(row), DwoRef{column}, text};
+    EventResult result = rt.trigger(*this, "itemchanged", args);
+    const bool written = m_active->written_by_script;
+    m_active.reset();
+
+    const long long r = result.value_or(0);
+    if (r == 1 || r == 2) {
+      if (!written) m_store->restore(row, column, v0);
+      if (r == 2) {
+        m_edit_text = m_store->item_text(row, column);
+        m_pending = false;
+      }
+      return;
+    }
+    if (!written && m_store->store_text(row, column, text) != CellStore::Store::stored) {
+      m_store->restore(row, column, v0);
+      rt.notice(UiNotice::invalid_item, "", "输入的值无效：" + text);
+      return;
+    }
+    m_pending = false;
+    m_edit_text = m_store->item_text(row, column);
+    outcome = EditResult::stored;
+    if (m_post_store) m_post_store(*this, row, column);
+  });
+  if (!completed && rt.isvalid(this) && m_store != nullptr) {
+    // A runtime error ended the cycle: the edit is dropped, and the cell
+    // keeps whatever the scripts had done before the error.
+    m_pending = false;
+    m_edit_text = m_store->item_text(row, column);
+  }
+  return outcome;
+}
+
+void DataWindowControl::click_button(long row, std::string_view object) {
+  Runtime& rt = runtime();
+  rt.act([&] {
+    EventArgs clicking{static_cast<long long>(row), DwoRef{std::string(object)}};
+    EventResult r = rt.trigger(*this, "buttonclicking", clicking);
+    if (r && *r == 1) return;
+    EventArgs clicked{static_cast<long long>(row), 0LL, DwoRef{std::string(object)}};
+    rt.trigger(*this, "buttonclicked", clicked);
+  });
+}
+
+}  // namespace fin::host

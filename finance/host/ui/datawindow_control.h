@@ -1,0 +1,145 @@
+// DataWindowControl: the DataWindow control on a window and the event side
+// of the user's edit of a cell. The rows, columns, validation rules and type
+// conversion live in the DataWindow engine below; the control reaches them
+// through CellStore, which an adapter over the engine implements.
+//
+// The edit cycle, for an edit of cell (r, c) with text T:
+//   1. The pending edit is T (`gettext` returns T). Committing a T equal to
+//      the cell's current text fires nothing.
+//   2. The column's validation rule runs; a failure shows its message and
+//      stops before `itemchanged`. Then the old value V0 is snapshotted and
+//      `itemchanged(r, dwo of c, T)` runs.
+//   3. While that chain runs, a commit of this control's pending edit
+//      (`accepttext`, a focus change) stores T when it converts and the cell
+//      was not written by a script in the meantime, returns 1 and fires
+//      nothing; `setitem` on (r, c) marks the cell written by script, after
+//      which T is never stored; `settext` changes only the edit text.
+//   4. Result 0 (the default) stores T unless the cell was written by script;
+//      a T that does not convert is refused as a type error. Result 1 or 2
+//      restores V0 (value and statuses) unless the cell was written by
+//      script; with 1 the edit text stays as it now is and the focus stays,
+//      with 2 the edit text is reset to the cell's value.
+//   5. After a store, the post-store hook runs; after the whole cycle, the
+//      posted events run.
+// An `itemchanged` that a script triggers is a plain call of its handlers.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "finance/host/ui/object.h"
+#include "finance/host/ui/script_value.h"
+
+namespace fin::host {
+
+// The buffer side of an edit, implemented over the DataWindow engine.
+class CellStore {
+ public:
+  enum class Store { stored, type_error };
+  virtual ~CellStore() = default;
+
+  virtual long row_count() const = 0;
+  virtual bool has_column(std::string_view column) const = 0;
+  // The cell's value as the edit shows it ("" for null).
+  virtual std::string item_text(long row, std::string_view column) const = 0;
+  // The column's validation rule on the text: nullopt passes, else the
+  // message to show.
+  virtual std::optional<std::string> validate(long row, std::string_view column,
+                                              std::string_view text) = 0;
+  // Converts the text to the column's type and stores it (item and row
+  // status change as for any store).
+  virtual Store store_text(long row, std::string_view column, std::string_view text) = 0;
+  // The cell's value with its item and row status, and their restoration.
+  virtual std::any snapshot(long row, std::string_view column) const = 0;
+  virtual void restore(long row, std::string_view column, const std::any& snapshot) = 0;
+};
+
+enum class EditResult { stored, refused, unchanged };
+
+class DataWindowControl : public Control {
+ public:
+  explicit DataWindowControl(std::string name, std::string class_name = "datawindow")
+      : Control(std::move(class_name), std::move(name)) {}
+  ~DataWindowControl() override;
+
+  std::string dataobject;
+  bool vscrollbar = false;
+  bool hscrollbar = false;
+
+  // The engine adapter; the control owns it. nullptr until a dataobject is
+  // loaded.
+  void set_store(std::unique_ptr<CellStore> store) { m_store = std::move(store); }
+  CellStore* store() const { return m_store.get(); }
+
+  // Runs after each store of result 0 (the bill ancestor's hook).
+  using PostStoreHook = std::function<void(DataWindowControl&, long row, const std::string& col)>;
+  void set_post_store_hook(PostStoreHook hook) { m_post_store = std::move(hook); }
+
+  long getrow() const { return m_row; }
+  const std::string& getcolumnname() const { return m_column; }
+  // Moves the current cell without committing (scripts' setrow/setcolumn).
+  void setrow(long row) { m_row = row; }
+  void setcolumn(std::string column) { m_column = std::move(column); }
+
+  // ---- The user's side (the driver).
+  // Moves to a cell as a user does: commits the pending edit of the cell
+  // being left (a refusal that keeps the focus stops the move: -1), then
+  // fires `rowfocuschanged(row)` when the row changes and
+  // `itemfocuschanged(row, dwo)` when the cell changes. 1 when moved.
+  int move_to(long row, std::string_view column);
+  // Types T into (row, column): it becomes the current cell (as move_to)
+  // and T the pending edit. Returns the outcome of committing the edit of
+  // the cell left (refused: nothing is typed).
+  EditResult type(long row, std::string_view column, std::string_view text);
+  // Leaves the cell: commits the pending edit through the edit cycle.
+  EditResult commit();
+  // type() then commit(): one user edit of a cell.
+  EditResult edit(long row, std::string_view column, std::string_view text);
+  bool has_pending_edit() const { return m_pending; }
+  // A click on a button object: `buttonclicking(row, dwo)`, then, unless it
+  // returned 1, `buttonclicked(row, 0, dwo)`; both in one action.
+  void click_button(long row, std::string_view object);
+
+  // ---- The script's side.
+  // 1 when the pending edit is stored (or there is none), -1 when refused.
+  // Inside this control's itemchanged chain: stores T (see above), returns
+  // 1 and fires nothing.
+  int accepttext();
+  std::string gettext() const { return m_edit_text; }
+  int settext(std::string text) {
+    m_edit_text = std::move(text);
+    return 1;
+  }
+  // Stores a text into a cell as a script does (no itemchanged); marks the
+  // cell written by script when it is the cell being edited. 1 or -1.
+  int setitem_text(long row, std::string_view column, std::string_view text);
+  // Tells the control that a script wrote the cell through the engine
+  // directly (setitem with a typed value, object notation).
+  void note_script_write(long row, std::string_view column);
+  // True while this control's own itemchanged chain of a user edit runs.
+  bool in_edit_cycle() const { return m_active.has_value(); }
+
+ private:
+  struct Active {
+    long row;
+    std::string column;
+    std::string text;
+    bool written_by_script = false;
+  };
+  EditResult cycle();
+  bool nested_accept();
+
+  std::unique_ptr<CellStore> m_store;
+  PostStoreHook m_post_store;
+  long m_row = 0;
+  std::string m_column;
+  std::string m_edit_text;
+  bool m_pending = false;
+  std::optional<Active> m_active;
+};
+
+}  // namespace fin::host

@@ -1,0 +1,37 @@
+// Script tables and name comparison.
+#include "finance/host/ui/script_table.h"
+
+#include <algorithm>
+
+namespace fin::host {
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+ScriptTable::ScriptTable(std::string class_name, const ScriptTable* ancestor,
+                         std::vector<ScriptEntry> entries)
+    : m_class_name(std::move(class_name)), m_ancestor(ancestor), m_entries(std::move(entries)) {}
+
+const ScriptEntry* ScriptTable::find(std::string_view control, std::string_view event) const {
+  for (const auto& e : m_entries) {
+    if (same_name(e.control, control) && same_name(e.event, event)) return &e;
+  }
+  return nullptr;
+}
+
+std::vector<const ScriptTable*> ScriptTable::chain() const {
+  std::vector<const ScriptTable*> out;
+  for (const ScriptTable* t = this; t != nullptr; t = t->m_ancestor) out.push_back(t);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace fin::host

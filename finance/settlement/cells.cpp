@@ -1,0 +1,34 @@
+// Cell readers of the settlement scripts; see cells.h.
+#include "finance/settlement/cells.h"
+
+namespace fin::settlement {
+
+bool has_field(const host::dw::DataWindow& dw, std::string_view name) {
+  const host::dw::LayoutDef* def = dw.layout();
+  if (def == nullptr) return false;
+  if (def->column_index(name) >= 0) return true;
+  for (const auto& c : def->computes)
+    if (c.name == name) return true;
+  return false;
+}
+
+std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
+                                   std::string_view column) {
+  if (!has_field(dw, column)) return std::nullopt;
+  const host::dw::Item v = dw.item(row, column);
+  if (v.is_null()) return std::nullopt;
+  if (v.is_datetime()) return v.dt().to_string();
+  return v.as_text();
+}
+
+std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,
+                                           std::string_view column) {
+  if (!has_field(dw, column)) return std::nullopt;
+  const host::dw::Item v = dw.item(row, column);
+  if (v.is_null()) return std::nullopt;
+  if (auto d = v.as_decimal()) return d;
+  if (v.is_string()) return host::dw::Decimal::parse(v.str());
+  return std::nullopt;
+}
+
+}  // namespace fin::settlement

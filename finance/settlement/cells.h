@@ -1,0 +1,33 @@
+// Small readers of DataWindow cells as the settlement scripts use them: a
+// text or an amount that may be missing, and a cell written back as a
+// script writes it (no itemchanged; the edit cycle is told).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/dw_control.h"
+
+namespace fin::settlement {
+
+// The cell as text; nullopt for null or a row outside the buffer. A column
+// the layout does not have also reads as nullopt.
+std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
+                                   std::string_view column);
+// The cell as an amount; nullopt for null, no such row or a text that is no
+// number.
+std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,
+                                           std::string_view column);
+// True when the layout has a column or computed field of that name.
+bool has_field(const host::dw::DataWindow& dw, std::string_view name);
+
+inline host::dw::Item item_of(const std::optional<host::dw::Decimal>& d) {
+  return d ? host::dw::Item(*d) : host::dw::Item();
+}
+inline host::dw::Item item_of(const std::optional<std::string>& s) {
+  return s ? host::dw::Item(*s) : host::dw::Item();
+}
+
+}  // namespace fin::settlement

@@ -1,0 +1,629 @@
+// The purchase settlement bill window; see w_finance_bill_cp.h.
+#include "finance/settlement/purchase/w_finance_bill_cp.h"
+
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/bill_number.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/layouts_cp.h"
+#include "finance/host/framework/print_window_cp.h"
+#include "finance/host/framework/sql_text.h"
+#include "finance/host/sql/dialect.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/ui/class_registry.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
+#include "finance/settlement/cells.h"
+#include "finance/settlement/purchase/cp_layouts.h"
+#include "finance/settlement/purchase/cp_rules.h"
+#include "finance/settlement/settlement_template.h"
+
+namespace fin::settlement {
+
+using host::DwoRef;
+using host::EventArgs;
+using host::gvar;
+using host::Kind;
+using host::ScriptMode;
+using host::Value;
+using host::dw::Item;
+
+namespace {
+
+host::sql::Transaction& sqlca() { return *host::host().sqlca; }
+
+std::optional<std::string> opt_string(const Value& v) {
+  if (v.is_null()) return std::nullopt;
+  return v.as_string();
+}
+
+MaybeAmount opt_amount(const Value& v) {
+  if (v.is_null() || !v.is_numeric()) return std::nullopt;
+  return Amount::parse(v.to_decimal().to_string());
+}
+
+Value value_of(const MaybeAmount& a) {
+  if (!a) return Value::null(Kind::Decimal);
+  return Value(*host::Decimal::parse(a->to_string()));
+}
+
+// A statement written in the database's own dialect, made runnable here.
+std::string dialect(std::string_view text) {
+  host::sql::Translation t = host::sql::translate(text);
+  return t.ok ? t.text : std::string();
+}
+
+const char* kLedgerColumns =
+    "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
+    "c_acc_date, c_branch_no from t_finance_recpay_seq "
+    "where c_supplierclient_no like :sup escape '\\' and c_branch_no like :branch escape '\\' "
+    "and round(c_should_sum - c_already_sum - c_already_sum2, 4) <> 0";
+
+}  // namespace
+
+w_finance_bill_cp::w_finance_bill_cp()
+    : BillAncestor("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
+  title = "供应商结算单";
+  tag = "供应商结算单";
+  is_sheetname = title;
+  is_sheetcode = host::sheet_code_for_class(class_name());
+}
+
+const ScriptTable& w_finance_bill_cp::table() {
+  using W = w_finance_bill_cp;
+  static const ScriptTable t(
+      "w_finance_bill_cp", &BillAncestor::table(),
+      {
+          host::script("", "open", &W::open),
+          host::script("", "ue_new", &W::ue_new, ScriptMode::replace),
+          host::script("", "ue_generate", &W::ue_generate),
+          host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
+          host::script("", "ue_approve", &W::ue_approve),
+          host::script("", "ue_deletesheet", &W::ue_deletesheet),
+          host::script("", "ue_printdetail", &W::ue_printdetail),
+          host::script("", "ue_showdetail", &W::ue_showdetail),
+          host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
+          host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
+          host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
+          host::script("dw_1", "ue_set_sup", &W::dw_1_ue_set_sup),
+          host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
+          host::script("dw_2", "doubleclicked", &W::dw_2_doubleclicked),
+      });
+  return t;
+}
+
+void w_finance_bill_cp::create() {
+  BillAncestor::create();
+  dw_1().x = 23;
+  dw_1().y = 0;
+  dw_1().width = 3278;
+  dw_1().height = 640;
+  dw_2().y = 672;
+  dw_2().width = 3282;
+  dw_2().height = 664;
+  m_dw_print = &add<DwControl>("dw_print", "uo_dw_6");
+  m_dw_print->x = 2546;
+  m_dw_print->y = 304;
+  m_dw_print->visible = false;
+  m_dw_print->taborder = 20;
+  m_dw_print->set_dataobject("dw_finance_dx_master_print");
+}
+
+void w_finance_bill_cp::destroy() {
+  BillAncestor::destroy();
+  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
+  m_dw_print = nullptr;
+}
+
+// ---------------------------------------------------------------- frame
+
+EventResult w_finance_bill_cp::open(Event& e) {
+  if (e.ancestorreturnvalue() == -1) return std::nullopt;
+  is_relative = false;
+  if (is_optype == "MOD") lock_supplier(dw_1());
+  dw_toolbar().of_set_property("商品", "visible", false);
+  dw_toolbar().of_set_property("编辑", "visible", false);
+  host::dw::DataWindow* child = nullptr;
+  if (dw_1().dw().getchild("c_supplier_no", child) == 1) {
+    child->setfilter("c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
+    child->filter();
+  }
+  if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
+  dw_2().dw().settaborder("c_receipt_no", 11);
+  if (host::gs_version_type == "2" || host::gs_version_type == "3") {
+    if (dw_1().dw().getchild("c_pay_way", child) == 1) {
+      child->setfilter(
+          "c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN' OR c_pay_way= 'GIF'");
+      child->filter();
+    }
+  }
+  dw_find().modify("s_str6_t.Text='数字3：'");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_cp::toolbar_constructor(Event&) {
+  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_cp");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_cp::ue_new(Event&) {
+  new_bill(*this, SupplierFields::header_fields);
+  return std::nullopt;
+}
+
+int w_finance_bill_cp::wf_check_data() { return check_data(*this); }
+int w_finance_bill_cp::wf_check_data1() { return check_data1(*this); }
+
+std::string w_finance_bill_cp::wf_textset(const std::string& as_type, const std::string& as_data) {
+  return textset(*this, as_type, as_data, TextsetCopy::purchase);
+}
+
+// ---------------------------------------------------------------- line editing
+
+EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
+    return std::nullopt;
+  }
+  const long row = static_cast<long>(e.arg_long(0));
+  auto& lines = dw_2();
+  if (lines.accepttext() != 1) return std::nullopt;
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  const std::string data = host::trim(Value(e.arg_string(2))).as_string();
+  const std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
+
+  if (column == "c_discount") {
+    if (!discount_valid(data)) {
+      lines.dw().setfocus();
+      host::messagebox(gvar.appname, "折扣必须是数字，而且应该大于 0 小于等于 1 。");
+      lines.setitem(row, "c_discount", Item(1));
+      return 1;
+    }
+  } else if (column == "c_chr_selected") {
+    const MaybeAmount not_paid = amount_at(lines.dw(), row, "not_paid1");
+    if (data == "1") {
+      lines.setitem(row, "c_bill_sum", item_of(not_paid));
+      lines.setitem(row, "c_other_sum", Item(Amount()));
+    } else {
+      lines.setitem(row, "c_bill_sum", Item(Amount()));
+    }
+    EventArgs again{static_cast<long long>(row), DwoRef{"c_bill_sum"},
+                    not_paid ? host::ScriptValue(amount_text(*not_paid)) : host::ScriptValue()};
+    lines.trigger_event_ref("itemchanged", again);
+  } else if (column == "c_bill_sum") {
+    const MaybeAmount allowance = amount_at(lines.dw(), row, "c_other_sum");
+    const PaidCheck check =
+        check_paid(amount_at(lines.dw(), row, "not_paid1"), data, id_rate, allowance);
+    lines.setitem(row, "c_bill_sum_native", Item(check.native));
+    if (check.allowance != allowance) lines.setitem(row, "c_other_sum", item_of(check.allowance));
+    if (check.warning != PaidWarning::none) {
+      host::messagebox(gvar.appname, paid_warning_text(check.warning));
+    }
+    lines.dw().setfocus();
+    lines.dw().groupcalc();
+  }
+  wf_set_amount();
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- contract rebate
+
+void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_no,
+                                        host::dw::Decimal ad_sum) {
+  auto& master = dw_1();
+  const long row = master.getrow();
+  if (row < 1 || dw_2().dw().rowcount() < 1) return;
+  const MaybeAmount bill_sum = amount_at(master.dw(), row, "c_sum_amount");
+  const Value code(as_c_supplierclient_no);
+
+  RebateTerms terms;
+  Value fd_type(""), in_type(""), month_rate(host::Decimal(0));
+  host::sql::select_into(sqlca(),
+                         "select ifnull(c_compact_fd_type, ''), ifnull(c_compact_in_type, ''), "
+                         "ifnull(c_compact_month_rate, 0) from t_base_suppliercust_message "
+                         "where c_supplierclient_no = :code",
+                         {code}, {&fd_type, &in_type, &month_rate});
+  terms.fd_type = fd_type.is_null() ? "" : fd_type.as_string();
+  terms.in_type = in_type.is_null() ? "" : in_type.as_string();
+  terms.month_rate = opt_amount(month_rate).value_or(Amount());
+  if (terms.fd_type != "1" && terms.in_type == "1") {
+    std::vector<Value> sums(5, Value::null(Kind::Decimal)), kinds(5, Value("")),
+        rates(5, Value(host::Decimal(0))), money(5, Value(host::Decimal(0)));
+    host::sql::Targets targets;
+    for (auto* group : {&sums, &kinds, &rates, &money})
+      for (auto& v : *group) targets.push_back(&v);
+    const long rc = host::sql::select_into(
+        sqlca(),
+        "select c_compact_in_sum1, c_compact_in_sum2, c_compact_in_sum3, c_compact_in_sum4, "
+        "c_compact_in_sum5, c_compact_in_type1, c_compact_in_type2, c_compact_in_type3, "
+        "c_compact_in_type4, c_compact_in_type5, ifnull(c_compact_in_rate1, 0), "
+        "ifnull(c_compact_in_rate2, 0), ifnull(c_compact_in_rate3, 0), "
+        "ifnull(c_compact_in_rate4, 0), ifnull(c_compact_in_rate5, 0), "
+        "ifnull(c_compact_in_money1, 0), ifnull(c_compact_in_money2, 0), "
+        "ifnull(c_compact_in_money3, 0), ifnull(c_compact_in_money4, 0), "
+        "ifnull(c_compact_in_money5, 0) from t_base_suppliercust_message "
+        "where c_supplierclient_no = :code",
+        {code}, targets);
+    for (int k = 0; k < 5 && rc == 0; ++k) {
+      terms.threshold[k] = opt_amount(sums[k]);
+      terms.kind[k] = opt_string(kinds[k]);
+      terms.rate[k] = opt_amount(rates[k]).value_or(Amount());
+      terms.money[k] = opt_amount(money[k]).value_or(Amount());
+    }
+    // A failed read leaves every tier unset: the ratios all count as not
+    // reached and the chosen tier pays nothing.
+    if (rc != 0)
+      for (auto& kind : terms.kind) kind = std::string();
+  }
+  const MaybeAmount rebate = rebate_for(terms, ad_sum);
+  if (!rebate) return;
+  master.setitem(row, "c_dct_amount", Item(*rebate));
+  master.setitem(row, "c_get_sum", bill_sum ? Item(*bill_sum - *rebate) : Item());
+}
+
+// ---------------------------------------------------------------- ledger lines
+
+EventResult w_finance_bill_cp::ue_generate(Event&) {
+  if (dw_1().accepttext() != 1) return std::nullopt;
+  if (host::gfunc.of_get_sysvar("if_can_balance") == "1") {
+    wf_get_recpay_data();
+  } else {
+    wf_get_recpay_alldata();
+  }
+  return std::nullopt;
+}
+
+int w_finance_bill_cp::wf_get_recpay_alldata() { return list_ledger_items(DueBound::all); }
+int w_finance_bill_cp::wf_get_recpay_data() {
+  return list_ledger_items(DueBound::due_by_server_clock);
+}
+
+int w_finance_bill_cp::list_ledger_items(DueBound bound) {
+  auto& master = dw_1();
+  auto& lines = dw_2();
+  Value server_now = Value::initial(Kind::DateTime);
+  if (bound == DueBound::due_by_server_clock) {
+    host::sql::select_into(sqlca(), dialect("select top 1 getdate() from t_system_bill_setup"), {},
+                           {&server_now});
+  }
+  const long row = master.getrow();
+  if (row > 0 &&
+      host::pos(Value(master.describe("datawindow.objects")), Value("c_bill_no")).as_int64() > 0 &&
+      !text_at(master.dw(), row, "c_bill_no").value_or("").empty()) {
+    host::messagebox(gvar.apptitle, "单号已经存在,操作禁止!请选回原来的供应商!");
+    return -1;
+  }
+  const std::optional<std::string> supplier = text_at(master.dw(), row, "c_supplier_no");
+  if (!supplier || supplier->empty()) return -1;
+
+  lines.dw().setredraw(false);
+  master.setitem(row, "c_bill_sum", Item(Amount()));
+  lines.dw().reset();
+
+  Value tag("");
+  host::sql::select_into(
+      sqlca(),
+      "select c_supplierclient_tag from t_base_suppliercust_message where c_supplierclient_no = "
+      ":code",
+      {Value(*supplier)}, {&tag});
+  if (!tag.is_null() && tag.as_string() != "S") {
+    if (bound == DueBound::due_by_server_clock) lines.dw().setredraw(true);
+    host::messagebox(gvar.appname,
+                     "收款单中只能选择或者输入已经存在的供应商，或者选择‘新增’添加新的供应商！");
+    master.setitem(master.getrow(), "c_supplier_no", Item(std::string()));
+    master.setitem(master.getrow(), "t_supcust_t", Item(std::string()));
+    master.settext("");
+    if (bound == DueBound::all) lines.dw().setredraw(true);
+    return -1;
+  }
+  master.accepttext();
+  const std::optional<std::string> pay_auto_set = host::gfunc.of_get_sysvar("pay_auto_set");
+  const std::optional<std::string> pattern =
+      branch_pattern(text_at(master.dw(), row, "c_branch_no"));
+
+  std::string select = kLedgerColumns;
+  host::sql::HostVars params{Value(host::like_escape(*supplier)),
+                             pattern ? Value(*pattern) : Value::null(Kind::String)};
+  if (bound == DueBound::due_by_server_clock) {
+    select += " and c_acc_date <= :now";
+    params.push_back(server_now);
+  }
+  host::sql::Cursor lcur_supcust_data(sqlca(), select);
+  host::sql::open(lcur_supcust_data, sqlca(), params);
+
+  Value receipt = Value::initial(Kind::String), branch = receipt;
+  Value should = Value::initial(Kind::Decimal), should2 = should, already = should,
+        already2 = should;
+  Value acc_date = Value::initial(Kind::DateTime);
+  const host::sql::Targets targets{&receipt,  &should,   &should2, &already,
+                                   &already2, &acc_date, &branch};
+  auto fail = [&] {
+    const std::string code = std::to_string(sqlca().sqldbcode());
+    const std::string info = sqlca().sqlerrtext();
+    sqlca().rollback();
+    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n" + "错误信息：" + info);
+    lines.dw().setredraw(true);
+    return -1;
+  };
+  long rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  if (rc == -1) return fail();
+  if (rc == 100) {
+    lines.dw().setredraw(true);
+    lcur_supcust_data.close();
+    host::messagebox(gvar.apptitle, "您和此单位没有帐款信息，或你们的往来账已平衡！");
+    return -1;
+  }
+  Amount total;
+  auto& d = lines.dw();
+  while (rc == 0) {
+    const MaybeAmount should2_amount = opt_amount(should2);
+    if (should2_amount && should2_amount->is_zero()) {
+      Value remark("");
+      Value pay_date = acc_date;
+      if (!receipt.is_null() && host::left(receipt, Value(2)).as_string() == "PI") {
+        host::sql::select_into(
+            sqlca(), "select c_other1, c_pay_date from t_price_bill_master where c_bill_no = :no",
+            {receipt}, {&remark, &pay_date});
+      }
+      const int64_t line = d.insertrow(0);
+      d.set_item(line, "c_receipt_no", host::dw::from_value(receipt));
+      d.set_item(line, "c_should_sum", host::dw::from_value(should));
+      d.set_item(line, "c_should_sum2", host::dw::from_value(should2));
+      d.set_item(line, "c_already_sum", host::dw::from_value(already));
+      d.set_item(line, "c_already_sum2", host::dw::from_value(already2));
+      d.set_item(line, "c_branch_no", host::dw::from_value(host::mid(branch, Value(1), Value(2))));
+      const Amount should_amount = opt_amount(should).value_or(Amount());
+      total = total + should_amount;
+      if (pay_auto_set == "1") {
+        const Amount unpaid = should_amount - opt_amount(already).value_or(Amount()) -
+                              opt_amount(already2).value_or(Amount());
+        d.set_item(line, "c_bill_sum", Item(unpaid));
+        EventArgs args{static_cast<long long>(line), DwoRef{"c_bill_sum"}, amount_text(unpaid)};
+        lines.trigger_event_ref("itemchanged", args);
+      } else {
+        d.set_item(line, "c_bill_sum", Item(Amount()));
+      }
+      d.set_item(line, "c_other3", host::dw::from_value(remark));
+      d.set_item(line, "c_pay_date", host::dw::from_value(pay_date));
+    }
+    rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  }
+  if (rc == -1) return fail();
+  master.setitem(row, "c_sum_amount", Item(total));
+  lcur_supcust_data.close();
+  lines.dw().setredraw(true);
+  wf_return_money(*supplier, total);
+  return 1;
+}
+
+// ---------------------------------------------------------------- supplier selection
+
+EventResult w_finance_bill_cp::dw_1_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1) return std::nullopt;
+  if (host::is_null(e.arg(1))) return std::nullopt;
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  dw_toolbar().of_set_property("作废", "enabled", false);
+  std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
+  if (column == "cb_c_supplier_no") column = "c_supplier_no";
+  if (column == "c_branch_no") {
+    trigger_event("ue_generate");
+    return std::nullopt;
+  }
+  if (column != "c_supplier_no") return std::nullopt;
+  return supplier_changed(static_cast<long>(e.arg_long(0)), e.arg_string(2));
+}
+
+EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
+  if (data.empty()) return std::nullopt;
+  auto& master = dw_1();
+  const auto blank = [] { return Value::initial(Kind::String); };
+  Value supname = blank(), addr = blank(), taxno = blank(), bank = blank(), account = blank(),
+        pay_tag = blank(), way = blank(), settle_branch = blank();
+  const host::sql::Targets supplier_row{&supname, &addr,    &taxno, &bank,
+                                        &account, &pay_tag, &way,   &settle_branch};
+  const char* read_supplier =
+      "select c_supplier_name, c_supplier_address, sup_c_taxno, c_supplier_c_acct_back, "
+      "c_supplier_c_acct_no, c_pay_tag, c_other2, c_settle_branch from "
+      "t_base_suppliercust_message where c_supplierclient_no = :code and "
+      "c_supplierclient_tag = 'S'";
+  bool lb_sup = false;
+  std::string ls_no;
+  if (host::sql::select_into(sqlca(), read_supplier, {Value(data)}, supplier_row) != 0) {
+    // Not a code: tried as part of a supplier's name or own code.
+    const Value ls_temp = Value("%") + host::upper(Value(data)) + Value("%");
+    Value li_cnt(0), found = blank();
+    host::sql::select_into(sqlca(),
+                           "select count(*), max(c_supplierclient_no) from "
+                           "t_base_suppliercust_message where c_supplierclient_tag = 'S' and "
+                           "(c_supplier_name like :p or c_sub_no like :p)",
+                           {ls_temp}, {&li_cnt, &found});
+    if (li_cnt.is_null() || li_cnt.to_int64() != 1 || found.is_null()) {
+      host::messagebox(gvar.apptitle, "该供应商编码不存在");
+      return 1;
+    }
+    ls_no = found.as_string();
+    data = ls_no;
+    if (host::sql::select_into(sqlca(), read_supplier, {Value(data)}, supplier_row) != 0) {
+      host::messagebox(gvar.apptitle, "该供应商编码不存在");
+      return 1;
+    }
+    lb_sup = true;
+  }
+  if (!settle_branch.is_null() && !gvar.g_branch_no.empty() &&
+      settle_branch.as_string() != gvar.g_branch_no) {
+    host::messagebox(gvar.apptitle,
+                     "供应商: " + data + " 不是本部结算的供应商，不允许在本部结算。");
+    master.settext("");
+    return 1;
+  }
+  if (!pay_tag.is_null() && pay_tag.as_string() == "1") {
+    host::messagebox(gvar.apptitle, "当前供应商的所以业务已被冻结!");
+    master.settext("");
+    return 1;
+  }
+  Value unapproved("");
+  const std::string open_bill = dialect(
+      "select top 1 c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :sup and "
+      "(c_approve_tag is null or c_approve_tag = 0)");
+  if (!open_bill.empty()) {
+    host::sql::select_into(sqlca(), open_bill, {Value(data)}, {&unapproved});
+  }
+  if (!unapproved.is_null() && !unapproved.as_string().empty()) {
+    host::messagebox(gvar.apptitle, "当前供应商尚有结算单[" + unapproved.as_string() +
+                                        "]未审核，必须审核或删除该单才可以新建。");
+    master.settext("");
+    return 1;
+  }
+  // A code found by the name search is stored only once the supplier has
+  // passed every check, so a refused supplier never stays in the header.
+  if (lb_sup) {
+    is_no = ls_no;
+    master.setitem(1, "c_supplier_no", Item(ls_no));
+    master.accepttext();
+  }
+  wf_textset("c_supplier_no", data);
+  master.setitem(row, "t_supname", item_of(opt_string(supname)));
+  master.setitem(row, "t_addr", item_of(opt_string(addr)));
+  master.setitem(row, "t_taxno", item_of(opt_string(taxno)));
+  master.setitem(row, "t_bank", item_of(opt_string(bank)));
+  master.setitem(row, "t_c_accountno", item_of(opt_string(account)));
+  master.setitem(row, "c_pay_way", item_of(opt_string(way)));
+  trigger_event("ue_generate");
+  if (lb_sup) master.post_event("ue_set_sup");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_cp::dw_1_ue_set_sup(Event&) {
+  dw_1().setitem(1, "c_supplier_no", Item(is_no));
+  dw_1().accepttext();
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_cp::dw_1_buttonclicking(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1) return std::nullopt;
+  const long row = static_cast<long>(e.arg_long(0));
+  const std::string name = e.arg_dwo(1);
+  if (host::lower(Value(name)).as_string() != "cb_c_supplier_no") return 1;
+  auto& master = dw_1();
+  if (!text_at(master.dw(), row, "c_bill_no").value_or("").empty()) return 1;
+  if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
+  // The code before the pick goes back when the picked supplier is refused.
+  const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
+  wf_botton_select(name, row);
+  const std::optional<std::string> picked = master.string_at(master.getrow(), "c_supplier_no");
+  EventArgs args{static_cast<long long>(row), DwoRef{name},
+                 picked ? host::ScriptValue(*picked) : host::ScriptValue()};
+  const EventResult verdict = master.trigger_event_ref("itemchanged", args);
+  if (verdict && *verdict == 1) master.setitem(row, "c_supplier_no", item_of(before));
+  return 1;
+}
+
+// ---------------------------------------------------------------- save and approval
+
+EventResult w_finance_bill_cp::ue_save(Event&) {
+  if (dw_1().accepttext() != 1) return std::nullopt;
+  if (dw_2().accepttext() != 1) return std::nullopt;
+  if (wf_check_data() == -1) return std::nullopt;
+  // The log tells of saves that happened: a failed save writes no entry.
+  if (wf_save_sheet() == -1) return std::nullopt;
+  host::gbr.pub_f_oper_log(host::host().module_name, "保存：" + is_sheetname, is_sheetno);
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_cp::ue_approve(Event&) {
+  auto& d = dw_2().dw();
+  const int64_t before = d.rowcount();
+  d.setfilter("c_bill_sum<>0");
+  d.filter();
+  if (d.rowcount() == 0) {
+    d.setfilter("");
+    d.filter();
+    host::messagebox(gvar.apptitle, "单据金额为零，不允许审核!", host::Icon::exclamation);
+    return std::nullopt;
+  }
+  if (d.rowcount() < before) {
+    if (host::sql::execute(sqlca(),
+                           "delete from t_finance_recpay_detail where c_bill_no = :no and "
+                           "c_bill_sum = 0",
+                           {Value(is_sheetno)}) == 0) {
+      sqlca().commit();
+    } else {
+      const std::string text = sqlca().sqlerrtext();
+      sqlca().rollback();
+      host::messagebox(gvar.apptitle, "在删除“实付金额”为零的记录发生错误：\n\n " + text,
+                       host::Icon::exclamation);
+      return std::nullopt;
+    }
+    d.setredraw(false);
+    d.setfilter("");
+    d.filter();
+    for (int64_t r = d.find("c_bill_sum=0", 1, d.rowcount()); r > 0;
+         r = d.find("c_bill_sum=0", 1, d.rowcount())) {
+      d.deleterow(r);
+    }
+    // Those rows are gone from the database already; nothing is left to
+    // save for them.
+    if (d.deletedcount() > 0) d.rowsdiscard(1, d.deletedcount(), host::dw::Buffer::Delete);
+    d.setredraw(true);
+  }
+  const std::string now = host::host_now().to_string();
+  wf_approve_sheet(host::approval_statement("t_finance_recpay_gx_master", gvar.operinfo.operid, now,
+                                            is_sheetno));
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_cp::ue_deletesheet(Event&) {
+  if (tab_1().selectedtab() == 1) return std::nullopt;
+  const long row = static_cast<long>(dw_browse_up().dw().getrow());
+  if (row <= 0) return std::nullopt;
+  const std::string bill = text_at(dw_browse_up().dw(), row, "c_bill_no").value_or("");
+  if (!bill.empty()) dw_browse_detail().dw().retrieve({Value(bill)});
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- print, view, drill-down
+
+EventResult w_finance_bill_cp::ue_printdetail(Event&) {
+  print_detail(*this, dw_print(), "dw_finance_cp_detail_print");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_cp::ue_showdetail(Event&) {
+  show_detail(*this, is_showdetail, "该供应商不存在账款信息!");
+  return std::nullopt;
+}
+
+void w_finance_bill_cp::wf_sheet_op(const std::string& as_sheetno) {
+  sheet_op(*this, as_sheetno, DrillCopy::purchase);
+}
+
+EventResult w_finance_bill_cp::dw_2_doubleclicked(Event& e) {
+  if (e.arg_long(2) == 0) return std::nullopt;
+  if (e.arg_dwo(3) == "c_chr_selected") return std::nullopt;
+  auto& d = dw_2().dw();
+  if (d.rowcount() < 1) return std::nullopt;
+  int64_t row = d.getrow();
+  if (row <= 0) row = 1;
+  const Value number = d.getitemstring(row, 1);
+  wf_sheet_op(number.is_null() ? std::string() : number.as_string());
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- daily sales
+
+void w_finance_bill_cp::wf_select_ac_data() { select_ac_data(*this, SalesQuantity::with_returns); }
+
+void w_finance_bill_cp::wf_recompute_amt() { recompute_amt(*this); }
+
+// ---------------------------------------------------------------- registration
+
+void register_purchase_window(host::ClassRegistry& classes) {
+  register_cp_layouts();
+  host::register_cp_host_layouts();
+  host::register_print_window_cp(classes);
+  BillAncestor::register_class(classes);
+  classes.add<w_finance_bill_cp>("w_finance_bill_cp", "w_parent_bill");
+}
+
+}  // namespace fin::settlement

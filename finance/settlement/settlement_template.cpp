@@ -1,0 +1,410 @@
+// The settlement bill template; see settlement_template.h.
+#include "finance/settlement/settlement_template.h"
+
+#include <any>
+
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/print_window_cp.h"
+#include "finance/host/framework/text_funcs.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
+#include "finance/settlement/cells.h"
+
+namespace fin::settlement {
+
+using host::gvar;
+using host::Kind;
+using host::Value;
+using host::dw::Item;
+
+namespace {
+
+host::sql::Transaction& sqlca() { return *host::host().sqlca; }
+
+std::optional<std::string> opt_string(const Value& v) {
+  if (v.is_null()) return std::nullopt;
+  return v.as_string();
+}
+
+std::string trimmed(const std::optional<std::string>& s) {
+  if (!s) return "";
+  return host::trim(Value(*s)).as_string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- checks
+
+int check_data1(BillAncestor& w, ZeroLines zero) {
+  auto& master = w.dw_1().dw();
+  const long row = static_cast<long>(master.getrow());
+  if (row < 1) return -1;
+  if (trimmed(text_at(master, row, "c_supplier_no")).empty()) {
+    host::messagebox(gvar.apptitle, "请选择付款的供应商!");
+    master.setcolumn("c_supplier_no");
+    w.dw_1().setcolumn("c_supplier_no");
+    return -1;
+  }
+  if (zero == ZeroLines::filter) w.wf_filter_iszero();
+  return 1;
+}
+
+int check_data(BillAncestor& w, std::string_view no_lines) {
+  if (w.wf_check_data1() == -1) return -1;
+  if (w.dw_2().dw().rowcount() == 0) {
+    host::messagebox(gvar.apptitle, no_lines);
+    return -1;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------- toolbar
+
+void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,
+                         std::string_view picture) {
+  toolbar.invo_tooltip = host::qmx_nvo_tooltip{};
+  toolbar.of_setfont("宋体", 9);
+  host::g_api.of_setresource(true);
+  toolbar.of_settextmode(2);
+  toolbar.of_setbkbmp(std::string(picture));
+  toolbar.im_toolbar = std::string(menu_class);
+  toolbar.of_readmenu(menu_class, 1);
+  toolbar.of_setgraybitmap(!toolbar.ib_graybitmap);
+}
+
+// ---------------------------------------------------------------- new bill
+
+void lock_supplier(DwControl& master) {
+  master.modify("c_supplier_no.TabSequence = 0");
+  master.modify("c_supplier_no.Background.Mode='1'");
+  master.modify("cb_c_supplier_no.tag = 'nouse'");
+}
+
+void unlock_supplier(DwControl& master) {
+  const Value objects = host::lower(Value(master.describe("DataWindow.Objects")));
+  if (host::pos(objects, Value("cb_c_supplier_no")).as_int64() > 0) {
+    master.modify("cb_c_supplier_no.Visible='1'");
+  }
+  master.modify("c_supplier_no.TabSequence = 5");
+  master.modify("c_supplier_no.Background.Mode='0'");
+  master.modify("cb_c_supplier_no.tag = ''");
+}
+
+void new_bill(BillAncestor& w, SupplierFields fields) {
+  auto& toolbar = w.dw_toolbar();
+  if (toolbar.of_get_property("保存", "enabled").value_or(false)) {
+    const int answer = host::messagebox(gvar.apptitle, "新增前是否保存本单据？",
+                                        host::Icon::question, host::Buttons::yesnocancel, 1);
+    if (answer == 3) return;
+    if (answer == 1) {
+      if (w.wf_check_data() == -1) return;
+      if (w.wf_save_sheet() == -1) return;
+    }
+  }
+  auto& master = w.dw_1();
+  auto& lines = w.dw_2();
+  lines.dw().setfilter("");
+  lines.dw().filter();
+  w.setredraw(false);
+  master.dw().reset();
+  lines.dw().reset();
+  master.dw().insertrow(0);
+  lines.dw().insertrow(0);
+  w.is_optype = "ADD";
+  master.modify("datawindow.readonly=no");
+  lines.modify("datawindow.readonly=no");
+  w.uf_mark(false, "已审核", "1");
+  w.uf_paid_mark(false, "已付款", "1");
+  const long row = master.getrow();
+  master.setitem(row, "c_operation_date", Item(host::host_now()));
+  master.setitem(row, "c_operation_id", Item(gvar.operinfo.operid));
+  if (gvar.branch_login()) master.setitem(row, "c_branch_no", Item(gvar.g_branch_no));
+  unlock_supplier(master);
+  if (fields == SupplierFields::header_fields) {
+    for (const char* f : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
+      master.setitem(master.getrow(), f, Item(std::string()));
+    }
+  } else {
+    for (const char* f :
+         {"c_supplier_name", "sup_c_taxno", "c_supplier_c_acct_back", "c_supplier_c_acct_no"}) {
+      master.setitem(master.getrow(), f, Item(std::string()));
+    }
+  }
+  w.setredraw(true);
+}
+
+// ---------------------------------------------------------------- code texts
+
+std::string textset(BillAncestor& w, const std::string& as_type, const std::string& as_data,
+                    TextsetCopy copy) {
+  if (as_data.empty() || as_data == " ") return "2";
+  std::string key;
+  if (as_type == "customer_no" || as_type == "c_supplier_no" || as_type == "cust_no" ||
+      as_type == "c_supplierclient_no") {
+    key = "c_supplierclient_no";
+  } else if (as_type == "c_branch_no" || as_type == "c_d_c_branch_no") {
+    key = "c_branch_no";
+  } else {
+    return "2";
+  }
+  auto& master = w.dw_1();
+  host::dw::DataWindow* list = nullptr;
+  if (master.dw().getchild(as_type, list) != 1 || list == nullptr) return "2";
+  if (list->rowcount() < 1) return "2";
+  const int64_t found = list->find(key + "=" + host::expr_literal(as_data), 1, list->rowcount());
+  if (found < 1) return "2";
+
+  std::optional<std::string> name, address, zip, tel;
+  std::string display_column;
+  if (key == "c_supplierclient_no") {
+    name = text_at(*list, static_cast<long>(found), "c_supplier_name");
+    address = text_at(*list, static_cast<long>(found), "c_supplier_address");
+    zip = text_at(*list, static_cast<long>(found), "zip");
+    tel = text_at(*list, static_cast<long>(found), "c_supplier_tel");
+    display_column = "t_supcust_t";
+    Value supname = Value::initial(Kind::String), addr = supname, taxno = supname, bank = supname,
+          account = supname;
+    const long rc = host::sql::select_into(
+        sqlca(),
+        "select c_supplier_name, c_supplier_address, sup_c_taxno, c_supplier_c_acct_back, "
+        "c_supplier_c_acct_no from t_base_suppliercust_message where c_supplierclient_no = :code",
+        {Value(as_data)}, {&supname, &addr, &taxno, &bank, &account});
+    if (rc != 0) {
+      host::messagebox("提示", "该供应商编码不存在");
+      return "2";
+    }
+    if (copy == TextsetCopy::purchase) {
+      master.setitem(1, "t_supname", item_of(opt_string(supname)));
+      master.setitem(1, "t_addr", item_of(opt_string(addr)));
+      master.setitem(1, "t_taxno", item_of(opt_string(taxno)));
+      master.setitem(1, "t_bank", item_of(opt_string(bank)));
+      master.setitem(1, "t_c_accountno", item_of(opt_string(account)));
+    } else {
+      master.setitem(master.getrow(), "c_supplier_name", item_of(opt_string(supname)));
+      master.setitem(master.getrow(), "sup_c_taxno", item_of(opt_string(taxno)));
+      master.setitem(master.getrow(), "c_supplier_c_acct_back", item_of(opt_string(bank)));
+      master.setitem(master.getrow(), "c_supplier_c_acct_no", item_of(opt_string(account)));
+    }
+  } else {
+    if (copy == TextsetCopy::purchase && w.is_sheetcode == "CP") return "1";
+    name = text_at(*list, static_cast<long>(found), "c_branch_name");
+    address = text_at(*list, static_cast<long>(found), "address");
+    zip = text_at(*list, static_cast<long>(found), "zip");
+    tel = text_at(*list, static_cast<long>(found), "c_branch_tel");
+    display_column = as_type == "c_branch_no" ? "t_branch_t" : "t_d_branch_t";
+  }
+  const std::string text = host::party_display_text(name, address, zip, tel);
+  master.setitem(1, display_column, Item(text));
+  return "1";
+}
+
+// ---------------------------------------------------------------- print and view
+
+void print_detail(BillAncestor& w, DwControl& dw_print, std::string_view print_layout) {
+  if (w.wf_allow_print() == -1) {
+    host::messagebox(
+        gvar.apptitle,
+        "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
+    return;
+  }
+  dw_print.set_dataobject(print_layout);
+  w.dw_2().dw().sharedata(dw_print.dw());
+  host::rpt_s_report report;
+  report.adw_current = &dw_print.dw();
+  report.as_mainname = w.title;
+  report.as_modify_string = "";
+  host::OpenRequest request;
+  request.class_name = "w_fm_print";
+  request.powerobjectparm = report;
+  request.parent = w.parentwindow();
+  request.as = host::OpenAs::sheet;
+  request.position = 0;
+  request.arrangement = 1;
+  w.runtime().open(request);
+}
+
+void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines) {
+  auto& master = w.dw_1();
+  auto& lines = w.dw_2();
+  if (lines.dw().rowcount() < 1) {
+    host::messagebox(gvar.apptitle, no_lines);
+    return;
+  }
+  // Heights are whole numbers: the decimal result is rounded as the
+  // platform converts a decimal to an integer.
+  auto scaled = [](long height, bool shrink) {
+    const Value h(host::Decimal(static_cast<std::int64_t>(height)));
+    const Value factor(*host::Decimal::parse("1.5"));
+    const Value result = shrink ? h / factor : h * factor;
+    return static_cast<long>(host::round(result, Value(0)).to_int64());
+  };
+  if (!is_showdetail) {
+    master.height = scaled(master.height, true);
+    lines.visible = true;
+    lines.x = master.x;
+    lines.y = master.y + master.height + 10;
+    lines.width = master.width;
+    lines.height = w.st_1().height - master.height - 15;
+    is_showdetail = true;
+    master.vscrollbar = true;
+  } else {
+    lines.visible = false;
+    master.height = scaled(master.height, false);
+    is_showdetail = false;
+    master.vscrollbar = false;
+  }
+}
+
+// ---------------------------------------------------------------- drill-down
+
+std::string drilldown_parm(const std::string& sheetno, const std::optional<std::string>& parm) {
+  if (!parm || parm->empty()) return sheetno;
+  return sheetno + "/" + parm->substr(0, parm->find('/'));
+}
+
+void sheet_op(BillAncestor& w, const std::string& as_sheetno, DrillCopy copy) {
+  const std::string bill_id = host::left(Value(as_sheetno), Value(2)).as_string();
+  if (copy == DrillCopy::purchase && bill_id.empty()) return;
+  Value w_code = Value::initial(Kind::String);
+  Value parm = Value::initial(Kind::String);
+  if (host::sql::select_into(sqlca(),
+                             "select w_code, parm from t_system_bill_setup where c_bill_id = :id",
+                             {Value(bill_id)}, {&w_code, &parm}) != 0) {
+    return;
+  }
+  if (w_code.is_null() || w_code.as_string().empty()) {
+    host::messagebox(gvar.apptitle, "当前窗口没有明细单据(如期初帐款单), 不能打开!");
+    return;
+  }
+  const std::string text = drilldown_parm(as_sheetno, opt_string(parm));
+  host::Window* w_open_sheet = nullptr;
+  w.runtime().opensheetwithparm(w_open_sheet, text, w_code.as_string(), w.parentwindow(), 0, 1);
+  if (copy == DrillCopy::consignment && w_open_sheet != nullptr &&
+      w.runtime().isvalid(w_open_sheet)) {
+    w_open_sheet->bringtotop();
+  }
+}
+
+// ---------------------------------------------------------------- daily sales
+
+void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
+  auto& master = w.dw_1();
+  auto& lines = w.dw_2();
+  master.accepttext();
+  const long row = master.getrow();
+  if (row < 1) return;
+  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
+  if (w.wf_check_data1() == -1) return;
+  host::dw::DataStore tax("dw_finance_tax_message");
+  tax.settransobject(host::host().sqlca_port);
+  const std::optional<std::string> supplier = text_at(master.dw(), row, "c_supplier_no");
+  auto day_text = [&](const char* column) -> std::optional<std::string> {
+    const Item v = master.dw().item(row, column);
+    if (!v.is_datetime()) return std::nullopt;
+    return v.dt().date_string();
+  };
+  const std::optional<std::string> start = day_text("c_start_date");
+  const std::optional<std::string> end = day_text("c_end_date");
+  std::optional<host::dw::Decimal> tax_total = host::dw::Decimal();
+  lines.dw().reset();
+
+  const bool with_returns = quantity == SalesQuantity::with_returns;
+  const std::string select =
+      std::string(
+          "select c_entry_no, substr(c_operation_date, 1, 10), c_branch_no, c_so_qty, "
+          "c_pos_qty, ") +
+      (with_returns ? "ri_qty, " : "") +
+      "c_main_sup, c_supplier_c_in_price from t_da_jxc_daysum "
+      "where substr(c_operation_date, 1, 10) >= :start and substr(c_operation_date, 1, 10) <= "
+      ":end and c_main_sup = :sup and item_c_supplier_tag = 'B' "
+      "order by c_entry_no, c_operation_date";
+  host::sql::Cursor ac_sup(sqlca(), select);
+  auto param = [](const std::optional<std::string>& s) { return s ? Value(*s) : Value(); };
+  host::sql::open(ac_sup, sqlca(), {param(start), param(end), param(supplier)});
+  Value entry = Value::initial(Kind::String), day = entry, branch = entry, main_sup = entry;
+  Value so = Value::initial(Kind::Decimal), pos = so, ri = so, price = so;
+  host::sql::Targets targets{&entry, &day, &branch, &so, &pos};
+  if (with_returns) targets.push_back(&ri);
+  targets.push_back(&main_sup);
+  targets.push_back(&price);
+  long fetched = 0;
+  while ((fetched = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
+    const int64_t line = lines.dw().insertrow(0);
+    if (line < 1) continue;
+    const Value qty = with_returns ? so + pos + ri : so + pos;
+    const Value amount = qty * price;
+    Value line_tax = Value(host::Decimal(0));
+    std::string name, subno;
+    if (tax.retrieve({entry}) == 1 && tax.rowcount() == 1) {
+      name = text_at(tax, 1, "c_entry_name").value_or("");
+      subno = text_at(tax, 1, "c_entry_subno").value_or("");
+      const Value rate =
+          Value(amount_at(tax, 1, "c_buy_tax")
+                    ? *host::Decimal::parse(amount_at(tax, 1, "c_buy_tax")->to_string())
+                    : host::Decimal(0));
+      const Value divisor = Value(host::Decimal(1)) + rate;
+      line_tax = divisor.is_null() || divisor.to_decimal().is_zero() ? Value(host::Decimal(0))
+                                                                     : amount * (rate / divisor);
+    }
+    auto& d = lines.dw();
+    d.setitem(line, "c_operation_date", host::datetime(host::date(day)));
+    d.setitem(line, "c_entry_no", entry);
+    d.setitem(line, "c_entry_subno", Value(subno));
+    d.setitem(line, "c_entry_name", Value(name));
+    d.setitem(line, "c_branch_no", branch);
+    d.setitem(line, "c_ac_price", price);
+    d.setitem(line, "c_sale_qty", qty);
+    d.setitem(line, "c_ac_qty", qty);
+    d.setitem(line, "c_ac_amount", amount);
+    if (!tax_total || line_tax.is_null()) {
+      tax_total.reset();
+    } else {
+      tax_total = *tax_total + *host::dw::Decimal::parse(line_tax.to_decimal().to_string());
+    }
+  }
+  if (fetched == -1) {
+    // A failed read is not the end of the rows: it is reported, and the
+    // header keeps its totals.
+    const std::string code = std::to_string(sqlca().sqldbcode());
+    const std::string info = sqlca().sqlerrtext();
+    sqlca().rollback();
+    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n" + "错误信息：" + info);
+    return;
+  }
+  ac_sup.close();
+  if (lines.dw().rowcount() == 0) {
+    lines.dw().insertrow(0);
+    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + start.value_or("") + "至" +
+                                        end.value_or("") +
+                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
+    return;
+  }
+  const std::optional<host::dw::Decimal> total = amount_at(lines.dw(), 1, "c_c_ac_amount");
+  std::optional<host::dw::Decimal> net;
+  if (total && tax_total) net = *total - *tax_total;
+  master.setitem(row, "c_sum_amount", item_of(total));
+  master.setitem(row, "noc_taxsum", item_of(net));
+  master.setitem(row, "c_taxsum", item_of(tax_total));
+  master.setitem(row, "c_withtax_sum", item_of(total));
+  master.setitem(row, "c_get_sum_sub1", Item(host::dw::Decimal()));
+  master.setitem(row, "c_get_sum", Item(host::dw::Decimal()));
+  master.setitem(row, "c_sub_sum", item_of(total));
+  host::messagebox(gvar.apptitle, "账款生成完毕!");
+}
+
+void recompute_amt(BillAncestor& w) {
+  auto& master = w.dw_1();
+  const long row = master.getrow();
+  if (row < 1) return;
+  const auto sum = amount_at(master.dw(), row, "c_sum_amount");
+  const auto sub1 = amount_at(master.dw(), row, "c_get_sum_sub1");
+  master.setitem(row, "c_get_sum", item_of(sub1));
+  std::optional<host::dw::Decimal> rest;
+  if (sum && sub1) rest = *sum - *sub1;
+  master.setitem(row, "c_sub_sum", item_of(rest));
+}
+
+}  // namespace fin::settlement

@@ -1,0 +1,79 @@
+// The settlement bill template: the scripts that the supplier settlement
+// bills share, written once with their differences as parameters. Each bill
+// window calls these from its own script table entries:
+//
+//   checks before saving          check_data, check_data1
+//   the toolbar's look            toolbar_constructor
+//   starting a new bill           new_bill
+//   code texts in the header      textset
+//   detail print and detail view  print_detail, show_detail
+//   drill-down to a source bill   sheet_op (drilldown_parm)
+//   lines from daily sales        select_ac_data, recompute_amt
+//
+// Every message is shown through the host's message box, titled as the
+// bill windows title it; nothing here throws or commits.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "finance/settlement/bill_ancestor.h"
+
+namespace fin::settlement {
+
+// ---- Checks before saving.
+
+// 1 when the header names a supplier; -1 otherwise ("请选择付款的供应商!"
+// unless the header has no current row). With `filter_zero` the ancestor's
+// zero-line filter then runs (the consignment bills).
+enum class ZeroLines { keep, filter };
+int check_data1(BillAncestor& w, ZeroLines zero = ZeroLines::keep);
+
+// check_data1, then a refusal of a bill without lines with `no_lines`.
+inline constexpr std::string_view kNoLinesSupplier = "该供应商不存在账款信息，不能保存！";
+inline constexpr std::string_view kNoLinesRenter = "该承租人不存在账款信息，不能保存！";
+int check_data(BillAncestor& w, std::string_view no_lines = kNoLinesSupplier);
+
+// ---- The toolbar's look.
+inline constexpr std::string_view kToolbarPicture = "picture\\toolbar\\toolback.jpg";
+inline constexpr std::string_view kToolbarPictureOld = "bitmap\\toolbarback.bmp";
+void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,
+                         std::string_view picture = kToolbarPicture);
+
+// ---- Starting a new bill (the window's ue_new).
+
+// Where the supplier's name, tax number, bank and account are shown: the
+// purchase bill's five header fields, or the consignment bills' four
+// stored header columns.
+enum class SupplierFields { header_fields, stored_columns };
+void new_bill(BillAncestor& w, SupplierFields fields);
+
+// The supplier lock of a stored bill, and its release on a new bill.
+void lock_supplier(DwControl& master);
+void unlock_supplier(DwControl& master);
+
+// ---- Header code texts (wf_textset).
+enum class TextsetCopy { purchase, consignment };
+std::string textset(BillAncestor& w, const std::string& as_type, const std::string& as_data,
+                    TextsetCopy copy);
+
+// ---- Detail print and detail view.
+void print_detail(BillAncestor& w, DwControl& dw_print, std::string_view print_layout);
+void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines);
+
+// ---- Drill-down to a line's source document.
+
+// The parameter the source window is opened with: the document number
+// alone for an empty `parm`, else the number, "/" and `parm` up to its
+// first "/" (all of it when it holds none).
+std::string drilldown_parm(const std::string& sheetno, const std::optional<std::string>& parm);
+enum class DrillCopy { purchase, consignment };
+void sheet_op(BillAncestor& w, const std::string& as_sheetno, DrillCopy copy);
+
+// ---- Lines from daily sales.
+enum class SalesQuantity { with_returns, without_returns };
+void select_ac_data(BillAncestor& w, SalesQuantity quantity);
+void recompute_amt(BillAncestor& w);
+
+}  // namespace fin::settlement
