@@ -16,46 +16,6 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> button_names(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::ok:
-      return {"ok"};
-    case Buttons::ok_cancel:
-      return {"ok", "cancel"};
-    case Buttons::yes_no:
-      return {"yes", "no"};
-    case Buttons::yes_no_cancel:
-      return {"yes", "no", "cancel"};
-  }
-  return {"ok"};
-}
-
-std::optional<long long> answer_button(const Answer& answer, Buttons buttons) {
-  if (answer.name == AnswerName::number) return answer.number;
-  std::vector<std::string> names = button_names(buttons);
-  std::string word;
-  switch (answer.name) {
-    case AnswerName::ok:
-      word = "ok";
-      break;
-    case AnswerName::yes:
-      word = "yes";
-      break;
-    case AnswerName::no:
-      word = "no";
-      break;
-    case AnswerName::cancel:
-      word = "cancel";
-      break;
-    default:
-      return std::nullopt;  // retry, ignore, abort: no such button in these sets
-  }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == word) return static_cast<long long>(i + 1);
-  }
-  return std::nullopt;
-}
-
 bool ConsolePrompt::read_line(std::string& line) {
   m_out << std::flush;
   if (!std::getline(m_in, line)) return false;
@@ -63,25 +23,22 @@ bool ConsolePrompt::read_line(std::string& line) {
   return true;
 }
 
-long long ConsolePrompt::message_box(const std::string& title, const std::string& text,
-                                     Buttons buttons, long long default_button) {
-  std::vector<std::string> names = button_names(buttons);
-  m_out << "  +- " << title << "\n  | " << text << "\n  +- ";
+int ConsolePrompt::message_box(const MessageBoxCall& call) {
+  std::vector<std::string> names = button_names(call.buttons);
+  m_out << "  +- " << call.title << "\n  | " << call.text << "\n  +- ";
   for (std::size_t i = 0; i < names.size(); ++i) {
     m_out << (i ? " / " : "") << names[i]
-          << (static_cast<long long>(i + 1) == default_button ? "*" : "");
+          << (static_cast<int>(i + 1) == call.default_button ? "*" : "");
   }
   m_out << " ? ";
   std::string line;
   while (read_line(line)) {
-    if (line.empty()) return default_button;
-    std::optional<Answer> a = parse_answer(line);
-    std::optional<long long> button = a ? answer_button(*a, buttons) : std::nullopt;
-    if (button) return *button;
+    if (line.empty()) return call.default_button;
+    if (std::optional<int> button = answer_number(call.buttons, line)) return *button;
     m_out << "  answer one of the buttons, a number, or press Enter for the default: ";
   }
   m_out << "\n";
-  return default_button;
+  return call.default_button;
 }
 
 std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
@@ -99,11 +56,14 @@ std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
   std::string line;
   while (read_line(line)) {
     if (line.empty() || line == "cancel") return std::nullopt;
-    std::optional<Answer> a = parse_answer(line);
-    if (a && a->name == AnswerName::number && a->number >= 1 &&
-        static_cast<std::size_t>(a->number) <= rows.rows.size()) {
-      return static_cast<std::size_t>(a->number);
+    std::size_t used = 0;
+    unsigned long n = 0;
+    try {
+      n = std::stoul(line, &used);
+    } catch (...) {
+      used = 0;
     }
+    if (used == line.size() && n >= 1 && n <= rows.rows.size()) return n;
     m_out << "  a row number from 1 to " << rows.rows.size() << ", or Enter: ";
   }
   m_out << "\n";

@@ -10,20 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/driver/script.h"
 #include "finance/host/driver/text_table.h"
+#include "finance/host/svc/message_box.h"
 
 namespace fin::host::driver {
-
-enum class Buttons { ok, ok_cancel, yes_no, yes_no_cancel };
-
-// The captions of a button set, in button order ("是", "否" ...).
-std::vector<std::string> button_names(Buttons buttons);
-
-// The button number an answer stands for in a button set: yes/ok are 1, no
-// is 2, cancel the last button; a number stands for itself (any integer,
-// so that unusual returns can be played). Nothing for a name the set lacks.
-std::optional<long long> answer_button(const Answer& answer, Buttons buttons);
 
 class ConsolePrompt {
  public:
@@ -32,8 +22,7 @@ class ConsolePrompt {
   ConsolePrompt& operator=(const ConsolePrompt&) = delete;
 
   // Shows the box and returns the button number chosen.
-  long long message_box(const std::string& title, const std::string& text, Buttons buttons,
-                        long long default_button);
+  int message_box(const MessageBoxCall& call);
 
   // Shows the rows and returns the 1-based row chosen; nothing for a cancel
   // (an empty reply or "cancel").

@@ -2,10 +2,14 @@
 #include "finance/host/driver/host_session.h"
 
 #include <filesystem>
+#include <iostream>
 #include <limits>
 
+#include "finance/host/driver/console_prompt.h"
+#include "finance/host/driver/live_session.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
 
 namespace fin::host::driver {
 namespace {
@@ -47,15 +51,42 @@ Outcome init_database(const std::string& path, const InitOptions& options) {
   return result;
 }
 
-std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions&, Answerer,
-                                      std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    error = "no database \"" + path + "\" (create one with: finhost init " + path + " --demo)";
-    return nullptr;
+namespace {
+
+// The person at the terminal, for `finhost shell`.
+class ConsolePerson : public Person {
+ public:
+  std::optional<int> message_box(const MessageBoxCall& call) override {
+    return m_prompt.message_box(call);
   }
-  error = "the window layer is not in this build yet";
-  return nullptr;
+  std::optional<std::vector<std::string>> pick(std::string_view kind, std::string_view prompt,
+                                               const std::vector<std::string>& options) override {
+    std::string title = std::string(kind) + (prompt.empty() ? "" : ": " + std::string(prompt));
+    if (options.empty()) {
+      std::optional<std::string> text = m_prompt.ask_text(title);
+      if (!text) return std::vector<std::string>{};
+      return std::vector<std::string>{*text};
+    }
+    TextTable rows;
+    rows.headers = {"value"};
+    for (const std::string& o : options) rows.rows.push_back({o});
+    std::optional<std::size_t> row = m_prompt.choose_row(title, rows);
+    if (!row) return std::vector<std::string>{};
+    return std::vector<std::string>{options[*row - 1]};
+  }
+
+ private:
+  ConsolePrompt m_prompt{std::cin, std::cout};
+};
+
+}  // namespace
+
+std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,
+                                      Answerer answerer, std::string& error) {
+  auto session = std::make_unique<LiveSession>();
+  if (answerer == Answerer::console) session->set_person(std::make_unique<ConsolePerson>());
+  if (!session->start(path, options, error)) return nullptr;
+  return session;
 }
 
 }  // namespace fin::host::driver

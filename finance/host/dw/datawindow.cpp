@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cctype>
 
+#include "finance/host/dw/display_format.h"
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/value_bridge.h"
 
@@ -404,11 +405,16 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
   m_store->rows.reserve(raw.size());
   for (auto& cells : raw) {
     Row r;
+    r.values = std::move(cells);
     r.values.resize(ncol);
-    for (size_t c = 0; c < ncol && c < cells.size(); ++c) {
+    for (size_t c = 0; c < ncol; ++c) {
       const ColumnDef& col = m_layout->columns[c];
-      auto v = convert_to_column(cells[c], col.type, col.scale);
-      r.values[c] = v ? std::move(*v) : Item();
+      Item& v = r.values[c];
+      if (v.is_null() || (col.type == ColType::Char && v.is_string()) ||
+          (col.type == ColType::Long && v.is_long()))
+        continue;
+      auto conv = convert_to_column(v, col.type, col.scale);
+      v = conv ? std::move(*conv) : Item();
     }
     r.status = next_status(RowStatus::New, RowEvent::Retrieved);
     p.push_back(m_store->alloc(std::move(r)));
@@ -687,6 +693,13 @@ std::string DataWindow::item_text(int64_t row, std::string_view column) const {
   return t ? *t : std::string();
 }
 
+std::string DataWindow::display_text(int64_t row, std::string_view name) const {
+  const RuntimeObject* o = find_object(name);
+  if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
+  auto it = o->attrs.find("format");
+  return format_value(item(row, name), it == o->attrs.end() ? std::string() : it->second);
+}
+
 int DataWindow::store_pending_text() {
   if (!m_edit_pending) return 1;
   if (getrow() == 0 || m_current_col < 0) return -1;
@@ -838,13 +851,16 @@ int DataWindow::filter() {
   if (!m_layout) return -1;
   auto& p = m_store->buf(Buffer::Primary);
   auto& f = m_store->buf(Buffer::Filter);
-  std::vector<uint32_t> all;
-  all.reserve(p.size() + f.size());
-  all.insert(all.end(), p.begin(), p.end());
-  all.insert(all.end(), f.begin(), f.end());
+  std::vector<uint32_t> all(p.size() + f.size());
+  std::copy(p.begin(), p.end(), all.begin());
+  std::copy(f.begin(), f.end(), all.begin() + static_cast<std::ptrdiff_t>(p.size()));
   const auto& rows = m_store->rows;
-  std::sort(all.begin(), all.end(),
-            [&rows](uint32_t a, uint32_t b) { return rows[a].seq < rows[b].seq; });
+  auto by_seq = [&rows](uint32_t a, uint32_t b) { return rows[a].seq < rows[b].seq; };
+  // Both buffers are usually in original order already: merge them then.
+  if (std::is_sorted(p.begin(), p.end(), by_seq) && std::is_sorted(f.begin(), f.end(), by_seq))
+    std::merge(p.begin(), p.end(), f.begin(), f.end(), all.begin(), by_seq);
+  else
+    std::sort(all.begin(), all.end(), by_seq);
   std::vector<uint32_t> pass, fail;
   if (!m_filter) {
     pass = std::move(all);
@@ -901,29 +917,37 @@ int DataWindow::setsort(std::string_view text) {
 int DataWindow::sort() {
   if (!m_layout) return -1;
   auto& p = m_store->buf(Buffer::Primary);
-  const auto& rows = m_store->rows;
-  auto less = [&](uint32_t a, uint32_t b) {
-    for (auto [c, asc] : m_sort) {
-      const Item& x = rows[a].values[static_cast<size_t>(c)];
-      const Item& y = rows[b].values[static_cast<size_t>(c)];
-      int cmp;
-      if (x.is_null() || y.is_null()) {
-        cmp = static_cast<int>(!x.is_null()) - static_cast<int>(!y.is_null());  // nulls first
-      } else if (x.is_string()) {
-        cmp = x.str().compare(y.str());
-      } else if (x.is_datetime()) {
-        cmp = x.dt() < y.dt() ? -1 : y.dt() < x.dt() ? 1 : 0;
-      } else if (x.is_long() && y.is_long()) {
-        cmp = x.lng() < y.lng() ? -1 : x.lng() > y.lng() ? 1 : 0;
-      } else {
-        auto o = *x.as_decimal() <=> *y.as_decimal();
-        cmp = o < 0 ? -1 : o > 0 ? 1 : 0;
-      }
-      if (cmp != 0) return asc ? cmp < 0 : cmp > 0;
+  if (m_sort.empty()) return 1;
+  // The keys are copied next to each other first, so that the comparisons
+  // do not chase every row.
+  const size_t nk = m_sort.size();
+  std::vector<const Item*> keys(p.size() * nk);
+  for (size_t i = 0; i < p.size(); ++i)
+    for (size_t k = 0; k < nk; ++k)
+      keys[i * nk + k] = &m_store->rows[p[i]].values[static_cast<size_t>(m_sort[k].first)];
+  auto cmp_items = [](const Item& x, const Item& y) {
+    if (x.is_null() || y.is_null())
+      return static_cast<int>(!x.is_null()) - static_cast<int>(!y.is_null());  // nulls first
+    if (x.is_string() && y.is_string()) return x.str().compare(y.str());
+    if (x.is_long() && y.is_long()) return x.lng() < y.lng() ? -1 : x.lng() > y.lng() ? 1 : 0;
+    if (x.is_datetime() && y.is_datetime()) return x.dt() < y.dt() ? -1 : y.dt() < x.dt() ? 1 : 0;
+    auto a = x.as_decimal(), b = y.as_decimal();
+    if (!a || !b) return 0;
+    auto o = *a <=> *b;
+    return o < 0 ? -1 : o > 0 ? 1 : 0;
+  };
+  std::vector<uint32_t> order(p.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    for (size_t k = 0; k < nk; ++k) {
+      int c = cmp_items(*keys[a * nk + k], *keys[b * nk + k]);
+      if (c != 0) return m_sort[k].second ? c < 0 : c > 0;
     }
     return false;
-  };
-  std::stable_sort(p.begin(), p.end(), less);
+  });
+  std::vector<uint32_t> sorted(p.size());
+  for (size_t i = 0; i < order.size(); ++i) sorted[i] = p[order[i]];
+  p = std::move(sorted);
   return 1;
 }
 

@@ -114,6 +114,9 @@ class DataWindow {
                                            std::string_view text) const;
   // The cell's value as an edit shows it ("" for null).
   std::string item_text(int64_t row, std::string_view column) const;
+  // A column's or computed field's value in its display format, for print and
+  // console ("" for null or a row outside the buffer).
+  std::string display_text(int64_t row, std::string_view name) const;
   // A cell with its item and row status, to be put back after a refused edit.
   struct CellSnapshot {
     Item value;
@@ -176,6 +179,8 @@ class DataWindow {
 
   // ---- modify / describe
   std::string modify(std::string_view text);
+  // A null text does nothing and gives null.
+  Value modify_text(const Value& text);
   std::string describe(std::string_view text) const;
 
   // ---- children and sharing

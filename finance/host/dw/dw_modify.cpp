@@ -281,6 +281,11 @@ std::string DataWindow::modify(std::string_view text) {
   return ModifyRunner(*this, text).run();
 }
 
+Value DataWindow::modify_text(const Value& text) {
+  if (text.is_null()) return Value::null(Kind::String);
+  return Value(modify(std::string_view(text.as_string())));
+}
+
 std::string DataWindow::describe(std::string_view text) const {
   std::vector<std::string> answers;
   size_t i = 0;

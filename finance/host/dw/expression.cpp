@@ -154,6 +154,10 @@ Item arith(char op, const Item& a, const Item& b) {
 
 // Three-way comparison; nullopt when the values do not compare.
 std::optional<int> compare(const Item& a, const Item& b) {
+  if (a.is_decimal() && b.is_decimal()) {
+    auto c = a.dec() <=> b.dec();
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
   if (a.is_number() && b.is_number()) {
     if (a.is_double() || b.is_double()) {
       double x = *a.as_double(), y = *b.as_double();

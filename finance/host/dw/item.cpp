@@ -132,6 +132,17 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 
 std::optional<Decimal> Decimal::from_double(double v) {
   if (!std::isfinite(v)) return std::nullopt;
+  // Fast path: the shortest decimal of at most 15 significant digits that
+  // gives back the same double is what rounding to 15 digits gives.
+  if (std::fabs(v) < 1e14) {
+    double scaled = v;
+    for (int s = 0; s <= 8; ++s, scaled = v * static_cast<double>(pow10(s))) {
+      double m = std::nearbyint(scaled);
+      if (std::fabs(m) >= 1e15) break;
+      if (m / static_cast<double>(pow10(s)) == v)
+        return Decimal(static_cast<i128>(static_cast<int64_t>(m)), s);
+    }
+  }
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", v);  // 15 significant digits, half-even on ties
   return parse(buf);
@@ -257,6 +268,7 @@ Decimal Decimal::divide(const Decimal& a, const Decimal& b) {
 }
 
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+  if (a.m_scale == b.m_scale) return a.m_mantissa <=> b.m_mantissa;
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);

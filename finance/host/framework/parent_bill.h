@@ -23,6 +23,7 @@
 
 #include "finance/host/dw/item.h"
 #include "finance/host/framework/control_classes.h"
+#include "finance/host/framework/globals.h"
 #include "finance/host/framework/toolbar.h"
 #include "finance/host/ui/controls.h"
 #include "finance/host/ui/event.h"

@@ -17,7 +17,10 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
-constexpr int kMaxScale = 30;
+constexpr int kMaxScale = 40;
+// Places kept of a stored double: far below the 4 places of an amount, far
+// above the noise of binary arithmetic.
+constexpr int kRealScale = 18;
 
 // A decimal as mantissa × 10^-scale.
 struct Dec {
@@ -97,7 +100,17 @@ std::optional<Dec> decimal_of(sqlite3_value* v) {
     case SQLITE_FLOAT: {
       char buf[40];
       std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
-      return parse_decimal(buf);
+      auto d = parse_decimal(buf);
+      if (d && d->scale > kRealScale) {
+        // Round half away from zero to kRealScale places.
+        Int128 div = pow10(d->scale - kRealScale);
+        Int128 q = (d->m < 0 ? -d->m : d->m);
+        q = (2 * q + div) / (2 * div);
+        d->m = d->m < 0 ? -q : q;
+        d->scale = kRealScale;
+        if (d->m == 0) d->scale = 0;
+      }
+      return d;
     }
     case SQLITE_TEXT:
       return parse_decimal(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)),
@@ -199,11 +212,20 @@ void fn_host_num(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, std::strtod(std::string(t).c_str(), nullptr));
 }
 
+// SQLite's aggregate context is only 8-byte aligned, so the 128-bit sum is
+// kept as bytes and copied in and out.
 struct SumState {
   bool any;
   bool failed;
   int scale;
-  Int128 sum;
+  unsigned char sum[sizeof(Int128)];
+
+  Int128 total() const {
+    Int128 v;
+    std::memcpy(&v, sum, sizeof v);
+    return v;
+  }
+  void set_total(Int128 v) { std::memcpy(sum, &v, sizeof v); }
 };
 
 void dsum_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -214,11 +236,12 @@ void dsum_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
     st->failed = true;
     return;
   }
+  Int128 total = st->total();
   if (d->scale > st->scale) {
-    st->sum *= pow10(d->scale - st->scale);
+    total *= pow10(d->scale - st->scale);
     st->scale = d->scale;
   }
-  st->sum += d->m * pow10(st->scale - d->scale);
+  st->set_total(total + d->m * pow10(st->scale - d->scale));
   st->any = true;
 }
 
@@ -226,7 +249,7 @@ void dsum_final(sqlite3_context* ctx) {
   auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
   if (st && st->failed) return sqlite3_result_error(ctx, "dsum: value is not a number", -1);
   if (!st || !st->any) return sqlite3_result_null(ctx);
-  std::string s = to_text(Dec{st->sum, st->scale});
+  std::string s = to_text(Dec{st->total(), st->scale});
   sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 

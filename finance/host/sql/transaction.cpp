@@ -128,6 +128,7 @@ struct Transaction::Impl {
   std::string path;
   Options options;
   bool in_txn = false;
+  int generation = 0;  // counts connects, so cursors can tell a new connection
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
@@ -254,6 +255,7 @@ long Transaction::connect(const std::string& path, const Options& options) {
                      : path;
   m_impl->options = options;
   SqlStatus st;
+  ++m_impl->generation;
   m_impl->db = open_connection(m_impl->path, options.busy_timeout_ms, &m_impl->clock, st);
   return set_status(std::move(st));
 }
@@ -517,6 +519,7 @@ struct Cursor::State {
   SqlStatus failure;             // why OPEN or a FETCH failed
   int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
   bool pending = false;
+  int generation = 0;  // of the connection `stmt` was prepared on
   // After drain(): the remaining rows, then end of rows or a failure.
   bool drained = false;
   std::vector<Row> rows;
@@ -574,9 +577,14 @@ long Cursor::open(const Params& params) {
   close_silently();
   auto& impl = *m_tx.m_impl;
   SqlStatus st = SqlStatus::success();
+  if (m_state->stmt && m_state->generation != impl.generation) {
+    sqlite3_finalize(m_state->stmt);  // prepared on a connection since closed
+    m_state->stmt = nullptr;
+  }
   if (!impl.db) {
     st = db_error(nullptr);
   } else if (!m_state->stmt) {
+    m_state->generation = impl.generation;
     if (sqlite3_prepare_v2(impl.db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_state->stmt,
                            nullptr) != SQLITE_OK) {
       st = db_error(impl.db);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "finance/host/sql/dialect.h"
 #include "finance/host/ui/menu.h"
 
 namespace fin::host::svc {
@@ -242,6 +243,21 @@ int Services::registryset(std::string_view key, std::string_view valuename, RegT
                                 {"result", refused ? "-1" : "1"}});
   if (refused) return -1;
   m_registry[lower(key)][lower(valuename)] = std::string(value);
+  if (m_sqlca != nullptr) {
+    // Kept in the host database too, so the store outlives the session as a
+    // registry does; one value per key and name whatever their case.
+    sql::Params where{sql::SqlValue::text(std::string(key)),
+                      sql::SqlValue::text(std::string(valuename))};
+    (void)m_sqlca->independent_execute(
+        "DELETE FROM t_host_registry WHERE lower(c_key) = lower(:key) AND lower(c_name) = "
+        "lower(:name)",
+        where);
+    (void)m_sqlca->independent_execute(
+        "INSERT INTO t_host_registry (c_key, c_name, c_type, c_value) VALUES (:key, :name, "
+        ":type, :value)",
+        {where[0], where[1], sql::SqlValue::text(type_name),
+         sql::SqlValue::text(std::string(value))});
+  }
   m_registry_log.push_back(
       RegistryWrite{std::string(key), std::string(valuename), type, std::string(value)});
   return 1;
@@ -273,6 +289,23 @@ void Services::print(PrintRequest request) {
                              {"modify", request.modify},
                              {"condition", request.condition}});
   m_prints.push_back(std::move(request));
+}
+
+PrintRequest Services::snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
+  PrintRequest r;
+  r.kind = std::move(kind);
+  r.layout = data.dataobject();
+  r.title = std::move(title);
+  if (const dw::LayoutDef* layout = data.layout()) {
+    for (const auto& c : layout->columns) r.columns.push_back(c.name);
+  }
+  for (int64_t row = 1; row <= data.rowcount(); ++row) {
+    std::vector<std::string> cells;
+    for (const auto& c : r.columns)
+      cells.push_back(data.getitemstring(row, c).as_text().value_or(""));
+    r.rows.push_back(std::move(cells));
+  }
+  return r;
 }
 
 std::string Services::render(const PrintRequest& request) {
@@ -354,6 +387,36 @@ std::optional<std::vector<std::string>> Services::choose_row(std::string_view ti
   }
   m_runtime.message().stringparm = join(fields, "^");
   return fields;
+}
+
+std::optional<std::vector<std::string>> Services::choose_code(std::string_view title,
+                                                              std::string_view select,
+                                                              std::string_view asked_column) {
+  ChooserList list;
+  std::string failure;
+  sql::Translation t = sql::translate(select);
+  sql::ResultSet rs;
+  if (m_sqlca == nullptr) {
+    failure = "no database";
+  } else if (!t.ok) {
+    failure = t.error;
+  } else if (m_sqlca->query(t.text, {}, rs) != 0) {
+    failure = m_sqlca->sqlerrtext();
+  }
+  if (!failure.empty()) {
+    transcript().add(
+        "chooser-failed",
+        {{"title", std::string(title)}, {"select", std::string(select)}, {"error", failure}});
+    m_runtime.message().stringparm = "";
+    return std::nullopt;
+  }
+  list.columns = rs.names;
+  for (const auto& row : rs.rows) {
+    std::vector<std::string> cells;
+    for (const auto& v : row) cells.push_back(v.is_null() ? "" : v.to_text());
+    list.rows.push_back(std::move(cells));
+  }
+  return choose_row(title, list, asked_column);
 }
 
 std::string Services::calendar(const std::optional<std::string>& initial) {
@@ -441,6 +504,20 @@ std::optional<long> Services::next_number(std::string_view series, std::string_v
                               {"period", std::string(period)},
                               {"answer", number ? std::to_string(*number) : "(none)"}});
   return number;
+}
+
+int Services::filter_dialog(dw::DataWindow& data) {
+  return expression_dialog("filter", [&](const std::string& expr) {
+    if (data.setfilter(expr) != 1) return -1;
+    return data.filter() == 1 ? 1 : -1;
+  });
+}
+
+int Services::sort_dialog(dw::DataWindow& data) {
+  return expression_dialog("sort", [&](const std::string& expr) {
+    if (data.setsort(expr) != 1) return -1;
+    return data.sort() == 1 ? 1 : -1;
+  });
 }
 
 std::string Services::popup_menu(const Menu& menu, long x, long y) {

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "finance/host/dw/datawindow.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/clock.h"
 #include "finance/host/svc/message_box.h"
@@ -139,7 +140,8 @@ class Services : public UiHost {
   std::string browseforfolder(std::string_view prompt);
   bool fileexists(std::string_view path) const;
 
-  // ---- Registry: a host store, keys and value names case-insensitive.
+  // ---- Registry: a host store, keys and value names case-insensitive; with
+  // a transaction attached also kept in t_host_registry.
   struct RegistryWrite {
     std::string key;
     std::string name;
@@ -158,6 +160,9 @@ class Services : public UiHost {
 
   // ---- Printing and preview.
   void print(PrintRequest request);
+  // A request with a snapshot of the rows the DataWindow shows (primary
+  // buffer, as text) under its columns; the caller adds fields and modify.
+  static PrintRequest snapshot(std::string kind, const dw::DataWindow& data, std::string title);
   const std::vector<PrintRequest>& print_requests() const { return m_prints; }
   // The request as text: title, then the rows under their columns.
   static std::string render(const PrintRequest& request);
@@ -174,12 +179,23 @@ class Services : public UiHost {
   std::optional<std::vector<std::string>> choose_row(std::string_view title,
                                                      const ChooserList& list,
                                                      std::string_view asked_column);
+  // `pub_f_choose_code`: runs the SELECT (through the dialect translator) on
+  // the session's transaction and lets the answer choose a row, as
+  // choose_row. A SELECT that cannot run is recorded and chooses nothing.
+  std::optional<std::vector<std::string>> choose_code(std::string_view title,
+                                                      std::string_view select,
+                                                      std::string_view asked_column);
   // The calendar: a date "yyyy-mm-dd" or "" when cancelled; also set into
   // message.stringparm. An answer that is not a date is a cancel.
   std::string calendar(const std::optional<std::string>& initial);
   // Filter and sort dialogs: the answer is the expression, handed to
   // `apply`; returns apply's result, or 0 when cancelled.
   int expression_dialog(std::string_view kind, const std::function<int(const std::string&)>& apply);
+  // The filter and sort dialogs over the DataWindow handed over: the answer
+  // is set as its filter (then filter()) or sort (then sort()). 1 applied,
+  // 0 cancelled, -1 when the DataWindow refuses the expression.
+  int filter_dialog(dw::DataWindow& data);
+  int sort_dialog(dw::DataWindow& data);
 
   // ---- Services kept in the host database. Without a transaction, settings
   // read as missing, rights are refused and nothing is numbered.

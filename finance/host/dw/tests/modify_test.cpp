@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/display_format.h"
 #include "finance/host/dw/value_bridge.h"
 
 namespace fin::host::dw {
@@ -162,6 +163,43 @@ TEST_F(ModifyTest, ReadOnlyBlocksUserEditsOnlyAndTabOrderZeroRefusesTheColumn) {
   dw.modify("datawindow.readonly=no");
   EXPECT_FALSE(dw.protected_at(1, "c_end_date"));
   EXPECT_TRUE(dw.protected_at(1, "c_supplier_no"));
+}
+
+TEST_F(ModifyTest, ANullTextDoesNothingAndGivesNull) {
+  EXPECT_TRUE(dw.modify_text(Value::null(fin::host::Kind::String)).is_null());
+  EXPECT_EQ(dw.modify_text(Value("c_bill_sum.TabSequence = 3")).as_string(), "");
+  EXPECT_EQ(dw.taborder("c_bill_sum"), 3);
+}
+
+TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
+  Item dt(*DateTime::parse("2009-10-01 23:59:00"));
+  Item big(*Decimal::parse("-1234567.005"));
+  struct Case {
+    Item value;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {dt, "yyyy-mm-dd", "2009-10-01"},
+      {dt, "[shortdate] [time]", "2009-10-01 23:59:00"},
+      {big, "#,##0.00", "-1,234,567.01"},
+      {big, "money", "-1,234,567.01"},
+      {Item(*Decimal::parse("0.5")), "0.00", "0.50"},
+      {Item(*Decimal::parse("0.175")), "0.00%", "17.50%"},
+      {big, "[GENERAL]", "-1234567.005"},
+      {Item(*Decimal::parse("999")), "#,##0.00", "999.00"},
+      {Item(), "0.00", ""},
+      {Item("abc"), "#,##0.00", "abc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_value(c.value, c.format), c.shown) << c.format;
+}
+
+TEST_F(ModifyTest, DisplayTextFollowsAModifiedFormat) {
+  dw.insertrow(0);
+  dw.setitem(1, "c_end_date", Value("2009-10-01 08:00"));
+  EXPECT_EQ(dw.display_text(1, "c_end_date"), "2009-10-01 08:00:00");
+  dw.modify("c_end_date.format='yyyy-mm-dd'");
+  EXPECT_EQ(dw.display_text(1, "c_end_date"), "2009-10-01");
+  EXPECT_EQ(dw.getitemdatetime(1, "c_end_date").as_datetime().to_string(), "2009-10-01 08:00:00");
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST_F(HostFunctions, ScalarFunctions) {
       {"host_div_round0(NULL, 5)", {}, false},
       {"ifnull(host_div_round0(7, 0), 10000)", I(10000), false},
       {"host_div_round0('x', 5)", {}, true},
+      {"host_div_round0(5.5e-17, 1)", I(0), false},  // binary noise, not a failure
+      {"host_div_round0(123456789012.5, 1)", I(123456789013), false},
       // host_num(): the dialect's text-to-number conversion.
       {"host_num('')", I(0), false},
       {"host_num('  ')", I(0), false},

@@ -209,6 +209,16 @@ TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
   }
   // No dangling registration: commit after the cursor is gone is fine.
   EXPECT_EQ(tx.commit(), 0);
+  // A declared cursor survives a reconnect of its transaction.
+  Cursor c(tx, "SELECT count(*) FROM t_base_branch_message");
+  ASSERT_EQ(c.open(), 0);
+  ASSERT_EQ(tx.disconnect(), 0);
+  EXPECT_FALSE(c.is_open());
+  ASSERT_EQ(tx.connect(m_path), 0);
+  ASSERT_EQ(c.open(), 0) << tx.sqlerrtext();
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  EXPECT_EQ(row[0], I(3));
 }
 
 TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {

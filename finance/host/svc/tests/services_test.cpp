@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "finance/host/dw/layout.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/ui/event.h"
 #include "finance/host/ui/menu.h"
@@ -233,6 +234,47 @@ TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
   EXPECT_FALSE(svc.server_clock().fixed());  // the other clock is untouched
 }
 
+class DataWindowDialogsTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    dw::LayoutRegistry::add(dw::LayoutBuilder("d_svc_lines")
+                                .column(dw::char_col("c_code", 8))
+                                .column(dw::dec_col("n_amount", 4))
+                                .build());
+    ASSERT_EQ(data.set_dataobject("d_svc_lines"), 1);
+    const std::pair<const char*, int> rows[] = {{"A", 3}, {"B", 12}, {"C", 7}};
+    for (const auto& [code, amount] : rows) {
+      int64_t r = data.insertrow(0);
+      data.setitem(r, "c_code", dw::Item(code));
+      data.setitem(r, "n_amount", dw::Item(amount));
+    }
+  }
+  std::string codes() {
+    std::string out;
+    for (int64_t r = 1; r <= data.rowcount(); ++r)
+      out += data.getitemstring(r, "c_code").as_text().value_or("?");
+    return out;
+  }
+  dw::DataWindow data;
+};
+
+TEST_F(DataWindowDialogsTest, FilterAndSortApplyTheAnswerToTheDataWindow) {
+  svc.queue_pick({"n_amount", ">", "5"});
+  EXPECT_EQ(svc.filter_dialog(data), 1);
+  EXPECT_EQ(codes(), "BC");
+  svc.queue_pick({"n_amount", "A"});
+  EXPECT_EQ(svc.sort_dialog(data), 1);
+  EXPECT_EQ(codes(), "CB");
+  EXPECT_EQ(svc.filter_dialog(data), 0);  // nothing queued: cancelled, nothing changes
+  EXPECT_EQ(codes(), "CB");
+}
+
+TEST_F(DataWindowDialogsTest, PrintSnapshotHoldsTheRowsShown) {
+  PrintRequest r = Services::snapshot("w_fm_print", data, "明细");
+  EXPECT_EQ(r.layout, "d_svc_lines");
+  EXPECT_EQ(Services::render(r), "明细\nc_code  n_amount\nA       3\nB       12\nC       7\n");
+}
+
 TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
   PrintRequest r;
   r.kind = "w_fm_print";
@@ -333,6 +375,34 @@ TEST_F(DatabaseServicesTest, LogAndNumbersSurviveARollbackOfTheSession) {
             1);
   EXPECT_EQ(svc.next_number("AZ01", "260301"), 3);
   EXPECT_EQ(svc.transcript().last("oper_log")->field("result"), "ok");
+}
+
+TEST_F(DatabaseServicesTest, ChooserRunsItsSelectAndAnswersWithTheRow) {
+  svc.queue_pick({"1"});
+  auto fields =
+      svc.choose_code("选择参数", "select c_system_var_id, c_system_var_value from t_system_setup",
+                      "c_system_var_value");
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(rt.message().stringparm, "1^PO_stock_one-off");
+
+  svc.queue_pick({"x"});
+  EXPECT_EQ(svc.choose_code("选择", "select nothing from t_no_such_table", "c"), std::nullopt);
+  EXPECT_EQ(rt.message().stringparm, "");
+  EXPECT_EQ(svc.pending_picks(), 1u);  // a failed chooser asks no one
+  EXPECT_NE(svc.transcript().last("chooser-failed"), nullptr);
+}
+
+TEST_F(DatabaseServicesTest, RegistryWritesAreKeptInTheHostDatabase) {
+  const char* key = "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\DerErADeze";
+  EXPECT_EQ(svc.registryset(key, "DriverID", RegType::ulong, "533"), 1);
+  EXPECT_EQ(svc.registryset("hkey_current_user\\software\\odbc\\odbc.ini\\dererADEZE", "driverid",
+                            RegType::ulong, "534"),
+            1);
+  sql::ResultSet rs;
+  ASSERT_EQ(sqlca.query("SELECT c_type, c_value FROM t_host_registry", {}, rs), 0);
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].to_text(), "ulong");
+  EXPECT_EQ(rs.rows[0][1].to_text(), "534");
 }
 
 TEST_F(DatabaseServicesTest, ServerClockDrivesTheDatabaseNow) {

@@ -1,0 +1,598 @@
+// The live session: script commands played as a user would, on the real
+// runtime and services. Controls are found by name anywhere in the current
+// window (the bill windows keep their DataWindows on tab pages), or by their
+// dotted path.
+#include "finance/host/driver/live_session.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "finance/host/driver/framework_bridge.h"
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/layout.h"
+#include "finance/host/framework/dw_control.h"
+#include "finance/host/framework/toolbar.h"
+#include "finance/host/framework/tx_port.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/clock.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/controls.h"
+#include "finance/host/ui/runtime.h"
+
+namespace fin::host::driver {
+namespace {
+
+std::string param_text(const dw::Item& v) {
+  std::optional<std::string> t = v.as_text();
+  if (!t) return "null";
+  if (v.is_string()) return "'" + *t + "'";
+  return *t;
+}
+
+std::string params_text(const dw::SqlParams& params) {
+  std::string out;
+  for (const auto& [name, value] : params) {
+    if (!out.empty()) out += ", ";
+    out += name + "=" + param_text(value);
+  }
+  return out;
+}
+
+// The DataWindows' port onto sqlca, recording every statement with its
+// bound values in the transcript.
+class RecordingPort : public dw::DbPort {
+ public:
+  RecordingPort(sql::Transaction& tx, Transcript& transcript) : m_port(tx), m_log(transcript) {}
+
+  bool select(const std::string& sql, const dw::SqlParams& params,
+              std::vector<std::vector<dw::Item>>& rows) override {
+    bool ok = m_port.select(sql, params, rows);
+    m_log.add("select", {{"sql", sql},
+                         {"params", params_text(params)},
+                         {"rows", ok ? std::to_string(rows.size()) : "error"}});
+    return ok;
+  }
+  bool execute(const std::string& sql, const dw::SqlParams& params, long long& changed) override {
+    bool ok = m_port.execute(sql, params, changed);
+    m_log.add("sql", {{"sql", sql},
+                      {"params", params_text(params)},
+                      {"changed", ok ? std::to_string(changed) : "error"}});
+    return ok;
+  }
+  long long last_identity() override { return m_port.last_identity(); }
+  bool savepoint(const std::string& name) override { return m_port.savepoint(name); }
+  bool release(const std::string& name) override { return m_port.release(name); }
+  bool rollback_to(const std::string& name) override { return m_port.rollback_to(name); }
+  dw::DbError last_error() const override { return m_port.last_error(); }
+  void set_error(const dw::DbError& e) override { m_port.set_error(e); }
+
+ private:
+  TransactionPort m_port;
+  Transcript& m_log;
+};
+
+std::string tx_error(const sql::Transaction& tx) {
+  std::string text = tx.sqlerrtext();
+  if (text.empty()) text = "sqlcode " + std::to_string(tx.sqlcode());
+  return text;
+}
+
+// The fields of a record after its kind, as "name=value" pairs.
+std::string record_fields(const Record& r) {
+  std::string line = r.text();
+  return line.size() > r.kind.size() ? line.substr(r.kind.size() + 1) : std::string();
+}
+
+Object* find_named(const Object& root, const std::string& name) {
+  if (Object* direct = root.find(name)) return direct;
+  for (const auto& child : root.children()) {
+    if (child->name() == name) return child.get();
+    if (Object* deeper = find_named(*child, name)) return deeper;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* find_of_type(const Object& root) {
+  for (const auto& child : root.children()) {
+    if (auto* hit = dynamic_cast<T*>(child.get())) return hit;
+    if (T* deeper = find_of_type<T>(*child)) return deeper;
+  }
+  return nullptr;
+}
+
+bool parse_long(const std::string& s, long& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stol(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+struct LiveSession::Impl {
+  std::unique_ptr<Person> person;  // first in, last out: services may ask it until the end
+  sql::Transaction tx;
+  Runtime runtime;
+  Services services{runtime};
+  RecordingPort port{tx, runtime.transcript()};
+  Window* current = nullptr;
+  std::size_t seen_records = 0;
+  std::size_t seen_prints = 0;
+  bool bound = false;
+
+  ~Impl() {
+    // Windows go first: their destroy scripts may still use the framework.
+    while (!runtime.windows().empty()) {
+      Window& w = *runtime.windows().back();
+      std::size_t before = runtime.windows().size();
+      runtime.close(w);
+      if (runtime.windows().size() == before) break;  // kept open by closequery
+    }
+    if (bound) unbind_framework();
+    tx.disconnect();
+  }
+
+  Window* window() {
+    if (current != nullptr && !runtime.isvalid(current)) current = nullptr;
+    if (current == nullptr && !runtime.windows().empty()) current = runtime.windows().back().get();
+    return current;
+  }
+
+  Outcome need_window(Window*& w) {
+    w = window();
+    if (w == nullptr) return Outcome::failure("no window is open");
+    return Outcome::success();
+  }
+
+  Outcome find_control(const std::string& name, Object*& out) {
+    Window* w = nullptr;
+    if (Outcome o = need_window(w); !o.ok) return o;
+    out = find_named(*w, name);
+    if (out == nullptr) return Outcome::failure("no control " + name + " on " + w->class_name());
+    return Outcome::success();
+  }
+
+  Outcome find_dw(const std::string& name, DwControl*& out) {
+    Object* obj = nullptr;
+    if (Outcome o = find_control(name, obj); !o.ok) return o;
+    out = dynamic_cast<DwControl*>(obj);
+    if (out == nullptr) return Outcome::failure(name + " is not a DataWindow");
+    return Outcome::success();
+  }
+
+  Outcome check_cell(DwControl& dwc, const std::string& name, long row, const std::string& col,
+                     bool allow_row_zero) {
+    long rows = static_cast<long>(dwc.dw().rowcount());
+    if (row < (allow_row_zero ? 0 : 1) || row > rows) {
+      return Outcome::failure(name + " has no row " + std::to_string(row) + " (" +
+                              std::to_string(rows) + " rows)");
+    }
+    if (!col.empty()) {
+      const dw::LayoutDef* layout = dwc.dw().layout();
+      if (layout == nullptr || layout->column_index(col) < 0) {
+        return Outcome::failure(name + " has no column " + col);
+      }
+    }
+    return Outcome::success();
+  }
+
+  Outcome toolbar_of(n_toolbar_object*& out) {
+    Window* w = nullptr;
+    if (Outcome o = need_window(w); !o.ok) return o;
+    out = find_of_type<n_toolbar_object>(*w);
+    if (out == nullptr) return Outcome::failure(w->class_name() + " has no toolbar");
+    return Outcome::success();
+  }
+
+  Outcome set_clock(const std::string& which, const std::string& value) {
+    if (which == "today") {
+      std::optional<LocalTime> day = parse_date(value);
+      if (!day) return Outcome::failure("not a date: " + value);
+      services.client_clock().set_date(*day);
+    } else if (which == "now") {
+      std::optional<std::chrono::seconds> t = parse_time_of_day(value);
+      if (!t) return Outcome::failure("not a time: " + value);
+      services.client_clock().set_time(*t);
+    } else {
+      std::optional<LocalTime> t = parse_datetime(value);
+      if (!t) return Outcome::failure("not a date and time: " + value);
+      services.server_clock().set(*t);
+    }
+    runtime.transcript().add("clock", {{which, value}});
+    return Outcome::success();
+  }
+
+  Outcome write_setting(const std::string& key, const std::string& value) {
+    sql::Params p{sql::SqlValue::text(key)};
+    if (tx.execute("delete from t_system_setup where lower(c_system_var_id) = lower(:key)", p) !=
+            sql::kSqlOk ||
+        tx.execute("insert into t_system_setup (c_system_var_id, c_system_var_value) "
+                   "values (:key, :value)",
+                   {sql::SqlValue::text(key), sql::SqlValue::text(value)}) != sql::kSqlOk) {
+      std::string why = tx_error(tx);
+      tx.rollback();
+      return Outcome::failure("cannot write setting " + key + ": " + why);
+    }
+    tx.commit();
+    runtime.transcript().add("setting", {{"key", key}, {"value", value}});
+    return Outcome::success();
+  }
+
+  Outcome open(const std::string& class_name, const std::string& parm) {
+    if (!runtime.classes().contains(class_name)) {
+      return Outcome::failure("no window class " + class_name);
+    }
+    OpenRequest req;
+    req.class_name = class_name;
+    req.stringparm = parm;
+    req.as = OpenAs::sheet;
+    bool failed = false;
+    Window* w = runtime.open(req, &failed);
+    if (failed) return Outcome::failure("cannot open " + class_name);
+    if (w != nullptr) current = w;
+    return Outcome::success();
+  }
+
+  Outcome tick(const std::string& name, long row, const std::string& col) {
+    DwControl* dwc = nullptr;
+    if (Outcome o = find_dw(name, dwc); !o.ok) return o;
+    if (Outcome o = check_cell(*dwc, name, row, col, false); !o.ok) return o;
+    const dw::LayoutDef* layout = dwc->dw().layout();
+    const dw::ColumnDef& def = layout->columns[static_cast<std::size_t>(layout->column_index(col))];
+    if (def.edit != dw::EditStyle::CheckBox) {
+      return Outcome::failure(name + "." + col + " is not a check box");
+    }
+    bool on = dwc->string_at(row, col).value_or("") == def.check_on;
+    dwc->edit(row, col, on ? def.check_off : def.check_on);
+    return Outcome::success();
+  }
+
+  Outcome mouse(const Command& cmd, const char* event) {
+    DwControl* dwc = nullptr;
+    if (Outcome o = find_dw(cmd.arg(0), dwc); !o.ok) return o;
+    long row = std::stol(cmd.arg(1));
+    std::string col = cmd.args.size() > 2 ? cmd.arg(2) : "";
+    if (Outcome o = check_cell(*dwc, cmd.arg(0), row, col, true); !o.ok) return o;
+    EventArgs args{0LL, 0LL, static_cast<long long>(row),
+                   col.empty() ? ScriptValue() : ScriptValue(DwoRef{col})};
+    runtime.trigger(*dwc, event, args);
+    return Outcome::success();
+  }
+
+  Outcome click(const std::string& name) {
+    Object* obj = nullptr;
+    if (Outcome o = find_control(name, obj); !o.ok) return o;
+    if (auto* gobj = dynamic_cast<GraphicObject*>(obj);
+        gobj && (!gobj->visible || !gobj->enabled)) {
+      return Outcome::failure(name + " is hidden or disabled");
+    }
+    if (auto* rb = dynamic_cast<RadioButton*>(obj)) rb->set_checked(true);
+    if (auto* cb = dynamic_cast<CheckBox*>(obj)) cb->checked = !cb->checked;
+    runtime.trigger(*obj, "clicked");
+    return Outcome::success();
+  }
+
+  Outcome tab(const std::string& name, const std::string& page) {
+    Object* obj = nullptr;
+    if (Outcome o = find_control(name, obj); !o.ok) return o;
+    auto* t = dynamic_cast<Tab*>(obj);
+    if (t == nullptr) return Outcome::failure(name + " is not a tab control");
+    std::vector<TabPage*> pages = t->pages();
+    long index = 0;
+    if (!parse_long(page, index)) {
+      for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i]->name() == page || pages[i]->text == page) index = static_cast<long>(i + 1);
+      }
+    }
+    if (index < 1 || index > static_cast<long>(pages.size())) {
+      return Outcome::failure(name + " has no page " + page);
+    }
+    runtime.act([&] { t->selecttab(static_cast<int>(index)); });
+    return Outcome::success();
+  }
+
+  RecordLine line_of(const Record& r) {
+    RecordLine line;
+    line.label = r.kind;
+    if (r.kind == "messagebox") {
+      line.kind = RecordLine::Kind::message;
+      line.label = "message";
+      line.title = r.field("title");
+      line.text = r.field("text");
+      line.detail = "[" + r.field("icon") + ", " + r.field("buttons") + ", default " +
+                    r.field("default") + " -> " + r.field("answer") + "]";
+      return line;
+    }
+    if (r.kind == "sql" || r.kind == "select") {
+      line.kind = RecordLine::Kind::sql;
+      line.detail = r.field("sql");
+      std::string params = r.field("params");
+      if (!params.empty()) line.detail += "  [" + params + "]";
+      line.detail += r.kind == "sql" ? "  -> " + r.field("changed") + " changed"
+                                     : "  -> " + r.field("rows") + " rows";
+      return line;
+    }
+    if (r.kind == "sheet" || r.kind == "open") line.kind = RecordLine::Kind::sheet;
+    line.detail = record_fields(r);
+    if (r.kind == "print") {
+      line.kind = RecordLine::Kind::print;
+      const auto& prints = services.print_requests();
+      if (seen_prints < prints.size()) {
+        std::istringstream text(Services::render(prints[seen_prints++]));
+        for (std::string l; std::getline(text, l);) line.body.push_back(l);
+      }
+    }
+    return line;
+  }
+};
+
+LiveSession::LiveSession() : m_impl(std::make_unique<Impl>()) {}
+LiveSession::~LiveSession() = default;
+
+Runtime& LiveSession::runtime() { return m_impl->runtime; }
+Services& LiveSession::services() { return m_impl->services; }
+Window* LiveSession::current_window() { return m_impl->window(); }
+void LiveSession::set_person(std::unique_ptr<Person> person) {
+  m_impl->services.set_person(person.get());
+  m_impl->person = std::move(person);
+}
+void LiveSession::add_classes(const ClassInstaller& installer) { installer(m_impl->runtime); }
+
+bool LiveSession::start(const std::string& path, const SessionOptions& options,
+                        std::string& error) {
+  Impl& s = *m_impl;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    error = "no database \"" + path + "\" (create one with: finhost init " + path + " --demo)";
+    return false;
+  }
+  if (s.tx.connect(path) != sql::kSqlOk) {
+    error = "cannot open \"" + path + "\": " + tx_error(s.tx);
+    return false;
+  }
+  s.tx.set_server_clock([&s] { return format_datetime(s.services.server_clock().now()); });
+  FrameworkHooks hooks;
+  hooks.messagebox = [&s](std::string_view title, std::string_view text, int icon, int buttons,
+                          int default_button) {
+    return s.services.messagebox(std::string(title), std::string(text), static_cast<Icon>(icon),
+                                 static_cast<Buttons>(buttons), default_button);
+  };
+  hooks.server_now = [&s] { return format_datetime(s.services.server_clock().now()); };
+  hooks.client_now = [&s] { return format_datetime(s.services.client_clock().now()); };
+  hooks.pick = [&s](std::string_view kind, std::string_view title,
+                    const std::vector<std::string>& options) -> std::optional<std::string> {
+    auto answer = s.services.take_pick(kind, title, options);
+    if (!answer || answer->empty()) return std::nullopt;
+    return answer->front();
+  };
+  hooks.print = [&s](std::string_view kind,
+                     const std::vector<std::pair<std::string, std::string>>& fields) {
+    PrintRequest req;
+    req.kind = std::string(kind);
+    req.fields = fields;
+    s.services.print(std::move(req));
+  };
+  bind_framework(s.runtime, s.tx, s.port, hooks);
+  s.bound = true;
+  register_framework_classes(s.runtime);
+
+  // The demo data's first operator and head-office branch unless told.
+  set_login(options.operator_id.empty() ? "0001" : options.operator_id,
+            options.branch.empty() ? "00" : options.branch);
+  if (!options.today.empty()) s.set_clock("today", options.today);
+  if (!options.now.empty()) s.set_clock("now", options.now);
+  // The server's clock follows the client's in a script run unless set.
+  if (!options.today.empty() || !options.now.empty()) {
+    s.services.server_clock().set(s.services.client_clock().now());
+  }
+  s.seen_records = s.runtime.transcript().size();
+  return true;
+}
+
+Outcome LiveSession::perform(const Command& cmd) {
+  Impl& s = *m_impl;
+  try {
+    switch (cmd.kind) {
+      case CommandKind::login:
+        set_login(cmd.arg(0), cmd.arg(1));
+        s.runtime.transcript().add("login", {{"operator", cmd.arg(0)}, {"branch", cmd.arg(1)}});
+        return Outcome::success();
+      case CommandKind::setting:
+        return s.write_setting(cmd.arg(0), cmd.arg(1));
+      case CommandKind::clock:
+        return s.set_clock(cmd.arg(0), cmd.arg(1));
+      case CommandKind::open:
+        return s.open(cmd.arg(0), cmd.args.size() > 1 ? cmd.arg(1) : "");
+      case CommandKind::window: {
+        Window* w = s.runtime.find_window(cmd.arg(0));
+        if (w == nullptr) return Outcome::failure("no open window " + cmd.arg(0));
+        s.current = w;
+        return Outcome::success();
+      }
+      case CommandKind::toolbar: {
+        n_toolbar_object* tb = nullptr;
+        if (Outcome o = s.toolbar_of(tb); !o.ok) return o;
+        const ToolbarItem* item = tb->find(cmd.arg(0));
+        if (item == nullptr) return Outcome::failure("no toolbar item " + cmd.arg(0));
+        if (!item->visible || !item->enabled) {
+          return Outcome::failure("toolbar item " + cmd.arg(0) + " is " +
+                                  (item->visible ? "disabled" : "hidden"));
+        }
+        tb->click(cmd.arg(0));
+        return Outcome::success();
+      }
+      case CommandKind::event: {
+        Window* w = nullptr;
+        if (Outcome o = s.need_window(w); !o.ok) return o;
+        s.runtime.trigger(*w, cmd.arg(0));
+        return Outcome::success();
+      }
+      case CommandKind::edit: {
+        DwControl* dwc = nullptr;
+        if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
+        long row = std::stol(cmd.arg(1));
+        if (Outcome o = s.check_cell(*dwc, cmd.arg(0), row, cmd.arg(2), false); !o.ok) return o;
+        dwc->edit(row, cmd.arg(2), cmd.arg(3));
+        return Outcome::success();
+      }
+      case CommandKind::tick:
+        return s.tick(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2));
+      case CommandKind::button: {
+        DwControl* dwc = nullptr;
+        if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
+        long row = std::stol(cmd.arg(1));
+        if (Outcome o = s.check_cell(*dwc, cmd.arg(0), row, "", true); !o.ok) return o;
+        dwc->click_button(row, cmd.arg(2));
+        return Outcome::success();
+      }
+      case CommandKind::click:
+        return s.click(cmd.arg(0));
+      case CommandKind::dblclick:
+        return s.mouse(cmd, "doubleclicked");
+      case CommandKind::rclick:
+        return s.mouse(cmd, "rbuttondown");
+      case CommandKind::tab:
+        return s.tab(cmd.arg(0), cmd.arg(1));
+      case CommandKind::key:
+        s.services.set_key(cmd.arg(0), cmd.arg(1) == "down");
+        return Outcome::success();
+      case CommandKind::answer: {
+        std::optional<Answer> a = parse_answer(cmd.arg(0));
+        if (a && a->name == AnswerName::number) {
+          s.services.queue_answer(static_cast<int>(a->number));
+        } else {
+          s.services.queue_answer(cmd.arg(0));
+        }
+        return Outcome::success();
+      }
+      case CommandKind::pick: {
+        std::vector<std::string> values;
+        for (const Arg& a : cmd.args) values.push_back(a.text);
+        s.services.queue_pick(std::move(values));
+        return Outcome::success();
+      }
+      case CommandKind::close: {
+        Window* w = nullptr;
+        if (Outcome o = s.need_window(w); !o.ok) return o;
+        s.runtime.close(*w);
+        return Outcome::success();
+      }
+      default:
+        return Outcome::failure("not an action: " + std::string(command_name(cmd.kind)));
+    }
+  } catch (const ScriptError& e) {
+    // Scripts' errors end at the runtime's boundary; one reaching here came
+    // from the driver's own reading of a control.
+    return Outcome::failure(e.what());
+  }
+}
+
+Outcome LiveSession::run_sql(const std::string& statement) {
+  Impl& s = *m_impl;
+  if (s.tx.execute(statement) != sql::kSqlOk) {
+    std::string why = tx_error(s.tx);
+    s.tx.rollback();
+    return Outcome::failure("statement failed: " + why);
+  }
+  long changed = s.tx.sqlnrows();
+  if (s.tx.commit() != sql::kSqlOk) {
+    std::string why = tx_error(s.tx);
+    s.tx.rollback();
+    return Outcome::failure("commit failed: " + why);
+  }
+  s.runtime.transcript().add(
+      "sql", {{"sql", statement}, {"params", ""}, {"changed", std::to_string(changed)}});
+  return Outcome::success();
+}
+
+Read<CellValue> LiveSession::cell(const std::string& dw, long row, const std::string& column) {
+  Impl& s = *m_impl;
+  DwControl* dwc = nullptr;
+  if (Outcome o = s.find_dw(dw, dwc); !o.ok) return Read<CellValue>::failure(o.error);
+  if (Outcome o = s.check_cell(*dwc, dw, row, column, false); !o.ok) {
+    return Read<CellValue>::failure(o.error);
+  }
+  try {
+    return Read<CellValue>::of(dwc->string_at(row, column));
+  } catch (const ScriptError& e) {
+    return Read<CellValue>::failure(e.what());
+  }
+}
+
+Read<long> LiveSession::row_count(const std::string& dw) {
+  DwControl* dwc = nullptr;
+  if (Outcome o = m_impl->find_dw(dw, dwc); !o.ok) return Read<long>::failure(o.error);
+  return Read<long>::of(static_cast<long>(dwc->dw().rowcount()));
+}
+
+Read<ToolbarState> LiveSession::toolbar(const std::string& caption) {
+  n_toolbar_object* tb = nullptr;
+  if (Outcome o = m_impl->toolbar_of(tb); !o.ok) return Read<ToolbarState>::failure(o.error);
+  const ToolbarItem* item = tb->find(caption);
+  if (item == nullptr) return Read<ToolbarState>::failure("no toolbar item " + caption);
+  return Read<ToolbarState>::of({item->enabled, item->visible});
+}
+
+Read<CellValue> LiveSession::sql_value(const std::string& statement) {
+  Impl& s = *m_impl;
+  sql::ResultSet rs;
+  if (s.tx.query(statement, {}, rs) != sql::kSqlOk) {
+    return Read<CellValue>::failure("query failed: " + tx_error(s.tx));
+  }
+  if (rs.rows.empty() || rs.rows[0].empty())
+    return Read<CellValue>::failure("the query gave no row");
+  const sql::SqlValue& v = rs.rows[0][0];
+  return Read<CellValue>::of(v.is_null() ? CellValue() : CellValue(v.to_text()));
+}
+
+Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std::string>& columns) {
+  Impl& s = *m_impl;
+  DwControl* dwc = nullptr;
+  if (Outcome o = s.find_dw(dw, dwc); !o.ok) return Read<TextTable>::failure(o.error);
+  const dw::LayoutDef* layout = dwc->dw().layout();
+  if (layout == nullptr) return Read<TextTable>::failure(dw + " has no dataobject");
+  TextTable t;
+  std::vector<const dw::ColumnDef*> defs;
+  if (columns.empty()) {
+    for (const dw::ColumnDef& c : layout->columns) {
+      if (c.visible) defs.push_back(&c);
+    }
+  } else {
+    for (const std::string& name : columns) {
+      int i = layout->column_index(name);
+      if (i < 0) return Read<TextTable>::failure(dw + " has no column " + name);
+      defs.push_back(&layout->columns[static_cast<std::size_t>(i)]);
+    }
+  }
+  t.headers.push_back("#");
+  t.aligns.push_back(Align::right);
+  for (const dw::ColumnDef* c : defs) {
+    t.headers.push_back(c->name);
+    bool number = c->type == dw::ColType::Decimal || c->type == dw::ColType::Long;
+    t.aligns.push_back(number ? Align::right : Align::left);
+  }
+  long rows = static_cast<long>(dwc->dw().rowcount());
+  for (long r = 1; r <= rows; ++r) {
+    std::vector<std::string> line{std::to_string(r)};
+    for (const dw::ColumnDef* c : defs) line.push_back(dwc->string_at(r, c->name).value_or(""));
+    t.rows.push_back(std::move(line));
+  }
+  return Read<TextTable>::of(std::move(t));
+}
+
+std::vector<RecordLine> LiveSession::take_records() {
+  Impl& s = *m_impl;
+  std::vector<RecordLine> out;
+  const auto& records = s.runtime.transcript().records();
+  if (s.seen_records > records.size()) s.seen_records = 0;  // the transcript was cleared
+  for (; s.seen_records < records.size(); ++s.seen_records) {
+    out.push_back(s.line_of(records[s.seen_records]));
+  }
+  return out;
+}
+
+}  // namespace fin::host::driver

@@ -1,0 +1,63 @@
+// Registration of the host framework; see framework.h.
+#include "finance/host/framework/framework.h"
+
+#include <memory>
+
+#include "finance/host/framework/ancestors.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_layouts.h"
+#include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/menus.h"
+#include "finance/host/framework/parent_bill.h"
+#include "finance/host/framework/test_bill.h"
+#include "finance/host/framework/tx_port.h"
+#include "finance/host/ui/runtime.h"
+
+namespace fin::host {
+
+namespace {
+std::unique_ptr<TransactionPort>& port() {
+  static std::unique_ptr<TransactionPort> p;
+  return p;
+}
+}  // namespace
+
+void register_framework(Runtime& runtime) {
+  ClassRegistry& c = runtime.classes();
+  c.add<w_master_6>("w_master_6", "window");
+  c.add<w_parent_bill>("w_parent_bill", "w_master_6");
+  c.add<w_bill>("w_bill", "window");
+  c.add<w_fm_print>("w_fm_print", "w_bill");
+  c.add("w_report_report_new", "w_fm_print",
+        [] { return std::make_unique<w_fm_print>("w_report_report_new"); });
+  c.add<w_report_bill_preview>("w_report_bill_preview", "w_bill");
+  c.add<w_parent_basemessage>("w_parent_basemessage", "window");
+  c.add<w_parent_search_multi>("w_parent_search_multi", "window");
+  c.add<w_parent_reponse>("w_parent_reponse", "window");
+  c.add<w_main>("w_main", "window");
+  c.add<w_system_main_frame>("w_system_main_frame", "window");
+  c.add<w_host_test_bill>("w_host_test_bill", "w_parent_bill");
+  register_host_menus(c);
+  register_host_layouts();
+  register_test_bill_layouts();
+}
+
+void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* sqlca) {
+  HostSession& s = host();
+  s.runtime = &runtime;
+  s.services = services;
+  s.sqlca = sqlca;
+  port() = sqlca != nullptr ? std::make_unique<TransactionPort>(*sqlca) : nullptr;
+  s.sqlca_port = port().get();
+}
+
+void unbind_session() {
+  HostSession& s = host();
+  s.runtime = nullptr;
+  s.services = nullptr;
+  s.sqlca = nullptr;
+  s.sqlca_port = nullptr;
+  port().reset();
+}
+
+}  // namespace fin::host

@@ -1,0 +1,391 @@
+// The host's DataWindow objects; see host_layouts.h.
+#include "finance/host/framework/host_layouts.h"
+
+#include <algorithm>
+
+#include "finance/host/sql/schema.h"
+
+namespace fin::host {
+
+namespace {
+
+using dw::ColType;
+using dw::ColumnDef;
+using dw::LayoutBuilder;
+
+std::vector<std::string>& names() {
+  static std::vector<std::string> n;
+  return n;
+}
+
+void add(const LayoutBuilder& b) {
+  dw::LayoutDef def = b.build();
+  if (std::find(names().begin(), names().end(), def.name) == names().end()) {
+    names().push_back(def.name);
+  }
+  dw::LayoutRegistry::add(std::move(def));
+}
+
+ColumnDef from_schema(const sql::ColumnDef& c, std::string_view table) {
+  ColumnDef d;
+  d.name = c.name;
+  switch (c.kind) {
+    case sql::ColumnKind::char_n:
+    case sql::ColumnKind::varchar_n:
+      d.type = ColType::Char;
+      d.length = c.length;
+      break;
+    case sql::ColumnKind::decimal:
+      d.type = ColType::Decimal;
+      d.scale = c.scale;
+      break;
+    case sql::ColumnKind::integer:
+    case sql::ColumnKind::long_integer:
+      d.type = ColType::Long;
+      break;
+    case sql::ColumnKind::datetime:
+      d.type = ColType::Datetime;
+      break;
+    case sql::ColumnKind::date:
+      d.type = ColType::Date;
+      break;
+  }
+  d.source = std::string(table) + "." + c.name;
+  d.identity = c.identity;
+  return d;
+}
+
+// A column that is shown but not stored: a constant of the SELECT.
+ColumnDef constant(std::string name, int length = 255) {
+  ColumnDef c = dw::char_col(std::move(name), length);
+  c.source = "'' AS " + c.name;
+  return c;
+}
+
+ColumnDef with_initial(ColumnDef c, std::string initial) {
+  c.initial = std::move(initial);
+  return c;
+}
+
+// Master of a bill: every column of its table, updatable by c_bill_no,
+// entered in table order, with the display texts and picker buttons named.
+struct MasterSpec {
+  const char* name;
+  const char* table;
+  std::vector<std::pair<std::string, std::string>> initials;  // column, initial
+  std::vector<const char*> texts;                             // display columns
+  std::vector<const char*> buttons;                           // picker buttons
+  std::vector<const char*> dddw;                              // column:child:display:data
+  const char* zero_test = "";
+};
+
+dw::LayoutBuilder master_layout(const MasterSpec& s) {
+  dw::LayoutBuilder b = table_layout(s.name, s.table, "where c_bill_no = :as_sheetno",
+                                     {{"as_sheetno", ColType::Char}}, true);
+  dw::LayoutDef def = b.build();
+  dw::LayoutBuilder out(s.name);
+  out.select(def.select).update_table(def.update_table).arg("as_sheetno", ColType::Char);
+  int tab = 10;
+  for (ColumnDef c : def.columns) {
+    for (const auto& [col, init] : s.initials) {
+      if (c.name == col) c.initial = init;
+    }
+    for (const char* spec : s.dddw) {
+      std::string t(spec);
+      std::size_t a = t.find(':');
+      std::size_t b2 = t.find(':', a + 1);
+      std::size_t c3 = t.find(':', b2 + 1);
+      if (t.substr(0, a) == c.name) {
+        c.edit = dw::EditStyle::DropDownDw;
+        c.dddw_object = t.substr(a + 1, b2 - a - 1);
+        c.dddw_display = t.substr(b2 + 1, c3 - b2 - 1);
+        c.dddw_data = t.substr(c3 + 1);
+      }
+    }
+    if (c.name != "c_bill_no" && c.name != "c_approve_tag" && c.name != "c_affirm_man" &&
+        c.name != "c_work_date" && c.name != "c_operation_id") {
+      c.tab_order = tab;
+      tab += 10;
+    }
+    out.column(c);
+  }
+  for (const char* t : s.texts) out.column(constant(t));
+  for (const char* bt : s.buttons) out.button(bt, "…");
+  if (*s.zero_test) out.zero_test(s.zero_test);
+  return out;
+}
+
+dw::LayoutBuilder detail_layout(const char* name, const char* table, const char* zero_test) {
+  dw::LayoutBuilder b = table_layout(name, table, "where c_bill_no = :as_sheetno",
+                                     {{"as_sheetno", ColType::Char}}, true);
+  if (*zero_test) b.zero_test(zero_test);
+  return b;
+}
+
+// A read-only list over a table with a fixed WHERE and no arguments.
+dw::LayoutBuilder list_layout(const char* name, const char* table, const char* where,
+                              std::vector<const char*> columns) {
+  dw::LayoutBuilder out(name);
+  const sql::TableDef* t = sql::SchemaRegistry::standard().find(table);
+  std::string select = "select ";
+  bool first = true;
+  for (const char* c : columns) {
+    const sql::ColumnDef* cd = t != nullptr ? t->find(c) : nullptr;
+    ColumnDef d = cd != nullptr ? from_schema(*cd, table) : constant(c);
+    out.column(d);
+    select += (first ? "" : ", ") + std::string(cd != nullptr ? c : "''");
+    first = false;
+  }
+  select += " from " + std::string(table);
+  if (*where) select += " " + std::string(where);
+  out.select(select);
+  return out;
+}
+
+const char* const kSupplierCols[] = {
+    "c_supplierclient_no", "c_supplier_name", "c_supplier_address", "zip",
+    "c_supplier_tel",      "c_sale_way",      "c_settle_branch"};
+
+}  // namespace
+
+dw::LayoutBuilder table_layout(std::string name, std::string_view table, std::string_view where,
+                               const std::vector<dw::ArgDef>& args, bool updatable) {
+  dw::LayoutBuilder b(std::move(name));
+  const sql::TableDef* t = sql::SchemaRegistry::standard().find(table);
+  std::string select = "select ";
+  if (t != nullptr) {
+    bool first = true;
+    for (const sql::ColumnDef& c : t->columns) {
+      ColumnDef d = from_schema(c, table);
+      d.updatable = updatable && !c.identity;
+      d.key = std::find(t->key.begin(), t->key.end(), c.name) != t->key.end() || c.identity;
+      b.column(d);
+      select += (first ? "" : ", ") + c.name;
+      first = false;
+    }
+  }
+  select += " from " + std::string(table);
+  if (!where.empty()) select += " " + std::string(where);
+  b.select(select);
+  for (const auto& a : args) b.arg(a.name, a.type);
+  if (updatable) b.update_table(std::string(table));
+  return b;
+}
+
+std::vector<std::string> host_layout_names() { return names(); }
+
+void register_host_layouts() {
+  // ---- lists and lookups
+  {
+    std::vector<const char*> sup(std::begin(kSupplierCols), std::end(kSupplierCols));
+    add(list_layout("dddw_base_supplier", "t_base_suppliercust_message",
+                    "where c_supplierclient_tag = 'S'", sup));
+    add(list_layout("dw_base_supplier_ds_message", "t_base_suppliercust_message",
+                    "where c_supplierclient_tag = 'S'", sup));
+    add(list_layout("dw_base_client_ds_message", "t_base_suppliercust_message",
+                    "where c_supplierclient_tag = 'C'", sup));
+  }
+  {
+    dw::LayoutBuilder b("dw_base_branch_ds_message");
+    const sql::TableDef* t = sql::SchemaRegistry::standard().find("t_base_branch_message");
+    for (const char* c : {"c_branch_no", "c_branch_name", "address", "zip", "c_branch_tel",
+                          "property", "c_trade_type"}) {
+      if (t != nullptr && t->find(c) != nullptr)
+        b.column(from_schema(*t->find(c), "t_base_branch_message"));
+    }
+    ColumnDef no_name = dw::char_col("no_name", 60);
+    no_name.source = "c_branch_no || c_branch_name AS no_name";
+    b.column(no_name);
+    b.select(
+        "select c_branch_no, c_branch_name, address, zip, c_branch_tel, property, c_trade_type, "
+        "c_branch_no || c_branch_name as no_name from t_base_branch_message");
+    add(b);
+  }
+  add(list_layout("dw_base_payway_ds_message", "t_base_pay_message", "",
+                  {"c_pay_way", "c_pay_name", "c_pay_tag", "rate"}));
+  add(list_layout("dw_base_charge_ds_message", "t_base_pay_message", "where c_pay_tag = '4'",
+                  {"c_pay_way", "c_pay_name", "c_default_sum"}));
+  add(list_layout("dw_base_internal_ds_message", "t_base_branch_message", "",
+                  {"c_branch_no", "c_branch_name", "property"}));
+  add(list_layout("dddw_base_code_in", "t_base_base_code", "where c_typeno = 'IN'",
+                  {"c_code_id", "c_code_name"}));
+  add(list_layout("dw_system_oper", "t_system_oper", "", {"c_operation_id", "c_operation_name"}));
+  {
+    dw::LayoutBuilder b = list_layout("dw_finance_tax_message", "t_base_entry_message",
+                                      "where c_entry_no = :as_entry_no",
+                                      {"c_entry_name", "c_entry_subno", "c_buy_tax"});
+    b.arg("as_entry_no", ColType::Char);
+    add(b);
+  }
+  add(list_layout("sa_d_sheetno_all", "t_system_bill_setup", "",
+                  {"c_bill_id", "c_bill_name", "w_code", "parm"}));
+  add(list_layout("sa_d_sheetno", "t_system_bill_setup", "where c_bill_type = '1'",
+                  {"c_bill_id", "c_bill_name", "w_code", "parm"}));
+
+  // ---- the browse page's search form: one row, the period
+  {
+    dw::LayoutBuilder b("dw_report_sheet_find");
+    b.column(dw::datetime_col("date_from"));
+    b.column(dw::datetime_col("date_to"));
+    b.text("s_str6_t", "数字3:");
+    b.button("b_find", "查询");
+    b.brings_one_row();
+    add(b);
+  }
+
+  // ---- query forms of the inquiries: one row, period and party columns
+  for (const char* name : {"dw_public_search_cond_fm2", "dw_public_search_cond_fm2_rp",
+                           "dw_public_search_cond_fm2_rp_2", "dw_public_search_cond_fm2_zp"}) {
+    dw::LayoutBuilder b(name);
+    ColumnDef bdate = dw::datetime_col("bdate");
+    bdate.edit = dw::EditStyle::EditMask;
+    bdate.edit_mask = "yyyy-mm-dd";
+    bdate.tab_order = 10;
+    ColumnDef edate = bdate;
+    edate.name = "edate";
+    edate.tab_order = 20;
+    b.column(bdate).column(edate);
+    int tab = 30;
+    std::vector<const char*> party{"c_supplier_no", "cust_no", "c_branch_no"};
+    if (std::string_view(name) == "dw_public_search_cond_fm2_rp_2") party.push_back("c_order_man");
+    for (const char* p : party) {
+      ColumnDef c = dw::char_col(p, 20);
+      c.tab_order = tab;
+      tab += 10;
+      b.column(c);
+    }
+    b.button("b_bdate", "…").button("b_edate", "…");
+    for (const char* p : party) b.button("b_" + std::string(p), "…");
+    b.brings_one_row();
+    add(b);
+  }
+
+  // ---- bill masters (code columns with drop-downs, display texts, pickers)
+  const std::string sup_dddw = "dddw_base_supplier:c_supplier_name:c_supplierclient_no";
+  const std::string branch_dddw = "dw_base_branch_ds_message:no_name:c_branch_no";
+  static const std::string s_sup = "c_supplier_no:" + sup_dddw;
+  static const std::string s_branch = "c_branch_no:" + branch_dddw;
+  static const std::string s_partner = "c_supplierclient_no:" + sup_dddw;
+  std::vector<MasterSpec> masters{
+      {"dw_finance_cp_master",
+       "t_finance_recpay_gx_master",
+       {{"c_approve_tag", "0"}, {"c_sum_amount", "0"}, {"c_dct_amount", "0"}, {"c_sub_sum", "0"}},
+       {"t_supcust_t", "t_branch_t", "t_d_branch_t", "t_supname", "t_addr", "t_taxno", "t_bank",
+        "t_c_accountno"},
+       {"cb_c_supplier_no"},
+       {s_sup.c_str(), s_branch.c_str()}},
+      {"dw_finance_dx_master",
+       "t_finance_recpay_dx_master",
+       {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
+       {"t_supcust_t", "t_branch_t"},
+       {"cb_c_supplier_no"},
+       {s_sup.c_str(), s_branch.c_str()}},
+      {"dw_finance_dx_master_v6",
+       "t_finance_recpay_dx_master",
+       {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
+       {"t_supcust_t", "t_branch_t"},
+       {"cb_c_supplier_no"},
+       {s_sup.c_str(), s_branch.c_str()}},
+      {"dw_finance_kldx_master",
+       "t_finance_recpay_kldx_master",
+       {{"c_approve_tag", "0"}},
+       {"t_supcust_t", "t_branch_t"},
+       {"cb_c_supplier_no"},
+       {s_sup.c_str(), s_branch.c_str()}},
+      {"dw_finance_ly_master",
+       "t_finance_recpay_ly_master",
+       {{"c_approve_tag", "0"}},
+       {"t_supcust_t", "t_branch_t"},
+       {"cb_c_supplier_no"},
+       {s_sup.c_str(), s_branch.c_str()}},
+      // No object named like the branch column: the renter is a supplier
+      // code, and a branch display text would take the store's code.
+      {"dw_finance_zl_master",
+       "t_finance_recpay_zl_master",
+       {{"c_approve_tag", "0"}},
+       {"t_supcust_t"},
+       {},
+       {s_sup.c_str()}},
+      {"dw_finance_zp_master",
+       "t_finance_recpay_master",
+       {{"c_approve_tag", "0"},
+        {"c_convert_no", "ZP"},
+        {"c_is_bybill", "1"},
+        {"c_is_internal", "0"},
+        {"c_bill_sum", "0"},
+        {"c_pay_way", "RMB"}},
+       {"t_branch_t"},
+       {"cb_c_branch_no"},
+       {s_branch.c_str()}},
+      {"dw_finance_cg_master",
+       "t_finance_charge_master",
+       {{"c_approve_tag", "0"}, {"c_convert_no", "CG"}, {"c_bill_sum", "0"}, {"c_inout_tag", "1"}},
+       {"t_supcust_t"},
+       {"cb_c_supplierclient_no"},
+       {s_partner.c_str()}},
+      {"dw_finance_fc_master",
+       "t_finance_charge_master",
+       {{"c_approve_tag", "0"}, {"c_convert_no", "FC"}, {"c_bill_sum", "0"}, {"c_inout_tag", "1"}},
+       {"t_supcust_t"},
+       {"cb_c_supplierclient_no"},
+       {s_partner.c_str()}},
+      {"dw_finance_fc_master_grid",
+       "t_finance_charge_master",
+       {{"c_approve_tag", "0"}, {"c_convert_no", "FC"}, {"c_bill_sum", "0"}},
+       {"t_supcust_t"},
+       {},
+       {s_partner.c_str()}},
+      {"dw_finance_ng_master",
+       "t_finance_charge_master",
+       {{"c_approve_tag", "0"}, {"c_convert_no", "NG"}, {"c_bill_sum", "0"}, {"c_inout_tag", "1"}},
+       {"t_branch_t"},
+       {"cb_c_branch_no"},
+       {s_branch.c_str()}},
+  };
+  for (const auto& m : masters) add(master_layout(m));
+
+  add(detail_layout("dw_finance_cg_detail", "t_finance_charge_detail", "c_sub_sum"));
+  add(detail_layout("dw_finance_fc_detail", "t_finance_charge_detail", "c_sub_sum"));
+  {
+    dw::LayoutBuilder b = detail_layout("dw_finance_zl_detail", "t_finance_recpay_zl_detail", "");
+    b.compute("c_c_sale_amount", "sum(c_sale_amount for all)", dw::ComputeBand::Summary);
+    b.compute("c_c_card_amount", "sum(c_card_amount for all)", dw::ComputeBand::Summary);
+    add(b);
+  }
+
+  // ---- prints: the result sets of their detail layouts
+  struct Print {
+    const char* name;
+    const char* table;
+  } prints[] = {
+      {"dw_finance_cp_detail_print", "t_finance_recpay_detail"},
+      {"dw_finance_dx_detail_print", "t_finance_recpay_dx_detail"},
+      {"dw_finance_dx_detail_print_v4", "t_finance_recpay_dx_detail_v4"},
+      {"dw_finance_dx_master_print", "t_finance_recpay_dx_master"},
+      {"dw_finance_kldx_master_print", "t_finance_recpay_kldx_master"},
+      {"dw_finance_kldx_detail_print", "t_finance_recpay_kldx_detail"},
+      {"dw_finance_ly_master_print", "t_finance_recpay_ly_master"},
+      {"dw_finance_ly_detail_print", "t_finance_recpay_ly_detail"},
+      {"dw_finance_zl_master_print", "t_finance_recpay_zl_master"},
+      {"dw_finance_zl_detail_print", "t_finance_recpay_zl_detail"},
+  };
+  for (const auto& p : prints) {
+    add(table_layout(p.name, p.table, "where c_bill_no = :as_sheetno",
+                     {{"as_sheetno", ColType::Char}}, false));
+  }
+
+  // ---- voucher settings
+  add(table_layout("dw_finance_system", "t_finance_system", "", {}, true));
+  add(table_layout("dw_finance_setup", "t_finance_setup",
+                   "where c_bill_type = :as_code and c_sign = :as_sign",
+                   {{"as_code", ColType::Char}, {"as_sign", ColType::Char}}, true));
+  // Exactly the two preview rows.
+  add(table_layout("dw_finance_temp", "t_finance_temp", "limit 2", {}, false));
+  add(table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
+                   "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true));
+  add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
+                   "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
+                   {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));
+}
+
+}  // namespace fin::host

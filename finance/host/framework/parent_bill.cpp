@@ -1,0 +1,965 @@
+// The bill ancestor; see parent_bill.h.
+#include "finance/host/framework/parent_bill.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/bill_number.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/menus.h"
+#include "finance/host/framework/text_funcs.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/menu.h"
+#include "finance/host/ui/runtime.h"
+
+namespace fin::host {
+
+namespace {
+
+constexpr std::string_view kIncomplete =
+    "单据数据不完整(可能是删除历史数据或\n其它原因所致)！系统不能打开单据！";
+constexpr std::string_view kApproveFailed = "数据错误,审核失败! \n错误信息：";
+constexpr std::string_view kNotSaved = "单据尚未保存，不能审核！";
+constexpr std::string_view kApprovedByOther =
+    "该单据已经被其它人审核,不能重复审核!\n重新调入该单据可确定审核操作员。";
+constexpr std::string_view kSaveFailed = "数据保存失败！\n\n错误信息：";
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool contains(std::string_view hay, std::string_view needle) {
+  return !needle.empty() && hay.find(needle) != std::string_view::npos;
+}
+
+bool one_of(std::string_view code, std::initializer_list<std::string_view> list) {
+  return std::find(list.begin(), list.end(), code) != list.end();
+}
+
+// Days since 1970-01-01 of a civil date, and back.
+long days_from_civil(long y, long m, long d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+dw::DateTime add_days(dw::DateTime t, long days) {
+  long z = days_from_civil(t.year, t.month, t.day) + days + 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long d = doy - (153 * mp + 2) / 5 + 1;
+  const long m = mp + (mp < 10 ? 3 : -9);
+  t.year = static_cast<int16_t>(yoe + era * 400 + (m <= 2));
+  t.month = static_cast<int8_t>(m);
+  t.day = static_cast<int8_t>(d);
+  return t;
+}
+
+std::string text_of(const DwControl* c, long row, std::string_view column) {
+  if (c == nullptr || c->dw().layout() == nullptr || c->dw().layout()->column_index(column) < 0)
+    return {};
+  return c->text_at(row, column);
+}
+
+bool has_column(const DwControl* c, std::string_view column) {
+  return c != nullptr && c->dw().layout() != nullptr && c->dw().layout()->column_index(column) >= 0;
+}
+
+const char* const kPickerButtons[] = {"cb_c_receipt_no",        "cb_sheet_dct",
+                                      "cb_c_supplier_no",       "cb_cust_no",
+                                      "cb_c_supplierclient_no", "cb_c_branch_no"};
+
+// The counterpart columns whose new value the ancestor reports to
+// wf_atuoset_paydate.
+bool counterpart_column(std::string_view c) {
+  return same_name(c, "c_supplier_no") || same_name(c, "customer_no") ||
+         same_name(c, "c_supplierclient_no");
+}
+
+}  // namespace
+
+w_parent_bill::w_parent_bill(std::string class_name) : w_master_6(std::move(class_name)) {}
+
+const ScriptTable& w_parent_bill::table() {
+  static const ScriptTable t(
+      "w_parent_bill", nullptr,
+      {
+          script("", "open", &w_parent_bill::open),
+          script("", "resize", &w_parent_bill::resize_event),
+          script("", "closequery", &w_parent_bill::closequery),
+          script("", "ue_new", &w_parent_bill::ue_new),
+          script("", "ue_save", &w_parent_bill::ue_save),
+          script("", "ue_approve", &w_parent_bill::ue_approve),
+          script("", "ue_print", &w_parent_bill::ue_print),
+          script("", "ue_insert", &w_parent_bill::ue_insert),
+          script("", "ue_delete", &w_parent_bill::ue_delete),
+          script("", "ue_deletesheet", &w_parent_bill::ue_deletesheet),
+          script("", "ue_fw_load_sheet", &w_parent_bill::ue_load_sheet),
+          script("", "ue_fw_paydate", &w_parent_bill::ue_paydate_hook),
+          script("tab_1", "selectionchanged", &w_parent_bill::tab_1_selectionchanged),
+          script("dw_find", "buttonclicked", &w_parent_bill::dw_find_buttonclicked),
+          script("dw_1", "constructor", &w_parent_bill::dw_1_nothing),
+          script("dw_1", "losefocus", &w_parent_bill::dw_1_nothing),
+          script("dw_1", "buttonclicking", &w_parent_bill::dw_1_nothing),
+          script("dw_1", "buttonclicked", &w_parent_bill::dw_1_nothing),
+          script("dw_1", "itemchanged", &w_parent_bill::dw_1_itemchanged),
+          script("dw_2", "itemchanged", &w_parent_bill::dw_2_itemchanged),
+          script("dw_2", "doubleclicked", &w_parent_bill::dw_1_nothing),
+          script("dw_2", "rbuttondown", &w_parent_bill::dw_2_rbuttondown),
+          script("dw_2", "ue_dwkey", &w_parent_bill::dw_1_nothing),
+          script("dw_2", "ue_select", &w_parent_bill::dw_1_nothing),
+          script("dw_toolbar", "constructor", &w_parent_bill::dw_toolbar_constructor),
+      });
+  return t;
+}
+
+void w_parent_bill::create() {
+  w_master_6::create();
+  dw_toolbar = &add<n_toolbar_object>("dw_toolbar");
+  st_1 = &add<StaticText>("st_1");
+  st_spli = &add<StaticText>("st_spli");
+  tab_1 = &add<Tab>("tab_1");
+  tabpage_1 = &tab_1->add_page("tabpage_1", "单据录入");
+  tabpage_2 = &tab_1->add_page("tabpage_2", "单据浏览");
+  dw_1 = &add<uo_dw_6>("dw_1");
+  dw_2 = &add<uo_dw_6>("dw_2");
+  dw_find = &add<DwControl>("dw_find");
+  dw_find->set_dataobject("dw_report_sheet_find");
+  dw_browse_up = &add<DwControl>("dw_browse_up");
+  dw_browse_detail = &add<DwControl>("dw_browse_detail");
+  dw_footer = &add<DwControl>("dw_footer");
+  uo_relative = &add<uo_sheet_reference>("uo_relative");
+  uo_statusbar = &add<fin::host::uo_statusbar>("uo_statusbar");
+  dw_rem = &add<DwControl>("dw_rem");
+  dw_4 = &add<DwControl>("dw_4");
+  dw_source = &add<DwControl>("dw_source");
+  dw_rem_sup = &add<DwControl>("dw_rem_sup");
+  for (DwControl* c : {dw_find, dw_browse_up, dw_browse_detail}) c->visible = false;
+  dw_1->set_post_store_hook(
+      [this](DataWindowControl& c, long row, const std::string& col) { after_store(c, row, col); });
+}
+
+void w_parent_bill::destroy() {
+  for (Object* o : std::vector<Object*>{dw_rem_sup, dw_source, dw_4, dw_rem, uo_statusbar,
+                                        uo_relative, dw_footer, dw_browse_detail, dw_browse_up,
+                                        dw_find, dw_2, dw_1, tab_1, st_spli, st_1, dw_toolbar}) {
+    if (o != nullptr) destroy_child(*o);
+  }
+  dw_toolbar = nullptr;
+  st_1 = st_spli = nullptr;
+  tab_1 = nullptr;
+  tabpage_1 = tabpage_2 = nullptr;
+  dw_1 = dw_2 = nullptr;
+  dw_find = dw_browse_up = dw_browse_detail = dw_footer = nullptr;
+  uo_relative = nullptr;
+  uo_statusbar = nullptr;
+  dw_rem = dw_4 = dw_source = dw_rem_sup = nullptr;
+  w_master_6::destroy();
+}
+
+bool w_parent_bill::window_scripts(std::string_view event) const {
+  const ScriptTable* t = script_table();
+  for (const ScriptTable* s = t; s != nullptr && s != &table(); s = s->ancestor()) {
+    if (s->find("", event) != nullptr) return true;
+  }
+  return false;
+}
+
+bool w_parent_bill::toolbar_enabled(std::string_view caption) const {
+  return dw_toolbar != nullptr && dw_toolbar->of_get_property(caption, "enabled").value_or(false);
+}
+
+void w_parent_bill::set_toolbar(std::string_view caption, bool enabled) {
+  if (dw_toolbar != nullptr) dw_toolbar->of_set_property(caption, "enabled", enabled);
+}
+
+bool w_parent_bill::bill_approved() const {
+  if (dw_1 == nullptr || dw_1->getrow() < 1) return false;
+  return text_of(dw_1, dw_1->getrow(), "c_approve_tag") == "1";
+}
+
+std::string w_parent_bill::objects_lower() const {
+  return lower(dw_1->describe("datawindow.objects"));
+}
+
+// ---------------------------------------------------------------- events
+
+long long w_parent_bill::dw_toolbar_constructor(Event&) {
+  dw_toolbar->of_readmenu("m_parent_bill", 1);
+  return 0;
+}
+
+long long w_parent_bill::open(Event&) {
+  const std::string parm = runtime().message().stringparm;
+  if (!parm.empty()) {
+    is_sheetno = parm.substr(0, parm.find('/'));
+    is_optype = "MOD";
+  } else {
+    is_optype = "ADD";
+  }
+  if (tag.empty()) tag = title;
+  if (is_sheetname.empty()) is_sheetname = title;
+  if (is_sheetcode.empty()) is_sheetcode = sheet_code_for_class(class_name());
+
+  // The pay-way rate of "RMB", 1 when it is missing or null.
+  id_rate = dw::Decimal::from_int(1);
+  if (sql::Transaction* tx = host().sqlca) {
+    sql::Row out{sql::SqlValue()};
+    if (tx->select_into("select rate from t_base_pay_message where c_pay_way = 'RMB'", {}, out) ==
+            0 &&
+        !out[0].is_null()) {
+      if (auto d = dw::Decimal::from_double(out[0].to_double())) id_rate = *d;
+    }
+  }
+  id_to = host_today();
+  id_from = add_days(id_to, -30);
+
+  for (DwControl* c : {static_cast<DwControl*>(dw_1), static_cast<DwControl*>(dw_2), dw_browse_up,
+                       dw_browse_detail}) {
+    c->settransobject_sqlca();
+  }
+  wf_dwini();
+  if (is_optype == "MOD") {
+    // A stored bill loads once the window's own open has run, so that
+    // defaults an open writes into "the current row" find none.
+    post_event("ue_fw_load_sheet");
+  } else {
+    wf_data_init();
+  }
+  tab_1->selecttab(1);
+  if (is_optype == "ADD" && window_scripts("ue_new")) post_event("ue_new");
+  return 0;
+}
+
+void w_parent_bill::ue_load_sheet(Event&) {
+  if (is_optype == "MOD") wf_data_init();
+}
+
+long long w_parent_bill::resize_event(Event& e) {
+  of_resize(static_cast<long>(e.arg_long(1)), static_cast<long>(e.arg_long(2)));
+  return 0;
+}
+
+void w_parent_bill::of_resize(long width, long height) {
+  const long bar = 100;
+  const long status = 80;
+  const long tabs = 100;
+  dw_toolbar->move(0, 0);
+  dw_toolbar->width = width;
+  dw_toolbar->height = bar;
+  tab_1->move(0, bar);
+  tab_1->width = width;
+  tab_1->height = std::max(0L, height - bar - status);
+  const long work_y = bar + tabs;
+  const long work_h = std::max(0L, height - work_y - status);
+  dw_1->move(dw_1->x, work_y);
+  dw_1->width = std::max(0L, width - dw_1->x);
+  dw_2->y = work_y + std::min(dw_1->height, work_h);
+  dw_2->width = std::max(0L, width - dw_2->x);
+  dw_2->height = std::max(0L, height - status - dw_2->y);
+  for (DwControl* c : {dw_browse_up, dw_browse_detail, dw_find}) c->width = width;
+  uo_statusbar->move(0, std::max(0L, height - status));
+  uo_statusbar->width = width;
+  uo_statusbar->height = status;
+}
+
+bool w_parent_bill::save_question(std::string_view text, Icon icon) {
+  int answer = messagebox(gvar.apptitle, text, icon, Buttons::yesnocancel, 1);
+  if (answer == 3) return false;
+  if (answer == 1) {
+    if (wf_check_data() == -1) return false;
+    if (wf_save_sheet() == -1) return false;
+  }
+  return true;
+}
+
+long long w_parent_bill::closequery(Event&) {
+  if (dw_1 == nullptr || dw_2 == nullptr) return 0;
+  if (dw_1->accepttext() != 1 || dw_2->accepttext() != 1) return 1;
+  if (!toolbar_enabled("保存")) return 0;
+  int answer =
+      messagebox(gvar.apptitle, "数据已修改，是否保存？", Icon::question, Buttons::yesnocancel, 2);
+  if (answer == 3) return 1;
+  if (answer == 1) {
+    if (wf_check_data() == -1) return 1;
+    if (wf_save_sheet() == -1) return 1;
+  }
+  return 0;
+}
+
+void w_parent_bill::ue_new(Event& e) {
+  if (e.descendant_scripted()) return;
+  if (toolbar_enabled("保存") && !save_question("新增前是否保存本单据？", Icon::question)) return;
+  is_optype = "ADD";
+  wf_data_init();
+}
+
+void w_parent_bill::ue_save(Event& e) {
+  if (e.descendant_scripted()) return;
+  if (dw_1->accepttext() != 1) return;
+  if (dw_2->accepttext() != 1) return;
+  if (wf_check_data() == -1) return;
+  wf_save_sheet();
+}
+
+void w_parent_bill::ue_print(Event& e) {
+  if (e.descendant_scripted()) return;
+  if (wf_allow_print() == -1) {
+    messagebox(gvar.apptitle,
+               "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)",
+               Icon::exclamation);
+    return;
+  }
+  rpt_s_report report;
+  report.adw_current = dw_1;
+  report.as_mainname = title;
+  open_print_window(runtime(), "w_fm_print", report);
+}
+
+void w_parent_bill::ue_insert(Event& e) {
+  if (e.descendant_scripted() || bill_approved()) return;
+  long row = static_cast<long>(dw_2->dw().insertrow(0));
+  if (row > 0) dw_2->scrolltorow(row);
+  wf_set_amount();
+}
+
+void w_parent_bill::ue_delete(Event& e) {
+  if (e.descendant_scripted() || bill_approved()) return;
+  long row = dw_2->getrow();
+  if (row < 1) return;
+  dw_2->dw().deleterow(row);
+  set_toolbar("保存", true);
+  wf_set_amount();
+}
+
+int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return -1;
+  DbErrorQuiet quiet;
+  dw::DataStore master;
+  dw::DataStore lines;
+  dw::DataWindow* m = &dw_1->dw();
+  dw::DataWindow* l = &dw_2->dw();
+  if (!entry_page) {
+    master.set_dataobject(dw_1->dw().dataobject());
+    lines.set_dataobject(dw_2->dw().dataobject());
+    master.settransobject(host().sqlca_port);
+    lines.settransobject(host().sqlca_port);
+    if (master.retrieve({Value(bill_no)}) < 1) return -1;
+    lines.retrieve({Value(bill_no)});
+    m = &master;
+    l = &lines;
+  }
+  l->setfilter("");
+  l->filter();
+  while (l->rowcount() > 0) l->deleterow(1);
+  while (m->rowcount() > 0) m->deleterow(1);
+  std::string error;
+  if (l->update(true, false) != 1 || m->update(true, false) != 1) {
+    error = host().sqlca_port->last_error().text;
+  } else if (tx->commit() != 0) {
+    error = tx->sqlerrtext();
+  }
+  if (!error.empty()) {
+    tx->rollback();
+    messagebox(gvar.apptitle, "数据删除失败！\n\n错误信息：" + error, Icon::stop);
+    return -1;
+  }
+  m->resetupdate();
+  l->resetupdate();
+  return 1;
+}
+
+void w_parent_bill::ue_deletesheet(Event&) {
+  const bool entry_page = tab_1->selectedtab() != 2;
+  std::string bill_no;
+  if (entry_page) {
+    bill_no = is_sheetno;
+    if (bill_no.empty() || text_of(dw_1, 1, "c_bill_no") != bill_no || bill_approved()) return;
+  } else {
+    long row = dw_browse_up->getrow();
+    if (row < 1) return;
+    bill_no = text_of(dw_browse_up, row, "c_bill_no");
+    if (bill_no.empty()) return;
+    // The browse row may be stale: the database tells whether it is approved.
+    if (sql::Transaction* tx = host().sqlca; tx != nullptr && dw_1->dw().layout() != nullptr) {
+      sql::Row out{sql::SqlValue()};
+      const std::string table = dw_1->dw().layout()->update_table;
+      if (!table.empty() &&
+          tx->select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
+                          {sql::SqlValue::text(bill_no)}, out) == 0 &&
+          out[0].to_text() == "1") {
+        return;
+      }
+    }
+  }
+  if (messagebox(gvar.apptitle, "确定删除本单据吗？", Icon::question, Buttons::yesno, 2) != 1)
+    return;
+  if (delete_bill(bill_no, entry_page) != 1) return;
+  if (entry_page) {
+    set_toolbar("保存", false);
+    is_optype = "ADD";
+    if (window_scripts("ue_new")) {
+      trigger_event("ue_new");
+    } else {
+      wf_data_init();
+    }
+  } else {
+    dw_find->trigger_event("buttonclicked");
+  }
+}
+
+long long w_parent_bill::tab_1_selectionchanged(Event& e) {
+  const bool browse = e.arg_long(1) == 2;
+  for (Control* c : std::initializer_list<Control*>{dw_1, dw_2, dw_footer}) c->visible = !browse;
+  for (Control* c : std::initializer_list<Control*>{dw_find, dw_browse_up, dw_browse_detail})
+    c->visible = browse;
+  if (!browse) return 0;
+  dw::DataWindow& f = dw_find->dw();
+  if (f.rowcount() < 1) f.insertrow(0);
+  dw::DateTime from = id_from.date_only();
+  dw::DateTime to = id_to.date_only();
+  to.hour = 23;
+  to.minute = 59;
+  to.second = 59;
+  to.micro = 999000;
+  f.set_item(1, "date_from", from);
+  f.set_item(1, "date_to", to);
+  dw_browse_up->settransobject_sqlca();
+  dw_browse_detail->settransobject_sqlca();
+  dw_find->trigger_event("buttonclicked");
+  return 0;
+}
+
+long long w_parent_bill::dw_find_buttonclicked(Event&) {
+  dw::DataWindow& f = dw_find->dw();
+  if (f.rowcount() < 1 || dw_browse_up->dw().layout() == nullptr) return 0;
+  std::vector<Value> args{Value("%"), f.getitem(1, "date_from"), f.getitem(1, "date_to")};
+  if (dw_browse_up->dw().layout()->args.size() > 3) args.emplace_back(is_sheetcode);
+  dw_browse_up->dw().retrieve(args);
+  long row = dw_browse_up->getrow();
+  if (row > 0 && dw_browse_detail->dw().layout() != nullptr) {
+    dw_browse_detail->dw().retrieve({Value(text_of(dw_browse_up, row, "c_bill_no"))});
+  } else {
+    dw_browse_detail->dw().reset();
+  }
+  return 0;
+}
+
+long long w_parent_bill::dw_1_itemchanged(Event& e) {
+  set_toolbar("保存", true);
+  set_toolbar("审核", false);
+  const std::string column = e.arg_dwo(1);
+  for (const char* c : {"c_supplier_no", "customer_no", "c_supplierclient_no", "c_branch_no",
+                        "c_d_c_branch_no", "c_account_no", "c_d_account_no"}) {
+    if (same_name(column, c)) {
+      wf_textset(c, e.arg_string(2));
+      break;
+    }
+  }
+  return 0;
+}
+
+long long w_parent_bill::dw_2_itemchanged(Event&) {
+  set_toolbar("保存", true);
+  set_toolbar("审核", false);
+  return 0;
+}
+
+long long w_parent_bill::dw_2_rbuttondown(Event&) {
+  std::unique_ptr<Object> obj = runtime().create_object("m_public_popmenu");
+  auto* menu = dynamic_cast<Menu*>(obj.get());
+  if (menu == nullptr) return 0;
+  menu->window = this;
+  if (bill_approved()) {
+    for (MenuItem* i : menu->all_items()) {
+      if (i->items().empty()) i->enabled = false;
+    }
+  }
+  Window* frame = parentwindow();
+  menu->popmenu(frame != nullptr ? frame->x : 0, frame != nullptr ? frame->y : 0);
+  return 0;
+}
+
+void w_parent_bill::after_store(DataWindowControl&, long row, const std::string& column) {
+  if (!counterpart_column(column)) return;
+  wf_atuoset_paydate(column, row, dw_1->string_at(row, column));
+}
+
+void w_parent_bill::ue_paydate_hook(Event& e) {
+  const std::string column = e.arg_string(0);
+  const long row = static_cast<long>(e.arg_long(1));
+  if (dw_1 == nullptr || row < 1 || row > dw_1->dw().rowcount()) return;
+  wf_atuoset_paydate(column, row, dw_1->string_at(row, column));
+}
+
+// ---------------------------------------------------------------- functions
+
+int w_parent_bill::wf_atuoset_paydate(std::string_view column, long row,
+                                      const std::optional<std::string>& code) {
+  m_paydate_calls.push_back(std::string(column) + "," + std::to_string(row) + "," +
+                            code.value_or("<null>"));
+  return 1;
+}
+
+int w_parent_bill::wf_data_init() {
+  if (dw_1 == nullptr || dw_1->dw().dataobject().empty()) return 0;
+  const std::string code = is_sheetcode;
+  if (is_optype == "ADD") {
+    dw_1->dw().reset();
+    dw_2->dw().reset();
+    const long row = static_cast<long>(dw_1->dw().insertrow(0));
+    dw_2->dw().insertrow(0);
+    dw_1->scrolltorow(row);
+    dw::DateTime now = host_now();
+    now.micro = 0;
+    dw_1->setitem(row, "c_operation_date", now);
+    dw_1->setitem(row, "c_operation_id", gvar.operinfo.operid);
+    const dw::DateTime today = host_today();
+    std::string objects = dw_1->describe("datawindow.Objects");
+    if (contains(objects, "c_valid_date")) {
+      if (one_of(code, {"PX", "PA", "PB", "PR", "PJ"})) {
+        dw_1->setitem(row, "c_valid_date", today);
+      } else if (one_of(code, {"PS", "PY", "PE", "PV", "PN", "PH", "PF", "PU", "EP"})) {
+        dw_1->setitem(row, "c_valid_date", today);
+        dw_1->setitem(row, "c_end_date", add_days(today, gvar.sp_vaild_day));
+      } else {
+        dw_1->setitem(row, "c_valid_date", add_days(today, gvar.order_valid_day));
+      }
+    }
+    if (one_of(code, {"MO", "MI"})) {
+      long days = 0;
+      try {
+        days = std::stol(gfunc.of_get_sysvar("internal_acc").value_or("0"));
+      } catch (...) {
+        days = 0;
+      }
+      dw_1->setitem(row, "c_pay_date", add_days(today, days));
+      dw_1->modify("c_pay_date.format='yyyy-mm-dd'");
+    }
+    objects = dw_1->describe("datawindow.Objects");
+    if (contains(objects, "c_branch_no")) {
+      if (contains("MI", code)) {
+        dw_1->setitem(row, "c_d_c_branch_no", gvar.g_stock_no);
+        wf_textset("c_d_c_branch_no", gvar.g_stock_no);
+      }
+      if (one_of(code, {"PX", "PA", "PB", "PR", "PJ", "PS", "PY", "PN", "PE", "PV", "PH", "EP"})) {
+        dw_1->setitem(row, "c_branch_no", std::string("ALL"));
+        wf_textset("c_branch_no", std::string("ALL"));
+      } else if (one_of(code, {"PF", "PC", "JK"})) {
+        dw_1->setitem(row, "c_branch_no", gvar.g_branch_no);
+        wf_textset("c_branch_no", gvar.g_branch_no);
+      } else if (contains("DX/LY/KL/CP/FG", code)) {
+        if (gvar.branch_login()) dw_1->setitem(row, "c_branch_no", gvar.g_branch_no);
+      } else if (contains("NG", code)) {
+        if (gvar.branch_login()) dw_1->setitem(row, "c_branch_no", std::string("00"));
+      } else if (contains("ZP", code)) {
+        if (gvar.branch_login()) dw_1->setitem(row, "c_branch_no", std::string(""));
+      } else if (contains("AI/AO/AZ", code)) {
+        dw_1->setitem(row, "c_branch_no", gvar.g_branch_no);
+      } else {
+        dw_1->setitem(row, "c_branch_no", gvar.g_stock_no);
+        wf_textset("c_branch_no", gvar.g_stock_no);
+      }
+    }
+    set_toolbar("保存", false);
+    set_toolbar("审核", false);
+    set_toolbar("反审核", false);
+    return 1;
+  }
+  if (is_optype != "MOD") return 1;
+
+  if (dw_1->dw().retrieve({Value(is_sheetno)}) < 1) {
+    messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
+    return -1;
+  }
+  if (dw_2->dw().retrieve({Value(is_sheetno)}) < 1 && is_sheetno.substr(0, 2) != "PD") {
+    messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
+    return -1;
+  }
+  const long row = dw_1->getrow();
+  const std::string prefix = is_sheetno.substr(0, 2);
+  struct TextColumn {
+    const char* column;
+    bool skip;
+  } texts[] = {
+      {"c_supplier_no", false},
+      {"c_supplierclient_no", prefix == "ZP" || prefix == "FP" || prefix == "NG"},
+      {"customer_no", prefix == "ZP"},
+      {"c_branch_no", false},
+      {"c_d_c_branch_no", false},
+      {"c_account_no", false},
+      {"c_d_account_no", false},
+  };
+  for (const auto& t : texts) {
+    if (t.skip || !contains(dw_1->describe("datawindow.Objects"), t.column)) continue;
+    if (!has_column(dw_1, t.column)) continue;
+    wf_textset(t.column, dw_1->string_at(row, t.column));
+  }
+  const bool approved = text_of(dw_1, row, "c_approve_tag") == "1";
+  const std::string objects = objects_lower();
+  if (approved) {
+    if (code != "PU") {
+      set_toolbar("商品", false);
+      set_toolbar("编辑", false);
+    }
+    set_toolbar("保存", false);
+    set_toolbar("审核", false);
+    dw_1->uf_mark(false, "已审核", "1");
+    dw_1->uf_mark(true, "已审核", "1");
+    dw_1->modify("datawindow.readonly=yes");
+    dw_2->modify("datawindow.readonly=yes");
+    for (const char* b : kPickerButtons) {
+      if (contains(objects, b)) dw_1->modify(std::string(b) + ".Visible='0'");
+    }
+  } else {
+    for (const char* b : kPickerButtons) {
+      if (contains(objects, b)) dw_1->modify(std::string(b) + ".Visible='1'");
+    }
+    set_toolbar("保存", false);
+    set_toolbar("审核", true);
+    if (code != "PU") set_toolbar("商品", true);
+    set_toolbar("编辑", !(contains("DX/CP/LY/KL", code) || code == "PU"));
+    dw_1->uf_mark(false, "已审核", "1");
+    dw_1->modify("datawindow.readonly=no");
+    dw_2->modify("datawindow.readonly=no");
+  }
+  return 1;
+}
+
+int w_parent_bill::wf_save_sheet() {
+  // The value being typed belongs to the bill: accept it first.
+  if (dw_1->accepttext() != 1 || dw_2->accepttext() != 1) return -1;
+  dw::DataWindow& m = dw_1->dw();
+  dw::DataWindow& l = dw_2->dw();
+  if (m.rowcount() < 1) return -1;
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return -1;
+  const long row = m.getrow() > 0 ? static_cast<long>(m.getrow()) : 1;
+  std::string number = text_of(dw_1, row, "c_bill_no");
+  const std::string table = m.layout()->update_table;
+
+  if (!number.empty() && !table.empty()) {
+    sql::Row out{sql::SqlValue()};
+    if (tx->select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
+                        {sql::SqlValue::text(number)}, out) == 0 &&
+        out[0].to_text() == "1") {
+      messagebox(gvar.apptitle, "该单据已审核，不能保存！", Icon::exclamation);
+      return -1;
+    }
+  }
+  if (number.empty()) {
+    std::optional<std::string> drawn = gfunc.pub_f_get_sheeno(is_sheetcode);
+    if (!drawn) {
+      messagebox(gvar.apptitle, std::string(kSaveFailed) + "不能生成单据编号", Icon::stop);
+      return -1;
+    }
+    number = *drawn;
+    dw_1->setitem(row, "c_bill_no", number);
+  }
+
+  // Every stored or edited line carries the bill's number, filtered lines
+  // included; blank new lines stay unwritten.
+  if (has_column(dw_2, "c_bill_no")) {
+    const std::string filter_text = l.describe("datawindow.table.filter");
+    const bool filtered = l.filteredcount() > 0;
+    if (filtered) {
+      l.setfilter("");
+      l.filter();
+    }
+    for (int64_t r = 1; r <= l.rowcount(); ++r) {
+      if (l.getrowstatus(r) == dw::RowStatus::New) continue;
+      if (l.item_text(r, "c_bill_no") != number) l.set_item(r, "c_bill_no", number);
+    }
+    if (filtered) {
+      l.setfilter(filter_text == "?" || filter_text == "!" ? "" : filter_text);
+      l.filter();
+    }
+  }
+
+  std::string error;
+  {
+    DbErrorQuiet quiet;
+    if (m.update(true, false) != 1 || l.update(true, false) != 1) {
+      error = host().sqlca_port->last_error().text;
+      if (error.empty()) error = tx->sqlerrtext();
+    }
+  }
+  if (error.empty() && tx->commit() != 0) error = tx->sqlerrtext();
+  if (!error.empty()) {
+    tx->rollback();
+    messagebox(gvar.apptitle, std::string(kSaveFailed) + error, Icon::stop);
+    return -1;
+  }
+  m.resetupdate();
+  l.resetupdate();
+  is_sheetno = number;
+  is_optype = "MOD";
+  set_toolbar("保存", false);
+  set_toolbar("审核", true);
+  return 1;
+}
+
+int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updatesql) {
+  if (!as_updatesql || as_updatesql->empty()) {
+    messagebox(gvar.apptitle, std::string(kApproveFailed) + "审核语句为空", Icon::stop);
+    return -1;
+  }
+  if (is_sheetno.empty()) {
+    messagebox(gvar.apptitle, kNotSaved, Icon::exclamation);
+    return -1;
+  }
+  const bool entry_page = tab_1 == nullptr || tab_1->selectedtab() != 2;
+  const long row = dw_1->getrow();
+  const std::string shown = row > 0 ? text_of(dw_1, row, "c_bill_no") : std::string();
+  if (entry_page && (shown != is_sheetno || toolbar_enabled("保存"))) {
+    messagebox(gvar.apptitle, kNotSaved, Icon::exclamation);
+    return -1;
+  }
+  std::string approved_no = is_sheetno;
+  if (!entry_page) {
+    long brow = dw_browse_up->getrow();
+    approved_no = brow > 0 ? text_of(dw_browse_up, brow, "c_bill_no") : std::string();
+  }
+  if (!gfunc.of_check_grant(tag, 2)) return 0;
+  if (messagebox(gvar.apptitle, "确认审核生效吗？", Icon::question, Buttons::yesno, 1) == 2) {
+    return 0;
+  }
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return -1;
+  if (tx->execute_immediate(*as_updatesql) != 0) {
+    const std::string text = tx->sqlerrtext();
+    tx->rollback();
+    messagebox(gvar.apptitle, std::string(kApproveFailed) + text, Icon::stop);
+    return -1;
+  }
+  if (tx->sqlnrows() < 1) {
+    tx->rollback();
+    messagebox(gvar.apptitle, kApprovedByOther, Icon::exclamation);
+    return -1;
+  }
+  if (tx->commit() != 0) {
+    const std::string text = tx->sqlerrtext();
+    tx->rollback();
+    messagebox(gvar.apptitle, std::string(kApproveFailed) + text, Icon::stop);
+    return -1;
+  }
+  messagebox(gvar.apptitle, is_md_sheetno.empty()
+                                ? std::string("审核成功！")
+                                : "该单据审核成功！\n\n并生成调拨差异退回单：" + is_md_sheetno +
+                                      " \r\n请在[调出单]中可查看此单信息。");
+  is_md_sheetno.clear();
+  // Only the bill shown on the entry page takes the approved look.
+  if (approved_no.empty() || approved_no != shown) return 1;
+  for (const char* c : {"保存", "审核", "商品", "编辑"}) set_toolbar(c, false);
+  set_toolbar("反审核", true);
+  dw_1->modify("datawindow.readonly=yes");
+  dw_2->modify("datawindow.readonly=yes");
+  dw_1->uf_mark(true, "已审核", "2");
+  const std::string objects = objects_lower();
+  for (const char* b : kPickerButtons) {
+    if (std::string_view(b) == "cb_c_branch_no") continue;
+    if (contains(objects, b)) dw_1->modify(std::string(b) + ".Visible='0'");
+  }
+  uo_relative->uf_reset_dw();
+  if (row > 0) {
+    if (has_column(dw_1, "c_approve_tag")) dw_1->setitem(row, "c_approve_tag", std::string("1"));
+    if (has_column(dw_1, "c_affirm_man")) dw_1->setitem(row, "c_affirm_man", gvar.operinfo.operid);
+    if (has_column(dw_1, "c_work_date"))
+      dw_1->setitem(row, "c_work_date", gfunc.pub_f_server_date());
+  }
+  dw_1->dw().resetupdate();
+  return 1;
+}
+
+int w_parent_bill::wf_filter_iszero() {
+  const dw::LayoutDef* l = dw_2->dw().layout();
+  if (l == nullptr || l->zero_test_column.empty()) return 1;
+  if (dw_2->dw().setfilter(l->zero_test_column + " <> 0") != 1) return 0;
+  return dw_2->dw().filter() == 1 ? 1 : 0;
+}
+
+int w_parent_bill::wf_allow_print() {
+  const std::string setting = gfunc.of_get_sysvar("print_need_approve").value_or("1");
+  if (setting == "1" && !bill_approved()) return -1;
+  return 1;
+}
+
+void w_parent_bill::wf_set_amount() {
+  for (const auto& [detail, header] : m_amounts) {
+    if (!has_column(dw_1, header) || dw_1->getrow() < 1) continue;
+    dw::Item sum = dw_2->dw().rowcount() > 0 ? dw_2->dw().item(1, detail) : dw::Item();
+    dw_1->setitem(dw_1->getrow(), header, sum.is_null() ? dw::Item(dw::Decimal()) : sum);
+  }
+}
+
+std::string w_parent_bill::wf_textset(std::string_view as_type,
+                                      const std::optional<std::string>& as_data) {
+  std::string type(as_type);
+  if (same_name(type, "cb_cust_no")) type = "customer_no";
+  if (same_name(type, "cb_c_branch_no")) type = "c_branch_no";
+  if (!as_data || as_data->find_first_not_of(' ') == std::string::npos) return "2";
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr || dw_1->dw().rowcount() < 1) return "2";
+
+  std::string select;
+  std::string target;
+  if (one_of(type, {"customer_no", "cust_no", "c_supplier_no", "c_supplierclient_no"})) {
+    select =
+        "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
+        "t_base_suppliercust_message where c_supplierclient_no = :code";
+    target = "t_supcust_t";
+  } else if (one_of(type, {"c_branch_no", "c_d_c_branch_no"})) {
+    select =
+        "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message where "
+        "c_branch_no = :code";
+    target = type == "c_branch_no" ? "t_branch_t" : "t_d_branch_t";
+  } else if (one_of(type, {"c_account_no", "c_d_account_no"})) {
+    select =
+        "select c_account_name, memo, null, null from t_finance_cash_account_message where "
+        "c_account_no = :code";
+    target = type == "c_account_no" ? "t_account_no_t" : "t_d_account_no_t";
+  } else {
+    return "2";
+  }
+  if (!contains(dw_1->describe("datawindow.Objects"), target)) return "2";
+  sql::Row out(4);
+  if (tx->select_into(select, {sql::SqlValue::text(*as_data)}, out) != 0) return "2";
+  auto part = [&](int i) -> std::optional<std::string> {
+    if (out[static_cast<std::size_t>(i)].is_null()) return std::nullopt;
+    return out[static_cast<std::size_t>(i)].to_text();
+  };
+  dw_1->setitem(1, target, party_display_text(part(0), part(1), part(2), part(3)));
+  return "1";
+}
+
+int w_parent_bill::wf_botton_select(std::string_view as_name, long al_row, std::string_view as_sql,
+                                    std::string_view as_filter, std::string_view, std::string_view,
+                                    std::string_view, std::string_view, std::string_view) {
+  std::string column(as_name);
+  if (same_name(column, "cb_cust_no")) {
+    column = "customer_no";
+  } else if (column.size() > 3 && same_name(column.substr(0, 3), "cb_")) {
+    column = column.substr(3);
+  }
+  if (!has_column(dw_1, column) || al_row < 1 || al_row > dw_1->dw().rowcount()) return -1;
+
+  // The list: the column's drop-down as the window filtered it, else the
+  // default list of that kind of code.
+  dw::DataWindow* child = nullptr;
+  std::unique_ptr<dw::DataStore> own;
+  std::string key = column;
+  if (dw_1->dw().getchild(column, child) != 1 || child == nullptr) {
+    std::string object;
+    std::string filter;
+    if (one_of(column, {"c_supplier_no", "c_supplierclient_no"})) {
+      object = "dw_base_supplier_ds_message";
+      key = "c_supplierclient_no";
+    } else if (one_of(column, {"customer_no", "cust_no"})) {
+      object = "dw_base_client_ds_message";
+      key = "c_supplierclient_no";
+    } else if (one_of(column, {"c_branch_no", "c_d_c_branch_no"})) {
+      object = "dw_base_branch_ds_message";
+      key = "c_branch_no";
+    } else {
+      object = "dw_base_supplier_ds_message";
+      key = "c_supplierclient_no";
+    }
+    own = std::make_unique<dw::DataStore>(object);
+    own->settransobject(host().sqlca_port);
+    own->retrieve();
+    child = own.get();
+  } else if (child->layout() != nullptr && child->layout()->column_index(key) < 0) {
+    key = child->layout()->columns.empty() ? key : child->layout()->columns.front().name;
+  }
+  (void)as_sql;  // a list of its own: the host's lists carry their SELECT
+  if (!as_filter.empty()) {
+    child->setfilter(as_filter);
+    child->filter();
+  }
+  if (host().services == nullptr) return 0;
+  svc::ChooserList list;
+  if (const dw::LayoutDef* l = child->layout()) {
+    for (const auto& c : l->columns) list.columns.push_back(c.name);
+    for (int64_t r = 1; r <= child->rowcount(); ++r) {
+      std::vector<std::string> cells;
+      for (const auto& c : l->columns) cells.push_back(child->item_text(r, c.name));
+      list.rows.push_back(std::move(cells));
+    }
+  }
+  std::optional<std::vector<std::string>> chosen =
+      host().services->choose_row(std::string(as_name), list, key);
+  if (!chosen || chosen->empty()) return 0;
+  const std::string code = chosen->front();
+  if (runtime().running(*dw_1, "buttonclicking")) {
+    // The window fires itemchanged itself; the payment-date hook follows
+    // once the click has ended, as for a typed code.
+    dw_1->setitem(al_row, column, code);
+    post_event("ue_fw_paydate", {column, static_cast<long long>(al_row)});
+  } else {
+    dw_1->edit(al_row, column, code);
+  }
+  return 1;
+}
+
+void w_parent_bill::wf_settle_auto(bool) {
+  if (text_of(dw_1, 1, "c_is_bybill") == "1") return;
+  if (!has_column(dw_2, "c_bill_sum")) return;
+  dw::Item total_item = dw_1->dw().item(1, "c_bill_sum");
+  dw::Decimal left = total_item.as_decimal().value_or(dw::Decimal());
+  dw::DataWindow& l = dw_2->dw();
+  for (int64_t r = 1; r <= l.rowcount(); ++r) {
+    dw::Decimal open = l.item(r, "not_paid1").as_decimal().value_or(dw::Decimal());
+    dw::Decimal amount;
+    // Sign-aware: a line takes at most its open amount, in the open
+    // amount's direction, while something of the total is left.
+    if (!left.is_zero() && left.is_negative() == open.is_negative() && !open.is_zero()) {
+      const dw::Decimal abs_left = left.is_negative() ? -left : left;
+      const dw::Decimal abs_open = open.is_negative() ? -open : open;
+      amount = abs_left < abs_open ? left : open;
+      left = left - amount;
+    }
+    l.set_item(r, "c_bill_sum", amount);
+    if (l.layout()->column_index("c_bill_sum_native") >= 0) {
+      l.set_item(r, "c_bill_sum_native", (amount * id_rate).rounded(4));
+    }
+  }
+  l.groupcalc();
+}
+
+void w_parent_bill::wf_sheet_amount(std::string_view, const std::optional<dw::Decimal>& amount) {
+  if (has_column(dw_1, "c_bill_sum") && dw_1->getrow() > 0) {
+    dw_1->setitem(dw_1->getrow(), "c_bill_sum", amount ? dw::Item(*amount) : dw::Item());
+  }
+}
+
+void w_parent_bill::wf_lock_column() {
+  const dw::LayoutDef* l = dw_1->dw().layout();
+  if (l == nullptr) return;
+  for (const auto& c : l->columns) dw_1->dw().settaborder(c.name, c.tab_order);
+  for (const auto& o : l->objects) {
+    if (o.kind == dw::ObjectKind::Button && o.name.rfind("cb_", 0) == 0) {
+      dw_1->modify(o.name + ".tag = ''");
+    }
+  }
+}
+
+void w_parent_bill::wf_click_sheet() {
+  const long row = dw_2->getrow();
+  if (row < 1 || !has_column(dw_2, "c_receipt_no")) return;
+  open_source_bill(runtime(), text_of(dw_2, row, "c_receipt_no"), this);
+}
+
+}  // namespace fin::host
