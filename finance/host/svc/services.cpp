@@ -301,8 +301,7 @@ PrintRequest Services::snapshot(std::string kind, const dw::DataWindow& data, st
   }
   for (int64_t row = 1; row <= data.rowcount(); ++row) {
     std::vector<std::string> cells;
-    for (const auto& c : r.columns)
-      cells.push_back(data.getitemstring(row, c).as_text().value_or(""));
+    for (const auto& c : r.columns) cells.push_back(data.item(row, c).as_text().value_or(""));
     r.rows.push_back(std::move(cells));
   }
   return r;

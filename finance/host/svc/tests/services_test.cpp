@@ -245,14 +245,14 @@ class DataWindowDialogsTest : public ServicesTest {
     const std::pair<const char*, int> rows[] = {{"A", 3}, {"B", 12}, {"C", 7}};
     for (const auto& [code, amount] : rows) {
       int64_t r = data.insertrow(0);
-      data.setitem(r, "c_code", dw::Item(code));
-      data.setitem(r, "n_amount", dw::Item(amount));
+      data.setitem(r, "c_code", Value(code));
+      data.setitem(r, "n_amount", Value(amount));
     }
   }
   std::string codes() {
     std::string out;
     for (int64_t r = 1; r <= data.rowcount(); ++r)
-      out += data.getitemstring(r, "c_code").as_text().value_or("?");
+      out += data.item(r, "c_code").as_text().value_or("?");
     return out;
   }
   dw::DataWindow data;
