@@ -2,9 +2,9 @@
 #include "finance/settlement/bill_ancestor.h"
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/framework/stamp.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
@@ -26,6 +26,16 @@ std::string text_of(const Item& v) {
 }
 
 host::sql::Transaction* sqlca() { return host::host().sqlca; }
+
+// The DataWindow update opens with a savepoint, which the transaction object
+// does not count as a write; its first real write would then try to begin a
+// transaction inside the one the savepoint began. A write that changes
+// nothing begins the transaction first.
+void begin_write(const std::string& table) {
+  if (!table.empty() && !sqlca()->has_pending_writes()) {
+    sqlca()->execute("update " + table + " set c_bill_no = c_bill_no where 0 = 1");
+  }
+}
 
 }  // namespace
 
@@ -63,8 +73,8 @@ void BillAncestor::create() {
   m_tab_1->add_page("tabpage_2", "单据浏览");
   m_st_1 = &add<host::StaticText>("st_1");
   m_st_1->height = 1400;
-  m_dw_1 = &add<DwControl>("dw_1", "uo_dw_6");
-  m_dw_2 = &add<DwControl>("dw_2", "uo_dw_6");
+  m_dw_1 = &add<host::uo_dw_6>("dw_1");
+  m_dw_2 = &add<host::uo_dw_6>("dw_2");
   m_dw_find = &add<DwControl>("dw_find");
   m_dw_browse_up = &add<DwControl>("dw_browse_up");
   m_dw_browse_detail = &add<DwControl>("dw_browse_detail");
@@ -185,6 +195,7 @@ EventResult BillAncestor::on_ue_deletesheet(Event&) {
   }
   auto& master = dw_1().dw();
   while (master.rowcount() > 0) master.deleterow(1);
+  begin_write(master.layout() ? master.layout()->update_table : "");
   if (lines.update(true, false) != 1 || master.update(true, false) != 1) {
     std::string text = sqlca()->sqlerrtext();
     sqlca()->rollback();
@@ -219,6 +230,8 @@ int BillAncestor::wf_save_sheet() {
   if (master.rowcount() < 1) return -1;
   const std::string table_name = master.layout() ? master.layout()->update_table : "";
   std::string bill_no = text_of(master.item(1, "c_bill_no"));
+  // The save reports a database error itself, with its own message.
+  host::DbErrorQuiet quiet;
   auto fail = [&](const std::string& why) {
     sqlca()->rollback();
     host::messagebox(gvar.apptitle, "数据保存失败！\n\n错误信息：" + why, host::Icon::stop);
@@ -254,9 +267,9 @@ int BillAncestor::wf_save_sheet() {
       }
     }
   }
-  if (master.update(true, false) != 1 || lines.update(true, false) != 1) {
-    return fail(sqlca()->sqlerrtext());
-  }
+  begin_write(table_name);
+  if (master.update(true, false) != 1) return fail(dw_1().last_dberror().text);
+  if (lines.update(true, false) != 1) return fail(dw_2().last_dberror().text);
   if (sqlca()->commit() != 0) return fail(sqlca()->sqlerrtext());
   master.resetupdate();
   lines.resetupdate();
@@ -283,7 +296,8 @@ int BillAncestor::wf_approve_sheet(const std::optional<std::string>& as_updatesq
     host::messagebox(gvar.apptitle, "单据尚未保存，不能审核！", host::Icon::stop);
     return -1;
   }
-  if (!host::gfunc.of_check_grant(tag, 2)) return 0;
+  host::svc::Services* services = host::host().services;
+  if (services == nullptr || !services->check_grant(tag, 2)) return 0;
   if (host::messagebox(gvar.apptitle, "确认审核生效吗？", host::Icon::question,
                        host::Buttons::yesno, 1) != 1) {
     return 0;
@@ -371,24 +385,12 @@ void BillAncestor::wf_set_amount() {
 
 std::string BillAncestor::wf_textset(const std::string&, const std::string&) { return "2"; }
 
-void BillAncestor::stamp(std::string_view text_name, std::string_view frame_name, bool show,
-                         std::string_view text, std::string_view kind) {
-  auto& master = dw_1().dw();
-  master.modify("destroy " + std::string(frame_name) + " destroy " + std::string(text_name));
-  if (!show) return;
-  host::StampModify m =
-      host::stamp_create_texts({text_name, frame_name}, static_cast<int>(dw_1().width),
-                               static_cast<int>(dw_1().y), text, kind);
-  master.modify(m.frame);
-  master.modify(m.text);
-}
-
 void BillAncestor::uf_mark(bool show, std::string_view text, std::string_view kind) {
-  stamp(host::kApprovalStamp.text, host::kApprovalStamp.frame, show, text, kind);
+  static_cast<host::uo_dw_6&>(dw_1()).uf_mark(show, text, kind);
 }
 
 void BillAncestor::uf_paid_mark(bool show, std::string_view text, std::string_view kind) {
-  stamp(host::kPaidStamp.text, host::kPaidStamp.frame, show, text, kind);
+  static_cast<host::uo_dw_6&>(dw_1()).uf_paid_mark(show, text, kind);
 }
 
 }  // namespace fin::settlement

@@ -110,9 +110,6 @@ class BillAncestor : public host::Window {
   void set_readonly(bool on);
 
  private:
-  void stamp(std::string_view text_name, std::string_view frame_name, bool show,
-             std::string_view text, std::string_view kind);
-
   std::string m_master_object;
   std::string m_detail_object;
   DwControl* m_dw_1 = nullptr;

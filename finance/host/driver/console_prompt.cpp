@@ -23,8 +23,8 @@ bool ConsolePrompt::read_line(std::string& line) {
   return true;
 }
 
-int ConsolePrompt::message_box(const MessageBoxCall& call) {
-  std::vector<std::string> names = button_names(call.buttons);
+int ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
+  std::vector<std::string> names = svc::button_names(call.buttons);
   m_out << "  +- " << call.title << "\n  | " << call.text << "\n  +- ";
   for (std::size_t i = 0; i < names.size(); ++i) {
     m_out << (i ? " / " : "") << names[i]
@@ -34,7 +34,7 @@ int ConsolePrompt::message_box(const MessageBoxCall& call) {
   std::string line;
   while (read_line(line)) {
     if (line.empty()) return call.default_button;
-    if (std::optional<int> button = answer_number(call.buttons, line)) return *button;
+    if (std::optional<int> button = svc::answer_number(call.buttons, line)) return *button;
     m_out << "  answer one of the buttons, a number, or press Enter for the default: ";
   }
   m_out << "\n";

@@ -22,7 +22,7 @@ class ConsolePrompt {
   ConsolePrompt& operator=(const ConsolePrompt&) = delete;
 
   // Shows the box and returns the button number chosen.
-  int message_box(const MessageBoxCall& call);
+  int message_box(const svc::MessageBoxCall& call);
 
   // Shows the rows and returns the 1-based row chosen; nothing for a cancel
   // (an empty reply or "cancel").

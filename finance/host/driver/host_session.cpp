@@ -54,9 +54,9 @@ Outcome init_database(const std::string& path, const InitOptions& options) {
 namespace {
 
 // The person at the terminal, for `finhost shell`.
-class ConsolePerson : public Person {
+class ConsolePerson : public svc::Person {
  public:
-  std::optional<int> message_box(const MessageBoxCall& call) override {
+  std::optional<int> message_box(const svc::MessageBoxCall& call) override {
     return m_prompt.message_box(call);
   }
   std::optional<std::vector<std::string>> pick(std::string_view kind, std::string_view prompt,

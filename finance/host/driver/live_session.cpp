@@ -4,13 +4,16 @@
 // dotted path.
 #include "finance/host/driver/live_session.h"
 
+#include "finance/host/driver/test_window.h"
+
 #include <filesystem>
 #include <sstream>
 
-#include "finance/host/driver/framework_bridge.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/dw_control.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/menus.h"
 #include "finance/host/framework/toolbar.h"
 #include "finance/host/framework/tx_port.h"
 #include "finance/host/sql/transaction.h"
@@ -114,10 +117,10 @@ bool parse_long(const std::string& s, long& out) {
 }  // namespace
 
 struct LiveSession::Impl {
-  std::unique_ptr<Person> person;  // first in, last out: services may ask it until the end
+  std::unique_ptr<svc::Person> person;  // first in, last out: services may ask it until the end
   sql::Transaction tx;
   Runtime runtime;
-  Services services{runtime};
+  svc::Services services{runtime};
   RecordingPort port{tx, runtime.transcript()};
   Window* current = nullptr;
   std::size_t seen_records = 0;
@@ -132,8 +135,14 @@ struct LiveSession::Impl {
       runtime.close(w);
       if (runtime.windows().size() == before) break;  // kept open by closequery
     }
-    if (bound) unbind_framework();
+    if (bound) reset_globals();
     tx.disconnect();
+  }
+
+  void login(const std::string& operator_id, const std::string& branch) {
+    gvar.operinfo.operid = operator_id;
+    gvar.g_branch_no = branch;
+    services.operator_id = operator_id;
   }
 
   Window* window() {
@@ -190,15 +199,15 @@ struct LiveSession::Impl {
 
   Outcome set_clock(const std::string& which, const std::string& value) {
     if (which == "today") {
-      std::optional<LocalTime> day = parse_date(value);
+      std::optional<Date> day = parse_date(value);
       if (!day) return Outcome::failure("not a date: " + value);
       services.client_clock().set_date(*day);
     } else if (which == "now") {
-      std::optional<std::chrono::seconds> t = parse_time_of_day(value);
+      std::optional<Time> t = parse_time(value);
       if (!t) return Outcome::failure("not a time: " + value);
       services.client_clock().set_time(*t);
     } else {
-      std::optional<LocalTime> t = parse_datetime(value);
+      std::optional<DateTime> t = parse_datetime(value);
       if (!t) return Outcome::failure("not a date and time: " + value);
       services.server_clock().set(*t);
     }
@@ -322,7 +331,7 @@ struct LiveSession::Impl {
       line.kind = RecordLine::Kind::print;
       const auto& prints = services.print_requests();
       if (seen_prints < prints.size()) {
-        std::istringstream text(Services::render(prints[seen_prints++]));
+        std::istringstream text(svc::Services::render(prints[seen_prints++]));
         for (std::string l; std::getline(text, l);) line.body.push_back(l);
       }
     }
@@ -334,9 +343,9 @@ LiveSession::LiveSession() : m_impl(std::make_unique<Impl>()) {}
 LiveSession::~LiveSession() = default;
 
 Runtime& LiveSession::runtime() { return m_impl->runtime; }
-Services& LiveSession::services() { return m_impl->services; }
+svc::Services& LiveSession::services() { return m_impl->services; }
 Window* LiveSession::current_window() { return m_impl->window(); }
-void LiveSession::set_person(std::unique_ptr<Person> person) {
+void LiveSession::set_person(std::unique_ptr<svc::Person> person) {
   m_impl->services.set_person(person.get());
   m_impl->person = std::move(person);
 }
@@ -354,34 +363,19 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
     error = "cannot open \"" + path + "\": " + tx_error(s.tx);
     return false;
   }
-  s.tx.set_server_clock([&s] { return format_datetime(s.services.server_clock().now()); });
-  FrameworkHooks hooks;
-  hooks.messagebox = [&s](std::string_view title, std::string_view text, int icon, int buttons,
-                          int default_button) {
-    return s.services.messagebox(std::string(title), std::string(text), static_cast<Icon>(icon),
-                                 static_cast<Buttons>(buttons), default_button);
-  };
-  hooks.server_now = [&s] { return format_datetime(s.services.server_clock().now()); };
-  hooks.client_now = [&s] { return format_datetime(s.services.client_clock().now()); };
-  hooks.pick = [&s](std::string_view kind, std::string_view title,
-                    const std::vector<std::string>& options) -> std::optional<std::string> {
-    auto answer = s.services.take_pick(kind, title, options);
-    if (!answer || answer->empty()) return std::nullopt;
-    return answer->front();
-  };
-  hooks.print = [&s](std::string_view kind,
-                     const std::vector<std::pair<std::string, std::string>>& fields) {
-    PrintRequest req;
-    req.kind = std::string(kind);
-    req.fields = fields;
-    s.services.print(std::move(req));
-  };
-  bind_framework(s.runtime, s.tx, s.port, hooks);
+  s.services.set_transaction(&s.tx);
+  reset_globals();
+  HostSession& h = host();
+  h.runtime = &s.runtime;
+  h.services = &s.services;
+  h.sqlca = &s.tx;
+  h.sqlca_port = &s.port;
   s.bound = true;
-  register_framework_classes(s.runtime);
+  register_host_menus(s.runtime.classes());
+  register_test_window(s.runtime);
 
   // The demo data's first operator and head-office branch unless told.
-  set_login(options.operator_id.empty() ? "0001" : options.operator_id,
+  s.login(options.operator_id.empty() ? "0001" : options.operator_id,
             options.branch.empty() ? "00" : options.branch);
   if (!options.today.empty()) s.set_clock("today", options.today);
   if (!options.now.empty()) s.set_clock("now", options.now);
@@ -398,7 +392,7 @@ Outcome LiveSession::perform(const Command& cmd) {
   try {
     switch (cmd.kind) {
       case CommandKind::login:
-        set_login(cmd.arg(0), cmd.arg(1));
+        s.login(cmd.arg(0), cmd.arg(1));
         s.runtime.transcript().add("login", {{"operator", cmd.arg(0)}, {"branch", cmd.arg(1)}});
         return Outcome::success();
       case CommandKind::setting:

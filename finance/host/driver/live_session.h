@@ -19,9 +19,11 @@
 
 namespace fin::host {
 class Runtime;
+class Window;
+namespace svc {
 class Services;
 class Person;
-class Window;
+}  // namespace svc
 }  // namespace fin::host
 
 namespace fin::host::driver {
@@ -43,7 +45,7 @@ class LiveSession : public Session {
   bool start(const std::string& path, const SessionOptions& options, std::string& error);
   // The person asked when no answer is queued (the shell's terminal);
   // none: nobody, defaults are taken.
-  void set_person(std::unique_ptr<Person> person);
+  void set_person(std::unique_ptr<svc::Person> person);
   void add_classes(const ClassInstaller& installer);
 
   Outcome perform(const Command& cmd) override;
@@ -56,7 +58,7 @@ class LiveSession : public Session {
   std::vector<RecordLine> take_records() override;
 
   Runtime& runtime();
-  Services& services();
+  svc::Services& services();
   // The window the script works on: the latest opened or chosen with
   // `window`; nullptr when none is open.
   Window* current_window();

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "finance/host/dw/sqlca_port.h"
 #include "finance/host/framework/ancestors.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_layouts.h"
@@ -10,14 +11,13 @@
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/parent_bill.h"
 #include "finance/host/framework/test_bill.h"
-#include "finance/host/framework/tx_port.h"
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host {
 
 namespace {
-std::unique_ptr<TransactionPort>& port() {
-  static std::unique_ptr<TransactionPort> p;
+std::unique_ptr<dw::SqlcaPort>& port() {
+  static std::unique_ptr<dw::SqlcaPort> p;
   return p;
 }
 }  // namespace
@@ -47,7 +47,7 @@ void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* s
   s.runtime = &runtime;
   s.services = services;
   s.sqlca = sqlca;
-  port() = sqlca != nullptr ? std::make_unique<TransactionPort>(*sqlca) : nullptr;
+  port() = sqlca != nullptr ? std::make_unique<dw::SqlcaPort>(*sqlca) : nullptr;
   s.sqlca_port = port().get();
 }
 

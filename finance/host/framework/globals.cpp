@@ -92,7 +92,7 @@ bool GlobalFunctions::of_check_grant(std::string_view bill_name, int right) cons
   }
   if (rows.rows.empty()) return true;
   for (const auto& r : rows.rows) {
-    if (r[0].to_text() == bill_name && static_cast<int>(r[1].to_double()) == right) return true;
+    if (r[0].to_text() == bill_name && r[1].to_text() == std::to_string(right)) return true;
   }
   return false;
 }

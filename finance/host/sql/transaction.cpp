@@ -85,6 +85,16 @@ SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
   return SqlStatus::success();
 }
 
+// A SAVEPOINT opens a span of writes: it counts as the first write, so the
+// transaction (and its write lock) begins before it, not inside it.
+bool is_savepoint(sqlite3_stmt* stmt) {
+  const char* sql = sqlite3_sql(stmt);
+  while (sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+  return sql && sqlite3_strnicmp(sql, "savepoint", 9) == 0;
+}
+
+bool writes(sqlite3_stmt* stmt) { return !sqlite3_stmt_readonly(stmt) || is_savepoint(stmt); }
+
 bool is_word(std::string_view text, std::string_view word) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
     text.remove_prefix(1);
@@ -193,7 +203,7 @@ struct Transaction::Impl {
   // lock, open cursors read the rest of their rows into memory and let their
   // snapshot go; they go on handing out the rows they had.
   SqlStatus before(sqlite3_stmt* stmt) {
-    if (in_txn || sqlite3_stmt_readonly(stmt)) return SqlStatus::success();
+    if (in_txn || !writes(stmt)) return SqlStatus::success();
     for (Cursor* c : cursors) c->drain();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       return db_error(db);
@@ -318,7 +328,9 @@ long Transaction::execute(std::string_view sql, const Params& params) {
   st = bind_params(m_impl->db, stmt, params);
   if (st.ok()) st = m_impl->before(stmt);
   if (!st.ok()) return set_status(std::move(st));
-  bool writes = !sqlite3_stmt_readonly(stmt);
+  bool changes = writes(stmt);
+  // Rows changed by this statement alone (DDL and transaction control: 0).
+  sqlite3_int64 before_total = sqlite3_total_changes64(m_impl->db);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
@@ -330,8 +342,21 @@ long Transaction::execute(std::string_view sql, const Params& params) {
     return set_status(std::move(st));
   }
   sqlite3_reset(stmt);
-  if (writes) m_has_writes = true;
-  return set_status(SqlStatus::success(writes ? sqlite3_changes(m_impl->db) : 0));
+  if (changes) m_has_writes = true;
+  // Transaction control written out in SQL ("begin transaction", "commit
+  // transaction") moves the state the same way the calls do.
+  bool autocommit = sqlite3_get_autocommit(m_impl->db) != 0;
+  if (m_impl->in_txn == autocommit) {
+    m_impl->in_txn = !autocommit;
+    if (autocommit) {
+      close_all_cursors();
+      end_transaction_hooks();
+    } else {
+      m_has_writes = true;
+    }
+  }
+  return set_status(
+      SqlStatus::success(static_cast<long>(sqlite3_total_changes64(m_impl->db) - before_total)));
 }
 
 long Transaction::execute_immediate(std::string_view text) {

@@ -38,7 +38,7 @@ void register_cp_layouts() {
   selected.check_on = "1";
   selected.check_off = "0";
   // A line without a ledger item cannot be ticked.
-  selected.protect = "if(isnull(c_receipt_no) or c_receipt_no = '', 1, 0)";
+  selected.protect = "isnull(c_receipt_no) or c_receipt_no = ''";
   ColumnDef pay_date = host::dw::datetime_col("c_pay_date");
   pay_date.source = "t_finance_recpay_seq.c_acc_date";
   pay_date.format = "yyyy-mm-dd";

@@ -22,7 +22,7 @@ TEST(ConsolePrompt, MessageBoxAsksAgainAndDefaultsOnEmptyOrEnd) {
     std::istringstream in(c.input);
     std::ostringstream out;
     ConsolePrompt prompt(in, out);
-    MessageBoxCall call{"提示", "是否保存？", Icon::question, Buttons::yesno, 2};
+    svc::MessageBoxCall call{"提示", "是否保存？", svc::Icon::question, svc::Buttons::yesno, 2};
     EXPECT_EQ(prompt.message_box(call), c.chosen) << c.input;
     EXPECT_NE(out.str().find("是否保存？"), std::string::npos);
     EXPECT_NE(out.str().find("yes / no*"), std::string::npos);

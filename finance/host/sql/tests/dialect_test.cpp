@@ -125,6 +125,16 @@ TEST(Translate, GoldenTexts) {
 }
 
 // The chooser texts of the order lists, joined as the form joins them.
+std::string poyx_list(const std::string& today) {
+  return std::string("SELECT '订单状态' = ( CASE c_order_mood ") +
+         " WHEN '2' then '已处理'    WHEN '1' then '部分处理'   ELSE '未处理'   END ), " +
+         " c_bill_no as poyx_sheetno, c_branch_no, c_operation_date, c_operation_id, "
+         "c_valid_date   FROM t_price_bill_master " +
+         " WHERE (c_approve_tag = '1') and c_convert_no in ('PO','YX') and convert(char(10), "
+         "c_valid_date, 112) >= " +
+         today;
+}
+
 std::string order_list(const std::string& today, const std::string& branch) {
   return std::string("SELECT '订单状态' = ( CASE c_order_mood ") +
          " WHEN '2' then '已处理'    WHEN '1' then '部分处理'   ELSE '未处理'   END ), " +
@@ -159,6 +169,21 @@ TEST_F(TranslatedStatements, OrderChooserListsWithAliasesCaseAndStyle112) {
   EXPECT_EQ(rs.rows[0][0], T("部分处理"));
   EXPECT_EQ(rs.rows[0][1], T("已调出"));
   EXPECT_EQ(rs.rows[0][2], T("YH1"));
+
+  // The purchase-order list: validity from today on, by day, not by time.
+  exec(
+      "INSERT INTO t_price_bill_master (c_bill_no, c_convert_no, c_approve_tag, c_order_mood, "
+      "c_valid_date) VALUES ('PO1', 'PO', '1', '2', '2024-01-01 00:00:00'), "
+      "('YX1', 'YX', '1', NULL, '2024-01-01 23:59:59'), "
+      "('PO2', 'PO', '1', '0', '2023-12-31 23:59:59'), ('PO3', 'PO', '0', '0', "
+      "'2024-06-01 00:00:00')");
+  ASSERT_EQ(tx.query_translated(poyx_list("20240101") + " ORDER BY 2", rs), 0) << tx.sqlerrtext();
+  ASSERT_EQ(rs.rows.size(), 2u);
+  EXPECT_EQ(rs.names[1], "poyx_sheetno");
+  EXPECT_EQ(rs.rows[0][0], T("已处理"));
+  EXPECT_EQ(rs.rows[0][1], T("PO1"));
+  EXPECT_EQ(rs.rows[1][0], T("未处理"));
+  EXPECT_EQ(rs.rows[1][1], T("YX1"));
 }
 
 TEST_F(TranslatedStatements, ConvertDecRoundsTheExactQuotient) {

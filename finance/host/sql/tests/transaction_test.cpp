@@ -108,6 +108,27 @@ TEST_F(TransactionTest, FailedCommitLeavesTheTransactionOpenForRollback) {
   EXPECT_EQ(value("SELECT count(*) FROM child"), I(0));
 }
 
+TEST_F(TransactionTest, SavepointOpensTheTransactionAndNests) {
+  exec("SAVEPOINT dw_update");
+  EXPECT_TRUE(tx.has_pending_writes());
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('kept')");
+  exec("SAVEPOINT inner_part");
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('undone')");
+  exec("ROLLBACK TO inner_part");
+  EXPECT_EQ(tx.sqlnrows(), 0);
+  exec("RELEASE inner_part");
+  exec("RELEASE dw_update");
+  // Still one transaction: a rollback undoes what the savepoints kept.
+  EXPECT_TRUE(tx.has_pending_writes());
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_system_setup"), I(0));
+  exec("SAVEPOINT again");
+  exec("INSERT INTO t_system_setup (c_system_var_id) VALUES ('kept')");
+  exec("RELEASE again");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT group_concat(c_system_var_id) FROM t_system_setup"), T("kept"));
+}
+
 TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   Cursor c(tx,
            "SELECT c_branch_no, c_branch_name FROM t_base_branch_message "
@@ -243,9 +264,17 @@ TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
   EXPECT_EQ(tx.sqlnrows(), 1);
   EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("PI"));
   EXPECT_EQ(ds.prepare("update no_such_table set a = 1"), -1);
-  // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit().
+  // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit(), in
+  // either spelling; so does "begin transaction" begin one.
   EXPECT_EQ(tx.execute_immediate("commit"), 0);
   EXPECT_FALSE(tx.has_pending_writes());
+  ASSERT_EQ(tx.execute_immediate("begin transaction"), 0);
+  exec("UPDATE t_finance_cash_master SET memo = 'c'");
+  ASSERT_EQ(tx.execute_immediate("commit transaction"), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  exec("UPDATE t_finance_cash_master SET memo = 'd'");
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("c"));
 }
 
 TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
@@ -345,8 +374,11 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
       "update t_finance_charge_master set c_approve_tag='1', c_affirm_man='0002', "
       "c_work_date='2010-03-05 14:20:00' where c_bill_no = 'FG0001' and (c_approve_tag <> '1' "
       "or c_approve_tag is null)";
-  int go[2], result[2];
+  // go: parent holds the lock; ready: child is about to write (its clock
+  // already running); result: the child's sqlcode, sqlnrows and wait in ms.
+  int go[2], ready[2], result[2];
   ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(result), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -357,12 +389,15 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
     long out[3] = {-9, -9, 0};
     if (second.connect(m_path) == 0) {
       auto start = std::chrono::steady_clock::now();
+      if (write(ready[1], "r", 1) != 1) _exit(4);
       out[0] = second.execute_immediate(approve);
       out[1] = second.sqlnrows();
       out[2] = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - start)
                                      .count());
       (void)second.commit();
+    } else if (write(ready[1], "r", 1) != 1) {
+      _exit(4);
     }
     if (write(result[1], out, sizeof out) != sizeof out) _exit(3);
     _exit(0);
@@ -372,6 +407,8 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   ASSERT_EQ(first.execute_immediate(approve), 0);
   EXPECT_EQ(first.sqlnrows(), 1);
   ASSERT_EQ(write(go[1], "x", 1), 1);
+  char b;
+  ASSERT_EQ(read(ready[0], &b, 1), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(first.commit(), 0);
   long out[3] = {};
@@ -380,8 +417,8 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   waitpid(child, &status, 0);
   EXPECT_EQ(out[0], 0) << "the waiting writer failed instead of waiting";
   EXPECT_EQ(out[1], 0) << "the bill was approved twice";
-  EXPECT_GE(out[2], 200) << "the second approval did not wait for the first";
-  for (int fd : {go[0], go[1], result[0], result[1]}) close(fd);
+  EXPECT_GE(out[2], 300) << "the second approval did not wait for the first";
+  for (int fd : {go[0], go[1], ready[0], ready[1], result[0], result[1]}) close(fd);
   ASSERT_EQ(tx.connect(m_path), 0);
   EXPECT_EQ(value("SELECT c_affirm_man FROM t_finance_charge_master"), T("0002"));
 }

@@ -1,0 +1,45 @@
+// The host's own test window: a small supplier settlement bill on the bill
+// ancestor, so that the driver, the console host and the scenario scripts
+// can walk a bill's road (new bill, supplier, lines, a tick, save, approve,
+// detail print, reopen) before any module window is in the build.
+//
+// It settles a supplier's open ledger items up to the client's today, in
+// the supplier settlement tables: the header in dw_1, one line per open
+// item in dw_2, a tick taking the whole unpaid amount.
+#pragma once
+
+#include <string>
+
+#include "finance/host/framework/parent_bill.h"
+
+namespace fin::host {
+class Runtime;
+}
+
+namespace fin::host::driver {
+
+class w_host_test_bill : public w_parent_bill {
+ public:
+  w_host_test_bill();
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table();
+
+  int wf_dwini() override;
+  int wf_check_data() override;
+
+ private:
+  long long dw_1_itemchanged(Event& e);
+  long long dw_2_itemchanged(Event& e);
+  void ue_approve(Event& e);
+  void ue_printdetail(Event& e);
+
+  // Lists the supplier's open items up to today as lines; returns their count.
+  long list_open_items(const std::string& supplier);
+  void sum_lines();
+};
+
+// Registers the layouts of the test window and its class, and the host
+// windows it prints through.
+void register_test_window(Runtime& runtime);
+
+}  // namespace fin::host::driver

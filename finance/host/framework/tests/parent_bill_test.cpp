@@ -1,0 +1,334 @@
+// The bill ancestor on the host's test bill: new and stored bills, saving
+// with numbering, approval with its guards, deletion, the paydate hook, the
+// picker, the zero-line filter and print permission.
+#include <gtest/gtest.h>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/tests/bill_fixture.h"
+
+namespace fin::host {
+namespace {
+
+constexpr const char* kNumber = "TT012405060001";
+constexpr const char* kApprovedByOther =
+    "该单据已经被其它人审核,不能重复审核!\n重新调入该单据可确定审核操作员。";
+
+class ParentBillTest : public testing::SessionTest {
+ protected:
+  // A new bill with supplier S001 and two lines of 100 and 50, saved.
+  w_host_test_bill* saved_bill() {
+    auto* w = open<w_host_test_bill>("w_host_test_bill");
+    EXPECT_NE(w, nullptr);
+    w->dw_1->edit(1, "c_supplier_no", "S001");
+    w->dw_2->edit(1, "c_receipt_no", "R1");
+    w->dw_2->edit(1, "c_bill_sum", "100");
+    w->trigger_event("ue_insert");
+    w->dw_2->edit(2, "c_bill_sum", "50");
+    w->wf_set_amount();  // as a window's line edit does
+    w->trigger_event("ue_save");
+    return w;
+  }
+};
+
+TEST_F(ParentBillTest, NewBillHasOneRowEachAndSaveApproveDisabled) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->is_optype, "ADD");
+  EXPECT_EQ(w->is_sheetcode, "TT");
+  EXPECT_EQ(w->is_sheetname, "测试单据");
+  EXPECT_EQ(w->tag, "测试单据");
+  EXPECT_EQ(w->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 1);
+  EXPECT_FALSE(w->toolbar_enabled("保存"));
+  EXPECT_FALSE(w->toolbar_enabled("审核"));
+  EXPECT_FALSE(w->toolbar_enabled("反审核"));
+  EXPECT_EQ(w->dw_1->text_at(1, "c_operation_id"), "0001");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_operation_date"), "2024-05-06 10:00:00");
+  // No branch rule for this kind: the store, with its text.
+  EXPECT_EQ(w->dw_1->text_at(1, "c_branch_no"), "01");
+  EXPECT_EQ(w->dw_1->text_at(1, "t_branch_t"), "  总店\n  中山路2号5550000");
+  EXPECT_EQ(w->tab_1->selectedtab(), 1);
+  EXPECT_EQ(w->id_to.date_string(), "2024-05-06");
+  EXPECT_EQ(w->id_from.date_string(), "2024-04-06");
+}
+
+TEST_F(ParentBillTest, EditSetsTextsToolbarAndReportsTheCounterpart) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  ASSERT_NE(w, nullptr);
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  EXPECT_EQ(w->dw_1->text_at(1, "t_supcust_t"), "  甲公司\n  北京路1号(100000) 5551234");
+  EXPECT_TRUE(w->toolbar_enabled("保存"));
+  EXPECT_FALSE(w->toolbar_enabled("审核"));
+  ASSERT_EQ(w->paydate_calls().size(), 1u);
+  EXPECT_EQ(w->paydate_calls()[0], "c_supplier_no,1,S001");
+  // A column that is no counterpart calls nothing.
+  w->dw_1->edit(1, "c_bill_sum", "5");
+  EXPECT_EQ(w->paydate_calls().size(), 1u);
+}
+
+TEST_F(ParentBillTest, SaveNumbersTheBillAndItsLines) {
+  w_host_test_bill* w = saved_bill();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->is_sheetno, kNumber);
+  EXPECT_EQ(w->is_optype, "MOD");
+  EXPECT_FALSE(w->toolbar_enabled("保存"));
+  EXPECT_TRUE(w->toolbar_enabled("审核"));
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), kNumber);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_sum"), "150");  // the registered summary
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no = 'TT012405060001'"),
+            "2");
+  EXPECT_EQ(scalar("select c_bill_sum from t_host_test_master"), "150");
+  // Identity keys read back into the lines.
+  EXPECT_FALSE(w->dw_2->text_at(1, "c_seq_id").empty());
+  EXPECT_NE(w->dw_2->text_at(1, "c_seq_id"), w->dw_2->text_at(2, "c_seq_id"));
+  EXPECT_EQ(w->dw_2->dw().modifiedcount(), 0);
+
+  // Lines made again after the save have no number; the next save stamps
+  // them, and a blank new line stays unwritten.
+  w->dw_2->dw().reset();
+  w->dw_2->dw().insertrow(0);
+  w->dw_2->edit(1, "c_bill_sum", "70");
+  w->dw_2->dw().insertrow(0);
+  ASSERT_EQ(w->wf_save_sheet(), 1);
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no = 'TT012405060001'"),
+            "3");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no is null"), "0");
+
+  // A second bill draws the next number.
+  auto* w2 = open<w_host_test_bill>("w_host_test_bill");
+  w2->dw_1->edit(1, "c_supplier_no", "S002");
+  ASSERT_EQ(w2->wf_save_sheet(), 1);
+  EXPECT_EQ(w2->is_sheetno, "TT012405060002");
+}
+
+TEST_F(ParentBillTest, SaveAcceptsThePendingEditFirst) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_2->type(1, "c_bill_sum", "42");  // typed, the cell not yet left
+  ASSERT_EQ(w->wf_save_sheet(), 1);
+  EXPECT_EQ(scalar("select c_bill_sum from t_host_test_detail"), "42");
+}
+
+TEST_F(ParentBillTest, AFailedSaveRollsBackAndKeepsTheStatuses) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_2->edit(1, "c_receipt_no", "R1");
+  w->dw_2->dw().set_item(1, "c_receipt_no", std::string("R12345678901234567890"));  // too long
+  EXPECT_EQ(w->wf_save_sheet(), -1);
+  EXPECT_EQ(last_message().rfind("数据保存失败！\n\n错误信息：", 0), 0u) << last_message();
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
+  EXPECT_GT(w->dw_2->dw().modifiedcount(), 0);
+  EXPECT_TRUE(w->toolbar_enabled("保存"));
+}
+
+TEST_F(ParentBillTest, ApprovalRunsTheStatementAndGivesTheApprovedLook) {
+  w_host_test_bill* w = saved_bill();
+  services->queue_answer("yes");
+  w->trigger_event("ue_approve");
+  EXPECT_EQ(last_message(), "审核成功！");
+  EXPECT_EQ(scalar("select c_approve_tag from t_host_test_master"), "1");
+  EXPECT_EQ(scalar("select c_affirm_man from t_host_test_master"), "0001");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_approve_tag"), "1");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_work_date"), "2024-05-06 10:00:00");
+  EXPECT_TRUE(w->dw_1->dw().readonly());
+  EXPECT_TRUE(w->dw_2->dw().readonly());
+  const std::string objects = w->dw_1->describe("datawindow.objects");
+  EXPECT_NE(objects.find("zq_mask_band"), std::string::npos);
+  EXPECT_EQ(w->dw_1->describe("cb_c_supplier_no.visible"), "0");
+  for (const char* c : {"保存", "审核", "商品", "编辑"}) EXPECT_FALSE(w->toolbar_enabled(c)) << c;
+  EXPECT_TRUE(w->toolbar_enabled("反审核"));
+  EXPECT_EQ(w->uo_relative->resets(), 1);
+  EXPECT_EQ(scalar("select count(*) from t_system_oper_log where c_action = '审核：测试单据'"),
+            "1");
+}
+
+TEST_F(ParentBillTest, ASecondApprovalIsRefusedAndRolledBack) {
+  w_host_test_bill* first = saved_bill();
+  auto* second = open<w_host_test_bill>("w_host_test_bill", std::string(kNumber) + "/X");
+  ASSERT_NE(second, nullptr);
+  services->queue_answer("yes");
+  first->trigger_event("ue_approve");
+  ASSERT_EQ(scalar("select c_approve_tag from t_host_test_master"), "1");
+  services->queue_answer("yes");
+  EXPECT_EQ(second->wf_approve_sheet(second->approval_sql()), -1);
+  EXPECT_EQ(last_message(), kApprovedByOther);
+  EXPECT_FALSE(tx.has_pending_writes());
+  EXPECT_NE(second->dw_1->text_at(1, "c_approve_tag"), "1");
+  EXPECT_FALSE(second->dw_1->dw().readonly());
+}
+
+TEST_F(ParentBillTest, StoredBillOpensAfterTheWindowsOpenWithItsLook) {
+  w_host_test_bill* w = saved_bill();
+  services->queue_answer("yes");
+  w->trigger_event("ue_approve");
+  auto* again = open<w_host_test_bill>("w_host_test_bill", std::string(kNumber) + "/X");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->is_sheetno, kNumber);
+  EXPECT_EQ(again->is_optype, "MOD");
+  EXPECT_EQ(again->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(again->dw_2->dw().rowcount(), 2);
+  EXPECT_TRUE(again->dw_1->dw().readonly());
+  EXPECT_NE(again->dw_1->describe("datawindow.objects").find("zq_mask"), std::string::npos);
+  EXPECT_FALSE(again->toolbar_enabled("审核"));
+  EXPECT_EQ(again->dw_1->text_at(1, "t_supcust_t"), "  甲公司\n  北京路1号(100000) 5551234");
+
+  // A number with no bill: refused, the window stays.
+  const std::size_t before = messages();
+  auto* missing = open<w_host_test_bill>("w_host_test_bill", "TT019999999999");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(messages(), before + 1);
+  EXPECT_EQ(last_message(),
+            "单据数据不完整(可能是删除历史数据或\n其它原因所致)！系统不能打开单据！");
+}
+
+TEST_F(ParentBillTest, ApprovalGuards) {
+  struct Case {
+    const char* id;
+    bool saved;
+    bool edit_after_save;
+    std::optional<std::string> statement;
+    const char* message;
+  } cases[] = {
+      {"null statement", true, false, std::nullopt, "数据错误,审核失败! \n错误信息：审核语句为空"},
+      {"empty statement", true, false, std::string(),
+       "数据错误,审核失败! \n错误信息：审核语句为空"},
+      {"unsaved new bill", false, false, std::string("update x"), "单据尚未保存，不能审核！"},
+      {"unsaved edits", true, true, std::string("update x"), "单据尚未保存，不能审核！"},
+  };
+  for (const auto& c : cases) {
+    auto* w = c.saved ? saved_bill() : open<w_host_test_bill>("w_host_test_bill");
+    if (c.edit_after_save) w->dw_1->edit(1, "c_bill_sum", "7");
+    EXPECT_EQ(w->wf_approve_sheet(c.statement), -1) << c.id;
+    EXPECT_EQ(last_message(), c.message) << c.id;
+    rt.close(*w);
+  }
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master where c_approve_tag = '1'"), "0");
+
+  // After ue_new the previous bill's number stays in is_sheetno, but the
+  // entry page shows a new bill: refused.
+  w_host_test_bill* w = saved_bill();
+  const std::string number = w->is_sheetno;
+  w->trigger_event("ue_new");
+  EXPECT_EQ(w->is_sheetno, number);
+  EXPECT_EQ(w->wf_approve_sheet(w->approval_sql()), -1);
+  EXPECT_EQ(last_message(), "单据尚未保存，不能审核！");
+
+  // No answer to the confirmation but No: nothing happens.
+  w_host_test_bill* v = saved_bill();
+  services->queue_answer("no");
+  EXPECT_EQ(v->wf_approve_sheet(v->approval_sql()), 0);
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master where c_approve_tag = '1'"), "0");
+
+  // A statement the database refuses: its text, rolled back.
+  services->queue_answer("yes");
+  EXPECT_EQ(v->wf_approve_sheet(std::string("update no_such_table set x = 1")), -1);
+  EXPECT_EQ(last_message().rfind("数据错误,审核失败! \n错误信息：", 0), 0u);
+  EXPECT_FALSE(tx.has_pending_writes());
+}
+
+TEST_F(ParentBillTest, RightCheckAnswersFalseForAnOperatorWithoutTheRight) {
+  exec(
+      "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values ('0001', '别的', "
+      "2)");
+  ASSERT_EQ(tx.commit(), 0);
+  w_host_test_bill* w = saved_bill();
+  const std::size_t before = messages();
+  EXPECT_EQ(w->wf_approve_sheet(w->approval_sql()), 0);
+  EXPECT_EQ(messages(), before);  // no confirmation asked
+  EXPECT_FALSE(gfunc.of_check_grant("测试单据", 2));
+  EXPECT_TRUE(gfunc.of_check_grant("别的", 2));
+}
+
+TEST_F(ParentBillTest, NewBillQuestionAndCloseQuestionFollowTheSaveItem) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  services->queue_answer("cancel");
+  w->trigger_event("ue_new");
+  EXPECT_EQ(last_message(), "新增前是否保存本单据？");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S001");  // cancel keeps the bill
+  services->queue_answer("yes");
+  w->trigger_event("ue_new");
+  EXPECT_EQ(scalar("select c_supplier_no from t_host_test_master"), "S001");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "");
+
+  w->dw_1->edit(1, "c_supplier_no", "S002");
+  services->queue_answer("cancel");
+  EXPECT_EQ(rt.close(*w), -1);
+  EXPECT_EQ(last_message(), "数据已修改，是否保存？");
+  services->queue_answer("no");
+  EXPECT_EQ(rt.close(*w), 1);
+}
+
+TEST_F(ParentBillTest, DeleteSheetRemovesAStoredUnapprovedBill) {
+  w_host_test_bill* w = saved_bill();
+  services->queue_answer("no");
+  w->trigger_event("ue_deletesheet");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "1");
+  services->queue_answer("yes");
+  w->trigger_event("ue_deletesheet");
+  EXPECT_EQ(last_message(), "确定删除本单据吗？");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail"), "0");
+  EXPECT_EQ(w->is_optype, "ADD");
+  EXPECT_EQ(w->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), "");
+}
+
+TEST_F(ParentBillTest, ZeroLineFilterPrintPermissionAndLines) {
+  w_host_test_bill* w = saved_bill();
+  w->trigger_event("ue_insert");
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 3);
+  EXPECT_EQ(w->wf_filter_iszero(), 1);
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 2);  // the new zero line is filtered out
+
+  EXPECT_EQ(w->wf_allow_print(), -1);  // setting missing: approval needed
+  w->trigger_event("ue_print");
+  EXPECT_EQ(last_message(),
+            "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
+  exec(
+      "insert into t_system_setup (c_system_var_id, c_system_var_value) values "
+      "('print_need_approve', '0')");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(w->wf_allow_print(), 1);
+  w->trigger_event("ue_print");
+  ASSERT_FALSE(services->print_requests().empty());
+  EXPECT_EQ(services->print_requests().back().layout, "dw_host_test_master");
+  EXPECT_EQ(services->print_requests().back().title, "测试单据");
+}
+
+TEST_F(ParentBillTest, PickerWritesThroughTheEditCycleOrTheButtonPath) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  services->queue_pick({"S002"});
+  EXPECT_EQ(w->wf_botton_select("cb_c_supplier_no", 1, "", ""), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S002");
+  EXPECT_TRUE(w->toolbar_enabled("保存"));  // itemchanged ran
+  ASSERT_EQ(w->paydate_calls().size(), 1u);
+  EXPECT_EQ(w->paydate_calls()[0], "c_supplier_no,1,S002");
+  services->queue_pick({"cancel"});
+  EXPECT_EQ(w->wf_botton_select("cb_c_supplier_no", 1, "", ""), 0);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S002");
+}
+
+TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
+  w_host_test_bill* w = saved_bill();
+  dw::LayoutBuilder up("dw_host_test_browse");
+  up.select(
+      "select c_bill_no, c_supplier_no from t_host_test_master where c_bill_no like :pattern and "
+      "c_operation_date between :d1 and :d2");
+  up.arg("pattern", dw::ColType::Char).arg("d1", dw::ColType::Datetime);
+  up.arg("d2", dw::ColType::Datetime);
+  up.column(dw::char_col("c_bill_no", 14)).column(dw::char_col("c_supplier_no", 8));
+  dw::LayoutRegistry::add(up.build());
+  w->dw_browse_up->set_dataobject("dw_host_test_browse");
+  w->dw_browse_detail->set_dataobject("dw_host_test_detail");
+  w->tab_1->selecttab(2);
+  EXPECT_EQ(w->dw_find->text_at(1, "date_to"), "2024-05-06 23:59:59");
+  EXPECT_EQ(w->dw_browse_up->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_browse_detail->dw().rowcount(), 2);
+  EXPECT_TRUE(w->dw_browse_up->visible);
+  EXPECT_FALSE(w->dw_1->visible);
+}
+
+}  // namespace
+}  // namespace fin::host

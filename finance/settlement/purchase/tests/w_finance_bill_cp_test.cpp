@@ -1,0 +1,307 @@
+// The purchase settlement window on a demo database: a new bill, the
+// supplier checks, the lines from the ledger, line editing, saving with
+// the operation log, approval with the zero lines removed, printing, the
+// detail view and the drill-down.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "finance/host/framework/globals.h"
+#include "finance/settlement/purchase/tests/purchase_fixture.h"
+
+namespace fin::settlement::cp_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class PurchaseBill : public PurchaseSession {};
+
+TEST_F(PurchaseBill, OpensOnANewStampedBill) {
+  w_finance_bill_cp& w = open_bill();
+  EXPECT_EQ(w.title, "供应商结算单");
+  EXPECT_EQ(w.is_optype, "ADD");
+  ASSERT_EQ(w.dw_1().dw().rowcount(), 1);
+  ASSERT_EQ(w.dw_2().dw().rowcount(), 1);
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_operation_id"), "0012");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_operation_date"), "2026-12-14 10:00:00");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_branch_no"), "01");
+  EXPECT_EQ(cell(w.dw_1(), 1, "t_supname"), "");
+  // The empty line carries the initial values of the detail object.
+  EXPECT_EQ(cell(w.dw_2(), 1, "c_discount"), "1");
+  EXPECT_EQ(cell(w.dw_2(), 1, "c_bill_sum"), "0");
+  EXPECT_EQ(cell(w.dw_2(), 1, "c_chr_selected"), "0");
+  EXPECT_TRUE(w.dw_2().dw().protected_at(1, "c_chr_selected"));
+  EXPECT_FALSE(w.dw_toolbar().of_get_property("商品", "visible").value_or(true));
+  EXPECT_FALSE(w.dw_toolbar().of_get_property("编辑", "visible").value_or(true));
+  EXPECT_EQ(w.dw_1().dw().taborder("c_branch_no"), 0);
+  EXPECT_EQ(w.dw_1().dw().taborder("c_supplier_no"), 5);
+  EXPECT_EQ(w.dw_2().dw().taborder("c_receipt_no"), 11);
+}
+
+TEST_F(PurchaseBill, SupplierCodeListsTheLedgerItems) {
+  struct Case {
+    const char* id;
+    const char* if_can_balance;
+    const char* pay_auto_set;
+    std::vector<std::string> receipts;
+    const char* sum_amount;
+    const char* rebate;
+    const char* header_paid;
+  };
+  const Case cases[] = {
+      {"every open item",
+       "0",
+       "0",
+       {"PI010000000101", "RO010000000102", "PI010000000103"},
+       "1700",
+       "34",
+       "0"},
+      {"due by the server clock", "1", "0", {"PI010000000101", "RO010000000102"}, "900", "18", "0"},
+      {"amounts filled in",
+       "0",
+       "1",
+       {"PI010000000101", "RO010000000102", "PI010000000103"},
+       "1700",
+       "34",
+       "1200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    setting("if_can_balance", c.if_can_balance);
+    setting("pay_auto_set", c.pay_auto_set);
+    w_finance_bill_cp& w = open_bill();
+    w.dw_1().edit(1, "c_supplier_no", "P001");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P001");
+    EXPECT_EQ(cell(w.dw_1(), 1, "t_supname"), "晨光文具有限公司");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_pay_way"), "CHK");
+    std::vector<std::string> receipts;
+    for (long r = 1; r <= w.dw_2().dw().rowcount(); ++r)
+      receipts.push_back(cell(w.dw_2(), r, "c_receipt_no"));
+    EXPECT_EQ(receipts, c.receipts);
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_sum_amount"), c.sum_amount);
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_dct_amount"), c.rebate);
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_bill_sum"), c.header_paid);
+    // The receipt's remark and agreed date; the branch cut to two letters.
+    EXPECT_EQ(cell(w.dw_2(), 1, "c_other3"), "十月文具进货");
+    EXPECT_EQ(cell(w.dw_2(), 1, "c_pay_date"), "2026-11-15 00:00:00");
+    EXPECT_EQ(cell(w.dw_2(), 2, "c_branch_no"), "01");
+    EXPECT_EQ(cell(w.dw_2(), 2, "c_pay_date"), "2026-12-14 10:00:00");
+    if (std::string(c.pay_auto_set) == "1") {
+      EXPECT_EQ(cell(w.dw_2(), 1, "c_bill_sum"), "500");
+      EXPECT_EQ(cell(w.dw_2(), 1, "c_bill_sum_native"), "500");
+    }
+    EXPECT_TRUE(w.dw_toolbar().of_get_property("保存", "enabled").value_or(false));
+    EXPECT_FALSE(w.dw_toolbar().of_get_property("审核", "enabled").value_or(true));
+    messages();
+    m_rt->close(w);
+  }
+}
+
+TEST_F(PurchaseBill, TieredRebateTakesTheRoundedRatio) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P002");
+  // 3000 against 1000, 2000, 5000, ...: ratios 3, 2, 1; the 5000 tier pays 3%.
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_sum_amount"), "3000");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_dct_amount"), "90");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_get_sum"), "2910");
+}
+
+TEST_F(PurchaseBill, RefusedSuppliersNeverStayInTheHeader) {
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ZZZZ", "该供应商编码不存在"},
+      {"P004", "供应商: P004 不是本部结算的供应商，不允许在本部结算。"},
+      {"P003", "当前供应商的所以业务已被冻结!"},
+      {"冰点", "当前供应商的所以业务已被冻结!"},  // found by name, then refused
+      {"P005", "当前供应商尚有结算单[CP012612010001]未审核，必须审核或删除该单才可以新建。"},
+      {"C101", "该供应商编码不存在"},  // a customer is no supplier
+  };
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  const long lines = static_cast<long>(w.dw_2().dw().rowcount());
+  messages();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(w.dw_1().edit(1, "c_supplier_no", c.typed), host::EditResult::refused);
+    EXPECT_THAT(messages(), ElementsAre(c.message));
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P001");
+    EXPECT_EQ(w.dw_2().dw().rowcount(), lines);
+  }
+}
+
+TEST_F(PurchaseBill, NameSearchStoresTheFoundCode) {
+  w_finance_bill_cp& w = open_bill();
+  EXPECT_EQ(w.dw_1().edit(1, "c_supplier_no", "cgwj"), host::EditResult::stored);
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P001");
+  EXPECT_EQ(w.is_no, "P001");
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 3);
+  messages();
+  // Two suppliers match "四季": refused although each would pass.
+  w_finance_bill_cp& other = open_bill();
+  other.dw_1().edit(1, "c_supplier_no", "四季");
+  EXPECT_THAT(messages(), ElementsAre("该供应商编码不存在"));
+}
+
+TEST_F(PurchaseBill, PickerPutsBackTheCodeOfARefusedSupplier) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  messages();
+  m_services->queue_pick({"P003"});
+  w.dw_1().click_button(1, "cb_c_supplier_no");
+  EXPECT_THAT(messages(), ElementsAre("当前供应商的所以业务已被冻结!"));
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P001");
+  m_services->queue_pick({"P002"});
+  w.dw_1().click_button(1, "cb_c_supplier_no");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P002");
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 2);
+}
+
+TEST_F(PurchaseBill, ACustomerCodeInTheHeaderIsRefusedByTheListing) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().setitem(1, "c_supplier_no", host::dw::Item("C101"));
+  w.trigger_event("ue_generate");
+  EXPECT_THAT(messages(), ElementsAre("收款单中只能选择或者输入已经存在的供应商，或者选择‘新增’"
+                                      "添加新的供应商！"));
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "");
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 0);
+}
+
+TEST_F(PurchaseBill, LineEditingChecksAndWarns) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  messages();
+  auto& lines = w.dw_2();
+  // Line 1: due 1000, paid before 500, unpaid 500.
+  EXPECT_EQ(lines.edit(1, "c_discount", "1.5"), host::EditResult::refused);
+  EXPECT_THAT(messages(), ElementsAre("折扣必须是数字，而且应该大于 0 小于等于 1 。"));
+  EXPECT_EQ(cell(lines, 1, "c_discount"), "1");
+  EXPECT_EQ(lines.edit(1, "c_discount", "0.85"), host::EditResult::stored);
+  EXPECT_EQ(cell(lines, 1, "c_discount"), "0.85");
+
+  lines.edit(1, "c_chr_selected", "1");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(cell(lines, 1, "c_bill_sum"), "500");
+  EXPECT_EQ(cell(lines, 1, "c_bill_sum_native"), "500");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_bill_sum"), "500");
+  lines.edit(1, "c_chr_selected", "0");
+  EXPECT_EQ(cell(lines, 1, "c_bill_sum"), "0");
+  EXPECT_EQ(cell(lines, 1, "c_bill_sum_native"), "500");
+
+  lines.edit(1, "c_other_sum", "250");
+  lines.edit(1, "c_bill_sum", "300");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(cell(lines, 1, "c_other_sum"), "200");
+  lines.edit(1, "c_bill_sum", "600");
+  EXPECT_THAT(messages(), ElementsAre("本张单据的现付金额大于未付金额"));
+  EXPECT_EQ(cell(lines, 1, "c_bill_sum"), "600");
+  EXPECT_EQ(cell(lines, 1, "c_other_sum"), "0");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_bill_sum"), "600");
+}
+
+TEST_F(PurchaseBill, SaveLogsOnlyWhatWasSavedAndApprovalDropsZeroLines) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  w.dw_2().edit(1, "c_chr_selected", "1");
+  w.dw_2().edit(3, "c_bill_sum", "800");
+  // A remark too long for its column makes the save fail: nothing is logged.
+  w.dw_2().edit(2, "c_other3", "一二三四五六七八九十一二三");
+  messages();
+  w.trigger_event("ue_save");
+  EXPECT_THAT(messages(), ElementsAre("数据保存失败！\n\n错误信息：string would be truncated"));
+  EXPECT_TRUE(records("oper_log").empty());
+  w.dw_2().edit(2, "c_other3", "短");
+  w.trigger_event("ue_save");
+  EXPECT_TRUE(messages().empty());
+  ASSERT_EQ(records("oper_log").size(), 1u);
+  EXPECT_EQ(records("oper_log")[0]->field("action"), "保存：供应商结算单");
+  const std::string bill = w.is_sheetno;
+  EXPECT_EQ(bill.substr(0, 10), "CP01261214");
+  EXPECT_EQ(query("select count(*) from t_finance_recpay_detail where c_bill_no = '" + bill + "'"),
+            "3");
+  messages();
+
+  m_services->queue_answer("yes");
+  w.trigger_event("ue_approve");
+  EXPECT_THAT(messages(), ElementsAre("确认审核生效吗？", "审核成功！"));
+  EXPECT_EQ(query("select count(*) from t_finance_recpay_detail where c_bill_no = '" + bill + "'"),
+            "2");
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 2);
+  EXPECT_EQ(query("select c_approve_tag || c_affirm_man || c_work_date from "
+                  "t_finance_recpay_gx_master where c_bill_no = '" +
+                  bill + "'"),
+            "10012"
+            "2026-12-14 10:00:00");
+
+  // Approved: the detail prints.
+  w.trigger_event("ue_printdetail");
+  ASSERT_EQ(m_services->print_requests().size(), 1u);
+  const auto& printed = m_services->print_requests().back();
+  EXPECT_EQ(printed.layout, "dw_finance_cp_detail_print");
+  EXPECT_EQ(printed.title, "供应商结算单");
+  EXPECT_EQ(printed.rows.size(), 2u);
+}
+
+TEST_F(PurchaseBill, ABillOfZeroIsNotApproved) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  w.trigger_event("ue_save");
+  messages();
+  w.trigger_event("ue_approve");
+  EXPECT_THAT(messages(), ElementsAre("单据金额为零，不允许审核!"));
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 3);
+  EXPECT_EQ(w.dw_2().dw().filteredcount(), 0);
+  // Not approved yet: printing is refused.
+  w.trigger_event("ue_printdetail");
+  EXPECT_THAT(messages(), ElementsAre("单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]"
+                                      "中关闭此提示信息。)"));
+}
+
+TEST_F(PurchaseBill, NewBillAsksToSaveAChangedOne) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  messages();
+  m_services->queue_answer("cancel");
+  w.trigger_event("ue_new");
+  EXPECT_THAT(messages(), ElementsAre("新增前是否保存本单据？"));
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 3);
+  m_services->queue_answer("no");
+  w.trigger_event("ue_new");
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 1);
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
+}
+
+TEST_F(PurchaseBill, DrillDownOpensTheSourceWindow) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  w.dw_2().scrolltorow(1);
+  m_rt->act([&] {
+    host::EventArgs args{0LL, 0LL, 1LL, host::DwoRef{"c_receipt_no"}};
+    w.dw_2().trigger_event_ref("doubleclicked", args);
+  });
+  const auto failed = records("open-failed");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0]->field("class"), "w_stock_bill_pi");
+  EXPECT_EQ(failed[0]->field("parm"), "PI010000000101/PI");
+  messages();
+  w.wf_sheet_op("SO0100000001");
+  EXPECT_THAT(messages(), ElementsAre("当前窗口没有明细单据(如期初帐款单), 不能打开!"));
+}
+
+TEST_F(PurchaseBill, DetailViewToggles) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().height = 600;
+  w.st_1().height = 1400;
+  w.trigger_event("ue_showdetail");
+  EXPECT_EQ(w.dw_1().height, 400);
+  EXPECT_EQ(w.dw_2().y, 410);
+  EXPECT_EQ(w.dw_2().height, 985);
+  EXPECT_TRUE(w.is_showdetail);
+  w.trigger_event("ue_showdetail");
+  EXPECT_EQ(w.dw_1().height, 600);
+  EXPECT_FALSE(w.dw_2().visible);
+}
+
+}  // namespace
+}  // namespace fin::settlement::cp_test
