@@ -4,18 +4,17 @@
 // dotted path.
 #include "finance/host/driver/live_session.h"
 
-#include "finance/host/driver/test_window.h"
-
 #include <filesystem>
 #include <sstream>
 
+#include "finance/host/driver/demo_window.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/dw_control.h"
+#include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/toolbar.h"
-#include "finance/host/framework/tx_port.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/clock.h"
 #include "finance/host/svc/services.h"
@@ -42,10 +41,10 @@ std::string params_text(const dw::SqlParams& params) {
 }
 
 // The DataWindows' port onto sqlca, recording every statement with its
-// bound values in the transcript.
+// bound values in the transcript. REQUIRES: `inner` outlives it.
 class RecordingPort : public dw::DbPort {
  public:
-  RecordingPort(sql::Transaction& tx, Transcript& transcript) : m_port(tx), m_log(transcript) {}
+  RecordingPort(dw::DbPort& inner, Transcript& transcript) : m_port(inner), m_log(transcript) {}
 
   bool select(const std::string& sql, const dw::SqlParams& params,
               std::vector<std::vector<dw::Item>>& rows) override {
@@ -70,7 +69,7 @@ class RecordingPort : public dw::DbPort {
   void set_error(const dw::DbError& e) override { m_port.set_error(e); }
 
  private:
-  TransactionPort m_port;
+  dw::DbPort& m_port;
   Transcript& m_log;
 };
 
@@ -121,7 +120,7 @@ struct LiveSession::Impl {
   sql::Transaction tx;
   Runtime runtime;
   svc::Services services{runtime};
-  RecordingPort port{tx, runtime.transcript()};
+  std::unique_ptr<RecordingPort> port;
   Window* current = nullptr;
   std::size_t seen_records = 0;
   std::size_t seen_prints = 0;
@@ -135,7 +134,10 @@ struct LiveSession::Impl {
       runtime.close(w);
       if (runtime.windows().size() == before) break;  // kept open by closequery
     }
-    if (bound) reset_globals();
+    if (bound) {
+      unbind_session();
+      reset_globals();
+    }
     tx.disconnect();
   }
 
@@ -365,18 +367,23 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   }
   s.services.set_transaction(&s.tx);
   reset_globals();
-  HostSession& h = host();
-  h.runtime = &s.runtime;
-  h.services = &s.services;
-  h.sqlca = &s.tx;
-  h.sqlca_port = &s.port;
+  register_framework(s.runtime);
+  bind_session(s.runtime, &s.services, &s.tx);
+  // The DataWindows reach sqlca through the recording port, so their
+  // statements show in the transcript.
+  if (host().sqlca_port != nullptr) {
+    s.port = std::make_unique<RecordingPort>(*host().sqlca_port, s.runtime.transcript());
+    host().sqlca_port = s.port.get();
+  }
   s.bound = true;
-  register_host_menus(s.runtime.classes());
-  register_test_window(s.runtime);
+  register_demo_window(s.runtime);
 
+  // The host's boxes carry the application's title; the console host has no
+  // application of its own, so its boxes take the services' title.
+  if (gvar.apptitle.empty()) gvar.apptitle = s.services.apptitle;
   // The demo data's first operator and head-office branch unless told.
   s.login(options.operator_id.empty() ? "0001" : options.operator_id,
-            options.branch.empty() ? "00" : options.branch);
+          options.branch.empty() ? "00" : options.branch);
   if (!options.today.empty()) s.set_clock("today", options.today);
   if (!options.now.empty()) s.set_clock("now", options.now);
   // The server's clock follows the client's in a script run unless set.

@@ -40,13 +40,27 @@ bool is_check(CommandKind k) {
 
 }  // namespace
 
+// One transcript line per record: line breaks in texts show as "\n", as a
+// script writes them.
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void write_record(std::ostream& out, const RecordLine& r) {
   out << "    " << pad_to(r.label, 8, Align::left) << " ";
   if (r.kind == RecordLine::Kind::message) {
-    out << r.title << ": " << r.text;
-    if (!r.detail.empty()) out << "  " << r.detail;
+    out << one_line(r.title) << ": " << one_line(r.text);
+    if (!r.detail.empty()) out << "  " << one_line(r.detail);
   } else {
-    out << r.detail;
+    out << one_line(r.detail);
   }
   out << "\n";
   for (const std::string& line : r.body) out << "      | " << line << "\n";

@@ -63,11 +63,12 @@ bool tokenize(std::string_view text, std::vector<Arg>& out, std::string& error) 
           break;
         }
         if (c == '\\') {
-          if (i >= text.size() || (text[i] != '"' && text[i] != '\\')) {
-            error = "unknown escape in quoted argument (only \\\" and \\\\ are allowed)";
+          if (i >= text.size() || (text[i] != '"' && text[i] != '\\' && text[i] != 'n')) {
+            error = "unknown escape in quoted argument (\\\", \\\\ and \\n are allowed)";
             return false;
           }
-          c = text[i++];
+          c = text[i] == 'n' ? '\n' : text[i];
+          ++i;
         }
         arg.text.push_back(c);
       }

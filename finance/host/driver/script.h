@@ -1,7 +1,7 @@
 // Session scripts: the line language that `finhost run` plays and `finhost
 // shell` reads at its prompt. One command per line; `#` outside quotes starts
-// a comment; an argument with blanks is written in double quotes ("\"" and
-// "\\" escape inside them).
+// a comment; an argument with blanks is written in double quotes ("\"",
+// "\\" and "\n" escape inside them).
 //
 // Parsing is complete before anything is played: a script with a bad line is
 // reported line by line and never half-run. The parser checks the shape of

@@ -87,8 +87,8 @@ void BM_RetrieveDataWindow(benchmark::State& state) {
     benchmark::DoNotOptimize(dw.retrieve());
   }
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
-  // Bytes a retrieved row holds: the row record, its cells and text beyond
-  // the small-string buffer.
+  // Bytes a retrieved row holds: the row record, its cells (texts of up to 22
+  // bytes live inside the cell) and its id in the primary buffer.
   size_t bytes = sizeof(Row) + 17 * sizeof(Item) + sizeof(uint32_t);
   state.counters["bytes_per_row"] = static_cast<double>(bytes);
 }

@@ -29,7 +29,8 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 bool Row::any_modified() const {
-  return std::find(modified.begin(), modified.end(), true) != modified.end();
+  return changes && std::find(changes->modified.begin(), changes->modified.end(), true) !=
+                        changes->modified.end();
 }
 
 uint32_t RowStore::alloc(Row&& r) {
@@ -419,6 +420,10 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
     r.status = next_status(RowStatus::New, RowEvent::Retrieved);
     p.push_back(m_store->alloc(std::move(r)));
   }
+  // The filter and sort in force apply to the new rows; the count is what
+  // the primary buffer shows.
+  if (m_filter) filter();
+  if (!m_sort.empty()) sort();
   m_current_row = -1;
   set_current_row(p.empty() ? 0 : 1);
   return static_cast<int64_t>(p.size());
@@ -526,11 +531,9 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
   const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
   auto v = convert_to_column(value, col.type, col.scale, keep);
   if (!v) return -1;
-  if (!r.original && (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified))
-    r.original = std::make_unique<std::vector<Item>>(r.values);
+  if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
   r.values[static_cast<size_t>(column)] = std::move(*v);
-  if (r.modified.empty()) r.modified.assign(m_layout->columns.size(), false);
-  r.modified[static_cast<size_t>(column)] = true;
+  r.set_modified(column, true);
   r.status = next_status(r.status, RowEvent::ItemSet);
   // Identity values read back by an earlier update belong to that update only.
   std::erase_if(m_store->pending_identity, [id](const auto& p) { return p.id == id; });
@@ -568,7 +571,7 @@ RowStatus DataWindow::getitemstatus(int64_t row, std::string_view column, Buffer
   if (column.empty() || column == "0") return r.status;
   int c = column_index(column);
   if (c < 0) return RowStatus::NotModified;
-  bool mod = !r.modified.empty() && r.modified[static_cast<size_t>(c)];
+  bool mod = r.item_modified(c);
   return mod ? RowStatus::DataModified : RowStatus::NotModified;
 }
 
@@ -580,15 +583,14 @@ int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffe
   if (column.empty() || column == "0") {
     switch (status) {
       case RowStatus::NotModified:
-        r.modified.clear();
-        r.original.reset();
+        r.clear_changes();
         r.status = next_status(r.status, RowEvent::ForceNotModified);
         break;
       case RowStatus::DataModified:
         r.status = next_status(r.status, RowEvent::ForceDataModified);
         break;
       case RowStatus::New:
-        r.modified.clear();
+        r.clear_modified();
         r.status = next_status(r.status, RowEvent::ForceNew);
         break;
       case RowStatus::NewModified:
@@ -600,15 +602,13 @@ int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffe
   int c = column_index(column);
   if (c < 0) return -1;
   if (status == RowStatus::NotModified) {
-    if (!r.modified.empty()) r.modified[static_cast<size_t>(c)] = false;
+    r.set_modified(c, false);
     if (!r.any_modified()) r.status = next_status(r.status, RowEvent::ItemsCleared);
     return 1;
   }
   if (status == RowStatus::DataModified) {
-    if (!r.original && r.status == RowStatus::NotModified)
-      r.original = std::make_unique<std::vector<Item>>(r.values);
-    if (r.modified.empty()) r.modified.assign(m_layout->columns.size(), false);
-    r.modified[static_cast<size_t>(c)] = true;
+    if (r.status == RowStatus::NotModified) r.keep_original();
+    r.set_modified(c, true);
     r.status = next_status(r.status, RowEvent::ItemSet);
     return 1;
   }
@@ -757,9 +757,9 @@ DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view colu
   if (c < 0 || id == kNoRow) return s;
   const Row& r = m_store->rows[id];
   s.value = r.values[static_cast<size_t>(c)];
-  s.item_modified = !r.modified.empty() && r.modified[static_cast<size_t>(c)];
+  s.item_modified = r.item_modified(c);
   s.status = r.status;
-  s.had_original = r.original != nullptr;
+  s.had_original = r.has_original();
   s.original = r.original_value(c);
   return s;
 }
@@ -770,8 +770,8 @@ void DataWindow::restore(int64_t row, std::string_view column, const CellSnapsho
   if (c < 0 || id == kNoRow) return;
   Row& r = m_store->rows[id];
   r.values[static_cast<size_t>(c)] = s.value;
-  if (!r.modified.empty()) r.modified[static_cast<size_t>(c)] = s.item_modified;
-  if (!s.had_original && !r.any_modified()) r.original.reset();
+  r.set_modified(c, s.item_modified);
+  if (!s.had_original && !r.any_modified() && r.changes) r.changes->original.clear();
   r.status = s.status;
 }
 

@@ -166,7 +166,7 @@ int64_t DataWindow::importfile(const std::string& path) {
     Row r;
     r.values = std::move(values);
     r.status = next_status(next_status(RowStatus::New, RowEvent::Inserted), RowEvent::ItemSet);
-    r.modified.assign(cols.size(), true);
+    for (size_t c = 0; c < cols.size(); ++c) r.set_modified(static_cast<int>(c), true);
     p.push_back(m_store->alloc(std::move(r)));
   }
   if (was_empty && !p.empty()) set_current_row(1);

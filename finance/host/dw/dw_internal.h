@@ -15,20 +15,43 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
+// What changed in a row since it was retrieved; allocated at the first change.
+struct RowChanges {
+  std::vector<Item> original;  // the values as retrieved; empty for an inserted row
+  std::vector<bool> modified;  // per column; empty when no item is modified
+};
+
 struct Row {
   std::vector<Item> values;
-  // The values as retrieved, copied at the first change of a retrieved row;
-  // null while they equal `values`.
-  std::unique_ptr<std::vector<Item>> original;
-  std::vector<bool> modified;  // per column; empty when no item is modified
-  RowStatus status = RowStatus::New;
+  std::unique_ptr<RowChanges> changes;
   uint64_t seq = 0;  // keeps the original relative order through filters
+  RowStatus status = RowStatus::New;
   bool selected = false;
   bool live = false;
 
+  bool has_original() const { return changes && !changes->original.empty(); }
   const Item& original_value(int c) const {
-    return original ? (*original)[static_cast<size_t>(c)] : values[static_cast<size_t>(c)];
+    return has_original() ? changes->original[static_cast<size_t>(c)]
+                          : values[static_cast<size_t>(c)];
   }
+  // Keeps the values as they are now as the original ones, once.
+  void keep_original() {
+    if (!changes) changes = std::make_unique<RowChanges>();
+    if (changes->original.empty()) changes->original = values;
+  }
+  bool item_modified(int c) const {
+    return changes && !changes->modified.empty() && changes->modified[static_cast<size_t>(c)];
+  }
+  void set_modified(int c, bool on) {
+    if (!on && !changes) return;
+    if (!changes) changes = std::make_unique<RowChanges>();
+    if (changes->modified.empty()) changes->modified.assign(values.size(), false);
+    changes->modified[static_cast<size_t>(c)] = on;
+  }
+  void clear_modified() {
+    if (changes) changes->modified.clear();
+  }
+  void clear_changes() { changes.reset(); }
   bool any_modified() const;
 };
 

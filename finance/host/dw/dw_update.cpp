@@ -112,7 +112,7 @@ int DataWindow::update(bool accept, bool resetflag) {
       bool is_new = r.status == RowStatus::NewModified;
       if (!is_new && r.status != RowStatus::DataModified) continue;
       for (int c : inserted) {
-        bool written = is_new || (!r.modified.empty() && r.modified[static_cast<size_t>(c)]);
+        bool written = is_new || r.item_modified(c);
         if (written && too_long(r, c)) {
           fail({kTruncatedCode, "string would be truncated"}, std::string(), b,
                static_cast<int64_t>(i + 1));
@@ -180,7 +180,7 @@ int DataWindow::update(bool accept, bool resetflag) {
         std::vector<std::string> names;
         std::vector<Item> values;
         for (int c : inserted) {
-          if (r.modified.empty() || !r.modified[static_cast<size_t>(c)]) continue;
+          if (!r.item_modified(c)) continue;
           names.push_back(cols[static_cast<size_t>(c)].db_column());
           values.push_back(r.values[static_cast<size_t>(c)]);
         }
@@ -229,8 +229,7 @@ int DataWindow::resetupdate() {
       // A row inserted and never set stays New: it was not written.
       if (r.status == RowStatus::New) continue;
       r.status = next_status(r.status, RowEvent::Saved);
-      r.modified.clear();
-      r.original.reset();
+      r.clear_changes();
     }
   for (uint32_t id : st.buf(Buffer::Delete)) st.release(id);
   st.buf(Buffer::Delete).clear();

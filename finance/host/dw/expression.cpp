@@ -124,7 +124,8 @@ enum class NumKind { None, Dec, Dbl };
 
 // Arithmetic is exact on decimals; a double operand makes it double.
 Item arith(char op, const Item& a, const Item& b) {
-  if (op == '+' && a.is_string() && b.is_string()) return Item(a.str() + b.str());
+  if (op == '+' && a.is_string() && b.is_string())
+    return Item(std::string(a.str()) + std::string(b.str()));
   if (!a.is_number() || !b.is_number()) return Item();
   if (a.is_double() || b.is_double()) {
     double x = *a.as_double(), y = *b.as_double();

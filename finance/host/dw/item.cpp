@@ -59,11 +59,11 @@ int days_in_month(int y, int m) {
 Decimal Decimal::normalized() const {
   Decimal d = *this;
   // Keep at most 28 significant digits and 28 places.
-  int excess = digit_count(uabs(d.m_mantissa)) - kMaxDigits;
+  int excess = digit_count(uabs(d.mant())) - kMaxDigits;
   if (d.m_scale > kMaxScale) excess = std::max(excess, d.m_scale - kMaxScale);
   if (excess > 0) {
     int drop = std::min<int>(excess, d.m_scale);
-    d.m_mantissa = drop_digits(d.m_mantissa, drop);
+    d.set_mant(drop_digits(d.mant(), drop));
     d.m_scale = static_cast<int8_t>(d.m_scale - drop);
   }
   return d;
@@ -121,12 +121,12 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   Decimal d(neg ? -m : m, 0);
   if (scale > 60) return Decimal();
   if (scale > kMaxScale) {
-    d.m_mantissa = drop_digits(d.m_mantissa, scale - kMaxScale);
+    d.set_mant(drop_digits(d.mant(), scale - kMaxScale));
     scale = kMaxScale;
   }
   d.m_scale = static_cast<int8_t>(scale);
   d = d.normalized();
-  if (digit_count(uabs(d.m_mantissa)) - d.m_scale > kMaxDigits) return std::nullopt;
+  if (digit_count(uabs(d.mant())) - d.m_scale > kMaxDigits) return std::nullopt;
   return d;
 }
 
@@ -154,13 +154,13 @@ double Decimal::to_double() const {
 }
 
 int64_t Decimal::to_int() const {
-  i128 q = m_mantissa / static_cast<i128>(pow10(m_scale));
+  i128 q = mant() / static_cast<i128>(pow10(m_scale));
   return static_cast<int64_t>(q);
 }
 
 std::string Decimal::to_fixed(int places) const {
   Decimal r = rounded(places);
-  u128 a = uabs(r.m_mantissa);
+  u128 a = uabs(r.mant());
   std::string digits;
   do {
     digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(a % 10)));
@@ -173,14 +173,14 @@ std::string Decimal::to_fixed(int places) const {
   }
   while (static_cast<int>(digits.size()) <= sc) digits.insert(digits.begin(), '0');
   if (sc > 0) digits.insert(digits.end() - sc, '.');
-  if (r.m_mantissa < 0) digits.insert(digits.begin(), '-');
+  if (r.mant() < 0) digits.insert(digits.begin(), '-');
   return digits;
 }
 
 std::string Decimal::to_string() const {
   Decimal d = *this;
-  while (d.m_scale > 0 && d.m_mantissa % 10 == 0) {
-    d.m_mantissa /= 10;
+  while (d.m_scale > 0 && d.mant() % 10 == 0) {
+    d.set_mant(d.mant() / 10);
     --d.m_scale;
   }
   return d.to_fixed(d.m_scale);
@@ -191,7 +191,7 @@ Decimal Decimal::rounded(int places) const {
     Decimal d = *this;
     return d;
   }
-  return Decimal(drop_digits(m_mantissa, m_scale - places), places);
+  return Decimal(drop_digits(mant(), m_scale - places), places);
 }
 
 namespace {
@@ -208,7 +208,7 @@ void align(const Decimal& a, const Decimal& b, i128& ma, i128& mb, int& scale,
 }  // namespace
 
 struct DecimalAccess {
-  static i128 m(const Decimal& d) { return d.m_mantissa; }
+  static i128 m(const Decimal& d) { return d.mant(); }
   static int s(const Decimal& d) { return d.m_scale; }
 };
 
@@ -223,28 +223,28 @@ Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
 
 Decimal operator*(const Decimal& a, const Decimal& b) {
   // Reduce operands so that the product fits: each keeps at most 28 digits.
-  u128 ua = uabs(a.m_mantissa), ub = uabs(b.m_mantissa);
+  u128 ua = uabs(a.mant()), ub = uabs(b.mant());
   int da = digit_count(ua), db = digit_count(ub);
   Decimal x = a, y = b;
   while (da + db > 37) {  // product must stay below 10^38
     if (da >= db && x.m_scale > 0) {
-      x.m_mantissa = drop_digits(x.m_mantissa, 1);
+      x.set_mant(drop_digits(x.mant(), 1));
       --x.m_scale;
       --da;
     } else if (y.m_scale > 0) {
-      y.m_mantissa = drop_digits(y.m_mantissa, 1);
+      y.set_mant(drop_digits(y.mant(), 1));
       --y.m_scale;
       --db;
     } else {
       break;  // integral overflow: clamp by keeping what we have
     }
   }
-  return Decimal(x.m_mantissa * y.m_mantissa, x.m_scale + y.m_scale).normalized();
+  return Decimal(x.mant() * y.mant(), x.m_scale + y.m_scale).normalized();
 }
 
 Decimal Decimal::divide(const Decimal& a, const Decimal& b) {
-  bool neg = (a.m_mantissa < 0) != (b.m_mantissa < 0);
-  u128 n = uabs(a.m_mantissa), d = uabs(b.m_mantissa);
+  bool neg = (a.mant() < 0) != (b.mant() < 0);
+  u128 n = uabs(a.mant()), d = uabs(b.mant());
   // value = (n / d) * 10^(b.scale - a.scale)
   int scale = a.m_scale - b.m_scale;
   u128 q = n / d, r = n % d;
@@ -268,7 +268,7 @@ Decimal Decimal::divide(const Decimal& a, const Decimal& b) {
 }
 
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
-  if (a.m_scale == b.m_scale) return a.m_mantissa <=> b.m_mantissa;
+  if (a.m_scale == b.m_scale) return a.mant() <=> b.mant();
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
@@ -364,7 +364,7 @@ std::optional<double> Item::as_double() const {
 
 std::optional<std::string> Item::as_text() const {
   if (is_null()) return std::nullopt;
-  if (is_string()) return str();
+  if (is_string()) return std::string(str());
   if (is_decimal()) return dec().to_string();
   if (is_long()) return std::to_string(lng());
   if (is_double()) {

@@ -11,6 +11,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +43,11 @@ class Decimal {
   std::string to_fixed(int places) const;
 
   Decimal rounded(int places) const;  // half away from zero
-  bool is_zero() const { return m_mantissa == 0; }
-  bool is_negative() const { return m_mantissa < 0; }
+  bool is_zero() const { return m_lo == 0 && m_hi == 0; }
+  bool is_negative() const { return m_hi < 0; }
   int scale() const { return m_scale; }
 
-  Decimal operator-() const { return Decimal(-m_mantissa, m_scale); }
+  Decimal operator-() const { return Decimal(-mant(), m_scale); }
   friend Decimal operator+(const Decimal& a, const Decimal& b);
   friend Decimal operator-(const Decimal& a, const Decimal& b);
   friend Decimal operator*(const Decimal& a, const Decimal& b);
@@ -58,10 +59,20 @@ class Decimal {
 
  private:
   friend struct DecimalAccess;
-  constexpr Decimal(Int128 m, int s) : m_mantissa(m), m_scale(static_cast<int8_t>(s)) {}
+  // The mantissa is kept in two words so that a cell needs no 16-byte alignment.
+  constexpr Decimal(Int128 m, int s)
+      : m_lo(static_cast<uint64_t>(m)),
+        m_hi(static_cast<int64_t>(m >> 64)),
+        m_scale(static_cast<int8_t>(s)) {}
+  constexpr Int128 mant() const { return (static_cast<Int128>(m_hi) << 64) | m_lo; }
+  constexpr void set_mant(Int128 m) {
+    m_lo = static_cast<uint64_t>(m);
+    m_hi = static_cast<int64_t>(m >> 64);
+  }
   Decimal normalized() const;
 
-  Int128 m_mantissa = 0;
+  uint64_t m_lo = 0;
+  int64_t m_hi = 0;
   int8_t m_scale = 0;
 };
 
@@ -86,6 +97,71 @@ struct DateTime {
   friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };
 
+// The text of a cell: up to 22 bytes inside the cell, longer text on the heap,
+// so that a cell stays small. Intentionally copyable.
+class CellText {
+ public:
+  CellText() noexcept { m_buf[kTag] = 0; }
+  explicit CellText(std::string_view s) { assign(s); }
+  CellText(const CellText& o) { assign(o.view()); }
+  CellText(CellText&& o) noexcept {
+    std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+    o.m_buf[kTag] = 0;
+  }
+  CellText& operator=(const CellText& o) {
+    if (this != &o) {
+      CellText copy(o);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  CellText& operator=(CellText&& o) noexcept {
+    if (this != &o) {
+      release();
+      std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+      o.m_buf[kTag] = 0;
+    }
+    return *this;
+  }
+  ~CellText() { release(); }
+
+  std::string_view view() const {
+    if (static_cast<unsigned char>(m_buf[kTag]) != kHeap)
+      return std::string_view(m_buf, static_cast<size_t>(m_buf[kTag]));
+    const char* p;
+    size_t n;
+    std::memcpy(&p, m_buf, sizeof p);
+    std::memcpy(&n, m_buf + sizeof p, sizeof n);
+    return std::string_view(p, n);
+  }
+  friend bool operator==(const CellText& a, const CellText& b) { return a.view() == b.view(); }
+
+ private:
+  static constexpr size_t kTag = 23;
+  static constexpr unsigned char kHeap = 0xFF;
+  void assign(std::string_view s) {
+    if (s.size() < kTag) {
+      std::memcpy(m_buf, s.data(), s.size());
+      m_buf[kTag] = static_cast<char>(s.size());
+      return;
+    }
+    char* p = new char[s.size()];
+    std::memcpy(p, s.data(), s.size());
+    size_t n = s.size();
+    std::memcpy(m_buf, &p, sizeof p);
+    std::memcpy(m_buf + sizeof p, &n, sizeof n);
+    m_buf[kTag] = static_cast<char>(kHeap);
+  }
+  void release() noexcept {
+    if (static_cast<unsigned char>(m_buf[kTag]) != kHeap) return;
+    char* p;
+    std::memcpy(&p, m_buf, sizeof p);
+    delete[] p;
+    m_buf[kTag] = 0;
+  }
+  alignas(8) char m_buf[24];
+};
+
 // Column types of a layout.
 enum class ColType : uint8_t { Char, Decimal, Long, Datetime, Date };
 
@@ -93,8 +169,9 @@ enum class ColType : uint8_t { Char, Decimal, Long, Datetime, Date };
 class Item {
  public:
   Item() = default;
-  Item(std::string s) : m_v(std::move(s)) {}
-  Item(const char* s) : m_v(std::string(s)) {}
+  Item(std::string_view s) : m_v(CellText(s)) {}
+  Item(const std::string& s) : m_v(CellText(s)) {}
+  Item(const char* s) : m_v(CellText(s)) {}
   Item(Decimal d) : m_v(d) {}
   Item(int64_t v) : m_v(v) {}
   Item(int v) : m_v(static_cast<int64_t>(v)) {}
@@ -103,7 +180,7 @@ class Item {
   Item(bool v) : m_v(v) {}
 
   bool is_null() const { return m_v.index() == 0; }
-  bool is_string() const { return std::holds_alternative<std::string>(m_v); }
+  bool is_string() const { return std::holds_alternative<CellText>(m_v); }
   bool is_decimal() const { return std::holds_alternative<Decimal>(m_v); }
   bool is_long() const { return std::holds_alternative<int64_t>(m_v); }
   bool is_double() const { return std::holds_alternative<double>(m_v); }
@@ -111,7 +188,7 @@ class Item {
   bool is_bool() const { return std::holds_alternative<bool>(m_v); }
   bool is_number() const { return is_decimal() || is_long() || is_double(); }
 
-  const std::string& str() const { return std::get<std::string>(m_v); }
+  std::string_view str() const { return std::get<CellText>(m_v).view(); }
   const Decimal& dec() const { return std::get<Decimal>(m_v); }
   int64_t lng() const { return std::get<int64_t>(m_v); }
   double dbl() const { return std::get<double>(m_v); }
@@ -127,7 +204,7 @@ class Item {
   friend bool operator==(const Item& a, const Item& b) = default;
 
  private:
-  std::variant<std::monostate, std::string, Decimal, int64_t, double, DateTime, bool> m_v;
+  std::variant<std::monostate, CellText, Decimal, int64_t, double, DateTime, bool> m_v;
 };
 
 // Converts a value to a column's type the way setitem stores it: text into a

@@ -15,7 +15,7 @@ sql::SqlValue to_sql(const Item& v) {
   // Decimals travel as the nearest double; the column's scale keeps them exact.
   if (v.is_decimal() || v.is_double()) return sql::SqlValue::real(*v.as_double());
   if (v.is_datetime()) return sql::SqlValue::text(v.dt().to_string());
-  return sql::SqlValue::text(v.str());
+  return sql::SqlValue::text(std::string(v.str()));
 }
 
 Item from_sql(const sql::SqlValue& v) {
@@ -70,17 +70,20 @@ sql::Params positional_params(const std::string& text, const SqlParams& params) 
 
 bool SqlcaPort::select(const std::string& text, const SqlParams& params,
                        std::vector<std::vector<Item>>& rows) {
-  sql::ResultSet rs;
-  if (m_tx->query(text, positional_params(text, params), rs) != sql::kSqlOk) return false;
+  // Row by row through a cursor, so that the rows exist once, as cells.
+  sql::Cursor cursor(*m_tx, text);
+  if (cursor.open(positional_params(text, params)) != sql::kSqlOk) return false;
   rows.clear();
-  rows.reserve(rs.rows.size());
-  for (const auto& r : rs.rows) {
+  sql::Row row;
+  long rc;
+  while ((rc = cursor.fetch(row)) == sql::kSqlOk) {
     std::vector<Item> cells;
-    cells.reserve(r.size());
-    for (const auto& v : r) cells.push_back(from_sql(v));
+    cells.reserve(row.size());
+    for (const auto& v : row) cells.push_back(from_sql(v));
     rows.push_back(std::move(cells));
   }
-  return true;
+  if (rc != sql::kSqlNotFound) return false;
+  return cursor.close() == sql::kSqlOk;
 }
 
 bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long long& changed) {

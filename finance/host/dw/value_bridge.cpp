@@ -54,7 +54,7 @@ Value to_value(const Item& item, ColType type) {
 
 Value to_value(const Item& item) {
   if (item.is_null()) return Value();
-  if (item.is_string()) return Value(item.str());
+  if (item.is_string()) return Value(std::string(item.str()));
   if (item.is_decimal()) return Value(to_host_decimal(item.dec()));
   if (item.is_long()) {
     int64_t n = item.lng();

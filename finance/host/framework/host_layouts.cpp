@@ -62,11 +62,6 @@ ColumnDef constant(std::string name, int length = 255) {
   return c;
 }
 
-ColumnDef with_initial(ColumnDef c, std::string initial) {
-  c.initial = std::move(initial);
-  return c;
-}
-
 // Master of a bill: every column of its table, updatable by c_bill_no,
 // entered in table order, with the display texts and picker buttons named.
 struct MasterSpec {
@@ -77,6 +72,7 @@ struct MasterSpec {
   std::vector<const char*> buttons;                           // picker buttons
   std::vector<const char*> dddw;                              // column:child:display:data
   const char* zero_test = "";
+  std::vector<const char*> exclude = {};  // table columns the layout leaves out
 };
 
 dw::LayoutBuilder master_layout(const MasterSpec& s) {
@@ -87,6 +83,10 @@ dw::LayoutBuilder master_layout(const MasterSpec& s) {
   out.select(def.select).update_table(def.update_table).arg("as_sheetno", ColType::Char);
   int tab = 10;
   for (ColumnDef c : def.columns) {
+    if (std::any_of(s.exclude.begin(), s.exclude.end(),
+                    [&](const char* x) { return c.name == x; })) {
+      continue;
+    }
     for (const auto& [col, init] : s.initials) {
       if (c.name == col) c.initial = init;
     }
@@ -305,7 +305,9 @@ void register_host_layouts() {
        {{"c_approve_tag", "0"}},
        {"t_supcust_t"},
        {},
-       {s_sup.c_str()}},
+       {s_sup.c_str()},
+       "",
+       {"c_branch_no"}},
       {"dw_finance_zp_master",
        "t_finance_recpay_master",
        {{"c_approve_tag", "0"},

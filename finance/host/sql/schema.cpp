@@ -79,9 +79,9 @@ ColumnDef parse_type(std::string_view name, std::string_view type) {
 }
 
 // "a, b type; c type2; …" → columns.
-std::vector<ColumnDef> columns(std::string_view spec) {
+std::vector<ColumnDef> columns(std::string_view notation) {
   std::vector<ColumnDef> out;
-  for (std::string_view group : split(spec, ';')) {
+  for (std::string_view group : split(notation, ';')) {
     std::size_t sp = group.find_last_of(' ');
     assert(sp != std::string_view::npos);
     std::string_view type = trim(group.substr(sp + 1));

@@ -3,6 +3,7 @@
 #include "finance/host/ui/object.h"
 
 #include <cassert>
+#include <unordered_set>
 
 #include "finance/host/ui/datawindow_control.h"
 #include "finance/host/ui/event.h"
@@ -16,12 +17,25 @@ std::uint64_t next_id() {
   return ++counter;
 }
 
+// Every object in existence; one script thread, so no lock.
+std::unordered_set<const Object*>& live_objects() {
+  static std::unordered_set<const Object*> live;
+  return live;
+}
+
 }  // namespace
 
 Object::Object(std::string class_name, std::string name)
-    : m_class_name(std::move(class_name)), m_name(std::move(name)), m_id(next_id()) {}
+    : m_class_name(std::move(class_name)), m_name(std::move(name)), m_id(next_id()) {
+  live_objects().insert(this);
+}
+
+bool Object::alive(const Object* object) {
+  return object != nullptr && live_objects().count(object) != 0;
+}
 
 Object::~Object() {
+  live_objects().erase(this);
   // Children go first, in reverse creation order, while this object is
   // still registered as their parent.
   while (!m_children.empty()) m_children.pop_back();

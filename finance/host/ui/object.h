@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/host/ui/script_error.h"
 #include "finance/host/ui/script_table.h"
 #include "finance/host/ui/script_value.h"
 
@@ -48,6 +49,10 @@ class Object {
   // REQUIRES: the object is attached (opened, or a child of an opened one).
   Runtime& runtime() const;
   bool attached() const { return m_runtime != nullptr; }
+
+  // Whether the address is that of an object not yet destroyed. Reads no
+  // memory through the pointer, so a dangling one may be asked about.
+  static bool alive(const Object* object);
 
   const std::vector<std::unique_ptr<Object>>& children() const { return m_children; }
   // A child by name, or a descendant by dotted path; nullptr when absent.
@@ -160,5 +165,13 @@ class Control : public GraphicObject {
   // detached one.
   Window* window() const;
 };
+
+// A call through a null reference, or one to an object that has been
+// closed or destroyed, is a runtime error of the calling script.
+template <class T>
+T& valid(T* object) {
+  if (!Object::alive(object) || !object->attached()) throw ScriptError("对象引用无效");
+  return *object;
+}
 
 }  // namespace fin::host

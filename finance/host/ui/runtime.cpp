@@ -12,7 +12,12 @@ Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
   // Windows still open are freed without their events: the session is over.
+  // Objects that others own (menus made by scripts) are let go so that they
+  // can outlive the runtime.
   m_posted.clear();
+  for (auto& [id, object] : m_live) object->m_runtime = nullptr;
+  m_live.clear();
+  m_live_ptr.clear();
   while (!m_windows.empty()) {
     std::unique_ptr<Window> w = std::move(m_windows.back());
     m_windows.pop_back();

@@ -76,7 +76,9 @@ TEST_F(ChildrenTest, TheChildIsRetrievedOnceTheParentIsBound) {
   EXPECT_EQ(child->rowcount(), 2);
   EXPECT_EQ(child->find("c_fee_code = '02'", 1, child->rowcount()), 2);
   EXPECT_EQ(child->getitemstring(2, "c_fee_name").as_string(), "水费");
-  EXPECT_EQ(child->retrieve(), 3);  // a retrieve re-reads all rows
+  db.exec("INSERT INTO t_fee VALUES ('04', '气费', 9, 'A')");
+  EXPECT_EQ(child->retrieve(), 3);  // re-read, with the filter in force
+  EXPECT_EQ(child->filteredcount(), 1);
 }
 
 TEST_F(ChildrenTest, TheChildsCurrentRowFollowsThePickAndTheTypedCode) {

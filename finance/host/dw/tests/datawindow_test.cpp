@@ -230,6 +230,10 @@ TEST_F(DetailTest, FilterHidesRowsFromCountsFindsAndSumsButNotFromUpdate) {
   ASSERT_EQ(dw.update(), 1);
   EXPECT_EQ(table(), "1:B1:a:0 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
 
+  // A retrieve applies the filter in force and counts what it shows.
+  EXPECT_EQ(dw.retrieve({Value("B1")}), 1);
+  EXPECT_EQ(dw.filteredcount(), 3);
+
   // Clearing the filter brings every row back in its original order.
   dw.setfilter("");
   dw.filter();

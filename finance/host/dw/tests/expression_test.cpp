@@ -201,6 +201,25 @@ TEST(ColumnConversion, FollowsTheSetitemRules) {
   EXPECT_EQ(given->dt().to_string(), "2009-10-02 23:59:00");
 }
 
+TEST(CellText, KeepsShortTextInsideAndLongTextOnTheHeap) {
+  std::string longer(40, 'x');
+  longer += "已审核";
+  for (const std::string& s :
+       {std::string(), std::string("short"), std::string(22, 'y'), std::string(23, 'z'), longer}) {
+    Item a(s);
+    Item copy = a;
+    Item moved = std::move(copy);
+    Item assigned("other");
+    assigned = moved;
+    assigned = assigned;  // self-assignment keeps the text
+    EXPECT_EQ(a.str(), s);
+    EXPECT_EQ(moved.str(), s);
+    EXPECT_EQ(assigned.str(), s);
+    EXPECT_TRUE(a == assigned);
+  }
+  EXPECT_EQ(sizeof(Item), 32u);
+}
+
 TEST(Text, CountsCodePage936BytesAndChecksUtf8) {
   EXPECT_EQ(cp936_length("abc"), 3u);
   EXPECT_EQ(cp936_length("已审核"), 6u);

@@ -178,3 +178,22 @@ TEST(EditMaskTest, TextTheMaskCannotShowIsEmpty) {
 
 }  // namespace
 }  // namespace fin::host
+
+namespace fin::host {
+namespace {
+
+TEST(MenuLifetimeTest, AMenuMayOutliveItsRuntime) {
+  std::unique_ptr<Object> kept;
+  {
+    Runtime rt;
+    rt.classes().add<m_pop>("m_pop");
+    kept = rt.create_object("m_pop");
+    ASSERT_TRUE(kept->attached());
+  }
+  EXPECT_FALSE(kept->attached());
+  EXPECT_EQ(kept->trigger_event("ue_any"), std::nullopt);  // runs nothing
+  kept.reset();
+}
+
+}  // namespace
+}  // namespace fin::host

@@ -109,6 +109,8 @@ class w_desc : public w_anc {
             script("", "ue_post", &w_desc::ue_post),
             script("", "ue_posted", &w_desc::ue_posted),
             script("", "ue_read_message", &w_desc::ue_read_message),
+            script("", "ue_use_closed", &w_desc::ue_use_closed),
+            script("", "ue_close_self", &w_desc::ue_close_self),
             script("", "closequery", &w_desc::closequery),
             script("", "close", &w_desc::close),
             script("dw_1", "itemchanged", &w_desc::dw_1_itemchanged),
@@ -146,6 +148,18 @@ class w_desc : public w_anc {
     mark("ue_post.end");
   }
   void ue_posted(Event& e) { mark("posted:" + e.arg_string(0)); }
+  void ue_close_self(Event&) {
+    runtime().close(*this);
+    ++work_done;  // the window is closed but still in memory until the event ends
+    mark("after close, nested=" +
+         std::to_string(trigger_event("closequery").value_or(-1)));  // closed: default, no script
+  }
+  Window* other = nullptr;
+  void ue_use_closed(Event&) {
+    mark("before");
+    valid(other).title = "x";
+    mark("after");
+  }
   void ue_read_message(Event&) { mark("message:" + runtime().message().stringparm); }
   long long closequery(Event&) {
     mark("closequery");
@@ -294,6 +308,50 @@ TEST_F(DispatchTest, ObjectReferenceOfAClosedWindowIsInvalid) {
   open_desc();  // may reuse the address
   EXPECT_FALSE(rt.isvalid(ref));
   EXPECT_EQ(rt.resolve(ref), nullptr);
+}
+
+TEST_F(DispatchTest, CallOnAClosedWindowIsARuntimeError) {
+  w_desc& w = open_desc();
+  Window* other = nullptr;
+  ASSERT_EQ(rt.open_window(other, "w_anc"), 1);
+  w.other = other;
+  rt.close(*other);
+  g_trace.clear();
+  w.trigger_event("ue_use_closed");
+  EXPECT_EQ(g_trace, "before");
+  EXPECT_EQ(rt.transcript().last("messagebox")->field("text"),
+            "错误：对象引用无效\n对象：w_desc\n脚本：ue_use_closed");
+}
+
+TEST_F(DispatchTest, WindowClosingItselfFinishesItsScriptSafely) {
+  w_desc& w = open_desc();
+  w.trigger_event("ue_close_self");
+  EXPECT_EQ(g_trace, "closequery>close>after close, nested=0");
+  EXPECT_EQ(rt.windows().size(), 0u);
+  EXPECT_EQ(rt.errors_reported(), 0u);
+}
+
+class w_response : public Window {
+ public:
+  w_response() : Window("w_response", WindowType::response) {}
+};
+
+class ModalHost : public UiHost {
+ public:
+  void notice(UiNotice, std::string_view, std::string_view) override {}
+  std::string popup_menu(const Menu&, long, long) override { return ""; }
+  void run_modal(Window& w) override { w.runtime().closewithreturn(w, std::string("2026-05-01")); }
+};
+
+TEST_F(DispatchTest, ResponseWindowReturnsWhenItCloses) {
+  ModalHost host;
+  rt.set_host(&host);
+  rt.classes().add<w_response>("w_response");
+  Window* var = nullptr;
+  EXPECT_EQ(rt.openwithparm(var, "w_response", "2026-04-30"), 1);
+  EXPECT_EQ(rt.message().stringparm, "2026-05-01");
+  EXPECT_EQ(rt.windows().size(), 0u);
+  rt.set_host(nullptr);
 }
 
 TEST_F(DispatchTest, MessageIsSetBeforeOpenAndByCloseWithReturn) {

@@ -1,7 +1,8 @@
-// The host's own test window: a small supplier settlement bill on the bill
-// ancestor, so that the driver, the console host and the scenario scripts
-// can walk a bill's road (new bill, supplier, lines, a tick, save, approve,
-// detail print, reopen) before any module window is in the build.
+// The host's own demo window: a small supplier settlement bill on the bill
+// ancestor, over the standard schema, so that the console host's demo and
+// the driver's scenario scripts can walk a bill's road (new bill, supplier,
+// lines, a tick, save, approve, detail print, reopen) before any module
+// window is in the build.
 //
 // It settles a supplier's open ledger items up to the client's today, in
 // the supplier settlement tables: the header in dw_1, one line per open
@@ -18,14 +19,15 @@ class Runtime;
 
 namespace fin::host::driver {
 
-class w_host_test_bill : public w_parent_bill {
+class w_host_demo_bill : public w_parent_bill {
  public:
-  w_host_test_bill();
+  w_host_demo_bill();
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
 
   int wf_dwini() override;
   int wf_check_data() override;
+  int wf_save_sheet() override;
 
  private:
   long long dw_1_itemchanged(Event& e);
@@ -38,8 +40,7 @@ class w_host_test_bill : public w_parent_bill {
   void sum_lines();
 };
 
-// Registers the layouts of the test window and its class, and the host
-// windows it prints through.
-void register_test_window(Runtime& runtime);
+// Registers the demo window's layouts and class.
+void register_demo_window(Runtime& runtime);
 
 }  // namespace fin::host::driver

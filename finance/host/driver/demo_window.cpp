@@ -1,5 +1,5 @@
-// The host's test bill. Its texts are the host's own.
-#include "finance/host/driver/test_window.h"
+// The host's demo bill. Its texts are the host's own.
+#include "finance/host/driver/demo_window.h"
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
@@ -12,9 +12,9 @@
 namespace fin::host::driver {
 namespace {
 
-constexpr const char* kClass = "w_host_test_bill";
-constexpr const char* kMaster = "d_host_test_master";
-constexpr const char* kLines = "d_host_test_detail";
+constexpr const char* kClass = "w_host_demo_bill";
+constexpr const char* kMaster = "d_host_demo_master";
+constexpr const char* kLines = "d_host_demo_detail";
 
 dw::ColumnDef stored(dw::ColumnDef c, const std::string& table, int tab_order = 0) {
   c.source = table + "." + c.name;
@@ -29,10 +29,9 @@ void register_layouts() {
   bill_no.key = true;
   dw::LayoutRegistry::add(
       dw::LayoutBuilder(kMaster)
-          .select(
-              "select c_bill_no, c_supplier_no, c_branch_no, c_operation_date, c_operation_id, "
-              "c_sum_amount, c_bill_sum, c_approve_tag, c_affirm_man, c_work_date "
-              "from t_finance_recpay_gx_master where c_bill_no = :as_bill_no")
+          .select("select c_bill_no, c_supplier_no, c_branch_no, c_operation_date, c_operation_id, "
+                  "c_sum_amount, c_bill_sum, c_approve_tag, c_affirm_man, c_work_date "
+                  "from t_finance_recpay_gx_master where c_bill_no = :as_bill_no")
           .arg("as_bill_no", dw::ColType::Char)
           .update_table(master)
           .column(bill_no)
@@ -85,23 +84,23 @@ Value amount(const sql::SqlValue& v) {
 
 }  // namespace
 
-w_host_test_bill::w_host_test_bill() : w_parent_bill(kClass) {
-  title = "结算测试单";
+w_host_demo_bill::w_host_demo_bill() : w_parent_bill(kClass) {
+  title = "结算演示单";
   is_sheetcode = "CP";
 }
 
-const ScriptTable& w_host_test_bill::table() {
+const ScriptTable& w_host_demo_bill::table() {
   static const ScriptTable t(kClass, &w_parent_bill::table(),
                              {
-                                 script("dw_1", "itemchanged", &w_host_test_bill::dw_1_itemchanged),
-                                 script("dw_2", "itemchanged", &w_host_test_bill::dw_2_itemchanged),
-                                 script("", "ue_approve", &w_host_test_bill::ue_approve),
-                                 script("", "ue_printdetail", &w_host_test_bill::ue_printdetail),
+                                 script("dw_1", "itemchanged", &w_host_demo_bill::dw_1_itemchanged),
+                                 script("dw_2", "itemchanged", &w_host_demo_bill::dw_2_itemchanged),
+                                 script("", "ue_approve", &w_host_demo_bill::ue_approve),
+                                 script("", "ue_printdetail", &w_host_demo_bill::ue_printdetail),
                              });
   return t;
 }
 
-int w_host_test_bill::wf_dwini() {
+int w_host_demo_bill::wf_dwini() {
   dw_1->set_dataobject(kMaster);
   dw_2->set_dataobject(kLines);
   dw_1->settransobject_sqlca();
@@ -109,7 +108,7 @@ int w_host_test_bill::wf_dwini() {
   return 1;
 }
 
-long long w_host_test_bill::dw_1_itemchanged(Event& e) {
+long long w_host_demo_bill::dw_1_itemchanged(Event& e) {
   if (e.arg_dwo(1) != "c_supplier_no") return 0;
   const std::string code = e.arg_string(2);
   sql::Transaction* tx = host().sqlca;
@@ -133,7 +132,7 @@ long long w_host_test_bill::dw_1_itemchanged(Event& e) {
   return 0;
 }
 
-long w_host_test_bill::list_open_items(const std::string& supplier) {
+long w_host_demo_bill::list_open_items(const std::string& supplier) {
   dw::DataWindow& lines = dw_2->dw();
   lines.reset();
   sql::ResultSet items;
@@ -154,7 +153,7 @@ long w_host_test_bill::list_open_items(const std::string& supplier) {
   return static_cast<long>(items.rows.size());
 }
 
-long long w_host_test_bill::dw_2_itemchanged(Event& e) {
+long long w_host_demo_bill::dw_2_itemchanged(Event& e) {
   const long row = static_cast<long>(e.arg_long(0));
   const std::string column = e.arg_dwo(1);
   const std::string data = e.arg_string(2);
@@ -174,7 +173,7 @@ long long w_host_test_bill::dw_2_itemchanged(Event& e) {
   return 0;
 }
 
-void w_host_test_bill::sum_lines() {
+void w_host_demo_bill::sum_lines() {
   Decimal total;
   Decimal unpaid;
   for (long r = 1; r <= dw_2->dw().rowcount(); ++r) {
@@ -187,7 +186,7 @@ void w_host_test_bill::sum_lines() {
   dw_1->dw().setitem(head, "c_sum_amount", Value(unpaid));
 }
 
-int w_host_test_bill::wf_check_data() {
+int w_host_demo_bill::wf_check_data() {
   const long head = dw_1->getrow() > 0 ? dw_1->getrow() : 1;
   if (dw_1->string_at(head, "c_supplier_no").value_or("").empty()) {
     messagebox(gvar.apptitle, "请先选择供应商！", Icon::exclamation);
@@ -201,7 +200,15 @@ int w_host_test_bill::wf_check_data() {
   return 1;
 }
 
-void w_host_test_bill::ue_approve(Event&) {
+int w_host_demo_bill::wf_save_sheet() {
+  // Only ticked lines belong to the bill; the checks have passed by now.
+  for (long r = static_cast<long>(dw_2->dw().rowcount()); r >= 1; --r) {
+    if (dw_2->string_at(r, "c_chr_selected").value_or("") != "1") dw_2->dw().deleterow(r);
+  }
+  return w_parent_bill::wf_save_sheet();
+}
+
+void w_host_demo_bill::ue_approve(Event&) {
   if (is_sheetno.empty()) {
     messagebox(gvar.apptitle, "请先保存单据！", Icon::exclamation);
     return;
@@ -210,27 +217,22 @@ void w_host_test_bill::ue_approve(Event&) {
   const std::string stmt =
       "update t_finance_recpay_gx_master set c_approve_tag = '1', c_affirm_man = '" +
       sql::quote_literal_body(gvar.operinfo.operid) + "', c_work_date = '" +
-      sql::quote_literal_body(gfunc.pub_f_server_date().to_string()) +
-      "' where c_bill_no = '" + sql::quote_literal_body(is_sheetno) +
-      "' and (c_approve_tag <> '1' or c_approve_tag is null)";
+      sql::quote_literal_body(gfunc.pub_f_server_date().to_string()) + "' where c_bill_no = '" +
+      sql::quote_literal_body(is_sheetno) + "' and (c_approve_tag <> '1' or c_approve_tag is null)";
   wf_approve_sheet(stmt);
 }
 
-void w_host_test_bill::ue_printdetail(Event&) {
+void w_host_demo_bill::ue_printdetail(Event&) {
   rpt_s_report report;
   report.adw_current = dw_2;
   report.as_mainname = title + "明细";
   open_print_window(runtime(), "w_fm_print", report);
 }
 
-void register_test_window(Runtime& runtime) {
+void register_demo_window(Runtime& runtime) {
   register_layouts();
   ClassRegistry& classes = runtime.classes();
-  classes.add<w_host_test_bill>(kClass, "w_parent_bill");
-  if (!classes.contains("w_fm_print")) classes.add<w_fm_print>("w_fm_print", "w_bill");
-  if (!classes.contains("w_report_bill_preview")) {
-    classes.add<w_report_bill_preview>("w_report_bill_preview", "w_bill");
-  }
+  classes.add<w_host_demo_bill>(kClass, "w_parent_bill");
 }
 
 }  // namespace fin::host::driver
