@@ -173,7 +173,6 @@ TEST_F(ConsignmentBillTest, GenerationRefusals) {
 TEST_F(ConsignmentBillTest, SettledQuantityIsCheckedAgainstTheQuantityDue) {
   w_finance_bill_dx& w = bill_for("D001");
   w.trigger_event("ue_generate");
-  w.dw_toolbar().of_set_property("保存", "enabled", false);
   struct Case {
     const char* typed;
     Strings shown;
@@ -182,11 +181,12 @@ TEST_F(ConsignmentBillTest, SettledQuantityIsCheckedAgainstTheQuantityDue) {
   };
   const Case cases[] = {
       {"7", {"不允许结算数量大于本次应结数量!"}, "6", false},
-      {"6", {}, "6", true},
       {"4", {"应结数量小于实结数量!"}, "4", true},
+      {"6", {}, "6", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
+    w.dw_toolbar().of_set_property("保存", "enabled", false);
     w.dw_2().edit(1, "c_cur_qty", c.typed);
     EXPECT_EQ(messages(), c.shown);
     EXPECT_EQ(cell(w.dw_2(), 1, "c_cur_qty"), c.stored);
@@ -197,13 +197,14 @@ TEST_F(ConsignmentBillTest, SettledQuantityIsCheckedAgainstTheQuantityDue) {
 TEST_F(ConsignmentBillTest, SaveCopiesTheLineTotalsAndApprovalStampsTheBill) {
   w_finance_bill_dx& w = bill_for("D001");
   w.trigger_event("ue_generate");
-  w.dw_2().edit(3, "c_cur_qty", "0");  // a zero line is not saved
+  w.dw_2().edit(3, "c_cur_qty", "0");  // a zero line adds nothing
   messages();
   w.trigger_event("ue_save");
   EXPECT_EQ(messages(), Strings{});
   const std::string bill = cell(w.dw_1(), 1, "c_bill_no");
   ASSERT_EQ(bill.size(), 14u) << bill;
-  // 6 × 2.5 + 6 × 8 + 7 × 4 − 1 × 7 = 84
+  // 6 × 2.5 + 6 × 8 + 7 × 4 − 1 × 7 = 84: the totals leave the zero line
+  // out; the ancestor's save still stores it.
   EXPECT_EQ(
       query("select c_sub_sum from t_finance_recpay_dx_master where c_bill_no = '" + bill + "'"),
       "84");
@@ -212,7 +213,7 @@ TEST_F(ConsignmentBillTest, SaveCopiesTheLineTotalsAndApprovalStampsTheBill) {
       "0");
   EXPECT_EQ(
       query("select count(*) from t_finance_recpay_dx_detail where c_bill_no = '" + bill + "'"),
-      "4");
+      "5");
   w.is_sheetno = bill;
   services().queue_answer("yes");
   w.trigger_event("ue_approve");
