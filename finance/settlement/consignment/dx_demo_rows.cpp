@@ -5,7 +5,6 @@
 #include <string>
 
 #include "finance/host/sql/transaction.h"
-#include "finance/host/value/datetime.h"
 
 namespace fin::settlement {
 
@@ -185,41 +184,6 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
         {t("0012"), t("供应商代销结算单"), t("2")});
   f.row("UPDATE t_system_setup SET c_system_var_value = '1' WHERE c_system_var_id = ?",
         {t("vk_dx_zhiyou_pd")});
-  return f.finish();
-}
-
-long fill_consignment_volume(host::sql::Transaction& tx, int batches, int products) {
-  Filler f{tx};
-  for (int b = 1; b <= batches && f.ok; ++b) {
-    char no[16], batch[16], receipt[16];
-    std::snprintf(no, sizeof no, "6900000%05d", 1 + b % 20);
-    std::snprintf(batch, sizeof batch, "PI01%010d", b);
-    std::snprintf(receipt, sizeof receipt, "SO01%010d", b);
-    const host::Date day = host::Date::from_ymd(2025, 1, 1)->add_days(b % 365);
-    f.row(
-        "INSERT INTO t_stock_batch_out (c_seq_no, c_supplierclient_no, c_branch_no, "
-        "c_convert_no, in_c_convert_no, c_receipt_no, c_batch_no, c_operation_date, "
-        "c_entry_no, c_out_qty, c_out_price, c_out_sum, c_in_price, c_dx_qty, c_al_qty, "
-        "c_sale_way, c_paid_tag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {i(100000 + b), t("DB01"), t("01"), t("SO"), t("PI"), t(receipt), t(batch),
-         t(day_time(day.to_string())), t(no), n(5), n(12.5), n(62.5), n(8.8), n(5), n(b % 3),
-         t("B"), t("0")});
-  }
-  for (int p = 1; p <= products && f.ok; ++p) {
-    char no[16];
-    std::snprintf(no, sizeof no, "6900000%05d", 1 + p % 20);
-    char product[24];
-    std::snprintf(product, sizeof product, "V%07d", p);
-    for (int d = 0; d < 365 && f.ok; ++d) {
-      const host::Date day = host::Date::from_ymd(2025, 1, 1)->add_days(d);
-      f.row(
-          "INSERT INTO t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, c_so_qty, "
-          "c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, c_supplier_c_in_price, c_main_sup, "
-          "item_c_supplier_tag, c_dx_tag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-          {t(p % 2 ? no : product), t(day_time(day.to_string())), t("01"), n(2), n(1), n(0), n(25),
-           n(12.5), n(0), n(8.8), t("DB01"), t("B"), t("0")});
-    }
-  }
   return f.finish();
 }
 

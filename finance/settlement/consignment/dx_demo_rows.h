@@ -18,9 +18,4 @@ namespace fin::settlement {
 // back on failure). REQUIRES: schema created, host demo data present.
 long fill_consignment_demo_rows(host::sql::Transaction& tx);
 
-// The volume rows of the benchmark: `batches` open out-batches of the
-// supplier "DB01" at branch "01" and a year (2025) of daily sales of
-// `products` products for it. Commits; returns sqlcode.
-long fill_consignment_volume(host::sql::Transaction& tx, int batches, int products);
-
 }  // namespace fin::settlement
