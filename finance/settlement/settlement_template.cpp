@@ -6,7 +6,7 @@
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/framework/print_window_cp.h"
+#include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/text_funcs.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/runtime.h"
@@ -218,17 +218,10 @@ void print_detail(BillAncestor& w, DwControl& dw_print, std::string_view print_l
   dw_print.set_dataobject(print_layout);
   w.dw_2().dw().sharedata(dw_print.dw());
   host::rpt_s_report report;
-  report.adw_current = &dw_print.dw();
+  report.adw_current = &dw_print;
   report.as_mainname = w.title;
   report.as_modify_string = "";
-  host::OpenRequest request;
-  request.class_name = "w_fm_print";
-  request.powerobjectparm = report;
-  request.parent = w.parentwindow();
-  request.as = host::OpenAs::sheet;
-  request.position = 0;
-  request.arrangement = 1;
-  w.runtime().open(request);
+  host::open_print_window(w.runtime(), "w_fm_print", report);
 }
 
 void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines) {

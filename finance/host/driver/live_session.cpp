@@ -306,6 +306,27 @@ struct LiveSession::Impl {
     return Outcome::success();
   }
 
+  Outcome tree(const std::string& name, const std::string& label) {
+    Object* obj = nullptr;
+    if (Outcome o = find_control(name, obj); !o.ok) return o;
+    auto* tv = dynamic_cast<TreeView*>(obj);
+    if (tv == nullptr) return Outcome::failure(name + " is not a tree view");
+    // Depth first over the items shown so far, as a user sees them.
+    std::vector<long> pending = tv->children_of(0);
+    while (!pending.empty()) {
+      long h = pending.front();
+      pending.erase(pending.begin());
+      TreeViewItem item;
+      if (tv->getitem(h, item) == 1 && item.label == label) {
+        runtime.act([&] { tv->selectitem(h); });
+        return Outcome::success();
+      }
+      std::vector<long> kids = tv->children_of(h);
+      pending.insert(pending.begin(), kids.begin(), kids.end());
+    }
+    return Outcome::failure(name + " has no item " + label);
+  }
+
   RecordLine line_of(const Record& r) {
     RecordLine line;
     line.label = r.kind;
@@ -476,6 +497,21 @@ Outcome LiveSession::perform(const Command& cmd) {
         s.services.queue_pick(std::move(values));
         return Outcome::success();
       }
+      case CommandKind::resize: {
+        Window* w = nullptr;
+        if (Outcome o = s.need_window(w); !o.ok) return o;
+        s.runtime.act([&] { w->resize(std::stol(cmd.arg(0)), std::stol(cmd.arg(1))); });
+        return Outcome::success();
+      }
+      case CommandKind::tree:
+        return s.tree(cmd.arg(0), cmd.arg(1));
+      case CommandKind::screen:
+        s.services.screen_width = std::stoi(cmd.arg(0));
+        s.services.screen_height = std::stoi(cmd.arg(1));
+        return Outcome::success();
+      case CommandKind::refuse_registry:
+        s.services.refuse_registry(cmd.arg(0), cmd.args.size() > 1 ? cmd.arg(1) : "");
+        return Outcome::success();
       case CommandKind::close: {
         Window* w = nullptr;
         if (Outcome o = s.need_window(w); !o.ok) return o;

@@ -186,6 +186,12 @@ std::string count(const Arg& a) {
   return "";
 }
 
+std::string pixels(const Arg& a) {
+  long long v = 0;
+  if (!parse_int(a.text, v) || v < 1) return "size must be a number from 1: \"" + a.text + "\"";
+  return "";
+}
+
 std::string page(const Arg& a) {
   if (a.text.empty()) return "missing page";
   return "";
@@ -224,8 +230,8 @@ struct Spec {
 
 constexpr std::size_t many = static_cast<std::size_t>(-1);
 
-const std::array<Spec, 26>& specs() {
-  static const std::array<Spec, 26> table{{
+const std::array<Spec, 30>& specs() {
+  static const std::array<Spec, 30> table{{
       {CommandKind::login, "login", 2, 2, {name, name}, "login OPERATOR BRANCH"},
       {CommandKind::setting, "setting", 2, 2, {name, any}, "setting KEY VALUE"},
       {CommandKind::clock, "clock", 2, 2, {any, any}, "clock today|now|server VALUE"},
@@ -267,6 +273,15 @@ const std::array<Spec, 26>& specs() {
       {CommandKind::sql, "sql", 1, 1, {any}, "sql STATEMENT"},
       {CommandKind::expect_sql, "expect-sql", 2, 2, {any, any}, "expect-sql STATEMENT => VALUE"},
       {CommandKind::close, "close", 0, 0, {}, "close"},
+      {CommandKind::resize, "resize", 2, 2, {pixels, pixels}, "resize WIDTH HEIGHT"},
+      {CommandKind::tree, "tree", 2, 2, {name, any}, "tree CONTROL LABEL"},
+      {CommandKind::screen, "screen", 2, 2, {pixels, pixels}, "screen WIDTH HEIGHT"},
+      {CommandKind::refuse_registry,
+       "refuse-registry",
+       1,
+       2,
+       {name, name},
+       "refuse-registry KEY [VALUENAME]"},
   }};
   return table;
 }

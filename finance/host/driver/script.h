@@ -43,6 +43,10 @@ enum class CommandKind {
   sql,             // sql STATEMENT
   expect_sql,      // expect-sql STATEMENT => VALUE
   close,
+  resize,           // resize WIDTH HEIGHT (the current window, as a user drags it)
+  tree,             // tree CONTROL LABEL (select an item by its label)
+  screen,           // screen WIDTH HEIGHT (pixels, for getenvironment)
+  refuse_registry,  // refuse-registry KEY [VALUENAME]
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the

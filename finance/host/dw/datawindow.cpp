@@ -696,8 +696,18 @@ std::string DataWindow::item_text(int64_t row, std::string_view column) const {
 std::string DataWindow::display_text(int64_t row, std::string_view name) const {
   const RuntimeObject* o = find_object(name);
   if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
+  Item v = item(row, name);
+  // A code table shows the display text of its data value.
+  if (o->kind == ObjectKind::Column && !v.is_null()) {
+    const ColumnDef& c = m_layout->columns[static_cast<size_t>(o->index)];
+    if (c.edit == EditStyle::CodeTable) {
+      std::string data = *v.as_text();
+      for (const auto& [display, value] : c.code_table)
+        if (value == data) return display;
+    }
+  }
   auto it = o->attrs.find("format");
-  return format_value(item(row, name), it == o->attrs.end() ? std::string() : it->second);
+  return format_value(v, it == o->attrs.end() ? std::string() : it->second);
 }
 
 int DataWindow::store_pending_text() {
@@ -921,14 +931,14 @@ int DataWindow::sort() {
   // The keys are copied next to each other first, so that the comparisons
   // do not chase every row.
   const size_t nk = m_sort.size();
-  std::vector<const Item*> keys(p.size() * nk);
+  std::vector<Item> keys(p.size() * nk);
   for (size_t i = 0; i < p.size(); ++i)
     for (size_t k = 0; k < nk; ++k)
-      keys[i * nk + k] = &m_store->rows[p[i]].values[static_cast<size_t>(m_sort[k].first)];
+      keys[i * nk + k] = m_store->rows[p[i]].values[static_cast<size_t>(m_sort[k].first)];
   auto cmp_items = [](const Item& x, const Item& y) {
     if (x.is_null() || y.is_null())
       return static_cast<int>(!x.is_null()) - static_cast<int>(!y.is_null());  // nulls first
-    if (x.is_string() && y.is_string()) return x.str().compare(y.str());
+    if (x.is_string() && y.is_string()) return compare_text(x.str(), y.str());
     if (x.is_long() && y.is_long()) return x.lng() < y.lng() ? -1 : x.lng() > y.lng() ? 1 : 0;
     if (x.is_datetime() && y.is_datetime()) return x.dt() < y.dt() ? -1 : y.dt() < x.dt() ? 1 : 0;
     auto a = x.as_decimal(), b = y.as_decimal();
@@ -940,7 +950,7 @@ int DataWindow::sort() {
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     for (size_t k = 0; k < nk; ++k) {
-      int c = cmp_items(*keys[a * nk + k], *keys[b * nk + k]);
+      int c = cmp_items(keys[a * nk + k], keys[b * nk + k]);
       if (c != 0) return m_sort[k].second ? c < 0 : c > 0;
     }
     return false;

@@ -62,10 +62,19 @@ class DataWindow {
   DataWindowObserver* observer() const { return m_observer; }
 
   // ---- rows
+  // Runs the layout's SELECT with the arguments bound (null allowed; none
+  // given: the last ones), replaces all buffers, applies the filter and sort in
+  // force. The primary row count, or -1 after the dberror report.
   int64_t retrieve(const std::vector<Value>& args = {});
+  // Inserts before row `before` (0 appends) with the initial values; the row
+  // number, -1 when `before` is out of range.
   int64_t insertrow(int64_t before);
+  // Row 0 is the current row. A retrieved row moves to the delete buffer, an
+  // inserted one is dropped. -1 when there is no such row.
   int deleterow(int64_t row);
+  // Empties all three buffers; queues no DELETE.
   int reset();
+  // Removes rows first..last of a buffer without queuing DELETEs.
   int rowsdiscard(int64_t first, int64_t last, Buffer buffer);
   int64_t rowcount() const;
   int64_t filteredcount() const;
@@ -174,7 +183,14 @@ class DataWindow {
   int64_t find(std::string_view expression, int64_t start, int64_t end) const;
 
   // ---- save
+  // Under a savepoint: the delete buffer's DELETEs (by original key; none
+  // found is fine), then INSERT of NewModified and UPDATE of the modified
+  // items of DataModified rows, primary buffer first, then filter buffer.
+  // The first failure undoes the call's writes, keeps every status and
+  // reports through dberror: -1. Identity values read back go into their rows
+  // when the statuses are reset (at once with `resetflag`, else resetupdate()).
   int update(bool accept = true, bool resetflag = true);
+  // Statuses NotModified (rows never set stay New), delete buffer emptied.
   int resetupdate();
 
   // ---- modify / describe
@@ -195,7 +211,9 @@ class DataWindow {
   int64_t importfile(const std::string& path);
   int saveas(const std::string& path, SaveAsType type, Headings headings);
 
-  // Row count in the primary buffer as the engine's tests check it.
+  // Checks that every live row is in exactly one buffer, that no inserted row
+  // waits for a DELETE and that the current row is in range; throws
+  // std::logic_error otherwise. For tests, after each operation.
   void check_invariants() const;
 
  protected:

@@ -3,6 +3,7 @@
 // applied in one place (dispatch()).
 #include "finance/host/dw/expression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -168,10 +169,7 @@ std::optional<int> compare(const Item& a, const Item& b) {
     auto c = *a.as_decimal() <=> *b.as_decimal();
     return c < 0 ? -1 : c > 0 ? 1 : 0;
   }
-  if (a.is_string() && b.is_string()) {
-    int c = a.str().compare(b.str());
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-  }
+  if (a.is_string() && b.is_string()) return compare_text(a.str(), b.str());
   auto as_dt = [](const Item& v) -> std::optional<DateTime> {
     if (v.is_datetime()) return v.dt();
     if (v.is_string()) return DateTime::parse(v.str());

@@ -89,7 +89,7 @@ struct DateTime {
   // "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a blank and
   // "hh:mm[:ss[.f…]]". Checks the calendar. Nothing else is accepted.
   static std::optional<DateTime> parse(std::string_view text);
-  // True when the text holds a date part only (no time given).
+  // True when the text gives a time of day after its date.
   static bool has_time_part(std::string_view text);
   std::string to_string() const;    // "yyyy-mm-dd hh:mm:ss"
   std::string date_string() const;  // "yyyy-mm-dd"
@@ -214,6 +214,16 @@ class Item {
 // be converted at all (a text that is no number for a numeric column).
 std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
                                       const DateTime* keep_time = nullptr);
+
+// Byte order of two texts (-1, 0, 1), as the scripts compare them; inline,
+// since the codes compared are short.
+inline int compare_text(std::string_view x, std::string_view y) {
+  size_t n = x.size() < y.size() ? x.size() : y.size();
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i])
+      return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]) ? -1 : 1;
+  return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
 
 // Length in code-page-936 bytes: 1 for U+0000..U+007F, 2 for every other
 // character. Text is UTF-8.

@@ -4,9 +4,8 @@
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/framework/layouts_cp.h"
-#include "finance/host/framework/print_window_cp.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/embedded.h"
@@ -67,12 +66,13 @@ w_finance_bill_cp::w_finance_bill_cp()
   tag = "供应商结算单";
   is_sheetname = title;
   is_sheetcode = host::sheet_code_for_class(class_name());
+  register_amount("c_total_amount", "c_bill_sum");
 }
 
 const ScriptTable& w_finance_bill_cp::table() {
   using W = w_finance_bill_cp;
   static const ScriptTable t(
-      "w_finance_bill_cp", &BillAncestor::table(),
+      "w_finance_bill_cp", &host::w_parent_bill::table(),
       {
           host::script("", "open", &W::open),
           host::script("", "ue_new", &W::ue_new, ScriptMode::replace),
@@ -154,8 +154,9 @@ EventResult w_finance_bill_cp::ue_new(Event&) {
 int w_finance_bill_cp::wf_check_data() { return check_data(*this); }
 int w_finance_bill_cp::wf_check_data1() { return check_data1(*this); }
 
-std::string w_finance_bill_cp::wf_textset(const std::string& as_type, const std::string& as_data) {
-  return textset(*this, as_type, as_data, TextsetCopy::purchase);
+std::string w_finance_bill_cp::wf_textset(std::string_view as_type,
+                                          const std::optional<std::string>& as_data) {
+  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::purchase);
 }
 
 // ---------------------------------------------------------------- line editing
@@ -510,7 +511,7 @@ EventResult w_finance_bill_cp::dw_1_buttonclicking(Event& e) {
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
   // The code before the pick goes back when the picked supplier is refused.
   const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
-  wf_botton_select(name, row);
+  wf_botton_select(name, row, "", "");
   const std::optional<std::string> picked = master.string_at(master.getrow(), "c_supplier_no");
   EventArgs args{static_cast<long long>(row), DwoRef{name},
                  picked ? host::ScriptValue(*picked) : host::ScriptValue()};
@@ -618,12 +619,10 @@ void w_finance_bill_cp::wf_recompute_amt() { recompute_amt(*this); }
 
 // ---------------------------------------------------------------- registration
 
-void register_purchase_window(host::ClassRegistry& classes) {
+void register_purchase_window(host::Runtime& runtime) {
+  host::register_framework(runtime);
   register_cp_layouts();
-  host::register_cp_host_layouts();
-  host::register_print_window_cp(classes);
-  BillAncestor::register_class(classes);
-  classes.add<w_finance_bill_cp>("w_finance_bill_cp", "w_parent_bill");
+  runtime.classes().add<w_finance_bill_cp>("w_finance_bill_cp", "w_parent_bill");
 }
 
 }  // namespace fin::settlement

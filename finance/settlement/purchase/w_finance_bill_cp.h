@@ -19,7 +19,7 @@
 #include "finance/settlement/bill_ancestor.h"
 
 namespace fin::host {
-class ClassRegistry;
+class Runtime;
 }
 
 namespace fin::settlement {
@@ -37,7 +37,8 @@ class w_finance_bill_cp : public BillAncestor {
   // ---- Window functions.
   int wf_check_data() override;
   int wf_check_data1() override;
-  std::string wf_textset(const std::string& as_type, const std::string& as_data) override;
+  std::string wf_textset(std::string_view as_type,
+                         const std::optional<std::string>& as_data) override;
   int wf_get_recpay_alldata();
   int wf_get_recpay_data();
   void wf_return_money(const std::string& as_c_supplierclient_no, host::dw::Decimal ad_sum);
@@ -77,8 +78,8 @@ class w_finance_bill_cp : public BillAncestor {
   DwControl* m_dw_print = nullptr;
 };
 
-// Registers the purchase settlement window, its layouts and the host
-// objects it needs that the host does not provide yet.
-void register_purchase_window(host::ClassRegistry& classes);
+// Registers the host framework (when not done yet), then the purchase
+// settlement window and its layouts.
+void register_purchase_window(host::Runtime& runtime);
 
 }  // namespace fin::settlement

@@ -54,6 +54,7 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
       {"event ue_new", "no window is open"},
       {"toolbar 保存", "no window is open"},
       {"close", "no window is open"},
+      {"resize 800 600", "no window is open"},
       {"open w_no_such_window", "no window class w_no_such_window"},
       {"window w_host_demo_bill", "no open window w_host_demo_bill"},
   };
@@ -76,6 +77,7 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
       {"tab tab_1 3", "tab_1 has no page 3"},
       {"tab dw_1 1", "dw_1 is not a tab control"},
       {"click cb_none", "no control cb_none"},
+      {"tree dw_1 现金", "dw_1 is not a tree view"},
   };
   for (const Case& c : with_window) {
     Outcome o = play(c.line);

@@ -70,6 +70,12 @@ TEST(ScriptParse, GoodLines) {
        CommandKind::expect_sql,
        {"select name from t", "张 三"}},
       {"close", CommandKind::close, {}},
+      {"resize 1024 768", CommandKind::resize, {"1024", "768"}},
+      {"tree tv_1 \"现金 账户\"", CommandKind::tree, {"tv_1", "现金 账户"}},
+      {"screen 800 600", CommandKind::screen, {"800", "600"}},
+      {"refuse-registry \"HKEY_CURRENT_USER\\\\Software\\\\ODBC\" Driver",
+       CommandKind::refuse_registry,
+       {"HKEY_CURRENT_USER\\Software\\ODBC", "Driver"}},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -134,6 +140,9 @@ TEST(ScriptParse, BadLinesSayWhy) {
       {"expect-sql => 1", "missing SQL statement"},
       {"expect-sql select 1 =>", "exactly one value"},
       {"expect-sql select 1 => 1 2", "exactly one value"},
+      {"resize 0 768", "size must be a number from 1"},
+      {"screen 800", "usage: screen WIDTH HEIGHT"},
+      {"refuse-registry", "usage: refuse-registry KEY [VALUENAME]"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -282,6 +282,31 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null 5:null:new:null ");
 }
 
+TEST_F(DetailTest, UpdateCommitsThePendingEditFirstAndADberrorHandlerCanSilenceTheReport) {
+  seed();
+  dw.setcolumn("c_bill_sum");
+  dw.settext("77");
+  ASSERT_EQ(dw.update(), 1);  // the pending edit is stored and saved
+  EXPECT_EQ(table(), "1:B1:a:77 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
+
+  dw.settext("abc");  // refused by the edit: nothing is written
+  db.statements.clear();
+  EXPECT_EQ(dw.update(), -1);
+  EXPECT_TRUE(db.statements.empty());
+  EXPECT_EQ(dw.update(false), 1);  // without accept the edit stays pending
+
+  struct Silent : DataWindowObserver {
+    int reported = 0;
+    int dberror(DataWindow&, const DbErrorEvent&) override { return 1; }
+    void report_dberror(DataWindow&, const DbErrorEvent&) override { ++reported; }
+  } silent;
+  dw.set_observer(&silent);
+  db.exec("DROP TABLE t_detail");
+  EXPECT_EQ(dw.retrieve({Value("B1")}), -1);
+  EXPECT_EQ(silent.reported, 0);
+  dw.set_observer(nullptr);
+}
+
 TEST_F(DetailTest, TextLongerThanItsColumnInCodePage936BytesFailsTheUpdate) {
   dw.insertrow(0);
   dw.setitem(1, "c_name", Value("已审核"));  // 6 bytes into char(4)

@@ -200,6 +200,20 @@ TEST_F(ModifyTest, DisplayTextFollowsAModifiedFormat) {
   dw.modify("c_end_date.format='yyyy-mm-dd'");
   EXPECT_EQ(dw.display_text(1, "c_end_date"), "2009-10-01");
   EXPECT_EQ(dw.getitemdatetime(1, "c_end_date").as_datetime().to_string(), "2009-10-01 08:00:00");
+
+  ColumnDef way = char_col("c_pay_way", 3);
+  way.edit = EditStyle::CodeTable;
+  way.code_table = {{"现金", "RMB"}, {"支票", "CHQ"}};
+  LayoutRegistry::add(LayoutBuilder("d_pay").column(way).build());
+  DataWindow pay;
+  pay.set_dataobject("d_pay");
+  pay.insertrow(0);
+  pay.insertrow(0);
+  pay.setitem(1, "c_pay_way", Value("CHQ"));
+  pay.setitem(2, "c_pay_way", Value("GIF"));
+  EXPECT_EQ(pay.display_text(1, "c_pay_way"), "支票");
+  EXPECT_EQ(pay.display_text(2, "c_pay_way"), "GIF");  // not in the table: as stored
+  EXPECT_EQ(pay.getitemstring(1, "c_pay_way").as_string(), "CHQ");
 }
 
 }  // namespace

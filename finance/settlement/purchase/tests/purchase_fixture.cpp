@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "finance/host/framework/menus.h"
+#include "finance/host/framework/framework.h"
 #include "finance/host/sql/schema.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
@@ -31,29 +31,20 @@ void PurchaseSession::SetUp() {
   const host::DateTime now(*host::Date::from_ymd(2026, 12, 14), *host::Time::from_hms(10, 0, 0));
   m_services->client_clock().set(now);
   m_services->server_clock().set(now);
-  m_port = std::make_unique<host::TransactionPort>(m_tx);
-  host::HostSession& s = host::host();
-  s.runtime = m_rt.get();
-  s.services = m_services.get();
-  s.sqlca = &m_tx;
-  s.sqlca_port = m_port.get();
+  register_purchase_window(*m_rt);
+  host::bind_session(*m_rt, m_services.get(), &m_tx);
   host::gvar.apptitle = "商业管理系统";
   host::gvar.appname = "财务管理";
   host::gvar.g_branch_no = "01";
   host::gvar.is_branch = true;
   host::gvar.operinfo.operid = "0012";
-  host::register_host_menus(m_rt->classes());
-  register_purchase_window(m_rt->classes());
 }
 
 void PurchaseSession::TearDown() {
-  if (m_rt) {
-    while (!m_rt->windows().empty()) m_rt->close(*m_rt->windows().back());
-  }
+  host::unbind_session();
   host::reset_globals();
   m_services.reset();
   m_rt.reset();
-  m_port.reset();
   m_tx.disconnect();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(m_path + suffix);
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "finance/host/framework/globals.h"
-#include "finance/host/framework/tx_port.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
@@ -40,7 +39,6 @@ class PurchaseSession : public ::testing::Test {
   host::sql::Transaction m_tx;
   std::unique_ptr<host::Runtime> m_rt;
   std::unique_ptr<host::svc::Services> m_services;
-  std::unique_ptr<host::TransactionPort> m_port;
   std::size_t m_seen = 0;
 };
 
