@@ -17,6 +17,7 @@
 
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/sql/host_functions.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
@@ -36,6 +37,14 @@ std::string day_text(int d) {
   return host::Date::from_ymd(2025, 1, 1)->add_days(d).to_string() + " 00:00:00";
 }
 
+// A plain connection with the collation and functions the schema names.
+sqlite3* raw_connection(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  host::sql::detail::register_host_functions(db, nullptr);
+  return db;
+}
+
 // The benchmark database: the host's schema and demo data, the supplier
 // "DB01", its open out-batches and its daily sales of 2025.
 const std::string& database() {
@@ -50,8 +59,7 @@ const std::string& database() {
       host::sql::fill_demo_data(tx);
       tx.disconnect();
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(p.c_str(), &db);
+    sqlite3* db = raw_connection(p);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, "
@@ -146,7 +154,7 @@ struct Session {
     host::gvar.g_branch_no = "01";
     host::gvar.is_branch = true;
     host::gvar.operinfo.operid = "0001";
-    settlement::register_consignment_windows(rt->classes());
+    settlement::register_consignment_windows(*rt);
     host::OpenRequest r;
     r.class_name = "w_finance_bill_dx_v6";
     window = static_cast<settlement::w_finance_bill_dx_v6*>(rt->open(r));
@@ -155,7 +163,7 @@ struct Session {
     window->dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
   }
   ~Session() {
-    while (!rt->windows().empty()) rt->close(*rt->windows().back());
+    for (int k = 0; k < 20 && !rt->windows().empty(); ++k) rt->close(*rt->windows().back());
     tx.rollback();
     // Saved bills and lines go, so that every run starts from the same rows.
     tx.execute("delete from t_finance_recpay_dx_detail_v6", {});
@@ -198,8 +206,7 @@ BENCHMARK(BM_BatchLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_BatchLinesAndSave_RawSqlite(benchmark::State& state) {
   const std::string& path = database();
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
+  sqlite3* db = raw_connection(path);
   for (auto _ : state) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* read = nullptr;
@@ -248,8 +255,7 @@ BENCHMARK(BM_SalesLines_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SalesLines_RawSqlite(benchmark::State& state) {
   const std::string& path = database();
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
+  sqlite3* db = raw_connection(path);
   for (auto _ : state) {
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* product = nullptr;

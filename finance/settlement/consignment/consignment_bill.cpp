@@ -2,9 +2,9 @@
 #include "finance/settlement/consignment/consignment_bill.h"
 
 #include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/layouts_dx.h"
-#include "finance/host/framework/print_window_cp.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
@@ -97,11 +97,6 @@ void ConsignmentBill::create() {
   };
   m_cb_1 = button("cb_1", "减前台销售数", 379, 30);
   m_cb_2 = button("cb_2", "仅盘点批次", 343, 40);
-  // As the host's bill ancestor does: a counterpart code stored in the
-  // header by an edit sets the cut-off date from the supplier's terms.
-  dw_1().set_post_store_hook([this](host::DataWindowControl&, long row, const std::string& col) {
-    if (counterpart(col)) wf_atuoset_paydate(col, row, dw_1().string_at(row, col));
-  });
 }
 
 void ConsignmentBill::destroy() {
@@ -209,11 +204,12 @@ void ConsignmentBill::copy_supplier(long row, const SupplierRow& s) {
   master.setitem(row, "c_pay_way", host::dw::from_value(s.pay_way));
 }
 
-std::string ConsignmentBill::wf_textset(const std::string& as_type, const std::string& as_data) {
-  return textset(*this, as_type, as_data, TextsetCopy::consignment);
+std::string ConsignmentBill::wf_textset(std::string_view as_type,
+                                        const std::optional<std::string>& as_data) {
+  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::consignment);
 }
 
-int ConsignmentBill::wf_atuoset_paydate(const std::string& as_supcust, long ai_row,
+int ConsignmentBill::wf_atuoset_paydate(std::string_view as_supcust, long ai_row,
                                         const std::optional<std::string>& as_data) {
   if (!counterpart(as_supcust)) return 1;
   auto& master = dw_1();
@@ -255,15 +251,13 @@ EventResult ConsignmentBill::dw_1_buttonclicking(Event& e) {
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
   // The code before the pick goes back when the picked supplier is refused.
   const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
-  wf_botton_select(name, row);
+  wf_botton_select(name, row, "", "", "", "", "", "", "");
   const std::optional<std::string> picked = master.string_at(row, "c_supplier_no");
   if (!picked || picked->empty()) return 1;
   EventArgs args{static_cast<long long>(row), DwoRef{name}, host::ScriptValue(*picked)};
   const EventResult verdict = master.trigger_event_ref("itemchanged", args);
   if (verdict && (*verdict == 1 || *verdict == 2)) {
     master.setitem(row, "c_supplier_no", item_of(before));
-  } else {
-    wf_atuoset_paydate("c_supplier_no", row, picked);
   }
   return 1;
 }
@@ -373,13 +367,12 @@ EventResult ConsignmentBill::cb_2_constructor(Event&) {
 
 // ---------------------------------------------------------------- registration
 
-void register_consignment_windows(host::ClassRegistry& classes) {
+void register_consignment_windows(host::Runtime& runtime) {
+  host::register_framework(runtime);
   register_dx_layouts();
   host::register_dx_host_layouts();
-  host::register_print_window_cp(classes);
-  BillAncestor::register_class(classes);
-  classes.add<w_finance_bill_dx>("w_finance_bill_dx", "w_parent_bill");
-  classes.add<w_finance_bill_dx_v6>("w_finance_bill_dx_v6", "w_parent_bill");
+  runtime.classes().add<w_finance_bill_dx>("w_finance_bill_dx", "w_parent_bill");
+  runtime.classes().add<w_finance_bill_dx_v6>("w_finance_bill_dx_v6", "w_parent_bill");
 }
 
 }  // namespace fin::settlement

@@ -20,13 +20,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "finance/host/dw/item.h"
 #include "finance/host/ui/controls.h"
 #include "finance/settlement/bill_ancestor.h"
 
 namespace fin::host {
-class ClassRegistry;
+class Runtime;
 }
 
 namespace fin::settlement {
@@ -44,12 +45,13 @@ class ConsignmentBill : public BillAncestor {
   // ---- Window functions shared by both windows.
   int wf_check_data() override;
   int wf_check_data1() override;
-  std::string wf_textset(const std::string& as_type, const std::string& as_data) override;
+  std::string wf_textset(std::string_view as_type,
+                         const std::optional<std::string>& as_data) override;
   // Sets c_end_date of header row `ai_row` from the supplier's settlement
-  // terms. Always 1. Reached when a counterpart code has been stored in the
-  // header (typed, or picked and accepted).
-  int wf_atuoset_paydate(const std::string& as_supcust, long ai_row,
-                         const std::optional<std::string>& as_data);
+  // terms. Always 1. The host's ancestor calls it once a counterpart code
+  // stands in the header (typed, or picked).
+  int wf_atuoset_paydate(std::string_view as_supcust, long ai_row,
+                         const std::optional<std::string>& as_data) override;
   virtual int wf_get_recpay_data() = 0;
   void wf_recompute_amt() {}
   void wf_return_money(std::string&, host::dw::Decimal&) {}
@@ -112,8 +114,8 @@ class ConsignmentBill : public BillAncestor {
   host::CommandButton* m_cb_2 = nullptr;
 };
 
-// Registers both consignment windows, their layouts and the host print
-// layouts they need.
-void register_consignment_windows(host::ClassRegistry& classes);
+// Registers the host framework (when not done yet), then both consignment
+// windows, their layouts and the host print layouts they need.
+void register_consignment_windows(host::Runtime& runtime);
 
 }  // namespace fin::settlement

@@ -57,9 +57,8 @@ int run(const std::string& db, const std::string& script_path) {
       std::cerr << "dx_scenario: " << error << "\n";
       return 2;
     }
-    session.add_classes([](fin::host::Runtime& rt) {
-      fin::settlement::register_consignment_windows(rt.classes());
-    });
+    session.add_classes(
+        [](fin::host::Runtime& rt) { fin::settlement::register_consignment_windows(rt); });
     Player player(session, std::cout);
     const PlayResult r = player.play_all(script.commands);
     std::cout << "-- " << r.commands << " command(s), " << r.failed_checks << " failed check(s)"

@@ -38,12 +38,16 @@ void ConsignmentSession::SetUp() {
   host::gvar.g_branch_no = "01";
   host::gvar.is_branch = true;
   host::gvar.operinfo.operid = "0012";
-  register_consignment_windows(m_rt->classes());
+  register_consignment_windows(*m_rt);
 }
 
 void ConsignmentSession::TearDown() {
   if (m_rt) {
-    while (!m_rt->windows().empty()) m_rt->close(*m_rt->windows().back());
+    // A window whose pending edit is refused keeps itself open; a few tries
+    // are enough for every window a test leaves.
+    for (int k = 0; k < 20 && !m_rt->windows().empty(); ++k) {
+      m_rt->close(*m_rt->windows().back());
+    }
   }
   host::unbind_session();
   host::reset_globals();

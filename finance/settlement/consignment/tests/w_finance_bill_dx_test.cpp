@@ -107,7 +107,7 @@ TEST_F(ConsignmentBillTest, AcceptedSupplierFillsTheHeaderAndEmptiesTheLines) {
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "D001");
   // A branch change leaves no line at all.
   w.dw_1().dw().settaborder("c_branch_no", 10);
-  w.dw_1().edit(1, "c_branch_no", "ALL");
+  w.dw_1().edit(1, "c_branch_no", "02");
   EXPECT_EQ(w.dw_2().dw().rowcount(), 0);
 }
 
