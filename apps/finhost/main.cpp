@@ -79,13 +79,15 @@ int cmd_shell(const CliRequest& req) {
     return kFailed;
   }
   std::cout << "finhost shell on " << req.db << "; one command a line, end with Ctrl-D\n";
-  Player player(*session, std::cout);
+  // Typed commands are on the screen already; piped ones are echoed.
+  const bool piped = ::isatty(STDIN_FILENO) == 0;
+  Player player(*session, std::cout, piped);
   std::string line;
   while (std::cout << "finhost> " << std::flush, std::getline(std::cin, line)) {
     std::string why;
     std::optional<Command> cmd = parse_line(line, 0, why);
     if (!cmd) {
-      if (!why.empty()) std::cout << "    " << why << "\n";
+      if (!why.empty()) std::cout << (piped ? line + "\n" : "") << "    " << why << "\n";
       continue;
     }
     player.play(*cmd);

@@ -20,6 +20,7 @@ bool ConsolePrompt::read_line(std::string& line) {
   m_out << std::flush;
   if (!std::getline(m_in, line)) return false;
   line = trimmed(line);
+  if (m_echo) m_out << line << "\n";
   return true;
 }
 

@@ -17,7 +17,10 @@ namespace fin::host::driver {
 
 class ConsolePrompt {
  public:
-  ConsolePrompt(std::istream& in, std::ostream& out) : m_in(in), m_out(out) {}
+  // `echo_replies`: write each reply after its question, for input that is
+  // not typed at a terminal (so the output reads as a dialogue).
+  ConsolePrompt(std::istream& in, std::ostream& out, bool echo_replies = false)
+      : m_in(in), m_out(out), m_echo(echo_replies) {}
   ConsolePrompt(const ConsolePrompt&) = delete;
   ConsolePrompt& operator=(const ConsolePrompt&) = delete;
 
@@ -36,6 +39,7 @@ class ConsolePrompt {
 
   std::istream& m_in;
   std::ostream& m_out;
+  bool m_echo;
 };
 
 }  // namespace fin::host::driver

@@ -1,6 +1,8 @@
 // Database set-up for the console host, and the choice of session.
 #include "finance/host/driver/host_session.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -76,7 +78,7 @@ class ConsolePerson : public svc::Person {
   }
 
  private:
-  ConsolePrompt m_prompt{std::cin, std::cout};
+  ConsolePrompt m_prompt{std::cin, std::cout, ::isatty(STDIN_FILENO) == 0};
 };
 
 }  // namespace

@@ -621,6 +621,87 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
   return Read<TextTable>::of(std::move(t));
 }
 
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A property of a window or control as a script would read it.
+Read<CellValue> property_of(Object& obj, const std::string& property) {
+  const std::string p = lower(property);
+  auto num = [](long v) { return Read<CellValue>::of(std::to_string(v)); };
+  auto flag = [](bool v) { return Read<CellValue>::of(std::string(v ? "true" : "false")); };
+  if (auto* g = dynamic_cast<GraphicObject*>(&obj)) {
+    if (p == "visible") return flag(g->visible);
+    if (p == "enabled") return flag(g->enabled);
+    if (p == "tag") return Read<CellValue>::of(g->tag);
+    if (p == "x") return num(g->x);
+    if (p == "y") return num(g->y);
+    if (p == "width") return num(g->width);
+    if (p == "height") return num(g->height);
+  }
+  if (auto* w = dynamic_cast<Window*>(&obj); w && p == "title")
+    return Read<CellValue>::of(w->title);
+  if (auto* d = dynamic_cast<DwControl*>(&obj); d && p == "dataobject") {
+    return Read<CellValue>::of(d->dw().dataobject());
+  }
+  if (auto* t = dynamic_cast<Tab*>(&obj); t && p == "selectedtab") return num(t->selectedtab());
+  if (auto* c = dynamic_cast<CheckBox*>(&obj); c && p == "checked") return flag(c->checked);
+  if (auto* r = dynamic_cast<RadioButton*>(&obj); r && p == "checked") return flag(r->checked());
+  if (p == "text") {
+    if (auto* b = dynamic_cast<CommandButton*>(&obj)) return Read<CellValue>::of(b->text);
+    if (auto* st = dynamic_cast<StaticText*>(&obj)) return Read<CellValue>::of(st->text);
+    if (auto* e = dynamic_cast<SingleLineEdit*>(&obj)) return Read<CellValue>::of(e->text);
+    if (auto* em = dynamic_cast<EditMask*>(&obj)) return Read<CellValue>::of(em->text());
+    if (auto* dd = dynamic_cast<DropDownListBox*>(&obj)) return Read<CellValue>::of(dd->text);
+    if (auto* tp = dynamic_cast<TabPage*>(&obj)) return Read<CellValue>::of(tp->text);
+  }
+  return Read<CellValue>::failure(obj.name().empty()
+                                      ? obj.class_name() + " has no property " + property
+                                      : obj.name() + " has no property " + property);
+}
+
+}  // namespace
+
+Read<CellValue> LiveSession::inspect(const Command& cmd) {
+  Impl& s = *m_impl;
+  if (cmd.kind == CommandKind::expect_property) {
+    Object* obj = nullptr;
+    if (cmd.arg(0) == "window") {
+      Window* w = nullptr;
+      if (Outcome o = s.need_window(w); !o.ok) return Read<CellValue>::failure(o.error);
+      obj = w;
+    } else if (Outcome o = s.find_control(cmd.arg(0), obj); !o.ok) {
+      return Read<CellValue>::failure(o.error);
+    }
+    return property_of(*obj, cmd.arg(1));
+  }
+  DwControl* dwc = nullptr;
+  if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return Read<CellValue>::failure(o.error);
+  switch (cmd.kind) {
+    case CommandKind::expect_describe:
+      return Read<CellValue>::of(dwc->describe(cmd.arg(1)));
+    case CommandKind::expect_text:
+      return Read<CellValue>::of(dwc->gettext());
+    case CommandKind::expect_current:
+      return Read<CellValue>::of(std::to_string(dwc->getrow()) + " " + dwc->getcolumnname());
+    case CommandKind::expect_status: {
+      long row = std::stol(cmd.arg(1));
+      std::string column = cmd.args.size() == 4 ? cmd.arg(2) : "";
+      if (Outcome o = s.check_cell(*dwc, cmd.arg(0), row, column, false); !o.ok) {
+        return Read<CellValue>::failure(o.error);
+      }
+      dw::RowStatus st = column.empty() ? dwc->dw().getrowstatus(row)
+                                        : dwc->dw().getitemstatus(row, column, dw::Buffer::Primary);
+      return Read<CellValue>::of(lower(dw::status_name(st)));
+    }
+    default:
+      return Read<CellValue>::failure("not an inspecting check");
+  }
+}
+
 std::vector<RecordLine> LiveSession::take_records() {
   Impl& s = *m_impl;
   std::vector<RecordLine> out;

@@ -55,6 +55,7 @@ class LiveSession : public Session {
   Read<ToolbarState> toolbar(const std::string& caption) override;
   Read<CellValue> sql_value(const std::string& statement) override;
   Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) override;
+  Read<CellValue> inspect(const Command& cmd) override;
   std::vector<RecordLine> take_records() override;
 
   Runtime& runtime();

@@ -32,6 +32,11 @@ bool is_check(CommandKind k) {
     case CommandKind::expect_no_message:
     case CommandKind::expect_toolbar:
     case CommandKind::expect_sql:
+    case CommandKind::expect_describe:
+    case CommandKind::expect_status:
+    case CommandKind::expect_current:
+    case CommandKind::expect_text:
+    case CommandKind::expect_property:
       return true;
     default:
       return false;
@@ -83,8 +88,8 @@ bool Player::play(const Command& cmd) {
   ++m_result.commands;
   if (cmd.line > 0) {
     m_out << "[" << cmd.line << "] " << cmd.source << "\n";
-  } else {
-    m_out << "> " << cmd.source << "\n";
+  } else if (m_echo) {
+    m_out << cmd.source << "\n";
   }
   if (is_check(cmd.kind)) {
     flush_records();
@@ -161,6 +166,22 @@ bool Player::check(const Command& cmd) {
       if (!v.value) return fail_check(cmd, v.error);
       if (!matches(cmd.args[1], *v.value)) {
         return fail_check(cmd, "expected " + shown(cmd.args[1]) + ", got " + shown(*v.value));
+      }
+      break;
+    }
+    case CommandKind::expect_describe:
+    case CommandKind::expect_status:
+    case CommandKind::expect_text:
+    case CommandKind::expect_property:
+    case CommandKind::expect_current: {
+      Read<CellValue> v = m_session.inspect(cmd);
+      if (!v.value) return fail_check(cmd, v.error);
+      Arg expected = cmd.args.back();
+      if (cmd.kind == CommandKind::expect_current) {
+        expected = Arg{cmd.arg(1) + " " + cmd.arg(2), true};
+      }
+      if (!matches(expected, *v.value)) {
+        return fail_check(cmd, "expected " + shown(expected) + ", got " + shown(*v.value));
       }
       break;
     }

@@ -27,7 +27,10 @@ void write_record(std::ostream& out, const RecordLine& record);
 
 class Player {
  public:
-  Player(Session& session, std::ostream& out) : m_session(session), m_out(out) {}
+  // `echo`: write each command before its records (off at a terminal
+  // prompt, where the person has just typed it).
+  Player(Session& session, std::ostream& out, bool echo = true)
+      : m_session(session), m_out(out), m_echo(echo) {}
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
@@ -46,6 +49,7 @@ class Player {
 
   Session& m_session;
   std::ostream& m_out;
+  bool m_echo;
   PlayResult m_result;
   // Message boxes shown since the last action began: what expect-message reads.
   std::vector<RecordLine> m_boxes;

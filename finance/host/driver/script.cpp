@@ -230,8 +230,9 @@ struct Spec {
 
 constexpr std::size_t many = static_cast<std::size_t>(-1);
 
-const std::array<Spec, 30>& specs() {
-  static const std::array<Spec, 30> table{{
+// Every command once; std::to_array sizes the table from its entries.
+const auto& specs() {
+  static const auto table = std::to_array<Spec>({
       {CommandKind::login, "login", 2, 2, {name, name}, "login OPERATOR BRANCH"},
       {CommandKind::setting, "setting", 2, 2, {name, any}, "setting KEY VALUE"},
       {CommandKind::clock, "clock", 2, 2, {any, any}, "clock today|now|server VALUE"},
@@ -282,7 +283,32 @@ const std::array<Spec, 30>& specs() {
        2,
        {name, name},
        "refuse-registry KEY [VALUENAME]"},
-  }};
+      {CommandKind::expect_describe,
+       "expect-describe",
+       3,
+       3,
+       {name, name, any},
+       "expect-describe DW EXPRESSION VALUE"},
+      {CommandKind::expect_status,
+       "expect-status",
+       3,
+       4,
+       {name, row_number, name, name},
+       "expect-status DW ROW [COLUMN] new|newmodified|notmodified|datamodified"},
+      {CommandKind::expect_current,
+       "expect-current",
+       3,
+       3,
+       {name, row_or_zero, any},
+       "expect-current DW ROW COLUMN"},
+      {CommandKind::expect_text, "expect-text", 2, 2, {name, any}, "expect-text DW TEXT"},
+      {CommandKind::expect_property,
+       "expect-property",
+       3,
+       3,
+       {name, name, any},
+       "expect-property CONTROL|window PROPERTY VALUE"},
+  });
   return table;
 }
 
@@ -394,6 +420,15 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
   if (spec->kind == CommandKind::clock) {
     error = check_clock(cmd.args);
     if (!error.empty()) return std::nullopt;
+  }
+  if (spec->kind == CommandKind::expect_status) {
+    static constexpr std::array<std::string_view, 4> states{"new", "newmodified", "notmodified",
+                                                            "datamodified"};
+    const std::string& state = cmd.args.back().text;
+    if (std::find(states.begin(), states.end(), state) == states.end()) {
+      error = "status must be new, newmodified, notmodified or datamodified: \"" + state + "\"";
+      return std::nullopt;
+    }
   }
   return cmd;
 }

@@ -47,6 +47,11 @@ enum class CommandKind {
   tree,             // tree CONTROL LABEL (select an item by its label)
   screen,           // screen WIDTH HEIGHT (pixels, for getenvironment)
   refuse_registry,  // refuse-registry KEY [VALUENAME]
+  expect_describe,  // expect-describe DW EXPRESSION VALUE
+  expect_status,    // expect-status DW ROW [COLUMN] new|newmodified|notmodified|datamodified
+  expect_current,   // expect-current DW ROW COLUMN (the current row and column)
+  expect_text,      // expect-text DW TEXT (the pending edit text)
+  expect_property,  // expect-property CONTROL|window PROPERTY VALUE
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the

@@ -74,6 +74,10 @@ class Session {
   // The rows of a DataWindow as a table; all columns when `columns` is empty.
   virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) = 0;
 
+  // The value an inspecting check reads (expect-describe, expect-status,
+  // expect-current, expect-text, expect-property), as text.
+  virtual Read<CellValue> inspect(const Command& cmd) = 0;
+
   // Records made since the last call, oldest first.
   virtual std::vector<RecordLine> take_records() = 0;
 };

@@ -928,30 +928,81 @@ int DataWindow::sort() {
   if (!m_layout) return -1;
   auto& p = m_store->buf(Buffer::Primary);
   if (m_sort.empty()) return 1;
-  // The keys are copied next to each other first, so that the comparisons
-  // do not chase every row.
-  const size_t nk = m_sort.size();
-  std::vector<Item> keys(p.size() * nk);
-  for (size_t i = 0; i < p.size(); ++i)
-    for (size_t k = 0; k < nk; ++k)
-      keys[i * nk + k] = m_store->rows[p[i]].values[static_cast<size_t>(m_sort[k].first)];
-  auto cmp_items = [](const Item& x, const Item& y) {
-    if (x.is_null() || y.is_null())
-      return static_cast<int>(!x.is_null()) - static_cast<int>(!y.is_null());  // nulls first
-    if (x.is_string() && y.is_string()) return compare_text(x.str(), y.str());
-    if (x.is_long() && y.is_long()) return x.lng() < y.lng() ? -1 : x.lng() > y.lng() ? 1 : 0;
-    if (x.is_datetime() && y.is_datetime()) return x.dt() < y.dt() ? -1 : y.dt() < x.dt() ? 1 : 0;
-    auto a = x.as_decimal(), b = y.as_decimal();
-    if (!a || !b) return 0;
-    auto o = *a <=> *b;
-    return o < 0 ? -1 : o > 0 ? 1 : 0;
+  // Each key column is copied into a typed array first, so that the
+  // comparisons neither chase rows nor look at cell kinds.
+  struct Key {
+    ColType type;
+    bool asc;
+    std::vector<uint8_t> null;
+    std::vector<std::string_view> text;
+    std::vector<int64_t> lng;
+    std::vector<Decimal> dec;
+    std::vector<DateTime> dt;
   };
-  std::vector<uint32_t> order(p.size());
+  const size_t n = p.size();
+  std::vector<Key> keys;
+  for (auto [c, asc] : m_sort) {
+    Key k{m_layout->columns[static_cast<size_t>(c)].type,
+          asc,
+          std::vector<uint8_t>(n),
+          {},
+          {},
+          {},
+          {}};
+    switch (k.type) {
+      case ColType::Char:
+        k.text.resize(n);
+        break;
+      case ColType::Long:
+        k.lng.resize(n);
+        break;
+      case ColType::Decimal:
+        k.dec.resize(n);
+        break;
+      case ColType::Datetime:
+      case ColType::Date:
+        k.dt.resize(n);
+        break;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const Item& v = m_store->rows[p[i]].values[static_cast<size_t>(c)];
+      if (v.is_null()) {
+        k.null[i] = 1;
+      } else if (k.type == ColType::Char) {
+        if (v.is_string()) k.text[i] = v.str();
+      } else if (k.type == ColType::Long) {
+        if (v.is_long()) k.lng[i] = v.lng();
+      } else if (k.type == ColType::Decimal) {
+        if (auto d = v.as_decimal()) k.dec[i] = *d;
+      } else if (v.is_datetime()) {
+        k.dt[i] = v.dt();
+      }
+    }
+    keys.push_back(std::move(k));
+  }
+  auto cmp = [](const Key& k, uint32_t a, uint32_t b) {
+    if (k.null[a] || k.null[b]) return static_cast<int>(k.null[b]) - k.null[a];  // nulls first
+    switch (k.type) {
+      case ColType::Char:
+        return compare_text(k.text[a], k.text[b]);
+      case ColType::Long:
+        return k.lng[a] < k.lng[b] ? -1 : k.lng[a] > k.lng[b] ? 1 : 0;
+      case ColType::Decimal: {
+        auto o = k.dec[a] <=> k.dec[b];
+        return o < 0 ? -1 : o > 0 ? 1 : 0;
+      }
+      case ColType::Datetime:
+      case ColType::Date:
+        return k.dt[a] < k.dt[b] ? -1 : k.dt[b] < k.dt[a] ? 1 : 0;
+    }
+    return 0;
+  };
+  std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    for (size_t k = 0; k < nk; ++k) {
-      int c = cmp_items(keys[a * nk + k], keys[b * nk + k]);
-      if (c != 0) return m_sort[k].second ? c < 0 : c > 0;
+    for (const Key& k : keys) {
+      int c = cmp(k, a, b);
+      if (c != 0) return k.asc ? c < 0 : c > 0;
     }
     return false;
   });

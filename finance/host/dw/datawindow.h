@@ -207,6 +207,14 @@ class DataWindow {
   int sharedata(DataWindow& target);
   int sharedataoff();
 
+  // A text picture of the DataWindow for print and console: one line of
+  // headings (the text object "<name>_t" where the layout has one, else the
+  // name), one line per primary row with the visible columns and detail
+  // computed fields in their display formats, then one line per visible
+  // summary field ("<heading>: <value>"). Columns are padded to their widest
+  // cell in code-page-936 bytes and separated by two blanks.
+  std::string render_text() const;
+
   // ---- files
   int64_t importfile(const std::string& path);
   int saveas(const std::string& path, SaveAsType type, Headings headings);

@@ -1,6 +1,8 @@
 // Display formats.
 #include "finance/host/dw/display_format.h"
 
+#include <algorithm>
+
 #include "finance/host/dw/dw_internal.h"
 
 namespace fin::host::dw {
@@ -36,6 +38,48 @@ std::string format_value(const Item& v, std::string_view format) {
     if (f == "0.00%") return (*d * Decimal::from_int(100)).to_fixed(2) + "%";
   }
   return *v.as_text();
+}
+
+std::string DataWindow::render_text() const {
+  std::vector<const RuntimeObject*> detail, summary;
+  for (const auto& o : m_objects) {
+    if (o->attrs.count("visible") && o->attrs.at("visible") == "0") continue;
+    if (o->kind == ObjectKind::Column)
+      detail.push_back(o.get());
+    else if (o->kind == ObjectKind::Compute)
+      (m_layout->computes[static_cast<size_t>(o->index)].band == ComputeBand::Summary ? summary
+                                                                                      : detail)
+          .push_back(o.get());
+  }
+  auto heading = [&](const RuntimeObject* o) {
+    const RuntimeObject* t = find_object(o->name + "_t");
+    return t && t->attrs.count("text") ? t->attrs.at("text") : o->name;
+  };
+  std::vector<std::vector<std::string>> lines;
+  std::vector<std::string> head;
+  for (const RuntimeObject* o : detail) head.push_back(heading(o));
+  lines.push_back(head);
+  for (int64_t r = 1; r <= rowcount(); ++r) {
+    std::vector<std::string> cells;
+    for (const RuntimeObject* o : detail) cells.push_back(display_text(r, o->name));
+    lines.push_back(std::move(cells));
+  }
+  std::vector<size_t> widths(detail.size(), 0);
+  for (const auto& l : lines)
+    for (size_t c = 0; c < l.size(); ++c) widths[c] = std::max(widths[c], cp936_length(l[c]));
+  std::string out;
+  for (const auto& l : lines) {
+    std::string line;
+    for (size_t c = 0; c < l.size(); ++c) {
+      if (c) line += "  ";
+      line += l[c];
+      if (c + 1 < l.size()) line.append(widths[c] - cp936_length(l[c]), ' ');
+    }
+    out += line + "\n";
+  }
+  for (const RuntimeObject* o : summary)
+    out += heading(o) + ": " + (rowcount() > 0 ? display_text(1, o->name) : std::string()) + "\n";
+  return out;
 }
 
 }  // namespace fin::host::dw

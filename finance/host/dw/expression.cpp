@@ -142,16 +142,22 @@ Item arith(char op, const Item& a, const Item& b) {
     }
   }
   Decimal x = *a.as_decimal(), y = *b.as_decimal();
+  // A result beyond 28 integer digits is null, like a zero divisor.
+  std::optional<Decimal> r;
   switch (op) {
     case '+':
-      return Item(x + y);
+      r = Decimal::checked_add(x, y);
+      break;
     case '-':
-      return Item(x - y);
+      r = Decimal::checked_sub(x, y);
+      break;
     case '*':
-      return Item(x * y);
+      r = Decimal::checked_mul(x, y);
+      break;
     default:
-      return y.is_zero() ? Item() : Item(Decimal::divide(x, y));
+      r = Decimal::divide(x, y);
   }
+  return r ? Item(*r) : Item();
 }
 
 // Three-way comparison; nullopt when the values do not compare.

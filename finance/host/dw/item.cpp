@@ -242,19 +242,46 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
   return Decimal(x.mant() * y.mant(), x.m_scale + y.m_scale).normalized();
 }
 
-Decimal Decimal::divide(const Decimal& a, const Decimal& b) {
+int Decimal::integer_digits() const {
+  u128 a = uabs(mant()) / pow10(m_scale);
+  return a == 0 ? 0 : digit_count(a);
+}
+
+std::optional<Decimal> Decimal::checked_add(const Decimal& a, const Decimal& b) {
+  Decimal r = a + b;
+  if (r.integer_digits() > kMaxDigits) return std::nullopt;
+  return r;
+}
+
+std::optional<Decimal> Decimal::checked_sub(const Decimal& a, const Decimal& b) {
+  return checked_add(a, -b);
+}
+
+std::optional<Decimal> Decimal::checked_mul(const Decimal& a, const Decimal& b) {
+  // The product is below 10^(ia + ib); within 29 digits it cannot overflow.
+  if (a.integer_digits() + b.integer_digits() > kMaxDigits + 1) return std::nullopt;
+  Decimal r = a * b;
+  if (r.integer_digits() > kMaxDigits) return std::nullopt;
+  return r;
+}
+
+std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
+  if (b.is_zero()) return std::nullopt;
   bool neg = (a.mant() < 0) != (b.mant() < 0);
   u128 n = uabs(a.mant()), d = uabs(b.mant());
   // value = (n / d) * 10^(b.scale - a.scale)
   int scale = a.m_scale - b.m_scale;
   u128 q = n / d, r = n % d;
+  const u128 limit = pow10(kMaxDigits);
   while (scale < 0) {
+    if (q >= limit) return std::nullopt;
     q *= 10;
     r *= 10;
     q += r / d;
     r %= d;
     ++scale;
   }
+  if (q >= limit) return std::nullopt;
   // Long division until 28 significant digits (or 28 places), then round.
   while (r != 0 && scale < kMaxScale && (q == 0 || digit_count(q) < kMaxDigits)) {
     r *= 10;

@@ -50,9 +50,17 @@ class Decimal {
   Decimal operator-() const { return Decimal(-mant(), m_scale); }
   friend Decimal operator+(const Decimal& a, const Decimal& b);
   friend Decimal operator-(const Decimal& a, const Decimal& b);
+  // REQUIRES: the result keeps at most 28 integer digits (see checked()).
   friend Decimal operator*(const Decimal& a, const Decimal& b);
-  // Division rounded to 28 significant digits; REQUIRES: !b.is_zero().
-  static Decimal divide(const Decimal& a, const Decimal& b);
+  // Division rounded to 28 significant digits; nullopt for a zero divisor or
+  // a quotient of more than 28 integer digits.
+  static std::optional<Decimal> divide(const Decimal& a, const Decimal& b);
+  // Sum, difference and product, nullopt when the result would need more
+  // than 28 integer digits.
+  static std::optional<Decimal> checked_add(const Decimal& a, const Decimal& b);
+  static std::optional<Decimal> checked_sub(const Decimal& a, const Decimal& b);
+  static std::optional<Decimal> checked_mul(const Decimal& a, const Decimal& b);
+  int integer_digits() const;
 
   friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
   friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }

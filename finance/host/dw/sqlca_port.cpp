@@ -93,12 +93,6 @@ bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long l
 }
 
 bool SqlcaPort::savepoint(const std::string& name) {
-  // The transaction object begins its transaction at the first write, and a
-  // SAVEPOINT does not count as one. Open it with a write that changes no
-  // table of the database, so that the savepoint nests inside it.
-  if (!m_tx->has_pending_writes() &&
-      m_tx->execute("CREATE TEMP TABLE IF NOT EXISTS dw_update_mark (x)") != sql::kSqlOk)
-    return false;
   return m_tx->execute("SAVEPOINT " + name) == sql::kSqlOk;
 }
 bool SqlcaPort::release(const std::string& name) {

@@ -1,6 +1,7 @@
 // The host's global objects; see globals.h.
 #include "finance/host/framework/globals.h"
 
+#include <cassert>
 #include <ctime>
 
 #include "finance/host/dw/datawindow.h"
@@ -160,6 +161,23 @@ void GlobalBusinessRules::pub_f_oper_log(std::string_view module, std::string_vi
       {sql::SqlValue::text(std::string(module)), sql::SqlValue::text(std::string(action)),
        sql::SqlValue::text(std::string(bill_no)), sql::SqlValue::text(gvar.operinfo.operid),
        sql::SqlValue::text(gfunc.pub_f_server_date().to_string())});
+}
+
+sql::Transaction& sqlca() {
+  assert(host().sqlca != nullptr);
+  return *host().sqlca;
+}
+
+std::string n_cst_platform::of_getsystemdirectory() const {
+  std::string d = system_directory;
+  while (!d.empty() && (d.back() == '\\' || d.back() == '/')) d.pop_back();
+  return d;
+}
+
+int f_setplatform(n_cst_platform& platform, bool flag) {
+  platform.system_directory = host().system_directory;
+  record("f_setplatform", {{"flag", flag ? "true" : "false"}});
+  return 1;
 }
 
 dw::DateTime host_now() {

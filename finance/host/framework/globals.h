@@ -65,6 +65,7 @@ struct HostSession {
   sql::Transaction* sqlca = nullptr;
   dw::DbPort* sqlca_port = nullptr;     // the DataWindows' view of sqlca
   std::string module_name = "finance";  // w_system_main_frame.is_module_name
+  std::string system_directory;         // the operating system's folder
 };
 
 HostSession& host();
@@ -105,6 +106,18 @@ struct qmx_nvo_api {
   }
 };
 extern qmx_nvo_api g_api;
+
+// The shared transaction `sqlca`. REQUIRES: a session is bound with one.
+sql::Transaction& sqlca();
+
+// The platform object of the voucher set-up: the configured system folder.
+struct n_cst_platform {
+  std::string system_directory;
+  // The folder without a trailing "\" or "/".
+  std::string of_getsystemdirectory() const;
+};
+// Fills the platform object from the session; `flag` is recorded only.
+int f_setplatform(n_cst_platform& platform, bool flag);
 
 // Client clock (today(), now()).
 dw::DateTime host_now();

@@ -608,6 +608,8 @@ int w_parent_bill::wf_data_init() {
     if (!has_column(dw_1, t.column)) continue;
     wf_textset(t.column, dw_1->string_at(row, t.column));
   }
+  // Display texts are no change of the stored bill.
+  dw_1->dw().resetupdate();
   const bool approved = text_of(dw_1, row, "c_approve_tag") == "1";
   const std::string objects = objects_lower();
   if (approved) {

@@ -17,7 +17,7 @@ void register_test_bill_layouts();
 
 class w_host_test_bill : public w_parent_bill {
  public:
-  w_host_test_bill();
+  explicit w_host_test_bill(std::string class_name = "w_host_test_bill");
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
   void create() override;

@@ -8,7 +8,9 @@ namespace fin::settlement {
 
 std::int64_t tier_ratio(const Amount& total, const MaybeAmount& threshold) {
   if (!threshold || threshold->is_zero()) return kTierNotReached;
-  return Amount::divide(total, *threshold).rounded(0).to_int();
+  const auto ratio = Amount::divide(total, *threshold);
+  if (!ratio) return kTierNotReached;
+  return ratio->rounded(0).to_int();
 }
 
 int choose_tier(std::array<std::int64_t, 5> ratios) {

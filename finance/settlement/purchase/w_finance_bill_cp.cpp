@@ -41,11 +41,6 @@ MaybeAmount opt_amount(const Value& v) {
   return Amount::parse(v.to_decimal().to_string());
 }
 
-Value value_of(const MaybeAmount& a) {
-  if (!a) return Value::null(Kind::Decimal);
-  return Value(*host::Decimal::parse(a->to_string()));
-}
-
 // A statement written in the database's own dialect, made runnable here.
 std::string dialect(std::string_view text) {
   host::sql::Translation t = host::sql::translate(text);
@@ -332,12 +327,9 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   host::sql::Cursor lcur_supcust_data(sqlca(), select);
   host::sql::open(lcur_supcust_data, sqlca(), params);
 
-  Value receipt = Value::initial(Kind::String), branch = receipt;
-  Value should = Value::initial(Kind::Decimal), should2 = should, already = should,
-        already2 = should;
-  Value acc_date = Value::initial(Kind::DateTime);
-  const host::sql::Targets targets{&receipt,  &should,   &should2, &already,
-                                   &already2, &acc_date, &branch};
+  // The items are read as the database gives them and turned into cells
+  // directly: a listing may hold many thousand items.
+  host::sql::Row item(7);
   auto fail = [&] {
     const std::string code = std::to_string(sqlca().sqldbcode());
     const std::string info = sqlca().sqlerrtext();
@@ -346,7 +338,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     lines.dw().setredraw(true);
     return -1;
   };
-  long rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  long rc = lcur_supcust_data.fetch(item);
   if (rc == -1) return fail();
   if (rc == 100) {
     lines.dw().setredraw(true);
@@ -356,38 +348,67 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   }
   Amount total;
   auto& d = lines.dw();
+  // Columns by number: the lines are written cell by cell, many thousand.
+  const host::dw::LayoutDef& layout = *d.layout();
+  auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
+  const int c_receipt_no = col("c_receipt_no"), c_should_sum = col("c_should_sum"),
+            c_should_sum2 = col("c_should_sum2"), c_already_sum = col("c_already_sum"),
+            c_already_sum2 = col("c_already_sum2"), c_branch_no = col("c_branch_no"),
+            c_bill_sum = col("c_bill_sum"), c_other3 = col("c_other3"),
+            c_pay_date = col("c_pay_date");
+  auto amount = [](const host::sql::SqlValue& v) -> MaybeAmount {
+    if (v.is_null() || v.kind() == host::sql::SqlValue::Kind::text) return std::nullopt;
+    return Amount::from_double(v.to_double());
+  };
+  auto text = [](const host::sql::SqlValue& v) -> std::optional<std::string> {
+    if (v.is_null()) return std::nullopt;
+    return v.to_text();
+  };
   while (rc == 0) {
-    const MaybeAmount should2_amount = opt_amount(should2);
-    if (should2_amount && should2_amount->is_zero()) {
-      Value remark("");
-      Value pay_date = acc_date;
-      if (!receipt.is_null() && host::left(receipt, Value(2)).as_string() == "PI") {
-        host::sql::select_into(
-            sqlca(), "select c_other1, c_pay_date from t_price_bill_master where c_bill_no = :no",
-            {receipt}, {&remark, &pay_date});
+    const MaybeAmount should2 = amount(item[2]);
+    if (should2 && should2->is_zero()) {
+      const std::optional<std::string> receipt = text(item[0]);
+      const MaybeAmount should = amount(item[1]);
+      const MaybeAmount already = amount(item[3]);
+      const MaybeAmount already2 = amount(item[4]);
+      const std::optional<std::string> due_text = text(item[5]);
+      std::optional<host::dw::DateTime> due;
+      if (due_text) due = host::dw::DateTime::parse(*due_text);
+      Item remark{std::string()};
+      Item pay_date = due ? Item(*due) : Item();
+      if (receipt && receipt->compare(0, 2, "PI") == 0) {
+        Value other1(""), agreed = Value::initial(Kind::DateTime);
+        if (host::sql::select_into(
+                sqlca(),
+                "select c_other1, c_pay_date from t_price_bill_master where c_bill_no = :no",
+                {Value(*receipt)}, {&other1, &agreed}) == 0) {
+          remark = host::dw::from_value(other1);
+          pay_date = host::dw::from_value(agreed);
+        }
       }
       const int64_t line = d.insertrow(0);
-      d.set_item(line, "c_receipt_no", host::dw::from_value(receipt));
-      d.set_item(line, "c_should_sum", host::dw::from_value(should));
-      d.set_item(line, "c_should_sum2", host::dw::from_value(should2));
-      d.set_item(line, "c_already_sum", host::dw::from_value(already));
-      d.set_item(line, "c_already_sum2", host::dw::from_value(already2));
-      d.set_item(line, "c_branch_no", host::dw::from_value(host::mid(branch, Value(1), Value(2))));
-      const Amount should_amount = opt_amount(should).value_or(Amount());
-      total = total + should_amount;
+      d.set_item(line, c_receipt_no, item_of(receipt));
+      d.set_item(line, c_should_sum, item_of(should));
+      d.set_item(line, c_should_sum2, item_of(should2));
+      d.set_item(line, c_already_sum, item_of(already));
+      d.set_item(line, c_already_sum2, item_of(already2));
+      const Value branch = text(item[6]) ? Value(*text(item[6])) : Value::null(Kind::String);
+      d.set_item(line, c_branch_no, host::dw::from_value(host::mid(branch, Value(1), Value(2))));
+      // The open test leaves out items with a missing amount.
+      const Amount due_amount = should.value_or(Amount());
+      total = total + due_amount;
       if (pay_auto_set == "1") {
-        const Amount unpaid = should_amount - opt_amount(already).value_or(Amount()) -
-                              opt_amount(already2).value_or(Amount());
-        d.set_item(line, "c_bill_sum", Item(unpaid));
+        const Amount unpaid = due_amount - already.value_or(Amount()) - already2.value_or(Amount());
+        d.set_item(line, c_bill_sum, Item(unpaid));
         EventArgs args{static_cast<long long>(line), DwoRef{"c_bill_sum"}, amount_text(unpaid)};
         lines.trigger_event_ref("itemchanged", args);
       } else {
-        d.set_item(line, "c_bill_sum", Item(Amount()));
+        d.set_item(line, c_bill_sum, Item(Amount()));
       }
-      d.set_item(line, "c_other3", host::dw::from_value(remark));
-      d.set_item(line, "c_pay_date", host::dw::from_value(pay_date));
+      d.set_item(line, c_other3, remark);
+      d.set_item(line, c_pay_date, pay_date);
     }
-    rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+    rc = lcur_supcust_data.fetch(item);
   }
   if (rc == -1) return fail();
   master.setitem(row, "c_sum_amount", Item(total));

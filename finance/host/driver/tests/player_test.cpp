@@ -55,6 +55,12 @@ class FakeSession : public Session {
     if (dw != "dw_1") return Read<TextTable>::failure("no DataWindow " + dw);
     return Read<TextTable>::of(t);
   }
+  Read<CellValue> inspect(const Command& cmd) override {
+    auto it = inspected.find(cmd.arg(0));
+    if (it == inspected.end()) return Read<CellValue>::failure("nothing to inspect");
+    return Read<CellValue>::of(it->second);
+  }
+  std::map<std::string, CellValue> inspected;  // by the first argument
   std::vector<RecordLine> take_records() override { return std::exchange(m_pending, {}); }
 
  private:
@@ -141,6 +147,12 @@ TEST(Player, ChecksFailWithTheReasonAndPlayOn) {
       {"expect-message 保存成功！", "no message box was shown"},
       {"expect-no-message", ""},
       {"show dw_5", "no DataWindow dw_5"},
+      {"expect-current dw_cur 2 c_sum", ""},
+      {"expect-current dw_cur 1 c_sum", "expected \"1 c_sum\", got \"2 c_sum\""},
+      {"expect-describe dw_desc c_sum.visible 1", ""},
+      {"expect-text dw_text \"\"", ""},
+      {"expect-text dw_text null", "expected null, got \"\""},
+      {"expect-property nothing text x", "nothing to inspect"},
   };
   for (const Case& c : cases) {
     FakeSession session;
@@ -150,6 +162,9 @@ TEST(Player, ChecksFailWithTheReasonAndPlayOn) {
     session.toolbars["审核"] = {false, true};
     session.queries["select count(*) from t"] = "2";
     session.queries["select max(a) from t"] = std::nullopt;
+    session.inspected["dw_cur"] = "2 c_sum";
+    session.inspected["dw_desc"] = "1";
+    session.inspected["dw_text"] = "";
     std::ostringstream out;
     Player player(session, out);
     PlayResult r = player.play_all(parsed((std::string(c.line) + "\nclose\n").c_str()).commands);

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "finance/host/dw/datawindow.h"
-#include "finance/host/dw/tests/sqlite_port.h"
+#include "finance/host/dw/tests/test_db.h"
 #include "finance/host/dw/value_bridge.h"
 
 namespace fin::host::dw {
 namespace {
 
-using testing::SqlitePort;
+using testing::TestDb;
 
 class ChildrenTest : public ::testing::Test {
  protected:
@@ -54,7 +54,7 @@ class ChildrenTest : public ::testing::Test {
     ASSERT_EQ(dw.set_dataobject("d_charge_detail"), 1);
   }
 
-  SqlitePort db;
+  TestDb db;
   DataWindow dw;
 };
 

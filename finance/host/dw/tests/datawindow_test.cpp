@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "finance/host/dw/tests/sqlite_port.h"
+#include "finance/host/dw/tests/test_db.h"
 #include "finance/host/dw/value_bridge.h"
 
 namespace fin::host::dw {
 namespace {
 
-using testing::SqlitePort;
+using testing::TestDb;
 
 Value V(const char* s) { return Value(*fin::host::Decimal::parse(s)); }
 
@@ -94,7 +94,7 @@ class DetailTest : public ::testing::Test {
     ASSERT_EQ(dw.retrieve({Value("B1")}), 4);
   }
 
-  SqlitePort db;
+  TestDb db;
   DataWindow dw;
 };
 

@@ -85,6 +85,9 @@ TEST(Expression, EvaluatesTheLayoutsExpressions) {
       {"'a~'b' + \"~~c\"", "a'b~c"},
       {"-c_num1 * 2 + n", "-3"},
       {"1 / 3", "0.3333333333333333333333333333"},
+      {"sum(  c_num1  for all )", "5"},
+      {"SUM(c_already_sum2 FOR ALL)", "0"},
+      {"9999999999999999999999999999 * 10", "null"},
       {"dec('abc') + 1", "1"},
       // Three-valued logic: false and null is false, true or null is true.
       {"c_already_sum2 > 0 and 1 = 2", "false"},
@@ -134,8 +137,16 @@ TEST(Expression, NullIsNeverTrue) {
 TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
   EXPECT_EQ((D("0.1") + D("0.2")).to_string(), "0.3");
   EXPECT_EQ((D("1.15") * D("100")).to_string(), "115");
-  EXPECT_EQ(Decimal::divide(D("2"), D("3")).to_string(), "0.6666666666666666666666666667");
-  EXPECT_EQ(Decimal::divide(D("-1"), D("8")).rounded(2).to_string(), "-0.13");
+  EXPECT_EQ(Decimal::divide(D("2"), D("3"))->to_string(), "0.6666666666666666666666666667");
+  EXPECT_EQ(Decimal::divide(D("-1"), D("8"))->rounded(2).to_string(), "-0.13");
+  EXPECT_FALSE(Decimal::divide(D("1"), D("0")));
+  // Beyond 28 integer digits there is no result.
+  Decimal big = D("9999999999999999999999999999");
+  EXPECT_FALSE(Decimal::checked_add(big, D("1")));
+  EXPECT_FALSE(Decimal::checked_mul(big, big));
+  EXPECT_FALSE(Decimal::divide(big, D("0.001")));
+  EXPECT_EQ(Decimal::checked_mul(D("12345678901234.5678"), D("1000"))->to_string(),
+            "12345678901234567.8");
   EXPECT_EQ(D("2.5").rounded(0).to_string(), "3");
   EXPECT_EQ(D("-2.5").rounded(0).to_string(), "-3");
   EXPECT_EQ(D("8.71605").rounded(2).to_fixed(2), "8.72");

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "finance/host/dw/datawindow.h"
-#include "finance/host/dw/tests/sqlite_port.h"
+#include "finance/host/dw/tests/test_db.h"
 #include "finance/host/dw/value_bridge.h"
 
 namespace fin::host::dw {
@@ -126,7 +126,7 @@ TEST_F(FilesTest, SaveasTextWritesTabSeparatedRows) {
 }
 
 TEST_F(FilesTest, AReportFileCarriesLayoutChangesAndRowsButNoSql) {
-  testing::SqlitePort db;
+  testing::TestDb db;
   db.exec(
       "CREATE TABLE t_codes (c_code CHAR(8), c_name CHAR(40), c_amount DECIMAL(18,2), "
       "c_date TEXT)");

@@ -171,6 +171,38 @@ TEST_F(ModifyTest, ANullTextDoesNothingAndGivesNull) {
   EXPECT_EQ(dw.taborder("c_bill_sum"), 3);
 }
 
+TEST(RenderText, ShowsVisibleObjectsInTheirFormatsWithSummaries) {
+  ColumnDef date = datetime_col("c_date");
+  date.format = "yyyy-mm-dd";
+  ColumnDef sum = dec_col("c_sum", 4);
+  sum.format = "#,##0.00";
+  LayoutRegistry::add(
+      LayoutBuilder("d_print")
+          .column(char_col("c_name", 20))
+          .column(date)
+          .column(sum)
+          .column(char_col("c_hidden", 4))
+          .text("c_name_t", "名称")
+          .compute("c_total", "sum(c_sum for all)", ComputeBand::Summary, "#,##0.00")
+          .text("c_total_t", "合计")
+          .build());
+  DataWindow dw;
+  dw.set_dataobject("d_print");
+  dw.modify("c_hidden.visible='0'");
+  dw.insertrow(0);
+  dw.insertrow(0);
+  dw.setitem(1, "c_name", Value("电费"));
+  dw.setitem(1, "c_date", Value("2009-10-01 08:00"));
+  dw.setitem(1, "c_sum", Value(1234));
+  dw.setitem(2, "c_name", Value("water"));
+  dw.setitem(2, "c_sum", Value(*fin::host::Decimal::parse("0.5")));
+  EXPECT_EQ(dw.render_text(),
+            "名称   c_date      c_sum\n"
+            "电费   2009-10-01  1,234.00\n"
+            "water              0.50\n"
+            "合计: 1,234.50\n");
+}
+
 TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
   Item dt(*DateTime::parse("2009-10-01 23:59:00"));
   Item big(*Decimal::parse("-1234567.005"));

@@ -115,7 +115,10 @@ TEST_F(ParentBillTest, AFailedSaveRollsBackAndKeepsTheStatuses) {
   w->dw_1->edit(1, "c_supplier_no", "S001");
   w->dw_2->edit(1, "c_receipt_no", "R1");
   w->dw_2->dw().set_item(1, "c_receipt_no", std::string("R12345678901234567890"));  // too long
+  const std::size_t before = messages();
   EXPECT_EQ(w->wf_save_sheet(), -1);
+  // One report, the save's own: the control's database-error box is quiet.
+  EXPECT_EQ(messages(), before + 1);
   EXPECT_EQ(last_message().rfind("数据保存失败！\n\n错误信息：", 0), 0u) << last_message();
   EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
   EXPECT_GT(w->dw_2->dw().modifiedcount(), 0);
@@ -328,6 +331,117 @@ TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
   EXPECT_EQ(w->dw_browse_detail->dw().rowcount(), 2);
   EXPECT_TRUE(w->dw_browse_up->visible);
   EXPECT_FALSE(w->dw_1->visible);
+}
+
+}  // namespace
+}  // namespace fin::host
+
+namespace fin::host {
+namespace {
+
+// A bill window with scripts of its own, as the module's windows have.
+class w_desc_bill : public w_host_test_bill {
+ public:
+  w_desc_bill() : w_host_test_bill("w_desc_bill") { is_sheetcode = "TT"; }
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table() {
+    static const ScriptTable t("w_desc_bill", &w_host_test_bill::table(),
+                               {
+                                   script("", "open", &w_desc_bill::open_script),
+                                   script("", "ue_new", &w_desc_bill::ue_new_script),
+                                   script("dw_1", "buttonclicking", &w_desc_bill::clicking),
+                               });
+    return t;
+  }
+  std::string trace;
+  std::size_t paydate_calls_in_click = 0;
+
+ private:
+  long long open_script(Event&) {
+    // Writes a default into whatever current row it finds.
+    const long row = dw_1->getrow();
+    trace += "open(rows=" + std::to_string(dw_1->dw().rowcount()) + ")";
+    if (row > 0) dw_1->setitem(row, "c_bill_sum", dw::Decimal::from_int(999));
+    return 0;
+  }
+  void ue_new_script(Event&) {
+    trace += ">ue_new";
+    is_optype = "ADD";
+    wf_data_init();
+  }
+  long long clicking(Event& e) {
+    wf_botton_select(e.arg_dwo(1), static_cast<long>(e.arg_long(0)), "", "");
+    paydate_calls_in_click = paydate_calls().size();
+    return 0;
+  }
+};
+
+class DescendantBillTest : public testing::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    rt.classes().add<w_desc_bill>("w_desc_bill", "w_host_test_bill");
+  }
+};
+
+TEST_F(DescendantBillTest, ANewBillExistsForOpenAndIsMadeAgainByThePostedNew) {
+  auto* w = open<w_desc_bill>("w_desc_bill");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->trace, "open(rows=1)>ue_new");
+  EXPECT_EQ(w->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_sum"), "0");  // re-made after open
+  EXPECT_EQ(messages(), 0u);                          // "保存" disabled: no question
+}
+
+TEST_F(DescendantBillTest, AStoredBillLoadsAfterOpenSoItsDefaultsTouchNothing) {
+  auto* first = open<w_host_test_bill>("w_host_test_bill");
+  first->dw_1->edit(1, "c_supplier_no", "S001");
+  first->dw_1->edit(1, "c_bill_sum", "150");
+  first->dw_2->edit(1, "c_bill_sum", "150");
+  ASSERT_EQ(first->wf_save_sheet(), 1);
+  auto* w = open<w_desc_bill>("w_desc_bill", first->is_sheetno + "/X");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->trace, "open(rows=0)");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_sum"), "150");
+  EXPECT_EQ(w->dw_1->dw().modifiedcount(), 0);
+  EXPECT_FALSE(w->toolbar_enabled("保存"));
+  EXPECT_TRUE(w->toolbar_enabled("审核"));
+}
+
+TEST_F(DescendantBillTest, APickedCodeReachesThePaydateHookAfterTheClick) {
+  auto* w = open<w_desc_bill>("w_desc_bill");
+  services->queue_pick({"S002"});
+  w->dw_1->click_button(1, "cb_c_supplier_no");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S002");
+  EXPECT_EQ(w->paydate_calls_in_click, 0u);
+  ASSERT_EQ(w->paydate_calls().size(), 1u);
+  EXPECT_EQ(w->paydate_calls()[0], "c_supplier_no,1,S002");
+}
+
+TEST_F(DescendantBillTest, StampsAreDrawnAndRemovedByModify) {
+  auto* w = open<w_desc_bill>("w_desc_bill");
+  w->dw_1->uf_mark(true, "已审核", "2");
+  w->dw_1->uf_paid_mark(true, "已付款", "3");
+  std::string objects = w->dw_1->describe("datawindow.objects");
+  for (const char* o : {"zq_mask", "zq_mask_band", "zq_paid", "zq_paid_band"}) {
+    EXPECT_NE(objects.find(o), std::string::npos) << o;
+  }
+  w->dw_1->uf_mark(true, "已审核", "1");  // drawn again, not twice
+  w->dw_1->uf_mark(false, "已审核", "1");
+  objects = w->dw_1->describe("datawindow.objects");
+  EXPECT_EQ(objects.find("zq_mask"), std::string::npos);
+  EXPECT_NE(objects.find("zq_paid_band"), std::string::npos);
+}
+
+TEST_F(DescendantBillTest, LinePopupFiresTheChosenEventAndIsDisabledOnApprovedBills) {
+  auto* w = open<w_desc_bill>("w_desc_bill");
+  services->queue_pick({"m_sheet.m_insert"});
+  w->dw_2->trigger_event("rbuttondown");
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 2);
+  w->dw_1->setitem(1, "c_approve_tag", std::string("1"));
+  services->queue_pick({"m_sheet.m_insert"});
+  w->dw_2->trigger_event("rbuttondown");
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 2);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ TEST(Stamp, PositionColourAndText) {
 }  // namespace
 }  // namespace fin::host
 
+#include "finance/host/framework/globals.h"
 #include "finance/host/framework/text_funcs.h"
 
 namespace fin::host {
@@ -148,6 +149,23 @@ TEST(TextFuncs, Str2StrAndXsubs) {
       {"a/b", "/", 2, "b"},
   };
   for (const auto& c : cases) EXPECT_EQ(pub_f_xsubs(c.text, c.sep, c.n), c.out) << c.text << c.n;
+}
+
+TEST(TextFuncs, SystemDirectoryHasNoTrailingSeparator) {
+  struct Case {
+    const char* configured;
+    const char* out;
+  } cases[] = {{"C:\\WINDOWS\\system32\\", "C:\\WINDOWS\\system32"},
+               {"C:\\WINDOWS\\system32", "C:\\WINDOWS\\system32"},
+               {"/usr/lib/", "/usr/lib"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    host().system_directory = c.configured;
+    n_cst_platform p;
+    EXPECT_EQ(f_setplatform(p, true), 1);
+    EXPECT_EQ(p.of_getsystemdirectory(), c.out) << c.configured;
+  }
+  host().system_directory.clear();
 }
 
 TEST(TextFuncs, PartyDisplayText) {

@@ -355,8 +355,8 @@ TEST_F(DispatchTest, ResponseWindowReturnsWhenItCloses) {
 }
 
 TEST_F(DispatchTest, MessageIsSetBeforeOpenAndByCloseWithReturn) {
-  w_desc& w = open_desc("7.202");
-  EXPECT_EQ(w.opened_with, "7.202");
+  w_desc& w = open_desc("AZ0001");
+  EXPECT_EQ(w.opened_with, "AZ0001");
   rt.closewithreturn(w, std::string("2026-01-31"));
   EXPECT_EQ(rt.message().stringparm, "2026-01-31");
 }

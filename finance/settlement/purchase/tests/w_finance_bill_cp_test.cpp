@@ -272,6 +272,32 @@ TEST_F(PurchaseBill, NewBillAsksToSaveAChangedOne) {
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
 }
 
+TEST_F(PurchaseBill, AStoredBillLocksItsSupplierUntilTheNextNewBill) {
+  w_finance_bill_cp& w = open_bill("CP012612010001");
+  EXPECT_EQ(w.is_optype, "MOD");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P005");
+  EXPECT_EQ(w.dw_1().dw().taborder("c_supplier_no"), 0);
+  EXPECT_EQ(w.dw_1().describe("cb_c_supplier_no.tag"), "nouse");
+  // A numbered bill: the picker does nothing and shows nothing.
+  m_services->queue_pick({"P001"});
+  w.dw_1().click_button(1, "cb_c_supplier_no");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P005");
+  EXPECT_TRUE(records("pick").empty());
+  messages();
+  // Yes to saving a bill without a supplier: refused, the bill stays.
+  w.dw_1().setitem(1, "c_supplier_no", host::dw::Item(std::string()));
+  w.dw_toolbar().of_set_property("保存", "enabled", true);
+  m_services->queue_answer("yes");
+  w.trigger_event("ue_new");
+  EXPECT_THAT(messages(), ElementsAre("新增前是否保存本单据？", "请选择付款的供应商!"));
+  EXPECT_EQ(w.is_optype, "MOD");
+  m_services->queue_answer("no");
+  w.trigger_event("ue_new");
+  EXPECT_EQ(w.is_optype, "ADD");
+  EXPECT_EQ(w.dw_1().dw().taborder("c_supplier_no"), 5);
+  EXPECT_EQ(w.dw_1().describe("cb_c_supplier_no.tag"), "");
+}
+
 TEST_F(PurchaseBill, DrillDownOpensTheSourceWindow) {
   w_finance_bill_cp& w = open_bill();
   w.dw_1().edit(1, "c_supplier_no", "P001");

@@ -1,0 +1,25 @@
+# Feeds a typed session to `finhost shell` on a fresh demo database and
+# checks what the person at the terminal saw:
+#   cmake -DFINHOST=... -DDB=... -DINPUT=... -P run_shell.cmake
+file(REMOVE ${DB})
+execute_process(COMMAND ${FINHOST} init ${DB} --demo RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "finhost init failed (${rc})")
+endif()
+execute_process(COMMAND ${FINHOST} shell ${DB} --today 2009-03-10
+                INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(REMOVE ${DB})
+message("${out}${err}")
+foreach(expected
+    "finhost> open w_host_demo_bill"
+    "  | 供应商不存在！"                      # the box, asked on the terminal
+    "    1  S001"                            # the header row, shown as a table
+    "unknown command \"frobnicate\""        # a bad line is reported, the shell goes on
+    "  | 数据已修改，是否保存？"               # closing asks, a bad reply is asked again
+    "answer one of the buttons"
+    "close    class=w_host_demo_bill")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the shell did not show: ${expected}")
+  endif()
+endforeach()

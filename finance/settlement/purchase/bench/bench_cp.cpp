@@ -1,0 +1,184 @@
+// The purchase settlement bill at volume: the lines of a supplier with N
+// open ledger items generated, every line paid, the bill saved and approved,
+// all through the window; against the same cursor read and the same inserts
+// and approval statement through SQLite alone.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/sql/schema.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/settlement/purchase/w_finance_bill_cp.h"
+
+namespace {
+
+namespace host = fin::host;
+namespace sql = fin::host::sql;
+
+std::string db_path(long items) {
+  return (std::filesystem::temp_directory_path() /
+          ("bench-cp-" + std::to_string(::getpid()) + "-" + std::to_string(items) + ".db"))
+      .string();
+}
+
+void remove_db(const std::string& path) {
+  std::error_code ec;
+  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path + s, ec);
+}
+
+// A database with one supplier holding `items` open ledger items.
+void make_db(const std::string& path, long items) {
+  remove_db(path);
+  sql::Transaction tx;
+  tx.connect(path);
+  sql::create_schema(tx);
+  tx.execute(
+      "insert into t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
+      "c_supplier_name, c_pay_tag, c_other2, c_settle_branch) values ('B001', 'S', '批量供应商', "
+      "'0', 'RMB', '01')");
+  tx.execute(
+      "insert into t_base_branch_message (c_branch_no, c_branch_name) values ('01', '一分店')");
+  tx.execute("insert into t_system_bill_setup (c_bill_id, w_code) values ('RO', '')");
+  tx.execute(
+      "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values ('0012', "
+      "'供应商结算单', '2')");
+  for (long i = 1; i <= items; ++i) {
+    char receipt[32];
+    std::snprintf(receipt, sizeof receipt, "RO01%010ld", i);
+    tx.execute(
+        "insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, c_branch_no, "
+        "c_pay_type, c_acc_date, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2) "
+        "values (:r, 'B001', '01', 1, '2026-11-01 00:00:00', :s, 0, 0, 0)",
+        {sql::SqlValue::text(receipt), sql::SqlValue::real(100 + (i % 97) * 1.25)});
+  }
+  tx.commit();
+  tx.disconnect();
+}
+
+void clear_bills(sql::Transaction& tx) {
+  tx.execute("delete from t_finance_recpay_detail");
+  tx.execute("delete from t_finance_recpay_gx_master");
+  tx.commit();
+}
+
+void BM_WindowGenerateSaveApprove(benchmark::State& state) {
+  const long items = state.range(0);
+  const std::string path = db_path(items);
+  make_db(path, items);
+  sql::Transaction tx;
+  tx.connect(path);
+  host::Runtime rt;
+  host::svc::Services services(rt);
+  services.set_transaction(&tx);
+  services.operator_id = "0012";
+  fin::settlement::register_purchase_window(rt);
+  host::bind_session(rt, &services, &tx);
+  host::gvar.operinfo.operid = "0012";
+  host::gvar.g_branch_no = "01";
+  host::gvar.is_branch = true;
+  for (auto _ : state) {
+    host::OpenRequest request;
+    request.class_name = "w_finance_bill_cp";
+    auto& w = static_cast<fin::settlement::w_finance_bill_cp&>(*rt.open(request));
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    w.dw_1().edit(1, "c_supplier_no", "B001");
+    const auto t1 = Clock::now();
+    auto& lines = w.dw_2().dw();
+    const int paid = lines.layout()->column_index("c_bill_sum") + 1;
+    const int due = lines.layout()->column_index("c_should_sum") + 1;
+    for (int64_t r = 1; r <= lines.rowcount(); ++r) lines.set_item(r, paid, lines.item(r, due));
+    const auto t2 = Clock::now();
+    w.trigger_event("ue_save");
+    const auto t3 = Clock::now();
+    services.queue_answer("yes");
+    w.trigger_event("ue_approve");
+    const auto t4 = Clock::now();
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["generate_ms"] += ms(t1 - t0);
+    state.counters["pay_ms"] += ms(t2 - t1);
+    state.counters["save_ms"] += ms(t3 - t2);
+    state.counters["approve_ms"] += ms(t4 - t3);
+    if (lines.rowcount() != items) state.SkipWithError("lines missing");
+    state.PauseTiming();
+    rt.close(w);
+    clear_bills(tx);
+    state.ResumeTiming();
+  }
+  for (const char* k : {"generate_ms", "pay_ms", "save_ms", "approve_ms"})
+    state.counters[k] /= static_cast<double>(state.iterations());
+  host::unbind_session();
+  tx.disconnect();
+  remove_db(path);
+}
+
+void BM_RawSqlite(benchmark::State& state) {
+  const long items = state.range(0);
+  const std::string path = db_path(items);
+  make_db(path, items);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, "
+                       "c_already_sum2, c_acc_date, c_branch_no from t_finance_recpay_seq "
+                       "where c_supplierclient_no like ?1 escape '\\' and c_branch_no like ?2 "
+                       "escape '\\' and round(c_should_sum - c_already_sum - c_already_sum2, 4) "
+                       "<> 0",
+                       -1, &read, nullptr);
+    sqlite3_bind_text(read, 1, "B001", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 2, "01%", -1, SQLITE_STATIC);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, "
+                       "c_bill_sum, c_bill_sum_native, c_other3, c_other_sum, c_chr_selected) "
+                       "values (?1, 'CP012612140001', 1, ?2, ?2, '', 0, '0')",
+                       -1, &insert, nullptr);
+    long n = 0;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      sqlite3_bind_text(insert, 1, reinterpret_cast<const char*>(sqlite3_column_text(read, 0)), -1,
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_double(insert, 2, sqlite3_column_double(read, 1));
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      ++n;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db,
+                 "insert into t_finance_recpay_gx_master (c_bill_no, c_supplier_no) values "
+                 "('CP012612140001', 'B001')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "update t_finance_recpay_gx_master set c_approve_tag='1', c_affirm_man='0012', "
+                 "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'CP012612140001' and "
+                 "(c_approve_tag <> '1' or c_approve_tag is null)",
+                 nullptr, nullptr, nullptr);
+    if (n != items) state.SkipWithError("rows missing");
+    state.PauseTiming();
+    sqlite3_exec(db, "delete from t_finance_recpay_detail; delete from t_finance_recpay_gx_master",
+                 nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+  }
+  sqlite3_close(db);
+  remove_db(path);
+}
+
+BENCHMARK(BM_WindowGenerateSaveApprove)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RawSqlite)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
