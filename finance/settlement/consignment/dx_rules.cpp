@@ -73,7 +73,8 @@ std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Dec
   const host::dw::Decimal r = rate.value_or(host::dw::Decimal());
   const host::dw::Decimal divisor = host::dw::Decimal::from_int(1) + r;
   if (divisor.is_zero()) return host::dw::Decimal();
-  return *amount * host::dw::Decimal::divide(r, divisor);
+  const std::optional<host::dw::Decimal> share = host::dw::Decimal::divide(r, divisor);
+  return share ? *amount * *share : host::dw::Decimal();
 }
 
 }  // namespace fin::settlement
