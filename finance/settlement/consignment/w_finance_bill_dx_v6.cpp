@@ -271,23 +271,19 @@ EventResult w_finance_bill_dx_v6::dw_2_rbuttondown(Event& e) {
   auto* menu = dynamic_cast<host::Menu*>(object.get());
   if (menu == nullptr) return std::nullopt;
   menu->window = this;
-  auto item = [&](std::string_view name) -> host::MenuItem* {
+  // Every item of that name: the menu may hold its submenu more than once.
+  auto set_items = [&](std::initializer_list<const char*> names, bool host::MenuItem::*flag) {
     for (host::MenuItem* i : menu->all_items()) {
-      if (i->name() == name) return i;
+      for (const char* n : names) {
+        if (i->name() == n) i->*flag = false;
+      }
     }
-    return nullptr;
   };
   const std::optional<std::string> tag = text_at(dw_1().dw(), dw_1().getrow(), "c_approve_tag");
   if (tag && *tag != "1") {
-    if (!ib_dx_mode) {
-      for (const char* n : {"m_insert", "m_delete"}) {
-        if (host::MenuItem* i = item(n)) i->visible = false;
-      }
-    }
+    if (!ib_dx_mode) set_items({"m_insert", "m_delete"}, &host::MenuItem::visible);
   } else {
-    for (const char* n : {"m_insert", "m_delete", "m_find", "m_sort", "m_print"}) {
-      if (host::MenuItem* i = item(n)) i->enabled = false;
-    }
+    set_items({"m_insert", "m_delete", "m_find", "m_sort", "m_print"}, &host::MenuItem::enabled);
   }
   host::Window* frame = parentwindow();
   menu->popmenu(frame != nullptr ? frame->pointerx() : 0, frame != nullptr ? frame->pointery() : 0);

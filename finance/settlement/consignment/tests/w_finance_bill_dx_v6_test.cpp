@@ -146,3 +146,35 @@ TEST_F(LaterConsignmentBill, RefusedTypedSupplierLeavesTheColumnEmpty) {
 
 }  // namespace
 }  // namespace fin::settlement::dx_test
+namespace fin::settlement::dx_test {
+namespace {
+
+TEST_F(LaterConsignmentBill, PopupMenuFollowsApprovalAndMode) {
+  struct Case {
+    const char* id;
+    const char* mode;
+    const char* approve_tag;  // nullptr: null
+    bool inserts;
+  };
+  const Case cases[] = {
+      {"batch mode, not approved", "0", "0", true},
+      {"sales mode, not approved: no insert", "1", "0", false},
+      {"approved: items disabled", "0", "1", false},
+      {"null tag counts as approved", "0", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    setting("sys_dx_account_mode", c.mode);
+    w_finance_bill_dx_v6& w = open_v6();
+    w.dw_1().dw().setitem(1, "c_approve_tag",
+                          c.approve_tag ? host::Value(c.approve_tag) : host::Value());
+    const int64_t before = w.dw_2().dw().rowcount();
+    services().queue_pick({"增加"});
+    w.dw_2().trigger_event("rbuttondown", {0LL, 0LL, 1LL, host::DwoRef{"c_cur_qty"}});
+    EXPECT_EQ(w.dw_2().dw().rowcount() > before, c.inserts);
+    m_rt->close(w);
+  }
+}
+
+}  // namespace
+}  // namespace fin::settlement::dx_test
