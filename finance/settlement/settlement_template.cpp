@@ -48,7 +48,7 @@ int check_data1(BillAncestor& w, ZeroLines zero) {
     w.dw_1().setcolumn("c_supplier_no");
     return -1;
   }
-  if (zero == ZeroLines::filter) w.wf_filter_iszero();
+  if (zero == ZeroLines::filter && w.wf_filter_iszero() == 0) return -1;
   return 1;
 }
 
@@ -93,7 +93,8 @@ void unlock_supplier(DwControl& master) {
   master.modify("cb_c_supplier_no.tag = ''");
 }
 
-void new_bill(BillAncestor& w, SupplierFields fields) {
+void new_bill(BillAncestor& w, SupplierFields fields, const std::function<void()>& before_save,
+              std::initializer_list<std::string_view> stamp_now) {
   auto& toolbar = w.dw_toolbar();
   if (toolbar.of_get_property("保存", "enabled").value_or(false)) {
     const int answer = host::messagebox(gvar.apptitle, "新增前是否保存本单据？",
@@ -101,6 +102,7 @@ void new_bill(BillAncestor& w, SupplierFields fields) {
     if (answer == 3) return;
     if (answer == 1) {
       if (w.wf_check_data() == -1) return;
+      if (before_save) before_save();
       if (w.wf_save_sheet() == -1) return;
     }
   }
@@ -122,6 +124,9 @@ void new_bill(BillAncestor& w, SupplierFields fields) {
   master.setitem(row, "c_operation_date", Item(host::host_now()));
   master.setitem(row, "c_operation_id", Item(gvar.operinfo.operid));
   if (gvar.branch_login()) master.setitem(row, "c_branch_no", Item(gvar.g_branch_no));
+  for (std::string_view column : stamp_now) {
+    master.setitem(master.getrow(), column, Item(host::host_now()));
+  }
   unlock_supplier(master);
   if (fields == SupplierFields::header_fields) {
     for (const char* f : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {

@@ -14,6 +14,8 @@
 // bill windows title it; nothing here throws or commits.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +27,9 @@ namespace fin::settlement {
 // ---- Checks before saving.
 
 // 1 when the header names a supplier; -1 otherwise ("请选择付款的供应商!"
-// unless the header has no current row). With `filter_zero` the ancestor's
-// zero-line filter then runs (the consignment bills).
+// unless the header has no current row). With ZeroLines::filter the
+// ancestor's zero-line filter then runs (the consignment bills), and a
+// filter that fails refuses the save.
 enum class ZeroLines { keep, filter };
 int check_data1(BillAncestor& w, ZeroLines zero = ZeroLines::keep);
 
@@ -47,7 +50,12 @@ void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_
 // purchase bill's five header fields, or the consignment bills' four
 // stored header columns.
 enum class SupplierFields { header_fields, stored_columns };
-void new_bill(BillAncestor& w, SupplierFields fields);
+// `before_save` runs on a Yes to the save question, after the check and
+// before the save (a bill that keeps line totals in its header copies them
+// there); `stamp_now` names further header columns that take the current
+// date and time, after the branch.
+void new_bill(BillAncestor& w, SupplierFields fields, const std::function<void()>& before_save = {},
+              std::initializer_list<std::string_view> stamp_now = {});
 
 // The supplier lock of a stored bill, and its release on a new bill.
 void lock_supplier(DwControl& master);

@@ -1,0 +1,248 @@
+// The consignment settlement bills' layouts; see dx_layouts.h.
+#include "finance/settlement/consignment/dx_layouts.h"
+
+#include <string>
+#include <utility>
+
+#include "finance/host/dw/layout.h"
+
+namespace fin::settlement {
+
+namespace {
+
+using host::dw::ColType;
+using host::dw::ColumnDef;
+using host::dw::ComputeBand;
+using host::dw::EditStyle;
+using host::dw::LayoutBuilder;
+using host::dw::LayoutRegistry;
+
+ColumnDef stored(ColumnDef c, const char* table, const char* initial = "") {
+  c.source = std::string(table) + "." + c.name;
+  c.updatable = true;
+  c.initial = initial;
+  return c;
+}
+
+ColumnDef item_col(ColumnDef c, const char* initial = "") {
+  c.source = "t_base_entry_message." + c.name;
+  c.initial = initial;
+  return c;
+}
+
+ColumnDef key(ColumnDef c) {
+  c.key = true;
+  c.identity = true;
+  c.updatable = false;
+  return c;
+}
+
+ColumnDef formatted(ColumnDef c, const char* format) {
+  c.format = format;
+  return c;
+}
+
+ColumnDef dropdown(ColumnDef c, const char* object) {
+  c.edit = EditStyle::DropDownDw;
+  c.dddw_object = object;
+  c.dddw_display = "c_bill_name";
+  c.dddw_data = "c_bill_id";
+  return c;
+}
+
+void dx_detail() {
+  const char* d = "t_finance_recpay_dx_detail";
+  ColumnDef cur = stored(host::dw::dec_col("c_cur_qty", 4), d, "0");
+  cur.tab_order = 10;
+  LayoutRegistry::add(
+      LayoutBuilder("dw_finance_dx_detail")
+          .select("SELECT d.c_seq_id, d.c_batch_no, d.c_c_batch_no2, d.c_operation_date, "
+                  "d.c_branch_no, d.c_entry_no, d.c_cur_qty, d.c_ac_qty, d.c_yj_qty, d.c_ac_price, "
+                  "d.tax, d.c_num1, d.c_other1, d.c_other2, d.c_bill_no, d.c_seq_no, "
+                  "d.c_convert_no, d.c_receipt_no, e.c_entry_name, e.c_entry_subno, "
+                  "e.c_entry_clsno, e.c_dw_no, e.c_entry_size, e.c_product_extent, e.price "
+                  "FROM t_finance_recpay_dx_detail d JOIN t_base_entry_message e "
+                  "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
+          .arg("as_sheetno", ColType::Char)
+          .update_table(d)
+          .column(key(stored(host::dw::dec_col("c_seq_id", 0), d)))
+          .column(stored(host::dw::char_col("c_batch_no", 14), d))
+          .column(stored(host::dw::char_col("c_c_batch_no2", 14), d))
+          .column(formatted(stored(host::dw::datetime_col("c_operation_date"), d), "yyyy-mm-dd"))
+          .column(formatted(stored(host::dw::char_col("c_branch_no", 6), d), "[general]"))
+          .column(stored(host::dw::char_col("c_entry_no", 20), d))
+          .column(cur)
+          .column(formatted(stored(host::dw::dec_col("c_ac_qty", 4), d, "0"), "0.00"))
+          .column(stored(host::dw::dec_col("c_yj_qty", 4), d, "0"))
+          .column(formatted(stored(host::dw::dec_col("c_ac_price", 4), d, "0"), "[general]"))
+          .column(stored(host::dw::dec_col("tax", 4), d, "0"))
+          .column(stored(host::dw::dec_col("c_num1", 4), d))
+          .column(stored(host::dw::char_col("c_other1", 20), d))
+          .column(stored(host::dw::char_col("c_other2", 20), d))
+          .column(stored(host::dw::char_col("c_bill_no", 14), d))
+          .column(stored(host::dw::dec_col("c_seq_no", 0), d))
+          .column(stored(host::dw::char_col("c_convert_no", 2), d))
+          .column(stored(host::dw::char_col("c_receipt_no", 14), d))
+          .column(item_col(host::dw::char_col("c_entry_name", 40)))
+          .column(item_col(host::dw::char_col("c_entry_subno", 15), "0"))
+          .column(item_col(host::dw::char_col("c_entry_clsno", 6), "LB"))
+          .column(item_col(host::dw::char_col("c_dw_no", 4)))
+          .column(item_col(host::dw::char_col("c_entry_size", 20)))
+          .column(item_col(host::dw::char_col("c_product_extent", 18)))
+          .column(item_col(host::dw::dec_col("price", 4), "0"))
+          .compute("yj_amt", "c_ac_price * c_cur_qty", ComputeBand::Detail, "#,##0.00")
+          .compute("current_yj", "c_yj_qty - c_ac_qty", ComputeBand::Detail, "0.00")
+          .compute("c_taxsum", "yj_amt * tax / (1 + tax)")
+          .compute("avg_c_sale_price", "if(c_yj_qty = 0, 0, c_num1 / c_yj_qty)")
+          .compute("compute_1", "sum(current_yj for all)", ComputeBand::Summary, "[GENERAL]")
+          .compute("compute_2", "sum(c_cur_qty for all)", ComputeBand::Summary)
+          .compute("c_total_amount", "sum(yj_amt for all)", ComputeBand::Summary, "#,##0.00")
+          .compute("c_total_tax", "sum(c_taxsum for all)", ComputeBand::Summary)
+          .zero_test("c_cur_qty")
+          .build());
+}
+
+void dx_detail_v6() {
+  const char* d = "t_finance_recpay_dx_detail_v6";
+  ColumnDef cur = stored(host::dw::dec_col("c_cur_qty", 4), d);
+  cur.tab_order = 10;
+  cur.validation = "dec(gettext()) <= c_dx_qty";
+  cur.validation_msg = "结算数量不大于应结数量";
+  ColumnDef memo = stored(host::dw::char_col("memo", 20), d);
+  memo.tab_order = 20;
+  ColumnDef cost = host::dw::long_col("c_cost_sum");
+  cost.source = "0 AS c_cost_sum";
+  LayoutRegistry::add(
+      LayoutBuilder("dw_finance_dx_detail_v6")
+          .select("SELECT d.c_seq_id, d.c_bill_no, d.c_seq_no, d.c_branch_no, d.c_convert_no, "
+                  "d.c_receipt_no, d.c_operation_date, d.c_entry_no, d.c_out_qty, d.c_out_price, "
+                  "d.c_out_sum, d.c_batch_no, d.in_c_operation_date, d.in_c_convert_no, "
+                  "d.c_acc_date, d.c_in_price, d.c_dx_qty, d.c_al_qty, d.c_cur_qty, d.c_paid_tag, "
+                  "d.tax, d.c_ac_rtn_rate, d.c_ac_rtn_sum, d.memo, d.c_other1, d.c_other2, "
+                  "d.c_num1, d.c_num2, 0 AS c_cost_sum, e.c_entry_subno, e.c_entry_name, "
+                  "e.c_entry_clsno, e.c_dw_no, e.c_entry_size, e.c_product_extent, e.price "
+                  "FROM t_finance_recpay_dx_detail_v6 d JOIN t_base_entry_message e "
+                  "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
+          .arg("as_sheetno", ColType::Char)
+          .update_table(d)
+          .column(key(stored(host::dw::dec_col("c_seq_id", 0), d)))
+          .column(stored(host::dw::char_col("c_bill_no", 14), d))
+          .column(stored(host::dw::dec_col("c_seq_no", 0), d))
+          .column(stored(host::dw::char_col("c_branch_no", 6), d))
+          .column(dropdown(stored(host::dw::char_col("c_convert_no", 2), d), "sa_d_sheetno_all"))
+          .column(stored(host::dw::char_col("c_receipt_no", 14), d))
+          .column(stored(host::dw::char_col("c_operation_date", 10), d))
+          .column(stored(host::dw::char_col("c_entry_no", 20), d))
+          .column(stored(host::dw::dec_col("c_out_qty", 4), d))
+          .column(stored(host::dw::dec_col("c_out_price", 4), d))
+          .column(stored(host::dw::dec_col("c_out_sum", 4), d))
+          .column(stored(host::dw::char_col("c_batch_no", 14), d))
+          .column(formatted(stored(host::dw::datetime_col("in_c_operation_date"), d), "yyyy-mm-dd"))
+          .column(dropdown(stored(host::dw::char_col("in_c_convert_no", 2), d), "sa_d_sheetno"))
+          .column(stored(host::dw::datetime_col("c_acc_date"), d))
+          .column(stored(host::dw::dec_col("c_in_price", 4), d))
+          .column(stored(host::dw::dec_col("c_dx_qty", 4), d))
+          .column(stored(host::dw::dec_col("c_al_qty", 4), d))
+          .column(cur)
+          .column(stored(host::dw::char_col("c_paid_tag", 1), d))
+          .column(stored(host::dw::dec_col("tax", 4), d))
+          .column(stored(host::dw::dec_col("c_ac_rtn_rate", 4), d))
+          .column(stored(host::dw::dec_col("c_ac_rtn_sum", 4), d))
+          .column(memo)
+          .column(stored(host::dw::char_col("c_other1", 20), d))
+          .column(stored(host::dw::char_col("c_other2", 20), d))
+          .column(stored(host::dw::dec_col("c_num1", 4), d))
+          .column(stored(host::dw::dec_col("c_num2", 4), d))
+          .column(cost)
+          .column(item_col(host::dw::char_col("c_entry_subno", 15)))
+          .column(item_col(host::dw::char_col("c_entry_name", 100)))
+          .column(item_col(host::dw::char_col("c_entry_clsno", 18)))
+          .column(item_col(host::dw::char_col("c_dw_no", 4)))
+          .column(item_col(host::dw::char_col("c_entry_size", 100)))
+          .column(item_col(host::dw::char_col("c_product_extent", 18)))
+          .column(item_col(host::dw::dec_col("price", 4)))
+          .compute("cur_yj", "c_dx_qty - c_al_qty")
+          .compute("c_ac_amount", "c_cur_qty * c_in_price")
+          .compute("c_taxsum", "(c_cur_qty * c_in_price) * tax / (1 + tax)")
+          .compute("c_total_amount", "sum(c_ac_amount for all)", ComputeBand::Summary)
+          .compute("c_total_tax", "sum(c_taxsum for all)", ComputeBand::Summary)
+          .compute("compute_2", "sum(c_out_sum for all)", ComputeBand::Summary)
+          .compute("sum_c_cost_sum", "sum(c_cost_sum for all)", ComputeBand::Summary)
+          .zero_test("c_cur_qty")
+          .build());
+}
+
+void dx_detail_v4() {
+  const char* d = "t_finance_recpay_dx_detail_v4";
+  LayoutRegistry::add(
+      LayoutBuilder("dw_finance_dx_detail_v4")
+          .select("SELECT d.c_operation_date, d.c_entry_no, d.c_branch_no, d.c_sale_qty, "
+                  "d.c_ac_qty, d.c_ac_amount, d.c_ac_price, d.tax, d.c_num1, d.c_num2, d.c_other1, "
+                  "d.c_other2, d.c_bill_no, d.c_seq_id, e.c_entry_subno, e.c_entry_name "
+                  "FROM t_finance_recpay_dx_detail_v4 d JOIN t_base_entry_message e "
+                  "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
+          .arg("as_sheetno", ColType::Char)
+          .update_table(d)
+          .column(formatted(stored(host::dw::datetime_col("c_operation_date"), d), "yyyy-mm-dd"))
+          .column(formatted(stored(host::dw::char_col("c_entry_no", 20), d), "[general]"))
+          .column(stored(host::dw::char_col("c_branch_no", 6), d))
+          .column(formatted(stored(host::dw::dec_col("c_sale_qty", 4), d), "[general]"))
+          .column(stored(host::dw::dec_col("c_ac_qty", 4), d))
+          .column(stored(host::dw::dec_col("c_ac_amount", 4), d))
+          .column(stored(host::dw::dec_col("c_ac_price", 4), d))
+          .column(stored(host::dw::dec_col("tax", 4), d))
+          .column(stored(host::dw::dec_col("c_num1", 4), d))
+          .column(stored(host::dw::dec_col("c_num2", 4), d))
+          .column(stored(host::dw::char_col("c_other1", 20), d))
+          .column(stored(host::dw::char_col("c_other2", 20), d))
+          .column(stored(host::dw::char_col("c_bill_no", 14), d))
+          .column(key(stored(host::dw::dec_col("c_seq_id", 0), d)))
+          .column(item_col(host::dw::char_col("c_entry_subno", 15)))
+          .column(item_col(host::dw::char_col("c_entry_name", 40)))
+          .text("t_sum", "合计:")
+          .compute("c_total_amount", "sum(c_ac_amount for all)", ComputeBand::Summary, "[GENERAL]")
+          .compute("compute_1", "sum(c_num1 for all)", ComputeBand::Summary)
+          .zero_test("c_ac_amount")
+          .build());
+}
+
+void dx_browse() {
+  const char* m = "t_finance_recpay_dx_master";
+  ColumnDef bill = stored(host::dw::char_col("c_bill_no", 14), m);
+  bill.key = true;
+  LayoutRegistry::add(
+      LayoutBuilder("dw_finance_recpay_supcust_dx_browse")
+          .select("SELECT c_bill_no, c_supplier_no, c_start_date, c_end_date, c_sum_amount, "
+                  "c_dct_amount, c_affirm_man, c_operation_id, c_work_date, c_operation_date, "
+                  "c_approve_tag FROM t_finance_recpay_dx_master WHERE c_approve_tag LIKE "
+                  ":as_appr_flag AND c_operation_date BETWEEN :adt_from AND :adt_to")
+          .arg("as_appr_flag", ColType::Char)
+          .arg("adt_from", ColType::Datetime)
+          .arg("adt_to", ColType::Datetime)
+          .update_table(m)
+          .column(bill)
+          .column(stored(host::dw::char_col("c_supplier_no", 8), m))
+          .column(
+              formatted(stored(host::dw::datetime_col("c_start_date"), m), "[shortdate] [time]"))
+          .column(formatted(stored(host::dw::datetime_col("c_end_date"), m), "yyyy-mm-dd"))
+          .column(stored(host::dw::dec_col("c_sum_amount", 4), m))
+          .column(stored(host::dw::dec_col("c_dct_amount", 4), m))
+          .column(stored(host::dw::char_col("c_affirm_man", 4), m))
+          .column(stored(host::dw::char_col("c_operation_id", 4), m))
+          .column(stored(host::dw::datetime_col("c_work_date"), m))
+          .column(stored(host::dw::datetime_col("c_operation_date"), m))
+          .column(stored(host::dw::char_col("c_approve_tag", 1), m))
+          .compute("approve_c_tag1", "if(c_approve_tag = '1', '√', '')")
+          .build());
+}
+
+}  // namespace
+
+void register_dx_layouts() {
+  dx_detail();
+  dx_detail_v6();
+  dx_detail_v4();
+  dx_browse();
+}
+
+}  // namespace fin::settlement

@@ -1,0 +1,52 @@
+// Rules of the consignment settlement bills that depend on no window: the
+// settlement cut-off date a supplier's terms give, the LIKE pattern of a
+// bill's branch, and the purchase tax contained in a tax-inclusive amount.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "finance/host/dw/item.h"
+#include "finance/host/value/datetime.h"
+
+namespace fin::settlement {
+
+// The supplier's settlement terms as t_base_suppliercust_message holds them.
+struct CheckOutTerms {
+  std::optional<std::string> tag;            // c_check_out_tag: "0".."3"
+  std::optional<std::int64_t> day_of_month;  // c_check_out_date
+  std::optional<std::int64_t> days;          // c_check_out_day
+};
+
+// What becomes of the bill's cut-off date c_end_date.
+enum class CutoffAction { unchanged, set, clear };
+struct Cutoff {
+  CutoffAction action = CutoffAction::unchanged;
+  host::Date date;  // meaningful for `set` only
+};
+
+// The cut-off date for `today`:
+//   "1"  today + days, when days is set and not negative; else unchanged
+//   "2"  day D (1..28) of this month while today's day is below D, else of
+//        the following calendar month; any other D clears the date
+//   "3"  today
+//   else today + the number of days `external_acc` holds (a text that is no
+//        number counts 0; a missing setting clears the date)
+Cutoff cutoff_date(const CheckOutTerms& terms, host::Date today,
+                   const std::optional<std::string>& external_acc);
+
+// The LIKE pattern of a bill's branch: "%" for every branch ("ALL"; with
+// `AllMatch::any_case` also "all" and the empty code), else the code as a
+// literal prefix (its wildcards escaped; the statement needs the ESCAPE
+// clause). A missing branch gives no pattern.
+enum class AllMatch { exact, any_case };
+std::optional<std::string> branch_like(const std::optional<std::string>& branch, AllMatch all);
+
+// The tax contained in a tax-inclusive amount at `rate` (0.17 for 17 %):
+// amount × rate / (1 + rate). A missing amount gives none; a missing rate
+// counts 0; a rate of exactly −1 has no tax share and gives 0.
+std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
+                                               const std::optional<host::dw::Decimal>& rate);
+
+}  // namespace fin::settlement

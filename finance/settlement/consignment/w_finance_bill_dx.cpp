@@ -1,0 +1,309 @@
+// The consignment settlement window; see w_finance_bill_dx.h.
+#include "finance/settlement/consignment/w_finance_bill_dx.h"
+
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/value/builtins.h"
+#include "finance/settlement/cells.h"
+#include "finance/settlement/consignment/dx_rules.h"
+#include "finance/settlement/settlement_template.h"
+
+namespace fin::settlement {
+
+using host::gvar;
+using host::Kind;
+using host::ScriptMode;
+using host::Value;
+using host::dw::Item;
+
+namespace {
+
+host::sql::Transaction& sqlca() { return *host::host().sqlca; }
+
+// Open out-batches of a supplier up to a cut-off day, with their items. The
+// dates are stored at 00:00:00; comparing their day keeps the whole cut-off
+// day in.
+const char* const kOpenBatches =
+    "select b.c_branch_no, b.c_seq_no, b.c_convert_no, b.c_receipt_no, b.c_operation_date, "
+    "b.c_entry_no, b.c_out_sum, b.c_dx_qty, b.c_al_qty, b.c_in_price, b.c_batch_no, "
+    "e.c_entry_name, e.c_entry_subno, e.c_entry_clsno, e.c_dw_no, e.c_entry_size, "
+    "e.c_product_extent, e.price from t_stock_batch_out b join t_base_entry_message e on "
+    "e.c_entry_no = b.c_entry_no where b.c_sale_way = 'B' and b.c_dx_qty <> b.c_al_qty and "
+    "b.c_paid_tag in ('0', '2') and substr(b.c_operation_date, 1, 10) <= :cutoff and "
+    "b.c_supplierclient_no = :sup and b.c_branch_no like :branch escape '\\'";
+
+}  // namespace
+
+w_finance_bill_dx::w_finance_bill_dx()
+    : ConsignmentBill("w_finance_bill_dx", "dw_finance_dx_master", "dw_finance_dx_detail") {}
+
+const ScriptTable& w_finance_bill_dx::table() {
+  using W = w_finance_bill_dx;
+  static const ScriptTable t(
+      "w_finance_bill_dx", &ConsignmentBill::table(),
+      {
+          host::script("", "open", &W::open),
+          host::script("", "ue_new", &W::ue_new, ScriptMode::replace),
+          host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
+          host::script("", "ue_generate", &W::ue_generate),
+          host::script("", "ue_compute", &W::ue_compute),
+          host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
+          host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
+          host::script("dw_2", "doubleclicked", &W::dw_2_doubleclicked),
+      });
+  return t;
+}
+
+// ---------------------------------------------------------------- frame
+
+EventResult w_finance_bill_dx::open(Event& e) {
+  if (e.ancestorreturnvalue() == -1) return std::nullopt;
+  is_relative = false;
+  if (is_optype == "MOD") lock_supplier(dw_1());
+  dw_toolbar().of_set_property("商品", "visible", false);
+  dw_toolbar().of_set_property("编辑", "visible", false);
+  host::dw::DataWindow* child = nullptr;
+  if (dw_1().dw().getchild("c_supplier_no", child) == 1) {
+    child->setfilter("c_sale_way='B' and c_settle_branch='" + host::quote_expr(gvar.g_branch_no) +
+                     "'");
+    child->filter();
+  }
+  if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx::ue_new(Event&) {
+  start_new_bill(StampDates::cutoff_and_settle);
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx::ue_save(Event&) {
+  save_bill();
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- header
+
+EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
+    return std::nullopt;
+  }
+  const long row = static_cast<long>(e.arg_long(0));
+  auto& master = dw_1();
+  if (master.accepttext() != 1) return std::nullopt;
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  dw_toolbar().of_set_property("作废", "enabled", false);
+  std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
+  if (column == "cb_c_supplier_no") column = "c_supplier_no";
+  if (column == "c_end_date") {
+    empty_lines();
+  } else if (column == "c_branch_no") {
+    dw_2().dw().reset();
+  }
+  if (column != "c_supplier_no") return std::nullopt;
+
+  const bool null_data = host::is_null(e.arg(2));
+  const std::string data = null_data ? std::string() : e.arg_string(2);
+  if (!null_data && data.empty()) return std::nullopt;
+  const Item end = master.dw().item(row, "c_end_date");
+  if (end.is_null() || (end.is_datetime() && end.dt() == host::dw::DateTime{})) {
+    host::messagebox(gvar.apptitle, "请先设置结算截止日期!");
+    master.settext("");
+    return 1;
+  }
+  SupplierRow supplier;
+  switch (check_supplier(data, supplier)) {
+    case Refusal::none:
+      break;
+    case Refusal::not_found:
+      return 2;
+    default:
+      master.settext("");
+      return 1;
+  }
+  wf_textset("c_supplier_no", data);
+  copy_supplier(row, supplier);
+  empty_lines();
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- lines
+
+EventResult w_finance_bill_dx::dw_2_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
+    return std::nullopt;
+  }
+  const long row = static_cast<long>(e.arg_long(0));
+  auto& lines = dw_2();
+  if (lines.accepttext() != 1) return std::nullopt;
+  const Value data = host::trim(Value(e.arg_string(2)));
+  if (host::lower(Value(e.arg_dwo(1))).as_string() == "c_cur_qty") {
+    const host::dw::Decimal due =
+        amount_at(lines.dw(), row, "current_yj").value_or(host::dw::Decimal());
+    // A text that is no number counts 0, as the platform converts it.
+    const host::dw::Decimal entered =
+        host::dw::Decimal::parse(host::dec(data).to_decimal().to_string())
+            .value_or(host::dw::Decimal());
+    if (due > entered) {
+      host::messagebox(gvar.appname, "应结数量小于实结数量!");
+      lines.dw().setfocus();
+    }
+    if (entered > due) {
+      lines.dw().setfocus();
+      host::messagebox(gvar.appname, "不允许结算数量大于本次应结数量!");
+      return 1;
+    }
+    dw_toolbar().of_set_property("保存", "enabled", true);
+  }
+  wf_set_amount();
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx::dw_2_doubleclicked(Event& e) {
+  const long row = static_cast<long>(e.arg_long(2));
+  if (row == 0) return std::nullopt;
+  wf_sheet_op(text_at(dw_2().dw(), row, "c_batch_no").value_or(""));
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx::ue_generate(Event&) {
+  wf_get_recpay_data();
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx::ue_compute(Event&) {
+  dw_1().accepttext();
+  const std::optional<std::string> supplier = text_at(dw_1().dw(), 1, "c_supplier_no");
+  if (!supplier || supplier->empty()) {
+    host::messagebox(gvar.apptitle, "该先选择供应商和设置结算截止日期!");
+    return std::nullopt;
+  }
+  dw_2().dw().setredraw(false);
+  wf_get_recpay_data();
+  dw_2().dw().setredraw(true);
+  return std::nullopt;
+}
+
+int w_finance_bill_dx::wf_get_recpay_data() {
+  auto& master = dw_1();
+  auto& lines = dw_2().dw();
+  if (master.accepttext() != 1) return -1;
+  const long head = master.getrow();
+  if (head < 1) return -1;
+  if (text_at(master.dw(), head, "c_approve_tag") == "1") {
+    host::messagebox(gvar.apptitle, "当前单据已审核！", host::Icon::exclamation);
+    return -1;
+  }
+  const std::optional<std::string> supplier = text_at(master.dw(), head, "c_supplier_no");
+  const Item end = master.dw().item(head, "c_end_date");
+  const std::optional<std::string> cutoff =
+      end.is_datetime() ? std::optional(end.dt().date_string()) : std::nullopt;
+  if (!supplier || supplier->empty()) return -1;
+  std::optional<std::string> branch = text_at(master.dw(), head, "c_branch_no");
+  if (branch) branch = host::trim(Value(*branch)).as_string();
+
+  const std::string bill = text_at(master.dw(), head, "c_bill_no").value_or("");
+  if (bill.empty()) {
+    Value ls_sheetno("");
+    std::string lookup =
+        "select c_bill_no from t_finance_recpay_dx_master where c_convert_no = 'DX' and "
+        "c_supplier_no = :sup and (c_approve_tag <> '1' or c_approve_tag is null)";
+    host::sql::HostVars params{Value(*supplier)};
+    if (branch != "ALL") {
+      lookup += " and (c_branch_no = :branch or c_branch_no = 'ALL')";
+      params.push_back(branch ? Value(*branch) : Value::null(Kind::String));
+    }
+    host::sql::select_into(sqlca(), lookup + " limit 1", params, {&ls_sheetno});
+    if (!ls_sheetno.is_null() && !ls_sheetno.as_string().empty()) {
+      host::messagebox(gvar.apptitle, "当前供应商有单号为 [" + ls_sheetno.as_string() +
+                                          "] 的结算单未审核，请先审核或删除该单再填制新单！");
+      return -1;
+    }
+  }
+  const std::optional<std::string> pattern = branch_like(branch, AllMatch::exact);
+
+  setredraw(false);
+  lines.setredraw(false);
+  lines.setfilter("");
+  lines.filter();
+  if (!text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
+    while (lines.rowcount() > 0) lines.deleterow(1);
+  } else {
+    lines.reset();
+  }
+  auto redraw_on = [&] {
+    lines.setredraw(true);
+    setredraw(true);
+  };
+  auto param = [](const std::optional<std::string>& s) {
+    return s ? Value(*s) : Value::null(Kind::String);
+  };
+  host::sql::Cursor lcur_supcust_data(sqlca(), kOpenBatches);
+  host::sql::open(lcur_supcust_data, sqlca(), {param(cutoff), Value(*supplier), param(pattern)});
+
+  const auto text = [] { return Value::initial(Kind::String); };
+  const auto number = [] { return Value::initial(Kind::Decimal); };
+  Value b_branch = text(), seq = number(), convert = text(), receipt = text(), day = text(),
+        entry = text(), out_sum = number(), dx_qty = number(), al_qty = number(),
+        in_price = number(), batch = text(), name = text(), subno = text(), clsno = text(),
+        dw_no = text(), size = text(), extent = text(), price = number();
+  const host::sql::Targets targets{&b_branch, &seq,    &convert, &receipt,  &day,    &entry,
+                                   &out_sum,  &dx_qty, &al_qty,  &in_price, &batch,  &name,
+                                   &subno,    &clsno,  &dw_no,   &size,     &extent, &price};
+  auto fail = [&] {
+    const std::string code = std::to_string(sqlca().sqldbcode());
+    const std::string info = sqlca().sqlerrtext();
+    sqlca().rollback();
+    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
+    redraw_on();
+    return -1;
+  };
+  long rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  if (rc == -1) return fail();
+  if (rc == 100) {
+    redraw_on();
+    host::messagebox(gvar.apptitle, "此单位在 " + cutoff.value_or("") + " 前已没有代销帐款信息！");
+    lcur_supcust_data.close();
+    master.dw().setfocus();
+    return -1;
+  }
+  using host::dw::from_value;
+  while (rc == 0) {
+    const int64_t row = lines.insertrow(0);
+    lines.set_item(row, "c_branch_no", from_value(b_branch));
+    lines.set_item(row, "c_batch_no", from_value(batch));
+    lines.set_item(row, "c_seq_no", from_value(seq));
+    Item line_day;
+    if (!day.is_null()) {
+      if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) line_day = *d;
+    }
+    lines.set_item(row, "c_operation_date", line_day);
+    lines.set_item(row, "c_convert_no", from_value(convert));
+    lines.set_item(row, "c_receipt_no", from_value(receipt));
+    lines.set_item(row, "c_entry_no", from_value(entry));
+    lines.set_item(row, "c_num1", from_value(out_sum));
+    lines.set_item(row, "c_cur_qty", from_value(dx_qty - al_qty));
+    lines.set_item(row, "c_yj_qty", from_value(dx_qty));
+    lines.set_item(row, "c_ac_qty", from_value(al_qty));
+    lines.set_item(row, "c_ac_price", from_value(in_price));
+    lines.set_item(row, "c_entry_name", from_value(name));
+    lines.set_item(row, "c_entry_subno", from_value(subno));
+    lines.set_item(row, "c_entry_clsno", from_value(clsno));
+    lines.set_item(row, "c_dw_no", from_value(dw_no));
+    lines.set_item(row, "c_entry_size", from_value(size));
+    lines.set_item(row, "c_product_extent", from_value(extent));
+    lines.set_item(row, "price", from_value(price));
+    rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  }
+  if (rc == -1) return fail();
+  lcur_supcust_data.close();
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  wf_set_amount();
+  redraw_on();
+  return 1;
+}
+
+}  // namespace fin::settlement

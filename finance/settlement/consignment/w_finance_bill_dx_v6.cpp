@@ -1,0 +1,540 @@
+// The later consignment settlement window; see w_finance_bill_dx_v6.h.
+#include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
+
+#include <memory>
+
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/menu.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
+#include "finance/settlement/cells.h"
+#include "finance/settlement/consignment/dx_rules.h"
+#include "finance/settlement/settlement_template.h"
+
+namespace fin::settlement {
+
+using host::gvar;
+using host::Kind;
+using host::ScriptMode;
+using host::Value;
+using host::dw::Item;
+
+namespace {
+
+host::sql::Transaction& sqlca() { return *host::host().sqlca; }
+
+Value param(const std::optional<std::string>& s) {
+  return s ? Value(*s) : Value::null(Kind::String);
+}
+
+// The day of a datetime cell as "yyyy-mm-dd"; none for a null.
+std::optional<std::string> day_of(const Item& v) {
+  if (!v.is_datetime()) return std::nullopt;
+  return v.dt().date_string();
+}
+
+std::optional<host::dw::Decimal> amount_of(const Value& v) {
+  if (v.is_null() || !v.is_numeric()) return std::nullopt;
+  return host::dw::Decimal::parse(v.to_decimal().to_string());
+}
+
+// An out-batch is open while a quantity is left to settle and its movement
+// is one settled here. Dates are stored at 00:00:00: comparing their day
+// keeps both ends of the period in.
+const char* const kOpenBatchFilter =
+    "b.c_sale_way = 'B' and b.c_paid_tag in ('0', '2') and b.c_dx_qty <> b.c_al_qty and "
+    "b.c_convert_no not in ('IO', 'MO', 'DO', 'RO', 'CS')";
+
+const char* const kUnsettledSalesFilter =
+    "item_c_supplier_tag = 'B' and (c_dx_tag = '0' or c_dx_tag is null)";
+
+// The supplier's unapproved bill, for a bill not saved yet: any branch when
+// the header's branch is exactly "ALL", else that branch or "ALL".
+std::string unapproved_bill(const std::string& supplier, const std::optional<std::string>& branch) {
+  Value found("");
+  std::string lookup =
+      "select c_bill_no from t_finance_recpay_dx_master where c_supplier_no = :sup and "
+      "(c_approve_tag <> '1' or c_approve_tag is null)";
+  host::sql::HostVars params{Value(supplier)};
+  if (branch != "ALL") {
+    lookup += " and (c_branch_no = :branch or c_branch_no = 'ALL')";
+    params.push_back(param(branch));
+  }
+  host::sql::select_into(sqlca(), lookup + " limit 1", params, {&found});
+  return found.is_null() ? std::string() : found.as_string();
+}
+
+const char* const kUnapprovedText = "] 的结算单未审核\n\n请先审核或删除该单再填制新单！";
+
+}  // namespace
+
+w_finance_bill_dx_v6::w_finance_bill_dx_v6()
+    : ConsignmentBill("w_finance_bill_dx_v6", "dw_finance_dx_master_v6",
+                      "dw_finance_dx_detail_v6") {}
+
+const ScriptTable& w_finance_bill_dx_v6::table() {
+  using W = w_finance_bill_dx_v6;
+  static const ScriptTable t(
+      "w_finance_bill_dx_v6", &ConsignmentBill::table(),
+      {
+          host::script("", "open", &W::open),
+          host::script("", "ue_new", &W::ue_new, ScriptMode::replace),
+          host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
+          host::script("", "ue_generate", &W::ue_generate),
+          host::script("", "ue_compute", &W::ue_compute),
+          host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
+          host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
+          host::script("dw_2", "doubleclicked", &W::dw_2_doubleclicked),
+          host::script("dw_2", "rbuttondown", &W::dw_2_rbuttondown, ScriptMode::replace),
+      });
+  return t;
+}
+
+void w_finance_bill_dx_v6::create() {
+  ConsignmentBill::create();
+  dw_2().width = 3442;
+  // The set-up runs once, after the controls exist and before the first
+  // bill is started.
+  wf_dwini();
+}
+
+int w_finance_bill_dx_v6::wf_dwini() {
+  const std::optional<std::string> mode = host::gfunc.of_get_sysvar("sys_dx_account_mode");
+  ib_dx_mode = !mode || host::trim(Value(*mode)).as_string() != "1";
+  if (!ib_dx_mode) {
+    dw_2().set_dataobject("dw_finance_dx_detail_v4");
+    dw_2().settransobject_sqlca();
+  }
+  const std::string today = host::host_today().date_string();
+  for (const char* column : {"c_start_date", "c_end_date", "c_settle_date"}) {
+    dw_1().modify(std::string(column) + ".initial='" + today + "'");
+  }
+  if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
+  return 1;
+}
+
+std::string w_finance_bill_dx_v6::detail_print_layout() const {
+  return ib_dx_mode ? "dw_finance_dx_detail_v6_print" : "dw_finance_dx_detail_v4_print";
+}
+
+// ---------------------------------------------------------------- frame
+
+EventResult w_finance_bill_dx_v6::open(Event& e) {
+  if (e.ancestorreturnvalue() == -1) return std::nullopt;
+  is_relative = false;
+  if (is_optype == "MOD") lock_supplier(dw_1());
+  dw_toolbar().of_set_property("商品", "visible", false);
+  dw_toolbar().of_set_property("编辑", "visible", false);
+  host::dw::DataWindow* child = nullptr;
+  if (dw_1().dw().getchild("c_supplier_no", child) == 1) {
+    child->setfilter("c_sale_way='B' and c_settle_branch='" + host::quote_expr(gvar.g_branch_no) +
+                     "'");
+    child->filter();
+  }
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx_v6::ue_new(Event&) {
+  start_new_bill(StampDates::none);
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx_v6::ue_save(Event&) {
+  save_bill();
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx_v6::ue_generate(Event&) {
+  if (ib_dx_mode) {
+    wf_get_recpay_data();
+  } else {
+    wf_select_ac_data();
+  }
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx_v6::ue_compute(Event& e) {
+  dw_1().accepttext();
+  const std::optional<std::string> supplier = text_at(dw_1().dw(), 1, "c_supplier_no");
+  if (!supplier || supplier->empty()) {
+    host::messagebox(gvar.apptitle, "该先选择供应商和设置结算截止日期!");
+    return std::nullopt;
+  }
+  return ue_generate(e);
+}
+
+// ---------------------------------------------------------------- header
+
+EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
+    return std::nullopt;
+  }
+  const long row = static_cast<long>(e.arg_long(0));
+  auto& master = dw_1();
+  const std::string edited = e.arg_dwo(1);
+  std::string column = host::lower(Value(edited)).as_string();
+  if (column == "cb_c_supplier_no") column = "c_supplier_no";
+
+  if (column == "c_supplier_no") {
+    const bool null_data = host::is_null(e.arg(2));
+    const std::string data = null_data ? std::string() : e.arg_string(2);
+    if (!null_data && data.empty()) return std::nullopt;
+    SupplierRow supplier;
+    switch (check_supplier(data, supplier)) {
+      case Refusal::none:
+        break;
+      case Refusal::not_found:
+        return 2;
+      default:
+        // Aimed at the edited object: a picked code is put back by the
+        // picker itself.
+        master.setitem(row, edited, Item(std::string()));
+        return 1;
+    }
+    Value first = Value::initial(Kind::String);
+    if (ib_dx_mode) {
+      host::sql::select_into(sqlca(),
+                             std::string("select min(b.c_operation_date) from t_stock_batch_out b "
+                                         "where b.c_supplierclient_no = :code and ") +
+                                 kOpenBatchFilter,
+                             {Value(data)}, {&first});
+    } else {
+      host::sql::select_into(sqlca(),
+                             std::string("select min(c_operation_date) from t_da_jxc_daysum "
+                                         "where c_main_sup = :code and ") +
+                                 kUnsettledSalesFilter,
+                             {Value(data)}, {&first});
+    }
+    const std::string start = first.is_null() || first.as_string().empty()
+                                  ? host::host_today().date_string()
+                                  : first.as_string();
+    const auto start_date = host::dw::DateTime::parse(start);
+    master.setitem(row, "c_start_date", start_date ? Item(*start_date) : Item());
+    wf_textset("c_supplier_no", data);
+    copy_supplier(row, supplier);
+    empty_lines();
+  } else if (column == "c_end_date") {
+    empty_lines();
+  } else if (column == "c_branch_no") {
+    dw_2().dw().reset();
+  }
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- lines
+
+EventResult w_finance_bill_dx_v6::dw_2_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
+    return std::nullopt;
+  }
+  const long row = static_cast<long>(e.arg_long(0));
+  if (ib_dx_mode) {
+    auto& lines = dw_2().dw();
+    if (host::lower(Value(e.arg_dwo(1))).as_string() == "c_cur_qty") {
+      const auto dx = amount_at(lines, row, "c_dx_qty");
+      const auto al = amount_at(lines, row, "c_al_qty");
+      std::optional<host::dw::Decimal> due;
+      if (dx && al) due = *dx - *al;
+      const Value data = host::trim(Value(e.arg_string(2)));
+      const std::optional<host::dw::Decimal> entered = amount_of(host::dec(data));
+      if (due && entered && *due > *entered) {
+        host::messagebox(gvar.appname, "应结数量小于实结数量!");
+      }
+      if (due && entered && *entered > *due) {
+        host::messagebox(gvar.appname, "不允许结算数量大于本次应结数量!");
+        return 1;
+      }
+    }
+    wf_set_amount();
+  }
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx_v6::dw_2_doubleclicked(Event& e) {
+  const long row = static_cast<long>(e.arg_long(2));
+  if (row == 0 || !ib_dx_mode) return std::nullopt;
+  wf_sheet_op(text_at(dw_2().dw(), row, "c_batch_no").value_or(""));
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_dx_v6::dw_2_rbuttondown(Event& e) {
+  const long row = static_cast<long>(e.arg_long(2));
+  std::unique_ptr<host::Object> object = runtime().create_object("m_public_popmenu");
+  auto* menu = dynamic_cast<host::Menu*>(object.get());
+  if (menu == nullptr) return std::nullopt;
+  menu->window = this;
+  // Every item of that name: the menu may hold its submenu more than once.
+  auto set_items = [&](std::initializer_list<const char*> names, bool host::MenuItem::*flag) {
+    for (host::MenuItem* i : menu->all_items()) {
+      for (const char* n : names) {
+        if (i->name() == n) i->*flag = false;
+      }
+    }
+  };
+  const std::optional<std::string> tag = text_at(dw_1().dw(), dw_1().getrow(), "c_approve_tag");
+  if (tag && *tag != "1") {
+    if (!ib_dx_mode) set_items({"m_insert", "m_delete"}, &host::MenuItem::visible);
+  } else {
+    set_items({"m_insert", "m_delete", "m_find", "m_sort", "m_print"}, &host::MenuItem::enabled);
+  }
+  host::Window* frame = parentwindow();
+  menu->popmenu(frame != nullptr ? frame->pointerx() : 0, frame != nullptr ? frame->pointery() : 0);
+  const host::svc::Services* keys = host::host().services;
+  if (row > 0 && keys != nullptr) {
+    const bool modifier = keys->keydown("shift") || keys->keydown("control");
+    const bool button = keys->keydown("leftbutton") || keys->keydown("rightbutton");
+    if ((modifier && button) || keys->keydown("rightbutton")) {
+      dw_2().trigger_event("ue_select", {static_cast<long long>(row)});
+    }
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- batch mode
+
+int w_finance_bill_dx_v6::wf_get_recpay_data() {
+  auto& master = dw_1();
+  auto& lines = dw_2().dw();
+  if (master.accepttext() != 1) return -1;
+  const long head = master.getrow();
+  if (head <= 0) return -1;
+  if (text_at(master.dw(), head, "c_approve_tag") == "1") {
+    host::messagebox(gvar.apptitle, "当前单据已审核！", host::Icon::exclamation);
+    return -1;
+  }
+  const std::optional<std::string> supplier = text_at(master.dw(), head, "c_supplier_no");
+  const std::optional<std::string> start = day_of(master.dw().item(head, "c_start_date"));
+  const std::optional<std::string> end = day_of(master.dw().item(head, "c_end_date"));
+  if (!supplier || supplier->empty()) return -1;
+  lines.setfilter("");
+  lines.filter();
+  if (text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
+    const std::string other = unapproved_bill(*supplier, text_at(master.dw(), head, "c_branch_no"));
+    if (!other.empty()) {
+      host::messagebox(gvar.apptitle, "当前供应商有单号为 [" + other + kUnapprovedText);
+      return -1;
+    }
+    lines.reset();
+  } else {
+    while (lines.rowcount() > 0) lines.deleterow(1);
+  }
+  const std::optional<std::string> branch = text_at(master.dw(), head, "c_branch_no");
+  if (!branch) {
+    host::messagebox(gvar.apptitle, "机构不能为空");
+    return -1;
+  }
+  const std::optional<std::string> pattern = branch_like(branch, AllMatch::any_case);
+
+  host::sql::Cursor lcur_supcust_data(
+      sqlca(),
+      std::string(
+          "select b.c_seq_no, b.c_branch_no, b.c_convert_no, b.c_receipt_no, "
+          "b.c_operation_date, b.c_entry_no, b.c_out_qty, b.c_out_price, b.c_out_sum, "
+          "b.c_batch_no, b.in_c_convert_no, b.c_acc_date, b.c_valid_date, b.c_in_price, "
+          "b.c_dx_qty, b.c_al_qty, e.c_entry_name, e.c_entry_subno, e.c_entry_clsno, e.c_dw_no, "
+          "e.c_entry_size, e.c_product_extent, e.c_buy_tax, e.price from t_stock_batch_out b "
+          "join t_base_entry_message e on e.c_entry_no = b.c_entry_no where ") +
+          kOpenBatchFilter +
+          " and b.c_supplierclient_no = :sup and substr(b.c_operation_date, 1, 10) >= :start "
+          "and substr(b.c_operation_date, 1, 10) <= :end and b.c_branch_no like :branch "
+          "escape '\\'");
+  host::sql::open(lcur_supcust_data, sqlca(),
+                  {Value(*supplier), param(start), param(end), param(pattern)});
+  const auto text = [] { return Value::initial(Kind::String); };
+  const auto number = [] { return Value::initial(Kind::Decimal); };
+  const auto when = [] { return Value::initial(Kind::DateTime); };
+  Value seq = number(), b_branch = text(), convert = text(), receipt = text(), day = text(),
+        entry = text(), out_qty = number(), out_price = number(), out_sum = number(),
+        batch = text(), in_convert = text(), acc_date = when(), valid_date = when(),
+        in_price = number(), dx_qty = number(), al_qty = number(), name = text(), subno = text(),
+        clsno = text(), dw_no = text(), size = text(), extent = text(), buy_tax = number(),
+        price = number();
+  const host::sql::Targets targets{
+      &seq,     &b_branch, &convert,    &receipt,  &day,        &entry,    &out_qty, &out_price,
+      &out_sum, &batch,    &in_convert, &acc_date, &valid_date, &in_price, &dx_qty,  &al_qty,
+      &name,    &subno,    &clsno,      &dw_no,    &size,       &extent,   &buy_tax, &price};
+  auto fail = [&] {
+    const std::string code = std::to_string(sqlca().sqldbcode());
+    const std::string info = sqlca().sqlerrtext();
+    sqlca().rollback();
+    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
+    lines.setredraw(true);
+    return -1;
+  };
+  long rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  if (rc == -1) return fail();
+  if (rc == 100) {
+    host::messagebox(gvar.apptitle, "此单位目前没有代销帐款信息！");
+    lcur_supcust_data.close();
+    lines.setredraw(true);
+    return -1;
+  }
+  using host::dw::from_value;
+  while (rc == 0) {
+    const int64_t row = lines.insertrow(0);
+    lines.set_item(row, "c_seq_no", from_value(seq));
+    lines.set_item(row, "c_branch_no", from_value(b_branch));
+    lines.set_item(row, "c_convert_no", from_value(convert));
+    lines.set_item(row, "c_receipt_no", from_value(receipt));
+    // The line keeps the day of the batch: the column holds ten characters.
+    lines.set_item(row, "c_operation_date",
+                   day.is_null() ? Item() : Item(day.as_string().substr(0, 10)));
+    lines.set_item(row, "c_entry_no", from_value(entry));
+    lines.set_item(row, "c_out_qty", from_value(out_qty));
+    lines.set_item(row, "c_out_price", from_value(out_price));
+    lines.set_item(row, "c_out_sum", from_value(out_sum));
+    lines.set_item(row, "c_batch_no", from_value(batch));
+    lines.set_item(row, "in_c_convert_no", from_value(in_convert));
+    lines.set_item(row, "c_acc_date", from_value(acc_date));
+    lines.set_item(row, "in_c_operation_date", from_value(valid_date));
+    lines.set_item(row, "c_in_price", from_value(in_price));
+    lines.set_item(row, "c_dx_qty", from_value(dx_qty));
+    lines.set_item(row, "c_al_qty", from_value(al_qty));
+    lines.set_item(row, "c_cur_qty", from_value(dx_qty - al_qty));
+    lines.set_item(row, "c_entry_name", from_value(name));
+    lines.set_item(row, "c_entry_subno", from_value(subno));
+    lines.set_item(row, "c_entry_clsno", from_value(clsno));
+    lines.set_item(row, "c_dw_no", from_value(dw_no));
+    lines.set_item(row, "c_entry_size", from_value(size));
+    lines.set_item(row, "c_product_extent", from_value(extent));
+    lines.set_item(row, "price", from_value(price));
+    lines.set_item(row, "tax", from_value(buy_tax));
+    // The sales amount is shown as a whole number.
+    lines.set_item(row, "c_cost_sum",
+                   out_sum.is_null() ? Item() : Item(host::round(out_sum, Value(0)).to_int64()));
+    rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  }
+  if (rc == -1) return fail();
+  lcur_supcust_data.close();
+  lines.setredraw(true);
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  wf_recompute_amt();
+  return 1;
+}
+
+// ---------------------------------------------------------------- sales mode
+
+void w_finance_bill_dx_v6::wf_select_ac_data() {
+  auto& master = dw_1();
+  auto& lines = dw_2().dw();
+  master.accepttext();
+  const long head = master.getrow();
+  if (head < 1) return;
+  if (text_at(master.dw(), head, "c_approve_tag") == "1") return;
+  const std::optional<std::string> raw = text_at(master.dw(), head, "c_supplier_no");
+  if (!raw || host::trim(Value(*raw)).as_string().empty()) {
+    host::messagebox(gvar.apptitle, "请选择付款的供应商!");
+    master.dw().setcolumn("c_supplier_no");
+    master.setcolumn("c_supplier_no");
+    return;
+  }
+  const std::optional<std::string> branch = text_at(master.dw(), head, "c_branch_no");
+  const std::string supplier = *raw;
+  const std::optional<std::string> start = day_of(master.dw().item(head, "c_start_date"));
+  const std::optional<std::string> end = day_of(master.dw().item(head, "c_end_date"));
+  std::optional<host::dw::Decimal> tax_total = host::dw::Decimal();
+  lines.setfilter("");
+  lines.filter();
+  if (!text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
+    while (lines.rowcount() >= 1) lines.deleterow(1);
+  } else {
+    const std::string other = unapproved_bill(supplier, branch);
+    if (!other.empty()) {
+      host::messagebox(gvar.apptitle, "当前供应商有单号为 [" + other + kUnapprovedText);
+      return;
+    }
+    lines.reset();
+  }
+
+  host::sql::Cursor ac_sup(
+      sqlca(),
+      std::string("select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, "
+                  "c_so_sum, c_pos_sum, c_supplier_c_in_price from t_da_jxc_daysum where "
+                  "substr(c_operation_date, 1, 10) >= :start and substr(c_operation_date, 1, "
+                  "10) <= :end and c_main_sup = :sup and ") +
+          kUnsettledSalesFilter + " order by c_entry_no, c_operation_date");
+  host::sql::open(ac_sup, sqlca(), {param(start), param(end), Value(supplier)});
+  Value entry = Value::initial(Kind::String), day = entry, d_branch = entry;
+  Value so = Value::initial(Kind::Decimal), pos = so, so_sum = so, pos_sum = so, price = so;
+  const host::sql::Targets targets{&entry, &day, &d_branch, &so, &pos, &so_sum, &pos_sum, &price};
+  long rc = 0;
+  while ((rc = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
+    const int64_t row = lines.insertrow(0);
+    if (row < 1) continue;
+    const Value qty = so + pos;
+    const Value amount = qty * price;
+    Value name(""), subno(""), rate = Value::initial(Kind::Decimal);
+    // A product missing from the product table has no tax share: its rate
+    // is 0, never the rate of the line before.
+    if (host::sql::select_into(sqlca(),
+                               "select c_entry_name, c_entry_subno, c_buy_tax from "
+                               "t_base_entry_message where c_entry_no = :entry",
+                               {entry}, {&name, &subno, &rate}) != 0) {
+      rate = Value(host::Decimal(0));
+    }
+    const std::optional<host::dw::Decimal> line_tax =
+        contained_tax(amount_of(amount), amount_of(rate));
+    using host::dw::from_value;
+    Item line_day;
+    if (!day.is_null()) {
+      if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) line_day = *d;
+    }
+    lines.set_item(row, "c_operation_date", line_day);
+    lines.set_item(row, "c_entry_no", from_value(entry));
+    lines.set_item(row, "c_entry_subno", from_value(subno));
+    lines.set_item(row, "c_entry_name", from_value(name));
+    lines.set_item(row, "c_branch_no", from_value(d_branch));
+    lines.set_item(row, "c_ac_price", from_value(price));
+    lines.set_item(row, "c_sale_qty", from_value(qty));
+    lines.set_item(row, "c_ac_qty", from_value(qty));
+    lines.set_item(row, "c_ac_amount", from_value(amount));
+    lines.set_item(row, "c_num1", from_value(so_sum + pos_sum));
+    if (tax_total && line_tax) {
+      tax_total = *tax_total + *line_tax;
+    } else {
+      tax_total.reset();
+    }
+  }
+  if (rc == -1) {
+    // A failed read is not the end of the rows: reported, rolled back, and
+    // the header keeps its totals.
+    const std::string code = std::to_string(sqlca().sqldbcode());
+    const std::string info = sqlca().sqlerrtext();
+    sqlca().rollback();
+    ac_sup.close();
+    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
+    return;
+  }
+  ac_sup.close();
+  if (lines.rowcount() == 0) {
+    lines.insertrow(0);
+    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + start.value_or("") + "至" +
+                                        end.value_or("") +
+                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
+    return;
+  }
+  const std::optional<host::dw::Decimal> total = amount_at(lines, 1, "c_total_amount");
+  std::optional<host::dw::Decimal> net;
+  if (total && tax_total) net = *total - *tax_total;
+  master.setitem(head, "c_sum_amount", item_of(total));
+  master.setitem(head, "noc_taxsum", item_of(net));
+  master.setitem(head, "c_taxsum", item_of(tax_total));
+  master.setitem(head, "c_withtax_sum", item_of(total));
+  master.setitem(head, "c_get_sum_sub1", Item(host::dw::Decimal()));
+  master.setitem(head, "c_get_sum", Item(host::dw::Decimal()));
+  master.setitem(head, "c_sub_sum", item_of(total));
+  host::messagebox(gvar.apptitle, "账款生成完毕!");
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+}
+
+}  // namespace fin::settlement
