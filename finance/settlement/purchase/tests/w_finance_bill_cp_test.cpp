@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/settlement/purchase/tests/purchase_fixture.h"
 
@@ -241,6 +242,21 @@ TEST_F(PurchaseBill, SaveLogsOnlyWhatWasSavedAndApprovalDropsZeroLines) {
   EXPECT_EQ(printed.layout, "dw_finance_cp_detail_print");
   EXPECT_EQ(printed.title, "供应商结算单");
   EXPECT_EQ(printed.rows.size(), 2u);
+}
+
+// The print buffer shares the lines' rows, so its layout must carry the
+// lines' result set column for column, name and type, and stay read-only.
+TEST_F(PurchaseBill, DetailPrintLayoutHasTheLinesResultSet) {
+  const host::dw::LayoutDef* lines = host::dw::LayoutRegistry::find("dw_finance_cp_detail");
+  const host::dw::LayoutDef* print = host::dw::LayoutRegistry::find("dw_finance_cp_detail_print");
+  ASSERT_NE(lines, nullptr);
+  ASSERT_NE(print, nullptr);
+  ASSERT_EQ(print->columns.size(), lines->columns.size());
+  for (std::size_t i = 0; i < lines->columns.size(); ++i) {
+    EXPECT_EQ(print->columns[i].name, lines->columns[i].name) << i;
+    EXPECT_EQ(print->columns[i].type, lines->columns[i].type) << lines->columns[i].name;
+  }
+  EXPECT_TRUE(print->update_table.empty());
 }
 
 TEST_F(PurchaseBill, ABillOfZeroIsNotApproved) {
