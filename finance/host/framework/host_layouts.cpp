@@ -102,6 +102,12 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
         c.dddw_data = t.substr(c3 + 1);
       }
     }
+    // The purchase bill narrows its supplier list to the suppliers settled at
+    // the login branch, yet accepts by its own checks a typed supplier that
+    // has no settling branch (or is found by name): the list only offers.
+    if (c.name == "c_supplier_no" && std::string_view(s.name) == "dw_finance_cp_master") {
+      c.dddw_allow_edit = true;
+    }
     if (c.name != "c_bill_no" && c.name != "c_approve_tag" && c.name != "c_affirm_man" &&
         c.name != "c_work_date" && c.name != "c_operation_id") {
       c.tab_order = tab;
