@@ -738,8 +738,8 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
       return -1;
     }
   }
-  // On a drop-down list a typed value must be one of the list's codes, and the
-  // list's current row follows it.
+  // On a drop-down list a typed value must be one of the list's codes (unless
+  // the list allows editing), and the list's current row follows it.
   DataWindow* child = nullptr;
   int64_t match = 0;
   if (c.edit == EditStyle::DropDownDw && !text.empty() && getchild(c.name, child) == 1 &&
@@ -752,7 +752,7 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
         break;
       }
     }
-    if (match == 0) return -1;
+    if (match == 0 && !c.dddw_allow_edit) return -1;
   }
   bool keep_time = c.type == ColType::Datetime && c.edit_mask == "yyyy-mm-dd";
   if (store_item(id, ci, value, keep_time) != 1) return -1;

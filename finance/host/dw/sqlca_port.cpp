@@ -34,7 +34,7 @@ Item from_sql(const sql::SqlValue& v) {
 
 }  // namespace
 
-sql::Params positional_params(const std::string& text, const SqlParams& params) {
+std::vector<std::string> param_order(const std::string& text) {
   std::vector<std::string> order;
   char quote = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -58,14 +58,39 @@ sql::Params positional_params(const std::string& text, const SqlParams& params) 
     if (!seen) order.push_back(name);
     i = j - 1;
   }
+  return order;
+}
+
+namespace {
+
+// Where each name of `order` takes its value in `params`: the last binding
+// of the name, -1 when it has none.
+std::vector<int> value_positions(const std::vector<std::string>& order, const SqlParams& params) {
+  std::vector<int> at(order.size(), -1);
+  for (size_t i = 0; i < order.size(); ++i)
+    for (size_t k = 0; k < params.size(); ++k)
+      if (params[k].first == order[i]) at[i] = static_cast<int>(k);
+  return at;
+}
+
+sql::Params bind_at(const std::vector<int>& at, const SqlParams& params) {
   sql::Params out;
-  for (const auto& name : order) {
-    sql::SqlValue v;
-    for (const auto& [n, item] : params)
-      if (n == name) v = to_sql(item);
-    out.push_back(std::move(v));
-  }
+  out.reserve(at.size());
+  for (int k : at)
+    out.push_back(k < 0 ? sql::SqlValue() : to_sql(params[static_cast<size_t>(k)].second));
   return out;
+}
+
+}  // namespace
+
+constexpr std::size_t kPlanLimit = 256;
+
+sql::Params bind_in_order(const std::vector<std::string>& order, const SqlParams& params) {
+  return bind_at(value_positions(order, params), params);
+}
+
+sql::Params positional_params(const std::string& text, const SqlParams& params) {
+  return bind_in_order(param_order(text), params);
 }
 
 bool SqlcaPort::select(const std::string& text, const SqlParams& params,
@@ -87,7 +112,21 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
 }
 
 bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long long& changed) {
-  long rc = m_tx->execute(text, positional_params(text, params));
+  auto found = m_plans->find(text);
+  if (found == m_plans->end() && m_plans->size() >= kPlanLimit) m_plans->clear();
+  if (found == m_plans->end())
+    found = m_plans->emplace(text, Plan{param_order(text), {}, {}}).first;
+  Plan& plan = found->second;
+  // The same text comes with the same names row after row: the positions
+  // found for them hold as long as the names do.
+  bool same = plan.names.size() == params.size();
+  for (size_t k = 0; same && k < params.size(); ++k) same = plan.names[k] == params[k].first;
+  if (!same) {
+    plan.names.clear();
+    for (const auto& p : params) plan.names.push_back(p.first);
+    plan.positions = value_positions(plan.order, params);
+  }
+  long rc = m_tx->execute(text, bind_at(plan.positions, params));
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;
 }

@@ -3,6 +3,11 @@
 // same connection and set the same status fields as the scripts' own SQL.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "finance/host/dw/db_port.h"
 #include "finance/host/sql/transaction.h"
 
@@ -27,11 +32,25 @@ class SqlcaPort : public DbPort {
 
  private:
   sql::Transaction* m_tx;
+  // An update runs the same few statement texts once per row: the order of
+  // their parameter names is read once per text. Shared by copies.
+  struct Plan {
+    std::vector<std::string> order;  // the text's names
+    std::vector<std::string> names;  // the names of the last call's values
+    std::vector<int> positions;      // for each of `order`, its value's index, -1 none
+  };
+  std::shared_ptr<std::unordered_map<std::string, Plan>> m_plans =
+      std::make_shared<std::unordered_map<std::string, Plan>>();
 };
 
 // Named parameters in the positional order the transaction expects: each
 // ":name" of the text in the order of its first appearance. Unknown names
 // bind null.
 sql::Params positional_params(const std::string& sql, const SqlParams& params);
+
+// The two halves of positional_params: the ":name"s of a text in the order
+// of their first appearance, and the values bound in that order.
+std::vector<std::string> param_order(const std::string& sql);
+sql::Params bind_in_order(const std::vector<std::string>& order, const SqlParams& params);
 
 }  // namespace fin::host::dw

@@ -102,6 +102,12 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
         c.dddw_data = t.substr(c3 + 1);
       }
     }
+    // The purchase bill narrows its supplier list to the suppliers settled at
+    // the login branch, yet accepts by its own checks a typed supplier that
+    // has no settling branch (or is found by name): the list only offers.
+    if (c.name == "c_supplier_no" && std::string_view(s.name) == "dw_finance_cp_master") {
+      c.dddw_allow_edit = true;
+    }
     if (c.name != "c_bill_no" && c.name != "c_approve_tag" && c.name != "c_affirm_man" &&
         c.name != "c_work_date" && c.name != "c_operation_id") {
       c.tab_order = tab;
@@ -356,11 +362,49 @@ void register_host_layouts() {
   }
 
   // ---- prints: the result sets of their detail layouts
+  // The purchase lines' print shares the rows of the lines DataWindow,
+  // which joins each line to its ledger item: column for column the same
+  // result set, read-only.
+  {
+    const char* d = "t_finance_recpay_detail";
+    const char* s = "t_finance_recpay_seq";
+    auto col = [](ColumnDef c, const char* table) {
+      c.source = std::string(table) + "." + c.name;
+      return c;
+    };
+    ColumnDef pay_date = dw::datetime_col("c_pay_date");
+    pay_date.source = "t_finance_recpay_seq.c_acc_date";
+    add(LayoutBuilder("dw_finance_cp_detail_print")
+            .select("SELECT d.c_receipt_no, d.c_seq_id, d.c_bill_no, s.c_should_sum, "
+                    "s.c_should_sum2, s.c_already_sum, s.c_already_sum2, d.c_discount, "
+                    "d.c_bill_sum, d.c_bill_sum_native, d.c_other1, d.c_other2, d.c_other3, "
+                    "d.c_other_sum, d.c_chr_selected, s.c_acc_date AS c_pay_date, s.c_branch_no "
+                    "FROM t_finance_recpay_detail d JOIN t_finance_recpay_seq s "
+                    "ON s.c_receipt_no = d.c_receipt_no WHERE d.c_bill_no = :as_sheetno "
+                    "ORDER BY d.c_seq_id")
+            .arg("as_sheetno", ColType::Char)
+            .column(col(dw::char_col("c_receipt_no", 14), d))
+            .column(col(dw::dec_col("c_seq_id", 0), d))
+            .column(col(dw::char_col("c_bill_no", 14), d))
+            .column(col(dw::dec_col("c_should_sum", 4), s))
+            .column(col(dw::dec_col("c_should_sum2", 4), s))
+            .column(col(dw::dec_col("c_already_sum", 4), s))
+            .column(col(dw::dec_col("c_already_sum2", 4), s))
+            .column(col(dw::dec_col("c_discount", 4), d))
+            .column(col(dw::dec_col("c_bill_sum", 4), d))
+            .column(col(dw::dec_col("c_bill_sum_native", 4), d))
+            .column(col(dw::char_col("c_other1", 20), d))
+            .column(col(dw::char_col("c_other2", 20), d))
+            .column(col(dw::char_col("c_other3", 20), d))
+            .column(col(dw::dec_col("c_other_sum", 4), d))
+            .column(col(dw::char_col("c_chr_selected", 1), d))
+            .column(pay_date)
+            .column(col(dw::char_col("c_branch_no", 6), s)));
+  }
   struct Print {
     const char* name;
     const char* table;
   } prints[] = {
-      {"dw_finance_cp_detail_print", "t_finance_recpay_detail"},
       {"dw_finance_dx_detail_print", "t_finance_recpay_dx_detail"},
       {"dw_finance_dx_detail_print_v4", "t_finance_recpay_dx_detail_v4"},
       {"dw_finance_dx_master_print", "t_finance_recpay_dx_master"},

@@ -2,7 +2,6 @@
 #include "finance/settlement/purchase/cp_layouts.h"
 
 #include <string>
-#include <utility>
 
 #include "finance/host/dw/layout.h"
 
@@ -88,14 +87,6 @@ void register_cp_layouts() {
           .text("t_total", "合   计：")
           .zero_test("c_bill_sum")
           .build());
-
-  // The lines' print layout shares the detail's rows, so it carries the
-  // detail's result set column for column.
-  host::dw::LayoutDef print = *LayoutRegistry::find("dw_finance_cp_detail");
-  print.name = "dw_finance_cp_detail_print";
-  print.update_table.clear();
-  print.object_order.clear();
-  LayoutRegistry::add(std::move(print));
 
   const char* m = "t_finance_recpay_gx_master";
   ColumnDef bill = from_table(host::dw::char_col("c_bill_no", 14), m, true);

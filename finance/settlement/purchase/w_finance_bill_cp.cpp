@@ -198,7 +198,7 @@ EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
     lines.dw().setfocus();
     lines.dw().groupcalc();
   }
-  wf_set_amount();
+  if (!m_generating_lines) wf_set_amount();
   return std::nullopt;
 }
 
@@ -364,6 +364,14 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     if (v.is_null()) return std::nullopt;
     return v.to_text();
   };
+  struct Generating {
+    bool& flag;
+    explicit Generating(bool& f) : flag(f) { flag = true; }
+    ~Generating() { flag = false; }
+    Generating(const Generating&) = delete;
+    Generating& operator=(const Generating&) = delete;
+  } generating(m_generating_lines);
+  bool filled = false;
   while (rc == 0) {
     const MaybeAmount should2 = amount(item[2]);
     if (should2 && should2->is_zero()) {
@@ -402,6 +410,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
         d.set_item(line, c_bill_sum, Item(unpaid));
         EventArgs args{static_cast<long long>(line), DwoRef{"c_bill_sum"}, amount_text(unpaid)};
         lines.trigger_event_ref("itemchanged", args);
+        filled = true;
       } else {
         d.set_item(line, c_bill_sum, Item(Amount()));
       }
@@ -410,6 +419,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     }
     rc = lcur_supcust_data.fetch(item);
   }
+  if (filled) wf_set_amount();
   if (rc == -1) return fail();
   master.setitem(row, "c_sum_amount", Item(total));
   lcur_supcust_data.close();

@@ -76,6 +76,9 @@ class w_finance_bill_cp : public BillAncestor {
   EventResult supplier_changed(long row, std::string data);
 
   DwControl* m_dw_print = nullptr;
+  // While the lines are generated the bill's total is set once at the end,
+  // not re-summed after each filled line.
+  bool m_generating_lines = false;
 };
 
 // Registers the host framework (when not done yet), then the purchase

@@ -96,6 +96,35 @@ TEST_F(SqlcaTest, AFailedUpdateLeavesTheCallersTransactionAsItWas) {
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::NewModified);
 }
 
+// The port reads a text's parameter order once; the values must still be
+// found by name when the same text comes with its names in another order,
+// with a name missing, or with a name given twice (the last one binds).
+TEST_F(SqlcaTest, RepeatedTextBindsEachCallsValuesByName) {
+  SqlcaPort port(tx);
+  const std::string text = "INSERT INTO t_lines (c_bill_no, c_sum) VALUES (:bill, :sum)";
+  struct Case {
+    SqlParams params;
+    const char* bill;
+    const char* sum;  // "" for null
+  } cases[] = {
+      {{{"bill", Item("B1")}, {"sum", Item(1)}}, "B1", "1"},
+      {{{"bill", Item("B2")}, {"sum", Item(2)}}, "B2", "2"},
+      {{{"sum", Item(3)}, {"bill", Item("B3")}}, "B3", "3"},
+      {{{"bill", Item("B4")}}, "B4", ""},
+      {{{"bill", Item("B5")}, {"sum", Item(5)}, {"bill", Item("B6")}}, "B6", "5"},
+  };
+  for (const Case& c : cases) {
+    long long changed = 0;
+    ASSERT_TRUE(port.execute(text, c.params, changed)) << tx.sqlerrtext();
+    sql::Row row{sql::SqlValue(), sql::SqlValue()};
+    ASSERT_EQ(tx.select_into("SELECT c_bill_no, c_sum FROM t_lines ORDER BY c_seq_id DESC LIMIT 1",
+                             {}, row),
+              0);
+    EXPECT_EQ(row[0].to_text(), c.bill);
+    EXPECT_EQ(row[1].is_null() ? std::string() : row[1].to_text(), c.sum) << c.bill;
+  }
+}
+
 TEST(PositionalParams, FollowFirstAppearanceAndSkipQuotedText) {
   SqlParams named = {{"b", Item(2)}, {"a", Item("x")}};
   sql::Params p =

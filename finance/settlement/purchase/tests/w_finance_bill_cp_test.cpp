@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/settlement/purchase/tests/purchase_fixture.h"
 
@@ -131,6 +132,22 @@ TEST_F(PurchaseBill, RefusedSuppliersNeverStayInTheHeader) {
   }
 }
 
+// The supplier list offers only the suppliers settled at the login branch;
+// one without a settling branch passes the window's checks and is taken.
+TEST_F(PurchaseBill, SupplierWithoutSettlingBranchIsTakenWhenTyped) {
+  m_tx.execute(
+      "insert into t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
+      "c_supplier_name, c_pay_tag, c_other2) values ('P090', 'S', '无结算机构供应商', '0', 'RMB')");
+  m_tx.commit();
+  w_finance_bill_cp& w = open_bill();
+  messages();
+  EXPECT_EQ(w.dw_1().edit(1, "c_supplier_no", "P090"), host::EditResult::stored);
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P090");
+  EXPECT_EQ(cell(w.dw_1(), 1, "t_supname"), "无结算机构供应商");
+  // No ledger items: the listing says so; nothing else refuses the code.
+  EXPECT_THAT(messages(), ElementsAre("您和此单位没有帐款信息，或你们的往来账已平衡！"));
+}
+
 TEST_F(PurchaseBill, NameSearchStoresTheFoundCode) {
   w_finance_bill_cp& w = open_bill();
   EXPECT_EQ(w.dw_1().edit(1, "c_supplier_no", "cgwj"), host::EditResult::stored);
@@ -241,6 +258,21 @@ TEST_F(PurchaseBill, SaveLogsOnlyWhatWasSavedAndApprovalDropsZeroLines) {
   EXPECT_EQ(printed.layout, "dw_finance_cp_detail_print");
   EXPECT_EQ(printed.title, "供应商结算单");
   EXPECT_EQ(printed.rows.size(), 2u);
+}
+
+// The print buffer shares the lines' rows, so its layout must carry the
+// lines' result set column for column, name and type, and stay read-only.
+TEST_F(PurchaseBill, DetailPrintLayoutHasTheLinesResultSet) {
+  const host::dw::LayoutDef* lines = host::dw::LayoutRegistry::find("dw_finance_cp_detail");
+  const host::dw::LayoutDef* print = host::dw::LayoutRegistry::find("dw_finance_cp_detail_print");
+  ASSERT_NE(lines, nullptr);
+  ASSERT_NE(print, nullptr);
+  ASSERT_EQ(print->columns.size(), lines->columns.size());
+  for (std::size_t i = 0; i < lines->columns.size(); ++i) {
+    EXPECT_EQ(print->columns[i].name, lines->columns[i].name) << i;
+    EXPECT_EQ(print->columns[i].type, lines->columns[i].type) << lines->columns[i].name;
+  }
+  EXPECT_TRUE(print->update_table.empty());
 }
 
 TEST_F(PurchaseBill, ABillOfZeroIsNotApproved) {
