@@ -3,6 +3,11 @@
 
 namespace fin::settlement {
 
+std::optional<std::string> opt_string(const host::Value& v) {
+  if (v.is_null()) return std::nullopt;
+  return v.as_string();
+}
+
 bool has_field(const host::dw::DataWindow& dw, std::string_view name) {
   const host::dw::LayoutDef* def = dw.layout();
   if (def == nullptr) return false;

@@ -9,8 +9,16 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/dw_control.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/value/value.h"
 
 namespace fin::settlement {
+
+// The host's shared transaction, as the scripts call it.
+using host::sqlca;
+
+// A script value as optional text: nullopt for null.
+std::optional<std::string> opt_string(const host::Value& v);
 
 // The cell as text; nullopt for null or a row outside the buffer. A column
 // the layout does not have also reads as nullopt.

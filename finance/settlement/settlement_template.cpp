@@ -22,13 +22,6 @@ using host::dw::Item;
 
 namespace {
 
-host::sql::Transaction& sqlca() { return *host::host().sqlca; }
-
-std::optional<std::string> opt_string(const Value& v) {
-  if (v.is_null()) return std::nullopt;
-  return v.as_string();
-}
-
 std::string trimmed(const std::optional<std::string>& s) {
   if (!s) return "";
   return host::trim(Value(*s)).as_string();

@@ -29,8 +29,6 @@ using host::dw::Item;
 
 namespace {
 
-host::sql::Transaction& sqlca() { return *host::host().sqlca; }
-
 std::optional<std::int64_t> opt_int(const Value& v) {
   if (v.is_null()) return std::nullopt;
   return v.to_int64();

@@ -20,8 +20,6 @@ using host::dw::Item;
 
 namespace {
 
-host::sql::Transaction& sqlca() { return *host::host().sqlca; }
-
 // Open out-batches of a supplier up to a cut-off day, with their items. The
 // dates are stored at 00:00:00; comparing their day keeps the whole cut-off
 // day in.

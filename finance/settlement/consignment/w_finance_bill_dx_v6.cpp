@@ -25,8 +25,6 @@ using host::dw::Item;
 
 namespace {
 
-host::sql::Transaction& sqlca() { return *host::host().sqlca; }
-
 Value param(const std::optional<std::string>& s) {
   return s ? Value(*s) : Value::null(Kind::String);
 }

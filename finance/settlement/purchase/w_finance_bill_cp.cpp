@@ -29,13 +29,6 @@ using host::dw::Item;
 
 namespace {
 
-host::sql::Transaction& sqlca() { return *host::host().sqlca; }
-
-std::optional<std::string> opt_string(const Value& v) {
-  if (v.is_null()) return std::nullopt;
-  return v.as_string();
-}
-
 MaybeAmount opt_amount(const Value& v) {
   if (v.is_null() || !v.is_numeric()) return std::nullopt;
   return Amount::parse(v.to_decimal().to_string());
