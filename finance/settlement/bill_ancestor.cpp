@@ -14,4 +14,14 @@ void BillAncestor::create() {
   w_parent_bill::dw_2->set_dataobject(m_detail_object);
 }
 
+DwControl& BillAncestor::add_print_dw() {
+  DwControl& dw = add<DwControl>("dw_print", "uo_dw_6");
+  dw.x = 2546;
+  dw.y = 304;
+  dw.visible = false;
+  dw.taborder = 20;
+  dw.set_dataobject("dw_finance_dx_master_print");
+  return dw;
+}
+
 }  // namespace fin::settlement

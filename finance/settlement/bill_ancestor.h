@@ -47,6 +47,11 @@ class BillAncestor : public host::w_parent_bill {
     dw_1().uf_paid_mark(show, text, kind);
   }
 
+ protected:
+  // The hidden DataWindow that prints the bill's master, as the settlement
+  // bills place it; made in a window's `create`.
+  DwControl& add_print_dw();
+
  private:
   std::string m_master_object;
   std::string m_detail_object;

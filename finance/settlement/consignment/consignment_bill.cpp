@@ -76,12 +76,7 @@ void ConsignmentBill::create() {
   dw_1().height = 620;
   dw_2().y = 672;
   dw_2().height = 664;
-  m_dw_print = &add<DwControl>("dw_print", "uo_dw_6");
-  m_dw_print->x = 2546;
-  m_dw_print->y = 304;
-  m_dw_print->visible = false;
-  m_dw_print->taborder = 20;
-  m_dw_print->set_dataobject("dw_finance_dx_master_print");
+  m_dw_print = &add_print_dw();
   auto button = [this](const char* name, const char* text, long width, long order) {
     host::CommandButton& b = add<host::CommandButton>(name);
     b.text = text;

@@ -89,12 +89,7 @@ void w_finance_bill_cp::create() {
   dw_2().y = 672;
   dw_2().width = 3282;
   dw_2().height = 664;
-  m_dw_print = &add<DwControl>("dw_print", "uo_dw_6");
-  m_dw_print->x = 2546;
-  m_dw_print->y = 304;
-  m_dw_print->visible = false;
-  m_dw_print->taborder = 20;
-  m_dw_print->set_dataobject("dw_finance_dx_master_print");
+  m_dw_print = &add_print_dw();
 }
 
 void w_finance_bill_cp::destroy() {
