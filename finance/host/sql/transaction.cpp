@@ -211,6 +211,17 @@ struct Transaction::Impl {
     return SqlStatus::success();
   }
 
+  // A statement ready to step: prepared (from the cache), its values bound,
+  // and the transaction begun when it writes. nullptr with `status` set on
+  // any failure.
+  sqlite3_stmt* start(std::string_view sql, const Params& params, SqlStatus& status) {
+    sqlite3_stmt* stmt = prepare(sql, status);
+    if (!stmt) return nullptr;
+    status = bind_params(db, stmt, params);
+    if (status.ok()) status = before(stmt);
+    return status.ok() ? stmt : nullptr;
+  }
+
   // After an error SQLite may have rolled the transaction back on its own.
   void sync_txn_state() {
     if (in_txn && sqlite3_get_autocommit(db)) in_txn = false;
@@ -298,11 +309,8 @@ long Transaction::select_into(std::string_view sql, const Params& params, Row& t
 long Transaction::run_select_into(std::string_view sql, const Params& params, Row& targets) {
   if (!m_impl->db) return set_status(db_error(nullptr));
   SqlStatus st;
-  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  sqlite3_stmt* stmt = m_impl->start(sql, params, st);
   if (!stmt) return set_status(std::move(st));
-  st = bind_params(m_impl->db, stmt, params);
-  if (st.ok()) st = m_impl->before(stmt);
-  if (!st.ok()) return set_status(std::move(st));
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) {
     sqlite3_reset(stmt);
@@ -340,11 +348,8 @@ long Transaction::execute(std::string_view sql, const Params& params) {
 long Transaction::run_execute(std::string_view sql, const Params& params) {
   if (!m_impl->db) return set_status(db_error(nullptr));
   SqlStatus st;
-  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  sqlite3_stmt* stmt = m_impl->start(sql, params, st);
   if (!stmt) return set_status(std::move(st));
-  st = bind_params(m_impl->db, stmt, params);
-  if (st.ok()) st = m_impl->before(stmt);
-  if (!st.ok()) return set_status(std::move(st));
   bool changes = writes(stmt);
   // Rows changed by this statement alone (DDL and transaction control: 0).
   sqlite3_int64 before_total = sqlite3_total_changes64(m_impl->db);
@@ -392,11 +397,8 @@ long Transaction::query(std::string_view sql, const Params& params, ResultSet& o
 long Transaction::run_query(std::string_view sql, const Params& params, ResultSet& out) {
   if (!m_impl->db) return set_status(db_error(nullptr));
   SqlStatus st;
-  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  sqlite3_stmt* stmt = m_impl->start(sql, params, st);
   if (!stmt) return set_status(std::move(st));
-  st = bind_params(m_impl->db, stmt, params);
-  if (st.ok()) st = m_impl->before(stmt);
-  if (!st.ok()) return set_status(std::move(st));
   ResultSet rs;
   int n = sqlite3_column_count(stmt);
   for (int i = 0; i < n; ++i) {
