@@ -109,10 +109,17 @@ class w_parent_search_multi : public Window {
 
   // Applies the page caption as the list's title text.
   void wf_dw_modify(DwControl& dw, std::string_view caption);
-  // The list on a page (1-based over all pages), nullptr when none.
+  // The list on a page (1-based over all pages, hidden ones included): the
+  // first DataWindow found on it, nullptr when none.
   DwControl* page_list(int page) const;
 
  protected:
+  // Pages a descendant places before the ancestor's four (made with
+  // tab_1->add_page inside this hook, so they come first) and after them.
+  // `selectedtab` counts every page in that order.
+  virtual void create_pages_before() {}
+  virtual void create_pages_after() {}
+
   long long open(Event&);
   long long tab_1_selectionchanged(Event& e);
   void user_hook(Event&) {}

@@ -31,6 +31,10 @@ void register_framework(Runtime& runtime) {
   c.add("w_report_report_new", "w_fm_print",
         [] { return std::make_unique<w_fm_print>("w_report_report_new"); });
   c.add<w_report_bill_preview>("w_report_bill_preview", "w_bill");
+  c.add<w_public_dw_filter>("w_public_dw_filter", "window");
+  c.add<w_public_dw_sort>("w_public_dw_sort", "window");
+  c.add<w_public_base_calendar>("w_public_base_calendar", "window");
+  c.add<nvo_browseforfolder>("nvo_browseforfolder", "nonvisualobject");
   c.add<w_parent_basemessage>("w_parent_basemessage", "window");
   c.add<w_parent_search_multi>("w_parent_search_multi", "window");
   c.add<w_parent_reponse>("w_parent_reponse", "window");
