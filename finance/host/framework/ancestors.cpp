@@ -278,6 +278,10 @@ long long w_parent_search_multi::dw_where_buttonclicked(Event& e) {
   if (row < 1 || host().services == nullptr) return 0;
   if (button == "b_bdate" || button == "b_edate") {
     const std::string column = button.substr(2);
+    // Changing the current column accepts the text pending in the one left
+    // (the other date typed or chosen a moment ago); a refused text keeps
+    // the focus there and the calendar is not opened.
+    if (dw_where->accepttext() != 1) return 0;
     dw_where->setcolumn(column);
     dw_where->dw().setcolumn(column);
     // The calendar starts on the date the column holds (none for a null).

@@ -134,7 +134,8 @@ class w_parent_search_multi : public Window {
 
 class w_parent_reponse : public Window {
  public:
-  w_parent_reponse() : Window("w_parent_reponse", WindowType::response) {}
+  explicit w_parent_reponse(std::string class_name = "w_parent_reponse")
+      : Window(std::move(class_name), WindowType::response) {}
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
   void create() override;
@@ -149,7 +150,7 @@ class w_parent_reponse : public Window {
 
 class w_main : public Window {
  public:
-  w_main() : Window("w_main") {}
+  explicit w_main(std::string class_name = "w_main") : Window(std::move(class_name)) {}
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
 

@@ -11,6 +11,7 @@
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/parent_bill.h"
 #include "finance/host/framework/test_bill.h"
+#include "finance/host/framework/test_windows.h"
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host {
@@ -41,6 +42,11 @@ void register_framework(Runtime& runtime) {
   c.add<w_main>("w_main", "window");
   c.add<w_system_main_frame>("w_system_main_frame", "window");
   c.add<w_host_test_bill>("w_host_test_bill", "w_parent_bill");
+  c.add<w_host_test_basemessage>("w_host_test_basemessage", "w_parent_basemessage");
+  c.add<w_host_test_search>("w_host_test_search", "w_parent_search_multi");
+  c.add<w_host_test_inquiry>("w_host_test_inquiry", "w_bill");
+  c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
+  c.add<w_host_test_main>("w_host_test_main", "w_main");
   register_host_menus(c);
   register_host_layouts();
   register_test_bill_layouts();
