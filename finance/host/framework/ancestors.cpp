@@ -256,10 +256,13 @@ void w_parent_search_multi::wf_dw_modify(DwControl& dw, std::string_view caption
 }
 
 void w_parent_search_multi::ue_print(Event&) {
+  // Only the ancestor's own four pages; the windows print the pages they
+  // add themselves.
   const int page = tab_1->selectedtab();
-  if (page < 1 || page > 4 || dw_cur == nullptr) return;
+  DwControl* list = page_list(page);
+  if (list == nullptr || (list != dw_1 && list != dw_2 && list != dw_3 && list != dw_4)) return;
   TabPage* p = tab_1->page(page);
-  gfunc.pub_f_direct_preview(dw_cur->dw(), p != nullptr ? p->text : title, "", "", is_condition);
+  gfunc.pub_f_direct_preview(list->dw(), p != nullptr ? p->text : title, "", "", is_condition);
 }
 
 void w_parent_search_multi::ue_filter(Event& e) {

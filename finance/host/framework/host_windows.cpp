@@ -118,10 +118,12 @@ DwControl* handed_dw(Runtime& rt) {
 // a refusal leaves the control's expression and rows as they were; the user
 // is told. A cancel changes nothing.
 void run_expression_dialog(std::string_view kind, std::string_view refused_text,
+                           const DwControl& target,
                            const std::function<int(const std::string&)>& set,
                            const std::function<int()>& apply) {
   if (host().services == nullptr) return;
-  auto answer = host().services->take_pick(kind, "");
+  // The person is shown which list the expression is for.
+  auto answer = host().services->take_pick(kind, target.dw().dataobject());
   if (!answer) return;
   std::string expr;
   for (const std::string& part : *answer) expr += (expr.empty() ? "" : " ") + part;
@@ -141,7 +143,7 @@ long long w_public_dw_filter::open(Event&) {
   if (DwControl* target = handed_dw(runtime())) {
     dw::DataWindow& data = target->dw();
     run_expression_dialog(
-        "filter", "过滤条件无效，数据未过滤：",
+        "filter", "过滤条件无效，数据未过滤：", *target,
         [&](const std::string& e) { return data.setfilter(e); }, [&] { return data.filter(); });
   }
   runtime().close(*this);
@@ -158,8 +160,8 @@ long long w_public_dw_sort::open(Event&) {
   if (DwControl* target = handed_dw(runtime())) {
     dw::DataWindow& data = target->dw();
     run_expression_dialog(
-        "sort", "排序条件无效，数据未排序：", [&](const std::string& e) { return data.setsort(e); },
-        [&] { return data.sort(); });
+        "sort", "排序条件无效，数据未排序：", *target,
+        [&](const std::string& e) { return data.setsort(e); }, [&] { return data.sort(); });
   }
   runtime().close(*this);
   return 0;

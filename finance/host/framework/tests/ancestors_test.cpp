@@ -145,6 +145,15 @@ TEST_F(AncestorsTest, SearchMultiTakesDescendantPagesBeforeAndAfterItsFour) {
     w->tab_1->selecttab(c.page);
     EXPECT_EQ(w->dw_cur, c.list) << c.page;
   }
+  // The ancestor prints its own four pages only; the windows print theirs.
+  for (int page : {1, 6, 7}) {
+    w->tab_1->selecttab(page);
+    w->trigger_event("ue_print");
+  }
+  EXPECT_TRUE(services->print_requests().empty());
+  w->tab_1->selecttab(2);
+  w->trigger_event("ue_print");
+  EXPECT_EQ(services->print_requests().size(), 1u);
 }
 
 TEST_F(AncestorsTest, FilterAndSortDialogsWorkOnTheHandedListAndRefuseBadExpressions) {
