@@ -304,4 +304,8 @@ int w_finance_bill_dx::wf_get_recpay_data() {
   return 1;
 }
 
+void w_finance_bill_dx::wf_select_ac_data() {
+  select_ac_data(*this, SalesQuantity::without_returns);
+}
+
 }  // namespace fin::settlement
