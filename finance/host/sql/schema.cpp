@@ -360,7 +360,7 @@ std::vector<TableDef> standard_tables() {
                     "char(14); c_operation_id char(6); c_oper_date datetime",
                     "c_seq_id"));
   t.push_back(
-      table("t_system_sheetno", H, "c_code char(2); c_date char(6); c_seq int", "c_code, c_date"));
+      table("t_system_sheetno", H, "c_code char(4); c_date char(6); c_seq int", "c_code, c_date"));
   t.push_back(table("t_system_grant", H,
                     "c_operation_id char(6); c_bill_name varchar(40); c_right char(10)",
                     "c_operation_id, c_bill_name"));
