@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
@@ -420,12 +421,31 @@ void internal_accounts() {
                 "b.c_branch_name", typed(kBranch, "c_branch_name"));
 }
 
+// The receivables and internal-accounts windows load their query forms by
+// these names; the forms themselves are the ones registered with the other
+// host layouts under the payables form's prefix.
+void query_forms() {
+  const std::pair<const char*, const char*> forms[] = {
+      {"dw_public_search_cond_fm2_rp", "dw_public_search_cond_rp"},
+      {"dw_public_search_cond_fm2_rp_2", "dw_public_search_cond_rp_2"},
+      {"dw_public_search_cond_fm2_zp", "dw_public_search_cond_zp"},
+  };
+  for (const auto& [registered, name] : forms) {
+    const dw::LayoutDef* form = dw::LayoutRegistry::find(registered);
+    if (form == nullptr || dw::LayoutRegistry::find(name) != nullptr) continue;
+    dw::LayoutDef def = *form;
+    def.name = name;
+    dw::LayoutRegistry::add(std::move(def));
+  }
+}
+
 }  // namespace
 
 void register_inquiry_host_layouts() {
   payables();
   receivables();
   internal_accounts();
+  query_forms();
 }
 
 std::vector<std::string> inquiry_layout_names() { return names(); }

@@ -180,6 +180,12 @@ TEST_F(InquiryLayoutsTest, EveryListRetrievesItsRowsByPeriodAndParty) {
        {from, to, "%"},
        4,
        {{3, "c_receipt_no", "RP0109092100001"}, {3, "c_paid_sum", "70"}}},
+      // The receivables' period ends 23:59:59.9 into its last day.
+      {"dw_finance_client_recpay_detail",
+       {from, Value(DateTime(*Date::from_ymd(2009, 9, 20), *Time::from_hms(23, 59, 59, 900000))),
+        "%"},
+       3,
+       {{2, "c_receipt_no", "SO0002"}, {3, "c_receipt_no", "SO0004"}}},
       {"dw_finance_client_credit_line",
        {"%"},
        2,
@@ -323,6 +329,20 @@ TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
     EXPECT_EQ(columns, c.columns);
     EXPECT_TRUE(def->update_table.empty());
   }
+  // The query forms under the names the inquiry windows load, one row each.
+  for (const char* form :
+       {"dw_public_search_cond_rp", "dw_public_search_cond_rp_2", "dw_public_search_cond_zp"}) {
+    SCOPED_TRACE(form);
+    dw::DataStore ds;
+    ASSERT_EQ(ds.set_dataobject(form), 1);
+    EXPECT_EQ(ds.rowcount(), 1);
+    EXPECT_GE(ds.layout()->column_index("bdate"), 0);
+    EXPECT_GE(ds.layout()->column_index("edate"), 0);
+  }
+  EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_rp_2")->column_index("c_order_man"), 0);
+  EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_rp")->column_index("cust_no"), 0);
+  EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_zp")->column_index("c_branch_no"), 0);
+
   // The item summary's tax is its ninth object, computed as on the lines.
   const dw::LayoutDef* ly = dw::LayoutRegistry::find("dw_finance_ly_detail_amount_print");
   ASSERT_EQ(ly->computes.size(), 1u);
