@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "finance/host/framework/layouts_inquiry.h"
+#include "finance/host/framework/layouts_lists.h"
 #include "finance/host/sql/schema.h"
 
 namespace fin::host {
@@ -432,6 +434,9 @@ void register_host_layouts() {
   add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
                    "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
                    {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));
+
+  register_inquiry_host_layouts();
+  register_list_host_layouts();
 }
 
 }  // namespace fin::host
