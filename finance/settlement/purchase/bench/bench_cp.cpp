@@ -252,14 +252,15 @@ void BM_RawSqlite(benchmark::State& state) {
     state.counters["generate_ms"] += ms(t1 - t0);
     state.counters["save_ms"] += ms(t2 - t1);
     state.counters["approve_ms"] += ms(t3 - t2);
-    if (static_cast<long>(rows.size()) != items) state.SkipWithError("rows missing");
-    if (failed > 0) state.SkipWithError(sqlite3_errmsg(db));
+    const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
     state.PauseTiming();
     sqlite3_exec(db,
                  "delete from t_finance_recpay_detail; delete from t_finance_recpay_gx_master; "
                  "delete from t_system_oper_log",
                  nullptr, nullptr, nullptr);
     state.ResumeTiming();
+    if (static_cast<long>(rows.size()) != items) state.SkipWithError("rows missing");
+    if (!error.empty()) state.SkipWithError(error.c_str());
   }
   for (const char* k : {"generate_ms", "save_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
