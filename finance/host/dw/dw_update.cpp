@@ -2,6 +2,8 @@
 // the filter buffers, and writes each change through one statement builder
 // with bound parameters. It runs under a savepoint so that a failure undoes
 // its own writes and leaves the caller's transaction as it was.
+#include <map>
+#include <optional>
 #include <string>
 
 #include "finance/host/dw/datawindow.h"
@@ -135,16 +137,62 @@ int DataWindow::update(bool accept, bool resetflag) {
   }
   StatementBuilder build(m_layout->update_table);
   std::vector<RowStore::PendingIdentity> identities;
+  std::vector<std::string> db_names(cols.size());
+  for (int c : inserted)
+    db_names[static_cast<size_t>(c)] = cols[static_cast<size_t>(c)].db_column();
 
-  auto key_values = [&](const Row& r) {
-    std::vector<Item> v;
-    for (int k : keys) v.push_back(r.original_value(k));
-    return v;
+  // A statement's text depends only on its shape: the columns it writes and,
+  // for UPDATE and DELETE, which key values are null. Each shape's text and
+  // parameter list are built once per call; a row only puts its values in.
+  struct Statement {
+    std::string sql;
+    SqlParams params;
+    std::vector<int> columns;  // the written columns, in parameter order
+    std::vector<int> keys;     // the key columns bound after them
   };
-  auto run = [&](const std::string& sql, const SqlParams& params, Buffer b, int64_t row,
-                 long long& changed) {
-    if (m_port->execute(sql, params, changed)) return true;
-    fail(m_port->last_error(), sql, b, row);
+  auto make = [&](const std::vector<int>& written, const Row* key_row, bool insert) {
+    Statement s;
+    s.columns = written;
+    std::vector<std::string> names;
+    std::vector<Item> blanks(written.size());
+    for (int c : written) names.push_back(db_names[static_cast<size_t>(c)]);
+    if (insert) {
+      s.sql = build.insert(names, blanks, s.params);
+      return s;
+    }
+    std::vector<Item> kv;
+    for (int k : keys) {
+      kv.push_back(key_row->original_value(k));
+      if (!kv.back().is_null()) s.keys.push_back(k);
+    }
+    s.sql = written.empty() ? build.remove(key_names, kv, s.params)
+                            : build.update(names, blanks, key_names, kv, s.params);
+    return s;
+  };
+  auto fill = [&](Statement& s, const Row& r) -> Statement& {
+    size_t p = 0;
+    for (int c : s.columns) s.params[p++].second = r.values[static_cast<size_t>(c)];
+    for (int k : s.keys) s.params[p++].second = r.original_value(k);
+    return s;
+  };
+  // Shape of an UPDATE or DELETE: one character per written column and key.
+  auto shape_of = [&](const Row& r, const std::vector<int>& written) {
+    std::string shape(cols.size() + keys.size(), '0');
+    for (int c : written) shape[static_cast<size_t>(c)] = '1';
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (r.original_value(keys[k]).is_null()) shape[cols.size() + k] = '1';
+    return shape;
+  };
+  std::map<std::string, Statement> shapes;
+  auto statement_for = [&](const Row& r, const std::vector<int>& written) -> Statement& {
+    std::string shape = shape_of(r, written);
+    auto it = shapes.find(shape);
+    if (it == shapes.end()) it = shapes.emplace(std::move(shape), make(written, &r, false)).first;
+    return fill(it->second, r);
+  };
+  auto run = [&](const Statement& s, Buffer b, int64_t row, long long& changed) {
+    if (m_port->execute(s.sql, s.params, changed)) return true;
+    fail(m_port->last_error(), s.sql, b, row);
     return false;
   };
 
@@ -153,48 +201,40 @@ int DataWindow::update(bool accept, bool resetflag) {
   if (!deleted.empty() && keys.empty())
     fail({kRowChangedCode, "no key columns to delete by"}, std::string(), Buffer::Delete, 1);
   for (size_t i = 0; i < deleted.size() && !failure; ++i) {
-    SqlParams params;
-    std::string sql = build.remove(key_names, key_values(st.rows[deleted[i]]), params);
     long long changed = 0;
-    run(sql, params, Buffer::Delete, static_cast<int64_t>(i + 1), changed);
+    run(statement_for(st.rows[deleted[i]], {}), Buffer::Delete, static_cast<int64_t>(i + 1),
+        changed);
   }
 
+  std::optional<Statement> insert;
+  if (identity >= 0)
+    identities.reserve(st.buf(Buffer::Primary).size() + st.buf(Buffer::Filter).size());
+  std::vector<int> written;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.buf(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
       const Row& r = st.rows[ids[i]];
       int64_t row = static_cast<int64_t>(i + 1);
-      SqlParams params;
       long long changed = 0;
       if (r.status == RowStatus::NewModified) {
-        std::vector<std::string> names;
-        std::vector<Item> values;
-        for (int c : inserted) {
-          names.push_back(cols[static_cast<size_t>(c)].db_column());
-          values.push_back(r.values[static_cast<size_t>(c)]);
-        }
-        std::string sql = build.insert(names, values, params);
-        if (!run(sql, params, b, row, changed)) break;
+        if (!insert) insert = make(inserted, nullptr, true);
+        if (!run(fill(*insert, r), b, row, changed)) break;
         if (identity >= 0) identities.push_back({ids[i], identity, m_port->last_identity()});
       } else if (r.status == RowStatus::DataModified) {
-        std::vector<std::string> names;
-        std::vector<Item> values;
-        for (int c : inserted) {
-          if (!r.item_modified(c)) continue;
-          names.push_back(cols[static_cast<size_t>(c)].db_column());
-          values.push_back(r.values[static_cast<size_t>(c)]);
-        }
-        if (names.empty()) continue;  // nothing of this table changed
+        written.clear();
+        for (int c : inserted)
+          if (r.item_modified(c)) written.push_back(c);
+        if (written.empty()) continue;  // nothing of this table changed
         if (keys.empty()) {
           fail({kRowChangedCode, "no key columns to update by"}, std::string(), b, row);
           break;
         }
-        std::string sql = build.update(names, values, key_names, key_values(r), params);
-        if (!run(sql, params, b, row, changed)) break;
+        const Statement& s = statement_for(r, written);
+        if (!run(s, b, row, changed)) break;
         if (changed == 0) {
           DbError e{kRowChangedCode, "row changed or deleted since it was retrieved"};
           m_port->set_error(e);
-          fail(e, sql, b, row);
+          fail(e, s.sql, b, row);
           break;
         }
       }

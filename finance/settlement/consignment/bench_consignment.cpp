@@ -9,7 +9,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -177,6 +180,7 @@ struct Session {
   }
 };
 
+// The window's statements, as the observer of the transaction reports them.
 const char* const kBatchQuery =
     "select b.c_seq_no, b.c_branch_no, b.c_convert_no, b.c_receipt_no, b.c_operation_date, "
     "b.c_entry_no, b.c_out_qty, b.c_out_price, b.c_out_sum, b.c_batch_no, b.in_c_convert_no, "
@@ -185,8 +189,42 @@ const char* const kBatchQuery =
     "e.c_buy_tax, e.price from t_stock_batch_out b join t_base_entry_message e on e.c_entry_no "
     "= b.c_entry_no where b.c_sale_way = 'B' and b.c_paid_tag in ('0', '2') and b.c_dx_qty <> "
     "b.c_al_qty and b.c_convert_no not in ('IO', 'MO', 'DO', 'RO', 'CS') and "
-    "b.c_supplierclient_no = 'DB01' and substr(b.c_operation_date, 1, 10) >= '2025-01-01' and "
-    "substr(b.c_operation_date, 1, 10) <= '2025-12-31' and b.c_branch_no like '01%' escape '\\'";
+    "b.c_supplierclient_no = :sup and substr(b.c_operation_date, 1, 10) >= :start and "
+    "substr(b.c_operation_date, 1, 10) <= :end and b.c_branch_no like :branch escape '\\'";
+
+const char* const kMasterInsert =
+    "INSERT INTO t_finance_recpay_dx_master (c_bill_no, c_supplier_no, c_branch_no, "
+    "c_convert_no, c_start_date, c_end_date, c_settle_date, c_operation_date, c_work_date, "
+    "c_operation_id, c_affirm_man, c_approve_tag, c_supplier_name, sup_c_taxno, "
+    "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_way, c_sum_amount, c_dct_amount, "
+    "noc_taxsum, c_taxsum, c_withtax_sum, c_get_sum_sub1, c_get_sum, c_sub_sum) VALUES (:p1, "
+    ":p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15, :p16, :p17, "
+    ":p18, :p19, :p20, :p21, :p22, :p23, :p24, :p25)";
+
+const char* const kLineInsert =
+    "INSERT INTO t_finance_recpay_dx_detail_v6 (c_bill_no, c_seq_no, c_branch_no, "
+    "c_convert_no, c_receipt_no, c_operation_date, c_entry_no, c_out_qty, c_out_price, "
+    "c_out_sum, c_batch_no, in_c_operation_date, in_c_convert_no, c_acc_date, c_in_price, "
+    "c_dx_qty, c_al_qty, c_cur_qty, c_paid_tag, tax, c_ac_rtn_rate, c_ac_rtn_sum, memo, "
+    "c_other1, c_other2, c_num1, c_num2) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, "
+    ":p10, :p11, :p12, :p13, :p14, :p15, :p16, :p17, :p18, :p19, :p20, :p21, :p22, :p23, :p24, "
+    ":p25, :p26, :p27)";
+
+const char* const kSalesQuery =
+    "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, c_so_sum, "
+    "c_pos_sum, c_supplier_c_in_price from t_da_jxc_daysum where substr(c_operation_date, 1, "
+    "10) >= :start and substr(c_operation_date, 1, 10) <= :end and c_main_sup = :sup and "
+    "item_c_supplier_tag = 'B' and (c_dx_tag = '0' or c_dx_tag is null) order by c_entry_no, "
+    "c_operation_date";
+
+const char* const kProductQuery =
+    "select c_entry_name, c_entry_subno, c_buy_tax from t_base_entry_message where c_entry_no "
+    "= :entry";
+
+using Clock = std::chrono::steady_clock;
+double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 void BM_BatchLinesAndSave_Window(benchmark::State& state) {
   database();
@@ -194,8 +232,12 @@ void BM_BatchLinesAndSave_Window(benchmark::State& state) {
     state.PauseTiming();
     auto s = std::make_unique<Session>(false);
     state.ResumeTiming();
+    const auto t0 = Clock::now();
     s->window->trigger_event("ue_generate");
+    state.counters["generate_ms"] = ms_since(t0);
+    const auto t1 = Clock::now();
     s->window->trigger_event("ue_save");
+    state.counters["save_ms"] = ms_since(t1);
     state.PauseTiming();
     state.counters["lines"] = static_cast<double>(s->window->dw_2().dw().rowcount());
     s.reset();
@@ -204,35 +246,127 @@ void BM_BatchLinesAndSave_Window(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+std::string text_of(sqlite3_stmt* st, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+void bind_text(sqlite3_stmt* st, int i, const std::string& s) {
+  sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+}
+
+// The batch read with every fetched column kept (phase "generate"), then the
+// window's master and line INSERTs with the same bound values and the commit
+// (phase "save"). Only the columns the lines store are written back.
 void BM_BatchLinesAndSave_RawSqlite(benchmark::State& state) {
   const std::string& path = database();
   sqlite3* db = raw_connection(path);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+  struct Batch {
+    std::string text[12];  // branch, convert, receipt, day, entry, batch, in_convert, name,
+                           // subno, clsno, dw_no, size
+    double num[9];         // seq, out_qty, out_price, out_sum, in_price, dx, al, tax, price
+    std::string extent;
+    bool has_valid = false, has_acc = false;
+    std::string valid, acc;
+  };
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* read = nullptr;
-    sqlite3_stmt* write = nullptr;
     sqlite3_prepare_v2(db, kBatchQuery, -1, &read, nullptr);
-    sqlite3_prepare_v2(db,
-                       "insert into t_finance_recpay_dx_detail_v6 (c_bill_no, c_seq_no, "
-                       "c_branch_no, c_convert_no, c_receipt_no, c_operation_date, c_entry_no, "
-                       "c_out_qty, c_out_price, c_out_sum, c_batch_no, in_c_operation_date, "
-                       "in_c_convert_no, c_acc_date, c_in_price, c_dx_qty, c_al_qty, c_cur_qty, "
-                       "tax) values ('DX000000000001', ?, ?, ?, ?, substr(?, 1, 10), ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?, ? - ?, ?)",
-                       -1, &write, nullptr);
-    long rows = 0;
+    sqlite3_bind_text(read, 1, "DB01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 2, "2025-01-01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 3, "2025-12-31", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 4, "01%", -1, SQLITE_STATIC);
+    std::vector<Batch> batches;
+    double total = 0;
     while (sqlite3_step(read) == SQLITE_ROW) {
-      const int from[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 10, 11, 13, 14, 15, 14, 15, 22};
-      for (int k = 0; k < 19; ++k)
-        sqlite3_bind_value(write, k + 1, sqlite3_column_value(read, from[k]));
-      sqlite3_step(write);
-      sqlite3_reset(write);
-      ++rows;
+      Batch b;
+      const int texts[12] = {1, 2, 3, 4, 5, 9, 10, 16, 17, 18, 19, 20};
+      const int nums[9] = {0, 6, 7, 8, 13, 14, 15, 22, 23};
+      for (int k = 0; k < 12; ++k) b.text[k] = text_of(read, texts[k]);
+      for (int k = 0; k < 9; ++k) b.num[k] = sqlite3_column_double(read, nums[k]);
+      b.extent = text_of(read, 21);
+      b.has_acc = sqlite3_column_type(read, 11) != SQLITE_NULL;
+      b.acc = text_of(read, 11);
+      b.has_valid = sqlite3_column_type(read, 12) != SQLITE_NULL;
+      b.valid = text_of(read, 12);
+      total += b.num[5] - b.num[6];
+      batches.push_back(std::move(b));
     }
     sqlite3_finalize(read);
+    state.counters["generate_ms"] = ms_since(t0);
+
+    const auto t1 = Clock::now();
+    const char* bill = "DX012612140001";
+    long failed = 0;
+    sqlite3_stmt* master = nullptr;
+    sqlite3_prepare_v2(db, kMasterInsert, -1, &master, nullptr);
+    const char* master_texts[][2] = {{"1", bill},
+                                     {"2", "DB01"},
+                                     {"3", "01"},
+                                     {"4", "DX"},
+                                     {"5", "2025-01-01 00:00:00"},
+                                     {"6", "2025-12-31 00:00:00"},
+                                     {"7", "2026-12-14 00:00:00"},
+                                     {"8", "2026-12-14 10:00:00"},
+                                     {"10", "0001"},
+                                     {"12", "0"},
+                                     {"13", "大批量代销商"}};
+    for (const auto& t : master_texts)
+      sqlite3_bind_text(master, std::atoi(t[0]), t[1], -1, SQLITE_STATIC);
+    sqlite3_bind_double(master, 18, total);
+    sqlite3_bind_double(master, 25, total);
+    if (sqlite3_step(master) != SQLITE_DONE) ++failed;
+    sqlite3_finalize(master);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, kLineInsert, -1, &write, nullptr);
+    for (const Batch& b : batches) {
+      sqlite3_bind_text(write, 1, bill, -1, SQLITE_STATIC);
+      sqlite3_bind_double(write, 2, b.num[0]);
+      bind_text(write, 3, b.text[0]);
+      bind_text(write, 4, b.text[1]);
+      bind_text(write, 5, b.text[2]);
+      sqlite3_bind_text(write, 6, b.text[3].data(),
+                        static_cast<int>(std::min<size_t>(b.text[3].size(), 10)), SQLITE_STATIC);
+      bind_text(write, 7, b.text[4]);
+      sqlite3_bind_double(write, 8, b.num[1]);
+      sqlite3_bind_double(write, 9, b.num[2]);
+      sqlite3_bind_double(write, 10, b.num[3]);
+      bind_text(write, 11, b.text[5]);
+      if (b.has_valid)
+        bind_text(write, 12, b.valid);
+      else
+        sqlite3_bind_null(write, 12);
+      bind_text(write, 13, b.text[6]);
+      if (b.has_acc)
+        bind_text(write, 14, b.acc);
+      else
+        sqlite3_bind_null(write, 14);
+      sqlite3_bind_double(write, 15, b.num[4]);
+      sqlite3_bind_double(write, 16, b.num[5]);
+      sqlite3_bind_double(write, 17, b.num[6]);
+      sqlite3_bind_double(write, 18, b.num[5] - b.num[6]);
+      sqlite3_bind_null(write, 19);
+      sqlite3_bind_double(write, 20, b.num[7]);
+      for (int k = 21; k <= 27; ++k) sqlite3_bind_null(write, k);
+      if (sqlite3_step(write) != SQLITE_DONE) ++failed;
+      sqlite3_reset(write);
+    }
     sqlite3_finalize(write);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    state.counters["lines"] = static_cast<double>(rows);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+    state.counters["save_ms"] = ms_since(t1);
+    state.counters["lines"] = static_cast<double>(batches.size());
+    const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
+    state.PauseTiming();
+    sqlite3_exec(db,
+                 "delete from t_finance_recpay_dx_detail_v6; delete from "
+                 "t_finance_recpay_dx_master",
+                 nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+    if (!error.empty()) state.SkipWithError(error.c_str());
   }
   sqlite3_close(db);
 }
@@ -253,40 +387,51 @@ void BM_SalesLines_Window(benchmark::State& state) {
 }
 BENCHMARK(BM_SalesLines_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The sales read and one product look-up per sales row, as the window runs
+// them, with the line values kept.
 void BM_SalesLines_RawSqlite(benchmark::State& state) {
   const std::string& path = database();
   sqlite3* db = raw_connection(path);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+  struct Line {
+    std::string entry, day, branch, name, subno;
+    double price = 0, qty = 0, amount = 0, sum = 0;
+  };
   for (auto _ : state) {
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* product = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, "
-                       "c_so_sum, c_pos_sum, c_supplier_c_in_price from t_da_jxc_daysum where "
-                       "substr(c_operation_date, 1, 10) >= '2025-01-01' and "
-                       "substr(c_operation_date, 1, 10) <= '2025-12-31' and c_main_sup = 'DB01' "
-                       "and item_c_supplier_tag = 'B' and (c_dx_tag = '0' or c_dx_tag is null) "
-                       "order by c_entry_no, c_operation_date",
-                       -1, &read, nullptr);
-    sqlite3_prepare_v2(db,
-                       "select c_entry_name, c_entry_subno, c_buy_tax from t_base_entry_message "
-                       "where c_entry_no = ?",
-                       -1, &product, nullptr);
-    long rows = 0;
+    sqlite3_prepare_v2(db, kSalesQuery, -1, &read, nullptr);
+    sqlite3_bind_text(read, 1, "2025-01-01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 2, "2025-12-31", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 3, "DB01", -1, SQLITE_STATIC);
+    sqlite3_prepare_v2(db, kProductQuery, -1, &product, nullptr);
+    std::vector<Line> lines;
     double tax = 0;
     while (sqlite3_step(read) == SQLITE_ROW) {
-      sqlite3_bind_value(product, 1, sqlite3_column_value(read, 0));
+      Line l;
+      l.entry = text_of(read, 0);
+      l.day = text_of(read, 1).substr(0, 10);
+      l.branch = text_of(read, 2);
+      l.qty = sqlite3_column_double(read, 3) + sqlite3_column_double(read, 4);
+      l.sum = sqlite3_column_double(read, 5) + sqlite3_column_double(read, 6);
+      l.price = sqlite3_column_double(read, 7);
+      l.amount = l.qty * l.price;
+      bind_text(product, 1, l.entry);
       double rate = 0;
-      if (sqlite3_step(product) == SQLITE_ROW) rate = sqlite3_column_double(product, 2);
+      if (sqlite3_step(product) == SQLITE_ROW) {
+        l.name = text_of(product, 0);
+        l.subno = text_of(product, 1);
+        rate = sqlite3_column_double(product, 2);
+      }
       sqlite3_reset(product);
-      const double amount = (sqlite3_column_double(read, 3) + sqlite3_column_double(read, 4)) *
-                            sqlite3_column_double(read, 7);
-      tax += amount * rate / (1 + rate);
-      ++rows;
+      tax += l.amount * rate / (1 + rate);
+      lines.push_back(std::move(l));
     }
     sqlite3_finalize(read);
     sqlite3_finalize(product);
     benchmark::DoNotOptimize(tax);
-    state.counters["lines"] = static_cast<double>(rows);
+    state.counters["lines"] = static_cast<double>(lines.size());
   }
   sqlite3_close(db);
 }

@@ -209,6 +209,49 @@ TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
   EXPECT_EQ(table(), "1:B1:y:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
 }
 
+// The statement texts are built once per shape (the columns written) within
+// an update: rows of different shapes interleaved, and rows of one shape
+// after another, each still write exactly their own modified items and values.
+TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
+  seed();
+  dw.setitem(1, "c_name", Value("n1"));
+  dw.setitem(2, "c_bill_sum", V("2"));
+  dw.setitem(3, "c_name", Value("n3"));
+  dw.setitem(4, "c_bill_sum", V("4"));
+  dw.setitem(4, "c_name", Value("n4"));
+  dw.insertrow(0);
+  dw.setitem(5, "c_bill_no", Value("B1"));
+  dw.setitem(5, "c_name", Value("n5"));
+  dw.insertrow(0);
+  dw.setitem(6, "c_bill_no", Value("B1"));
+  dw.setitem(6, "c_bill_sum", V("6"));
+  ASSERT_EQ(dw.update(), 1);
+  const std::string insert =
+      "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+      "(:p1, :p2, :p3, :p4, :p5, :p6)";
+  EXPECT_EQ(db.statements,
+            (std::vector<std::string>{"UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2",
+                                      "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2",
+                                      "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2",
+                                      "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2 WHERE "
+                                      "c_seq_id = :p3",
+                                      insert, insert}));
+  EXPECT_EQ(table(), "1:B1:n1:10 2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:null:6 ");
+
+  // A second update after a new data object builds its texts anew.
+  db.statements.clear();
+  ASSERT_EQ(dw.set_dataobject("d_detail"), 1);
+  dw.settransobject(&db);
+  ASSERT_EQ(dw.retrieve({Value("B1")}), 6);
+  dw.setitem(6, "c_name", Value("m6"));
+  dw.deleterow(1);
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements,
+            (std::vector<std::string>{"DELETE FROM t_detail WHERE c_seq_id = :p1",
+                                      "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2"}));
+  EXPECT_EQ(table(), "2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:m6:6 ");
+}
+
 TEST_F(DetailTest, FilterHidesRowsFromCountsFindsAndSumsButNotFromUpdate) {
   seed();
   ASSERT_EQ(dw.setfilter("c_bill_sum<>0"), 1);

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/sql/host_functions.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
@@ -121,57 +123,147 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
   remove_db(path);
 }
 
+// The database work the window does, through SQLite alone: the same cursor
+// read with every fetched column kept (phase "generate"), the same INSERT
+// texts with the same bound values the DataWindow save writes, the commit and
+// the operation log entry (phase "save"), the same approval read, statement
+// and commit (phase "approve"). Same connection settings as the transaction.
+struct LedgerRow {
+  std::string receipt, acc_date, branch;
+  double should = 0, should2 = 0, already = 0, already2 = 0;
+};
+
+sqlite3_stmt* prepare(sqlite3* db, const char* text) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, text, -1, &st, nullptr);
+  return st;
+}
+
+std::string column_text(sqlite3_stmt* st, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
 void BM_RawSqlite(benchmark::State& state) {
   const long items = state.range(0);
   const std::string path = db_path(items);
   make_db(path, items);
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
+  // The schema's collation and functions, as the transaction registers them.
+  sql::detail::register_host_functions(db, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+  const char* bill = "CP012612140001";
   for (auto _ : state) {
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, "
-                       "c_already_sum2, c_acc_date, c_branch_no from t_finance_recpay_seq "
-                       "where c_supplierclient_no like ?1 escape '\\' and c_branch_no like ?2 "
-                       "escape '\\' and round(c_should_sum - c_already_sum - c_already_sum2, 4) "
-                       "<> 0",
-                       -1, &read, nullptr);
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* read = prepare(
+        db,
+        "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
+        "c_acc_date, c_branch_no from t_finance_recpay_seq where c_supplierclient_no like :sup "
+        "escape '\\' and c_branch_no like :branch escape '\\' and round(c_should_sum - "
+        "c_already_sum - c_already_sum2, 4) <> 0");
     sqlite3_bind_text(read, 1, "B001", -1, SQLITE_STATIC);
     sqlite3_bind_text(read, 2, "01%", -1, SQLITE_STATIC);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, "
-                       "c_bill_sum, c_bill_sum_native, c_other3, c_other_sum, c_chr_selected) "
-                       "values (?1, 'CP012612140001', 1, ?2, ?2, '', 0, '0')",
-                       -1, &insert, nullptr);
-    long n = 0;
+    std::vector<LedgerRow> rows;
+    double total = 0;
     while (sqlite3_step(read) == SQLITE_ROW) {
-      sqlite3_bind_text(insert, 1, reinterpret_cast<const char*>(sqlite3_column_text(read, 0)), -1,
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_double(insert, 2, sqlite3_column_double(read, 1));
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-      ++n;
+      LedgerRow r;
+      r.receipt = column_text(read, 0);
+      r.should = sqlite3_column_double(read, 1);
+      r.should2 = sqlite3_column_double(read, 2);
+      r.already = sqlite3_column_double(read, 3);
+      r.already2 = sqlite3_column_double(read, 4);
+      r.acc_date = column_text(read, 5);
+      r.branch = column_text(read, 6);
+      total += r.should;
+      rows.push_back(std::move(r));
     }
     sqlite3_finalize(read);
+    const auto t1 = Clock::now();
+
+    sqlite3_stmt* master = prepare(
+        db,
+        "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
+        "c_start_date, c_end_date, c_operation_date, c_work_date, c_sum_amount, c_dct_amount, "
+        "c_bill_sum, c_get_sum, c_get_sum_sub1, c_taxsum, noc_taxsum, c_withtax_sum, c_sub_sum, "
+        "c_affirm_man, c_operation_id, c_approve_tag, c_other2, c_pay_way) VALUES (:p1, :p2, "
+        ":p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15, :p16, :p17, "
+        ":p18, :p19, :p20, :p21)");
+    sqlite3_bind_text(master, 1, bill, -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 2, "B001", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 3, "01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 6, "2026-12-14 10:00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_double(master, 8, total);
+    sqlite3_bind_double(master, 9, 0);
+    sqlite3_bind_double(master, 10, total);
+    sqlite3_bind_double(master, 16, 0);
+    sqlite3_bind_text(master, 18, "0012", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 19, "0", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 21, "RMB", -1, SQLITE_STATIC);
+    long failed = sqlite3_step(master) == SQLITE_DONE ? 0 : 1;
+    sqlite3_finalize(master);
+    sqlite3_stmt* insert = prepare(
+        db,
+        "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
+        "c_bill_sum_native, c_other1, c_other2, c_other3, c_other_sum, c_chr_selected) VALUES "
+        "(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
+    for (const LedgerRow& r : rows) {
+      sqlite3_bind_text(insert, 1, r.receipt.data(), static_cast<int>(r.receipt.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_text(insert, 2, bill, -1, SQLITE_STATIC);
+      sqlite3_bind_double(insert, 3, 1);
+      sqlite3_bind_double(insert, 4, r.should);
+      sqlite3_bind_double(insert, 5, 0);
+      sqlite3_bind_null(insert, 6);
+      sqlite3_bind_null(insert, 7);
+      sqlite3_bind_text(insert, 8, "", 0, SQLITE_STATIC);
+      sqlite3_bind_double(insert, 9, 0);
+      sqlite3_bind_text(insert, 10, "0", 1, SQLITE_STATIC);
+      if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
+      sqlite3_reset(insert);
+    }
     sqlite3_finalize(insert);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
     sqlite3_exec(db,
-                 "insert into t_finance_recpay_gx_master (c_bill_no, c_supplier_no) values "
-                 "('CP012612140001', 'B001')",
+                 "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
+                 "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
+                 "'2026-12-14 10:00:00')",
                  nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const auto t2 = Clock::now();
+
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* grant =
+        prepare(db, "select c_bill_name, c_right from t_system_grant where c_operation_id = :op");
+    sqlite3_bind_text(grant, 1, "0012", -1, SQLITE_STATIC);
+    while (sqlite3_step(grant) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(grant);
     sqlite3_exec(db,
                  "update t_finance_recpay_gx_master set c_approve_tag='1', c_affirm_man='0012', "
                  "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'CP012612140001' and "
                  "(c_approve_tag <> '1' or c_approve_tag is null)",
                  nullptr, nullptr, nullptr);
-    if (n != items) state.SkipWithError("rows missing");
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const auto t3 = Clock::now();
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["generate_ms"] += ms(t1 - t0);
+    state.counters["save_ms"] += ms(t2 - t1);
+    state.counters["approve_ms"] += ms(t3 - t2);
+    const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
     state.PauseTiming();
-    sqlite3_exec(db, "delete from t_finance_recpay_detail; delete from t_finance_recpay_gx_master",
+    sqlite3_exec(db,
+                 "delete from t_finance_recpay_detail; delete from t_finance_recpay_gx_master; "
+                 "delete from t_system_oper_log",
                  nullptr, nullptr, nullptr);
     state.ResumeTiming();
+    if (static_cast<long>(rows.size()) != items) state.SkipWithError("rows missing");
+    if (!error.empty()) state.SkipWithError(error.c_str());
   }
+  for (const char* k : {"generate_ms", "save_ms", "approve_ms"})
+    state.counters[k] /= static_cast<double>(state.iterations());
   sqlite3_close(db);
   remove_db(path);
 }
