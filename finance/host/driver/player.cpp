@@ -120,9 +120,15 @@ bool Player::play(const Command& cmd) {
     done = m_session.run_sql(cmd.arg(0));
   } else if (cmd.kind == CommandKind::respond) {
     std::optional<Command> queued = responded_command(cmd);
-    done = queued
-               ? m_session.queue_response(cmd.arg(0), [this, step = *queued] { return play(step); })
-               : Outcome::failure("respond: cannot read the queued command");
+    if (queued) {
+      // What the opener did before the window opened shows before the step.
+      done = m_session.queue_response(cmd.arg(0), [this, step = *queued] {
+        flush_records();
+        return play(step);
+      });
+    } else {
+      done = Outcome::failure("respond: cannot read the queued command");
+    }
   } else {
     done = m_session.perform(cmd);
   }
