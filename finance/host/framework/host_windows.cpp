@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
@@ -108,9 +109,22 @@ namespace {
 // The DataWindow control handed to a dialog; nullptr when the parameter is
 // none or no longer alive.
 DwControl* handed_dw(Runtime& rt) {
-  const auto* p = std::any_cast<DwControl*>(&rt.message().powerobjectparm);
-  if (p == nullptr || *p == nullptr || !rt.isvalid(*p)) return nullptr;
-  return *p;
+  const std::any& parm = rt.message().powerobjectparm;
+  Object* obj = nullptr;
+  // A script hands the control under whatever class its variable has.
+  if (const auto* p = std::any_cast<DwControl*>(&parm)) {
+    obj = *p;
+  } else if (const auto* v = std::any_cast<uo_dw_view_gr*>(&parm)) {
+    obj = *v;
+  } else if (const auto* b = std::any_cast<uo_dw_6*>(&parm)) {
+    obj = *b;
+  } else if (const auto* f = std::any_cast<uo_dw_input_gr*>(&parm)) {
+    obj = *f;
+  } else if (const auto* o = std::any_cast<Object*>(&parm)) {
+    obj = *o;
+  }
+  if (obj == nullptr || !rt.isvalid(obj)) return nullptr;
+  return dynamic_cast<DwControl*>(obj);
 }
 
 // Asks the expression through the services and applies it with `set` and

@@ -80,7 +80,8 @@ class w_report_bill_preview : public w_bill {
 };
 
 // The filter and sort dialogs. Opened with the DataWindow control to work on
-// as message.powerobjectparm (a DwControl*); `open` asks the user for the
+// as message.powerobjectparm (a pointer to the control, as DwControl*, one of
+// the control classes or Object*); `open` asks the user for the
 // expression through the services ("filter" or "sort", the current
 // expression as the prompt), applies it to that control (setfilter + filter,
 // setsort + sort) and closes the dialog. A cancel changes nothing; an

@@ -199,6 +199,14 @@ TEST_F(AncestorsTest, FilterAndSortDialogsWorkOnTheHandedListAndRefuseBadExpress
       EXPECT_EQ(messages(), before) << c.answer[0];
     }
   }
+  // A script may hand the control under its own class.
+  OpenRequest by_class;
+  by_class.class_name = "w_public_dw_filter";
+  by_class.powerobjectparm = w->dw_1;  // uo_dw_view_gr*
+  services->queue_pick({"c_supplierclient_no = 'S001'"});
+  rt.open(by_class);
+  ASSERT_EQ(w->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplierclient_no"), "S001");
   // A dialog opened without a DataWindow closes and changes nothing.
   Window* none = nullptr;
   EXPECT_EQ(rt.openwithparm(none, "w_public_dw_filter", ""), 1);
