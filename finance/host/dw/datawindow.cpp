@@ -29,8 +29,9 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 bool Row::any_modified() const {
-  return changes && std::find(changes->modified.begin(), changes->modified.end(), true) !=
-                        changes->modified.end();
+  if (modified_low != 0) return true;
+  return changes && std::find(changes->modified_high.begin(), changes->modified_high.end(), true) !=
+                        changes->modified_high.end();
 }
 
 uint32_t RowStore::alloc(Row&& r) {
