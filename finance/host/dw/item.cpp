@@ -13,18 +13,26 @@ __extension__ typedef unsigned __int128 u128;
 
 constexpr int kMaxDigits = 28;
 
+// Powers of ten up to 10^38, the largest in 128 bits.
+struct Pow10Table {
+  u128 p[39];
+  constexpr Pow10Table() : p() {
+    p[0] = 1;
+    for (int i = 1; i < 39; ++i) p[i] = p[i - 1] * 10;
+  }
+};
+constexpr Pow10Table kPow10;
+
 u128 pow10(int n) {
-  u128 r = 1;
-  for (int i = 0; i < n; ++i) r *= 10;
+  if (n <= 38) return kPow10.p[n];
+  u128 r = kPow10.p[38];
+  for (int i = 38; i < n; ++i) r *= 10;
   return r;
 }
 
 int digit_count(u128 v) {
   int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
+  while (n < 39 && v >= kPow10.p[n]) ++n;
   return n;
 }
 
@@ -57,6 +65,8 @@ int days_in_month(int y, int m) {
 }  // namespace
 
 Decimal Decimal::normalized() const {
+  // Most values are well within both limits.
+  if (m_scale <= kMaxScale && uabs(mant()) < kPow10.p[kMaxDigits]) return *this;
   Decimal d = *this;
   // Keep at most 28 significant digits and 28 places.
   int excess = digit_count(uabs(d.mant())) - kMaxDigits;
