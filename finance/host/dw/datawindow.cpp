@@ -29,8 +29,9 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 bool Row::any_modified() const {
-  return changes && std::find(changes->modified.begin(), changes->modified.end(), true) !=
-                        changes->modified.end();
+  if (modified_low != 0) return true;
+  return changes && std::find(changes->modified_high.begin(), changes->modified_high.end(), true) !=
+                        changes->modified_high.end();
 }
 
 uint32_t RowStore::alloc(Row&& r) {
@@ -528,11 +529,36 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   Row& r = m_store->rows[id];
   const Item& old = r.values[static_cast<size_t>(column)];
-  const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
-  auto v = convert_to_column(value, col.type, col.scale, keep);
-  if (!v) return -1;
+  // A value already of the column's kind (and within its places) is stored
+  // as it is: what the conversion would give.
+  bool as_is = false;
+  switch (col.type) {
+    case ColType::Char:
+      as_is = value.is_string();
+      break;
+    case ColType::Decimal:
+      as_is = value.is_decimal() && value.dec().scale() <= col.scale;
+      break;
+    case ColType::Long:
+      as_is = value.is_long();
+      break;
+    case ColType::Datetime:
+      as_is = value.is_datetime();
+      break;
+    case ColType::Date:
+      break;
+  }
+  std::optional<Item> v;
+  if (!as_is) {
+    const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
+    v = convert_to_column(value, col.type, col.scale, keep);
+    if (!v) return -1;
+  }
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
-  r.values[static_cast<size_t>(column)] = std::move(*v);
+  if (as_is)
+    r.values[static_cast<size_t>(column)] = value;
+  else
+    r.values[static_cast<size_t>(column)] = std::move(*v);
   r.set_modified(column, true);
   r.status = next_status(r.status, RowEvent::ItemSet);
   // Identity values read back by an earlier update belong to that update only.

@@ -15,16 +15,23 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
-// What changed in a row since it was retrieved; allocated at the first change.
+// What changed in a row since it was retrieved; allocated at the first change
+// that needs it (original values, or a modified flag past the first 64
+// columns).
 struct RowChanges {
-  std::vector<Item> original;  // the values as retrieved; empty for an inserted row
-  std::vector<bool> modified;  // per column; empty when no item is modified
+  std::vector<Item> original;       // the values as retrieved; empty for an inserted row
+  std::vector<bool> modified_high;  // columns from kLowColumns on; empty when none is
 };
 
 struct Row {
+  // The modified flags of the first columns live in the row itself: setting
+  // items of a new row then costs no allocation.
+  static constexpr int kLowColumns = 64;
+
   std::vector<Item> values;
   std::unique_ptr<RowChanges> changes;
-  uint64_t seq = 0;  // keeps the original relative order through filters
+  uint64_t seq = 0;           // keeps the original relative order through filters
+  uint64_t modified_low = 0;  // one bit per column below kLowColumns
   RowStatus status = RowStatus::New;
   bool selected = false;
   bool live = false;
@@ -40,18 +47,33 @@ struct Row {
     if (changes->original.empty()) changes->original = values;
   }
   bool item_modified(int c) const {
-    return changes && !changes->modified.empty() && changes->modified[static_cast<size_t>(c)];
+    if (c < kLowColumns) return (modified_low >> c) & 1u;
+    const size_t h = static_cast<size_t>(c - kLowColumns);
+    return changes && h < changes->modified_high.size() && changes->modified_high[h];
   }
   void set_modified(int c, bool on) {
+    if (c < kLowColumns) {
+      const uint64_t bit = uint64_t{1} << c;
+      modified_low = on ? modified_low | bit : modified_low & ~bit;
+      return;
+    }
     if (!on && !changes) return;
     if (!changes) changes = std::make_unique<RowChanges>();
-    if (changes->modified.empty()) changes->modified.assign(values.size(), false);
-    changes->modified[static_cast<size_t>(c)] = on;
+    const size_t h = static_cast<size_t>(c - kLowColumns);
+    if (changes->modified_high.size() <= h) {
+      if (!on) return;
+      changes->modified_high.resize(values.size() - static_cast<size_t>(kLowColumns), false);
+    }
+    changes->modified_high[h] = on;
   }
   void clear_modified() {
-    if (changes) changes->modified.clear();
+    modified_low = 0;
+    if (changes) changes->modified_high.clear();
   }
-  void clear_changes() { changes.reset(); }
+  void clear_changes() {
+    changes.reset();
+    modified_low = 0;
+  }
   bool any_modified() const;
 };
 

@@ -13,18 +13,26 @@ __extension__ typedef unsigned __int128 u128;
 
 constexpr int kMaxDigits = 28;
 
+// Powers of ten up to 10^38, the largest in 128 bits.
+struct Pow10Table {
+  u128 p[39];
+  constexpr Pow10Table() : p() {
+    p[0] = 1;
+    for (int i = 1; i < 39; ++i) p[i] = p[i - 1] * 10;
+  }
+};
+constexpr Pow10Table kPow10;
+
 u128 pow10(int n) {
-  u128 r = 1;
-  for (int i = 0; i < n; ++i) r *= 10;
+  if (n <= 38) return kPow10.p[n];
+  u128 r = kPow10.p[38];
+  for (int i = 38; i < n; ++i) r *= 10;
   return r;
 }
 
 int digit_count(u128 v) {
   int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
+  while (n < 39 && v >= kPow10.p[n]) ++n;
   return n;
 }
 
@@ -57,6 +65,8 @@ int days_in_month(int y, int m) {
 }  // namespace
 
 Decimal Decimal::normalized() const {
+  // Most values are well within both limits.
+  if (m_scale <= kMaxScale && uabs(mant()) < kPow10.p[kMaxDigits]) return *this;
   Decimal d = *this;
   // Keep at most 28 significant digits and 28 places.
   int excess = digit_count(uabs(d.mant())) - kMaxDigits;
@@ -149,7 +159,17 @@ std::optional<Decimal> Decimal::from_double(double v) {
 }
 
 double Decimal::to_double() const {
-  // Through text, so that 0.1 becomes the double nearest to 0.1.
+  // The double nearest to the decimal, as reading its text gives it (0.1
+  // becomes the double nearest to 0.1). A mantissa below 2^53 and a power of
+  // ten up to 1e22 are both exact doubles, and one division rounds to the
+  // nearest: the same double without the text.
+  static constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr i128 kExactMantissa = static_cast<i128>(1) << 53;
+  const i128 m = mant();
+  if (m_scale >= 0 && m_scale <= 22 && m < kExactMantissa && m > -kExactMantissa)
+    return static_cast<double>(static_cast<int64_t>(m)) / kExactPow10[m_scale];
   return std::strtod(to_string().c_str(), nullptr);
 }
 
@@ -408,6 +428,7 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
   if (v.is_null()) return Item();
   switch (type) {
     case ColType::Char: {
+      if (v.is_string()) return v;
       if (v.is_datetime()) return Item(v.dt().to_string());
       return Item(*v.as_text());
     }

@@ -38,9 +38,17 @@ std::string ColumnDef::db_column() const {
 }
 
 int LayoutDef::column_index(std::string_view n) const {
-  std::string key = lower(n);
+  // Compared in place: scripts look columns up by name for every cell.
+  auto same = [n](const std::string& name) {
+    if (name.size() != n.size()) return false;
+    for (size_t i = 0; i < n.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(name[i])) !=
+          std::tolower(static_cast<unsigned char>(n[i])))
+        return false;
+    return true;
+  };
   for (size_t i = 0; i < columns.size(); ++i)
-    if (lower(columns[i].name) == key) return static_cast<int>(i);
+    if (same(columns[i].name)) return static_cast<int>(i);
   return -1;
 }
 

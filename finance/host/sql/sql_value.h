@@ -25,6 +25,14 @@ class SqlValue {
   static SqlValue real(double v) { return SqlValue(Data(v)); }
   static SqlValue text(std::string v) { return SqlValue(Data(std::move(v))); }
 
+  // Becomes the text `v`, reusing the storage of a text it held.
+  void assign_text(std::string_view v) {
+    if (auto* t = std::get_if<std::string>(&m_data))
+      t->assign(v);
+    else
+      m_data.emplace<std::string>(v);
+  }
+
   Kind kind() const { return static_cast<Kind>(m_data.index()); }
   bool is_null() const { return kind() == Kind::null; }
 

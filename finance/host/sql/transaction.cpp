@@ -30,27 +30,31 @@ SqlStatus db_error(sqlite3* db) {
   return SqlStatus::error(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
-SqlValue column_value(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-      return SqlValue::integer(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT:
-      return SqlValue::real(sqlite3_column_double(stmt, i));
-    case SQLITE_NULL:
-      return SqlValue::null();
-    default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-      int n = sqlite3_column_bytes(stmt, i);
-      return SqlValue::text(std::string(p ? p : "", static_cast<std::size_t>(n)));
-    }
-  }
-}
-
+// Into the row's own values: a cursor fetching into the same row again and
+// again reuses their text storage.
 void read_row(sqlite3_stmt* stmt, Row& out) {
   int n = sqlite3_column_count(stmt);
-  out.clear();
-  out.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) out.push_back(column_value(stmt, i));
+  out.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    SqlValue& v = out[static_cast<std::size_t>(i)];
+    switch (sqlite3_column_type(stmt, i)) {
+      case SQLITE_INTEGER:
+        v = SqlValue::integer(sqlite3_column_int64(stmt, i));
+        break;
+      case SQLITE_FLOAT:
+        v = SqlValue::real(sqlite3_column_double(stmt, i));
+        break;
+      case SQLITE_NULL:
+        v = SqlValue::null();
+        break;
+      default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int bytes = sqlite3_column_bytes(stmt, i);
+        v.assign_text(p ? std::string_view(p, static_cast<std::size_t>(bytes))
+                        : std::string_view());
+      }
+    }
+  }
 }
 
 // Binds `params` in order; a datetime text with fractions of a second is

@@ -1,6 +1,8 @@
 // The purchase settlement bill window; see w_finance_bill_cp.h.
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
+#include <algorithm>
+
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/expr_quote.h"
@@ -354,6 +356,18 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     if (v.is_null()) return std::nullopt;
     return v.to_text();
   };
+  // The first two characters of the item's branch; an ASCII code is cut
+  // directly, anything else as mid() cuts it.
+  auto branch_prefix = [&text](const host::sql::SqlValue& v) -> Item {
+    if (v.kind() == host::sql::SqlValue::Kind::text) {
+      const std::string& s = v.as_text();
+      if (std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; }))
+        return Item(s.substr(0, 2));
+    }
+    const std::optional<std::string> t = text(v);
+    return host::dw::from_value(
+        host::mid(t ? Value(*t) : Value::null(Kind::String), Value(1), Value(2)));
+  };
   struct Generating {
     bool& flag;
     explicit Generating(bool& f) : flag(f) { flag = true; }
@@ -390,8 +404,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
       d.set_item(line, c_should_sum2, item_of(should2));
       d.set_item(line, c_already_sum, item_of(already));
       d.set_item(line, c_already_sum2, item_of(already2));
-      const Value branch = text(item[6]) ? Value(*text(item[6])) : Value::null(Kind::String);
-      d.set_item(line, c_branch_no, host::dw::from_value(host::mid(branch, Value(1), Value(2))));
+      d.set_item(line, c_branch_no, branch_prefix(item[6]));
       // The open test leaves out items with a missing amount.
       const Amount due_amount = should.value_or(Amount());
       total = total + due_amount;

@@ -252,6 +252,40 @@ TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
   EXPECT_EQ(table(), "2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:m6:6 ");
 }
 
+// The modified flags of the first 64 columns are kept apart from those of
+// the later ones: both kinds set, clear and reset alike.
+TEST(ModifiedFlags, ColumnsPastTheSixtyFourthKeepTheirOwnFlags) {
+  LayoutBuilder b("d_wide");
+  for (int c = 1; c <= 70; ++c) b.column(char_col("c" + std::to_string(c), 10));
+  LayoutRegistry::add(b.build());
+  DataWindow dw;
+  ASSERT_EQ(dw.set_dataobject("d_wide"), 1);
+  ASSERT_EQ(dw.insertrow(0), 1);
+  for (const char* c : {"c1", "c64", "c65", "c70"}) ASSERT_EQ(dw.setitem(1, c, Value("x")), 1);
+  for (const char* c : {"c1", "c64", "c65", "c70"})
+    EXPECT_EQ(dw.getitemstatus(1, c, Buffer::Primary), RowStatus::DataModified) << c;
+  for (const char* c : {"c2", "c63", "c66", "c69"})
+    EXPECT_EQ(dw.getitemstatus(1, c, Buffer::Primary), RowStatus::NotModified) << c;
+  // A stored row: the row goes back to NotModified only once the last flag,
+  // of either kind, is cleared.
+  ASSERT_EQ(dw.setitemstatus(1, "", Buffer::Primary, RowStatus::NotModified), 1);
+  EXPECT_EQ(dw.getitemstatus(1, "c70", Buffer::Primary), RowStatus::NotModified);
+  ASSERT_EQ(dw.setitem(1, "c1", Value("y")), 1);
+  ASSERT_EQ(dw.setitem(1, "c70", Value("y")), 1);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+  ASSERT_EQ(dw.setitemstatus(1, "c1", Buffer::Primary, RowStatus::NotModified), 1);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+  ASSERT_EQ(dw.setitemstatus(1, "c70", Buffer::Primary, RowStatus::NotModified), 1);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
+  ASSERT_EQ(dw.setitemstatus(1, "c66", Buffer::Primary, RowStatus::DataModified), 1);
+  EXPECT_EQ(dw.getitemstatus(1, "c66", Buffer::Primary), RowStatus::DataModified);
+  EXPECT_EQ(dw.getitemstatus(1, "c1", Buffer::Primary), RowStatus::NotModified);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+  dw.resetupdate();
+  EXPECT_EQ(dw.getitemstatus(1, "c66", Buffer::Primary), RowStatus::NotModified);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
+}
+
 TEST_F(DetailTest, FilterHidesRowsFromCountsFindsAndSumsButNotFromUpdate) {
   seed();
   ASSERT_EQ(dw.setfilter("c_bill_sum<>0"), 1);

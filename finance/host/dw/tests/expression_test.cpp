@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace fin::host::dw {
@@ -160,6 +161,18 @@ TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
   EXPECT_FALSE(Decimal::parse(""));
   EXPECT_TRUE(D("1.50") == D("1.5"));
   EXPECT_TRUE(D("-0.01") < D("0"));
+}
+
+// A decimal becomes the double its text reads as, with or without the
+// shortcut for small mantissas.
+TEST(Decimal, ToDoubleIsTheDoubleItsTextReadsAs) {
+  for (const char* text :
+       {"0", "0.1", "-0.1", "0.3", "101.25", "1234.5678", "-99999.9999", "9007199254740991",
+        "9007199254740993", "0.0000000000000000000001", "1.0000000000000000000000000001",
+        "123456789012345678.9012", "-0.000000000000000000000000001", "4503599627370495.5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(D(text).to_double(), std::strtod(D(text).to_string().c_str(), nullptr));
+  }
 }
 
 TEST(DateTime, ParsesTheDateForms) {
