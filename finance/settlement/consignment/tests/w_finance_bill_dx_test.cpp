@@ -229,13 +229,21 @@ TEST_F(ConsignmentBillTest, SaveCopiesTheLineTotalsAndApprovalStampsTheBill) {
 }
 
 TEST_F(ConsignmentBillTest, YesToTheNewBillQuestionSavesTheTotalsToo) {
-  w_finance_bill_dx& w = bill_for("D004");
-  w.trigger_event("ue_generate");
-  services().queue_answer("yes");
-  w.trigger_event("ue_new");
-  EXPECT_EQ(query("select c_sub_sum from t_finance_recpay_dx_master where c_supplier_no = 'D004'"),
-            "15");
-  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
+  // Both windows save what their ue_save would.
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "w_finance_bill_dx_v6" : "w_finance_bill_dx");
+    sql("delete from t_finance_recpay_dx_master where c_supplier_no = 'D004'");
+    ConsignmentBill& w = later ? static_cast<ConsignmentBill&>(open_v6()) : bill_for("D004");
+    if (later) w.dw_1().edit(1, "c_supplier_no", "D004");
+    w.trigger_event("ue_generate");
+    services().queue_answer("yes");
+    w.trigger_event("ue_new");
+    EXPECT_EQ(
+        query("select c_sub_sum from t_finance_recpay_dx_master where c_supplier_no = 'D004'"),
+        "15");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
+    m_rt->close(w);
+  }
 }
 
 TEST_F(ConsignmentBillTest, RefusedPickNeverStaysInTheHeader) {
