@@ -112,7 +112,7 @@ int w_finance_bill_dx_v6::wf_dwini() {
     dw_1().modify(std::string(column) + ".initial='" + today + "'");
   }
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
-  return 1;
+  return ConsignmentBill::wf_dwini();
 }
 
 std::string w_finance_bill_dx_v6::detail_print_layout() const {

@@ -229,13 +229,21 @@ TEST_F(ConsignmentBillTest, SaveCopiesTheLineTotalsAndApprovalStampsTheBill) {
 }
 
 TEST_F(ConsignmentBillTest, YesToTheNewBillQuestionSavesTheTotalsToo) {
-  w_finance_bill_dx& w = bill_for("D004");
-  w.trigger_event("ue_generate");
-  services().queue_answer("yes");
-  w.trigger_event("ue_new");
-  EXPECT_EQ(query("select c_sub_sum from t_finance_recpay_dx_master where c_supplier_no = 'D004'"),
-            "15");
-  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
+  // Both windows save what their ue_save would.
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "w_finance_bill_dx_v6" : "w_finance_bill_dx");
+    sql("delete from t_finance_recpay_dx_master where c_supplier_no = 'D004'");
+    ConsignmentBill& w = later ? static_cast<ConsignmentBill&>(open_v6()) : bill_for("D004");
+    if (later) w.dw_1().edit(1, "c_supplier_no", "D004");
+    w.trigger_event("ue_generate");
+    services().queue_answer("yes");
+    w.trigger_event("ue_new");
+    EXPECT_EQ(
+        query("select c_sub_sum from t_finance_recpay_dx_master where c_supplier_no = 'D004'"),
+        "15");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
+    m_rt->close(w);
+  }
 }
 
 TEST_F(ConsignmentBillTest, RefusedPickNeverStaysInTheHeader) {
@@ -253,6 +261,27 @@ TEST_F(ConsignmentBillTest, RefusedPickNeverStaysInTheHeader) {
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "D002");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_end_date"), "2026-12-24 00:00:00");
+}
+
+TEST_F(ConsignmentBillTest, RefusedPickLeavesACutOffDateSetByHand) {
+  // Both windows share the picker.
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "w_finance_bill_dx_v6" : "w_finance_bill_dx");
+    ConsignmentBill& w = later ? static_cast<ConsignmentBill&>(open_v6()) : open_dx();
+    w.dw_1().edit(1, "c_supplier_no", "D002");
+    w.dw_1().edit(1, "c_end_date", "2026-12-20");
+    messages();
+    services().queue_pick({"D005"});
+    w.dw_1().click_button(1, "cb_c_supplier_no");
+    EXPECT_EQ(messages(), Strings{"当前供应商的所以业务已被冻结!"});
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "D002");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_end_date"), "2026-12-20 00:00:00");
+    // An accepted pick still takes the terms of the picked supplier.
+    services().queue_pick({"D004"});
+    w.dw_1().click_button(1, "cb_c_supplier_no");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_end_date"), "2026-12-14 00:00:00");
+    m_rt->close(w);
+  }
 }
 
 TEST_F(ConsignmentBillTest, StocktakingButtonKeepsOnlyPdBatches) {
