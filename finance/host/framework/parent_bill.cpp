@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/bill_number.h"
@@ -682,18 +683,19 @@ int w_parent_bill::wf_save_sheet() {
   // Every stored or edited line carries the bill's number, filtered lines
   // included; blank new lines stay unwritten.
   if (has_column(dw_2, "c_bill_no")) {
-    const std::string filter_text = l.describe("datawindow.table.filter");
-    const bool filtered = l.filteredcount() > 0;
-    if (filtered) {
-      l.setfilter("");
-      l.filter();
+    // The hidden lines come forward through a second view of the same rows,
+    // so that the window's own filter stays set and hides them again after.
+    std::unique_ptr<dw::DataStore> all_lines;
+    if (l.filteredcount() > 0) {
+      all_lines = std::make_unique<dw::DataStore>(l.dataobject());
+      if (l.sharedata(*all_lines) == 1) all_lines->filter();
     }
     for (int64_t r = 1; r <= l.rowcount(); ++r) {
       if (l.getrowstatus(r) == dw::RowStatus::New) continue;
       if (l.item_text(r, "c_bill_no") != number) l.set_item(r, "c_bill_no", number);
     }
-    if (filtered) {
-      l.setfilter(filter_text == "?" || filter_text == "!" ? "" : filter_text);
+    if (all_lines) {
+      all_lines->sharedataoff();
       l.filter();
     }
   }

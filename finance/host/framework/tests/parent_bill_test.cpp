@@ -102,6 +102,22 @@ TEST_F(ParentBillTest, SaveNumbersTheBillAndItsLines) {
   EXPECT_EQ(w2->is_sheetno, "TT012405060002");
 }
 
+TEST_F(ParentBillTest, SaveKeepsTheZeroLineFilterAndNumbersTheHiddenLines) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_2->edit(1, "c_bill_sum", "100");
+  w->trigger_event("ue_insert");
+  w->dw_2->edit(2, "c_receipt_no", "R2");  // an amount of 0
+  ASSERT_EQ(w->wf_filter_iszero(), 1);
+  ASSERT_EQ(w->dw_2->dw().rowcount(), 1);
+  ASSERT_EQ(w->wf_save_sheet(), 1);
+  // The hidden line is stored with the bill's number, and stays hidden.
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no = 'TT012405060001'"),
+            "2");
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_2->dw().filteredcount(), 1);
+}
+
 TEST_F(ParentBillTest, SaveAcceptsThePendingEditFirst) {
   auto* w = open<w_host_test_bill>("w_host_test_bill");
   w->dw_1->edit(1, "c_supplier_no", "S001");
