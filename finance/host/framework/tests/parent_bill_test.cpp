@@ -354,6 +354,21 @@ TEST_F(ParentBillTest, PickerWritesThroughTheEditCycleOrTheButtonPath) {
   EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S002");
 }
 
+TEST_F(ParentBillTest, ListChooserLeavesThePickInTheMessage) {
+  const std::string select =
+      "select c_supplierclient_no, c_supplier_name from t_base_suppliercust_message order by 1";
+  services->queue_pick({"S002"});
+  EXPECT_EQ(gfunc.pub_f_choose_code("请选择", "grid", select, "c_supplierclient_no",
+                                    "c_supplierclient_no", "N", ""),
+            1);
+  EXPECT_EQ(rt.message().stringparm, "S002^乙公司");
+  services->queue_pick({"cancel"});
+  EXPECT_EQ(gfunc.pub_f_choose_code("请选择", "grid", select, "c_supplierclient_no",
+                                    "c_supplierclient_no", "N", ""),
+            0);
+  EXPECT_EQ(rt.message().stringparm, "");
+}
+
 TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
   w_host_test_bill* w = saved_bill();
   dw::LayoutBuilder up("dw_host_test_browse");
