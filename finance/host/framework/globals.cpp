@@ -98,6 +98,16 @@ std::string GlobalFunctions::pub_f_xsubs(std::string_view text, std::string_view
   return fin::host::pub_f_xsubs(text, sep, n);
 }
 
+int GlobalFunctions::pub_f_choose_code(std::string_view title, std::string_view,
+                                       std::string_view select, std::string_view column,
+                                       std::string_view, std::string_view, std::string_view) const {
+  if (host().services == nullptr) {
+    if (host().runtime != nullptr) host().runtime->message().stringparm.clear();
+    return 0;
+  }
+  return host().services->choose_code(title, select, column) ? 1 : 0;
+}
+
 std::optional<std::string> GlobalFunctions::pub_f_get_sheeno(std::string_view kind) const {
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return std::nullopt;

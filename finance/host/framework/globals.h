@@ -85,6 +85,13 @@ struct GlobalFunctions {
   dw::DateTime pub_f_server_date() const;
   std::string pub_f_str2str(const std::optional<std::string>& text) const;
   std::string pub_f_xsubs(std::string_view text, std::string_view sep, int n) const;
+  // The list chooser over the rows of `select`: leaves the chosen row's
+  // fields in message.stringparm, joined by "^" with `column` first, or ""
+  // when nothing was chosen. 1 chosen, 0 not. `style`, `column2`, `flag` and
+  // `text` only shape the chooser's look.
+  int pub_f_choose_code(std::string_view title, std::string_view style, std::string_view select,
+                        std::string_view column, std::string_view column2, std::string_view flag,
+                        std::string_view text) const;
   // The next bill number of a kind for the login branch and today's server
   // date; nullopt when no number can be drawn.
   std::optional<std::string> pub_f_get_sheeno(std::string_view kind) const;

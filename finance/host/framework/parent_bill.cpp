@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/bill_number.h"
@@ -147,6 +148,7 @@ void w_parent_bill::create() {
   dw_source = &add<DwControl>("dw_source");
   dw_rem_sup = &add<DwControl>("dw_rem_sup");
   for (DwControl* c : {dw_find, dw_browse_up, dw_browse_detail}) c->visible = false;
+  st_spli->visible = false;
   dw_1->set_post_store_hook(
       [this](DataWindowControl& c, long row, const std::string& col) { after_store(c, row, col); });
 }
@@ -393,16 +395,17 @@ void w_parent_bill::ue_deletesheet(Event&) {
     if (row < 1) return;
     bill_no = text_of(dw_browse_up, row, "c_bill_no");
     if (bill_no.empty()) return;
-    // The browse row may be stale: the database tells whether it is approved.
-    if (sql::Transaction* tx = host().sqlca; tx != nullptr && dw_1->dw().layout() != nullptr) {
-      sql::Row out{sql::SqlValue()};
-      const std::string table = dw_1->dw().layout()->update_table;
-      if (!table.empty() &&
-          tx->select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
-                          {sql::SqlValue::text(bill_no)}, out) == 0 &&
-          out[0].to_text() == "1") {
-        return;
-      }
+  }
+  // The bill shown or listed may be stale: another user may have approved it
+  // since it was loaded, and an approved bill is never deleted.
+  if (sql::Transaction* tx = host().sqlca; tx != nullptr && dw_1->dw().layout() != nullptr) {
+    sql::Row out{sql::SqlValue()};
+    const std::string table = dw_1->dw().layout()->update_table;
+    if (!table.empty() &&
+        tx->select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
+                        {sql::SqlValue::text(bill_no)}, out) == 0 &&
+        out[0].to_text() == "1") {
+      return;
     }
   }
   if (messagebox(gvar.apptitle, "确定删除本单据吗？", Icon::question, Buttons::yesno, 2) != 1)
@@ -424,9 +427,11 @@ void w_parent_bill::ue_deletesheet(Event&) {
 long long w_parent_bill::tab_1_selectionchanged(Event& e) {
   const bool browse = e.arg_long(1) == 2;
   for (Control* c : std::initializer_list<Control*>{dw_1, dw_2, dw_footer}) c->visible = !browse;
-  for (Control* c : std::initializer_list<Control*>{dw_find, dw_browse_up, dw_browse_detail})
+  for (Control* c :
+       std::initializer_list<Control*>{dw_find, dw_browse_up, dw_browse_detail, st_spli})
     c->visible = browse;
-  if (!browse) return 0;
+  // Every page change puts the window's period back into the search form;
+  // only the browse page searches.
   dw::DataWindow& f = dw_find->dw();
   if (f.rowcount() < 1) f.insertrow(0);
   dw::DateTime from = id_from.date_only();
@@ -437,6 +442,7 @@ long long w_parent_bill::tab_1_selectionchanged(Event& e) {
   to.micro = 999000;
   f.set_item(1, "date_from", from);
   f.set_item(1, "date_to", to);
+  if (!browse) return 0;
   dw_browse_up->settransobject_sqlca();
   dw_browse_detail->settransobject_sqlca();
   dw_find->trigger_event("buttonclicked");
@@ -488,8 +494,10 @@ long long w_parent_bill::dw_2_rbuttondown(Event&) {
       if (i->items().empty()) i->enabled = false;
     }
   }
+  // At the mouse pointer over the frame.
   Window* frame = parentwindow();
-  menu->popmenu(frame != nullptr ? frame->x : 0, frame != nullptr ? frame->y : 0);
+  const Window& at = frame != nullptr ? *frame : *this;
+  menu->popmenu(at.pointerx(), at.pointery());
   return 0;
 }
 
@@ -675,18 +683,19 @@ int w_parent_bill::wf_save_sheet() {
   // Every stored or edited line carries the bill's number, filtered lines
   // included; blank new lines stay unwritten.
   if (has_column(dw_2, "c_bill_no")) {
-    const std::string filter_text = l.describe("datawindow.table.filter");
-    const bool filtered = l.filteredcount() > 0;
-    if (filtered) {
-      l.setfilter("");
-      l.filter();
+    // The hidden lines come forward through a second view of the same rows,
+    // so that the window's own filter stays set and hides them again after.
+    std::unique_ptr<dw::DataStore> all_lines;
+    if (l.filteredcount() > 0) {
+      all_lines = std::make_unique<dw::DataStore>(l.dataobject());
+      if (l.sharedata(*all_lines) == 1) all_lines->filter();
     }
     for (int64_t r = 1; r <= l.rowcount(); ++r) {
       if (l.getrowstatus(r) == dw::RowStatus::New) continue;
       if (l.item_text(r, "c_bill_no") != number) l.set_item(r, "c_bill_no", number);
     }
-    if (filtered) {
-      l.setfilter(filter_text == "?" || filter_text == "!" ? "" : filter_text);
+    if (all_lines) {
+      all_lines->sharedataoff();
       l.filter();
     }
   }

@@ -102,6 +102,22 @@ TEST_F(ParentBillTest, SaveNumbersTheBillAndItsLines) {
   EXPECT_EQ(w2->is_sheetno, "TT012405060002");
 }
 
+TEST_F(ParentBillTest, SaveKeepsTheZeroLineFilterAndNumbersTheHiddenLines) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_2->edit(1, "c_bill_sum", "100");
+  w->trigger_event("ue_insert");
+  w->dw_2->edit(2, "c_receipt_no", "R2");  // an amount of 0
+  ASSERT_EQ(w->wf_filter_iszero(), 1);
+  ASSERT_EQ(w->dw_2->dw().rowcount(), 1);
+  ASSERT_EQ(w->wf_save_sheet(), 1);
+  // The hidden line is stored with the bill's number, and stays hidden.
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no = 'TT012405060001'"),
+            "2");
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_2->dw().filteredcount(), 1);
+}
+
 TEST_F(ParentBillTest, SaveAcceptsThePendingEditFirst) {
   auto* w = open<w_host_test_bill>("w_host_test_bill");
   w->dw_1->edit(1, "c_supplier_no", "S001");
@@ -286,6 +302,23 @@ TEST_F(ParentBillTest, DeleteSheetRemovesAStoredUnapprovedBill) {
   EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), "");
 }
 
+TEST_F(ParentBillTest, DeleteSheetLeavesABillApprovedMeanwhile) {
+  w_host_test_bill* w = saved_bill();
+  auto* other = open<w_host_test_bill>("w_host_test_bill", std::string(kNumber) + "/X");
+  ASSERT_NE(other, nullptr);
+  services->queue_answer("yes");
+  other->trigger_event("ue_approve");
+  ASSERT_EQ(scalar("select c_approve_tag from t_host_test_master"), "1");
+  // The first window still shows the bill unapproved.
+  const std::size_t before = messages();
+  services->queue_answer("yes");
+  w->trigger_event("ue_deletesheet");
+  EXPECT_EQ(messages(), before);  // not even asked
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "1");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail"), "2");
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), kNumber);
+}
+
 TEST_F(ParentBillTest, ZeroLineFilterPrintPermissionAndLines) {
   w_host_test_bill* w = saved_bill();
   w->trigger_event("ue_insert");
@@ -321,6 +354,21 @@ TEST_F(ParentBillTest, PickerWritesThroughTheEditCycleOrTheButtonPath) {
   EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S002");
 }
 
+TEST_F(ParentBillTest, ListChooserLeavesThePickInTheMessage) {
+  const std::string select =
+      "select c_supplierclient_no, c_supplier_name from t_base_suppliercust_message order by 1";
+  services->queue_pick({"S002"});
+  EXPECT_EQ(gfunc.pub_f_choose_code("请选择", "grid", select, "c_supplierclient_no",
+                                    "c_supplierclient_no", "N", ""),
+            1);
+  EXPECT_EQ(rt.message().stringparm, "S002^乙公司");
+  services->queue_pick({"cancel"});
+  EXPECT_EQ(gfunc.pub_f_choose_code("请选择", "grid", select, "c_supplierclient_no",
+                                    "c_supplierclient_no", "N", ""),
+            0);
+  EXPECT_EQ(rt.message().stringparm, "");
+}
+
 TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
   w_host_test_bill* w = saved_bill();
   dw::LayoutBuilder up("dw_host_test_browse");
@@ -338,7 +386,19 @@ TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
   EXPECT_EQ(w->dw_browse_up->dw().rowcount(), 1);
   EXPECT_EQ(w->dw_browse_detail->dw().rowcount(), 2);
   EXPECT_TRUE(w->dw_browse_up->visible);
+  EXPECT_TRUE(w->st_spli->visible);
   EXPECT_FALSE(w->dw_1->visible);
+
+  // Back on the entry page the window's period replaces what was typed into
+  // the search form, and nothing is searched.
+  w->dw_find->dw().set_item(1, "date_from", *dw::DateTime::parse("2020-01-01 00:00:00"));
+  w->dw_browse_up->dw().reset();
+  w->tab_1->selecttab(1);
+  EXPECT_EQ(w->dw_find->text_at(1, "date_from"), "2024-04-06 00:00:00");
+  EXPECT_EQ(w->dw_browse_up->dw().rowcount(), 0);
+  EXPECT_FALSE(w->st_spli->visible);
+  EXPECT_TRUE(w->dw_1->visible);
+  w->tab_1->selecttab(2);
 
   // Deleting on the browse page deletes the listed bill and lists again.
   services->queue_answer("yes");
@@ -450,9 +510,16 @@ TEST_F(DescendantBillTest, StampsAreDrawnAndRemovedByModify) {
 
 TEST_F(DescendantBillTest, LinePopupFiresTheChosenEventAndIsDisabledOnApprovedBills) {
   auto* w = open<w_desc_bill>("w_desc_bill");
+  w->move(700, 500);
+  rt.pointer_x = 345;
+  rt.pointer_y = 67;
   services->queue_pick({"m_sheet.m_insert"});
   w->dw_2->trigger_event("rbuttondown");
   EXPECT_EQ(w->dw_2->dw().rowcount(), 2);
+  const Record* popup = rt.transcript().last("popup");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->field("x"), "345");  // at the pointer, not the window's corner
+  EXPECT_EQ(popup->field("y"), "67");
   w->dw_1->setitem(1, "c_approve_tag", std::string("1"));
   services->queue_pick({"m_sheet.m_insert"});
   w->dw_2->trigger_event("rbuttondown");
