@@ -1,7 +1,10 @@
 // The purchase settlement bill's layouts; see cp_layouts.h.
 #include "finance/settlement/purchase/cp_layouts.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "finance/host/dw/layout.h"
 
@@ -48,8 +51,13 @@ void register_cp_layouts() {
   branch.dddw_data = "c_branch_no";
   ColumnDef should = from_table(host::dw::dec_col("c_should_sum", 4), s, false, "0");
   should.format = "#,##0.00";
+  // Held for the scripts and the save, not shown in the grid.
+  auto hidden = [](ColumnDef c) {
+    c.visible = false;
+    return c;
+  };
 
-  LayoutRegistry::add(
+  host::dw::LayoutDef detail =
       LayoutBuilder("dw_finance_cp_detail")
           .select(
               "SELECT d.c_receipt_no, d.c_seq_id, d.c_bill_no, s.c_should_sum, s.c_should_sum2, "
@@ -62,17 +70,17 @@ void register_cp_layouts() {
           .arg("as_sheetno", ColType::Char)
           .update_table(d)
           .column(from_table(host::dw::char_col("c_receipt_no", 14), d, true))
-          .column(seq)
-          .column(from_table(host::dw::char_col("c_bill_no", 14), d, true))
+          .column(hidden(seq))
+          .column(hidden(from_table(host::dw::char_col("c_bill_no", 14), d, true)))
           .column(should)
-          .column(from_table(host::dw::dec_col("c_should_sum2", 4), s, false, "0"))
+          .column(hidden(from_table(host::dw::dec_col("c_should_sum2", 4), s, false, "0")))
           .column(from_table(host::dw::dec_col("c_already_sum", 4), s, false, "0"))
-          .column(from_table(host::dw::dec_col("c_already_sum2", 4), s, false, "0"))
-          .column(from_table(host::dw::dec_col("c_discount", 4), d, true, "1"))
+          .column(hidden(from_table(host::dw::dec_col("c_already_sum2", 4), s, false, "0")))
+          .column(hidden(from_table(host::dw::dec_col("c_discount", 4), d, true, "1")))
           .column(from_table(host::dw::dec_col("c_bill_sum", 4), d, true, "0", 20))
-          .column(from_table(host::dw::dec_col("c_bill_sum_native", 4), d, true, "0"))
-          .column(from_table(host::dw::char_col("c_other1", 20), d, true))
-          .column(from_table(host::dw::char_col("c_other2", 20), d, true))
+          .column(hidden(from_table(host::dw::dec_col("c_bill_sum_native", 4), d, true, "0")))
+          .column(hidden(from_table(host::dw::char_col("c_other1", 20), d, true)))
+          .column(hidden(from_table(host::dw::char_col("c_other2", 20), d, true)))
           .column(from_table(host::dw::char_col("c_other3", 20), d, true, "", 40))
           .column(from_table(host::dw::dec_col("c_other_sum", 4), d, true, "0", 30))
           .column(selected)
@@ -86,7 +94,27 @@ void register_cp_layouts() {
           .compute("c_total_amount", "sum(c_bill_sum for all)", ComputeBand::Summary, "#,##0.00")
           .text("t_total", "合   计：")
           .zero_test("c_bill_sum")
-          .build());
+          .build();
+  // The grid, left to right, under its headings; the result set keeps its
+  // own order (the drill-down reads column 1).
+  const std::pair<const char*, const char*> grid[] = {
+      {"c_chr_selected", "选择"},   {"c_branch_no", "机构"},       {"c_receipt_no", "单号"},
+      {"c_should_sum", "应付金额"}, {"c_already_sum", "已付金额"}, {"not_paid1", "未付金额"},
+      {"c_bill_sum", "实付金额"},   {"c_other_sum", "优惠金额"},   {"c_pay_date", "约定付款日期"},
+      {"c_other3", "备注"}};
+  std::vector<std::string> order;
+  for (const auto& [name, heading] : grid) {
+    order.push_back(name);
+    host::dw::ObjectDef text;
+    text.name = std::string(name) + "_t";
+    text.text = heading;
+    detail.objects.push_back(std::move(text));
+  }
+  for (const std::string& name : detail.object_order)
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+  for (const auto& entry : grid) order.push_back(std::string(entry.first) + "_t");
+  detail.object_order = std::move(order);
+  LayoutRegistry::add(std::move(detail));
 
   const char* m = "t_finance_recpay_gx_master";
   ColumnDef bill = from_table(host::dw::char_col("c_bill_no", 14), m, true);

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/settlement/purchase/tests/purchase_fixture.h"
@@ -95,6 +98,21 @@ TEST_F(PurchaseBill, SupplierCodeListsTheLedgerItems) {
     messages();
     m_rt->close(w);
   }
+}
+
+// The lines' grid: its headings left to right; the discount, the native
+// amount, the free texts, the keys and the second amounts are held but not
+// shown.
+TEST_F(PurchaseBill, LinesGridShowsItsHeadingsInOrder) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  std::istringstream rendered(w.dw_2().dw().render_text());
+  std::string heading;
+  std::getline(rendered, heading);
+  std::istringstream words(heading);
+  std::vector<std::string> shown{std::istream_iterator<std::string>(words), {}};
+  EXPECT_THAT(shown, ElementsAre("选择", "机构", "单号", "应付金额", "已付金额", "未付金额",
+                                 "实付金额", "优惠金额", "约定付款日期", "备注"));
 }
 
 TEST_F(PurchaseBill, TieredRebateTakesTheRoundedRatio) {
