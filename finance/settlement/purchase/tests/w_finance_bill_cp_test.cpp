@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
+#include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/settlement/purchase/tests/purchase_fixture.h"
@@ -94,6 +98,33 @@ TEST_F(PurchaseBill, SupplierCodeListsTheLedgerItems) {
     EXPECT_FALSE(w.dw_toolbar().of_get_property("审核", "enabled").value_or(true));
     messages();
     m_rt->close(w);
+  }
+}
+
+// The grids of the lines and of the bill list: their headings left to
+// right; the other columns (keys, discount, native amount, free texts,
+// second amounts; the list's total, rebate and tag) are held but not shown.
+TEST_F(PurchaseBill, GridsShowTheirHeadingsInOrder) {
+  struct Case {
+    const char* layout;
+    std::vector<std::string> headings;
+  };
+  const Case cases[] = {
+      {"dw_finance_cp_detail",
+       {"选择", "机构", "单号", "应付金额", "已付金额", "未付金额", "实付金额", "优惠金额",
+        "约定付款日期", "备注"}},
+      {"dw_finance_recpay_supcust_gx_browse",
+       {"审核", "单号", "供应商", "结算开始日期", "实收付金额", "是否按单", "付款方式",
+        "结算结束日期", "审核人", "制单人", "审核日期", "制单日期"}},
+  };
+  for (const Case& c : cases) {
+    host::dw::DataStore grid(c.layout);
+    std::istringstream rendered(grid.render_text());
+    std::string heading;
+    std::getline(rendered, heading);
+    std::istringstream words(heading);
+    EXPECT_EQ(std::vector<std::string>(std::istream_iterator<std::string>(words), {}), c.headings)
+        << c.layout;
   }
 }
 
