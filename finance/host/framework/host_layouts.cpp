@@ -274,6 +274,7 @@ void register_host_layouts() {
   static const std::string s_sup = "c_supplier_no:" + sup_dddw;
   static const std::string s_branch = "c_branch_no:" + branch_dddw;
   static const std::string s_partner = "c_supplierclient_no:" + sup_dddw;
+  static const std::string s_payway = "c_pay_way:dw_base_payway_ds_message:c_pay_name:c_pay_way";
   std::vector<MasterDef> masters{
       {"dw_finance_cp_master",
        "t_finance_recpay_gx_master",
@@ -281,7 +282,7 @@ void register_host_layouts() {
        {"t_supcust_t", "t_branch_t", "t_d_branch_t", "t_supname", "t_addr", "t_taxno", "t_bank",
         "t_c_accountno"},
        {"cb_c_supplier_no"},
-       {s_sup.c_str(), s_branch.c_str()}},
+       {s_sup.c_str(), s_branch.c_str(), s_payway.c_str()}},
       {"dw_finance_dx_master",
        "t_finance_recpay_dx_master",
        {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},

@@ -189,7 +189,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "INSERT INTO t_base_pay_message (c_pay_way, c_pay_name, c_pay_tag, rate, c_default_sum) "
       "VALUES (?,?,?,?,?)";
   f.row(pay_sql, {t("RMB"), t("人民币"), t("6"), n(1), n(0)});
-  f.row(pay_sql, {t("CHK"), t("支票"), t("6"), n(1), n(0)});
+  f.row(pay_sql, {t("CHQ"), t("支票"), t("6"), n(1), n(0)});
   f.row(pay_sql, {t("USD"), t("美元"), t("6"), n(6.83), n(0)});
   f.row(pay_sql, {t("F01"), t("进场费"), t("4"), n(1), n(500)});
   f.row(pay_sql, {t("F02"), t("促销费"), t("4"), n(1), n(200)});

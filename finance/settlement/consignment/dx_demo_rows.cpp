@@ -130,7 +130,7 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
         "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
         {t(s.no), t("S"), t(s.name), t("杭州市"), t("310000"),
          t("0571-8800000" + std::to_string(k)), t("33010000000" + std::to_string(k)), t("农业银行"),
-         t("62284800" + std::to_string(k)), t(s.pay_tag), t("CHK"), t(s.sale_way),
+         t("62284800" + std::to_string(k)), t(s.pay_tag), t("CHQ"), t(s.sale_way),
          t(s.settle_branch), t(s.terms), *s.day ? i(std::stoll(s.day)) : SqlValue::null(),
          *s.days ? i(std::stoll(s.days)) : SqlValue::null()});
   }

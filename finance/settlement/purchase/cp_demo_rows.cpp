@@ -100,7 +100,7 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
              t(s.sub_no),
              t(s.pay_tag),
              t("RMB"),
-             t("CHK"),
+             t("CHQ"),
              t(s.sale_way),
              t(s.settle_branch),
              t(s.fd_type),

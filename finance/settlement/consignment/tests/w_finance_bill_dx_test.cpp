@@ -96,7 +96,7 @@ TEST_F(ConsignmentBillTest, AcceptedSupplierFillsTheHeaderAndEmptiesTheLines) {
   w.dw_1().edit(1, "c_supplier_no", "D001");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_name"), "鑫源日化代销");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_c_acct_back"), "农业银行");
-  EXPECT_EQ(cell(w.dw_1(), 1, "c_pay_way"), "CHK");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_pay_way"), "CHQ");
   EXPECT_NE(cell(w.dw_1(), 1, "t_supcust_t").find("鑫源日化代销"), std::string::npos);
   EXPECT_EQ(w.dw_2().dw().rowcount(), 1);
   // A cleared cut-off date refuses the next supplier before any look-up.

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <sstream>
 
@@ -42,6 +43,31 @@ TEST_F(PurchaseBill, OpensOnANewStampedBill) {
   EXPECT_EQ(w.dw_2().dw().taborder("c_receipt_no"), 11);
 }
 
+TEST_F(PurchaseBill, InstallationTypesTwoAndThreeOfferOnlyTheirPayWays) {
+  struct Case {
+    const char* version;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {"1", {"CHQ", "F01", "F02", "RMB", "USD"}},
+      {"2", {"CHQ", "RMB"}},
+      {"3", {"CHQ", "RMB"}},
+  };
+  const std::string saved = host::gs_version_type;
+  for (const Case& c : cases) {
+    host::gs_version_type = c.version;
+    w_finance_bill_cp& w = open_bill();
+    host::dw::DataWindow* child = nullptr;
+    ASSERT_EQ(w.dw_1().dw().getchild("c_pay_way", child), 1);
+    std::vector<std::string> offered;
+    for (int64_t r = 1; r <= child->rowcount(); ++r)
+      offered.push_back(child->item_text(r, "c_pay_way"));
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, c.offered) << "version " << c.version;
+    m_rt->close(w);
+  }
+  host::gs_version_type = saved;
+}
+
 TEST_F(PurchaseBill, SupplierCodeListsTheLedgerItems) {
   struct Case {
     const char* id;
@@ -77,7 +103,7 @@ TEST_F(PurchaseBill, SupplierCodeListsTheLedgerItems) {
     w.dw_1().edit(1, "c_supplier_no", "P001");
     EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P001");
     EXPECT_EQ(cell(w.dw_1(), 1, "t_supname"), "晨光文具有限公司");
-    EXPECT_EQ(cell(w.dw_1(), 1, "c_pay_way"), "CHK");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_pay_way"), "CHQ");
     std::vector<std::string> receipts;
     for (long r = 1; r <= w.dw_2().dw().rowcount(); ++r)
       receipts.push_back(cell(w.dw_2(), r, "c_receipt_no"));
