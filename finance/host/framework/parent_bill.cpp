@@ -510,7 +510,9 @@ void w_parent_bill::ue_paydate_hook(Event& e) {
   const std::string column = e.arg_string(0);
   const long row = static_cast<long>(e.arg_long(1));
   if (dw_1 == nullptr || row < 1 || row > dw_1->dw().rowcount()) return;
-  wf_atuoset_paydate(column, row, dw_1->string_at(row, column));
+  const std::optional<std::string> now = dw_1->string_at(row, column);
+  if (now != std::optional<std::string>(e.arg_string(2))) return;  // the pick was refused
+  wf_atuoset_paydate(column, row, now);
 }
 
 // ---------------------------------------------------------------- functions
@@ -916,9 +918,10 @@ int w_parent_bill::wf_botton_select(std::string_view as_name, long al_row, std::
   const std::string code = chosen->front();
   if (runtime().running(*dw_1, "buttonclicking")) {
     // The window fires itemchanged itself; the payment-date hook follows
-    // once the click has ended, as for a typed code.
+    // once the click has ended, as for a typed code, unless the window
+    // refused the pick and put the earlier code back.
     dw_1->setitem(al_row, column, code);
-    post_event("ue_fw_paydate", {column, static_cast<long long>(al_row)});
+    post_event("ue_fw_paydate", {column, static_cast<long long>(al_row), code});
   } else {
     dw_1->edit(al_row, column, code);
   }
