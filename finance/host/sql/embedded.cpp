@@ -231,9 +231,10 @@ bool from_sql(const SqlValue& column, Kind target, Value& out, std::string& erro
 
 long select_into(Transaction& tx, std::string_view sql, const HostVars& params,
                  const Targets& targets) {
-  Params bound;
+  // Parameters and row keep their storage for the next look-up.
+  thread_local Params bound;
   if (!convert_params(tx, params, bound)) return tx.sqlcode();
-  Row row;
+  thread_local Row row;
   if (tx.select_into(sql, bound, row) != kSqlOk) return tx.sqlcode();
   return assign(tx, row, targets);
 }

@@ -146,6 +146,7 @@ struct Transaction::Impl {
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
+  Row select_row;  // scratch of select_into
   struct Queued {
     std::string sql;
     Params params;
@@ -326,7 +327,9 @@ long Transaction::run_select_into(std::string_view sql, const Params& params, Ro
     m_impl->sync_txn_state();
     return set_status(std::move(st));
   }
-  Row row;
+  // Read into the row kept for this; on success it trades storage with the
+  // targets, so look-ups row after row allocate nothing.
+  Row& row = m_impl->select_row;
   read_row(stmt, row);
   rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
@@ -334,7 +337,7 @@ long Transaction::run_select_into(std::string_view sql, const Params& params, Ro
   } else if (rc != SQLITE_DONE) {
     st = db_error(m_impl->db);
   } else {
-    targets = std::move(row);
+    targets.swap(row);
     st = SqlStatus::success();
   }
   sqlite3_reset(stmt);
