@@ -156,9 +156,15 @@ struct Transaction::Impl {
 
   ~Impl() { close(); }
 
+  // The entry of the last look-up: an update runs one text row after row.
+  const std::string* last_key = nullptr;
+  sqlite3_stmt* last_stmt = nullptr;
+
   void clear_cache() {
     for (auto& [_, stmt] : cache) sqlite3_finalize(stmt);
     cache.clear();
+    last_key = nullptr;
+    last_stmt = nullptr;
   }
 
   void close() {
@@ -171,9 +177,15 @@ struct Transaction::Impl {
 
   // A cached prepared statement, reset and with its bindings cleared.
   sqlite3_stmt* prepare(std::string_view sql, SqlStatus& status) {
+    if (last_key != nullptr && *last_key == sql) {
+      sqlite3_reset(last_stmt);
+      return last_stmt;
+    }
     auto it = cache.find(sql);
     if (it != cache.end()) {
       sqlite3_reset(it->second);
+      last_key = &it->first;
+      last_stmt = it->second;
       return it->second;
     }
     std::string key(sql);
@@ -195,7 +207,8 @@ struct Transaction::Impl {
       return nullptr;
     }
     if (cache.size() >= kCacheLimit) clear_cache();
-    cache.emplace(std::move(key), stmt);
+    last_key = &cache.emplace(std::move(key), stmt).first->first;
+    last_stmt = stmt;
     return stmt;
   }
 
