@@ -57,9 +57,17 @@ void read_row(sqlite3_stmt* stmt, Row& out) {
   }
 }
 
+// How bound texts are held. `copied` for a statement stepped after the
+// call that binds it (a cursor); `borrowed` when the values outlive every
+// step of the statement, which is reset before they go: every later use
+// binds all parameters anew before stepping, so the statement never reads a
+// borrowed text after the call.
+enum class TextBinding { copied, borrowed };
+
 // Binds `params` in order; a datetime text with fractions of a second is
 // bound truncated to whole seconds (the stored form has none).
-SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
+SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
+                      TextBinding texts = TextBinding::copied) {
   int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(params.size()))
     return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) +
@@ -80,7 +88,8 @@ SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
         break;
       case SqlValue::Kind::text: {
         std::string_view t = detail::truncate_fraction(v.as_text());
-        rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()),
+                               texts == TextBinding::copied ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
       }
     }
@@ -235,7 +244,8 @@ struct Transaction::Impl {
   sqlite3_stmt* start(std::string_view sql, const Params& params, SqlStatus& status) {
     sqlite3_stmt* stmt = prepare(sql, status);
     if (!stmt) return nullptr;
-    status = bind_params(db, stmt, params);
+    // Each caller steps and resets the statement before it returns.
+    status = bind_params(db, stmt, params, TextBinding::borrowed);
     if (status.ok()) status = before(stmt);
     return status.ok() ? stmt : nullptr;
   }
