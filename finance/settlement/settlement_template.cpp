@@ -300,6 +300,8 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   const std::optional<std::string> start = day_text("c_start_date");
   const std::optional<std::string> end = day_text("c_end_date");
   std::optional<host::dw::Decimal> tax_total = host::dw::Decimal();
+  // The lines' own sum, for a line layout that has no computed total.
+  std::optional<host::dw::Decimal> line_sum = host::dw::Decimal();
   lines.dw().reset();
 
   const bool with_returns = quantity == SalesQuantity::with_returns;
@@ -350,6 +352,11 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
     d.setitem(line, "c_sale_qty", qty);
     d.setitem(line, "c_ac_qty", qty);
     d.setitem(line, "c_ac_amount", amount);
+    if (!line_sum || amount.is_null()) {
+      line_sum.reset();
+    } else {
+      line_sum = *line_sum + *host::dw::Decimal::parse(amount.to_decimal().to_string());
+    }
     if (!tax_total || line_tax.is_null()) {
       tax_total.reset();
     } else {
@@ -373,7 +380,10 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
                                         "]没有销售数据!请重新选择合适的供应商或结算区间!");
     return;
   }
-  const std::optional<host::dw::Decimal> total = amount_at(lines.dw(), 1, "c_c_ac_amount");
+  // Neither settlement line layout carries the total: the header then takes
+  // the sum of the amounts just written instead of an empty total.
+  const std::optional<host::dw::Decimal> total =
+      has_field(lines.dw(), "c_c_ac_amount") ? amount_at(lines.dw(), 1, "c_c_ac_amount") : line_sum;
   std::optional<host::dw::Decimal> net;
   if (total && tax_total) net = *total - *tax_total;
   master.setitem(row, "c_sum_amount", item_of(total));

@@ -4,7 +4,9 @@
 // dotted path.
 #include "finance/host/driver/live_session.h"
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "finance/host/driver/demo_window.h"
@@ -233,6 +235,49 @@ struct LiveSession::Impl {
   std::size_t seen_records = 0;
   std::size_t seen_prints = 0;
   bool bound = false;
+  // Steps waiting for a response window of their class, in script order.
+  struct Response {
+    std::string window_class;
+    std::function<bool()> play;
+  };
+  std::deque<Response> responses;
+  // Why the last response window's steps failed; reported by the action
+  // that opened it.
+  std::string modal_error;
+
+  // A response window is open: its queued steps play with it as the current
+  // window. Without steps it closes as cancelled, as before.
+  void drive_modal(Window& w) {
+    std::vector<std::function<bool()>> steps;
+    for (auto it = responses.begin(); it != responses.end();) {
+      if (same_name(it->window_class, w.class_name())) {
+        steps.push_back(std::move(it->play));
+        it = responses.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (steps.empty()) return;
+    Window* opener = current;
+    current = &w;
+    bool ok = true;
+    for (auto& step : steps) {
+      if (!runtime.isvalid(&w)) {
+        modal_error = w.class_name() + " closed before all its queued steps were played";
+        ok = false;
+        break;
+      }
+      if (!step()) {
+        modal_error = "a step queued for " + w.class_name() + " failed";
+        ok = false;
+        break;
+      }
+    }
+    if (ok && runtime.isvalid(&w)) {
+      modal_error = w.class_name() + " is still open after its queued steps";
+    }
+    current = opener;
+  }
 
   ~Impl() {
     // Windows go first: their destroy scripts may still use the framework.
@@ -522,6 +567,7 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
     return false;
   }
   s.services.set_transaction(&s.tx);
+  s.services.modal_driver = [&s](Window& w) { s.drive_modal(w); };
   reset_globals();
   register_framework(s.runtime);
   bind_session(s.runtime, &s.services, &s.tx);
@@ -553,6 +599,23 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
 }
 
 Outcome LiveSession::perform(const Command& cmd) {
+  Impl& s = *m_impl;
+  s.modal_error.clear();
+  Outcome done = perform_step(cmd);
+  if (done.ok && !s.modal_error.empty()) done = Outcome::failure(s.modal_error);
+  s.modal_error.clear();
+  return done;
+}
+
+Outcome LiveSession::queue_response(const std::string& window_class, std::function<bool()> play) {
+  if (!m_impl->runtime.classes().contains(window_class)) {
+    return Outcome::failure("no window class " + window_class);
+  }
+  m_impl->responses.push_back({window_class, std::move(play)});
+  return Outcome::success();
+}
+
+Outcome LiveSession::perform_step(const Command& cmd) {
   Impl& s = *m_impl;
   try {
     switch (cmd.kind) {
@@ -649,6 +712,12 @@ Outcome LiveSession::perform(const Command& cmd) {
       case CommandKind::refuse_registry:
         s.services.refuse_registry(cmd.arg(0), cmd.args.size() > 1 ? cmd.arg(1) : "");
         return Outcome::success();
+      case CommandKind::enter: {
+        DwControl* dwc = nullptr;
+        if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
+        s.runtime.trigger(*dwc, "ue_enter_tab");
+        return Outcome::success();
+      }
       case CommandKind::close: {
         Window* w = nullptr;
         if (Outcome o = s.need_window(w); !o.ok) return o;

@@ -57,6 +57,7 @@ class LiveSession : public Session {
   Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) override;
   Read<CellValue> inspect(const Command& cmd) override;
   std::vector<RecordLine> take_records() override;
+  Outcome queue_response(const std::string& window_class, std::function<bool()> play) override;
 
   Runtime& runtime();
   svc::Services& services();
@@ -65,6 +66,7 @@ class LiveSession : public Session {
   Window* current_window();
 
  private:
+  Outcome perform_step(const Command& cmd);
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };

@@ -55,6 +55,7 @@ bool is_setup(CommandKind k) {
     case CommandKind::login:
     case CommandKind::screen:
     case CommandKind::refuse_registry:
+    case CommandKind::respond:
       return true;
     default:
       return false;
@@ -114,8 +115,23 @@ bool Player::play(const Command& cmd) {
     return check(cmd);
   }
   if (!is_setup(cmd.kind)) m_boxes.clear();
-  Outcome done =
-      cmd.kind == CommandKind::sql ? m_session.run_sql(cmd.arg(0)) : m_session.perform(cmd);
+  Outcome done;
+  if (cmd.kind == CommandKind::sql) {
+    done = m_session.run_sql(cmd.arg(0));
+  } else if (cmd.kind == CommandKind::respond) {
+    std::optional<Command> queued = responded_command(cmd);
+    if (queued) {
+      // What the opener did before the window opened shows before the step.
+      done = m_session.queue_response(cmd.arg(0), [this, step = *queued] {
+        flush_records();
+        return play(step);
+      });
+    } else {
+      done = Outcome::failure("respond: cannot read the queued command");
+    }
+  } else {
+    done = m_session.perform(cmd);
+  }
   flush_records();
   if (!done.ok) {
     ++m_result.failed_steps;

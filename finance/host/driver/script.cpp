@@ -308,6 +308,8 @@ const auto& syntaxes() {
        3,
        {name, name, any},
        "expect-property CONTROL|window PROPERTY VALUE"},
+      {CommandKind::enter, "enter", 1, 1, {name}, "enter DW"},
+      {CommandKind::respond, "respond", 2, many, {name, any}, "respond CLASS COMMAND..."},
   });
   return table;
 }
@@ -392,6 +394,32 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
     return cmd;
   }
 
+  if (syn->kind == CommandKind::respond) {
+    // The class, then a whole command line kept as written: it is played
+    // later, while a response window of the class is open.
+    std::string_view r = trim(rest);
+    std::size_t end = 0;
+    while (end < r.size() && !is_blank(r[end])) ++end;
+    std::string_view queued = trim(r.substr(end));
+    if (end == 0 || queued.empty()) {
+      error = "wrong number of arguments; usage: " + std::string(syn->usage);
+      return std::nullopt;
+    }
+    std::string inner_error;
+    std::optional<Command> inner = parse_line(queued, line_no, inner_error);
+    if (!inner) {
+      error = "respond: " + (inner_error.empty() ? "missing command" : inner_error);
+      return std::nullopt;
+    }
+    if (inner->kind == CommandKind::respond) {
+      error = "respond cannot queue another respond";
+      return std::nullopt;
+    }
+    cmd.args.push_back(Arg{std::string(r.substr(0, end)), false});
+    cmd.args.push_back(Arg{std::string(queued), false});
+    return cmd;
+  }
+
   if (!tokenize(rest, cmd.args, error)) return std::nullopt;
   std::size_t n = cmd.args.size();
   if (n < syn->min_args || n > syn->max_args) {
@@ -431,6 +459,12 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
     }
   }
   return cmd;
+}
+
+std::optional<Command> responded_command(const Command& respond) {
+  if (respond.kind != CommandKind::respond || respond.args.size() < 2) return std::nullopt;
+  std::string error;
+  return parse_line(respond.arg(1), respond.line, error);
 }
 
 Script parse_script(std::string_view text) {

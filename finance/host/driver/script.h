@@ -52,6 +52,8 @@ enum class CommandKind {
   expect_current,   // expect-current DW ROW COLUMN (the current row and column)
   expect_text,      // expect-text DW TEXT (the pending edit text)
   expect_property,  // expect-property CONTROL|window PROPERTY VALUE
+  enter,            // enter DW (the Enter key in a DataWindow: its ue_enter_tab)
+  respond,          // respond CLASS COMMAND... (played while that response window is open)
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the
@@ -90,6 +92,10 @@ std::string_view command_name(CommandKind kind);
 // Parses one line. Returns nothing for a blank or comment-only line; sets
 // `error` and returns nothing for a bad line.
 std::optional<Command> parse_line(std::string_view line, int line_no, std::string& error);
+
+// The command a `respond` line queues, parsed from its text (checked when
+// the `respond` line itself was parsed).
+std::optional<Command> responded_command(const Command& respond);
 
 // Parses a whole script; every bad line is listed, in order.
 Script parse_script(std::string_view text);

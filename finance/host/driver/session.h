@@ -8,6 +8,7 @@
 // use a scripted stand-in session; `finhost` uses the host's own.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,17 @@ class Session {
 
   // Records made since the last call, oldest first.
   virtual std::vector<RecordLine> take_records() = 0;
+
+  // Queues a step to be played while the next response window of the class
+  // is open (its opener waits meanwhile), with that window as the current
+  // one; `play` plays it and gives false when it failed. Steps queued for
+  // one class play in order when such a window opens; the window must then
+  // have been closed by them, as a person has to close it to go on.
+  virtual Outcome queue_response(const std::string& window_class, std::function<bool()> play) {
+    (void)window_class;
+    (void)play;
+    return Outcome::failure("this session has no response windows");
+  }
 };
 
 }  // namespace fin::host::driver

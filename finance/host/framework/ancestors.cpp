@@ -3,6 +3,7 @@
 
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 
@@ -139,6 +140,9 @@ int w_parent_basemessage::wf_dw_getmaxtab(DwControl& dw, int) const {
 int w_parent_basemessage::wf_set_tab(DwControl& dw, int, int, std::string_view column) {
   const dw::LayoutDef* l = dw.dw().layout();
   if (l == nullptr) return -1;
+  // As Tab does: the pending edit is accepted first; a refused one keeps
+  // the cell.
+  if (dw.accepttext() != 1) return -1;
   const int current = column.empty() ? 0 : dw.dw().taborder(column);
   std::string next;
   int best = 0;
@@ -198,11 +202,13 @@ void w_parent_search_multi::create() {
   dw_toolbar = &add<n_toolbar_object>("dw_toolbar");
   st_1 = &add<StaticText>("st_1");
   tab_1 = &add<Tab>("tab_1");
+  create_pages_before();
   uo_dw_view_gr** lists[] = {&dw_1, &dw_2, &dw_3, &dw_4};
   for (int i = 0; i < 4; ++i) {
     TabPage& page = tab_1->add_page("tabpage_" + std::to_string(i + 1), "");
     *lists[i] = &page.add<uo_dw_view_gr>("dw_" + std::to_string(i + 1));
   }
+  create_pages_after();
   gb_1 = &add<GroupBox>("gb_1");
   cb_query = &add<CommandButton>("cb_query");
 }
@@ -212,20 +218,31 @@ long long w_parent_search_multi::dw_toolbar_constructor(Event&) {
   return 0;
 }
 
-DwControl* w_parent_search_multi::page_list(int page) const {
-  TabPage* p = tab_1 != nullptr ? tab_1->page(page) : nullptr;
-  if (p == nullptr) return nullptr;
-  for (const auto& c : p->children()) {
+namespace {
+
+DwControl* first_dw(const Object& parent) {
+  for (const auto& c : parent.children()) {
     if (auto* d = dynamic_cast<DwControl*>(c.get())) return d;
+    if (DwControl* deeper = first_dw(*c)) return deeper;
   }
   return nullptr;
+}
+
+}  // namespace
+
+DwControl* w_parent_search_multi::page_list(int page) const {
+  TabPage* p = tab_1 != nullptr ? tab_1->page(page) : nullptr;
+  return p != nullptr ? first_dw(*p) : nullptr;
 }
 
 long long w_parent_search_multi::open(Event&) {
   for (DwControl* c : std::initializer_list<DwControl*>{dw_1, dw_2, dw_3, dw_4, dw_where}) {
     c->settransobject_sqlca();
   }
-  dw_cur = page_list(tab_1->selectedtab() > 0 ? tab_1->selectedtab() : 1);
+  // The selected page's list; a descendant's first page without a list
+  // leaves the window-level dw_1.
+  dw_cur = page_list(tab_1->selectedtab());
+  if (dw_cur == nullptr) dw_cur = dw_1;
   return 0;
 }
 
@@ -239,28 +256,23 @@ void w_parent_search_multi::wf_dw_modify(DwControl& dw, std::string_view caption
 }
 
 void w_parent_search_multi::ue_print(Event&) {
+  // Only the ancestor's own four pages; the windows print the pages they
+  // add themselves.
   const int page = tab_1->selectedtab();
-  if (page < 1 || page > 4 || dw_cur == nullptr) return;
+  DwControl* list = page_list(page);
+  if (list == nullptr || (list != dw_1 && list != dw_2 && list != dw_3 && list != dw_4)) return;
   TabPage* p = tab_1->page(page);
-  gfunc.pub_f_direct_preview(dw_cur->dw(), p != nullptr ? p->text : title, "", "", is_condition);
+  gfunc.pub_f_direct_preview(list->dw(), p != nullptr ? p->text : title, "", "", is_condition);
 }
 
 void w_parent_search_multi::ue_filter(Event& e) {
-  if (e.descendant_scripted() || dw_cur == nullptr || host().services == nullptr) return;
-  DwControl* target = dw_cur;
-  host().services->expression_dialog("filter", [target](const std::string& expr) {
-    if (target->dw().setfilter(expr) != 1) return -1;
-    return target->dw().filter();
-  });
+  if (e.descendant_scripted() || dw_cur == nullptr) return;
+  open_dw_dialog(runtime(), "w_public_dw_filter", *dw_cur);
 }
 
 void w_parent_search_multi::ue_sort(Event& e) {
-  if (e.descendant_scripted() || dw_cur == nullptr || host().services == nullptr) return;
-  DwControl* target = dw_cur;
-  host().services->expression_dialog("sort", [target](const std::string& expr) {
-    if (target->dw().setsort(expr) != 1) return -1;
-    return target->dw().sort();
-  });
+  if (e.descendant_scripted() || dw_cur == nullptr) return;
+  open_dw_dialog(runtime(), "w_public_dw_sort", *dw_cur);
 }
 
 long long w_parent_search_multi::dw_where_buttonclicked(Event& e) {
@@ -269,14 +281,21 @@ long long w_parent_search_multi::dw_where_buttonclicked(Event& e) {
   if (row < 1 || host().services == nullptr) return 0;
   if (button == "b_bdate" || button == "b_edate") {
     const std::string column = button.substr(2);
-    std::optional<std::string> initial;
-    if (auto t = dw_where->string_at(row, column)) initial = t->substr(0, 10);
-    std::string date = host().services->calendar(initial);
-    if (date.empty()) return 0;
-    if (column == "edate") date += " 23:59";
+    // Changing the current column accepts the text pending in the one left
+    // (the other date typed or chosen a moment ago); a refused text keeps
+    // the focus there and the calendar is not opened.
+    if (dw_where->accepttext() != 1) return 0;
     dw_where->setcolumn(column);
     dw_where->dw().setcolumn(column);
-    dw_where->edit(row, column, date);
+    // The calendar starts on the date the column holds (none for a null).
+    std::string initial;
+    if (auto t = dw_where->string_at(row, column)) initial = t->substr(0, 10);
+    std::string date = choose_date(runtime(), initial);
+    if (date.empty()) return 0;
+    if (column == "edate") date += " 23:59";
+    // The text waits as the column's pending edit, as if typed, until the
+    // form is accepted (the query accepts it before it reads the form).
+    dw_where->type(row, column, date);
     return 0;
   }
   struct Party {

@@ -109,10 +109,17 @@ class w_parent_search_multi : public Window {
 
   // Applies the page caption as the list's title text.
   void wf_dw_modify(DwControl& dw, std::string_view caption);
-  // The list on a page (1-based over all pages), nullptr when none.
+  // The list on a page (1-based over all pages, hidden ones included): the
+  // first DataWindow found on it, nullptr when none.
   DwControl* page_list(int page) const;
 
  protected:
+  // Pages a descendant places before the ancestor's four (made with
+  // tab_1->add_page inside this hook, so they come first) and after them.
+  // `selectedtab` counts every page in that order.
+  virtual void create_pages_before() {}
+  virtual void create_pages_after() {}
+
   long long open(Event&);
   long long tab_1_selectionchanged(Event& e);
   void user_hook(Event&) {}
@@ -127,7 +134,8 @@ class w_parent_search_multi : public Window {
 
 class w_parent_reponse : public Window {
  public:
-  w_parent_reponse() : Window("w_parent_reponse", WindowType::response) {}
+  explicit w_parent_reponse(std::string class_name = "w_parent_reponse")
+      : Window(std::move(class_name), WindowType::response) {}
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
   void create() override;
@@ -142,7 +150,7 @@ class w_parent_reponse : public Window {
 
 class w_main : public Window {
  public:
-  w_main() : Window("w_main") {}
+  explicit w_main(std::string class_name = "w_main") : Window(std::move(class_name)) {}
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
 

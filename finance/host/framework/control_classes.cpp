@@ -90,6 +90,9 @@ const ScriptTable& uo_dw_input_gr::table() {
 long long uo_dw_input_gr::ue_enter_tab(Event&) {
   const dw::LayoutDef* l = dw().layout();
   if (l == nullptr) return 1;
+  // As Tab does: the pending edit is accepted first; a refused one keeps
+  // the cell.
+  if (accepttext() != 1) return 1;
   const std::string current = dw().getcolumnname();
   int current_order = current.empty() ? 0 : dw().taborder(current);
   std::string next;

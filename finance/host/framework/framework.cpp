@@ -11,6 +11,7 @@
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/parent_bill.h"
 #include "finance/host/framework/test_bill.h"
+#include "finance/host/framework/test_windows.h"
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host {
@@ -31,12 +32,21 @@ void register_framework(Runtime& runtime) {
   c.add("w_report_report_new", "w_fm_print",
         [] { return std::make_unique<w_fm_print>("w_report_report_new"); });
   c.add<w_report_bill_preview>("w_report_bill_preview", "w_bill");
+  c.add<w_public_dw_filter>("w_public_dw_filter", "window");
+  c.add<w_public_dw_sort>("w_public_dw_sort", "window");
+  c.add<w_public_base_calendar>("w_public_base_calendar", "window");
+  c.add<nvo_browseforfolder>("nvo_browseforfolder", "nonvisualobject");
   c.add<w_parent_basemessage>("w_parent_basemessage", "window");
   c.add<w_parent_search_multi>("w_parent_search_multi", "window");
   c.add<w_parent_reponse>("w_parent_reponse", "window");
   c.add<w_main>("w_main", "window");
   c.add<w_system_main_frame>("w_system_main_frame", "window");
   c.add<w_host_test_bill>("w_host_test_bill", "w_parent_bill");
+  c.add<w_host_test_basemessage>("w_host_test_basemessage", "w_parent_basemessage");
+  c.add<w_host_test_search>("w_host_test_search", "w_parent_search_multi");
+  c.add<w_host_test_inquiry>("w_host_test_inquiry", "w_bill");
+  c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
+  c.add<w_host_test_main>("w_host_test_main", "w_main");
   register_host_menus(c);
   register_host_layouts();
   register_test_bill_layouts();

@@ -71,31 +71,15 @@ int messagebox(std::string_view title, std::string_view text, Icon icon, Buttons
 }
 
 std::optional<std::string> GlobalFunctions::of_get_sysvar(std::string_view key) const {
-  sql::Transaction* tx = host().sqlca;
-  if (tx == nullptr) return std::nullopt;
-  sql::Row out{sql::SqlValue()};
-  long rc = tx->select_into(
-      "select c_system_var_value from t_system_setup where lower(c_system_var_id) = lower(:key)",
-      {sql::SqlValue::text(std::string(key))}, out);
-  if (rc != 0 || out[0].is_null()) return std::nullopt;
-  return out[0].to_text();
+  if (host().services == nullptr) return std::nullopt;
+  return host().services->sysvar(key);
 }
 
 bool GlobalFunctions::of_check_grant(std::string_view bill_name, int right) const {
-  // An operator without any grant row is unrestricted; one with rows has
-  // exactly the rights listed. A failed read grants nothing.
-  sql::Transaction* tx = host().sqlca;
-  if (tx == nullptr) return false;
-  sql::ResultSet rows;
-  if (tx->query("select c_bill_name, c_right from t_system_grant where c_operation_id = :op",
-                {sql::SqlValue::text(gvar.operinfo.operid)}, rows) != 0) {
-    return false;
-  }
-  if (rows.rows.empty()) return true;
-  for (const auto& r : rows.rows) {
-    if (r[0].to_text() == bill_name && r[1].to_text() == std::to_string(right)) return true;
-  }
-  return false;
+  // One rule for every right check, kept with the services so that each
+  // answer is recorded; without services nothing is granted.
+  if (host().services == nullptr) return false;
+  return host().services->check_grant(bill_name, right);
 }
 
 dw::DateTime GlobalFunctions::pub_f_server_date() const {
@@ -150,17 +134,8 @@ int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_
 
 void GlobalBusinessRules::pub_f_oper_log(std::string_view module, std::string_view action,
                                          std::string_view bill_no) const {
-  record("oper_log", {{"module", std::string(module)},
-                      {"action", std::string(action)},
-                      {"bill_no", std::string(bill_no)}});
-  sql::Transaction* tx = host().sqlca;
-  if (tx == nullptr) return;
-  (void)tx->independent_execute(
-      "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
-      "c_oper_date) values (:m, :a, :b, :o, :d)",
-      {sql::SqlValue::text(std::string(module)), sql::SqlValue::text(std::string(action)),
-       sql::SqlValue::text(std::string(bill_no)), sql::SqlValue::text(gvar.operinfo.operid),
-       sql::SqlValue::text(gfunc.pub_f_server_date().to_string())});
+  // Written apart from the session's transaction, so a rollback keeps it.
+  if (host().services != nullptr) host().services->oper_log(module, action, bill_no);
 }
 
 sql::Transaction& sqlca() {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "finance/host/framework/layouts_inquiry.h"
+#include "finance/host/framework/layouts_lists.h"
 #include "finance/host/sql/schema.h"
 
 namespace fin::host {
@@ -401,12 +403,12 @@ void register_host_layouts() {
             .column(pay_date)
             .column(col(dw::char_col("c_branch_no", 6), s)));
   }
+  // The consignment bills' detail prints copy the result sets of their line
+  // layouts and are registered with those (register_dx_host_layouts).
   struct Print {
     const char* name;
     const char* table;
   } prints[] = {
-      {"dw_finance_dx_detail_print", "t_finance_recpay_dx_detail"},
-      {"dw_finance_dx_detail_print_v4", "t_finance_recpay_dx_detail_v4"},
       {"dw_finance_dx_master_print", "t_finance_recpay_dx_master"},
       {"dw_finance_kldx_master_print", "t_finance_recpay_kldx_master"},
       {"dw_finance_kldx_detail_print", "t_finance_recpay_kldx_detail"},
@@ -432,6 +434,9 @@ void register_host_layouts() {
   add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
                    "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
                    {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));
+
+  register_inquiry_host_layouts();
+  register_list_host_layouts();
 }
 
 }  // namespace fin::host

@@ -2,8 +2,10 @@
 #include "finance/host/framework/host_windows.h"
 
 #include <any>
+#include <functional>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
@@ -98,6 +100,125 @@ long long w_report_bill_preview::open(Event&) {
                  "", "");
   }
   return 0;
+}
+
+// ---------------------------------------------------------------- dialogs
+
+namespace {
+
+// The DataWindow control handed to a dialog; nullptr when the parameter is
+// none or no longer alive.
+DwControl* handed_dw(Runtime& rt) {
+  const std::any& parm = rt.message().powerobjectparm;
+  Object* obj = nullptr;
+  // A script hands the control under whatever class its variable has.
+  if (const auto* p = std::any_cast<DwControl*>(&parm)) {
+    obj = *p;
+  } else if (const auto* v = std::any_cast<uo_dw_view_gr*>(&parm)) {
+    obj = *v;
+  } else if (const auto* b = std::any_cast<uo_dw_6*>(&parm)) {
+    obj = *b;
+  } else if (const auto* f = std::any_cast<uo_dw_input_gr*>(&parm)) {
+    obj = *f;
+  } else if (const auto* o = std::any_cast<Object*>(&parm)) {
+    obj = *o;
+  }
+  if (obj == nullptr || !rt.isvalid(obj)) return nullptr;
+  return dynamic_cast<DwControl*>(obj);
+}
+
+// Asks the expression through the services and applies it with `set` and
+// `apply`. The engine refuses a bad expression before changing anything, so
+// a refusal leaves the control's expression and rows as they were; the user
+// is told. A cancel changes nothing.
+void run_expression_dialog(std::string_view kind, std::string_view refused_text,
+                           const DwControl& target,
+                           const std::function<int(const std::string&)>& set,
+                           const std::function<int()>& apply) {
+  if (host().services == nullptr) return;
+  // The person is shown which list the expression is for.
+  auto answer = host().services->take_pick(kind, target.dw().dataobject());
+  if (!answer) return;
+  std::string expr;
+  for (const std::string& part : *answer) expr += (expr.empty() ? "" : " ") + part;
+  if (set(expr) == 1 && apply() == 1) return;
+  messagebox(gvar.apptitle, std::string(refused_text) + expr, Icon::exclamation);
+}
+
+}  // namespace
+
+const ScriptTable& w_public_dw_filter::table() {
+  static const ScriptTable t("w_public_dw_filter", nullptr,
+                             {script("", "open", &w_public_dw_filter::open)});
+  return t;
+}
+
+long long w_public_dw_filter::open(Event&) {
+  if (DwControl* target = handed_dw(runtime())) {
+    dw::DataWindow& data = target->dw();
+    run_expression_dialog(
+        "filter", "过滤条件无效，数据未过滤：", *target,
+        [&](const std::string& e) { return data.setfilter(e); }, [&] { return data.filter(); });
+  }
+  runtime().close(*this);
+  return 0;
+}
+
+const ScriptTable& w_public_dw_sort::table() {
+  static const ScriptTable t("w_public_dw_sort", nullptr,
+                             {script("", "open", &w_public_dw_sort::open)});
+  return t;
+}
+
+long long w_public_dw_sort::open(Event&) {
+  if (DwControl* target = handed_dw(runtime())) {
+    dw::DataWindow& data = target->dw();
+    run_expression_dialog(
+        "sort", "排序条件无效，数据未排序：", *target,
+        [&](const std::string& e) { return data.setsort(e); }, [&] { return data.sort(); });
+  }
+  runtime().close(*this);
+  return 0;
+}
+
+int open_dw_dialog(Runtime& rt, std::string_view class_name, DwControl& target) {
+  OpenRequest req;
+  req.class_name = std::string(class_name);
+  req.powerobjectparm = &target;
+  req.parent = rt.find_window("w_system_main_frame");
+  req.as = OpenAs::sheet;
+  req.position = 0;
+  req.arrangement = 2;
+  bool failed = false;
+  rt.open(req, &failed);
+  return failed ? -1 : 1;
+}
+
+const ScriptTable& w_public_base_calendar::table() {
+  static const ScriptTable t("w_public_base_calendar", nullptr,
+                             {script("", "open", &w_public_base_calendar::open)});
+  return t;
+}
+
+long long w_public_base_calendar::open(Event&) {
+  const std::string initial = runtime().message().stringparm;
+  std::string date;
+  if (host().services != nullptr) {
+    date = host().services->calendar(initial.empty() ? std::nullopt
+                                                     : std::optional<std::string>(initial));
+  }
+  runtime().closewithreturn(*this, ScriptValue(date));
+  return 0;
+}
+
+std::string choose_date(Runtime& rt, std::string_view initial) {
+  Window* calendar = nullptr;
+  if (rt.openwithparm(calendar, "w_public_base_calendar", std::string(initial)) != 1) return "";
+  return gfunc.pub_f_str2str(rt.message().stringparm);
+}
+
+std::string nvo_browseforfolder::browseforfolder(Window*, std::string_view prompt) {
+  return host().services != nullptr ? host().services->browseforfolder(prompt) : std::string();
 }
 
 int open_print_window(Runtime& rt, std::string_view class_name, const rpt_s_report& report) {

@@ -1,7 +1,9 @@
 // The host's own windows and structures: the inquiry ancestor `w_bill` (also
 // the class of the print window variable), the print windows `w_fm_print`,
 // `w_report_report_new` and `w_report_bill_preview`, the filter and sort
-// dialogs, the calendar, and the drill-down to a source bill.
+// dialogs `w_public_dw_filter` and `w_public_dw_sort`, the calendar
+// `w_public_base_calendar`, the folder chooser `nvo_browseforfolder`, and the
+// drill-down to a source bill.
 //
 // A print window records its request (layout, rows shown, the structure's
 // fields, the modify text applied to a copy) through the services layer and
@@ -75,6 +77,66 @@ class w_report_bill_preview : public w_bill {
 
  private:
   long long open(Event&);
+};
+
+// The filter and sort dialogs. Opened with the DataWindow control to work on
+// as message.powerobjectparm (a pointer to the control, as DwControl*, one of
+// the control classes or Object*); `open` asks the user for the
+// expression through the services ("filter" or "sort", the current
+// expression as the prompt), applies it to that control (setfilter + filter,
+// setsort + sort) and closes the dialog. A cancel changes nothing; an
+// expression the engine refuses shows a message and leaves the control's
+// expression and rows as they were. Without a DataWindow the dialog closes
+// at once.
+class w_public_dw_filter : public Window {
+ public:
+  explicit w_public_dw_filter(std::string class_name = "w_public_dw_filter")
+      : Window(std::move(class_name)) {}
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table();
+
+ private:
+  long long open(Event&);
+};
+
+class w_public_dw_sort : public Window {
+ public:
+  explicit w_public_dw_sort(std::string class_name = "w_public_dw_sort")
+      : Window(std::move(class_name)) {}
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table();
+
+ private:
+  long long open(Event&);
+};
+
+// Opens the filter or sort dialog over `target` as a sheet of the frame
+// (position 0, arrangement 2). 1, or -1 when it could not be opened.
+int open_dw_dialog(Runtime& rt, std::string_view class_name, DwControl& target);
+
+// The calendar, a response window: opened with a date "yyyy-mm-dd" (or "")
+// as its text parameter, it asks the services' calendar and answers the
+// chosen date through message.stringparm, "" when cancelled.
+class w_public_base_calendar : public Window {
+ public:
+  w_public_base_calendar() : Window("w_public_base_calendar", WindowType::response) {}
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table();
+
+ private:
+  long long open(Event&);
+};
+
+// Opens the calendar with `initial` and returns its answer ("" when
+// cancelled or when the calendar could not be opened).
+std::string choose_date(Runtime& rt, std::string_view initial);
+
+// The folder chooser: `browseforfolder(owner, prompt)` returns the folder
+// the user chose, "" when cancelled (or without services).
+class nvo_browseforfolder : public Object {
+ public:
+  nvo_browseforfolder() : Object("nvo_browseforfolder", "") {}
+  std::string browseforfolder(Window* owner, std::string_view prompt);
 };
 
 // Opens a print window (w_fm_print or w_report_report_new) as a sheet with

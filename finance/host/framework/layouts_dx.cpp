@@ -26,8 +26,8 @@ void print_of(const char* lines, const char* print) {
 
 void register_dx_host_layouts() {
   print_of("dw_finance_dx_detail", "dw_finance_dx_detail_print");
-  print_of("dw_finance_dx_detail_v6", "dw_finance_dx_detail_v6_print");
-  print_of("dw_finance_dx_detail_v4", "dw_finance_dx_detail_v4_print");
+  print_of("dw_finance_dx_detail_v6", "dw_finance_dx_detail_print_v6");
+  print_of("dw_finance_dx_detail_v4", "dw_finance_dx_detail_print_v4");
 }
 
 }  // namespace fin::host

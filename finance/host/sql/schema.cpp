@@ -261,7 +261,8 @@ std::vector<TableDef> standard_tables() {
   t.push_back(table("t_finance_recpay_seq", H,
                     "c_seq_id identity; c_receipt_no char(14); c_supplierclient_no char(8); "
                     "c_branch_no char(6); c_pay_type int; c_sale_way char(1); c_acc_date "
-                    "datetime; c_should_sum, c_should_sum2, c_already_sum, c_already_sum2 dec(4)",
+                    "datetime; c_should_sum, c_should_sum2, c_already_sum, c_already_sum2 dec(4); "
+                    "c_order_man char(6)",
                     "c_seq_id", {{"c_receipt_no"}, {"c_supplierclient_no"}}));
   t.push_back(table("t_finance_internal_seq", H,
                     "c_seq_id identity; c_receipt_no char(14); c_supplierclient_no char(8); "
@@ -359,7 +360,7 @@ std::vector<TableDef> standard_tables() {
                     "char(14); c_operation_id char(6); c_oper_date datetime",
                     "c_seq_id"));
   t.push_back(
-      table("t_system_sheetno", H, "c_code char(2); c_date char(6); c_seq int", "c_code, c_date"));
+      table("t_system_sheetno", H, "c_code char(4); c_date char(6); c_seq int", "c_code, c_date"));
   t.push_back(table("t_system_grant", H,
                     "c_operation_id char(6); c_bill_name varchar(40); c_right char(10)",
                     "c_operation_id, c_bill_name"));

@@ -519,6 +519,10 @@ int Services::sort_dialog(dw::DataWindow& data) {
   });
 }
 
+void Services::run_modal(Window& window) {
+  if (modal_driver) modal_driver(window);
+}
+
 std::string Services::popup_menu(const Menu& menu, long x, long y) {
   std::optional<std::vector<std::string>> answer;
   if (!m_picks.empty()) {

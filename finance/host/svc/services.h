@@ -224,6 +224,11 @@ class Services : public UiHost {
   // Popup answers: an item path or caption, then key names held down at the
   // moment the menu closes.
   std::string popup_menu(const Menu& menu, long x, long y) override;
+  // A response window is open: the person's actions on it come from the
+  // driver, when one is installed; else nobody acts and it closes as
+  // cancelled.
+  void run_modal(Window& window) override;
+  std::function<void(Window&)> modal_driver;
 
  private:
   using Answer = std::variant<int, std::string>;

@@ -60,6 +60,22 @@ ScriptEntry script(std::string control, std::string event, R (C::*fn)(Event&),
   return ScriptEntry{std::move(control), std::move(event), std::move(h), mode};
 }
 
+// An entry for a window function without arguments that the class offers to
+// callers by name (a dynamic call), dispatched like an event of the class.
+template <class C, class R>
+ScriptEntry function(std::string name, R (C::*fn)()) {
+  ScriptHandler h = [fn](Object& self, Event&) -> EventResult {
+    C& obj = static_cast<C&>(self);
+    if constexpr (std::is_void_v<R>) {
+      (obj.*fn)();
+      return std::nullopt;
+    } else {
+      return EventResult((obj.*fn)());
+    }
+  };
+  return ScriptEntry{std::string(), std::move(name), std::move(h), ScriptMode::replace};
+}
+
 class ScriptTable {
  public:
   // REQUIRES: `ancestor` outlives this table (tables are function statics).

@@ -1,6 +1,8 @@
 // The consignment settlement windows' shared scripts; see consignment_bill.h.
 #include "finance/settlement/consignment/consignment_bill.h"
 
+#include <utility>
+
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
@@ -205,6 +207,7 @@ std::string ConsignmentBill::wf_textset(std::string_view as_type,
 int ConsignmentBill::wf_atuoset_paydate(std::string_view as_supcust, long ai_row,
                                         const std::optional<std::string>& as_data) {
   if (!counterpart(as_supcust)) return 1;
+  if (std::exchange(m_keep_cutoff, false)) return 1;
   auto& master = dw_1();
   if (host::pos(Value(master.describe("datawindow.objects")), Value("c_end_date")).as_int64() <=
       0) {
@@ -244,13 +247,20 @@ EventResult ConsignmentBill::dw_1_buttonclicking(Event& e) {
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
   // The code before the pick goes back when the picked supplier is refused.
   const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
+  const std::size_t posted = runtime().posted_count();
   wf_botton_select(name, row, "", "", "", "", "", "", "");
+  // The host follows a pick with the cut-off date of the code that stands
+  // once the click has ended.
+  const bool cutoff_follows = runtime().posted_count() > posted;
   const std::optional<std::string> picked = master.string_at(row, "c_supplier_no");
   if (!picked || picked->empty()) return 1;
   EventArgs args{static_cast<long long>(row), DwoRef{name}, host::ScriptValue(*picked)};
   const EventResult verdict = master.trigger_event_ref("itemchanged", args);
   if (verdict && (*verdict == 1 || *verdict == 2)) {
     master.setitem(row, "c_supplier_no", item_of(before));
+    // A refused pick changes nothing: the cut-off date stays as it stands,
+    // also when the user set it by hand.
+    m_keep_cutoff = cutoff_follows;
   }
   return 1;
 }

@@ -112,6 +112,9 @@ class ConsignmentBill : public BillAncestor {
   DwControl* m_dw_print = nullptr;
   host::CommandButton* m_cb_1 = nullptr;
   host::CommandButton* m_cb_2 = nullptr;
+  // Set by a refused pick: the host's cut-off call that follows the pick
+  // leaves the date alone.
+  bool m_keep_cutoff = false;
 };
 
 // Registers the host framework (when not done yet), then both consignment

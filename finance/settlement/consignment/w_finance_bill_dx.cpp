@@ -47,6 +47,7 @@ const ScriptTable& w_finance_bill_dx::table() {
           host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
           host::script("", "ue_generate", &W::ue_generate),
           host::script("", "ue_compute", &W::ue_compute),
+          host::function("wf_select_ac_data", &W::wf_select_ac_data),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
           host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
           host::script("dw_2", "doubleclicked", &W::dw_2_doubleclicked),
@@ -302,6 +303,10 @@ int w_finance_bill_dx::wf_get_recpay_data() {
   wf_set_amount();
   redraw_on();
   return 1;
+}
+
+void w_finance_bill_dx::wf_select_ac_data() {
+  select_ac_data(*this, SalesQuantity::without_returns);
 }
 
 }  // namespace fin::settlement

@@ -23,6 +23,11 @@ class w_finance_bill_dx : public ConsignmentBill {
   // 1 built, -1 refused or failed (the reason has been shown).
   int wf_get_recpay_data() override;
 
+  // Lines from the supplier's daily sales of consignment items in the bill's
+  // period (sold and front-desk quantities), with the header totals. Offered
+  // to callers; no event of the window runs it.
+  void wf_select_ac_data();
+
  private:
   EventResult open(Event& e);
   EventResult ue_new(Event& e);

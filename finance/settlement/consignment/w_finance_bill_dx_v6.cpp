@@ -140,11 +140,11 @@ int w_finance_bill_dx_v6::wf_dwini() {
     dw_1().modify(std::string(column) + ".initial='" + today + "'");
   }
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
-  return 1;
+  return ConsignmentBill::wf_dwini();
 }
 
 std::string w_finance_bill_dx_v6::detail_print_layout() const {
-  return ib_dx_mode ? "dw_finance_dx_detail_v6_print" : "dw_finance_dx_detail_v4_print";
+  return ib_dx_mode ? "dw_finance_dx_detail_print_v6" : "dw_finance_dx_detail_print_v4";
 }
 
 // ---------------------------------------------------------------- frame

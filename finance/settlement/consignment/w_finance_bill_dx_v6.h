@@ -23,8 +23,9 @@ class w_finance_bill_dx_v6 : public ConsignmentBill {
 
   void create() override;
 
-  // Chooses the mode and sets up the header and lines. 1.
-  int wf_dwini();
+  // Chooses the mode and sets up the header and lines, then runs the
+  // ancestor's set-up and returns its result.
+  int wf_dwini() override;
   // Batch mode: lines from the open out-batches of the period. 1 when lines
   // were made, -1 refused or failed (the reason has been shown).
   int wf_get_recpay_data() override;

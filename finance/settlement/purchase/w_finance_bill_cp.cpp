@@ -72,6 +72,8 @@ const ScriptTable& w_finance_bill_cp::table() {
           host::script("", "ue_deletesheet", &W::ue_deletesheet),
           host::script("", "ue_printdetail", &W::ue_printdetail),
           host::script("", "ue_showdetail", &W::ue_showdetail),
+          host::function("wf_select_ac_data", &W::wf_select_ac_data),
+          host::function("wf_recompute_amt", &W::wf_recompute_amt),
           host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
           host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),

@@ -7,6 +7,7 @@
 
 #include "finance/host/driver/host_session.h"
 #include "finance/host/svc/services.h"
+#include "finance/host/ui/object.h"
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host::driver {
@@ -246,6 +247,52 @@ TEST_F(LiveSessionTest, FailedSaveShowsTheFailingStatementAndTheRollback) {
       "select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'S001'");
   ASSERT_TRUE(n.value.has_value()) << n.error;
   EXPECT_EQ(*n.value, "0");
+}
+
+TEST_F(LiveSessionTest, RespondPlaysStepsWhileTheResponseWindowIsOpen) {
+  std::vector<std::string> played;
+  auto queue = [&](const std::string& cls, const std::string& line) {
+    std::string error;
+    std::optional<Command> cmd = parse_line(line, 1, error);
+    EXPECT_TRUE(cmd.has_value()) << error;
+    return session.queue_response(cls, [this, &played, step = *cmd] {
+      played.push_back(step.source);
+      Window* w = session.current_window();
+      if (w == nullptr || w->class_name() != "w_host_test_reponse") return false;
+      return session.perform(step).ok;
+    });
+  };
+  // The exit button closes the window while its opener waits.
+  ASSERT_TRUE(queue("W_HOST_TEST_REPONSE", "click cb_exit").ok);
+  Outcome opened = play("open w_host_test_reponse");
+  EXPECT_TRUE(opened.ok) << opened.error;
+  EXPECT_EQ(played, std::vector<std::string>{"click cb_exit"});
+  EXPECT_EQ(session.runtime().find_window("w_host_test_reponse"), nullptr);
+
+  // Steps that leave it open fail the action that opened it.
+  ASSERT_TRUE(queue("w_host_test_reponse", "resize 400 300").ok);
+  opened = play("open w_host_test_reponse");
+  EXPECT_FALSE(opened.ok);
+  EXPECT_NE(opened.error.find("still open"), std::string::npos) << opened.error;
+  // Nothing queued: it closes as cancelled, as before.
+  EXPECT_TRUE(play("open w_host_test_reponse").ok);
+  EXPECT_EQ(session.runtime().find_window("w_host_test_reponse"), nullptr);
+
+  Outcome unknown = session.queue_response("w_no_such", [] { return true; });
+  EXPECT_FALSE(unknown.ok);
+  EXPECT_NE(unknown.error.find("no window class w_no_such"), std::string::npos);
+}
+
+TEST_F(LiveSessionTest, EnterMovesThroughTheQueryForm) {
+  ASSERT_TRUE(play("open w_host_test_search").ok);
+  Outcome typed = play("edit dw_where 1 bdate 2009-10-01");
+  ASSERT_TRUE(typed.ok) << typed.error;
+  ASSERT_TRUE(play("enter dw_where").ok);
+  Command current{CommandKind::expect_current, 1, "", {{"dw_where"}, {"1"}, {"edate"}}};
+  Read<CellValue> at = session.inspect(current);
+  ASSERT_TRUE(at.value.has_value()) << at.error;
+  EXPECT_EQ(**at.value, "1 edate");
+  EXPECT_FALSE(play("enter st_changes").ok);
 }
 
 }  // namespace

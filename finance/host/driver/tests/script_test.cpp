@@ -58,6 +58,13 @@ TEST(ScriptParse, GoodLines) {
        CommandKind::expect_message,
        {"保存失败！\n\n错误信息：x"}},
       {"expect-no-message", CommandKind::expect_no_message, {}},
+      {"enter dw_where", CommandKind::enter, {"dw_where"}},
+      {"respond w_calendar  click  cb_exit  # a comment",
+       CommandKind::respond,
+       {"w_calendar", "click  cb_exit"}},
+      {"respond w_x expect-message \"a b\"",
+       CommandKind::respond,
+       {"w_x", "expect-message \"a b\""}},
       {"expect-toolbar 审核 disabled", CommandKind::expect_toolbar, {"审核", "disabled"}},
       {"sql update t set a = 'x # y' where b = \"c\"  # trailing",
        CommandKind::sql,
@@ -154,12 +161,28 @@ TEST(ScriptParse, BadLinesSayWhy) {
       {"expect-status dw_2 0 new", "row must be a number from 1"},
       {"screen 800", "usage: screen WIDTH HEIGHT"},
       {"refuse-registry", "usage: refuse-registry KEY [VALUENAME]"},
+      {"enter", "usage: enter DW"},
+      {"respond w_x", "usage: respond CLASS COMMAND..."},
+      {"respond w_x clik cb_exit", "respond: unknown command \"clik\""},
+      {"respond w_x edit dw_1 0 c 1", "respond: row must be a number from 1"},
+      {"respond w_x respond w_y close", "cannot queue another respond"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(parse_line(c.line, 1, error).has_value()) << c.line;
     EXPECT_NE(error.find(c.message_part), std::string::npos) << c.line << " gave: " << error;
   }
+}
+
+TEST(ScriptParse, RespondKeepsItsCommandForLater) {
+  std::string error;
+  std::optional<Command> respond = parse_line("respond w_x edit dw_1 2 c_memo \"x y\"", 7, error);
+  ASSERT_TRUE(respond.has_value()) << error;
+  std::optional<Command> queued = responded_command(*respond);
+  ASSERT_TRUE(queued.has_value());
+  EXPECT_EQ(queued->kind, CommandKind::edit);
+  EXPECT_EQ(queued->line, 7);
+  EXPECT_EQ(queued->arg(3), "x y");
 }
 
 TEST(ScriptParse, WholeScriptListsEveryBadLineAndKeepsLineNumbers) {

@@ -82,6 +82,8 @@ TEST_F(AncestorsTest, SearchMultiFollowsThePageAndAnswersTheQueryFormButtons) {
   ASSERT_EQ(w->dw_where->dw().rowcount(), 1);
   services->queue_pick({"2009-10-01"});
   w->dw_where->click_button(1, "b_edate");
+  EXPECT_EQ(w->dw_where->gettext(), "2009-10-01 23:59");  // waits as the pending edit
+  ASSERT_EQ(w->dw_where->accepttext(), 1);
   EXPECT_EQ(w->dw_where->text_at(1, "edate"), "2009-10-01 23:59:00");
   services->queue_pick({"S002"});
   w->dw_where->click_button(1, "b_c_supplier_no");
@@ -98,6 +100,190 @@ TEST_F(AncestorsTest, SearchMultiFollowsThePageAndAnswersTheQueryFormButtons) {
   ASSERT_FALSE(services->print_requests().empty());
   EXPECT_EQ(services->print_requests().back().layout, "dw_base_branch_ds_message");
   EXPECT_EQ(services->print_requests().back().rows.size(), 1u);
+}
+
+// An inquiry that adds a page before the ancestor's four and two after, one
+// of them holding its list inside a user object.
+class w_test_pages : public w_parent_search_multi {
+ public:
+  w_test_pages() : w_parent_search_multi("w_test_pages") {}
+  uo_dw_view_gr* dw_0 = nullptr;
+  uo_dw_view_gr* dw_5 = nullptr;
+  uo_dw_view_gr* dw_6 = nullptr;
+
+ protected:
+  void create_pages_before() override {
+    dw_0 = &tab_1->add_page("tabpage_0", "前").add<uo_dw_view_gr>("dw_0");
+  }
+  void create_pages_after() override {
+    dw_5 = &tab_1->add_page("tabpage_5", "后").add<uo_dw_view_gr>("dw_5");
+    TabPage& six = tab_1->add_page("tabpage_6", "后二");
+    dw_6 = &six.add<UserObject>("uo_6", "userobject").add<uo_dw_view_gr>("dw_6");
+  }
+};
+
+TEST_F(AncestorsTest, SearchMultiTakesDescendantPagesBeforeAndAfterItsFour) {
+  rt.classes().add<w_test_pages>("w_test_pages", "w_parent_search_multi");
+  auto* w = open<w_test_pages>("w_test_pages");
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> names;
+  for (TabPage* p : w->tab_1->pages()) names.push_back(p->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"tabpage_0", "tabpage_1", "tabpage_2", "tabpage_3",
+                                             "tabpage_4", "tabpage_5", "tabpage_6"}));
+  EXPECT_EQ(w->dw_1->path(), "tab_1.tabpage_1.dw_1");
+  EXPECT_EQ(w->dw_cur, w->dw_0);  // the selected page is the first one
+  // Every list binds itself, the added ones included.
+  for (DwControl* d : {static_cast<DwControl*>(w->dw_0), static_cast<DwControl*>(w->dw_5),
+                       static_cast<DwControl*>(w->dw_6)}) {
+    EXPECT_NE(d->dw().transobject(), nullptr) << d->name();
+  }
+  struct Case {
+    int page;
+    DwControl* list;
+  } cases[] = {{2, w->dw_1}, {6, w->dw_5}, {7, w->dw_6}, {1, w->dw_0}, {5, w->dw_4}};
+  for (const auto& c : cases) {
+    w->tab_1->selecttab(c.page);
+    EXPECT_EQ(w->dw_cur, c.list) << c.page;
+  }
+  // The ancestor prints its own four pages only; the windows print theirs.
+  for (int page : {1, 6, 7}) {
+    w->tab_1->selecttab(page);
+    w->trigger_event("ue_print");
+  }
+  EXPECT_TRUE(services->print_requests().empty());
+  w->tab_1->selecttab(2);
+  w->trigger_event("ue_print");
+  EXPECT_EQ(services->print_requests().size(), 1u);
+}
+
+TEST_F(AncestorsTest, FilterAndSortDialogsWorkOnTheHandedListAndRefuseBadExpressions) {
+  auto* w = open<w_parent_search_multi>("w_parent_search_multi");
+  w->dw_1->set_dataobject("dw_base_supplier_ds_message");
+  w->dw_1->settransobject_sqlca();
+  ASSERT_EQ(w->dw_1->dw().retrieve(), 2);
+
+  services->queue_pick({"c_supplierclient_no = 'S002'"});
+  w->trigger_event("ue_filter");
+  ASSERT_EQ(w->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplierclient_no"), "S002");
+  EXPECT_EQ(rt.find_window("w_public_dw_filter"), nullptr);  // the dialog has closed
+  EXPECT_EQ(messages(), 0u);
+
+  struct Case {
+    const char* event;
+    std::vector<std::string> answer;
+    long rows;
+    const char* first;
+    const char* message;
+  } cases[] = {
+      {"ue_filter", {"cancel"}, 1, "S002", ""},
+      {"ue_filter",
+       {"no_such_column = 1"},
+       1,
+       "S002",
+       "过滤条件无效，数据未过滤：no_such_column = 1"},
+      {"ue_filter", {""}, 2, "S001", ""},  // an empty expression shows every row
+      {"ue_sort", {"c_supplierclient_no", "D"}, 2, "S002", ""},
+      {"ue_sort", {"c_nothing A"}, 2, "S002", "排序条件无效，数据未排序：c_nothing A"},
+      {"ue_sort", {"cancel"}, 2, "S002", ""},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = messages();
+    services->queue_pick(c.answer);
+    w->trigger_event(c.event);
+    EXPECT_EQ(w->dw_1->dw().rowcount(), c.rows) << c.event << " " << c.answer[0];
+    EXPECT_EQ(w->dw_1->text_at(1, "c_supplierclient_no"), c.first) << c.answer[0];
+    if (*c.message != '\0') {
+      EXPECT_EQ(last_message(), c.message);
+    } else {
+      EXPECT_EQ(messages(), before) << c.answer[0];
+    }
+  }
+  // A script may hand the control under its own class.
+  OpenRequest by_class;
+  by_class.class_name = "w_public_dw_filter";
+  by_class.powerobjectparm = w->dw_1;  // uo_dw_view_gr*
+  services->queue_pick({"c_supplierclient_no = 'S001'"});
+  rt.open(by_class);
+  ASSERT_EQ(w->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplierclient_no"), "S001");
+  // A dialog opened without a DataWindow closes and changes nothing.
+  Window* none = nullptr;
+  EXPECT_EQ(rt.openwithparm(none, "w_public_dw_filter", ""), 1);
+  EXPECT_EQ(rt.find_window("w_public_dw_filter"), nullptr);
+}
+
+TEST_F(AncestorsTest, CalendarAnswersTheDateAndTheQueryFormKeepsTimesOfDay) {
+  // The calendar on its own: the answer, or "" when cancelled.
+  services->queue_pick({"2009-10-22"});
+  EXPECT_EQ(choose_date(rt, "2009-09-22"), "2009-10-22");
+  EXPECT_EQ(rt.message().stringparm, "2009-10-22");
+  EXPECT_EQ(rt.transcript().last("pick")->field("prompt"), "2009-09-22");
+  services->queue_pick({"cancel"});
+  EXPECT_EQ(choose_date(rt, ""), "");
+  services->queue_pick({"not a date"});
+  EXPECT_EQ(choose_date(rt, ""), "");
+
+  auto* w = open<w_parent_search_multi>("w_parent_search_multi");
+  w->dw_where->set_dataobject("dw_public_search_cond_fm2");
+  ASSERT_EQ(w->dw_where->dw().rowcount(), 1);
+  // The start date gets no time; an empty column hands the calendar no date.
+  services->queue_pick({"2009-10-01"});
+  w->dw_where->click_button(1, "b_bdate");
+  EXPECT_EQ(rt.transcript().last("pick")->field("prompt"), "");
+  EXPECT_EQ(w->dw_where->getcolumnname(), "bdate");
+  ASSERT_EQ(w->dw_where->accepttext(), 1);
+  EXPECT_EQ(w->dw_where->text_at(1, "bdate"), "2009-10-01 00:00:00");
+  // A cancelled calendar leaves the column alone.
+  services->queue_pick({"cancel"});
+  w->dw_where->click_button(1, "b_bdate");
+  ASSERT_EQ(w->dw_where->accepttext(), 1);
+  EXPECT_EQ(w->dw_where->text_at(1, "bdate"), "2009-10-01 00:00:00");
+  // Row 0 (a click outside the rows) asks nothing.
+  const std::size_t picks = rt.transcript().of_kind("pick").size();
+  w->dw_where->click_button(0, "b_bdate");
+  EXPECT_EQ(rt.transcript().of_kind("pick").size(), picks);
+
+  // The period end: the time the button appends is kept, and a date typed
+  // over a stored end keeps its time of day.
+  w->dw_where->dw().setitem(1, "edate", Value(*parse_datetime("2009-10-05 23:59:59.900")));
+  services->queue_pick({"2009-10-22"});
+  w->dw_where->click_button(1, "b_edate");
+  EXPECT_EQ(rt.transcript().last("pick")->field("prompt"), "2009-10-05");
+  ASSERT_EQ(w->dw_where->accepttext(), 1);
+  EXPECT_EQ(w->dw_where->text_at(1, "edate"), "2009-10-22 23:59:00");
+  w->dw_where->dw().setitem(1, "edate", Value(*parse_datetime("2009-10-05 23:59:59.900")));
+  w->dw_where->edit(1, "edate", "2009-10-30");
+  const Value end = w->dw_where->dw().getitemdatetime(1, "edate");
+  EXPECT_EQ(end.as_datetime().to_string(), "2009-10-30 23:59:59");
+  EXPECT_EQ(end.as_datetime().time().microsecond(), 900000);
+}
+
+TEST_F(AncestorsTest, EnterMovesOnAfterAcceptingTheTypedText) {
+  auto* w = open<w_parent_search_multi>("w_parent_search_multi");
+  w->dw_where->set_dataobject("dw_public_search_cond_fm2");
+  w->dw_where->type(1, "bdate", "2009-10-01");
+  w->dw_where->trigger_event("ue_enter_tab");
+  EXPECT_EQ(w->dw_where->getcolumnname(), "edate");
+  EXPECT_FALSE(w->dw_where->has_pending_edit());
+  EXPECT_EQ(w->dw_where->text_at(1, "bdate"), "2009-10-01 00:00:00");
+  EXPECT_EQ(w->dw_where->text_at(1, "edate"), "");
+  // A text the column refuses keeps the cell.
+  w->dw_where->type(1, "edate", "not a date");
+  w->dw_where->trigger_event("ue_enter_tab");
+  EXPECT_EQ(w->dw_where->getcolumnname(), "edate");
+}
+
+TEST_F(AncestorsTest, FolderChooserAnswersThroughTheServices) {
+  auto made = rt.create_object("nvo_browseforfolder");
+  auto* chooser = dynamic_cast<nvo_browseforfolder*>(made.get());
+  ASSERT_NE(chooser, nullptr);
+  services->app_dir = "/app";
+  services->queue_pick({"/data/export"});
+  EXPECT_EQ(chooser->browseforfolder(nullptr, "请选择目录"), "/data/export");
+  EXPECT_EQ(rt.transcript().last("pick")->field("prompt"), "请选择目录");
+  services->queue_pick({"cancel"});
+  EXPECT_EQ(chooser->browseforfolder(nullptr, "请选择目录"), "");
 }
 
 TEST_F(AncestorsTest, ViewGridSortsByHeaderAndTogglesTheDirection) {

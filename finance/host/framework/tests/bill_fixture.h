@@ -41,6 +41,9 @@ class SessionTest : public ::testing::Test {
         "c_branch_tel) values ('01', '总店', '中山路2号', '', '5550000')");
     exec(
         "insert into t_base_pay_message (c_pay_way, c_pay_name, rate) values ('RMB', '人民币', 1)");
+    exec(
+        "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values ('0001', "
+        "'测试单据', '2')");
     ASSERT_EQ(tx.commit(), 0);
     tx.set_server_clock([] { return std::string("2024-05-06 10:00:00"); });
 
@@ -52,6 +55,9 @@ class SessionTest : public ::testing::Test {
     register_framework(rt);
     services = std::make_unique<svc::Services>(rt);
     services->client_clock().set(DateTime(*Date::from_ymd(2024, 5, 6), *Time::from_hms(10, 0, 0)));
+    services->set_transaction(&tx);  // its server clock now stands behind host_now()
+    services->server_clock().set(DateTime(*Date::from_ymd(2024, 5, 6), *Time::from_hms(10, 0, 0)));
+    services->operator_id = gvar.operinfo.operid;
     bind_session(rt, services.get(), &tx);
   }
 

@@ -231,6 +231,7 @@ TEST_F(ParentBillTest, ApprovalGuards) {
 }
 
 TEST_F(ParentBillTest, RightCheckAnswersFalseForAnOperatorWithoutTheRight) {
+  exec("delete from t_system_grant");
   exec(
       "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values ('0001', '别的', "
       "2)");
@@ -241,6 +242,13 @@ TEST_F(ParentBillTest, RightCheckAnswersFalseForAnOperatorWithoutTheRight) {
   EXPECT_EQ(messages(), before);  // no confirmation asked
   EXPECT_FALSE(gfunc.of_check_grant("测试单据", 2));
   EXPECT_TRUE(gfunc.of_check_grant("别的", 2));
+  // A right stored with padding, or granted for every bill, still counts.
+  exec(
+      "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values ('0001', 'ALL', "
+      "' 2 ')");
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_TRUE(gfunc.of_check_grant("测试单据", 2));
+  EXPECT_FALSE(gfunc.of_check_grant("测试单据", 1));
 }
 
 TEST_F(ParentBillTest, NewBillQuestionAndCloseQuestionFollowTheSaveItem) {

@@ -12,7 +12,7 @@ TEST(SchemaRegistryTest, GeneratesTheDdlOfEachKindOfTable) {
   ASSERT_NE(sheetno, nullptr);
   EXPECT_EQ(SchemaRegistry::ddl(*sheetno),
             std::vector<std::string>{
-                "CREATE TABLE IF NOT EXISTS t_system_sheetno (c_code CHAR(2) COLLATE HOSTTEXT NOT "
+                "CREATE TABLE IF NOT EXISTS t_system_sheetno (c_code CHAR(4) COLLATE HOSTTEXT NOT "
                 "NULL, c_date CHAR(6) COLLATE HOSTTEXT NOT NULL, c_seq INTEGER, PRIMARY KEY "
                 "(c_code, c_date))"});
   const TableDef* log = reg.find("t_system_oper_log");

@@ -229,13 +229,21 @@ TEST_F(ConsignmentBillTest, SaveCopiesTheLineTotalsAndApprovalStampsTheBill) {
 }
 
 TEST_F(ConsignmentBillTest, YesToTheNewBillQuestionSavesTheTotalsToo) {
-  w_finance_bill_dx& w = bill_for("D004");
-  w.trigger_event("ue_generate");
-  services().queue_answer("yes");
-  w.trigger_event("ue_new");
-  EXPECT_EQ(query("select c_sub_sum from t_finance_recpay_dx_master where c_supplier_no = 'D004'"),
-            "15");
-  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
+  // Both windows save what their ue_save would.
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "w_finance_bill_dx_v6" : "w_finance_bill_dx");
+    sql("delete from t_finance_recpay_dx_master where c_supplier_no = 'D004'");
+    ConsignmentBill& w = later ? static_cast<ConsignmentBill&>(open_v6()) : bill_for("D004");
+    if (later) w.dw_1().edit(1, "c_supplier_no", "D004");
+    w.trigger_event("ue_generate");
+    services().queue_answer("yes");
+    w.trigger_event("ue_new");
+    EXPECT_EQ(
+        query("select c_sub_sum from t_finance_recpay_dx_master where c_supplier_no = 'D004'"),
+        "15");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "null");
+    m_rt->close(w);
+  }
 }
 
 TEST_F(ConsignmentBillTest, RefusedPickNeverStaysInTheHeader) {
@@ -253,6 +261,27 @@ TEST_F(ConsignmentBillTest, RefusedPickNeverStaysInTheHeader) {
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "D002");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_end_date"), "2026-12-24 00:00:00");
+}
+
+TEST_F(ConsignmentBillTest, RefusedPickLeavesACutOffDateSetByHand) {
+  // Both windows share the picker.
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "w_finance_bill_dx_v6" : "w_finance_bill_dx");
+    ConsignmentBill& w = later ? static_cast<ConsignmentBill&>(open_v6()) : open_dx();
+    w.dw_1().edit(1, "c_supplier_no", "D002");
+    w.dw_1().edit(1, "c_end_date", "2026-12-20");
+    messages();
+    services().queue_pick({"D005"});
+    w.dw_1().click_button(1, "cb_c_supplier_no");
+    EXPECT_EQ(messages(), Strings{"当前供应商的所以业务已被冻结!"});
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "D002");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_end_date"), "2026-12-20 00:00:00");
+    // An accepted pick still takes the terms of the picked supplier.
+    services().queue_pick({"D004"});
+    w.dw_1().click_button(1, "cb_c_supplier_no");
+    EXPECT_EQ(cell(w.dw_1(), 1, "c_end_date"), "2026-12-14 00:00:00");
+    m_rt->close(w);
+  }
 }
 
 TEST_F(ConsignmentBillTest, StocktakingButtonKeepsOnlyPdBatches) {
@@ -274,6 +303,38 @@ TEST_F(ConsignmentBillTest, DoubleClickOpensTheBatchSourceDocument) {
   for (std::size_t k = before; k < all.size(); ++k) opened += all[k].text() + "\n";
   EXPECT_NE(opened.find("w_stock_bill_pd"), std::string::npos) << opened;
   EXPECT_NE(opened.find("PD010000009002/PD"), std::string::npos) << opened;
+}
+
+TEST_F(ConsignmentBillTest, DailySalesLinesCountSoldAndFrontDeskQuantities) {
+  // One day of an item: sold 2, front desk 3, returned 1, at 10 a piece;
+  // the consignment copy leaves the returns out.
+  ASSERT_EQ(m_tx.execute("insert into t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, "
+                         "c_so_qty, c_pos_qty, ri_qty, c_supplier_c_in_price, c_main_sup, "
+                         "item_c_supplier_tag) values ('690000000001', '2026-10-05 00:00:00', "
+                         "'01', 2, 3, 1, 10, 'D001', 'B')"),
+            0)
+      << m_tx.sqlerrtext();
+  m_tx.commit();
+  w_finance_bill_dx& w = bill_for("D001");
+  auto& master = w.dw_1();
+  master.setitem(1, "c_start_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-01")));
+  master.setitem(1, "c_end_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-31")));
+  w.wf_select_ac_data();
+  EXPECT_EQ(messages(), Strings{"账款生成完毕!"});
+  ASSERT_EQ(w.dw_2().dw().rowcount(), 1);
+  EXPECT_EQ(cell(w.dw_2(), 1, "c_ac_qty"), "5");
+  EXPECT_EQ(cell(w.dw_2(), 1, "c_ac_price"), "10");
+  EXPECT_EQ(cell(w.dw_2(), 1, "c_operation_date"), "2026-10-05 00:00:00");
+  // The line layout has no total: the header takes the lines' own sum.
+  EXPECT_EQ(cell(master, 1, "c_sum_amount"), "50");
+  EXPECT_EQ(cell(master, 1, "c_sub_sum"), "50");
+
+  // An approved bill is left alone, silently.
+  master.setitem(1, "c_approve_tag", host::dw::Item("1"));
+  w.dw_2().dw().reset();
+  w.wf_select_ac_data();
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(w.dw_2().dw().rowcount(), 0);
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ TEST_F(PurchaseReads, DailySalesLinesAndTheirFailure) {
   EXPECT_THAT(messages(), ElementsAre("账款生成完毕!"));
   EXPECT_EQ(w.dw_2().dw().rowcount(), 3);
   EXPECT_EQ(cell(w.dw_2(), 1, "c_branch_no"), "01");
+  // Three days of 2 + 3 + 1 pieces at 10; the line layout has no total, so
+  // the header takes the lines' own sum.
+  EXPECT_EQ(cell(master, 1, "c_sum_amount"), "180");
+  EXPECT_EQ(cell(master, 1, "c_withtax_sum"), "180");
+  EXPECT_EQ(cell(master, 1, "c_get_sum"), "0");
 
   master.setitem(1, "c_end_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-31")));
   master.setitem(1, "c_start_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-01")));

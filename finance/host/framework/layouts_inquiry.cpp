@@ -1,0 +1,453 @@
+// The inquiries' result lists; see layouts_inquiry.h.
+//
+// Payables and receivables share the ledger t_finance_recpay_seq; an item
+// belongs to the payables when its partner is a supplier (tag "S") and to
+// the receivables when it is a customer (tag "C"). Internal accounts live in
+// t_finance_internal_seq, the partner code being a branch. Settled amounts
+// come from the approved settlement bills' allocation lines
+// (t_finance_recpay_detail) under their masters: purchase settlements for
+// suppliers, receipt masters of kind "RP" for customers and "ZP" for
+// branches.
+#include "finance/host/framework/layouts_inquiry.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "finance/host/dw/layout.h"
+#include "finance/host/framework/layout_columns.h"
+
+namespace fin::host {
+
+namespace {
+
+using dw::ColType;
+using dw::ColumnDef;
+using dw::LayoutBuilder;
+
+std::vector<std::string>& names() {
+  static std::vector<std::string> n;
+  return n;
+}
+
+void add(const LayoutBuilder& b) {
+  dw::LayoutDef def = b.build();
+  if (std::find(names().begin(), names().end(), def.name) == names().end()) {
+    names().push_back(def.name);
+  }
+  dw::LayoutRegistry::add(std::move(def));
+}
+
+ColumnDef typed(std::string_view table, std::string_view column, std::string name = {}) {
+  return schema_column(table, column, std::move(name));
+}
+
+// An amount the SELECT computes (differences, totals): decimal(4).
+ColumnDef amount(std::string name) {
+  ColumnDef c = dw::dec_col(std::move(name), 4);
+  c.source = c.name;
+  return c;
+}
+
+constexpr const char* kSeq = "t_finance_recpay_seq";
+constexpr const char* kInternal = "t_finance_internal_seq";
+constexpr const char* kPartner = "t_base_suppliercust_message";
+constexpr const char* kBranch = "t_base_branch_message";
+constexpr const char* kLines = "t_finance_recpay_detail";
+
+// ---- pieces of the statements
+
+// Ledger items of one kind of partner, with the partner's name.
+std::string ledger_from(const char* tag) {
+  return std::string(
+             " FROM t_finance_recpay_seq s JOIN t_base_suppliercust_message p ON "
+             "p.c_supplierclient_no = s.c_supplierclient_no AND "
+             "p.c_supplierclient_tag = '") +
+         tag + "'";
+}
+
+constexpr const char* kInternalFrom =
+    " FROM t_finance_internal_seq s LEFT JOIN t_base_branch_message b ON "
+    "b.c_branch_no = s.c_supplierclient_no";
+
+// A supplier's item is settled by two amounts together; a customer's carries
+// two pairs (due and settled) that are settled each on its own.
+constexpr const char* kSupNotPaid =
+    "(coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0) - "
+    "coalesce(s.c_already_sum2, 0))";
+constexpr const char* kCustNotPaid = "(coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0))";
+constexpr const char* kCustNotPaid2 =
+    "(coalesce(s.c_should_sum2, 0) - coalesce(s.c_already_sum2, 0))";
+constexpr const char* kInternalNotPaid =
+    "(coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0))";
+
+std::string cust_open() {
+  return std::string("(") + kCustNotPaid + " <> 0 OR " + kCustNotPaid2 + " <> 0)";
+}
+
+constexpr const char* kAccPeriod = " AND s.c_acc_date >= :as_from AND s.c_acc_date <= :as_to";
+
+// Approved settlement bills whose approval falls in the period, joined to
+// their allocation lines (d); `master` is aliased m, `partner` is its party
+// column and `names` joins the party's name.
+std::string settled_from(const char* master, const char* partner, const char* kind,
+                         const char* names) {
+  std::string s = std::string(" FROM ") + master +
+                  " m JOIN t_finance_recpay_detail d ON d.c_bill_no = m.c_bill_no" + names +
+                  " WHERE m.c_approve_tag = '1' AND m." + partner +
+                  " LIKE :as_party AND m.c_work_date >= :as_from AND m.c_work_date <= :as_to";
+  if (*kind) s += std::string(" AND m.c_convert_no = '") + kind + "'";
+  return s;
+}
+
+constexpr const char* kSupNames =
+    " LEFT JOIN t_base_suppliercust_message p ON p.c_supplierclient_no = m.c_supplier_no";
+constexpr const char* kCustNames =
+    " LEFT JOIN t_base_suppliercust_message p ON p.c_supplierclient_no = m.c_supplierclient_no";
+constexpr const char* kBranchNames =
+    " LEFT JOIN t_base_branch_message b ON b.c_branch_no = m.c_supplierclient_no";
+
+void period_party_args(LayoutBuilder& b) {
+  b.arg("as_from", ColType::Datetime)
+      .arg("as_to", ColType::Datetime)
+      .arg("as_party", ColType::Char);
+}
+
+void party_period_args(LayoutBuilder& b) {
+  b.arg("as_party", ColType::Char)
+      .arg("as_from", ColType::Datetime)
+      .arg("as_to", ColType::Datetime);
+}
+
+// The settled lines of one kind of settlement bill, oldest approval first.
+void settled_lines(const char* name, const char* master, const char* partner, const char* kind,
+                   const char* names, const char* name_col, ColumnDef party_name) {
+  LayoutBuilder b(name);
+  period_party_args(b);
+  b.select(std::string("SELECT m.c_bill_no, m.") + partner + ", " + name_col +
+           ", m.c_work_date, d.c_receipt_no, d.c_discount, d.c_bill_sum, d.c_bill_sum_native, "
+           "m.c_pay_way" +
+           settled_from(master, partner, kind, names) +
+           " ORDER BY m.c_work_date, m.c_bill_no, d.c_seq_id");
+  b.column(typed(master, "c_bill_no"))
+      .column(typed(master, partner, "c_supplierclient_no"))
+      .column(std::move(party_name))
+      .column(typed(master, "c_work_date"))
+      .column(typed(kLines, "c_receipt_no"))
+      .column(typed(kLines, "c_discount"))
+      .column(typed(kLines, "c_bill_sum"))
+      .column(typed(kLines, "c_bill_sum_native"))
+      .column(typed(master, "c_pay_way"));
+  add(b);
+}
+
+// ---- payables
+
+void payables() {
+  const std::string from = ledger_from("S");
+  const std::string party = " WHERE s.c_supplierclient_no LIKE :as_party";
+  const char* gx = "t_finance_recpay_gx_master";
+  {
+    // Open items falling due in the period, one group per supplier: the
+    // rows come sorted by supplier and each carries its group's total.
+    LayoutBuilder b("dw_finance_due_expire2");
+    period_party_args(b);
+    b.select(std::string("SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
+                         "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, "
+                         "s.c_already_sum2, ") +
+             kSupNotPaid + ", g.c_group_not_paid" + from +
+             " JOIN (SELECT s.c_supplierclient_no AS c_group_no, dsum(" + kSupNotPaid +
+             ") AS c_group_not_paid FROM t_finance_recpay_seq s" + party + kAccPeriod + " AND " +
+             kSupNotPaid +
+             " <> 0 GROUP BY s.c_supplierclient_no) g ON g.c_group_no = "
+             "s.c_supplierclient_no" +
+             party + kAccPeriod + " AND " + kSupNotPaid +
+             " <> 0 ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no");
+    b.column(typed(kSeq, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kSeq, "c_receipt_no"))
+        .column(typed(kSeq, "c_branch_no"))
+        .column(typed(kSeq, "c_acc_date"))
+        .column(typed(kSeq, "c_should_sum"))
+        .column(typed(kSeq, "c_already_sum"))
+        .column(typed(kSeq, "c_already_sum2"))
+        .column(amount("c_not_paid"))
+        .column(amount("c_group_not_paid"));
+    b.compute("c_total_not_paid", "sum(c_not_paid for all)", dw::ComputeBand::Summary);
+    add(b);
+  }
+  {
+    // Per supplier: what fell due in the period, what of it is settled, the rest.
+    LayoutBuilder b("dw_finance_supplier_payable_summary");
+    party_period_args(b);
+    b.select(std::string("SELECT s.c_supplierclient_no, max(p.c_supplier_name), "
+                         "dsum(s.c_should_sum), dsum(coalesce(s.c_already_sum, 0) + "
+                         "coalesce(s.c_already_sum2, 0)), dsum(") +
+             kSupNotPaid + ")" + from + party + kAccPeriod +
+             " GROUP BY s.c_supplierclient_no ORDER BY s.c_supplierclient_no");
+    b.column(typed(kSeq, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kSeq, "c_should_sum"))
+        .column(typed(kSeq, "c_already_sum"))
+        .column(amount("c_not_paid"));
+    add(b);
+  }
+  {
+    // Every item that fell due in the period, settled or not.
+    LayoutBuilder b("dw_finance_supplier_payable_detail");
+    party_period_args(b);
+    b.select(std::string("SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
+                         "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, "
+                         "s.c_already_sum2, ") +
+             kSupNotPaid + from + party + kAccPeriod +
+             " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no");
+    b.column(typed(kSeq, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kSeq, "c_receipt_no"))
+        .column(typed(kSeq, "c_branch_no"))
+        .column(typed(kSeq, "c_acc_date"))
+        .column(typed(kSeq, "c_should_sum"))
+        .column(typed(kSeq, "c_already_sum"))
+        .column(typed(kSeq, "c_already_sum2"))
+        .column(amount("c_not_paid"));
+    add(b);
+  }
+  {
+    // Dealings both ways: the items of the period and the settlement bills
+    // approved in it (the bill's number in c_receipt_no, so that either row
+    // opens its own bill).
+    LayoutBuilder b("dw_finance_supplier_recpay_detail");
+    period_party_args(b);
+    b.select(std::string("SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
+                         "s.c_branch_no, s.c_acc_date AS c_oper_date, s.c_should_sum, "
+                         "0 AS c_paid_sum") +
+             from + party + kAccPeriod +
+             " UNION ALL SELECT m.c_supplier_no, max(p.c_supplier_name), m.c_bill_no, "
+             "m.c_branch_no, m.c_work_date, 0, dsum(d.c_bill_sum)" +
+             settled_from(gx, "c_supplier_no", "", kSupNames) +
+             " GROUP BY m.c_bill_no ORDER BY 1, 5, 3");
+    b.column(typed(kSeq, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kSeq, "c_receipt_no"))
+        .column(typed(kSeq, "c_branch_no"))
+        .column(typed(kSeq, "c_acc_date", "c_oper_date"))
+        .column(typed(kSeq, "c_should_sum"))
+        .column(amount("c_paid_sum"));
+    add(b);
+  }
+  settled_lines("dw_finance_supplier_paid_detail_search", gx, "c_supplier_no", "", kSupNames,
+                "p.c_supplier_name", typed(kPartner, "c_supplier_name"));
+}
+
+// ---- receivables
+
+void receivables() {
+  const std::string from = ledger_from("C");
+  const std::string open = cust_open();
+  const char* rp = "t_finance_recpay_master";
+  auto item_columns = [](LayoutBuilder& b) {
+    b.column(typed(kSeq, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kSeq, "c_receipt_no"))
+        .column(typed(kSeq, "c_branch_no"))
+        .column(typed(kSeq, "c_acc_date"))
+        .column(typed(kSeq, "c_should_sum"))
+        .column(typed(kSeq, "c_already_sum"))
+        .column(amount("c_not_paid"))
+        .column(typed(kSeq, "c_should_sum2"))
+        .column(typed(kSeq, "c_already_sum2"))
+        .column(amount("c_not_paid2"));
+  };
+  const std::string item_select =
+      std::string(
+          "SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
+          "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, ") +
+      kCustNotPaid + ", s.c_should_sum2, s.c_already_sum2, " + kCustNotPaid2;
+  const std::string order = " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no";
+  {
+    // Open items due by now; the query form does not narrow them.
+    LayoutBuilder b("dw_finance_due_expire_rp");
+    b.select(item_select + from + " WHERE s.c_acc_date <= host_now() AND " + open + order);
+    item_columns(b);
+    add(b);
+  }
+  {
+    // Per customer: the open items' amounts.
+    LayoutBuilder b("dw_finance_client_receivable_summary");
+    b.arg("as_party", ColType::Char);
+    b.select(std::string("SELECT s.c_supplierclient_no, max(p.c_supplier_name), "
+                         "dsum(s.c_should_sum), dsum(s.c_already_sum), dsum(") +
+             kCustNotPaid + "), dsum(" + kCustNotPaid2 + ")" + from +
+             " WHERE s.c_supplierclient_no LIKE :as_party AND " + open +
+             " GROUP BY s.c_supplierclient_no ORDER BY s.c_supplierclient_no");
+    b.column(typed(kSeq, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kSeq, "c_should_sum"))
+        .column(typed(kSeq, "c_already_sum"))
+        .column(amount("c_not_paid"))
+        .column(amount("c_not_paid2"));
+    add(b);
+  }
+  {
+    // The open items, narrowed by the order man who made the sale.
+    LayoutBuilder b("dw_finance_client_receivable_detail");
+    b.arg("as_party", ColType::Char).arg("as_order_man", ColType::Char);
+    b.select(item_select + ", s.c_order_man" + from +
+             " WHERE s.c_supplierclient_no LIKE :as_party AND coalesce(s.c_order_man, '') LIKE "
+             ":as_order_man AND " +
+             open + order);
+    item_columns(b);
+    b.column(typed(kSeq, "c_order_man"));
+    add(b);
+  }
+  {
+    LayoutBuilder b("dw_finance_client_recpay_detail");
+    period_party_args(b);
+    b.select(std::string("SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
+                         "s.c_branch_no, s.c_acc_date AS c_oper_date, s.c_should_sum, "
+                         "0 AS c_paid_sum") +
+             from + " WHERE s.c_supplierclient_no LIKE :as_party" + kAccPeriod +
+             " UNION ALL SELECT m.c_supplierclient_no, max(p.c_supplier_name), m.c_bill_no, "
+             "m.c_branch_no, m.c_work_date, 0, dsum(d.c_bill_sum)" +
+             settled_from(rp, "c_supplierclient_no", "RP", kCustNames) +
+             " GROUP BY m.c_bill_no ORDER BY 1, 5, 3");
+    b.column(typed(kSeq, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kSeq, "c_receipt_no"))
+        .column(typed(kSeq, "c_branch_no"))
+        .column(typed(kSeq, "c_acc_date", "c_oper_date"))
+        .column(typed(kSeq, "c_should_sum"))
+        .column(amount("c_paid_sum"));
+    add(b);
+  }
+  {
+    // Each customer's credit line against what is still open on its items.
+    LayoutBuilder b("dw_finance_client_credit_line");
+    b.arg("as_party", ColType::Char);
+    const std::string open_sum = std::string("coalesce((SELECT dsum(") + kCustNotPaid +
+                                 ") FROM t_finance_recpay_seq s WHERE s.c_supplierclient_no = "
+                                 "c.c_supplierclient_no), 0)";
+    b.select("SELECT c.c_supplierclient_no, c.c_supplier_name, c.c_supplier_sum, " + open_sum +
+             ", c.c_supplier_sum - " + open_sum +
+             " FROM t_base_suppliercust_message c WHERE c.c_supplierclient_tag = 'C' AND "
+             "c.c_supplierclient_no LIKE :as_party ORDER BY c.c_supplierclient_no");
+    b.column(typed(kPartner, "c_supplierclient_no"))
+        .column(typed(kPartner, "c_supplier_name"))
+        .column(typed(kPartner, "c_supplier_sum"))
+        .column(amount("c_not_paid"))
+        .column(amount("c_credit_left"));
+    add(b);
+  }
+  settled_lines("dw_finance_client_rece_detail_search", rp, "c_supplierclient_no", "RP", kCustNames,
+                "p.c_supplier_name", typed(kPartner, "c_supplier_name"));
+}
+
+// ---- internal accounts (the internal receipt settles items of kind 1)
+
+void internal_accounts() {
+  const char* rp = "t_finance_recpay_master";
+  const std::string open = std::string(" s.c_pay_type = 1 AND ") + kInternalNotPaid + " <> 0";
+  const std::string item_select =
+      std::string(
+          "SELECT s.c_supplierclient_no, b.c_branch_name, s.c_receipt_no, "
+          "s.c_convert_no, s.c_operation_date, s.c_should_sum, s.c_already_sum, ") +
+      kInternalNotPaid;
+  auto item_columns = [](LayoutBuilder& b) {
+    b.column(typed(kInternal, "c_supplierclient_no"))
+        .column(typed(kBranch, "c_branch_name"))
+        .column(typed(kInternal, "c_receipt_no"))
+        .column(typed(kInternal, "c_convert_no"))
+        .column(typed(kInternal, "c_operation_date"))
+        .column(typed(kInternal, "c_should_sum"))
+        .column(typed(kInternal, "c_already_sum"))
+        .column(amount("c_not_paid"));
+  };
+  const std::string order = " ORDER BY s.c_supplierclient_no, s.c_operation_date, s.c_receipt_no";
+  {
+    LayoutBuilder b("dw_finance_due_expire_zp");
+    b.select(item_select + kInternalFrom + " WHERE s.c_operation_date <= host_now() AND" + open +
+             order);
+    item_columns(b);
+    add(b);
+  }
+  {
+    LayoutBuilder b("dw_finance_zp_receivable_summary");
+    b.arg("as_party", ColType::Char);
+    b.select(std::string("SELECT s.c_supplierclient_no, max(b.c_branch_name), "
+                         "dsum(s.c_should_sum), dsum(s.c_already_sum), dsum(") +
+             kInternalNotPaid + ")" + kInternalFrom +
+             " WHERE s.c_supplierclient_no LIKE :as_party AND" + open +
+             " GROUP BY s.c_supplierclient_no ORDER BY s.c_supplierclient_no");
+    b.column(typed(kInternal, "c_supplierclient_no"))
+        .column(typed(kBranch, "c_branch_name"))
+        .column(typed(kInternal, "c_should_sum"))
+        .column(typed(kInternal, "c_already_sum"))
+        .column(amount("c_not_paid"));
+    add(b);
+  }
+  {
+    LayoutBuilder b("dw_finance_zp_receivable_detail");
+    b.arg("as_party", ColType::Char);
+    b.select(item_select + kInternalFrom + " WHERE s.c_supplierclient_no LIKE :as_party AND" +
+             open + order);
+    item_columns(b);
+    add(b);
+  }
+  {
+    // Items of every kind booked in the period, and the receipts approved in it.
+    LayoutBuilder b("dw_finance_zp_recpay_detail");
+    period_party_args(b);
+    b.select(std::string("SELECT s.c_supplierclient_no, b.c_branch_name, s.c_receipt_no, "
+                         "s.c_pay_type, s.c_operation_date AS c_oper_date, s.c_should_sum, "
+                         "0 AS c_paid_sum") +
+             kInternalFrom +
+             " WHERE s.c_supplierclient_no LIKE :as_party AND s.c_operation_date >= :as_from "
+             "AND s.c_operation_date <= :as_to"
+             " UNION ALL SELECT m.c_supplierclient_no, max(b.c_branch_name), m.c_bill_no, "
+             "NULL, m.c_work_date, 0, dsum(d.c_bill_sum)" +
+             settled_from(rp, "c_supplierclient_no", "ZP", kBranchNames) +
+             " GROUP BY m.c_bill_no ORDER BY 1, 5, 3");
+    b.column(typed(kInternal, "c_supplierclient_no"))
+        .column(typed(kBranch, "c_branch_name"))
+        .column(typed(kInternal, "c_receipt_no"))
+        .column(typed(kInternal, "c_pay_type"))
+        .column(typed(kInternal, "c_operation_date", "c_oper_date"))
+        .column(typed(kInternal, "c_should_sum"))
+        .column(amount("c_paid_sum"));
+    add(b);
+  }
+  settled_lines("dw_finance_zp_rece_detail_search", rp, "c_supplierclient_no", "ZP", kBranchNames,
+                "b.c_branch_name", typed(kBranch, "c_branch_name"));
+}
+
+// The receivables and internal-accounts windows load their query forms by
+// these names; the forms themselves are the ones registered with the other
+// host layouts under the payables form's prefix.
+void query_forms() {
+  const std::pair<const char*, const char*> forms[] = {
+      {"dw_public_search_cond_fm2_rp", "dw_public_search_cond_rp"},
+      {"dw_public_search_cond_fm2_rp_2", "dw_public_search_cond_rp_2"},
+      {"dw_public_search_cond_fm2_zp", "dw_public_search_cond_zp"},
+  };
+  for (const auto& [registered, name] : forms) {
+    const dw::LayoutDef* form = dw::LayoutRegistry::find(registered);
+    if (form == nullptr || dw::LayoutRegistry::find(name) != nullptr) continue;
+    dw::LayoutDef def = *form;
+    def.name = name;
+    dw::LayoutRegistry::add(std::move(def));
+  }
+}
+
+}  // namespace
+
+void register_inquiry_host_layouts() {
+  payables();
+  receivables();
+  internal_accounts();
+  query_forms();
+}
+
+std::vector<std::string> inquiry_layout_names() { return names(); }
+
+}  // namespace fin::host

@@ -1,0 +1,27 @@
+// The result lists of the account inquiries: due items, summaries, detail,
+// history, credit lines and settled amounts of payables (suppliers),
+// receivables (customers) and internal accounts (branches), read from the
+// ledgers and the settlement bills. Every list is read-only.
+//
+// Retrieval arguments, in the order the inquiries pass them: the period as
+// two datetimes (`as_from`, `as_to`, both ends included) and the party as a
+// LIKE pattern (`as_party`; the customer detail also `as_order_man`). A
+// pattern is what the user typed followed by "%", so its own wildcards keep
+// their search meaning; it reaches the database as a bound parameter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fin::host {
+
+// Registers the sixteen result lists (idempotent; replaces layouts of the
+// same names), and the receivables' and internal accounts' query forms under
+// the names their windows load (`dw_public_search_cond_rp`, `_rp_2`, `_zp`)
+// unless such layouts exist. REQUIRES: the other host layouts are registered.
+void register_inquiry_host_layouts();
+
+// Their names, in registration order (for tests).
+std::vector<std::string> inquiry_layout_names();
+
+}  // namespace fin::host

@@ -1,0 +1,353 @@
+// The inquiries' result lists, the item summary print and the branch list
+// over a small ledger: rows by period, party pattern and branch prefix, key
+// amounts, and the columns each list carries.
+#include "finance/host/framework/layouts_inquiry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/layouts_lists.h"
+#include "finance/host/framework/tests/bill_fixture.h"
+#include "finance/host/sql/schema.h"
+
+namespace fin::host::testing {
+namespace {
+
+class InquiryLayoutsTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    if (HasFatalFailure()) return;
+    const char* statements[] = {
+        "insert into t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
+        "c_supplier_name, c_supplier_sum) values ('C001', 'C', '丙商店', 1000), "
+        "('C002', 'C', '丁商店', 500)",
+        "insert into t_base_branch_message (c_branch_no, c_branch_name) values ('02', '二店'), "
+        "('10', '十店')",
+        // Payables: S001 two open items in September and one in October;
+        // S002 one settled and one open in September, one in August.
+        "insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, c_branch_no, "
+        "c_acc_date, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, c_order_man) "
+        "values "
+        "('PI0001', 'S001', '01', '2009-09-05 00:00:00', 100, 0, 30, 20, null), "
+        "('PI0002', 'S001', '01', '2009-09-30 18:00:00', 80, 0, 0, 0, null), "
+        "('PI0003', 'S001', '01', '2009-10-01 00:00:00', 40, 0, 0, 0, null), "
+        "('PI0004', 'S002', '01', '2009-09-10 00:00:00', 60, 0, 60, 0, null), "
+        "('PI0005', 'S002', '01', '2009-09-12 00:00:00', 25, 0, 0, 0, null), "
+        "('PI0006', 'S002', '01', '2009-08-31 23:59:59', 10, 0, 0, 0, null), "
+        // Receivables: one open, one settled, one not yet due, one open on
+        // its second pair of amounts only.
+        "('SO0001', 'C001', '01', '2009-09-03 00:00:00', 200, 10, 50, 10, 'OM01'), "
+        "('SO0002', 'C001', '01', '2009-09-20 00:00:00', 70, 0, 70, 0, 'OM02'), "
+        "('SO0003', 'C002', '02', '2099-01-01 00:00:00', 90, 0, 0, 0, 'OM01'), "
+        "('SO0004', 'C002', '02', '2009-09-15 00:00:00', 0, 30, 0, 10, null)",
+        "insert into t_finance_internal_seq (c_receipt_no, c_supplierclient_no, c_pay_type, "
+        "c_should_sum, c_already_sum, c_operation_date, c_convert_no) values "
+        "('RC0001', '01', 1, 100, 40, '2009-09-02 00:00:00', 'RC'), "
+        "('RC0002', '02', 1, 50, 50, '2009-09-08 00:00:00', 'RC'), "
+        "('RC0003', '02', -1, 30, 0, '2009-09-09 00:00:00', 'RC'), "
+        "('RC0004', '10', 1, 20, 0, '2030-01-01 00:00:00', 'RC')",
+        // Settlements: an approved and an unapproved purchase settlement, an
+        // approved customer and an approved internal receipt.
+        "insert into t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
+        "c_approve_tag, c_work_date, c_pay_way) values "
+        "('CP0109091500001', 'S001', '01', '1', '2009-09-15 10:00:00', 'CHQ'), "
+        "('CP0109091600001', 'S001', '01', '0', '2009-09-16 10:00:00', 'CHQ')",
+        "insert into t_finance_recpay_master (c_bill_no, c_convert_no, c_supplierclient_no, "
+        "c_branch_no, c_approve_tag, c_work_date, c_pay_way) values "
+        "('RP0109092100001', 'RP', 'C001', '01', '1', '2009-09-21 09:00:00', 'RMB'), "
+        "('ZP0109091000001', 'ZP', '01', '01', '1', '2009-09-10 09:00:00', 'RMB')",
+        "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
+        "c_bill_sum_native) values "
+        "('PI0001', 'CP0109091500001', 1, 20, 20), ('PI0002', 'CP0109091500001', 1, 5, 5), "
+        "('PI0005', 'CP0109091600001', 1, 25, 25), ('SO0002', 'RP0109092100001', 1, 70, 70), "
+        "('RC0001', 'ZP0109091000001', 1, 40, 40)",
+        // A joint-operation bill: item A twice at one rate, item B once; a
+        // line of another bill.
+        "insert into t_base_entry_message (c_entry_no, c_entry_subno, c_entry_name) values "
+        "('A', 'a1', '甲品'), ('B', 'b1', '乙品')",
+        "insert into t_finance_recpay_ly_detail (c_bill_no, c_entry_no, c_sale_qty, "
+        "c_sale_amount, c_supplier_ly_rate, c_supplier_ly_amount, tax) values "
+        "('LY0109093000001', 'B', 1, 50, 0.3, 15, 0), "
+        "('LY0109093000001', 'A', 1, 117, 0.2, 23.4, 0.17), "
+        "('LY0109093000001', 'A', 2, 234, 0.2, 46.8, 0.17), "
+        "('LY0109093000002', 'A', 9, 999, 0.2, 199.8, 0.17)",
+    };
+    for (const char* s : statements) exec(s);
+    ASSERT_EQ(tx.commit(), 0);
+  }
+
+  static Value at(int y, int m, int d, int hh, int mi, int ss) {
+    return Value(DateTime(*Date::from_ymd(y, m, d), *Time::from_hms(hh, mi, ss)));
+  }
+};
+
+struct Check {
+  int row;
+  const char* column;
+  const char* text;
+};
+
+TEST_F(InquiryLayoutsTest, EveryListRetrievesItsRowsByPeriodAndParty) {
+  const Value from = at(2009, 9, 1, 0, 0, 0);
+  const Value to = at(2009, 9, 30, 23, 59, 59);
+  struct Case {
+    const char* layout;
+    std::vector<Value> args;
+    int rows;
+    std::vector<Check> checks;
+  } cases[] = {
+      // Payables: open items due in the period, grouped by supplier.
+      {"dw_finance_due_expire2",
+       {from, to, "%"},
+       3,
+       {{1, "c_receipt_no", "PI0001"},
+        {1, "c_not_paid", "50"},
+        {1, "c_group_not_paid", "130"},
+        {2, "c_receipt_no", "PI0002"},
+        {3, "c_receipt_no", "PI0005"},
+        {3, "c_group_not_paid", "25"},
+        {1, "c_total_not_paid", "155"}}},
+      {"dw_finance_due_expire2", {from, to, "S002%"}, 1, {{1, "c_receipt_no", "PI0005"}}},
+      {"dw_finance_due_expire2", {from, to, "x' or '1'='1"}, 0, {}},
+      {"dw_finance_supplier_payable_summary",
+       {"%", from, to},
+       2,
+       {{1, "c_supplierclient_no", "S001"},
+        {1, "c_supplier_name", "甲公司"},
+        {1, "c_should_sum", "180"},
+        {1, "c_already_sum", "50"},
+        {1, "c_not_paid", "130"},
+        {2, "c_should_sum", "85"},
+        {2, "c_not_paid", "25"}}},
+      // A typed pattern keeps its wildcards: "_" stands for any character.
+      {"dw_finance_supplier_payable_summary", {"S_0%", from, to}, 2, {}},
+      {"dw_finance_supplier_payable_detail",
+       {"%", from, to},
+       4,
+       {{2, "c_receipt_no", "PI0002"}, {3, "c_receipt_no", "PI0004"}, {3, "c_not_paid", "0"}}},
+      {"dw_finance_supplier_payable_detail", {"S001%", from, to}, 2, {}},
+      {"dw_finance_supplier_payable_detail",
+       {"%", at(2009, 8, 31, 0, 0, 0), at(2009, 8, 31, 23, 59, 59)},
+       1,
+       {{1, "c_receipt_no", "PI0006"}}},
+      // History: the items and the approved settlement between them.
+      {"dw_finance_supplier_recpay_detail",
+       {from, to, "%"},
+       5,
+       {{1, "c_receipt_no", "PI0001"},
+        {2, "c_receipt_no", "CP0109091500001"},
+        {2, "c_paid_sum", "25"},
+        {2, "c_should_sum", "0"},
+        {3, "c_receipt_no", "PI0002"},
+        {5, "c_supplier_name", "乙公司"}}},
+      {"dw_finance_supplier_paid_detail_search",
+       {from, to, "%"},
+       2,
+       {{1, "c_bill_no", "CP0109091500001"},
+        {1, "c_supplierclient_no", "S001"},
+        {2, "c_receipt_no", "PI0002"},
+        {2, "c_bill_sum", "5"}}},
+      {"dw_finance_supplier_paid_detail_search", {from, to, "S002%"}, 0, {}},
+      // Receivables: due by the server's clock, whatever the form holds.
+      {"dw_finance_due_expire_rp",
+       {},
+       2,
+       {{1, "c_receipt_no", "SO0001"},
+        {1, "c_not_paid", "150"},
+        {2, "c_receipt_no", "SO0004"},
+        {2, "c_not_paid", "0"},
+        {2, "c_not_paid2", "20"}}},
+      {"dw_finance_client_receivable_summary",
+       {"%"},
+       2,
+       {{2, "c_supplierclient_no", "C002"}, {2, "c_not_paid", "90"}, {2, "c_not_paid2", "20"}}},
+      {"dw_finance_client_receivable_detail",
+       {"%", "%"},
+       3,
+       {{2, "c_receipt_no", "SO0004"}, {2, "c_order_man", ""}, {3, "c_order_man", "OM01"}}},
+      {"dw_finance_client_receivable_detail",
+       {"%", "OM01%"},
+       2,
+       {{1, "c_receipt_no", "SO0001"}, {2, "c_receipt_no", "SO0003"}}},
+      {"dw_finance_client_receivable_detail", {"C002%", "%"}, 2, {}},
+      {"dw_finance_client_recpay_detail",
+       {from, to, "%"},
+       4,
+       {{3, "c_receipt_no", "RP0109092100001"}, {3, "c_paid_sum", "70"}}},
+      // The receivables' period ends 23:59:59.9 into its last day.
+      {"dw_finance_client_recpay_detail",
+       {from, Value(DateTime(*Date::from_ymd(2009, 9, 20), *Time::from_hms(23, 59, 59, 900000))),
+        "%"},
+       3,
+       {{2, "c_receipt_no", "SO0002"}, {3, "c_receipt_no", "SO0004"}}},
+      {"dw_finance_client_credit_line",
+       {"%"},
+       2,
+       {{1, "c_supplier_sum", "1000"},
+        {1, "c_not_paid", "150"},
+        {1, "c_credit_left", "850"},
+        {2, "c_credit_left", "410"}}},
+      {"dw_finance_client_rece_detail_search",
+       {from, to, "C%"},
+       1,
+       {{1, "c_bill_no", "RP0109092100001"}, {1, "c_supplier_name", "丙商店"}}},
+      // Internal accounts: the party is a branch code prefix.
+      {"dw_finance_due_expire_zp", {}, 1, {{1, "c_receipt_no", "RC0001"}, {1, "c_not_paid", "60"}}},
+      {"dw_finance_zp_receivable_summary",
+       {"%"},
+       2,
+       {{1, "c_branch_name", "总店"}, {2, "c_supplierclient_no", "10"}}},
+      {"dw_finance_zp_receivable_summary", {"1%"}, 1, {{1, "c_not_paid", "20"}}},
+      {"dw_finance_zp_receivable_detail", {"%"}, 2, {{2, "c_receipt_no", "RC0004"}}},
+      {"dw_finance_zp_receivable_detail", {"0%"}, 1, {{1, "c_receipt_no", "RC0001"}}},
+      {"dw_finance_zp_recpay_detail",
+       {from, to, "%"},
+       4,
+       {{1, "c_receipt_no", "RC0001"},
+        {2, "c_receipt_no", "ZP0109091000001"},
+        {2, "c_paid_sum", "40"},
+        {4, "c_pay_type", "-1"}}},
+      {"dw_finance_zp_recpay_detail", {from, to, "02%"}, 2, {}},
+      {"dw_finance_zp_rece_detail_search",
+       {from, to, "%"},
+       1,
+       {{1, "c_receipt_no", "RC0001"}, {1, "c_branch_name", "总店"}}},
+      // The joint-operation bill's item summary and the branch list.
+      {"dw_finance_ly_detail_amount_print",
+       {"LY0109093000001"},
+       2,
+       {{1, "c_entry_no", "A"},
+        {1, "c_entry_name", "甲品"},
+        {1, "c_sale_qty", "3"},
+        {1, "c_sale_amount", "351"},
+        {1, "c_supplier_ly_amount", "70.2"},
+        {1, "c_taxsum", "51"},
+        {2, "c_entry_subno", "b1"},
+        {2, "c_taxsum", "0"}}},
+      {"dw_finance_ly_detail_amount_print", {"LY0109093000009"}, 0, {}},
+      {"dw_base_ie_c_branch_price",
+       {},
+       3,
+       {{1, "c_branch_no", "01"}, {3, "c_branch_no", "10"}, {3, "c_branch_name", "十店"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    dw::DataStore ds;
+    ASSERT_EQ(ds.set_dataobject(c.layout), 1);
+    ds.settransobject(host().sqlca_port);
+    ASSERT_EQ(ds.retrieve(c.args), c.rows) << tx.sqlerrtext();
+    for (const Check& k : c.checks) {
+      EXPECT_EQ(ds.item_text(k.row, k.column), k.text) << "row " << k.row << " " << k.column;
+    }
+  }
+}
+
+TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
+  struct Case {
+    const char* layout;
+    const char* args;
+    const char* columns;
+  } cases[] = {
+      {"dw_finance_due_expire2", "as_from as_to as_party",
+       "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_acc_date c_should_sum "
+       "c_already_sum c_already_sum2 c_not_paid c_group_not_paid"},
+      {"dw_finance_supplier_payable_summary", "as_party as_from as_to",
+       "c_supplierclient_no c_supplier_name c_should_sum c_already_sum c_not_paid"},
+      {"dw_finance_supplier_payable_detail", "as_party as_from as_to",
+       "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_acc_date c_should_sum "
+       "c_already_sum c_already_sum2 c_not_paid"},
+      {"dw_finance_supplier_recpay_detail", "as_from as_to as_party",
+       "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_oper_date c_should_sum "
+       "c_paid_sum"},
+      {"dw_finance_supplier_paid_detail_search", "as_from as_to as_party",
+       "c_bill_no c_supplierclient_no c_supplier_name c_work_date c_receipt_no c_discount "
+       "c_bill_sum c_bill_sum_native c_pay_way"},
+      {"dw_finance_due_expire_rp", "",
+       "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_acc_date c_should_sum "
+       "c_already_sum c_not_paid c_should_sum2 c_already_sum2 c_not_paid2"},
+      {"dw_finance_client_receivable_summary", "as_party",
+       "c_supplierclient_no c_supplier_name c_should_sum c_already_sum c_not_paid c_not_paid2"},
+      {"dw_finance_client_receivable_detail", "as_party as_order_man",
+       "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_acc_date c_should_sum "
+       "c_already_sum c_not_paid c_should_sum2 c_already_sum2 c_not_paid2 c_order_man"},
+      {"dw_finance_client_recpay_detail", "as_from as_to as_party",
+       "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_oper_date c_should_sum "
+       "c_paid_sum"},
+      {"dw_finance_client_credit_line", "as_party",
+       "c_supplierclient_no c_supplier_name c_supplier_sum c_not_paid c_credit_left"},
+      {"dw_finance_client_rece_detail_search", "as_from as_to as_party",
+       "c_bill_no c_supplierclient_no c_supplier_name c_work_date c_receipt_no c_discount "
+       "c_bill_sum c_bill_sum_native c_pay_way"},
+      {"dw_finance_due_expire_zp", "",
+       "c_supplierclient_no c_branch_name c_receipt_no c_convert_no c_operation_date "
+       "c_should_sum c_already_sum c_not_paid"},
+      {"dw_finance_zp_receivable_summary", "as_party",
+       "c_supplierclient_no c_branch_name c_should_sum c_already_sum c_not_paid"},
+      {"dw_finance_zp_receivable_detail", "as_party",
+       "c_supplierclient_no c_branch_name c_receipt_no c_convert_no c_operation_date "
+       "c_should_sum c_already_sum c_not_paid"},
+      {"dw_finance_zp_recpay_detail", "as_from as_to as_party",
+       "c_supplierclient_no c_branch_name c_receipt_no c_pay_type c_oper_date c_should_sum "
+       "c_paid_sum"},
+      {"dw_finance_zp_rece_detail_search", "as_from as_to as_party",
+       "c_bill_no c_supplierclient_no c_branch_name c_work_date c_receipt_no c_discount "
+       "c_bill_sum c_bill_sum_native c_pay_way"},
+      {"dw_finance_ly_detail_amount_print", "as_sheetno",
+       "c_entry_no c_entry_subno c_entry_name c_sale_qty c_sale_amount c_supplier_ly_rate "
+       "c_supplier_ly_amount tax"},
+      {"dw_base_ie_c_branch_price", "", "c_branch_no c_branch_name"},
+  };
+  std::vector<std::string> built = inquiry_layout_names();
+  for (const std::string& n : list_layout_names()) built.push_back(n);
+  ASSERT_EQ(built.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    EXPECT_NE(std::find(built.begin(), built.end(), c.layout), built.end());
+    const dw::LayoutDef* def = dw::LayoutRegistry::find(c.layout);
+    ASSERT_NE(def, nullptr);
+    std::string args;
+    for (const auto& a : def->args) args += (args.empty() ? "" : " ") + a.name;
+    EXPECT_EQ(args, c.args);
+    std::string columns;
+    for (const auto& col : def->columns) {
+      columns += (columns.empty() ? "" : " ") + col.name;
+      // A column read from a table takes that table's type.
+      std::size_t dot = col.source.find('.');
+      if (dot == std::string::npos) continue;
+      const sql::TableDef* t = sql::SchemaRegistry::standard().find(col.source.substr(0, dot));
+      ASSERT_NE(t, nullptr) << col.source;
+      const sql::ColumnDef* sc = t->find(col.source.substr(dot + 1));
+      ASSERT_NE(sc, nullptr) << col.source;
+      EXPECT_EQ(col.type == dw::ColType::Char, sc->is_text()) << col.source;
+    }
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_TRUE(def->update_table.empty());
+  }
+  // The query forms under the names the inquiry windows load, one row each.
+  for (const char* form :
+       {"dw_public_search_cond_rp", "dw_public_search_cond_rp_2", "dw_public_search_cond_zp"}) {
+    SCOPED_TRACE(form);
+    dw::DataStore ds;
+    ASSERT_EQ(ds.set_dataobject(form), 1);
+    EXPECT_EQ(ds.rowcount(), 1);
+    EXPECT_GE(ds.layout()->column_index("bdate"), 0);
+    EXPECT_GE(ds.layout()->column_index("edate"), 0);
+  }
+  EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_rp_2")->column_index("c_order_man"), 0);
+  EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_rp")->column_index("cust_no"), 0);
+  EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_zp")->column_index("c_branch_no"), 0);
+
+  // The item summary's tax is its ninth object, computed as on the lines.
+  const dw::LayoutDef* ly = dw::LayoutRegistry::find("dw_finance_ly_detail_amount_print");
+  ASSERT_EQ(ly->computes.size(), 1u);
+  EXPECT_EQ(ly->computes[0].name, "c_taxsum");
+}
+
+}  // namespace
+}  // namespace fin::host::testing
