@@ -39,12 +39,12 @@ std::string ColumnDef::db_column() const {
 
 int LayoutDef::column_index(std::string_view n) const {
   // Compared in place: scripts look columns up by name for every cell.
-  auto same = [n](const std::string& name) {
+  // Case folds ASCII letters only, as tolower() does in the program's C locale.
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto same = [n, &fold](const std::string& name) {
     if (name.size() != n.size()) return false;
     for (size_t i = 0; i < n.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(name[i])) !=
-          std::tolower(static_cast<unsigned char>(n[i])))
-        return false;
+      if (name[i] != n[i] && fold(name[i]) != fold(n[i])) return false;
     return true;
   };
   for (size_t i = 0; i < columns.size(); ++i)

@@ -112,11 +112,17 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
 }
 
 bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long long& changed) {
-  auto found = m_plans->find(text);
-  if (found == m_plans->end() && m_plans->size() >= kPlanLimit) m_plans->clear();
-  if (found == m_plans->end())
-    found = m_plans->emplace(text, Plan{param_order(text), {}, {}}).first;
-  Plan& plan = found->second;
+  Plans& plans = *m_plans;
+  if (plans.last_text == nullptr || *plans.last_text != text) {
+    auto found = plans.by_text.find(text);
+    if (found == plans.by_text.end()) {
+      if (plans.by_text.size() >= kPlanLimit) plans.by_text.clear();
+      found = plans.by_text.emplace(text, Plan{param_order(text), {}, {}}).first;
+    }
+    plans.last_text = &found->first;
+    plans.last = &found->second;
+  }
+  Plan& plan = *plans.last;
   // The same text comes with the same names row after row: the positions
   // found for them hold as long as the names do.
   bool same = plan.names.size() == params.size();
@@ -126,7 +132,11 @@ bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long l
     for (const auto& p : params) plan.names.push_back(p.first);
     plan.positions = value_positions(plan.order, params);
   }
-  long rc = m_tx->execute(text, bind_at(plan.positions, params));
+  sql::Params& bound = plans.bound;
+  bound.clear();
+  for (int k : plan.positions)
+    bound.push_back(k < 0 ? sql::SqlValue() : to_sql(params[static_cast<size_t>(k)].second));
+  long rc = m_tx->execute(text, bound);
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;
 }

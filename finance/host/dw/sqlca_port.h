@@ -39,8 +39,13 @@ class SqlcaPort : public DbPort {
     std::vector<std::string> names;  // the names of the last call's values
     std::vector<int> positions;      // for each of `order`, its value's index, -1 none
   };
-  std::shared_ptr<std::unordered_map<std::string, Plan>> m_plans =
-      std::make_shared<std::unordered_map<std::string, Plan>>();
+  struct Plans {
+    std::unordered_map<std::string, Plan> by_text;
+    const std::string* last_text = nullptr;  // the key of the plan used last
+    Plan* last = nullptr;
+    sql::Params bound;  // the values of the statement being run
+  };
+  std::shared_ptr<Plans> m_plans = std::make_shared<Plans>();
 };
 
 // Named parameters in the positional order the transaction expects: each

@@ -2,6 +2,7 @@
 // embedded forms built on them.
 #include "finance/host/sql/embedded.h"
 
+#include <cmath>
 #include <limits>
 
 #include "finance/host/value/script_error.h"
@@ -30,7 +31,10 @@ long assign(Transaction& tx, const Row& row, const Targets& targets) {
     return tx.report(SqlStatus::error(kErrBind, "statement gives " + std::to_string(row.size()) +
                                                     " columns for " +
                                                     std::to_string(targets.size()) + " targets"));
-  std::vector<Value> converted(row.size());
+  // Converted into storage kept for the next fetch: a cursor loop converts
+  // row after row of the same width.
+  thread_local std::vector<Value> converted;
+  converted.resize(row.size());
   for (std::size_t i = 0; i < row.size(); ++i) {
     std::string error;
     if (!from_sql(row[i], targets[i]->kind(), converted[i], error))
@@ -109,6 +113,26 @@ bool to_sql(const Value& value, SqlValue& out, std::string& error) {
   return false;
 }
 
+namespace {
+
+// Decimal::from_double without its text round trip for the common case: a
+// double that is exactly the nearest one to a decimal of at most 15 digits
+// and 8 places is that decimal, which is also what rounding it to 15
+// significant digits gives.
+Decimal decimal_of(double v) {
+  if (std::isfinite(v) && std::fabs(v) < 1e14) {
+    double scale = 1;
+    for (int s = 0; s <= 8; ++s, scale *= 10) {
+      const double m = std::nearbyint(v * scale);
+      if (std::fabs(m) >= 1e15) break;
+      if (m / scale == v) return Decimal::from_parts(static_cast<std::int64_t>(m), s);
+    }
+  }
+  return Decimal::from_double(v);
+}
+
+}  // namespace
+
 bool from_sql(const SqlValue& column, Kind target, Value& out, std::string& error) {
   if (column.is_null()) {
     out = Value::null(target);
@@ -141,7 +165,7 @@ bool from_sql(const SqlValue& column, Kind target, Value& out, std::string& erro
         if (column.kind() == K::integer) {
           d = Decimal(column.as_integer());
         } else if (column.kind() == K::real) {
-          d = Decimal::from_double(column.as_real());
+          d = decimal_of(column.as_real());
         } else if (auto p = Decimal::parse(column.as_text())) {
           d = *p;
         } else {
@@ -159,7 +183,7 @@ bool from_sql(const SqlValue& column, Kind target, Value& out, std::string& erro
         if (column.kind() == K::integer) {
           out = Value(Decimal(column.as_integer()));
         } else if (column.kind() == K::real) {
-          out = Value(Decimal::from_double(column.as_real()));
+          out = Value(decimal_of(column.as_real()));
         } else if (auto p = Decimal::parse(column.as_text())) {
           out = Value(*p);
         } else {
@@ -207,9 +231,10 @@ bool from_sql(const SqlValue& column, Kind target, Value& out, std::string& erro
 
 long select_into(Transaction& tx, std::string_view sql, const HostVars& params,
                  const Targets& targets) {
-  Params bound;
+  // Parameters and row keep their storage for the next look-up.
+  thread_local Params bound;
   if (!convert_params(tx, params, bound)) return tx.sqlcode();
-  Row row;
+  thread_local Row row;
   if (tx.select_into(sql, bound, row) != kSqlOk) return tx.sqlcode();
   return assign(tx, row, targets);
 }
@@ -227,7 +252,8 @@ long open(Cursor& cursor, Transaction& tx, const HostVars& params) {
 }
 
 long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
-  Row row;
+  // The row's values keep their storage from one fetch to the next.
+  thread_local Row row;
   if (cursor.fetch(row) != kSqlOk) return tx.sqlcode();
   return assign(tx, row, targets);
 }

@@ -57,9 +57,17 @@ void read_row(sqlite3_stmt* stmt, Row& out) {
   }
 }
 
+// How bound texts are held. `copied` for a statement stepped after the
+// call that binds it (a cursor); `borrowed` when the values outlive every
+// step of the statement, which is reset before they go: every later use
+// binds all parameters anew before stepping, so the statement never reads a
+// borrowed text after the call.
+enum class TextBinding { copied, borrowed };
+
 // Binds `params` in order; a datetime text with fractions of a second is
 // bound truncated to whole seconds (the stored form has none).
-SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
+SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
+                      TextBinding texts = TextBinding::copied) {
   int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(params.size()))
     return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) +
@@ -80,7 +88,8 @@ SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
         break;
       case SqlValue::Kind::text: {
         std::string_view t = detail::truncate_fraction(v.as_text());
-        rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()),
+                               texts == TextBinding::copied ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
       }
     }
@@ -146,6 +155,7 @@ struct Transaction::Impl {
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
+  Row select_row;  // scratch of select_into
   struct Queued {
     std::string sql;
     Params params;
@@ -155,9 +165,15 @@ struct Transaction::Impl {
 
   ~Impl() { close(); }
 
+  // The entry of the last look-up: an update runs one text row after row.
+  const std::string* last_key = nullptr;
+  sqlite3_stmt* last_stmt = nullptr;
+
   void clear_cache() {
     for (auto& [_, stmt] : cache) sqlite3_finalize(stmt);
     cache.clear();
+    last_key = nullptr;
+    last_stmt = nullptr;
   }
 
   void close() {
@@ -170,9 +186,15 @@ struct Transaction::Impl {
 
   // A cached prepared statement, reset and with its bindings cleared.
   sqlite3_stmt* prepare(std::string_view sql, SqlStatus& status) {
+    if (last_key != nullptr && *last_key == sql) {
+      sqlite3_reset(last_stmt);
+      return last_stmt;
+    }
     auto it = cache.find(sql);
     if (it != cache.end()) {
       sqlite3_reset(it->second);
+      last_key = &it->first;
+      last_stmt = it->second;
       return it->second;
     }
     std::string key(sql);
@@ -194,7 +216,8 @@ struct Transaction::Impl {
       return nullptr;
     }
     if (cache.size() >= kCacheLimit) clear_cache();
-    cache.emplace(std::move(key), stmt);
+    last_key = &cache.emplace(std::move(key), stmt).first->first;
+    last_stmt = stmt;
     return stmt;
   }
 
@@ -221,7 +244,8 @@ struct Transaction::Impl {
   sqlite3_stmt* start(std::string_view sql, const Params& params, SqlStatus& status) {
     sqlite3_stmt* stmt = prepare(sql, status);
     if (!stmt) return nullptr;
-    status = bind_params(db, stmt, params);
+    // Each caller steps and resets the statement before it returns.
+    status = bind_params(db, stmt, params, TextBinding::borrowed);
     if (status.ok()) status = before(stmt);
     return status.ok() ? stmt : nullptr;
   }
@@ -326,7 +350,9 @@ long Transaction::run_select_into(std::string_view sql, const Params& params, Ro
     m_impl->sync_txn_state();
     return set_status(std::move(st));
   }
-  Row row;
+  // Read into the row kept for this; on success it trades storage with the
+  // targets, so look-ups row after row allocate nothing.
+  Row& row = m_impl->select_row;
   read_row(stmt, row);
   rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
@@ -334,7 +360,7 @@ long Transaction::run_select_into(std::string_view sql, const Params& params, Ro
   } else if (rc != SQLITE_DONE) {
     st = db_error(m_impl->db);
   } else {
-    targets = std::move(row);
+    targets.swap(row);
     st = SqlStatus::success();
   }
   sqlite3_reset(stmt);

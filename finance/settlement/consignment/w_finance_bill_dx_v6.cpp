@@ -1,7 +1,10 @@
 // The later consignment settlement window; see w_finance_bill_dx_v6.h.
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
@@ -67,6 +70,31 @@ std::string unapproved_bill(const std::string& supplier, const std::optional<std
 }
 
 const char* const kUnapprovedText = "] 的结算单未审核\n\n请先审核或删除该单再填制新单！";
+
+// The lines' cells set by column name, each name looked up once: the
+// generation loops set many thousand cells. Names are told apart by the
+// address of their text (the loops pass literals); a name that is not a
+// column still goes the by-name way.
+class CellsByName {
+ public:
+  explicit CellsByName(host::dw::DataWindow& dw) : m_dw(dw) {}
+  int set_item(int64_t row, const char* name, const Item& value) {
+    int column = 0;
+    auto known = std::find_if(m_columns.begin(), m_columns.end(),
+                              [name](const auto& c) { return c.first == name; });
+    if (known != m_columns.end()) {
+      column = known->second;
+    } else {
+      column = m_dw.layout() ? m_dw.layout()->column_index(name) + 1 : 0;
+      m_columns.emplace_back(name, column);
+    }
+    return column > 0 ? m_dw.set_item(row, column, value) : m_dw.set_item(row, name, value);
+  }
+
+ private:
+  host::dw::DataWindow& m_dw;
+  std::vector<std::pair<const char*, int>> m_columns;
+};
 
 }  // namespace
 
@@ -376,37 +404,38 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     return -1;
   }
   using host::dw::from_value;
+  CellsByName cells(lines);
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
-    lines.set_item(row, "c_seq_no", from_value(seq));
-    lines.set_item(row, "c_branch_no", from_value(b_branch));
-    lines.set_item(row, "c_convert_no", from_value(convert));
-    lines.set_item(row, "c_receipt_no", from_value(receipt));
+    cells.set_item(row, "c_seq_no", from_value(seq));
+    cells.set_item(row, "c_branch_no", from_value(b_branch));
+    cells.set_item(row, "c_convert_no", from_value(convert));
+    cells.set_item(row, "c_receipt_no", from_value(receipt));
     // The line keeps the day of the batch: the column holds ten characters.
-    lines.set_item(row, "c_operation_date",
+    cells.set_item(row, "c_operation_date",
                    day.is_null() ? Item() : Item(day.as_string().substr(0, 10)));
-    lines.set_item(row, "c_entry_no", from_value(entry));
-    lines.set_item(row, "c_out_qty", from_value(out_qty));
-    lines.set_item(row, "c_out_price", from_value(out_price));
-    lines.set_item(row, "c_out_sum", from_value(out_sum));
-    lines.set_item(row, "c_batch_no", from_value(batch));
-    lines.set_item(row, "in_c_convert_no", from_value(in_convert));
-    lines.set_item(row, "c_acc_date", from_value(acc_date));
-    lines.set_item(row, "in_c_operation_date", from_value(valid_date));
-    lines.set_item(row, "c_in_price", from_value(in_price));
-    lines.set_item(row, "c_dx_qty", from_value(dx_qty));
-    lines.set_item(row, "c_al_qty", from_value(al_qty));
-    lines.set_item(row, "c_cur_qty", from_value(dx_qty - al_qty));
-    lines.set_item(row, "c_entry_name", from_value(name));
-    lines.set_item(row, "c_entry_subno", from_value(subno));
-    lines.set_item(row, "c_entry_clsno", from_value(clsno));
-    lines.set_item(row, "c_dw_no", from_value(dw_no));
-    lines.set_item(row, "c_entry_size", from_value(size));
-    lines.set_item(row, "c_product_extent", from_value(extent));
-    lines.set_item(row, "price", from_value(price));
-    lines.set_item(row, "tax", from_value(buy_tax));
+    cells.set_item(row, "c_entry_no", from_value(entry));
+    cells.set_item(row, "c_out_qty", from_value(out_qty));
+    cells.set_item(row, "c_out_price", from_value(out_price));
+    cells.set_item(row, "c_out_sum", from_value(out_sum));
+    cells.set_item(row, "c_batch_no", from_value(batch));
+    cells.set_item(row, "in_c_convert_no", from_value(in_convert));
+    cells.set_item(row, "c_acc_date", from_value(acc_date));
+    cells.set_item(row, "in_c_operation_date", from_value(valid_date));
+    cells.set_item(row, "c_in_price", from_value(in_price));
+    cells.set_item(row, "c_dx_qty", from_value(dx_qty));
+    cells.set_item(row, "c_al_qty", from_value(al_qty));
+    cells.set_item(row, "c_cur_qty", from_value(dx_qty - al_qty));
+    cells.set_item(row, "c_entry_name", from_value(name));
+    cells.set_item(row, "c_entry_subno", from_value(subno));
+    cells.set_item(row, "c_entry_clsno", from_value(clsno));
+    cells.set_item(row, "c_dw_no", from_value(dw_no));
+    cells.set_item(row, "c_entry_size", from_value(size));
+    cells.set_item(row, "c_product_extent", from_value(extent));
+    cells.set_item(row, "price", from_value(price));
+    cells.set_item(row, "tax", from_value(buy_tax));
     // The sales amount is shown as a whole number.
-    lines.set_item(row, "c_cost_sum",
+    cells.set_item(row, "c_cost_sum",
                    out_sum.is_null() ? Item() : Item(host::round(out_sum, Value(0)).to_int64()));
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
@@ -465,6 +494,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   Value so = Value::initial(Kind::Decimal), pos = so, so_sum = so, pos_sum = so, price = so;
   const host::sql::Targets targets{&entry, &day, &d_branch, &so, &pos, &so_sum, &pos_sum, &price};
   long rc = 0;
+  CellsByName cells(lines);
   while ((rc = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
     const int64_t row = lines.insertrow(0);
     if (row < 1) continue;
@@ -486,16 +516,16 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     if (!day.is_null()) {
       if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) line_day = *d;
     }
-    lines.set_item(row, "c_operation_date", line_day);
-    lines.set_item(row, "c_entry_no", from_value(entry));
-    lines.set_item(row, "c_entry_subno", from_value(subno));
-    lines.set_item(row, "c_entry_name", from_value(name));
-    lines.set_item(row, "c_branch_no", from_value(d_branch));
-    lines.set_item(row, "c_ac_price", from_value(price));
-    lines.set_item(row, "c_sale_qty", from_value(qty));
-    lines.set_item(row, "c_ac_qty", from_value(qty));
-    lines.set_item(row, "c_ac_amount", from_value(amount));
-    lines.set_item(row, "c_num1", from_value(so_sum + pos_sum));
+    cells.set_item(row, "c_operation_date", line_day);
+    cells.set_item(row, "c_entry_no", from_value(entry));
+    cells.set_item(row, "c_entry_subno", from_value(subno));
+    cells.set_item(row, "c_entry_name", from_value(name));
+    cells.set_item(row, "c_branch_no", from_value(d_branch));
+    cells.set_item(row, "c_ac_price", from_value(price));
+    cells.set_item(row, "c_sale_qty", from_value(qty));
+    cells.set_item(row, "c_ac_qty", from_value(qty));
+    cells.set_item(row, "c_ac_amount", from_value(amount));
+    cells.set_item(row, "c_num1", from_value(so_sum + pos_sum));
     if (tax_total && line_tax) {
       tax_total = *tax_total + *line_tax;
     } else {

@@ -87,6 +87,41 @@ TEST_F(Embedded, FetchConvertsToTheTargetsKind) {
   }
 }
 
+// A fetched real becomes the decimal that rounding it to 15 significant
+// digits gives, whichever way the conversion takes.
+TEST_F(Embedded, RealsBecomeTheDecimalOfTheirFifteenDigits) {
+  for (double v : {0.0,
+                   -0.0,
+                   0.1,
+                   -0.1,
+                   101.25,
+                   1.0 / 3,
+                   2.675,
+                   -2.675,
+                   0.30000000000000004,
+                   1.0000000000000002,
+                   123456789.12345678,
+                   12345678.123456789,
+                   1e-9,
+                   0.000000015,
+                   99999999999999.9,
+                   99999999999999.99,
+                   1e15,
+                   123456789012345678.0,
+                   5e-324,
+                   4503599627370495.5,
+                   8.8 * 5}) {
+    SCOPED_TRACE(v);
+    Value out;
+    std::string error;
+    ASSERT_TRUE(from_sql(R(v), Kind::Decimal, out, error)) << error;
+    const Decimal expected = Decimal::from_double(v);
+    EXPECT_EQ(out, Value(expected));
+    EXPECT_EQ(out.as_decimal().to_string(), expected.to_string());
+    EXPECT_EQ(out.as_decimal().scale(), expected.scale());
+  }
+}
+
 TEST_F(Embedded, AConversionFailureLeavesEveryTarget) {
   exec(
       "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplier_name, "
