@@ -23,13 +23,7 @@ std::string party_display_text(const std::optional<std::string>& name,
                                const std::optional<std::string>& zip,
                                const std::optional<std::string>& tel) {
   std::optional<std::string> zip_part = zip;
-  if (zip) {
-    std::size_t b = zip->find_first_not_of(' ');
-    if (b != std::string::npos) {
-      std::size_t e = zip->find_last_not_of(' ');
-      zip_part = "(" + zip->substr(b, e - b + 1) + ") ";
-    }
-  }
+  if (zip && zip->find_first_not_of(' ') != std::string::npos) zip_part = "(" + *zip + ") ";
   return "  " + pub_f_str2str(name) + "\n" + "  " + pub_f_str2str(address) +
          pub_f_str2str(zip_part) + pub_f_str2str(tel);
 }

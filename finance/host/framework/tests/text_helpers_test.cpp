@@ -177,7 +177,8 @@ TEST(TextFuncs, PartyDisplayText) {
       {"甲公司", "北京路1号", "100000", "5551234", "  甲公司\n  北京路1号(100000) 5551234"},
       {"甲公司", "北京路1号", "   ", "5551234", "  甲公司\n  北京路1号   5551234"},
       {"甲公司", std::nullopt, std::nullopt, std::nullopt, "  甲公司\n  "},
-      {std::nullopt, "地址", " 1 ", "t", "  \n  地址(1) t"},
+      // Blanks only decide whether the brackets come; the postcode goes in as read.
+      {std::nullopt, "地址", " 1 ", "t", "  \n  地址( 1 ) t"},
   };
   for (const auto& c : cases) EXPECT_EQ(party_display_text(c.name, c.address, c.zip, c.tel), c.out);
 }
