@@ -314,6 +314,10 @@ std::string DataWindow::describe(std::string_view text) const {
         answers.push_back(m_readonly ? "yes" : "no");
       } else if (prop == "color") {
         answers.push_back(m_color.empty() ? "?" : m_color);
+      } else if (prop == "table.filter") {
+        answers.push_back(m_filter_text.empty() ? "?" : m_filter_text);
+      } else if (prop == "table.sort") {
+        answers.push_back(m_sort_text.empty() ? "?" : m_sort_text);
       } else {
         answers.push_back("!");
       }

@@ -120,6 +120,16 @@ TEST_F(ModifyTest, DescribeListsObjectsInDefinitionOrderAndAnswersUnknownsWithBa
   for (const Case& c : cases) EXPECT_EQ(dw.describe(c.request), c.answer) << c.request;
 }
 
+TEST_F(ModifyTest, DescribeAnswersTheFilterAndSortSet) {
+  EXPECT_EQ(dw.describe("DataWindow.Table.Filter datawindow.table.sort"), "?\n?");
+  ASSERT_EQ(dw.setfilter("c_bill_sum <> 0"), 1);
+  ASSERT_EQ(dw.setsort("c_supplier_no A"), 1);
+  EXPECT_EQ(dw.describe("DataWindow.Table.Filter datawindow.table.sort"),
+            "c_bill_sum <> 0\nc_supplier_no A");
+  ASSERT_EQ(dw.setfilter(""), 1);
+  EXPECT_EQ(dw.describe("datawindow.table.filter"), "?");
+}
+
 TEST_F(ModifyTest, TheStampIsCreatedAndDestroyed) {
   const char* band =
       "create roundrectangle(band=Foreground ellipseheight='30' ellipsewidth='30'  x='500' "
