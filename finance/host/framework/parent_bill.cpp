@@ -82,6 +82,30 @@ const char* const kPickerButtons[] = {"cb_c_receipt_no",        "cb_sheet_dct",
                                       "cb_c_supplier_no",       "cb_cust_no",
                                       "cb_c_supplierclient_no", "cb_c_branch_no"};
 
+// A picker list of the caller's own SELECT: an external DataStore holding
+// the statement's rows as texts, so that a filter can narrow it like any
+// list. nullptr when the statement fails (its error has been shown).
+std::unique_ptr<dw::DataStore> select_list(std::string_view select) {
+  sql::ResultSet rs;
+  if (host().sqlca == nullptr || host().sqlca->query_translated(select, rs) != 0) {
+    messagebox(gvar.apptitle,
+               "数据库错误：" + (host().sqlca != nullptr ? host().sqlca->sqlerrtext() : ""),
+               Icon::stop);
+    return nullptr;
+  }
+  dw::LayoutBuilder b("picker_select_list");
+  for (const std::string& name : rs.names) b.column(dw::char_col(name, 255));
+  dw::LayoutRegistry::add(b.build());
+  auto list = std::make_unique<dw::DataStore>("picker_select_list");
+  for (const sql::Row& r : rs.rows) {
+    const int64_t row = list->insertrow(0);
+    for (std::size_t c = 0; c < r.size(); ++c) {
+      if (!r[c].is_null()) list->setitem(row, static_cast<int>(c) + 1, Value(r[c].to_text()));
+    }
+  }
+  return list;
+}
+
 // The counterpart columns whose new value the ancestor reports to
 // wf_atuoset_paydate.
 bool counterpart_column(std::string_view c) {
@@ -894,14 +918,35 @@ int w_parent_bill::wf_botton_select(std::string_view as_name, long al_row, std::
     own->settransobject(host().sqlca_port);
     own->retrieve();
     child = own.get();
-  } else if (child->layout() != nullptr && child->layout()->column_index(key) < 0) {
+  }
+  // A caller's SELECT replaces the list's.
+  if (!as_sql.empty()) {
+    own = select_list(as_sql);
+    if (own == nullptr) return -1;
+    child = own.get();
+  }
+  if (child->layout() != nullptr && child->layout()->column_index(key) < 0) {
     key = child->layout()->columns.empty() ? key : child->layout()->columns.front().name;
   }
-  (void)as_sql;  // a list of its own: the host's lists carry their SELECT
+  // A caller's filter narrows this pick only: the window's own drop-down
+  // gets its filter back afterwards.
+  std::optional<std::string> kept_filter;
   if (!as_filter.empty()) {
-    child->setfilter(as_filter);
+    const std::string was = child->describe("datawindow.table.filter");
+    if (own == nullptr) kept_filter = was == "?" ? std::string() : was;
+    if (child->setfilter(as_filter) != 1) return -1;
     child->filter();
   }
+  struct RestoreFilter {
+    dw::DataWindow* dw;
+    const std::optional<std::string>& text;
+    ~RestoreFilter() {
+      if (text) {
+        dw->setfilter(*text);
+        dw->filter();
+      }
+    }
+  } restore{child, kept_filter};
   if (host().services == nullptr) return 0;
   svc::ChooserList list;
   if (const dw::LayoutDef* l = child->layout()) {

@@ -354,6 +354,36 @@ TEST_F(ParentBillTest, PickerWritesThroughTheEditCycleOrTheButtonPath) {
   EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S002");
 }
 
+TEST_F(ParentBillTest, PickerTakesTheCallersSelectAndFilterForThisPickOnly) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  const char* only_s002 =
+      "select c_supplierclient_no, c_supplier_name from t_base_suppliercust_message where "
+      "c_supplierclient_no = 'S002'";
+  services->queue_pick({"S001"});  // not in the caller's list
+  EXPECT_EQ(w->wf_botton_select("cb_c_supplier_no", 1, only_s002, ""), 0);
+  services->queue_pick({"S002"});
+  EXPECT_EQ(w->wf_botton_select("cb_c_supplier_no", 1, only_s002, ""), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S002");
+
+  // A filter narrows the list of this pick; the drop-down keeps its rows.
+  dw::DataWindow* child = nullptr;
+  ASSERT_EQ(w->dw_1->dw().getchild("c_supplier_no", child), 1);
+  const int64_t offered = child->rowcount();
+  services->queue_pick({"S002"});
+  EXPECT_EQ(w->wf_botton_select("cb_c_supplier_no", 1, "", "c_supplierclient_no = 'S001'"), 0);
+  services->queue_pick({"S001"});
+  EXPECT_EQ(w->wf_botton_select("cb_c_supplier_no", 1, "", "c_supplierclient_no = 'S001'"), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S001");
+  EXPECT_EQ(child->rowcount(), offered);
+
+  // A statement the database refuses is shown and nothing is picked.
+  const std::size_t before = messages();
+  EXPECT_EQ(w->wf_botton_select("cb_c_supplier_no", 1, "select nothing from nowhere", ""), -1);
+  EXPECT_EQ(messages(), before + 1);
+  EXPECT_EQ(last_message().rfind("数据库错误：", 0), 0u);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_supplier_no"), "S001");
+}
+
 TEST_F(ParentBillTest, ListChooserLeavesThePickInTheMessage) {
   const std::string select =
       "select c_supplierclient_no, c_supplier_name from t_base_suppliercust_message order by 1";
