@@ -585,6 +585,7 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   // The host's boxes carry the application's title; the console host has no
   // application of its own, so its boxes take the services' title.
   if (gvar.apptitle.empty()) gvar.apptitle = s.services.apptitle;
+  if (gvar.appname.empty()) gvar.appname = s.services.apptitle;
   // The demo data's first operator and head-office branch unless told.
   s.login(options.operator_id.empty() ? "0001" : options.operator_id,
           options.branch.empty() ? "00" : options.branch);
