@@ -87,8 +87,13 @@ std::pair<int64_t, int64_t> DwContext::group_range(int64_t row, int level) const
   auto same = [&](int64_t r) {
     size_t i = 0;
     for (size_t l = 0; l < depth; ++l)
-      for (const Expression& k : levels[l])
-        if (!(k.evaluate(*this, r) == own[i++])) return false;
+      for (const Expression& k : levels[l]) {
+        // A plain column key is compared in place, without copying the cell.
+        const int c = k.column();
+        if (c >= 0 ? !(column_value(r, c) == own[i]) : !(k.evaluate(*this, r) == own[i]))
+          return false;
+        ++i;
+      }
     return true;
   };
   int64_t first = row, last = row;
@@ -510,8 +515,12 @@ int DwContext::break_level(int64_t row) const {
   if (row >= row_count()) return 1;
   const auto& levels = m_dw.m_group_keys;
   for (size_t l = 0; l < levels.size(); ++l)
-    for (const Expression& k : levels[l])
-      if (!(k.evaluate(*this, row) == k.evaluate(*this, row + 1))) return static_cast<int>(l) + 1;
+    for (const Expression& k : levels[l]) {
+      const int c = k.column();
+      if (c >= 0 ? !(column_value(row, c) == column_value(row + 1, c))
+                 : !(k.evaluate(*this, row) == k.evaluate(*this, row + 1)))
+        return static_cast<int>(l) + 1;
+    }
   return static_cast<int>(levels.size()) + 1;
 }
 

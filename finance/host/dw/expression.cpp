@@ -671,6 +671,10 @@ Item Expression::evaluate(const EvalContext& ctx, int64_t row) const {
   return eval(*m_root, ctx, row);
 }
 
+int Expression::column() const {
+  return m_root && m_root->kind == NodeKind::Column ? m_root->index : -1;
+}
+
 bool Expression::is_true(const EvalContext& ctx, int64_t row) const {
   if (!m_root) return false;
   Item v = eval(*m_root, ctx, row);

@@ -65,6 +65,8 @@ class Expression {
   // True only when the value is boolean true; false and null both give false.
   bool is_true(const EvalContext& ctx, int64_t row) const;
   bool empty() const { return m_root == nullptr; }
+  // The column index when the whole expression is one column name, else -1.
+  int column() const;
   const std::string& text() const { return m_text; }
 
  private:
