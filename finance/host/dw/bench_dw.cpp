@@ -1,5 +1,6 @@
 // Speed of the DataWindow engine against the same work on raw SQLite or a
-// plain loop: retrieve, filter, find, sort and update.
+// plain loop: retrieve, filter, find, sort and update; and the sums of a
+// summary field against those of group trailers over the same rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -262,6 +263,46 @@ void BM_UpdateRawSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
 }
 
+// 100k rows in 10 runs of one branch each, a summary total and a trailer
+// total per branch.
+DataWindow& group_window() {
+  static DataWindow dw;
+  static bool filled = false;
+  if (!filled) {
+    LayoutRegistry::add(LayoutBuilder("d_bench_group")
+                            .column(char_col("c_branch_no", 6))
+                            .column(dec_col("c_bill_sum", 4))
+                            .group({"c_branch_no"})
+                            .compute("c_total", "sum(c_bill_sum for all)", ComputeBand::Summary)
+                            .group_compute("c_branch_total", "sum(c_bill_sum for group 1)", 1)
+                            .build());
+    dw.set_dataobject("d_bench_group");
+    for (int i = 0; i < kRetrieveRows; ++i) {
+      int64_t r = dw.insertrow(0);
+      dw.set_item(r, 1, Item("B0" + std::to_string(i / (kRetrieveRows / 10))));
+      dw.set_item(r, 2, Item(*Decimal::parse(std::to_string(i % 7))));
+    }
+    filled = true;
+  }
+  return dw;
+}
+
+void BM_SumForAllDataWindow(benchmark::State& state) {
+  DataWindow& dw = group_window();
+  for (auto _ : state) benchmark::DoNotOptimize(dw.item(1, "c_total"));
+  state.SetItemsProcessed(state.iterations() * kRetrieveRows);
+}
+
+// Every group's trailer, as a report asks for them: break search plus sum.
+void BM_SumForGroupDataWindow(benchmark::State& state) {
+  DataWindow& dw = group_window();
+  for (auto _ : state) {
+    for (int64_t r = 1; r <= dw.rowcount(); r = dw.group_rows(r, 1).second + 1)
+      benchmark::DoNotOptimize(dw.item(r, "c_branch_total"));
+  }
+  state.SetItemsProcessed(state.iterations() * kRetrieveRows);
+}
+
 BENCHMARK(BM_RetrieveDataWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetrieveRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDataWindow)->Unit(benchmark::kMillisecond);
@@ -271,6 +312,8 @@ BENCHMARK(BM_SortDataWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateDataWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_UpdateRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SumForAllDataWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumForGroupDataWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fin::host::dw

@@ -64,9 +64,42 @@ Item DwContext::computed_value(int64_t row, int computed) const {
   // A computed field that names itself, directly or not, gives null.
   if (m_depth > 32) return Item();
   ++m_depth;
+  // A group band field evaluates at the first (header) or last (trailer) row
+  // of the row's group.
+  const ComputeDef& def = m_dw.m_layout->computes[static_cast<size_t>(computed)];
+  if (def.group > 0 && row >= 1 && row <= row_count()) {
+    auto [first, last] = group_range(row, def.group);
+    row = def.band == ComputeBand::GroupHeader ? first : last;
+  }
   Item v = m_dw.m_computes[static_cast<size_t>(computed)].evaluate(*this, row);
   --m_depth;
   return v;
+}
+
+std::pair<int64_t, int64_t> DwContext::group_range(int64_t row, int level) const {
+  // The group is the run of neighbours whose keys at this level and the outer
+  // ones equal the row's own; keys are columns or expressions over columns.
+  const auto& levels = m_dw.m_group_keys;
+  const size_t depth = std::min(static_cast<size_t>(std::max(level, 0)), levels.size());
+  std::vector<Item> own;
+  for (size_t l = 0; l < depth; ++l)
+    for (const Expression& k : levels[l]) own.push_back(k.evaluate(*this, row));
+  auto same = [&](int64_t r) {
+    size_t i = 0;
+    for (size_t l = 0; l < depth; ++l)
+      for (const Expression& k : levels[l]) {
+        // A plain column key is compared in place, without copying the cell.
+        const int c = k.column();
+        if (c >= 0 ? !(column_value(r, c) == own[i]) : !(k.evaluate(*this, r) == own[i]))
+          return false;
+        ++i;
+      }
+    return true;
+  };
+  int64_t first = row, last = row;
+  while (first > 1 && same(first - 1)) --first;
+  while (last < row_count() && same(last + 1)) ++last;
+  return {first, last};
 }
 
 int DataWindowObserver::accept_text(DataWindow& dw) {
@@ -87,6 +120,22 @@ class Resolver : public NameResolver {
       if (iequals(m_def.computes[i].name, name))
         return NameRef{NameRef::Kind::Computed, static_cast<int>(i)};
     return std::nullopt;
+  }
+  int group_count() const override { return static_cast<int>(m_def.groups.size()); }
+
+ private:
+  const LayoutDef& m_def;
+};
+
+// Group keys see the columns only, so that finding a group never needs a
+// computed field (which may itself ask for a group).
+class ColumnResolver : public NameResolver {
+ public:
+  explicit ColumnResolver(const LayoutDef& def) : m_def(def) {}
+  std::optional<NameRef> resolve(std::string_view name) const override {
+    int c = m_def.column_index(name);
+    if (c < 0) return std::nullopt;
+    return NameRef{NameRef::Kind::Column, c};
   }
 
  private:
@@ -155,6 +204,21 @@ void DataWindow::load_layout(const LayoutDef* def) {
     assert(e && "computed field expression does not compile");
     m_computes.push_back(e ? *e : Expression());
   }
+  m_group_keys.clear();
+  ColumnResolver key_names(*def);
+  for (const GroupDef& g : def->groups) {
+    std::vector<Expression> keys;
+    for (const std::string& k : g.keys) {
+      auto e = Expression::compile(k, key_names);
+      assert(e && "group key does not compile");
+      if (e) keys.push_back(*e);
+    }
+    m_group_keys.push_back(std::move(keys));
+  }
+  for ([[maybe_unused]] const ComputeDef& c : def->computes)
+    assert((c.band == ComputeBand::GroupHeader || c.band == ComputeBand::GroupTrailer) ==
+               (c.group >= 1 && c.group <= static_cast<int>(def->groups.size())) &&
+           "group band field without a declared group level");
   m_initial.clear();
   for (const ColumnDef& c : def->columns) m_initial.push_back(initial_value(c, c.initial));
 
@@ -195,7 +259,11 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->attrs["expression"] = c.expression;
     o->attrs["type"] = "compute";
     o->attrs["name"] = c.name;
-    o->attrs["band"] = c.band == ComputeBand::Detail ? "detail" : "summary";
+    o->attrs["band"] = c.band == ComputeBand::Detail ? "detail"
+                       : c.band == ComputeBand::Summary
+                           ? "summary"
+                           : (c.band == ComputeBand::GroupHeader ? "header." : "trailer.") +
+                                 std::to_string(c.group);
     return o;
   };
   auto make_other = [&](const ObjectDef& d) {
@@ -441,6 +509,29 @@ void DataWindow::report_db_error(const DbErrorEvent& e) {
 Item DataWindow::compute_value(int64_t row, int compute) const {
   DwContext ctx(*this, m_store->buf(Buffer::Primary));
   return ctx.computed_value(row, compute);
+}
+
+int DwContext::break_level(int64_t row) const {
+  if (row >= row_count()) return 1;
+  const auto& levels = m_dw.m_group_keys;
+  for (size_t l = 0; l < levels.size(); ++l)
+    for (const Expression& k : levels[l]) {
+      const int c = k.column();
+      if (c >= 0 ? !(column_value(row, c) == column_value(row + 1, c))
+                 : !(k.evaluate(*this, row) == k.evaluate(*this, row + 1)))
+        return static_cast<int>(l) + 1;
+    }
+  return static_cast<int>(levels.size()) + 1;
+}
+
+int DataWindow::group_count() const {
+  return m_layout ? static_cast<int>(m_layout->groups.size()) : 0;
+}
+
+std::pair<int64_t, int64_t> DataWindow::group_rows(int64_t row, int level) const {
+  if (row < 1 || row > rowcount() || level < 1 || level > group_count()) return {0, 0};
+  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  return ctx.group_range(row, level);
 }
 
 Item DataWindow::item(int64_t row, std::string_view column, Buffer buffer, bool original) const {

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finance/host/dw/db_port.h"
@@ -173,7 +174,14 @@ class DataWindow {
   int setfocus();
   int setredraw(bool on);
   int redraw_depth() const { return m_redraw_off; }
+  // Group breaks are not kept: every group aggregate, group band field and
+  // report finds them from the primary buffer's current order (after filter,
+  // sort, edits), so recalculating them has nothing to do. Always 1.
   int groupcalc() { return 1; }
+  int group_count() const;
+  // First and last row of the group at `level` (1 = outermost) that holds
+  // primary row `row`; {0, 0} for a row outside the buffer or no such level.
+  std::pair<int64_t, int64_t> group_rows(int64_t row, int level) const;
 
   // ---- filter, sort, find
   int setfilter(std::string_view text);
@@ -211,7 +219,9 @@ class DataWindow {
   // headings (the text object "<name>_t" where the layout has one, else the
   // name), one line per primary row with the visible columns and detail
   // computed fields in their display formats, then one line per visible
-  // summary field ("<heading>: <value>"). Columns are padded to their widest
+  // summary field ("<heading>: <value>"). In a layout with groups, the
+  // visible trailer fields of each group follow its last row in the same form,
+  // innermost level first. Columns are padded to their widest
   // cell in code-page-936 bytes and separated by two blanks.
   std::string render_text() const;
 
@@ -248,6 +258,7 @@ class DataWindow {
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;
   std::vector<Expression> m_computes;
+  std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted
   std::shared_ptr<RowStore> m_store;

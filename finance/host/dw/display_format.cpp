@@ -42,38 +42,63 @@ std::string format_value(const Item& v, std::string_view format) {
 
 std::string DataWindow::render_text() const {
   std::vector<const RuntimeObject*> detail, summary;
+  std::vector<std::vector<const RuntimeObject*>> trailers(m_layout ? m_layout->groups.size() : 0);
   for (const auto& o : m_objects) {
     if (o->attrs.count("visible") && o->attrs.at("visible") == "0") continue;
-    if (o->kind == ObjectKind::Column)
+    if (o->kind == ObjectKind::Column) {
       detail.push_back(o.get());
-    else if (o->kind == ObjectKind::Compute)
-      (m_layout->computes[static_cast<size_t>(o->index)].band == ComputeBand::Summary ? summary
-                                                                                      : detail)
-          .push_back(o.get());
+    } else if (o->kind == ObjectKind::Compute) {
+      const ComputeDef& c = m_layout->computes[static_cast<size_t>(o->index)];
+      if (c.band == ComputeBand::Summary)
+        summary.push_back(o.get());
+      else if (c.band == ComputeBand::GroupTrailer)
+        trailers[static_cast<size_t>(c.group - 1)].push_back(o.get());
+      else if (c.band == ComputeBand::Detail)
+        detail.push_back(o.get());
+    }
   }
   auto heading = [&](const RuntimeObject* o) {
     const RuntimeObject* t = find_object(o->name + "_t");
     return t && t->attrs.count("text") ? t->attrs.at("text") : o->name;
   };
-  std::vector<std::vector<std::string>> lines;
-  std::vector<std::string> head;
-  for (const RuntimeObject* o : detail) head.push_back(heading(o));
-  lines.push_back(head);
-  for (int64_t r = 1; r <= rowcount(); ++r) {
+  // Table lines hold cells; a trailer line (after the last row of a group,
+  // innermost level first) is kept whole and takes no part in the widths.
+  struct Line {
     std::vector<std::string> cells;
-    for (const RuntimeObject* o : detail) cells.push_back(display_text(r, o->name));
+    std::string whole;
+    bool table = true;
+  };
+  std::vector<Line> lines;
+  Line head;
+  for (const RuntimeObject* o : detail) head.cells.push_back(heading(o));
+  lines.push_back(std::move(head));
+  const int levels = static_cast<int>(trailers.size());
+  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  for (int64_t r = 1; r <= rowcount(); ++r) {
+    Line cells;
+    for (const RuntimeObject* o : detail) cells.cells.push_back(display_text(r, o->name));
     lines.push_back(std::move(cells));
+    const int ends = levels > 0 ? ctx.break_level(r) : 1;
+    for (int level = levels; level >= ends; --level) {
+      for (const RuntimeObject* o : trailers[static_cast<size_t>(level - 1)])
+        lines.push_back({{}, heading(o) + ": " + display_text(r, o->name), false});
+    }
   }
   std::vector<size_t> widths(detail.size(), 0);
   for (const auto& l : lines)
-    for (size_t c = 0; c < l.size(); ++c) widths[c] = std::max(widths[c], cp936_length(l[c]));
+    for (size_t c = 0; c < l.cells.size(); ++c)
+      widths[c] = std::max(widths[c], cp936_length(l.cells[c]));
   std::string out;
   for (const auto& l : lines) {
+    if (!l.table) {
+      out += l.whole + "\n";
+      continue;
+    }
     std::string line;
-    for (size_t c = 0; c < l.size(); ++c) {
+    for (size_t c = 0; c < l.cells.size(); ++c) {
       if (c) line += "  ";
-      line += l[c];
-      if (c + 1 < l.size()) line.append(widths[c] - cp936_length(l[c]), ' ');
+      line += l.cells[c];
+      if (c + 1 < l.cells.size()) line.append(widths[c] - cp936_length(l.cells[c]), ' ');
     }
     out += line + "\n";
   }

@@ -123,6 +123,10 @@ class DwContext : public EvalContext {
   }
   Item computed_value(int64_t row, int computed) const override;
   int64_t row_count() const override { return static_cast<int64_t>(m_view.size()); }
+  std::pair<int64_t, int64_t> group_range(int64_t row, int level) const override;
+  // The outermost level (1..n) at which `row` ends its group: 1 for the last
+  // row, n + 1 when the next row is in the same group at every level.
+  int break_level(int64_t row) const;
   std::string pending_text() const override { return m_pending ? *m_pending : std::string(); }
 
  private:

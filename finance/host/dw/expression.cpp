@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <tuple>
 
 namespace fin::host::dw {
 
@@ -461,13 +462,27 @@ class Parser {
         if (ieq(name, "sum")) {
           auto inner = parse_or();
           if (!inner) return nullptr;
-          if (!word("for")) return fail("expected 'for all'");
+          if (!word("for")) return fail("expected 'for all' or 'for group N'");
           next();
-          if (!word("all")) return fail("expected 'for all'");
-          next();
+          // index 0: all rows; N: the rows of the current row's group N.
+          int level = 0;
+          if (word("group")) {
+            next();
+            const Token& num = peek();
+            if (num.kind != Tok::Number || num.text.size() > 4 ||
+                num.text.find('.') != std::string::npos || std::stoi(num.text) < 1)
+              return fail("expected a group level");
+            level = std::stoi(num.text);
+            next();
+          } else if (word("all")) {
+            next();
+          } else {
+            return fail("expected 'for all' or 'for group N'");
+          }
           if (peek().kind != Tok::RParen) return fail("expected ')'");
           next();
           auto n = make(NodeKind::Sum);
+          n->index = level;
           n->args.push_back(std::move(inner));
           return n;
         }
@@ -504,6 +519,10 @@ class Parser {
 bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
   for (auto& a : n.args)
     if (!bind(*a, names, error)) return false;
+  if (n.kind == NodeKind::Sum && n.index > names.group_count()) {
+    error = "no group " + std::to_string(n.index);
+    return false;
+  }
   if (n.kind == NodeKind::Name) {
     auto r = names.resolve(n.name);
     if (!r) {
@@ -570,13 +589,18 @@ Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
     case NodeKind::Function:
       return dispatch(n, ctx, row);
     case NodeKind::Sum: {
-      // Nulls are skipped; nothing left gives 0.
+      // Nulls are skipped; nothing left gives 0. A row outside the buffer
+      // has no group: its group sums are over no rows.
       Decimal total;
       double dtotal = 0;
       bool any_double = false;
-      int64_t count = ctx.row_count();
+      int64_t first = 1, count = ctx.row_count();
+      if (n.index > 0) {
+        if (row < 1 || row > count) return Item(total);
+        std::tie(first, count) = ctx.group_range(row, n.index);
+      }
       Item tmp;
-      for (int64_t r = 1; r <= count; ++r) {
+      for (int64_t r = first; r <= count; ++r) {
         const Item& v = eval_ref(*n.args[0], ctx, r, tmp);
         if (v.is_double()) {
           any_double = true;
@@ -645,6 +669,10 @@ std::optional<Expression> Expression::compile(std::string_view text, const NameR
 Item Expression::evaluate(const EvalContext& ctx, int64_t row) const {
   if (!m_root) return Item();
   return eval(*m_root, ctx, row);
+}
+
+int Expression::column() const {
+  return m_root && m_root->kind == NodeKind::Column ? m_root->index : -1;
 }
 
 bool Expression::is_true(const EvalContext& ctx, int64_t row) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finance/host/dw/item.h"
@@ -29,16 +30,21 @@ class NameResolver {
  public:
   virtual ~NameResolver() = default;
   virtual std::optional<NameRef> resolve(std::string_view name) const = 0;
+  // The number of group levels that "for group N" may name.
+  virtual int group_count() const { return 0; }
 };
 
 // What evaluation needs: cells of the primary buffer by row (1-based) and the
-// values of computed fields. Aggregates walk rows 1..row_count().
+// values of computed fields. "for all" aggregates walk rows 1..row_count(),
+// "for group N" ones the rows group_range() gives.
 class EvalContext {
  public:
   virtual ~EvalContext() = default;
   virtual const Item& column_value(int64_t row, int column) const = 0;
   virtual Item computed_value(int64_t row, int computed) const = 0;
   virtual int64_t row_count() const = 0;
+  // First and last row of the group at `level` that holds `row` (1..row_count()).
+  virtual std::pair<int64_t, int64_t> group_range(int64_t, int) const { return {1, row_count()}; }
   // The pending edit text, for gettext() in validation rules.
   virtual std::string pending_text() const { return std::string(); }
 };
@@ -59,6 +65,8 @@ class Expression {
   // True only when the value is boolean true; false and null both give false.
   bool is_true(const EvalContext& ctx, int64_t row) const;
   bool empty() const { return m_root == nullptr; }
+  // The column index when the whole expression is one column name, else -1.
+  int column() const;
   const std::string& text() const { return m_text; }
 
  private:

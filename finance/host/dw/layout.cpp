@@ -73,7 +73,18 @@ LayoutBuilder& LayoutBuilder::column(ColumnDef c) {
 LayoutBuilder& LayoutBuilder::compute(std::string name, std::string expression, ComputeBand band,
                                       std::string format) {
   m_def.object_order.push_back(name);
-  m_def.computes.push_back({std::move(name), std::move(expression), band, std::move(format)});
+  m_def.computes.push_back({std::move(name), std::move(expression), band, std::move(format), 0});
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::group(std::vector<std::string> keys) {
+  m_def.groups.push_back({std::move(keys)});
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::group_compute(std::string name, std::string expression, int level,
+                                            ComputeBand band, std::string format) {
+  m_def.object_order.push_back(name);
+  m_def.computes.push_back(
+      {std::move(name), std::move(expression), band, std::move(format), level});
   return *this;
 }
 LayoutBuilder& LayoutBuilder::text(std::string name, std::string text, bool visible) {

@@ -50,13 +50,23 @@ struct ColumnDef {
   std::string db_column() const;
 };
 
-enum class ComputeBand : uint8_t { Detail, Summary };
+// A group header or trailer field belongs to one group level and evaluates at
+// the first (header) or last (trailer) row of the group of the row asked.
+enum class ComputeBand : uint8_t { Detail, Summary, GroupHeader, GroupTrailer };
 
 struct ComputeDef {
   std::string name;
   std::string expression;
   ComputeBand band = ComputeBand::Detail;
   std::string format;
+  int group = 0;  // GroupHeader/GroupTrailer: the level, 1..groups.size()
+};
+
+// One group level: rows whose keys (column names or expressions over columns)
+// equal those of the row before, at this level and every outer one, are in the
+// same group. Keys compare exactly; null equals null.
+struct GroupDef {
+  std::vector<std::string> keys;
 };
 
 enum class ObjectKind : uint8_t { Column, Compute, Text, Button, Drawing };
@@ -84,6 +94,7 @@ struct LayoutDef {
   // empty, columns, computed fields and then the other objects are listed.
   std::vector<std::string> object_order;
   std::vector<ArgDef> args;
+  std::vector<GroupDef> groups;  // level 1 first (outermost)
   // Portable SELECT with ":name" placeholders for the retrieval arguments;
   // empty for an external layout.
   std::string select;
@@ -105,6 +116,12 @@ class LayoutBuilder {
   LayoutBuilder& column(ColumnDef c);
   LayoutBuilder& compute(std::string name, std::string expression,
                          ComputeBand band = ComputeBand::Detail, std::string format = {});
+  // Declares the next group level (1, 2, …) by its keys.
+  LayoutBuilder& group(std::vector<std::string> keys);
+  // A computed field in the header or trailer band of group `level`.
+  LayoutBuilder& group_compute(std::string name, std::string expression, int level,
+                               ComputeBand band = ComputeBand::GroupTrailer,
+                               std::string format = {});
   LayoutBuilder& text(std::string name, std::string text, bool visible = true);
   LayoutBuilder& button(std::string name, std::string text, std::string tag = {});
   LayoutBuilder& drawing(std::string name, std::string type);

@@ -149,20 +149,15 @@ void payables() {
   const std::string party = " WHERE s.c_supplierclient_no LIKE :as_party";
   const char* gx = "t_finance_recpay_gx_master";
   {
-    // Open items falling due in the period, one group per supplier: the
-    // rows come sorted by supplier and each carries its group's total.
+    // Open items falling due in the period, one group per supplier: the rows
+    // come sorted by supplier; the group's trailer totals what stays open of
+    // the rows shown, so it follows a filter or sort set after the query.
     LayoutBuilder b("dw_finance_due_expire2");
     period_party_args(b);
     b.select(std::string("SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
                          "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, "
                          "s.c_already_sum2, ") +
-             kSupNotPaid + ", g.c_group_not_paid" + from +
-             " JOIN (SELECT s.c_supplierclient_no AS c_group_no, dsum(" + kSupNotPaid +
-             ") AS c_group_not_paid FROM t_finance_recpay_seq s" + party + kAccPeriod + " AND " +
-             kSupNotPaid +
-             " <> 0 GROUP BY s.c_supplierclient_no) g ON g.c_group_no = "
-             "s.c_supplierclient_no" +
-             party + kAccPeriod + " AND " + kSupNotPaid +
+             kSupNotPaid + from + party + kAccPeriod + " AND " + kSupNotPaid +
              " <> 0 ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no");
     b.column(typed(kSeq, "c_supplierclient_no"))
         .column(typed(kPartner, "c_supplier_name"))
@@ -172,8 +167,9 @@ void payables() {
         .column(typed(kSeq, "c_should_sum"))
         .column(typed(kSeq, "c_already_sum"))
         .column(typed(kSeq, "c_already_sum2"))
-        .column(amount("c_not_paid"))
-        .column(amount("c_group_not_paid"));
+        .column(amount("c_not_paid"));
+    b.group({"c_supplierclient_no"});
+    b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1);
     b.compute("c_total_not_paid", "sum(c_not_paid for all)", dw::ComputeBand::Summary);
     add(b);
   }

@@ -248,6 +248,26 @@ TEST_F(InquiryLayoutsTest, EveryListRetrievesItsRowsByPeriodAndParty) {
   }
 }
 
+// The supplier's open total is its group's trailer: it counts the rows shown,
+// so a filter set after the query and a regrouping change it.
+TEST_F(InquiryLayoutsTest, DueItemsGroupTotalFollowsAFilter) {
+  dw::DataStore ds;
+  ASSERT_EQ(ds.set_dataobject("dw_finance_due_expire2"), 1);
+  ds.settransobject(host().sqlca_port);
+  ASSERT_EQ(ds.retrieve({at(2009, 9, 1, 0, 0, 0), at(2009, 9, 30, 23, 59, 59), "%"}), 3);
+  ASSERT_EQ(ds.groupcalc(), 1);
+  EXPECT_EQ(ds.describe("c_group_not_paid.band"), "trailer.1");
+  ASSERT_EQ(ds.setfilter("c_receipt_no <> 'PI0002'"), 1);
+  ASSERT_EQ(ds.filter(), 1);
+  ASSERT_EQ(ds.groupcalc(), 1);
+  ASSERT_EQ(ds.rowcount(), 2);
+  EXPECT_EQ(ds.item_text(1, "c_receipt_no"), "PI0001");
+  EXPECT_EQ(ds.item_text(1, "c_group_not_paid"), "50");
+  EXPECT_EQ(ds.item_text(2, "c_receipt_no"), "PI0005");
+  EXPECT_EQ(ds.item_text(2, "c_group_not_paid"), "25");
+  EXPECT_EQ(ds.item_text(1, "c_total_not_paid"), "75");
+}
+
 TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
   struct Case {
     const char* layout;
@@ -256,7 +276,7 @@ TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
   } cases[] = {
       {"dw_finance_due_expire2", "as_from as_to as_party",
        "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_acc_date c_should_sum "
-       "c_already_sum c_already_sum2 c_not_paid c_group_not_paid"},
+       "c_already_sum c_already_sum2 c_not_paid"},
       {"dw_finance_supplier_payable_summary", "as_party as_from as_to",
        "c_supplierclient_no c_supplier_name c_should_sum c_already_sum c_not_paid"},
       {"dw_finance_supplier_payable_detail", "as_party as_from as_to",
