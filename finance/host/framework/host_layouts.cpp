@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "finance/host/framework/layout_columns.h"
 #include "finance/host/framework/layouts_inquiry.h"
 #include "finance/host/framework/layouts_lists.h"
 #include "finance/host/sql/schema.h"
@@ -15,47 +16,12 @@ using dw::ColType;
 using dw::ColumnDef;
 using dw::LayoutBuilder;
 
-std::vector<std::string>& names() {
-  static std::vector<std::string> n;
-  return n;
+LayoutFamily& family() {
+  static LayoutFamily f;
+  return f;
 }
 
-void add(const LayoutBuilder& b) {
-  dw::LayoutDef def = b.build();
-  if (std::find(names().begin(), names().end(), def.name) == names().end()) {
-    names().push_back(def.name);
-  }
-  dw::LayoutRegistry::add(std::move(def));
-}
-
-ColumnDef from_schema(const sql::ColumnDef& c, std::string_view table) {
-  ColumnDef d;
-  d.name = c.name;
-  switch (c.kind) {
-    case sql::ColumnKind::char_n:
-    case sql::ColumnKind::varchar_n:
-      d.type = ColType::Char;
-      d.length = c.length;
-      break;
-    case sql::ColumnKind::decimal:
-      d.type = ColType::Decimal;
-      d.scale = c.scale;
-      break;
-    case sql::ColumnKind::integer:
-    case sql::ColumnKind::long_integer:
-      d.type = ColType::Long;
-      break;
-    case sql::ColumnKind::datetime:
-      d.type = ColType::Datetime;
-      break;
-    case sql::ColumnKind::date:
-      d.type = ColType::Date;
-      break;
-  }
-  d.source = std::string(table) + "." + c.name;
-  d.identity = c.identity;
-  return d;
-}
+void add(const LayoutBuilder& b) { family().add(b); }
 
 // A column that is shown but not stored: a constant of the SELECT.
 ColumnDef constant(std::string name, int length = 255) {
@@ -139,7 +105,7 @@ dw::LayoutBuilder list_layout(const char* name, const char* table, const char* w
   bool first = true;
   for (const char* c : columns) {
     const sql::ColumnDef* cd = t != nullptr ? t->find(c) : nullptr;
-    ColumnDef d = cd != nullptr ? from_schema(*cd, table) : constant(c);
+    ColumnDef d = cd != nullptr ? layout_column(*cd, table) : constant(c);
     out.column(d);
     select += (first ? "" : ", ") + std::string(cd != nullptr ? c : "''");
     first = false;
@@ -164,7 +130,7 @@ dw::LayoutBuilder table_layout(std::string name, std::string_view table, std::st
   if (t != nullptr) {
     bool first = true;
     for (const sql::ColumnDef& c : t->columns) {
-      ColumnDef d = from_schema(c, table);
+      ColumnDef d = layout_column(c, table);
       d.updatable = updatable && !c.identity;
       d.key = std::find(t->key.begin(), t->key.end(), c.name) != t->key.end() || c.identity;
       b.column(d);
@@ -180,7 +146,7 @@ dw::LayoutBuilder table_layout(std::string name, std::string_view table, std::st
   return b;
 }
 
-std::vector<std::string> host_layout_names() { return names(); }
+std::vector<std::string> host_layout_names() { return family().names(); }
 
 void register_host_layouts() {
   // ---- lists and lookups
@@ -199,7 +165,7 @@ void register_host_layouts() {
     for (const char* c : {"c_branch_no", "c_branch_name", "address", "zip", "c_branch_tel",
                           "property", "c_trade_type"}) {
       if (t != nullptr && t->find(c) != nullptr)
-        b.column(from_schema(*t->find(c), "t_base_branch_message"));
+        b.column(layout_column(*t->find(c), "t_base_branch_message"));
     }
     ColumnDef no_name = dw::char_col("no_name", 60);
     no_name.source = "c_branch_no || c_branch_name AS no_name";

@@ -1,26 +1,25 @@
 // Layout columns typed after the schema; see layout_columns.h.
 #include "finance/host/framework/layout_columns.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "finance/host/sql/schema.h"
 
 namespace fin::host {
 
-dw::ColumnDef schema_column(std::string_view table, std::string_view column, std::string name) {
+dw::ColumnDef layout_column(const sql::ColumnDef& c, std::string_view table) {
   dw::ColumnDef d;
-  d.name = name.empty() ? std::string(column) : std::move(name);
-  d.source = std::string(table) + "." + std::string(column);
-  const sql::TableDef* t = sql::SchemaRegistry::standard().find(table);
-  const sql::ColumnDef* c = t != nullptr ? t->find(column) : nullptr;
-  if (c == nullptr) return d;
-  switch (c->kind) {
+  d.name = c.name;
+  switch (c.kind) {
     case sql::ColumnKind::char_n:
     case sql::ColumnKind::varchar_n:
       d.type = dw::ColType::Char;
-      d.length = c->length;
+      d.length = c.length;
       break;
     case sql::ColumnKind::decimal:
       d.type = dw::ColType::Decimal;
-      d.scale = c->scale;
+      d.scale = c.scale;
       break;
     case sql::ColumnKind::integer:
     case sql::ColumnKind::long_integer:
@@ -33,7 +32,30 @@ dw::ColumnDef schema_column(std::string_view table, std::string_view column, std
       d.type = dw::ColType::Date;
       break;
   }
+  d.source = std::string(table) + "." + c.name;
+  d.identity = c.identity;
   return d;
+}
+
+dw::ColumnDef schema_column(std::string_view table, std::string_view column, std::string name) {
+  const sql::TableDef* t = sql::SchemaRegistry::standard().find(table);
+  const sql::ColumnDef* c = t != nullptr ? t->find(column) : nullptr;
+  dw::ColumnDef d;
+  if (c != nullptr) {
+    d = layout_column(*c, table);
+  } else {
+    d.source = std::string(table) + "." + std::string(column);
+  }
+  d.name = name.empty() ? std::string(column) : std::move(name);
+  return d;
+}
+
+void LayoutFamily::add(const dw::LayoutBuilder& b) {
+  dw::LayoutDef def = b.build();
+  if (std::find(m_names.begin(), m_names.end(), def.name) == m_names.end()) {
+    m_names.push_back(def.name);
+  }
+  dw::LayoutRegistry::add(std::move(def));
 }
 
 }  // namespace fin::host

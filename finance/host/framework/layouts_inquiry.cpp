@@ -26,18 +26,12 @@ using dw::ColType;
 using dw::ColumnDef;
 using dw::LayoutBuilder;
 
-std::vector<std::string>& names() {
-  static std::vector<std::string> n;
-  return n;
+LayoutFamily& family() {
+  static LayoutFamily f;
+  return f;
 }
 
-void add(const LayoutBuilder& b) {
-  dw::LayoutDef def = b.build();
-  if (std::find(names().begin(), names().end(), def.name) == names().end()) {
-    names().push_back(def.name);
-  }
-  dw::LayoutRegistry::add(std::move(def));
-}
+void add(const LayoutBuilder& b) { family().add(b); }
 
 ColumnDef typed(std::string_view table, std::string_view column, std::string name = {}) {
   return schema_column(table, column, std::move(name));
@@ -444,6 +438,6 @@ void register_inquiry_host_layouts() {
   query_forms();
 }
 
-std::vector<std::string> inquiry_layout_names() { return names(); }
+std::vector<std::string> inquiry_layout_names() { return family().names(); }
 
 }  // namespace fin::host
