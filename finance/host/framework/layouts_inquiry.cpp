@@ -142,17 +142,7 @@ void payables() {
   const std::string from = ledger_from("S");
   const std::string party = " WHERE s.c_supplierclient_no LIKE :as_party";
   const char* gx = "t_finance_recpay_gx_master";
-  {
-    // Open items falling due in the period, one group per supplier: the rows
-    // come sorted by supplier; the group's trailer totals what stays open of
-    // the rows shown, so it follows a filter or sort set after the query.
-    LayoutBuilder b("dw_finance_due_expire2");
-    period_party_args(b);
-    b.select(std::string("SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
-                         "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, "
-                         "s.c_already_sum2, ") +
-             kSupNotPaid + from + party + kAccPeriod + " AND " + kSupNotPaid +
-             " <> 0 ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no");
+  auto item_columns = [](LayoutBuilder& b) {
     b.column(typed(kSeq, "c_supplierclient_no"))
         .column(typed(kPartner, "c_supplier_name"))
         .column(typed(kSeq, "c_receipt_no"))
@@ -162,6 +152,21 @@ void payables() {
         .column(typed(kSeq, "c_already_sum"))
         .column(typed(kSeq, "c_already_sum2"))
         .column(amount("c_not_paid"));
+  };
+  const std::string item_select =
+      std::string(
+          "SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
+          "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, s.c_already_sum2, ") +
+      kSupNotPaid;
+  const std::string order = " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no";
+  {
+    // Open items falling due in the period, one group per supplier: the rows
+    // come sorted by supplier; the group's trailer totals what stays open of
+    // the rows shown, so it follows a filter or sort set after the query.
+    LayoutBuilder b("dw_finance_due_expire2");
+    period_party_args(b);
+    b.select(item_select + from + party + kAccPeriod + " AND " + kSupNotPaid + " <> 0" + order);
+    item_columns(b);
     b.group({"c_supplierclient_no"});
     b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1);
     b.compute("c_total_not_paid", "sum(c_not_paid for all)", dw::ComputeBand::Summary);
@@ -187,20 +192,8 @@ void payables() {
     // Every item that fell due in the period, settled or not.
     LayoutBuilder b("dw_finance_supplier_payable_detail");
     party_period_args(b);
-    b.select(std::string("SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
-                         "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, "
-                         "s.c_already_sum2, ") +
-             kSupNotPaid + from + party + kAccPeriod +
-             " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no");
-    b.column(typed(kSeq, "c_supplierclient_no"))
-        .column(typed(kPartner, "c_supplier_name"))
-        .column(typed(kSeq, "c_receipt_no"))
-        .column(typed(kSeq, "c_branch_no"))
-        .column(typed(kSeq, "c_acc_date"))
-        .column(typed(kSeq, "c_should_sum"))
-        .column(typed(kSeq, "c_already_sum"))
-        .column(typed(kSeq, "c_already_sum2"))
-        .column(amount("c_not_paid"));
+    b.select(item_select + from + party + kAccPeriod + order);
+    item_columns(b);
     add(b);
   }
   {
