@@ -315,16 +315,10 @@ long long w_parent_search_multi::dw_where_buttonclicked(Event& e) {
     list.settransobject(host().sqlca_port);
     list.retrieve();
     svc::ChooserList rows;
-    if (const dw::LayoutDef* l = list.layout()) {
-      for (const auto& c : l->columns) rows.columns.push_back(c.name);
-      for (int64_t r = 1; r <= list.rowcount(); ++r) {
-        std::vector<std::string> cells;
-        for (const auto& c : l->columns) cells.push_back(list.item_text(r, c.name));
-        rows.rows.push_back(std::move(cells));
-      }
-    }
+    svc::rows_as_text(list, rows.columns, rows.rows);
     auto chosen = host().services->choose_row(p.column, rows, p.key);
-    if (chosen && !chosen->empty()) dw_where->setitem(row, p.column, chosen->front());
+    if (!chosen || chosen->empty()) return -1;  // closed without a choice
+    dw_where->setitem(row, p.column, chosen->front());
   }
   return 0;
 }

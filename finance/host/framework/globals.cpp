@@ -130,14 +130,7 @@ int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_
   r.title = std::string(title);
   r.condition = std::string(condition);
   r.fields = {{"s1", std::string(s1)}, {"s2", std::string(s2)}};
-  if (const dw::LayoutDef* l = dw.layout()) {
-    for (const auto& c : l->columns) r.columns.push_back(c.name);
-    for (int64_t row = 1; row <= dw.rowcount(); ++row) {
-      std::vector<std::string> cells;
-      for (const auto& c : l->columns) cells.push_back(dw.item_text(row, c.name));
-      r.rows.push_back(std::move(cells));
-    }
-  }
+  svc::rows_as_text(dw, r.columns, r.rows);
   host().services->print(std::move(r));
   return 1;
 }

@@ -42,14 +42,7 @@ void record_print(std::string kind, const dw::DataWindow* dw, std::string title,
     // look.
     dw::DataStore copy(dw->dataobject());
     if (!modify.empty()) copy.modify(modify);
-    if (const dw::LayoutDef* l = dw->layout()) {
-      for (const auto& c : l->columns) r.columns.push_back(c.name);
-      for (int64_t row = 1; row <= dw->rowcount(); ++row) {
-        std::vector<std::string> cells;
-        for (const auto& c : l->columns) cells.push_back(dw->item_text(row, c.name));
-        r.rows.push_back(std::move(cells));
-      }
-    }
+    svc::rows_as_text(*dw, r.columns, r.rows);
   }
   if (host().services != nullptr) {
     host().services->print(std::move(r));

@@ -949,14 +949,7 @@ int w_parent_bill::wf_botton_select(std::string_view as_name, long al_row, std::
   } restore{child, kept_filter};
   if (host().services == nullptr) return 0;
   svc::ChooserList list;
-  if (const dw::LayoutDef* l = child->layout()) {
-    for (const auto& c : l->columns) list.columns.push_back(c.name);
-    for (int64_t r = 1; r <= child->rowcount(); ++r) {
-      std::vector<std::string> cells;
-      for (const auto& c : l->columns) cells.push_back(child->item_text(r, c.name));
-      list.rows.push_back(std::move(cells));
-    }
-  }
+  svc::rows_as_text(*child, list.columns, list.rows);
   std::optional<std::vector<std::string>> chosen =
       host().services->choose_row(std::string(as_name), list, key);
   if (!chosen || chosen->empty()) return 0;

@@ -291,6 +291,18 @@ void Services::print(PrintRequest request) {
   m_prints.push_back(std::move(request));
 }
 
+void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows) {
+  const dw::LayoutDef* l = dw.layout();
+  if (l == nullptr) return;
+  for (const auto& c : l->columns) columns.push_back(c.name);
+  for (int64_t row = 1; row <= dw.rowcount(); ++row) {
+    std::vector<std::string> cells;
+    for (const auto& c : l->columns) cells.push_back(dw.item_text(row, c.name));
+    rows.push_back(std::move(cells));
+  }
+}
+
 PrintRequest Services::snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
   PrintRequest r;
   r.kind = std::move(kind);

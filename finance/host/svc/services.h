@@ -59,6 +59,11 @@ struct ChooserList {
   std::vector<std::vector<std::string>> rows;
 };
 
+// The column names of `dw`'s layout and its rows shown, each column as its
+// item text: what a chooser offers or a print request records.
+void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows);
+
 // A person at the console. nullopt means "no answer": the default is taken.
 class Person {
  public:

@@ -89,7 +89,8 @@ TEST_F(AncestorsTest, SearchMultiFollowsThePageAndAnswersTheQueryFormButtons) {
   w->dw_where->click_button(1, "b_c_supplier_no");
   EXPECT_EQ(w->dw_where->text_at(1, "c_supplier_no"), "S002");
   services->queue_pick({"cancel"});
-  w->dw_where->click_button(1, "b_c_supplier_no");
+  EventArgs cancelled{1LL, 0LL, DwoRef{"b_c_supplier_no"}};
+  EXPECT_EQ(w->dw_where->trigger_event_ref("buttonclicked", cancelled), -1);
   EXPECT_EQ(w->dw_where->text_at(1, "c_supplier_no"), "S002");
 
   // Printing previews the selected page's list.
