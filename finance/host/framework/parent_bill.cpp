@@ -388,6 +388,7 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
     m = &master;
     l = &lines;
   }
+  const std::string kept_filter = l->describe("datawindow.table.filter");
   l->setfilter("");
   l->filter();
   while (l->rowcount() > 0) l->deleterow(1);
@@ -401,6 +402,15 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
   if (!error.empty()) {
     tx->rollback();
     messagebox(gvar.apptitle, "数据删除失败！\n\n错误信息：" + error, Icon::stop);
+    if (entry_page) {
+      // Nothing was deleted: the window shows the bill again as it is stored.
+      m->retrieve({Value(bill_no)});
+      l->retrieve({Value(bill_no)});
+      if (kept_filter != "?") {
+        l->setfilter(kept_filter);
+        l->filter();
+      }
+    }
     return -1;
   }
   m->resetupdate();

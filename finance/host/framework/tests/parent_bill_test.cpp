@@ -302,6 +302,23 @@ TEST_F(ParentBillTest, DeleteSheetRemovesAStoredUnapprovedBill) {
   EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), "");
 }
 
+TEST_F(ParentBillTest, AFailedDeleteShowsTheStoredBillAgain) {
+  w_host_test_bill* w = saved_bill();
+  exec(
+      "create trigger keep_lines before delete on t_host_test_detail begin select "
+      "raise(abort, 'lines are kept'); end");
+  ASSERT_EQ(tx.commit(), 0);
+  services->queue_answer("yes");
+  w->trigger_event("ue_deletesheet");
+  EXPECT_EQ(last_message().rfind("数据删除失败！\n\n错误信息：", 0), 0u) << last_message();
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "1");
+  EXPECT_EQ(w->is_optype, "MOD");
+  ASSERT_EQ(w->dw_1->dw().rowcount(), 1);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), kNumber);
+  EXPECT_EQ(w->dw_2->dw().rowcount(), 2);
+  EXPECT_EQ(w->dw_1->dw().deletedcount() + w->dw_2->dw().deletedcount(), 0);
+}
+
 TEST_F(ParentBillTest, DeleteSheetLeavesABillApprovedMeanwhile) {
   w_host_test_bill* w = saved_bill();
   auto* other = open<w_host_test_bill>("w_host_test_bill", std::string(kNumber) + "/X");
