@@ -70,6 +70,18 @@ void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_
 
 // ---------------------------------------------------------------- new bill
 
+void open_bill(BillAncestor& w, const std::string& supplier_filter) {
+  w.is_relative = false;
+  if (w.is_optype == "MOD") lock_supplier(w.dw_1());
+  w.dw_toolbar().of_set_property("商品", "visible", false);
+  w.dw_toolbar().of_set_property("编辑", "visible", false);
+  host::dw::DataWindow* child = nullptr;
+  if (w.dw_1().dw().getchild("c_supplier_no", child) == 1) {
+    child->setfilter(supplier_filter);
+    child->filter();
+  }
+}
+
 void lock_supplier(DwControl& master) {
   master.modify("c_supplier_no.TabSequence = 0");
   master.modify("c_supplier_no.Background.Mode='1'");

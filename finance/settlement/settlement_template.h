@@ -4,7 +4,7 @@
 //
 //   checks before saving          check_data, check_data1
 //   the toolbar's look            toolbar_constructor
-//   starting a new bill           new_bill
+//   opening and a new bill        open_bill, new_bill
 //   code texts in the header      textset
 //   detail print and detail view  print_detail, show_detail
 //   drill-down to a source bill   sheet_op (drilldown_parm)
@@ -60,6 +60,11 @@ void new_bill(BillAncestor& w, SupplierFields fields, const std::function<void()
 // The supplier lock of a stored bill, and its release on a new bill.
 void lock_supplier(DwControl& master);
 void unlock_supplier(DwControl& master);
+
+// What every settlement window's open does first: not opened from another
+// bill, a stored bill's supplier locked, the toolbar's "商品" and "编辑"
+// hidden, and the supplier list narrowed to `supplier_filter`.
+void open_bill(BillAncestor& w, const std::string& supplier_filter);
 
 // ---- Header code texts (wf_textset).
 enum class TextsetCopy { purchase, consignment };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/layouts_dx.h"
@@ -267,6 +268,10 @@ EventResult ConsignmentBill::dw_1_constructor(Event&) {
   dw_1().modify("c_end_date.initial='" + today + "'");
   dw_1().modify("c_settle_date.initial='" + today + "'");
   return std::nullopt;
+}
+
+std::string ConsignmentBill::consignment_supplier_filter() {
+  return "c_sale_way='B' and c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'";
 }
 
 EventResult ConsignmentBill::dw_1_losefocus(Event&) {

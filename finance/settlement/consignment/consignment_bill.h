@@ -68,6 +68,9 @@ class ConsignmentBill : public BillAncestor {
   bool is_showdetail = false;
 
  protected:
+  // The supplier list of both windows: consignment suppliers settled at the
+  // login branch.
+  static std::string consignment_supplier_filter();
   // A new bill, asking first whether to save a changed one (Yes saves
   // exactly what ue_save would). `cutoff_now` also stamps c_end_date and
   // c_settle_date with the current time.

@@ -59,16 +59,7 @@ const ScriptTable& w_finance_bill_dx::table() {
 
 EventResult w_finance_bill_dx::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  is_relative = false;
-  if (is_optype == "MOD") lock_supplier(dw_1());
-  dw_toolbar().of_set_property("商品", "visible", false);
-  dw_toolbar().of_set_property("编辑", "visible", false);
-  host::dw::DataWindow* child = nullptr;
-  if (dw_1().dw().getchild("c_supplier_no", child) == 1) {
-    child->setfilter("c_sale_way='B' and c_settle_branch='" + host::quote_expr(gvar.g_branch_no) +
-                     "'");
-    child->filter();
-  }
+  open_bill(*this, consignment_supplier_filter());
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   return std::nullopt;
 }

@@ -106,15 +106,8 @@ void w_finance_bill_cp::destroy() {
 
 EventResult w_finance_bill_cp::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  is_relative = false;
-  if (is_optype == "MOD") lock_supplier(dw_1());
-  dw_toolbar().of_set_property("商品", "visible", false);
-  dw_toolbar().of_set_property("编辑", "visible", false);
+  open_bill(*this, "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
   host::dw::DataWindow* child = nullptr;
-  if (dw_1().dw().getchild("c_supplier_no", child) == 1) {
-    child->setfilter("c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
-    child->filter();
-  }
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   dw_2().dw().settaborder("c_receipt_no", 11);
   if (host::gs_version_type == "2" || host::gs_version_type == "3") {
