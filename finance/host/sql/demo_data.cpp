@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "finance/host/sql/demo_rows.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 
@@ -29,11 +30,10 @@ class Rng {
   std::uint64_t m_state;
 };
 
-SqlValue t(const char* s) { return SqlValue::text(s); }
-SqlValue t(const std::string& s) { return SqlValue::text(s); }
-SqlValue n(double v) { return SqlValue::real(v); }
-SqlValue i(std::int64_t v) { return SqlValue::integer(v); }
-SqlValue null() { return SqlValue::null(); }
+using demo::i;
+using demo::n;
+using demo::null;
+using demo::t;
 
 std::string day_text(int days_from_start) {
   // Days from 2009-01-01, in the proleptic Gregorian calendar.
@@ -52,15 +52,6 @@ std::string day_text(int days_from_start) {
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", y, m + 1, d + 1);
   return buf;
 }
-
-struct Filler {
-  Transaction& tx;
-  bool ok = true;
-
-  void row(const std::string& sql, const Params& p) {
-    if (ok && tx.execute(sql, p) != kSqlOk) ok = false;
-  }
-};
 
 struct Partner {
   const char* no;
@@ -84,7 +75,7 @@ const Partner kPartners[] = {
 
 long fill_demo_data(Transaction& tx, const DemoOptions& options) {
   Rng rng(options.seed);
-  Filler f{tx};
+  DemoRows f(tx);
   int scale = options.scale < 1 ? 1 : options.scale;
 
   const char* branch_sql =
@@ -243,7 +234,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "c_already_sum2) VALUES (?,?,?,?,?,?,?,?,?,?)";
   const char* kinds[] = {"PI", "RO", "SO", "RI"};
   const int ledger = 1000 * scale;
-  for (int r = 0; r < ledger && f.ok; ++r) {
+  for (int r = 0; r < ledger && f.ok(); ++r) {
     const Partner& p = kPartners[rng.below(9)];
     const char* kind = p.tag[0] == 'C' ? (r % 2 ? "SO" : "RI") : kinds[rng.below(2)];
     char receipt[16];
@@ -261,7 +252,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "c_supplier_ly_rate, c_main_sup, item_c_supplier_tag, c_dx_tag, c_other1, "
       "c_entry_counter) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
   const int days = 30 * scale;
-  for (int d = 0; d < days && f.ok; ++d) {
+  for (int d = 0; d < days && f.ok(); ++d) {
     std::string day = day_text(d);
     for (int e = 1; e <= 4; ++e) {
       char no[16];
@@ -282,7 +273,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "in_c_convert_no, c_receipt_no, c_batch_no, c_operation_date, in_c_operation_date, "
       "c_entry_no, c_out_qty, c_out_price, c_out_sum, c_in_price, c_dx_qty, c_al_qty, "
       "c_sale_way, c_paid_tag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-  for (int b = 1; b <= 50 * scale && f.ok; ++b) {
+  for (int b = 1; b <= 50 * scale && f.ok(); ++b) {
     char receipt[16], batch[16], no[16];
     std::snprintf(receipt, sizeof receipt, "SO01%010d", b);
     std::snprintf(batch, sizeof batch, "PI01%010d", b);
@@ -296,7 +287,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "INSERT INTO t_finance_internal_seq (c_receipt_no, c_supplierclient_no, c_pay_type, "
       "c_should_sum, c_already_sum, c_operation_date, c_convert_no, c_currency_no, c_other3) "
       "VALUES (?,?,?,?,?,?,?,?,?)";
-  for (int r = 1; r <= 20 && f.ok; ++r) {
+  for (int r = 1; r <= 20 && f.ok(); ++r) {
     char receipt[16];
     std::snprintf(receipt, sizeof receipt, "DO%02d%010d", r % 2 ? 1 : 3, r);
     f.row(internal_sql,
@@ -304,12 +295,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
            t(day_text(rng.below(365))), t("DO"), t("RMB"), t("")});
   }
 
-  if (!f.ok) {
-    SqlStatus failed = tx.status();
-    (void)tx.rollback();
-    return tx.set_status(std::move(failed));
-  }
-  return tx.commit();
+  return f.finish();
 }
 
 }  // namespace fin::host::sql

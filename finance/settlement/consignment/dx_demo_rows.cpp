@@ -4,35 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "finance/host/sql/transaction.h"
+#include "finance/host/sql/demo_rows.h"
 
 namespace fin::settlement {
 
 namespace {
 
-using host::sql::Params;
-using host::sql::SqlValue;
-
-SqlValue t(const char* s) { return s == nullptr ? SqlValue::null() : SqlValue::text(s); }
-SqlValue t(const std::string& s) { return SqlValue::text(s); }
-SqlValue n(double v) { return SqlValue::real(v); }
-SqlValue i(long long v) { return SqlValue::integer(v); }
-
-struct Filler {
-  host::sql::Transaction& tx;
-  bool ok = true;
-  void row(const char* sql, const Params& p) {
-    if (ok && tx.execute(sql, p) != 0) ok = false;
-  }
-  long finish() {
-    if (!ok) {
-      host::sql::SqlStatus failed = tx.status();
-      (void)tx.rollback();
-      return failed.sqlcode != 0 ? failed.sqlcode : -1;
-    }
-    return tx.commit();
-  }
-};
+using host::sql::demo::i;
+using host::sql::demo::n;
+using host::sql::demo::t;
 
 struct Supplier {
   const char* no;
@@ -118,7 +98,7 @@ std::string day_time(const std::string& day) { return day + " 00:00:00"; }
 }  // namespace
 
 long fill_consignment_demo_rows(host::sql::Transaction& tx) {
-  Filler f{tx};
+  host::sql::DemoRows f(tx);
   int k = 0;
   for (const Supplier& s : kSuppliers) {
     ++k;
@@ -131,8 +111,8 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
         {t(s.no), t("S"), t(s.name), t("杭州市"), t("310000"),
          t("0571-8800000" + std::to_string(k)), t("33010000000" + std::to_string(k)), t("农业银行"),
          t("62284800" + std::to_string(k)), t(s.pay_tag), t("CHQ"), t(s.sale_way),
-         t(s.settle_branch), t(s.terms), *s.day ? i(std::stoll(s.day)) : SqlValue::null(),
-         *s.days ? i(std::stoll(s.days)) : SqlValue::null()});
+         t(s.settle_branch), t(s.terms), *s.day ? i(std::stoll(s.day)) : host::sql::demo::null(),
+         *s.days ? i(std::stoll(s.days)) : host::sql::demo::null()});
   }
   for (const Batch& b : kBatches) {
     char receipt[16];

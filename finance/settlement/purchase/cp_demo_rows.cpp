@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/sql/transaction.h"
+#include "finance/host/sql/demo_rows.h"
 
 namespace fin::settlement {
 
@@ -12,10 +12,8 @@ namespace {
 
 using host::sql::Params;
 using host::sql::SqlValue;
-
-SqlValue t(const char* s) { return s == nullptr ? SqlValue::null() : SqlValue::text(s); }
-SqlValue t(const std::string& s) { return SqlValue::text(s); }
-SqlValue n(double v) { return SqlValue::real(v); }
+using host::sql::demo::n;
+using host::sql::demo::t;
 
 struct Supplier {
   const char* no;
@@ -70,10 +68,8 @@ const Ledger kLedger[] = {
 }  // namespace
 
 long fill_purchase_demo_rows(host::sql::Transaction& tx) {
-  bool ok = true;
-  auto row = [&](const std::string& sql, const Params& p) {
-    if (ok && tx.execute(sql, p) != 0) ok = false;
-  };
+  host::sql::DemoRows f(tx);
+  auto row = [&f](const std::string& sql, const Params& p) { f.row(sql, p); };
   const std::string supplier_sql =
       "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
       "c_supplier_name, c_supplier_address, zip, c_supplier_tel, sup_c_taxno, "
@@ -141,12 +137,7 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
         "(?,?,'01',?,?,?,?,'P006','B')",
         {t("690000000001"), t(date), n(2), n(3), n(1), n(10)});
   }
-  if (!ok) {
-    const host::sql::SqlStatus failed = tx.status();
-    tx.rollback();
-    return tx.report(failed);
-  }
-  return tx.commit();
+  return f.finish();
 }
 
 }  // namespace fin::settlement
