@@ -328,6 +328,11 @@ long long w_parent_bill::closequery(Event&) {
 void w_parent_bill::ue_new(Event& e) {
   if (e.descendant_scripted()) return;
   if (toolbar_enabled("保存") && !save_question("新增前是否保存本单据？", Icon::question)) return;
+  // The bill shown before may have been approved: the new one is editable
+  // and carries no stamp.
+  dw_1->modify("datawindow.readonly=no");
+  dw_2->modify("datawindow.readonly=no");
+  dw_1->uf_mark(false, "已审核", "1");
   is_optype = "ADD";
   wf_data_init();
 }
