@@ -38,8 +38,8 @@ EventResult answer_date(Runtime& rt, DwControl& form, long row, const std::strin
 
 }  // namespace
 
-EventResult answer_form_button(Runtime& rt, DwControl& form, long long row,
-                               std::string_view button, const std::vector<ChooserList>& lists) {
+EventResult answer_form_button(Runtime& rt, DwControl& form, long long row, std::string_view button,
+                               const std::vector<ChooserList>& lists) {
   if (row < 1) return std::nullopt;
   const long r = static_cast<long>(row);
   if (button == "b_bdate" || button == "b_edate") {
@@ -112,8 +112,9 @@ std::string branch_list(std::string_view alias, std::string_view where) {
 }
 
 std::string item_list(bool with_price) {
-  return std::string("SELECT c_entry_no,c_entry_subno,c_entry_name,c_entry_subname,c_entry_clsno,"
-                     "c_dw_no,") +
+  return std::string(
+             "SELECT c_entry_no,c_entry_subno,c_entry_name,c_entry_subname,c_entry_clsno,"
+             "c_dw_no,") +
          (with_price ? "price," : "") +
          " c_base_price,c_sale_price FROM t_base_entry_message ORDER BY c_entry_no ASC";
 }

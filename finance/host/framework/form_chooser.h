@@ -25,9 +25,9 @@ class Runtime;
 
 // One list button of a form's chooser.
 struct ChooserList {
-  std::string button;         // "b_c_supplier_no": compared exactly
+  std::string button;                   // "b_c_supplier_no": compared exactly
   std::function<std::string()> select;  // the SELECT text, built at each click
-  std::string asked;          // the column the chooser answers with ("" = the target)
+  std::string asked;                    // the column the chooser answers with ("" = the target)
   std::string target() const { return button.substr(2); }
   std::string asked_column() const { return asked.empty() ? target() : asked; }
 };
@@ -44,8 +44,8 @@ struct ChooserList {
 // - any other button does nothing.
 // Returns -1 after an empty list answer, otherwise nothing (the event's
 // default result).
-EventResult answer_form_button(Runtime& rt, DwControl& form, long long row,
-                               std::string_view button, const std::vector<ChooserList>& lists);
+EventResult answer_form_button(Runtime& rt, DwControl& form, long long row, std::string_view button,
+                               const std::vector<ChooserList>& lists);
 
 // ---- SELECT pieces shared by the windows' lists.
 namespace chooser_sql {

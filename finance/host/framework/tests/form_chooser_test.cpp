@@ -20,7 +20,11 @@ class FormChooserTest : public testing::SessionTest {
     w->dw_where->set_dataobject("dw_public_search_cond_fm2");
     ASSERT_EQ(w->dw_where->dw().rowcount(), 1);
     lists = {
-        {"b_c_supplier_no", [] { return chooser_sql::partner_list("c_supplier_no", "WHERE c_supplierclient_tag = 'S'"); }, ""},
+        {"b_c_supplier_no",
+         [] {
+           return chooser_sql::partner_list("c_supplier_no", "WHERE c_supplierclient_tag = 'S'");
+         },
+         ""},
         // Asked for one column, written into another.
         {"b_cust_no", [] { return chooser_sql::branch_list("", ""); }, "c_branch_no"},
     };
@@ -49,8 +53,10 @@ TEST_F(FormChooserTest, ListsWriteTheFirstFieldAndAnEmptyAnswerGivesMinusOne) {
   // Outside the rows, a name in other capitals, a button not in the table:
   // nothing asked, nothing written.
   services->queue_pick({"S001"});
-  for (auto [row, name] : {std::pair{0LL, "b_c_supplier_no"}, {-1LL, "b_c_supplier_no"},
-                           {1LL, "B_C_SUPPLIER_NO"}, {1LL, "b_c_branch_no"}}) {
+  for (auto [row, name] : {std::pair{0LL, "b_c_supplier_no"},
+                           {-1LL, "b_c_supplier_no"},
+                           {1LL, "B_C_SUPPLIER_NO"},
+                           {1LL, "b_c_branch_no"}}) {
     EXPECT_FALSE(click(row, name).has_value()) << name;
   }
   EXPECT_EQ(services->pending_picks(), 1u);
@@ -81,10 +87,12 @@ TEST_F(FormChooserTest, DatesComeFromTheCalendarTheEndWithItsTime) {
 
 TEST_F(FormChooserTest, OrderListsTakeOrdersValidFromTodayAndQuoteTheBranch) {
   // Today is 2024-05-06.
-  for (auto [no, kind, valid, branch, dc] :
-       {std::tuple{"PO1", "PO", "2024-05-05", "01", "02"}, {"PO2", "PO", "2024-05-06", "01", "02"},
-        {"YX3", "YX", "2024-06-01", "01", "02"}, {"YH4", "YH", "2024-06-01", "02", "01"},
-        {"YH5", "YH", "2024-06-01", "01", "01"}, {"YH6", "YH", "2024-05-05", "02", "01"}}) {
+  for (auto [no, kind, valid, branch, dc] : {std::tuple{"PO1", "PO", "2024-05-05", "01", "02"},
+                                             {"PO2", "PO", "2024-05-06", "01", "02"},
+                                             {"YX3", "YX", "2024-06-01", "01", "02"},
+                                             {"YH4", "YH", "2024-06-01", "02", "01"},
+                                             {"YH5", "YH", "2024-06-01", "01", "01"},
+                                             {"YH6", "YH", "2024-05-05", "02", "01"}}) {
     exec(std::string("insert into t_price_bill_master (c_bill_no, c_convert_no, c_approve_tag, "
                      "c_valid_date, c_branch_no, c_d_c_branch_no) values ('") +
          no + "','" + kind + "','1','" + valid + " 00:00:00','" + branch + "','" + dc + "')");
@@ -101,7 +109,8 @@ TEST_F(FormChooserTest, OrderListsTakeOrdersValidFromTodayAndQuoteTheBranch) {
     for (const auto& row : rs.rows) all += row[column].to_text() + " ";
     return all;
   };
-  const std::string orders = codes(chooser_sql::order_list("t_price_bill_master", "poyx_sheetno"), 1);
+  const std::string orders =
+      codes(chooser_sql::order_list("t_price_bill_master", "poyx_sheetno"), 1);
   EXPECT_EQ(orders.find("PO1"), std::string::npos) << orders;
   EXPECT_NE(orders.find("PO2"), std::string::npos) << orders;
   EXPECT_NE(orders.find("YX3"), std::string::npos) << orders;
@@ -111,7 +120,8 @@ TEST_F(FormChooserTest, OrderListsTakeOrdersValidFromTodayAndQuoteTheBranch) {
   EXPECT_EQ(transfers.find("YH5"), std::string::npos) << transfers;
   EXPECT_EQ(transfers.find("YH6"), std::string::npos) << transfers;
   // A branch code with a quote stays one literal.
-  EXPECT_NE(chooser_sql::transfer_order_list("0'1").find("(c_branch_no<>'0''1') and (c_d_c_branch_no='0''1')"),
+  EXPECT_NE(chooser_sql::transfer_order_list("0'1").find(
+                "(c_branch_no<>'0''1') and (c_d_c_branch_no='0''1')"),
             std::string::npos);
   EXPECT_EQ(chooser_sql::item_list(false).find(",price,"), std::string::npos);
   EXPECT_NE(chooser_sql::item_list(true).find("c_dw_no,price, c_base_price"), std::string::npos);
