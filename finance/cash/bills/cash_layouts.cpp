@@ -82,15 +82,14 @@ void add_master(const MasterKind& k) {
   ColumnDef bill = col(kMaster, "c_bill_no");
   bill.key = true;
   ColumnDef branch = col(kMaster, "c_branch_no");
-  if (!k.transfer) branch = dropdown(branch, "dw_base_ie_c_branch_price", "c_branch_name",
-                                     "c_branch_no");
+  if (!k.transfer)
+    branch = dropdown(branch, "dw_base_ie_c_branch_price", "c_branch_name", "c_branch_no");
   ColumnDef account = dropdown(col(kMaster, "c_account_no", 10), "dddw_account_message",
                                "c_account_no", "c_account_no");
   ColumnDef d_account = col(kMaster, "c_d_account_no");
   if (k.transfer) {
-    d_account =
-        dropdown(col(kMaster, "c_d_account_no", 20), "dddw_account_message", "c_account_no",
-                 "c_account_no");
+    d_account = dropdown(col(kMaster, "c_d_account_no", 20), "dddw_account_message", "c_account_no",
+                         "c_account_no");
   } else {
     d_account.visible = false;
   }
@@ -180,8 +179,8 @@ void add_lines(const char* name) {
       .column(bill)
       // Only a category of the list: a line stored under another code would
       // not come back with its bill.
-      .column(dropdown(col(kDetail, "c_fee_code", 10), "dddw_base_code_in", "c_code_id",
-                       "c_code_id"))
+      .column(
+          dropdown(col(kDetail, "c_fee_code", 10), "dddw_base_code_in", "c_code_id", "c_code_id"))
       .column(code_name)
       .column(col(kDetail, "c_fee_sum", 20, true, "0"))
       .column(limited(col(kDetail, "memo", 30), 100))
@@ -199,8 +198,9 @@ void add_transfer_lines(const char* name, bool by_bill) {
   ColumnDef seq = col(kDetail, "c_seq_id");
   seq.key = true;
   LayoutBuilder b(name);
-  std::string select = "SELECT c_seq_id, c_bill_no, c_fee_code, c_fee_sum, memo, c_com_tag FROM "
-                       "t_finance_cash_detail";
+  std::string select =
+      "SELECT c_seq_id, c_bill_no, c_fee_code, c_fee_sum, memo, c_com_tag FROM "
+      "t_finance_cash_detail";
   if (by_bill) {
     select += " WHERE c_bill_no = :as_sheetno ORDER BY c_seq_id";
     b.arg("as_sheetno", ColType::Char);
@@ -259,8 +259,7 @@ void register_cash_bill_layouts() {
             .column(col(kMaster, "c_operation_date", 0, false))
             .column(col(kMaster, "memo", 0, false))
             .column(convert)
-            .compute("compute_1", "sum(  c_bill_sum  for all )", ComputeBand::Summary,
-                     "[GENERAL]")
+            .compute("compute_1", "sum(  c_bill_sum  for all )", ComputeBand::Summary, "[GENERAL]")
             .text("c_approve_tag_t", "审核标志")
             .text("c_bill_no_t", "单号")
             .text("c_account_no_t", "帐号")
@@ -306,25 +305,24 @@ void register_cash_bill_layouts() {
     ColumnDef tag = host::schema_column(s, "c_supplierclient_tag");
     tag.edit = EditStyle::CodeTable;
     tag.code_table = {{"供应商", "S"}, {"客户", "C"}};
-    family().add(
-        LayoutBuilder("dddw_finance_supplierclient")
-            .select("SELECT c_supplierclient_no, c_supplier_name, c_supplierclient_tag, "
-                    "c_supplier_man, c_supplier_tel, c_supplier_address "
-                    "FROM t_base_suppliercust_message WHERE c_display_tag = '1' AND "
-                    "(c_supplierclient_tag = 'S' OR c_supplierclient_tag = 'C') "
-                    "ORDER BY c_supplierclient_no")
-            .column(host::schema_column(s, "c_supplierclient_no"))
-            .column(host::schema_column(s, "c_supplier_name"))
-            .column(tag)
-            .column(host::schema_column(s, "c_supplier_man"))
-            .column(host::schema_column(s, "c_supplier_tel"))
-            .column(host::schema_column(s, "c_supplier_address"))
-            .text("c_supplierclient_no_t", "编码")
-            .text("c_supplier_name_t", "名称")
-            .text("c_supplierclient_tag_t", "类型")
-            .text("c_supplier_man_t", "联系人")
-            .text("c_supplier_tel_t", "电话")
-            .text("c_supplier_address_t", "地址"));
+    family().add(LayoutBuilder("dddw_finance_supplierclient")
+                     .select("SELECT c_supplierclient_no, c_supplier_name, c_supplierclient_tag, "
+                             "c_supplier_man, c_supplier_tel, c_supplier_address "
+                             "FROM t_base_suppliercust_message WHERE c_display_tag = '1' AND "
+                             "(c_supplierclient_tag = 'S' OR c_supplierclient_tag = 'C') "
+                             "ORDER BY c_supplierclient_no")
+                     .column(host::schema_column(s, "c_supplierclient_no"))
+                     .column(host::schema_column(s, "c_supplier_name"))
+                     .column(tag)
+                     .column(host::schema_column(s, "c_supplier_man"))
+                     .column(host::schema_column(s, "c_supplier_tel"))
+                     .column(host::schema_column(s, "c_supplier_address"))
+                     .text("c_supplierclient_no_t", "编码")
+                     .text("c_supplier_name_t", "名称")
+                     .text("c_supplierclient_tag_t", "类型")
+                     .text("c_supplier_man_t", "联系人")
+                     .text("c_supplier_tel_t", "电话")
+                     .text("c_supplier_address_t", "地址"));
   }
 }
 

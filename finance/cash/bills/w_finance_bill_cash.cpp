@@ -46,8 +46,7 @@ const ScriptTable& cash_bill_table(const CashBillKind& kind) {
         host::script("dw_2", "itemchanged", &W::dw_2_itemchanged),
     };
   };
-  static const ScriptTable income(kIncomeBill.class_name, &host::w_parent_bill::table(),
-                                  entries());
+  static const ScriptTable income(kIncomeBill.class_name, &host::w_parent_bill::table(), entries());
   static const ScriptTable expense(kExpenseBill.class_name, &host::w_parent_bill::table(),
                                    entries());
   return &kind == &kExpenseBill ? expense : income;
@@ -75,12 +74,6 @@ void w_finance_bill_cash::create() {
   if (m_kind.detail_y) dw_2->y = *m_kind.detail_y;
   dw_browse_up->set_dataobject("dw_finance_cash_in_browse");
   dw_browse_detail->set_dataobject(m_kind.detail);
-}
-
-int w_finance_bill_cash::wf_save_sheet() {
-  if (dw_1->accepttext() != 1 || dw_2->accepttext() != 1) return -1;
-  wf_set_amount();
-  return w_parent_bill::wf_save_sheet();
 }
 
 void w_finance_bill_cash::ue_approve(Event&) {

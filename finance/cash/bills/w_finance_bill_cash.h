@@ -46,9 +46,6 @@ class w_finance_bill_cash : public host::w_parent_bill {
 
   const CashBillKind& kind() const { return m_kind; }
 
-  // Every save takes the header total from the lines as they stand.
-  int wf_save_sheet() override;
-
  private:
   void ue_approve(Event& e);
   EventResult dw_2_itemchanged(Event& e);
