@@ -3,6 +3,8 @@
 
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
+#include "finance/settlement/deduction/stock_flow_demo_rows.h"
+#include "finance/settlement/deduction/w_finance_bill_kldx.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
@@ -11,11 +13,13 @@ namespace fin {
 void register_finance_windows(host::Runtime& runtime) {
   settlement::register_purchase_window(runtime);
   settlement::register_consignment_windows(runtime);
+  settlement::register_deduction_window(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = settlement::fill_purchase_demo_rows(tx); rc != 0) return rc;
-  return settlement::fill_consignment_demo_rows(tx);
+  if (long rc = settlement::fill_consignment_demo_rows(tx); rc != 0) return rc;
+  return settlement::fill_stock_flow_demo_rows(tx);
 }
 
 }  // namespace fin
