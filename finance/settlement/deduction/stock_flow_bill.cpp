@@ -120,8 +120,9 @@ EventResult StockFlowBill::dw_1_constructor(Event&) {
   master.modify("c_settle_date.Initial='" + today + "'");
   Value close(is_rj_date);
   host::sql::select_into(
-      sqlca(), "select c_system_var_value from t_system_setup where c_system_var_id = 'ioflow_date'",
-      {}, {&close});
+      sqlca(),
+      "select c_system_var_value from t_system_setup where c_system_var_id = 'ioflow_date'", {},
+      {&close});
   const InitialPeriod p = initial_period(opt_string(close), m_kind.close_default);
   is_rj_date = p.close;
   master.modify("c_end_date.Initial='" + p.end + "'");
@@ -134,15 +135,15 @@ StockFlowBill::SupplierRow StockFlowBill::read_supplier(const std::string& code)
   Value name = text(), address = text(), taxno = text(), bank = text(), account = text(),
         pay_tag = text(), sale_way = text(), settle_branch = text();
   SupplierRow s;
-  s.facts.found = host::sql::select_into(
-                      sqlca(),
-                      "select c_supplier_name, c_supplier_address, sup_c_taxno, "
-                      "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_tag, c_sale_way, "
-                      "c_settle_branch from t_base_suppliercust_message where "
-                      "c_supplierclient_no = :code",
-                      {Value(code)},
-                      {&name, &address, &taxno, &bank, &account, &pay_tag, &sale_way,
-                       &settle_branch}) == 0;
+  s.facts.found =
+      host::sql::select_into(
+          sqlca(),
+          "select c_supplier_name, c_supplier_address, sup_c_taxno, "
+          "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_tag, c_sale_way, "
+          "c_settle_branch from t_base_suppliercust_message where "
+          "c_supplierclient_no = :code",
+          {Value(code)},
+          {&name, &address, &taxno, &bank, &account, &pay_tag, &sale_way, &settle_branch}) == 0;
   if (!s.facts.found) return s;
   s.facts.pay_tag = opt_string(pay_tag);
   s.facts.sale_way = opt_string(sale_way);
@@ -167,8 +168,8 @@ void StockFlowBill::show_refusal(SupplierVerdict v, const std::string& code) {
       host::messagebox(gvar.apptitle, m_kind.wrong_sale_way);
       break;
     case SupplierVerdict::other_branch:
-      host::messagebox(gvar.apptitle, "供应商: " + code +
-                                          " 不是本部门结算的供应商，不允许在本部门结算。");
+      host::messagebox(gvar.apptitle,
+                       "供应商: " + code + " 不是本部门结算的供应商，不允许在本部门结算。");
       break;
     case SupplierVerdict::accepted:
       break;
@@ -225,11 +226,11 @@ EventResult StockFlowBill::dw_1_itemchanged(Event& e) {
     if (column == "c_end_date" && !host::is_null(e.arg(2)) && !is_rj_date.empty() &&
         data >= is_rj_date) {
       host::messagebox(gvar.apptitle,
-                       "请注意：\n\n  系统最后一次日结日期是： " + is_rj_date +
-                           "\n\n  因为" + m_kind.close_warning_way +
-                           "一般都不结算到当天，所以结束日期\n\n" + m_kind.close_warning_not +
-                           is_rj_date + ",否则在" + is_rj_date + "日\n\n  日结操作后该天再销售的" +
-                           m_kind.close_warning_goods + "将不能结算！",
+                       "请注意：\n\n  系统最后一次日结日期是： " + is_rj_date + "\n\n  因为" +
+                           m_kind.close_warning_way + "一般都不结算到当天，所以结束日期\n\n" +
+                           m_kind.close_warning_not + is_rj_date + ",否则在" + is_rj_date +
+                           "日\n\n  日结操作后该天再销售的" + m_kind.close_warning_goods +
+                           "将不能结算！",
                        host::Icon::exclamation);
     }
     clear_lines(false);
@@ -362,25 +363,23 @@ void StockFlowBill::wf_select_ac_data() {
       "s.c_supplier_paid = '0') and s.c_branch_no like :branch";
   select += host::kLikeEscapeClause;
   host::sql::Cursor ac_sup(sqlca(), select);
-  host::sql::open(ac_sup, sqlca(),
-                  {Value(std::string(m_kind.sale_way)), Value(supplier),
-                   Value(period.lower.to_string()), Value(period.upper.to_string()),
-                   pattern ? Value(*pattern) : Value::null(Kind::String)});
+  host::sql::open(
+      ac_sup, sqlca(),
+      {Value(std::string(m_kind.sale_way)), Value(supplier), Value(period.lower.to_string()),
+       Value(period.upper.to_string()), pattern ? Value(*pattern) : Value::null(Kind::String)});
   const auto text = [] { return Value::initial(Kind::String); };
   const auto number = [] { return Value::initial(Kind::Decimal); };
-  Value entry = text(), day = Value::initial(Kind::DateTime), line_branch = text(),
-        qty = number(), rate = number(), amount = number(), tax = number(), name = text(),
-        subno = text(), mode = text();
-  host::sql::Targets targets{&entry, &day, &line_branch, &qty, &rate,
-                             &amount, &tax, &name, &subno};
+  Value entry = text(), day = Value::initial(Kind::DateTime), line_branch = text(), qty = number(),
+        rate = number(), amount = number(), tax = number(), name = text(), subno = text(),
+        mode = text();
+  host::sql::Targets targets{&entry, &day, &line_branch, &qty, &rate, &amount, &tax, &name, &subno};
   if (m_kind.share_by_mode) targets.push_back(&mode);
   using host::dw::from_value;
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     if (line >= 1) {
-      const bool by_quantity =
-          m_kind.share_by_mode && !mode.is_null() && mode.as_string() == "1";
+      const bool by_quantity = m_kind.share_by_mode && !mode.is_null() && mode.as_string() == "1";
       auto dec = [](const Value& v) -> Amount {
         const Item i = from_value(v);
         return i.is_decimal() ? Amount(i.dec()) : std::nullopt;
@@ -421,9 +420,9 @@ void StockFlowBill::wf_select_ac_data() {
   const Item m = from_value(minimum);
   const Amount min_share = m.is_decimal() ? m.dec() : host::dw::Decimal();
   master.setitem(row, "c_num2", Item(*min_share));
-  const StockFlowHeader h =
-      generated_header(amount_at(lines, 1, "c_c_ac_amount"), amount_at(lines, 1, m_kind.share_total),
-                       amount_at(lines, 1, "c_c_taxsum"), min_share);
+  const StockFlowHeader h = generated_header(amount_at(lines, 1, "c_c_ac_amount"),
+                                             amount_at(lines, 1, m_kind.share_total),
+                                             amount_at(lines, 1, "c_c_taxsum"), min_share);
   master.setitem(row, "c_sum_amount", item_or_null(h.sum_amount));
   master.setitem(row, "c_num1", item_or_null(h.num1));
   master.setitem(row, "c_taxsum", item_or_null(h.taxsum));

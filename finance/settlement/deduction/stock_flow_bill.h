@@ -35,18 +35,18 @@ namespace fin::settlement {
 struct StockFlowKind {
   const char* class_name;
   const char* title;
-  const char* master;        // header layout
-  const char* detail;        // lines layout
-  const char* master_print;  // dw_print as designed
-  const char* detail_print;  // the lines' print
-  const char* master_table;  // the bill master table
-  const char* sale_way;      // "F" or "C"
-  const char* rate_column;   // the line's rate
-  const char* share_column;  // the line's share
-  const char* share_total;   // the lines' total share (summary field)
-  bool share_by_mode;        // the item's share mode decides rate × qty or × amount
-  bool always_delete_lines;  // regeneration deletes lines even of a bill never stored
-  bool void_item;            // "作废" follows "审核"
+  const char* master;               // header layout
+  const char* detail;               // lines layout
+  const char* master_print;         // dw_print as designed
+  const char* detail_print;         // the lines' print
+  const char* master_table;         // the bill master table
+  const char* sale_way;             // "F" or "C"
+  const char* rate_column;          // the line's rate
+  const char* share_column;         // the line's share
+  const char* share_total;          // the lines' total share (summary field)
+  bool share_by_mode;               // the item's share mode decides rate × qty or × amount
+  bool always_delete_lines;         // regeneration deletes lines even of a bill never stored
+  bool void_item;                   // "作废" follows "审核"
   const char* close_default;        // last daily close when the host has none
   const char* wrong_sale_way;       // refusal of a supplier of another sale way
   const char* close_warning_way;    // "扣率代销" / "联营结算"

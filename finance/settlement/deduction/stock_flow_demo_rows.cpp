@@ -47,8 +47,8 @@ struct Item {
   const char* no;
   const char* name;
   double sale_tax;
-  double buy_tax;      // < -1.5 for null
-  const char* mode;    // c_supplier_ly_type, nullptr for null
+  double buy_tax;    // < -1.5 for null
+  const char* mode;  // c_supplier_ly_type, nullptr for null
 };
 
 const Item kItems[] = {
@@ -129,10 +129,9 @@ long fill_stock_flow_demo_rows(host::sql::Transaction& tx) {
         "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_tag, c_sale_way, c_settle_branch, "
         "c_supplier_sum) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
         {t(s.no), t("S"), t(s.name), t("宁波市"), t(k % 2 ? "315000" : "  "),
-         t("0574-870000" + std::to_string(k)), t("33020000000" + std::to_string(k)),
-         t("中国银行"), t("60131000" + std::to_string(k)), t(s.pay_tag),
-         s.sale_way ? t(s.sale_way) : null(), s.settle_branch ? t(s.settle_branch) : null(),
-         s.minimum < 0 ? null() : n(s.minimum)});
+         t("0574-870000" + std::to_string(k)), t("33020000000" + std::to_string(k)), t("中国银行"),
+         t("60131000" + std::to_string(k)), t(s.pay_tag), s.sale_way ? t(s.sale_way) : null(),
+         s.settle_branch ? t(s.settle_branch) : null(), s.minimum < 0 ? null() : n(s.minimum)});
   }
   for (const Item& i : kItems) {
     f.row(
@@ -146,17 +145,17 @@ long fill_stock_flow_demo_rows(host::sql::Transaction& tx) {
         "INSERT INTO t_stock_seq (c_entry_no, c_operation_date, c_branch_no, c_rec_al_qty, "
         "c_supplier_ly_rate, c_bill_sum, c_convert_no, c_sale_way, db_no, c_supplierclient_no, "
         "c_supplier_paid) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-        {t(m.item), t(m.at), t(m.branch), n(m.qty), n(m.rate), n(m.sum), t(m.kind),
-         t(m.sale_way), t(m.db_no), t(m.supplier), m.paid ? t(m.paid) : null()});
+        {t(m.item), t(m.at), t(m.branch), n(m.qty), n(m.rate), n(m.sum), t(m.kind), t(m.sale_way),
+         t(m.db_no), t(m.supplier), m.paid ? t(m.paid) : null()});
   }
   for (const Bill& b : kBills) {
     f.row(std::string("INSERT INTO ") + b.table +
               " (c_bill_no, c_supplier_no, c_branch_no, c_start_date, c_end_date, "
               "c_operation_date, c_settle_date, c_operation_id, c_approve_tag, c_sum_amount, "
               "c_sub_sum) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-          {t(b.no), t(b.supplier), t(b.branch), t("2026-10-01 00:00:00"),
-           t("2026-10-31 00:00:00"), t("2026-11-01 09:00:00"), t("2026-11-01 09:00:00"),
-           t("0012"), b.approve ? t(b.approve) : null(), n(0), n(0)});
+          {t(b.no), t(b.supplier), t(b.branch), t("2026-10-01 00:00:00"), t("2026-10-31 00:00:00"),
+           t("2026-11-01 09:00:00"), t("2026-11-01 09:00:00"), t("0012"),
+           b.approve ? t(b.approve) : null(), n(0), n(0)});
   }
   f.row("UPDATE t_system_setup SET c_system_var_value = ? WHERE c_system_var_id = ?",
         {t("2026-12-10"), t("ioflow_date")});

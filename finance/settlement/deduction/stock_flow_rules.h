@@ -80,13 +80,13 @@ Amount line_share(const Amount& rate, const Amount& qty, const Amount& amount, b
 // The header after a generation: S the sales, K the shares, T the tax, M
 // the supplier's minimum share (0 when unknown).
 struct StockFlowHeader {
-  Amount sum_amount;    // c_sum_amount  S
-  Amount num1;          // c_num1        S − K
-  Amount taxsum;        // c_taxsum      T
-  Amount noc_taxsum;    // noc_taxsum    percentage withheld
-  Amount withtax_sum;   // c_withtax_sum W
-  Amount get_sum;       // c_get_sum
-  Amount sub_sum;       // c_sub_sum     S − K − c_get_sum − W
+  Amount sum_amount;   // c_sum_amount  S
+  Amount num1;         // c_num1        S − K
+  Amount taxsum;       // c_taxsum      T
+  Amount noc_taxsum;   // noc_taxsum    percentage withheld
+  Amount withtax_sum;  // c_withtax_sum W
+  Amount get_sum;      // c_get_sum
+  Amount sub_sum;      // c_sub_sum     S − K − c_get_sum − W
 };
 // K raised to M when both are known and K < M.
 Amount raised_share(const Amount& k, const Amount& m);

@@ -22,8 +22,8 @@ TEST(StockFlowSupplier, RefusalsInTheirOrder) {
   struct Case {
     SupplierFacts facts;
     std::optional<std::string> login;
-    V kldx;        // sale way "F"
-    V daily;       // the earlier joint-operation bill
+    V kldx;   // sale way "F"
+    V daily;  // the earlier joint-operation bill
   } cases[] = {
       {{false, "0", "F", "01"}, "01", V::not_found, V::not_found},
       // Frozen comes before the sale way and the branch.
@@ -129,14 +129,10 @@ TEST(RateEdit, Limits) {
     RateVerdict verdict;
     const char* rate;
   } cases[] = {
-      {"0", RateVerdict::accepted, "0"},
-      {"0.9999", RateVerdict::accepted, "0.9999"},
-      {"1", RateVerdict::too_high, "1"},
-      {"1.5", RateVerdict::too_high, "1.5"},
-      {"-0.01", RateVerdict::negative, "-0.01"},
-      {"", RateVerdict::accepted, "null"},
-      {"abc", RateVerdict::not_a_number, "null"},
-      {"0.1x", RateVerdict::not_a_number, "null"},
+      {"0", RateVerdict::accepted, "0"},          {"0.9999", RateVerdict::accepted, "0.9999"},
+      {"1", RateVerdict::too_high, "1"},          {"1.5", RateVerdict::too_high, "1.5"},
+      {"-0.01", RateVerdict::negative, "-0.01"},  {"", RateVerdict::accepted, "null"},
+      {"abc", RateVerdict::not_a_number, "null"}, {"0.1x", RateVerdict::not_a_number, "null"},
   };
   for (const Case& c : cases) {
     const RateCheck r = check_rate(c.text);
