@@ -24,14 +24,7 @@ using host::Kind;
 using host::Value;
 using host::dw::Item;
 
-namespace {
-
-std::string trimmed(const std::optional<std::string>& s) {
-  if (!s) return "";
-  return host::trim(Value(*s)).as_string();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---------------------------------------------------------------- checks
 
@@ -340,6 +333,10 @@ void detail_popup(BillAncestor& w, long row) {
   }
   host::Window* frame = w.parentwindow();
   menu->popmenu(frame != nullptr ? frame->pointerx() : 0, frame != nullptr ? frame->pointery() : 0);
+  popup_select(w, row);
+}
+
+void popup_select(BillAncestor& w, long row) {
   const host::svc::Services* keys = host::host().services;
   if (row > 0 && keys != nullptr) {
     const bool modifier = keys->keydown("shift") || keys->keydown("control");

@@ -113,6 +113,9 @@ void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines
 // item is; a right button still down, or Shift or Ctrl with a button, then
 // selects row `row` through dw_2's ue_select.
 void detail_popup(BillAncestor& w, long row);
+// The selection after a popup: row `row` through dw_2's ue_select when the
+// right button is still down, or Shift or Ctrl is held with a button.
+void popup_select(BillAncestor& w, long row);
 
 // ---- The lines' settled-quantity edit: in a lines layout with c_ac_qty and
 // c_ac_price, an edit of c_ac_qty sets the line's c_ac_amount to quantity ×

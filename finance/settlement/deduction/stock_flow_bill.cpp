@@ -25,11 +25,6 @@ using host::dw::Item;
 
 namespace {
 
-std::string trimmed(const std::optional<std::string>& s) {
-  if (!s) return "";
-  return host::trim(Value(*s)).as_string();
-}
-
 Item item_or_null(const Amount& a) { return a ? Item(*a) : Item(); }
 
 }  // namespace
