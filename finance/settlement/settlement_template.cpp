@@ -103,19 +103,6 @@ void unlock_supplier(DwControl& master) {
   master.modify("cb_c_supplier_no.tag = ''");
 }
 
-bool ask_save_before_new(BillAncestor& w, const std::function<void()>& before_save) {
-  if (!w.dw_toolbar().of_get_property("保存", "enabled").value_or(false)) return true;
-  const int answer = host::messagebox(gvar.apptitle, "新增前是否保存本单据？", host::Icon::question,
-                                      host::Buttons::yesnocancel, 1);
-  if (answer == 3) return false;
-  if (answer == 1) {
-    if (w.wf_check_data() == -1) return false;
-    if (before_save) before_save();
-    if (w.wf_save_sheet() == -1) return false;
-  }
-  return true;
-}
-
 void show_picker_buttons(DwControl& master, ObjectCase object_case) {
   for (const char* button :
        {"cb_c_receipt_no", "cb_c_supplier_no", "cb_cust_no", "cb_c_supplierclient_no"}) {
@@ -146,9 +133,9 @@ void release_header_lock(DwControl& master, PeriodNames names) {
   master.modify("c_get_sum_sub1.Background.Mode='0'");
 }
 
-void new_bill(BillAncestor& w, SupplierFields fields, const std::function<void()>& before_save,
+void new_bill(BillAncestor& w, SupplierFields fields,
               std::initializer_list<std::string_view> stamp_now) {
-  if (!ask_save_before_new(w, before_save)) return;
+  if (!w.of_ask_save_before_new()) return;
   auto& master = w.dw_1();
   auto& lines = w.dw_2();
   lines.dw().setfilter("");

@@ -14,7 +14,6 @@
 // bill windows title it; nothing here throws or commits.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -58,17 +57,11 @@ void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_
 // purchase bill's five header fields, or the consignment bills' four
 // stored header columns.
 enum class SupplierFields { header_fields, stored_columns };
-// `before_save` runs on a Yes to the save question, after the check and
-// before the save (a bill that keeps line totals in its header copies them
-// there); `stamp_now` names further header columns that take the current
-// date and time, after the branch.
-void new_bill(BillAncestor& w, SupplierFields fields, const std::function<void()>& before_save = {},
+// The save question is the host's (a Yes saves through its one save);
+// `stamp_now` names further header columns that take the current date and
+// time, after the branch.
+void new_bill(BillAncestor& w, SupplierFields fields,
               std::initializer_list<std::string_view> stamp_now = {});
-
-// The question "新增前是否保存本单据？", asked while "保存" is enabled: false
-// when the new bill must not start (Cancel, or Yes and the check or the save
-// failed). `before_save` runs on Yes between the check and the save.
-bool ask_save_before_new(BillAncestor& w, const std::function<void()>& before_save = {});
 
 // The picker buttons a new bill shows where the header has them; with
 // ObjectCase::lower the header's object list is compared in lower case.

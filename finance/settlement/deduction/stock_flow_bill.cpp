@@ -67,6 +67,7 @@ const ScriptTable& StockFlowBill::table() {
 }
 
 void StockFlowBill::create() {
+  m_kind.layouts();
   BillAncestor::create();
   dw_1().x = 0;
   dw_1().y = 0;
@@ -466,7 +467,7 @@ EventResult StockFlowBill::dw_2_itemchanged(Event& e) {
 // ---------------------------------------------------------------- new, save, approve
 
 EventResult StockFlowBill::ue_new(Event&) {
-  if (!ask_save_before_new(*this)) return std::nullopt;
+  if (!of_ask_save_before_new()) return std::nullopt;
   auto& master = dw_1();
   auto& lines = dw_2().dw();
   lines.setfilter("");
@@ -498,10 +499,7 @@ EventResult StockFlowBill::ue_new(Event&) {
 }
 
 EventResult StockFlowBill::ue_save(Event&) {
-  if (dw_1().accepttext() != 1) return std::nullopt;
-  if (dw_2().accepttext() != 1) return std::nullopt;
-  if (wf_check_data() == -1) return std::nullopt;
-  wf_save_sheet();
+  of_save_bill();
   return std::nullopt;
 }
 

@@ -38,6 +38,7 @@ const StockFlowKind kKldx{
     "  不能大于或等于",
     false,
     {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"},
+    &register_kldx_layouts,
 };
 
 }  // namespace
