@@ -9,6 +9,7 @@
 #include "finance/settlement/consignment/dx_demo_rows.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
+#include "finance/voucher/voucher_windows.h"
 
 namespace fin {
 
@@ -17,13 +18,15 @@ void register_finance_windows(host::Runtime& runtime) {
   settlement::register_consignment_windows(runtime);
   cash::register_cash_bill_windows(runtime);
   inquiry::register_inquiry_windows(runtime);
+  voucher::register_voucher_windows(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = settlement::fill_purchase_demo_rows(tx); rc != 0) return rc;
   if (long rc = settlement::fill_consignment_demo_rows(tx); rc != 0) return rc;
   if (long rc = cash::fill_cash_demo_rows(tx); rc != 0) return rc;
-  return inquiry::fill_inquiry_demo_rows(tx);
+  if (long rc = inquiry::fill_inquiry_demo_rows(tx); rc != 0) return rc;
+  return voucher::fill_voucher_demo_rows(tx);
 }
 
 }  // namespace fin

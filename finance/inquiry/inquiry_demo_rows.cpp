@@ -19,8 +19,10 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
       "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
       "c_supplier_name, c_region_no, c_supplier_type, c_supplier_sum, c_settle_branch, "
       "c_display_tag) VALUES (?,?,?,?,?,?,?,?)";
-  f.row(partner_sql, {t("Q001"), t("S"), t("查询供应商甲"), t("R1"), t("T1"), n(0), t("00"), t("1")});
-  f.row(partner_sql, {t("Q002"), t("S"), t("查询供应商乙"), t("R1"), t("T1"), n(0), t("00"), t("1")});
+  f.row(partner_sql,
+        {t("Q001"), t("S"), t("查询供应商甲"), t("R1"), t("T1"), n(0), t("00"), t("1")});
+  f.row(partner_sql,
+        {t("Q002"), t("S"), t("查询供应商乙"), t("R1"), t("T1"), n(0), t("00"), t("1")});
   f.row(partner_sql,
         {t("QC01"), t("C"), t("查询客户甲"), t("R2"), t("T2"), n(30000), t("00"), t("1")});
   const char* branch_sql =
@@ -44,17 +46,17 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
     const char* order_man;
   };
   const Item items[] = {
-      {"PI0100000901", "Q001", "2009-10-10 00:00:00", 1000, 0, 0, nullptr},      // open, before
-      {"GI010000000902", "Q001", "2009-10-20 00:00:00", 500, 200, 0, nullptr},   // partly, on
-      {"PT0100000903", "Q001", "2009-10-25 00:00:00", 300, 100, 200, nullptr},   // settled, after
-      {" SO0100000904", "Q001", "2009-10-12 00:00:00", 50, 0, 0, nullptr},       // leading blank
-      {"GI1", "Q001", "2009-10-13 00:00:00", 60, 0, 0, nullptr},                 // short GI
-      {"GR0100000906", "Q001", "2009-10-14 00:00:00", 70, 0, 0, nullptr},        // parm with "/"
-      {"XX0100000907", "Q001", "2009-10-15 00:00:00", 80, 0, 0, nullptr},        // no bill type
-      {"PI0100000908", "Q002", "2009-11-05 00:00:00", 800, 0, 0, nullptr},       // after
-      {"SO0100000911", "QC01", "2009-10-15 00:00:00", 2000, 500, 0, "0012"},     // partly
-      {"RI0100000912", "QC01", "2009-10-18 00:00:00", 400, 400, 0, "0002"},      // settled
-      {"SO0100000913", "QC01", "2009-10-28 00:00:00", 700, 0, 0, "0002"},        // after
+      {"PI0100000901", "Q001", "2009-10-10 00:00:00", 1000, 0, 0, nullptr},     // open, before
+      {"GI010000000902", "Q001", "2009-10-20 00:00:00", 500, 200, 0, nullptr},  // partly, on
+      {"PT0100000903", "Q001", "2009-10-25 00:00:00", 300, 100, 200, nullptr},  // settled, after
+      {" SO0100000904", "Q001", "2009-10-12 00:00:00", 50, 0, 0, nullptr},      // leading blank
+      {"GI1", "Q001", "2009-10-13 00:00:00", 60, 0, 0, nullptr},                // short GI
+      {"GR0100000906", "Q001", "2009-10-14 00:00:00", 70, 0, 0, nullptr},       // parm with "/"
+      {"XX0100000907", "Q001", "2009-10-15 00:00:00", 80, 0, 0, nullptr},       // no bill type
+      {"PI0100000908", "Q002", "2009-11-05 00:00:00", 800, 0, 0, nullptr},      // after
+      {"SO0100000911", "QC01", "2009-10-15 00:00:00", 2000, 500, 0, "0012"},    // partly
+      {"RI0100000912", "QC01", "2009-10-18 00:00:00", 400, 400, 0, "0002"},     // settled
+      {"SO0100000913", "QC01", "2009-10-28 00:00:00", 700, 0, 0, "0002"},       // after
   };
   for (const Item& it : items) {
     f.row(seq_sql, {t(it.no), t(it.party), t("01"), i(1), t(it.date), n(it.should), n(0),
@@ -66,14 +68,14 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
       "INSERT INTO t_finance_internal_seq (c_receipt_no, c_supplierclient_no, c_pay_type, "
       "c_should_sum, c_already_sum, c_operation_date, c_convert_no, c_currency_no) "
       "VALUES (?,?,?,?,?,?,?,?)";
-  f.row(internal_sql, {t("DOQ10000000921"), t("Q1"), i(1), n(1500), n(0),
-                       t("2009-10-05 00:00:00"), t("DO"), t("RMB")});
-  f.row(internal_sql, {t("DOQ10000000922"), t("Q1"), i(1), n(900), n(300),
-                       t("2009-10-20 00:00:00"), t("DO"), t("RMB")});
-  f.row(internal_sql, {t("DOQ10000000923"), t("Q1"), i(1), n(600), n(600),
-                       t("2009-10-21 00:00:00"), t("DO"), t("RMB")});
-  f.row(internal_sql, {t("JOQ10000000924"), t("Q1"), i(-1), n(250), n(0),
-                       t("2009-10-22 00:00:00"), t("JO"), t("RMB")});
+  f.row(internal_sql, {t("DOQ10000000921"), t("Q1"), i(1), n(1500), n(0), t("2009-10-05 00:00:00"),
+                       t("DO"), t("RMB")});
+  f.row(internal_sql, {t("DOQ10000000922"), t("Q1"), i(1), n(900), n(300), t("2009-10-20 00:00:00"),
+                       t("DO"), t("RMB")});
+  f.row(internal_sql, {t("DOQ10000000923"), t("Q1"), i(1), n(600), n(600), t("2009-10-21 00:00:00"),
+                       t("DO"), t("RMB")});
+  f.row(internal_sql, {t("JOQ10000000924"), t("Q1"), i(-1), n(250), n(0), t("2009-10-22 00:00:00"),
+                       t("JO"), t("RMB")});
 
   // Bill types: a parameter with "/", and none for "XX".
   f.row(
@@ -90,16 +92,16 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
       "VALUES (?,?,?,?,?,?,?,?,?)";
   f.row(gx_sql, {t("CP010910180001"), t("Q001"), t("01"), t("2009-10-18 09:00:00"),
                  t("2009-10-18 10:00:00"), t("1"), n(300), t("RMB"), t("0012")});
-  f.row(gx_sql, {t("CP010910190001"), t("Q001"), t("01"), t("2009-10-19 09:00:00"), null(),
-                 t("0"), n(999), t("RMB"), t("0012")});
+  f.row(gx_sql, {t("CP010910190001"), t("Q001"), t("01"), t("2009-10-19 09:00:00"), null(), t("0"),
+                 n(999), t("RMB"), t("0012")});
   const char* rp_sql =
       "INSERT INTO t_finance_recpay_master (c_bill_no, c_convert_no, c_supplierclient_no, "
       "c_branch_no, c_bill_sum, c_operation_date, c_work_date, c_approve_tag, c_pay_way, "
       "c_operation_id) VALUES (?,?,?,?,?,?,?,?,?,?)";
-  f.row(rp_sql, {t("RP010910190001"), t("RP"), t("QC01"), t("01"), n(900),
-                 t("2009-10-19 09:00:00"), t("2009-10-19 11:00:00"), t("1"), t("RMB"), t("0012")});
-  f.row(rp_sql, {t("ZP010910200001"), t("ZP"), t("Q1"), t("01"), n(300),
-                 t("2009-10-20 09:00:00"), t("2009-10-20 11:00:00"), t("1"), t("RMB"), t("0012")});
+  f.row(rp_sql, {t("RP010910190001"), t("RP"), t("QC01"), t("01"), n(900), t("2009-10-19 09:00:00"),
+                 t("2009-10-19 11:00:00"), t("1"), t("RMB"), t("0012")});
+  f.row(rp_sql, {t("ZP010910200001"), t("ZP"), t("Q1"), t("01"), n(300), t("2009-10-20 09:00:00"),
+                 t("2009-10-20 11:00:00"), t("1"), t("RMB"), t("0012")});
   const char* line_sql =
       "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
       "c_bill_sum_native) VALUES (?,?,?,?,?)";
@@ -144,17 +146,20 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
   }
 
   // The other lists of the internal accounts' chooser.
-  f.row("INSERT INTO t_base_place_entry_message (c_place_no, c_branch_no, c_entry_no) VALUES "
-        "(?,?,?)",
-        {t("P01"), t("01"), t("690000000001")});
-  f.row("INSERT INTO t_base_place_entry_message (c_place_no, c_branch_no, c_entry_no) VALUES "
-        "(?,?,?)",
-        {t("P01"), t("01"), t("690000000002")});
+  f.row(
+      "INSERT INTO t_base_place_entry_message (c_place_no, c_branch_no, c_entry_no) VALUES "
+      "(?,?,?)",
+      {t("P01"), t("01"), t("690000000001")});
+  f.row(
+      "INSERT INTO t_base_place_entry_message (c_place_no, c_branch_no, c_entry_no) VALUES "
+      "(?,?,?)",
+      {t("P01"), t("01"), t("690000000002")});
   f.row("INSERT INTO t_sale_member_type (c_typeid, c_typename) VALUES (?,?)",
         {t("VIP"), t("贵宾卡")});
-  f.row("INSERT INTO t_sale_member_message (c_card_id, c_card_type, c_member_name, c_card_mood) "
-        "VALUES (?,?,?,?)",
-        {t("M0001"), t("VIP"), t("会员甲"), t("1")});
+  f.row(
+      "INSERT INTO t_sale_member_message (c_card_id, c_card_type, c_member_name, c_card_mood) "
+      "VALUES (?,?,?,?)",
+      {t("M0001"), t("VIP"), t("会员甲"), t("1")});
   return f.finish();
 }
 

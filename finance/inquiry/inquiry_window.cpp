@@ -16,12 +16,12 @@
 namespace fin::inquiry {
 
 using host::DwControl;
-using host::ScriptMode;
-using host::ScriptTable;
-using host::Value;
 using host::gfunc;
 using host::gvar;
 using host::script;
+using host::ScriptMode;
+using host::ScriptTable;
+using host::Value;
 
 namespace {
 
@@ -246,7 +246,9 @@ std::vector<host::ChooserList> internal_chooser_lists(const bool* price_invisibl
       {"b_cust_no", [] { return q::partner_list("cust_no", "WHERE c_supplierclient_tag = 'C'"); },
        ""},
       {"b_c_supplierclient_no",
-       [] { return q::partner_list("c_supplierclient_no", "WHERE c_supplierclient_no <> 'special'"); },
+       [] {
+         return q::partner_list("c_supplierclient_no", "WHERE c_supplierclient_no <> 'special'");
+       },
        ""},
       {"b_c_branch_no",
        [] { return q::branch_list("", "WHERE property = '0' and c_trade_type = '2'"); }, ""},
@@ -259,8 +261,8 @@ std::vector<host::ChooserList> internal_chooser_lists(const bool* price_invisibl
       {"b_internal_no", [] { return q::branch_list("internal_no", "WHERE property = '2'"); }, ""},
       {"b_external_no", [] { return q::branch_list("external_no", "WHERE property <> '2'"); }, ""},
       {"b_c_entry_subno", items, ""},
-      {"b_c_typeid", fixed("SELECT c_typeid,c_typename FROM t_sale_member_type ORDER BY c_typeid ASC"),
-       ""},
+      {"b_c_typeid",
+       fixed("SELECT c_typeid,c_typename FROM t_sale_member_type ORDER BY c_typeid ASC"), ""},
       {"b_c_card_id",
        fixed("SELECT c_card_id,c_card_type,c_member_name,c_card_mood FROM t_sale_member_message "
              "ORDER BY c_card_id ASC"),
@@ -382,8 +384,8 @@ void InquiryWindow::ue_query(Event&) {
   Value from = form.getitem(1, "bdate");
   Value to = form.getitem(1, "edate");
   const Value party = form.getitemstring(1, m_def.party_column);
-  q.party = party_pattern(party.is_null() ? std::nullopt
-                                          : std::optional<std::string>(party.as_string()));
+  q.party =
+      party_pattern(party.is_null() ? std::nullopt : std::optional<std::string>(party.as_string()));
   is_condition = condition_text(from, to);
   q.from = at_time(from, "00:00:00");
   q.to = at_time(to, m_def.end_of_day);
@@ -399,8 +401,7 @@ void InquiryWindow::ue_query(Event&) {
     dw_cur->dw().filter();
   }
   if (DwControl* list = page_control(page)) {
-    list->dw().retrieve(
-        page_arguments(m_def.pages[static_cast<std::size_t>(page - 1)], q));
+    list->dw().retrieve(page_arguments(m_def.pages[static_cast<std::size_t>(page - 1)], q));
   }
   if (m_def.regroup && dw_cur != nullptr) dw_cur->dw().groupcalc();
 }
@@ -426,8 +427,8 @@ void InquiryWindow::ue_print(Event&) {
 }
 
 EventResult InquiryWindow::dw_where_buttonclicked(Event& e) {
-  const host::FormDates dates = m_def.chooser == FormChooser::generic ? host::FormDates::calendar
-                                                                        : host::FormDates::ancestor;
+  const host::FormDates dates =
+      m_def.chooser == FormChooser::generic ? host::FormDates::calendar : host::FormDates::ancestor;
   return host::answer_form_button(runtime(), *dw_where, e.arg_long(0), e.arg_dwo(2), m_lists,
                                   dates);
 }
@@ -479,9 +480,9 @@ EventResult InquiryWindow::list_doubleclicked(Event& e) {
     return 0;
   }
   const Value number = list->dw().getitemstring(static_cast<long>(e.arg_long(2)), "c_receipt_no");
-  return open_document(runtime(), number.is_null() ? std::nullopt
-                                                   : std::optional<std::string>(number.as_string()),
-                       parentwindow());
+  return open_document(
+      runtime(), number.is_null() ? std::nullopt : std::optional<std::string>(number.as_string()),
+      parentwindow());
 }
 
 // ---------------------------------------------------------------- classes

@@ -49,19 +49,19 @@ enum class FormChooser {
 
 struct InquiryDef {
   const char* class_name;
-  const char* title;  // "" when the window sets none
-  const char* menu;   // the toolbar's menu
-  const char* form;   // dw_where's object
+  const char* title;               // "" when the window sets none
+  const char* menu;                // the toolbar's menu
+  const char* form;                // dw_where's object
   std::vector<InquiryPage> pages;  // pages 1..N; 5 and 6 are added to the ancestor's four
   const char* party_column;
-  const char* end_of_day;                // the time that ends the period's last day
-  std::vector<std::string> reports;      // accepted report numbers, ascending
-  std::vector<int> switched_pages;       // the pages whose visibility a switch writes
-  int hidden_page = 0;                   // a page defined hidden and never switched (0: none)
-  bool bind_added_lists = false;         // open binds dw_5 and dw_6
-  bool order_man_on_detail = false;      // c_order_man read on page 3
-  bool regroup = false;                  // groupcalc after the query
-  bool lists_at_top = false;             // the payables lists stand at y 4
+  const char* end_of_day;            // the time that ends the period's last day
+  std::vector<std::string> reports;  // accepted report numbers, ascending
+  std::vector<int> switched_pages;   // the pages whose visibility a switch writes
+  int hidden_page = 0;               // a page defined hidden and never switched (0: none)
+  bool bind_added_lists = false;     // open binds dw_5 and dw_6
+  bool order_man_on_detail = false;  // c_order_man read on page 3
+  bool regroup = false;              // groupcalc after the query
+  bool lists_at_top = false;         // the payables lists stand at y 4
   long cb_query_x = 0;
   long cb_query_y = 0;  // after every resize
   long tab_y = 0;

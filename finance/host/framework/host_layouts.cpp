@@ -407,7 +407,12 @@ void register_host_layouts() {
                    "where c_bill_type = :as_code and c_sign = :as_sign",
                    {{"as_code", ColType::Char}, {"as_sign", ColType::Char}}, true));
   // Exactly the two preview rows.
-  add(table_layout("dw_finance_temp", "t_finance_temp", "limit 2", {}, false));
+  {
+    // Each column under its header text, named after it with "_t".
+    dw::LayoutBuilder b = table_layout("dw_finance_temp", "t_finance_temp", "limit 2", {}, false);
+    for (const ColumnDef& c : b.build().columns) b.text(c.name + "_t", c.name);
+    add(b);
+  }
   add(table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
                    "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true));
   add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",

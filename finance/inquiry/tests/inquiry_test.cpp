@@ -2,13 +2,12 @@
 // query's condition and period, the receivables form swap, the choosers and
 // the drill-down from the payables lists, on the demo database at
 // 2009-10-20.
-#include "finance/inquiry/inquiry_window.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "finance/host/dw/value_bridge.h"
 #include "finance/inquiry/inquiry_demo_rows.h"
+#include "finance/inquiry/inquiry_window.h"
 #include "finance/module.h"
 #include "finance/settlement/tests/window_session.h"
 
@@ -56,13 +55,13 @@ TEST_F(InquiryTest, ReportNumbersShowOnePageAlone) {
     const char* shown;  // pages visible afterwards
     int selected;
   } cases[] = {
-      {"w_finance_summary", "3", "3", 3},       {"w_finance_summary", "5", "5", 5},
-      {"w_finance_summary", "6", "1", 1},       {"w_finance_summary", "0", "1", 1},
-      {"w_finance_summary", " 2", "1", 1},      {"w_finance_summary", "02", "1", 1},
-      {"w_finance_summary", "", "1", 1},        {"w_finance_summary_rp", "6", "6", 6},
-      {"w_finance_summary_rp", "5", "5", 5},    {"w_finance_summary_rp", "7", "1", 1},
-      {"w_finance_summary_zp", "6", "6", 6},    {"w_finance_summary_zp", "5", "1", 1},
-      {"w_finance_summary_zp", "4", "4", 4},    {"w_finance_summary_zp", "1", "1", 1},
+      {"w_finance_summary", "3", "3", 3},    {"w_finance_summary", "5", "5", 5},
+      {"w_finance_summary", "6", "1", 1},    {"w_finance_summary", "0", "1", 1},
+      {"w_finance_summary", " 2", "1", 1},   {"w_finance_summary", "02", "1", 1},
+      {"w_finance_summary", "", "1", 1},     {"w_finance_summary_rp", "6", "6", 6},
+      {"w_finance_summary_rp", "5", "5", 5}, {"w_finance_summary_rp", "7", "1", 1},
+      {"w_finance_summary_zp", "6", "6", 6}, {"w_finance_summary_zp", "5", "1", 1},
+      {"w_finance_summary_zp", "4", "4", 4}, {"w_finance_summary_zp", "1", "1", 1},
   };
   for (const Case& c : cases) {
     InquiryWindow& w = window(c.window);
@@ -117,8 +116,10 @@ TEST_F(InquiryTest, EachPageTakesItsObjectAndArgumentsInItsOrder) {
 }
 
 TEST_F(InquiryTest, ConditionPeriodAndPartyRules) {
-  const Value from(host::DateTime(*host::Date::from_ymd(2009, 9, 1), *host::Time::from_hms(14, 20, 0)));
-  const Value to(host::DateTime(*host::Date::from_ymd(2009, 9, 30), *host::Time::from_hms(8, 15, 0)));
+  const Value from(
+      host::DateTime(*host::Date::from_ymd(2009, 9, 1), *host::Time::from_hms(14, 20, 0)));
+  const Value to(
+      host::DateTime(*host::Date::from_ymd(2009, 9, 30), *host::Time::from_hms(8, 15, 0)));
   EXPECT_EQ(condition_text(from, to), "日期：2009-09-01 到 2009-09-30");
   EXPECT_EQ(condition_text(Value::null(host::Kind::DateTime), to), "");
   EXPECT_EQ(at_time(from, "00:00:00").as_datetime().time().micros(), 0);
@@ -205,7 +206,8 @@ TEST_F(InquiryTest, PayablesRowsOpenTheirSourceBill) {
     for (const auto* s : records("sheet")) asked.push_back(s);
     if (*c.opened) {
       ASSERT_EQ(asked.size(), before + 1) << c.number;
-      const host::Record* last = records("open-failed").empty() ? nullptr : records("open-failed").back();
+      const host::Record* last =
+          records("open-failed").empty() ? nullptr : records("open-failed").back();
       ASSERT_NE(last, nullptr);
       EXPECT_EQ(last->field("class") + " " + last->field("parm"), c.opened);
     } else {
