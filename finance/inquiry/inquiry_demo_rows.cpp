@@ -90,9 +90,9 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
       "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
       "c_operation_date, c_work_date, c_approve_tag, c_bill_sum, c_pay_way, c_operation_id) "
       "VALUES (?,?,?,?,?,?,?,?,?)";
-  f.row(gx_sql, {t("CP010910180001"), t("Q001"), t("01"), t("2009-10-18 09:00:00"),
+  f.row(gx_sql, {t("CPQ10910180001"), t("Q001"), t("01"), t("2009-10-18 09:00:00"),
                  t("2009-10-18 10:00:00"), t("1"), n(300), t("RMB"), t("0012")});
-  f.row(gx_sql, {t("CP010910190001"), t("Q001"), t("01"), t("2009-10-19 09:00:00"), null(), t("0"),
+  f.row(gx_sql, {t("CPQ10910190001"), t("Q001"), t("01"), t("2009-10-19 09:00:00"), null(), t("0"),
                  n(999), t("RMB"), t("0012")});
   const char* rp_sql =
       "INSERT INTO t_finance_recpay_master (c_bill_no, c_convert_no, c_supplierclient_no, "
@@ -105,9 +105,9 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
   const char* line_sql =
       "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
       "c_bill_sum_native) VALUES (?,?,?,?,?)";
-  f.row(line_sql, {t("GI010000000902"), t("CP010910180001"), n(1), n(200), n(200)});
-  f.row(line_sql, {t("PT0100000903"), t("CP010910180001"), n(1), n(100), n(100)});
-  f.row(line_sql, {t("PI0100000908"), t("CP010910190001"), n(1), n(999), n(999)});
+  f.row(line_sql, {t("GI010000000902"), t("CPQ10910180001"), n(1), n(200), n(200)});
+  f.row(line_sql, {t("PT0100000903"), t("CPQ10910180001"), n(1), n(100), n(100)});
+  f.row(line_sql, {t("PI0100000908"), t("CPQ10910190001"), n(1), n(999), n(999)});
   f.row(line_sql, {t("SO0100000911"), t("RP010910190001"), n(1), n(500), n(500)});
   f.row(line_sql, {t("RI0100000912"), t("RP010910190001"), n(1), n(400), n(400)});
   f.row(line_sql, {t("DOQ10000000922"), t("ZP010910200001"), n(1), n(300), n(300)});

@@ -105,10 +105,9 @@ EventResult w_finance_supplier_import::cb_4_clicked(Event&) {
   std::string docname;
   std::string named;
   host::svc::Services* s = host::host().services;
-  const int value =
-      s == nullptr ? -1
-                   : s->getfileopenname("请选择文件", docname, named, "DOC",
-                                        "Dovrel商业管理 (*.txt),*.txt");
+  const int value = s == nullptr ? -1
+                                 : s->getfileopenname("请选择文件", docname, named, "DOC",
+                                                      "Dovrel商业管理 (*.txt),*.txt");
   if (value != 1) return 0;
   sle_file->text = docname;
   return 0;

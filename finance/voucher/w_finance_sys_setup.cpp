@@ -133,7 +133,8 @@ void w_finance_sys_setup::create() {
   place(*gb_2, 923, 276, 855, 396);
   rb_c_supplier_name =
       radio_button("rb_c_supplier_name", "gb_2", "以名称相同为对应关系", 987, 372, 631);
-  rb_c_supplier_no = radio_button("rb_c_supplier_no", "gb_2", "以编码相同作为对应关系", 987, 460, 686);
+  rb_c_supplier_no =
+      radio_button("rb_c_supplier_no", "gb_2", "以编码相同作为对应关系", 987, 460, 686);
   rb_sup_new = radio_button("rb_sup_new", "gb_2", "重新设置编码对应关系", 987, 548, 686);
   rb_c_supplier_name->set_checked(true);
   st_4 = text("st_4", "保存文件字段间分隔符号：", 23, 720, 672, 48);
@@ -177,11 +178,10 @@ void w_finance_sys_setup::create() {
   cb_1->taborder = 80;
   ddlb_fileclass = &add<host::DropDownListBox>("ddlb_fileclass");
   ddlb_fileclass->text = "none";
-  for (const char* f :
-       {"Text! (Tab-separated columns )", "CSV! (Comma-separated values)",
-        "Excel! (Microsoft Excel format)", "dBASE2! (dBASE-II format)",
-        "dBASE3! (dBASE-III format)", "DIF! (Data Interchange Format)",
-        "WKS! (Lotus 1-2-3 format)", "SYLK! (Microsoft Multiplan format)"}) {
+  for (const char* f : {"Text! (Tab-separated columns )", "CSV! (Comma-separated values)",
+                        "Excel! (Microsoft Excel format)", "dBASE2! (dBASE-II format)",
+                        "dBASE3! (dBASE-III format)", "DIF! (Data Interchange Format)",
+                        "WKS! (Lotus 1-2-3 format)", "SYLK! (Microsoft Multiplan format)"}) {
     ddlb_fileclass->additem(f);
   }
   ddlb_fileclass->visible = false;
@@ -195,8 +195,8 @@ void w_finance_sys_setup::create() {
 }
 
 host::uo_radiobutton* w_finance_sys_setup::radio(std::string_view name) const {
-  for (host::uo_radiobutton* r : {rb_sup_new, rb_c_supplier_no, rb_c_supplier_name, rb_pz_detail,
-                                  rb_pz_total, rb_pz_eday}) {
+  for (host::uo_radiobutton* r :
+       {rb_sup_new, rb_c_supplier_no, rb_c_supplier_name, rb_pz_detail, rb_pz_total, rb_pz_eday}) {
     if (r->name() == name) return r;
   }
   return nullptr;
@@ -206,7 +206,8 @@ void w_finance_sys_setup::show_rows() {
   host::dw::DataWindow& d = dw_1->dw();
   for (int64_t r = 1; r <= d.rowcount(); ++r) {
     const std::string item = dw_1->text_at(static_cast<long>(r), "c_system_entry");
-    const std::optional<std::string> value = dw_1->string_at(static_cast<long>(r), "c_system_value");
+    const std::optional<std::string> value =
+        dw_1->string_at(static_cast<long>(r), "c_system_value");
     const std::string v = value.value_or("");
     if (item == "pz" || item == "sup") {
       if (host::uo_radiobutton* b = radio(v)) b->set_checked(true);
@@ -251,9 +252,9 @@ bool w_finance_sys_setup::wf_set_reg() {
     const int rc =
         services == nullptr
             ? -1
-            : services->registryset(v.key, v.name,
-                                    v.number ? host::svc::RegType::ulong : host::svc::RegType::string,
-                                    v.data);
+            : services->registryset(
+                  v.key, v.name, v.number ? host::svc::RegType::ulong : host::svc::RegType::string,
+                  v.data);
     if (rc == -1) return false;
   }
   return true;

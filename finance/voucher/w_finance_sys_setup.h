@@ -42,8 +42,7 @@ struct RegistryValue {
   bool number;
   std::string data;
 };
-std::vector<RegistryValue> data_source_values(std::string_view appdir,
-                                              std::string_view system_dir);
+std::vector<RegistryValue> data_source_values(std::string_view appdir, std::string_view system_dir);
 
 class w_finance_sys_setup : public host::w_parent_reponse {
  public:

@@ -46,9 +46,10 @@ class VoucherTest : public settlement::test_support::WindowSession {
   std::vector<std::string> stored() {
     std::vector<std::string> out;
     host::sql::ResultSet rs;
-    m_tx.query("select c_system_cls || '/' || c_system_entry || '=' || coalesce(c_system_value, "
-               "'null') from t_finance_system order by rowid",
-               {}, rs);
+    m_tx.query(
+        "select c_system_cls || '/' || c_system_entry || '=' || coalesce(c_system_value, "
+        "'null') from t_finance_system order by rowid",
+        {}, rs);
     for (const auto& r : rs.rows) out.push_back(r[0].to_text());
     return out;
   }
@@ -74,19 +75,26 @@ TEST(VoucherRules, TemplateNamesPackagesAndCentring) {
   struct Place {
     long dw, dh;  // screen minus window, in units
     long x, y;
-  } places[] = {{0, 301, 0, 0}, {0, 400, 0, 50}, {0, 200, 0, 0}, {-3, 600, -1, 150},
-                {1001, 0, 500, 0}};
+  } places[] = {
+      {0, 301, 0, 0}, {0, 400, 0, 50}, {0, 200, 0, 0}, {-3, 600, -1, 150}, {1001, 0, 500, 0}};
   for (const Place& p : places) {
     const Placement got = centred(3026 + p.dw, 1184 + p.dh, 3026, 1184);
     EXPECT_EQ(got.x, p.x) << p.dw;
     EXPECT_EQ(got.y, p.y) << p.dh;
   }
-  for (auto [text, code] : {std::pair{"用友", "YY"}, {"金蝶2000", "JD"}, {" 金蝶K3 ", "JD_K3"},
-                            {"其他", "QT"}, {"", "QT"}, {"金蝶", "QT"}}) {
+  for (auto [text, code] : {std::pair{"用友", "YY"},
+                            {"金蝶2000", "JD"},
+                            {" 金蝶K3 ", "JD_K3"},
+                            {"其他", "QT"},
+                            {"", "QT"},
+                            {"金蝶", "QT"}}) {
     EXPECT_EQ(package_code(text), code) << text;
   }
-  for (auto [code, text] : {std::pair{"JD", "金蝶2000"}, {"JD_K3", "金蝶K3"}, {"QT", "其他"},
-                            {"", "用友"}, {"jd", "用友"}}) {
+  for (auto [code, text] : {std::pair{"JD", "金蝶2000"},
+                            {"JD_K3", "金蝶K3"},
+                            {"QT", "其他"},
+                            {"", "用友"},
+                            {"jd", "用友"}}) {
     EXPECT_EQ(package_text(code), text) << code;
   }
   EXPECT_TRUE(is_column_name("to_accno"));
@@ -105,10 +113,10 @@ TEST_F(VoucherTest, AnEmptyTableIsSeededAndShownAndSavedAsSeeded) {
   EXPECT_TRUE(ticked);
   EXPECT_EQ(separator, ",");
   EXPECT_EQ(package, "用友");
-  EXPECT_THAT(stored(), ElementsAre("sup/sup=rb_c_supplier_name", "pz/pz=rb_pz_detail",
-                                    "global/cbx_global=Y", "global/cbx_export=N",
-                                    "global/em_lines=0", "global/fileclass=,", "global/filepath=",
-                                    "global/filename=", "global/software_type=YY"));
+  EXPECT_THAT(stored(),
+              ElementsAre("sup/sup=rb_c_supplier_name", "pz/pz=rb_pz_detail", "global/cbx_global=Y",
+                          "global/cbx_export=N", "global/em_lines=0", "global/fileclass=,",
+                          "global/filepath=", "global/filename=", "global/software_type=YY"));
   EXPECT_TRUE(m_rt->windows().empty());
 }
 
@@ -143,10 +151,10 @@ TEST_F(VoucherTest, SettingsRowsAndControlsBothWays) {
     w.ddlb_type->choose("其他");
     w.cb_1->click();
   });
-  EXPECT_THAT(stored(), ElementsAre("sup/sup=rb_sup_new", "pz/pz=rb_pz_total", "global/cbx_global=N",
-                                    "global/cbx_export=Y", "global/fileclass=;",
-                                    "global/filepath=D:", "global/filename=out.txt",
-                                    "global/odd=x", "global/software_type=QT"));
+  EXPECT_THAT(stored(),
+              ElementsAre("sup/sup=rb_sup_new", "pz/pz=rb_pz_total", "global/cbx_global=N",
+                          "global/cbx_export=Y", "global/fileclass=;", "global/filepath=D:",
+                          "global/filename=out.txt", "global/odd=x", "global/software_type=QT"));
   EXPECT_TRUE(messages().empty());
 }
 
@@ -178,7 +186,8 @@ TEST_F(VoucherTest, TheDataSourceIsRegisteredAndARefusalIsShownOnce) {
     w.cb_1->click();
   });
   EXPECT_EQ(services().registry_log().size(), 30u);
-  EXPECT_THAT(messages(), ElementsAre("建立ODBC(DerErADeze)失败！请重试!\n\n如不能建立则无法导出数据！"));
+  EXPECT_THAT(messages(),
+              ElementsAre("建立ODBC(DerErADeze)失败！请重试!\n\n如不能建立则无法导出数据！"));
   EXPECT_EQ(query("select c_system_value from t_finance_system where c_system_entry = "
                   "'software_type'"),
             "JD_K3");
