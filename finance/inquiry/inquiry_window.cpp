@@ -176,12 +176,6 @@ std::string day_text(const Value& v) {
 
 bool is_datetime(const Value& v) { return !v.is_null() && v.kind() == host::Kind::DateTime; }
 
-std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return std::string();
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // Opens the bill a payables row came from as a sheet of `frame`: 0 when
 // nothing is to be opened (no number, a "PT" number), -1 when the bill type
 // is unknown or has no window, 1 when the window was asked for.
@@ -191,26 +185,7 @@ long long open_document(host::Runtime& rt, const std::optional<std::string>& num
   std::string no = *number;
   // Goods-in numbers are filed under the purchase receipt of the same digits.
   if (no.compare(0, 2, "GI") == 0) no = "P" + (no.size() > 13 ? no.substr(no.size() - 13) : no);
-  const std::string kind = trimmed(no).substr(0, 2);
-  host::sql::Transaction* tx = host::host().sqlca;
-  if (tx == nullptr) return -1;
-  host::sql::Row out(2);
-  if (tx->select_into("select w_code, parm from t_system_bill_setup where c_bill_id = :id",
-                      {host::sql::SqlValue::text(kind)}, out) != 0) {
-    return -1;
-  }
-  const std::string window = out[0].is_null() ? std::string() : out[0].to_text();
-  if (window.empty()) {
-    host::messagebox(gvar.apptitle, "当前数据没有明细单据, 不能打开！");
-    return -1;
-  }
-  if (!out[1].is_null() && !out[1].to_text().empty()) {
-    const std::string parm = out[1].to_text();
-    no += "/" + parm.substr(0, parm.find('/'));
-  }
-  host::Window* sheet = nullptr;
-  rt.opensheetwithparm(sheet, no, window, frame, 0, 1);
-  return 1;
+  return host::open_source_bill(rt, no, frame, "当前数据没有明细单据, 不能打开！");
 }
 
 }  // namespace

@@ -300,23 +300,27 @@ void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines
   w.setredraw(true);
 }
 
-void detail_popup(BillAncestor& w, long row) {
+void detail_popup(BillAncestor& w, long row, UnapprovedLines unapproved) {
   std::unique_ptr<host::Object> object = w.runtime().create_object("m_public_popmenu");
   auto* menu = dynamic_cast<host::Menu*>(object.get());
   if (menu == nullptr) return;
   menu->window = &w;
-  auto disable = [&](std::initializer_list<const char*> names) {
+  auto turn_off = [&](std::initializer_list<const char*> names, bool host::MenuItem::*flag) {
     for (host::MenuItem* i : menu->all_items()) {
       for (const char* n : names) {
-        if (i->name() == n) i->enabled = false;
+        if (i->name() == n) i->*flag = false;
       }
     }
   };
   const std::optional<std::string> tag = text_at(w.dw_1().dw(), w.dw_1().getrow(), "c_approve_tag");
   if (tag && *tag != "1") {
-    disable({"m_insert", "m_delete"});
+    if (unapproved == UnapprovedLines::disabled) {
+      turn_off({"m_insert", "m_delete"}, &host::MenuItem::enabled);
+    } else if (unapproved == UnapprovedLines::hidden) {
+      turn_off({"m_insert", "m_delete"}, &host::MenuItem::visible);
+    }
   } else {
-    disable({"m_insert", "m_delete", "m_find", "m_sort", "m_print"});
+    turn_off({"m_insert", "m_delete", "m_find", "m_sort", "m_print"}, &host::MenuItem::enabled);
   }
   host::Window* frame = w.parentwindow();
   menu->popmenu(frame != nullptr ? frame->pointerx() : 0, frame != nullptr ? frame->pointery() : 0);
@@ -335,20 +339,8 @@ void popup_select(BillAncestor& w, long row) {
 }
 
 std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table) {
-  const std::string now = host::host_now().to_string();
-  host::SqlText sql;
-  sql.raw("update ")
-      .raw(table)
-      .raw(" set c_approve_tag='1', c_affirm_man='")
-      .value(gvar.operinfo.operid)
-      .raw("', c_work_date='")
-      .value(now)
-      .raw("', c_settle_date='")
-      .value(now)
-      .raw("' where c_bill_no = '")
-      .value(w.is_sheetno)
-      .raw("' and (c_approve_tag <> '1' or c_approve_tag is null)");
-  return sql.str();
+  return host::approval_statement(table, gvar.operinfo.operid, host::host_now().to_string(),
+                                  w.is_sheetno, host::SettleDate::stamped);
 }
 
 bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std::string& data) {
@@ -367,38 +359,13 @@ bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std
   return true;
 }
 
-void report_read_error(host::sql::Cursor& cursor) {
-  const std::string code = std::to_string(sqlca().sqldbcode());
-  const std::string info = sqlca().sqlerrtext();
-  sqlca().rollback();
-  cursor.close();
-  host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
-}
-
 // ---------------------------------------------------------------- drill-down
 
-std::string drilldown_parm(const std::string& sheetno, const std::optional<std::string>& parm) {
-  if (!parm || parm->empty()) return sheetno;
-  return sheetno + "/" + parm->substr(0, parm->find('/'));
-}
-
 void sheet_op(BillAncestor& w, const std::string& as_sheetno, DrillCopy copy) {
-  const std::string bill_id = host::left(Value(as_sheetno), Value(2)).as_string();
-  if (copy == DrillCopy::purchase && bill_id.empty()) return;
-  Value w_code = Value::initial(Kind::String);
-  Value parm = Value::initial(Kind::String);
-  if (host::sql::select_into(sqlca(),
-                             "select w_code, parm from t_system_bill_setup where c_bill_id = :id",
-                             {Value(bill_id)}, {&w_code, &parm}) != 0) {
-    return;
-  }
-  if (w_code.is_null() || w_code.as_string().empty()) {
-    host::messagebox(gvar.apptitle, "当前窗口没有明细单据(如期初帐款单), 不能打开!");
-    return;
-  }
-  const std::string text = drilldown_parm(as_sheetno, opt_string(parm));
+  if (copy == DrillCopy::purchase && as_sheetno.empty()) return;
   host::Window* w_open_sheet = nullptr;
-  w.runtime().opensheetwithparm(w_open_sheet, text, w_code.as_string(), w.parentwindow(), 0, 1);
+  host::open_source_bill(w.runtime(), as_sheetno, w.parentwindow(),
+                         "当前窗口没有明细单据(如期初帐款单), 不能打开!", &w_open_sheet);
   if (copy == DrillCopy::consignment && w_open_sheet != nullptr &&
       w.runtime().isvalid(w_open_sheet)) {
     w_open_sheet->bringtotop();
@@ -492,10 +459,7 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   if (fetched == -1) {
     // A failed read is not the end of the rows: it is reported, and the
     // header keeps its totals.
-    const std::string code = std::to_string(sqlca().sqldbcode());
-    const std::string info = sqlca().sqlerrtext();
-    sqlca().rollback();
-    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n" + "错误信息：" + info);
+    host::report_read_error(gvar.appname, &ac_sup);
     return;
   }
   ac_sup.close();

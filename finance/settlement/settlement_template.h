@@ -102,10 +102,13 @@ void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines
                  DetailFactors factors = DetailFactors::by_one_and_a_half);
 
 // ---- The lines' right-button menu: on an unapproved bill "增加" and
-// "删除" are off, on any other (approved, or no approval state) every line
-// item is; a right button still down, or Shift or Ctrl with a button, then
-// selects row `row` through dw_2's ue_select.
-void detail_popup(BillAncestor& w, long row);
+// "删除" are off (greyed, hidden, or kept as they are), on any other
+// (approved, or no approval state) every line item is greyed; a right
+// button still down, or Shift or Ctrl with a button, then selects row `row`
+// through dw_2's ue_select.
+enum class UnapprovedLines { disabled, hidden, kept };
+void detail_popup(BillAncestor& w, long row,
+                  UnapprovedLines unapproved = UnapprovedLines::disabled);
 // The selection after a popup: row `row` through dw_2's ue_select when the
 // right button is still down, or Shift or Ctrl is held with a button.
 void popup_select(BillAncestor& w, long row);
@@ -120,16 +123,10 @@ bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std
 // `table`, stamping c_work_date and c_settle_date with the same moment.
 std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table);
 
-// ---- A cursor whose read failed: the database's code and text under the
-// application's name, the transaction rolled back, the cursor closed.
-void report_read_error(host::sql::Cursor& cursor);
-
 // ---- Drill-down to a line's source document.
 
-// The parameter the source window is opened with: the document number
-// alone for an empty `parm`, else the number, "/" and `parm` up to its
-// first "/" (all of it when it holds none).
-std::string drilldown_parm(const std::string& sheetno, const std::optional<std::string>& parm);
+// Opens the source bill of `as_sheetno` (host::open_source_bill) as a sheet
+// of the bill's frame; the consignment bills bring it to the top.
 enum class DrillCopy { purchase, consignment };
 void sheet_op(BillAncestor& w, const std::string& as_sheetno, DrillCopy copy);
 

@@ -225,21 +225,42 @@ int open_print_window(Runtime& rt, std::string_view class_name, const rpt_s_repo
   return failed ? -1 : 1;
 }
 
-int open_source_bill(Runtime& rt, std::string_view document_no, Window* parent) {
+int open_source_bill(Runtime& rt, std::string_view document_no, Window* frame,
+                     std::string_view no_window, Window** opened) {
+  if (opened != nullptr) *opened = nullptr;
   sql::Transaction* tx = host().sqlca;
-  if (tx == nullptr || document_no.size() < 2) return -1;
+  if (tx == nullptr) return -1;
+  std::string_view kind = document_no;
+  while (!kind.empty() && kind.front() == ' ') kind.remove_prefix(1);
+  kind = kind.substr(0, 2);
   sql::Row out(2);
   if (tx->select_into("select w_code, parm from t_system_bill_setup where c_bill_id = :id",
-                      {sql::SqlValue::text(std::string(document_no.substr(0, 2)))}, out) != 0) {
+                      {sql::SqlValue::text(std::string(kind))}, out) != 0) {
+    return -1;
+  }
+  const std::string window = out[0].is_null() ? std::string() : out[0].to_text();
+  if (window.empty()) {
+    if (!no_window.empty()) messagebox(gvar.apptitle, no_window);
     return -1;
   }
   std::string parm(document_no);
   if (!out[1].is_null() && !out[1].to_text().empty()) {
-    std::string p = out[1].to_text();
+    const std::string p = out[1].to_text();
     parm += "/" + p.substr(0, p.find('/'));
   }
   Window* sheet = nullptr;
-  return rt.opensheetwithparm(sheet, parm, out[0].to_text(), parent, 0, 1);
+  const int rc = rt.opensheetwithparm(sheet, parm, window, frame, 0, 1);
+  if (opened != nullptr) *opened = sheet;
+  return rc == 1 ? 1 : -1;
+}
+
+void report_read_error(std::string_view title, sql::Cursor* cursor) {
+  sql::Transaction* tx = host().sqlca;
+  const std::string code = tx != nullptr ? std::to_string(tx->sqldbcode()) : "-1";
+  const std::string text = tx != nullptr ? tx->sqlerrtext() : std::string();
+  if (tx != nullptr) tx->rollback();
+  if (cursor != nullptr) cursor->close();
+  messagebox(std::string(title), "错误代码：" + code + "\r\n错误信息：" + text);
 }
 
 }  // namespace fin::host

@@ -19,6 +19,9 @@
 #include "finance/host/ui/script_table.h"
 
 namespace fin::host {
+namespace sql {
+class Cursor;
+}
 
 class Runtime;
 class ClassRegistry;
@@ -143,10 +146,23 @@ class nvo_browseforfolder : public Object {
 // the structure as its parameter. 1, or -1 when it could not be opened.
 int open_print_window(Runtime& rt, std::string_view class_name, const rpt_s_report& report);
 
-// The drill-down: opens the window of the source bill named by the first two
-// letters of `document_no` (t_system_bill_setup: w_code, parm) as a sheet,
-// with the number and the part of parm before its first "/". -1 when the
-// bill kind or its window is unknown.
-int open_source_bill(Runtime& rt, std::string_view document_no, Window* parent);
+// The drill-down from a document number to its source bill, for a bill
+// window or any other (an inquiry): the first two letters of the number,
+// blanks around it removed, are the bill type, which t_system_bill_setup
+// maps to a window class (w_code) and its parameter (parm). That window
+// opens as a sheet of `frame` with the number, followed by "/" and the part
+// of parm before its first "/" when parm is not empty. 1 when the window
+// opened (`opened`, when given, receives it); -1 when the bill type is
+// unknown or the lookup failed (nothing shown), when the type has no window
+// (`no_window`, when not empty, is shown under gvar.apptitle), or when its
+// window class does not open.
+int open_source_bill(Runtime& rt, std::string_view document_no, Window* frame,
+                     std::string_view no_window = {}, Window** opened = nullptr);
+
+// A read of the database that failed (a cursor's fetch, a select): the
+// transaction's code and text are kept, the transaction rolled back, the
+// cursor (when given) closed, and "错误代码：" + code + "\r\n错误信息：" +
+// text shown under `title`.
+void report_read_error(std::string_view title, sql::Cursor* cursor = nullptr);
 
 }  // namespace fin::host

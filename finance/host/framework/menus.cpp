@@ -93,11 +93,9 @@ std::unique_ptr<Menu> make_host_menu(std::string_view class_name) {
 
 void register_host_menus(ClassRegistry& classes) {
   for (const auto& [name, b] : builders()) {
-    classes.add(name, "menu", [name = name, b = b] {
-      auto m = std::make_unique<HostMenu>(name, b);
-      m->create();
-      return m;
-    });
+    // Made bare: whoever makes the object (the runtime's create_object)
+    // runs its create once, so each item exists once.
+    classes.add(name, "menu", [name = name, b = b] { return std::make_unique<HostMenu>(name, b); });
   }
 }
 

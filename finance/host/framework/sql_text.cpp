@@ -46,7 +46,8 @@ std::optional<std::string> SqlText::str() const {
 std::optional<std::string> approval_statement(std::string_view table,
                                               std::optional<std::string_view> operid,
                                               std::optional<std::string_view> work_date,
-                                              std::optional<std::string_view> bill_no) {
+                                              std::optional<std::string_view> bill_no,
+                                              SettleDate settle_date) {
   SqlText s;
   s.raw("update ")
       .raw(table)
@@ -55,8 +56,9 @@ std::optional<std::string> approval_statement(std::string_view table,
       .value(operid)
       .raw("', ")
       .raw("c_work_date='")
-      .value(work_date)
-      .raw("' ")
+      .value(work_date);
+  if (settle_date == SettleDate::stamped) s.raw("', ").raw("c_settle_date='").value(work_date);
+  s.raw("' ")
       .raw("where c_bill_no = '")
       .value(bill_no)
       .raw("'")

@@ -44,10 +44,14 @@ class SqlText {
 //   update <table> set c_approve_tag='1', c_affirm_man='<operid>',
 //   c_work_date='<work_date>' where c_bill_no = '<bill_no>' and
 //   (c_approve_tag <> '1' or c_approve_tag is null)
-// (one line, no blanks added). nullopt when any value is null.
+// (one line, no blanks added). nullopt when any value is null. With
+// SettleDate::stamped the bill's c_settle_date takes the same moment:
+//   ... c_work_date='<work_date>', c_settle_date='<work_date>' where ...
+enum class SettleDate { kept, stamped };
 [[nodiscard]] std::optional<std::string> approval_statement(
     std::string_view table, std::optional<std::string_view> operid,
-    std::optional<std::string_view> work_date, std::optional<std::string_view> bill_no);
+    std::optional<std::string_view> work_date, std::optional<std::string_view> bill_no,
+    SettleDate settle_date = SettleDate::kept);
 
 // LIKE with a stored code: the code matches literally. like_escape escapes
 // "%", "_" and the escape character "\" itself; the statement must append

@@ -4,6 +4,7 @@
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
@@ -244,10 +245,7 @@ int w_finance_bill_dx::wf_get_recpay_data() {
                                    &out_sum,  &dx_qty, &al_qty,  &in_price, &batch,  &name,
                                    &subno,    &clsno,  &dw_no,   &size,     &extent, &price};
   auto fail = [&] {
-    const std::string code = std::to_string(sqlca().sqldbcode());
-    const std::string info = sqlca().sqlerrtext();
-    sqlca().rollback();
-    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
+    host::report_read_error(gvar.appname, &lcur_supcust_data);
     redraw_on();
     return -1;
   };

@@ -9,6 +9,7 @@
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/menu.h"
@@ -283,28 +284,10 @@ EventResult w_finance_bill_dx_v6::dw_2_doubleclicked(Event& e) {
 }
 
 EventResult w_finance_bill_dx_v6::dw_2_rbuttondown(Event& e) {
-  const long row = static_cast<long>(e.arg_long(2));
-  std::unique_ptr<host::Object> object = runtime().create_object("m_public_popmenu");
-  auto* menu = dynamic_cast<host::Menu*>(object.get());
-  if (menu == nullptr) return std::nullopt;
-  menu->window = this;
-  // Every item of that name: the menu may hold its submenu more than once.
-  auto set_items = [&](std::initializer_list<const char*> names, bool host::MenuItem::*flag) {
-    for (host::MenuItem* i : menu->all_items()) {
-      for (const char* n : names) {
-        if (i->name() == n) i->*flag = false;
-      }
-    }
-  };
-  const std::optional<std::string> tag = text_at(dw_1().dw(), dw_1().getrow(), "c_approve_tag");
-  if (tag && *tag != "1") {
-    if (!ib_dx_mode) set_items({"m_insert", "m_delete"}, &host::MenuItem::visible);
-  } else {
-    set_items({"m_insert", "m_delete", "m_find", "m_sort", "m_print"}, &host::MenuItem::enabled);
-  }
-  host::Window* frame = parentwindow();
-  menu->popmenu(frame != nullptr ? frame->pointerx() : 0, frame != nullptr ? frame->pointery() : 0);
-  popup_select(*this, row);
+  // In batch mode the lines keep every item; otherwise an unapproved
+  // bill's "增加" and "删除" are hidden.
+  detail_popup(*this, static_cast<long>(e.arg_long(2)),
+               ib_dx_mode ? UnapprovedLines::kept : UnapprovedLines::hidden);
   return std::nullopt;
 }
 
@@ -372,10 +355,7 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
       &out_sum, &batch,    &in_convert, &acc_date, &valid_date, &in_price, &dx_qty,  &al_qty,
       &name,    &subno,    &clsno,      &dw_no,    &size,       &extent,   &buy_tax, &price};
   auto fail = [&] {
-    const std::string code = std::to_string(sqlca().sqldbcode());
-    const std::string info = sqlca().sqlerrtext();
-    sqlca().rollback();
-    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
+    host::report_read_error(gvar.appname, &lcur_supcust_data);
     lines.setredraw(true);
     return -1;
   };
@@ -519,11 +499,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   if (rc == -1) {
     // A failed read is not the end of the rows: reported, rolled back, and
     // the header keeps its totals.
-    const std::string code = std::to_string(sqlca().sqldbcode());
-    const std::string info = sqlca().sqlerrtext();
-    sqlca().rollback();
-    ac_sup.close();
-    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
+    host::report_read_error(gvar.appname, &ac_sup);
     return;
   }
   ac_sup.close();

@@ -8,6 +8,7 @@
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/embedded.h"
@@ -316,10 +317,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   // directly: a listing may hold many thousand items.
   host::sql::Row item(7);
   auto fail = [&] {
-    const std::string code = std::to_string(sqlca().sqldbcode());
-    const std::string info = sqlca().sqlerrtext();
-    sqlca().rollback();
-    host::messagebox(gvar.appname, "错误代码：" + code + "\r\n" + "错误信息：" + info);
+    host::report_read_error(gvar.appname, &lcur_supcust_data);
     lines.dw().setredraw(true);
     return -1;
   };

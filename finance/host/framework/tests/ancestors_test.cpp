@@ -6,7 +6,10 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/menus.h"
 #include "finance/host/framework/tests/bill_fixture.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/ui/menu.h"
 
 namespace fin::host {
 namespace {
@@ -336,6 +339,53 @@ TEST_F(AncestorsTest, SourceBillDrillDownOpensTheRegisteredWindow) {
   EXPECT_EQ(w->is_sheetno, "TT012405060009");
   EXPECT_EQ(open_source_bill(rt, "ZZ0001", nullptr), -1);
   EXPECT_EQ(open_source_bill(rt, "QQ0001", nullptr), -1);
+  // A bill type without a window says so only when the caller gives a text;
+  // blanks before the number do not hide its type.
+  exec(
+      "insert into t_system_bill_setup (c_bill_id, c_bill_name, w_code, parm) values ('OB', "
+      "'期初', '', '')");
+  ASSERT_EQ(tx.commit(), 0);
+  const std::size_t boxes = rt.transcript().of_kind("messagebox").size();
+  EXPECT_EQ(open_source_bill(rt, "OB0001", nullptr), -1);
+  EXPECT_EQ(rt.transcript().of_kind("messagebox").size(), boxes);
+  EXPECT_EQ(open_source_bill(rt, " OB0001", nullptr, "没有明细单据"), -1);
+  ASSERT_NE(rt.transcript().last("messagebox"), nullptr);
+  EXPECT_EQ(rt.transcript().last("messagebox")->field("text"), "没有明细单据");
+  Window* opened = nullptr;
+  EXPECT_EQ(open_source_bill(rt, "TT012405060010", nullptr, "", &opened), 1);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->class_name(), "w_host_test_bill");
+}
+
+TEST_F(AncestorsTest, ThePopupMenuAWindowMakesHoldsEachItemOnce) {
+  std::unique_ptr<Object> made = rt.create_object("m_public_popmenu");
+  auto* menu = dynamic_cast<Menu*>(made.get());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->items().size(), 1u);
+  EXPECT_EQ(menu->items()[0]->name(), "m_sheet");
+  EXPECT_EQ(menu_leaves(*menu).size(), 5u);
+}
+
+TEST_F(AncestorsTest, AFailedReadIsReportedRolledBackAndItsCursorClosed) {
+  exec("insert into t_system_bill_setup (c_bill_id, c_bill_name, w_code) values ('RE', 'x', '')");
+  sql::Cursor cursor(tx, "select c_bill_id from t_no_such_table");
+  cursor.open();
+  sql::Row row(1);
+  ASSERT_EQ(cursor.fetch(row), -1);
+  const std::string code = std::to_string(tx.sqldbcode());
+  const std::string text = tx.sqlerrtext();
+  ASSERT_FALSE(text.empty());
+  report_read_error("读数", &cursor);
+  const Record* box = rt.transcript().last("messagebox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->field("title"), "读数");
+  EXPECT_EQ(box->field("text"), "错误代码：" + code + "\r\n错误信息：" + text);
+  EXPECT_FALSE(cursor.is_open());
+  // The uncommitted write went with the rollback.
+  sql::Row n(1);
+  ASSERT_EQ(
+      tx.select_into("select count(*) from t_system_bill_setup where c_bill_id = 'RE'", {}, n), 0);
+  EXPECT_EQ(n[0].to_text(), "0");
 }
 
 TEST_F(AncestorsTest, EveryHostLayoutLoadsAndRetrievesAgainstTheSchema) {
