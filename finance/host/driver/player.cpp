@@ -37,6 +37,7 @@ bool is_check(CommandKind k) {
     case CommandKind::expect_current:
     case CommandKind::expect_text:
     case CommandKind::expect_property:
+    case CommandKind::expect_refused:
       return true;
     default:
       return false;
@@ -114,7 +115,10 @@ bool Player::play(const Command& cmd) {
     flush_records();
     return check(cmd);
   }
-  if (!is_setup(cmd.kind)) m_boxes.clear();
+  if (!is_setup(cmd.kind)) {
+    m_boxes.clear();
+    m_refused = false;
+  }
   Outcome done;
   if (cmd.kind == CommandKind::sql) {
     done = m_session.run_sql(cmd.arg(0));
@@ -137,6 +141,10 @@ bool Player::play(const Command& cmd) {
     ++m_result.failed_steps;
     m_out << "    ERROR: " << done.error << "\n";
     return false;
+  }
+  if (done.refused) {
+    m_refused = true;
+    m_out << "    refused: " << done.error << "\n";
   }
   return true;
 }
@@ -174,6 +182,9 @@ bool Player::check(const Command& cmd) {
         return fail_check(cmd, "expected \"" + cmd.arg(0) + "\", the latest box says \"" +
                                    m_boxes.back().text + "\"");
       }
+      break;
+    case CommandKind::expect_refused:
+      if (!m_refused) return fail_check(cmd, "the step before was not refused");
       break;
     case CommandKind::expect_no_message:
       if (!m_boxes.empty()) {

@@ -310,6 +310,8 @@ const auto& syntaxes() {
        "expect-property CONTROL|window PROPERTY VALUE"},
       {CommandKind::enter, "enter", 1, 1, {name}, "enter DW"},
       {CommandKind::respond, "respond", 2, many, {name, any}, "respond CLASS COMMAND..."},
+      {CommandKind::type, "type", 4, 4, {name, row_number, name, any}, "type DW ROW COLUMN TEXT"},
+      {CommandKind::expect_refused, "expect-refused", 0, 0, {}, "expect-refused"},
   });
   return table;
 }

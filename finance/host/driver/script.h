@@ -54,6 +54,8 @@ enum class CommandKind {
   expect_property,  // expect-property CONTROL|window PROPERTY VALUE
   enter,            // enter DW (the Enter key in a DataWindow: its ue_enter_tab)
   respond,          // respond CLASS COMMAND... (played while that response window is open)
+  type,             // type DW ROW COLUMN TEXT (typed, the cell not left: a pending edit)
+  expect_refused,   // expect-refused (the step before was refused as the platform would)
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the
