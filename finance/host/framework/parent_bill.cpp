@@ -367,6 +367,11 @@ long long w_parent_bill::closequery(Event&) { return of_ask_save_on_close(); }
 void w_parent_bill::ue_new(Event& e) {
   if (e.descendant_scripted()) return;
   if (!of_ask_save_before_new()) return;
+  // The bill shown before may have been approved: the new one is editable
+  // and carries no stamp.
+  dw_1->modify("datawindow.readonly=no");
+  dw_2->modify("datawindow.readonly=no");
+  dw_1->uf_mark(false, "已审核", "1");
   is_optype = "ADD";
   wf_data_init();
 }
