@@ -168,15 +168,16 @@ EventResult w_finance_bill_ly::dw_2_itemchanged(Event& e) {
 
 EventResult w_finance_bill_ly::ue_print(Event&) {
   if (wf_allow_print() == -1) {
-    host::messagebox(gvar.apptitle,
-                     std::string(kNotApprovedYet) + "(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)",
-                     host::Icon::exclamation);
+    host::messagebox(
+        gvar.apptitle,
+        std::string(kNotApprovedYet) + "(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)",
+        host::Icon::exclamation);
     return std::nullopt;
   }
-  const int answer = host::messagebox(
-      gvar.apptitle,
-      "请选择：\n\n需要打印商品明细     [是]\n\n不打印商品明细     [否]\n\n打印商品汇总信息  [取消]\n",
-      host::Icon::exclamation, host::Buttons::yesnocancel, 3);
+  const int answer = host::messagebox(gvar.apptitle,
+                                      "请选择：\n\n需要打印商品明细     [是]\n\n不打印商品明细     "
+                                      "[否]\n\n打印商品汇总信息  [取消]\n",
+                                      host::Icon::exclamation, host::Buttons::yesnocancel, 3);
   if (answer == 3) {
     wf_print_total();
     return std::nullopt;
@@ -192,7 +193,8 @@ void w_finance_bill_ly::wf_print_total() {
   const long row = master.getrow();
   if (row < 1) return;
   if (wf_allow_print() == -1) {
-    host::messagebox(gvar.apptitle, std::string(kNotApprovedYet) + "(您可以在采购设置中关闭此选项。)",
+    host::messagebox(gvar.apptitle,
+                     std::string(kNotApprovedYet) + "(您可以在采购设置中关闭此选项。)",
                      host::Icon::exclamation);
     return;
   }
