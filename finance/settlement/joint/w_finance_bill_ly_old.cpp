@@ -142,13 +142,13 @@ EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
   Value name = text(), address = text(), taxno = text(), bank = text(), account = text(),
         pay_tag = text();
   SupplierFacts facts;
-  facts.found = host::sql::select_into(sqlca(),
-                                       "select c_supplier_name, c_supplier_address, sup_c_taxno, "
-                                       "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_tag "
-                                       "from t_base_suppliercust_message where "
-                                       "c_supplierclient_no = :code",
-                                       {data}, {&name, &address, &taxno, &bank, &account,
-                                                &pay_tag}) == 0;
+  facts.found =
+      host::sql::select_into(sqlca(),
+                             "select c_supplier_name, c_supplier_address, sup_c_taxno, "
+                             "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_tag "
+                             "from t_base_suppliercust_message where "
+                             "c_supplierclient_no = :code",
+                             {data}, {&name, &address, &taxno, &bank, &account, &pay_tag}) == 0;
   facts.pay_tag = opt_string(pay_tag);
   switch (check_daily_summary_supplier(facts)) {
     case SupplierVerdict::not_found:
@@ -205,15 +205,17 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   Value entry = text(), day = text(), branch = text(), so_qty = number(), pos_qty = number(),
         ri_qty = number(), rate = number(), so_sum = number(), pos_sum = number(),
         ri_amt = number();
-  const host::sql::Targets targets{&entry, &day,    &branch,  &so_qty,  &pos_qty,
-                                   &ri_qty, &rate,  &so_sum,  &pos_sum, &ri_amt};
+  const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
+                                   &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
   using host::dw::from_value;
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     if (line >= 1) {
-      const Amount amount = settlement::add(settlement::add(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt));
-      const Amount qty = settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty));
+      const Amount amount = settlement::add(settlement::add(amount_of(so_sum), amount_of(pos_sum)),
+                                            amount_of(ri_amt));
+      const Amount qty = settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)),
+                                         amount_of(ri_qty));
       const Amount r = amount_of(rate);
       std::string name, subno;
       Amount line_tax = host::dw::Decimal();
@@ -271,13 +273,14 @@ void w_finance_bill_ly_old::wf_recompute_amt() {
   const long row = master.getrow();
   if (row < 1) return;
   const auto& d = master.dw();
-  const Amount get_sum =
-      settlement::add(settlement::add(amount_at(d, row, "c_get_sum_sub1"), amount_at(d, row, "c_get_sum_sub2")),
-          amount_at(d, row, "c_get_sum_sub3"));
+  const Amount get_sum = settlement::add(
+      settlement::add(amount_at(d, row, "c_get_sum_sub1"), amount_at(d, row, "c_get_sum_sub2")),
+      amount_at(d, row, "c_get_sum_sub3"));
   master.setitem(row, "c_get_sum", item_or_null(get_sum));
-  master.setitem(row, "c_sub_sum",
-                 item_or_null(sub(sub(amount_at(d, row, "c_sum_amount"), amount_at(d, row, "c_num1")),
-                                  get_sum)));
+  master.setitem(
+      row, "c_sub_sum",
+      item_or_null(
+          sub(sub(amount_at(d, row, "c_sum_amount"), amount_at(d, row, "c_num1")), get_sum)));
 }
 
 // ---------------------------------------------------------------- print and view
@@ -307,8 +310,7 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
                                                         {"t_c_accountno", &account}};
   for (const auto& [object, value] : texts) {
     if (!modify.empty()) modify += "  ";
-    modify += std::string(object) + ".text=" +
-              host::expr_literal(opt_string(*value).value_or(""));
+    modify += std::string(object) + ".text=" + host::expr_literal(opt_string(*value).value_or(""));
   }
   dw_print().set_dataobject("dw_finance_ly_master_print");
   master.dw().sharedata(dw_print().dw());
