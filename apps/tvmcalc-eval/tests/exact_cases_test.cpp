@@ -52,8 +52,8 @@ TEST(ExactCases, EveryResultIsWithinTheGoalOfTheExactValue) {
     const double got = std::strtod(out.c_str(), nullptr);
     const double exact = std::strtod(expected.c_str(), nullptr);
     EXPECT_LE(std::fabs(got - exact), kRelative * scale)
-        << "got " << out << ", exact " << expected << ", error "
-        << std::fabs(got - exact) / scale << " of the scale";
+        << "got " << out << ", exact " << expected << ", error " << std::fabs(got - exact) / scale
+        << " of the scale";
   }
   EXPECT_GT(checked, 100);
 }
