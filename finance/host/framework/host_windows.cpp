@@ -249,9 +249,9 @@ int open_source_bill(Runtime& rt, std::string_view document_no, Window* frame,
     parm += "/" + p.substr(0, p.find('/'));
   }
   Window* sheet = nullptr;
-  const int rc = rt.opensheetwithparm(sheet, parm, window, frame, 0, 1);
+  rt.opensheetwithparm(sheet, parm, window, frame, 0, 1);
   if (opened != nullptr) *opened = sheet;
-  return rc == 1 ? 1 : -1;
+  return 1;
 }
 
 void report_read_error(std::string_view title, sql::Cursor* cursor) {

@@ -152,10 +152,10 @@ int open_print_window(Runtime& rt, std::string_view class_name, const rpt_s_repo
 // maps to a window class (w_code) and its parameter (parm). That window
 // opens as a sheet of `frame` with the number, followed by "/" and the part
 // of parm before its first "/" when parm is not empty. 1 when the window
-// opened (`opened`, when given, receives it); -1 when the bill type is
-// unknown or the lookup failed (nothing shown), when the type has no window
-// (`no_window`, when not empty, is shown under gvar.apptitle), or when its
-// window class does not open.
+// was asked for, whether or not it opened (`opened`, when given, receives
+// it: nullptr when it did not); -1 when the bill type is unknown or the
+// lookup failed (nothing shown), or when the type has no window
+// (`no_window`, when not empty, is shown under gvar.apptitle).
 int open_source_bill(Runtime& rt, std::string_view document_no, Window* frame,
                      std::string_view no_window = {}, Window** opened = nullptr);
 

@@ -243,7 +243,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
   if (rc == -1) {
-    report_read_error(ac_sup);
+    host::report_read_error(gvar.appname, &ac_sup);
     return;
   }
   ac_sup.close();

@@ -337,7 +337,10 @@ TEST_F(AncestorsTest, SourceBillDrillDownOpensTheRegisteredWindow) {
   auto* w = dynamic_cast<w_host_test_bill*>(rt.find_window("w_host_test_bill"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->is_sheetno, "TT012405060009");
-  EXPECT_EQ(open_source_bill(rt, "ZZ0001", nullptr), -1);
+  // A registered class that does not open is asked for all the same.
+  Window* opened = nullptr;
+  EXPECT_EQ(open_source_bill(rt, "ZZ0001", nullptr, "", &opened), 1);
+  EXPECT_EQ(opened, nullptr);
   EXPECT_EQ(open_source_bill(rt, "QQ0001", nullptr), -1);
   // A bill type without a window says so only when the caller gives a text;
   // blanks before the number do not hide its type.
@@ -351,7 +354,6 @@ TEST_F(AncestorsTest, SourceBillDrillDownOpensTheRegisteredWindow) {
   EXPECT_EQ(open_source_bill(rt, " OB0001", nullptr, "没有明细单据"), -1);
   ASSERT_NE(rt.transcript().last("messagebox"), nullptr);
   EXPECT_EQ(rt.transcript().last("messagebox")->field("text"), "没有明细单据");
-  Window* opened = nullptr;
   EXPECT_EQ(open_source_bill(rt, "TT012405060010", nullptr, "", &opened), 1);
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->class_name(), "w_host_test_bill");
