@@ -12,14 +12,10 @@ Status classify_non_finite(double value) noexcept {
   return std::isnan(value) ? Status::invalid : Status::overflow;
 }
 
-Result FloatScope::finish(double value) const noexcept {
+Result finish_value(double value) noexcept {
   // Adding +0 turns a negative zero (an empty sum negated) into 0.
   if (std::isfinite(value)) return {Status::ok, value + 0.0};
   return {classify_non_finite(value), value};
-}
-
-Result FloatScope::finish(long double value) const noexcept {
-  return finish(static_cast<double>(value));
 }
 
 }  // namespace tvmcalc::kernels::detail

@@ -22,7 +22,13 @@ namespace tvmcalc::kernels::detail {
 
 #if defined(__x86_64__) || defined(__i386__)
 
+// How much of the x87 unit a frame looks after: nothing (code in double
+// arithmetic, which never touches it), its flags (a guard around code that
+// may), or its flags and control word (code in long double).
+enum class X87 { none, flags, full };
+
 // The state of both units, taken on entry and put back on leave.
+template <X87 Mode>
 class FloatState {
  public:
   // Fault flags: invalid, zero-divide, overflow; the same bits in the x87
@@ -35,9 +41,11 @@ class FloatState {
     // denormals-are-zero; the caller's flags stay, but for the faults.
     const unsigned wanted = 0x1F80u | (m_csr & 0x3Fu & ~kFaults);
     if (m_csr != wanted) write_csr(wanted);
-    m_cw = read_x87_control();
+    if (Mode == X87::none) return;
     m_x87_flags = read_x87_status() & 0x3F;
     if (m_x87_flags != 0) __asm__ volatile("fnclex" ::: "memory");
+    if (Mode != X87::full) return;
+    m_cw = read_x87_control();
     if ((m_cw & kX87Control) != (kX87Wanted & kX87Control)) {
       const unsigned short wanted_cw = kX87Wanted;
       __asm__ volatile("fldcw %0" : : "m"(wanted_cw));
@@ -45,11 +53,15 @@ class FloatState {
   }
 
   // The fault flags raised since enter().
-  unsigned faults() const noexcept { return (read_csr() | read_x87_status()) & kFaults; }
+  unsigned faults() const noexcept {
+    if (Mode == X87::none) return read_csr() & kFaults;
+    return (read_csr() | read_x87_status()) & kFaults;
+  }
 
   void leave() noexcept {
     const unsigned csr = read_csr();
     if (csr != m_csr) write_csr(m_csr);
+    if (Mode == X87::none) return;
     const unsigned short flags = read_x87_status() & 0x3F;
     if (flags != m_x87_flags) {
       if (m_x87_flags == 0) {
@@ -64,7 +76,7 @@ class FloatState {
         __asm__ volatile("fldenv %0" : : "m"(env));
       }
     }
-    if ((m_cw & kX87Control) != (kX87Wanted & kX87Control)) {
+    if (Mode == X87::full && (m_cw & kX87Control) != (kX87Wanted & kX87Control)) {
       __asm__ volatile("fldcw %0" : : "m"(m_cw));
     }
   }
@@ -90,7 +102,7 @@ class FloatState {
   }
   static unsigned short read_x87_status() noexcept {
     unsigned short sw;
-    __asm__ volatile("fnstsw %0" : "=m"(sw));
+    __asm__ volatile("fnstsw %0" : "=a"(sw));
     return sw;
   }
 
@@ -107,6 +119,9 @@ class FloatState {
 
 #else
 
+enum class X87 { none, flags, full };
+
+template <X87 Mode>
 class FloatState {
  public:
   static constexpr unsigned kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -135,26 +150,36 @@ inline Status status_of_faults(unsigned faults) noexcept {
   return Status::ok;
 }
 
-class FloatScope {
- public:
-  FloatScope() noexcept { m_state.enter(); }
-  ~FloatScope() { m_state.leave(); }
-  FloatScope(const FloatScope&) = delete;
-  FloatScope& operator=(const FloatScope&) = delete;
-
-  // Narrows value to a double and says whether it may leave the kernel.
-  // A negative zero leaves as 0.
-  Result finish(long double value) const noexcept;
-  Result finish(double value) const noexcept;
-
- private:
-  FloatState m_state;
-};
-
 // Status of a non-finite value from the flags raised so far. A non-finite
 // value with no flag came in as an argument: NaN reads as invalid, an
 // infinity as overflow.
 Status classify_non_finite(double value) noexcept;
+
+// A result that may leave a kernel, or the status of its fault.
+Result finish_value(double value) noexcept;
+
+// A kernel's frame; Long true for a kernel that computes in long double.
+template <bool Long>
+class BasicFloatScope {
+ public:
+  BasicFloatScope() noexcept { m_state.enter(); }
+  ~BasicFloatScope() { m_state.leave(); }
+  BasicFloatScope(const BasicFloatScope&) = delete;
+  BasicFloatScope& operator=(const BasicFloatScope&) = delete;
+
+  // Narrows value to a double and says whether it may leave the kernel.
+  // A negative zero leaves as 0.
+  Result finish(double value) const noexcept { return finish_value(value); }
+  Result finish(long double value) const noexcept requires Long {
+    return finish_value(static_cast<double>(value));
+  }
+
+ private:
+  FloatState<Long ? X87::full : X87::none> m_state;
+};
+
+using FloatScope = BasicFloatScope<false>;
+using LongFloatScope = BasicFloatScope<true>;
 
 }  // namespace tvmcalc::kernels::detail
 

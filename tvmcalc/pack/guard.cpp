@@ -18,7 +18,7 @@ namespace tvmcalc {
 
 namespace {
 
-using kernels::detail::FloatState;
+using FloatState = kernels::detail::FloatState<kernels::detail::X87::flags>;
 
 std::uint32_t code_of(unsigned faults) {
   switch (kernels::detail::status_of_faults(faults)) {
