@@ -254,8 +254,8 @@ void BM_DailySummaryLinesAndSave_RawSqlite(benchmark::State& state) {
     sqlite3_bind_text(master, 6, "2026-12-14 10:00:00", -1, SQLITE_STATIC);
     sqlite3_bind_text(master, 7, "0001", -1, SQLITE_STATIC);
     sqlite3_bind_text(master, 8, "0", -1, SQLITE_STATIC);
-    const double values[] = {sales, shares, tax, sales - shares - tax, sales - shares, 0, 0,
-                             sales - shares, 0, 0};
+    const double values[] = {
+        sales, shares, tax, sales - shares - tax, sales - shares, 0, 0, sales - shares, 0, 0};
     for (int k = 0; k < 10; ++k) sqlite3_bind_double(master, 9 + k, values[k]);
     long failed = sqlite3_step(master) != SQLITE_DONE ? 1 : 0;
     sqlite3_finalize(master);
@@ -281,7 +281,8 @@ void BM_DailySummaryLinesAndSave_RawSqlite(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines.size());
     const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
     state.PauseTiming();
-    sqlite3_exec(db, "delete from t_finance_recpay_ly_detail; delete from t_finance_recpay_ly_master",
+    sqlite3_exec(db,
+                 "delete from t_finance_recpay_ly_detail; delete from t_finance_recpay_ly_master",
                  nullptr, nullptr, nullptr);
     state.ResumeTiming();
     if (!error.empty()) state.SkipWithError(error.c_str());
