@@ -72,8 +72,13 @@ host::dw::DateTime days_after_today(long days) {
   const host::dw::DateTime today = host::host_today();
   const std::optional<host::Date> base = host::Date::from_ymd(today.year, today.month, today.day);
   const host::Date d = base ? base->add_days(days) : host::Date();
-  return host::dw::DateTime{static_cast<int16_t>(d.year()), static_cast<int8_t>(d.month()),
-                            static_cast<int8_t>(d.day()), 0, 0, 0, 0};
+  return host::dw::DateTime{static_cast<int16_t>(d.year()),
+                            static_cast<int8_t>(d.month()),
+                            static_cast<int8_t>(d.day()),
+                            0,
+                            0,
+                            0,
+                            0};
 }
 
 }  // namespace
@@ -150,8 +155,7 @@ EventResult w_finance_bill_fee::toolbar_constructor(Event&) {
 
 EventResult w_finance_bill_fee::dw_1_constructor(Event&) {
   auto& master = dw_1();
-  master.modify("c_operation_date.initial='" + host::host_today().date_string() +
-                "'");
+  master.modify("c_operation_date.initial='" + host::host_today().date_string() + "'");
   master.modify("c_operation_id.initial='" + gvar.operinfo.operid + "'");
   if (m_v.initial_branch) master.modify("c_branch_no.Initial = '" + gvar.g_branch_no + "'");
   return std::nullopt;
@@ -311,8 +315,7 @@ std::string w_finance_bill_fee::wf_textset(std::string_view as_type,
                              {&v[0], &v[1], &v[2], &v[3], &v[4]}) != 0) {
     for (Value& x : v) x = Value::null(Kind::String);
   }
-  const PartyParts parts{text_of(v[0]), text_of(v[1]), text_of(v[2]), text_of(v[3]),
-                         text_of(v[4])};
+  const PartyParts parts{text_of(v[0]), text_of(v[1]), text_of(v[2]), text_of(v[3]), text_of(v[4])};
   MaybeText setting;
   if (m_v.text_form == TextForm::by_setting && gvar.gb_is_displayonly_supname) {
     setting = host::gfunc.of_get_sysvar("supname_addother");
@@ -340,8 +343,7 @@ EventResult w_finance_bill_fee::dw_2_itemchanged(Event& e) {
     return std::nullopt;
   }
   if (column == "c_sub_sum") {
-    const MaybeText data =
-        host::is_null(e.arg(2)) ? MaybeText() : MaybeText(e.arg_string(2));
+    const MaybeText data = host::is_null(e.arg(2)) ? MaybeText() : MaybeText(e.arg_string(2));
     switch (check_amount(data)) {
       case AmountCheck::refuse_silently:
         return 2;

@@ -106,7 +106,8 @@ long fill_fee_demo_rows(host::sql::Transaction& tx) {
   for (const Branch& b : kBranches) {
     f.row(
         "INSERT INTO t_base_branch_message (c_branch_no, c_branch_name, c_branch_man, "
-        "c_branch_tel, address, zip, property, c_trade_type) VALUES (?,?,'刘店长',?,'北京市',?,?,?)",
+        "c_branch_tel, address, zip, property, c_trade_type) VALUES "
+        "(?,?,'刘店长',?,'北京市',?,?,?)",
         {t(b.no), t(b.name), t(b.tel), t(b.zip), t(b.property), t(b.trade_type)});
   }
   for (const FeeItem& i : kFeeItems) {

@@ -16,9 +16,7 @@ bool one_of(std::string_view s, std::initializer_list<std::string_view> list) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-bool blank(const MaybeText& s) {
-  return !s || s->find_first_not_of(' ') == std::string::npos;
-}
+bool blank(const MaybeText& s) { return !s || s->find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 

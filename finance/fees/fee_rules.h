@@ -60,9 +60,8 @@ enum class DateRule { today, today_and_end, order_valid };
 DateRule date_rule(const MaybeText& sheetcode);
 
 // The picker buttons a new bill shows where the layout has them, in order.
-inline constexpr const char* kNewBillButtons[] = {"cb_c_receipt_no", "cb_sheet_dct",
-                                                  "cb_c_supplier_no", "cb_cust_no",
-                                                  "cb_c_supplierclient_no"};
+inline constexpr const char* kNewBillButtons[] = {
+    "cb_c_receipt_no", "cb_sheet_dct", "cb_c_supplier_no", "cb_cust_no", "cb_c_supplierclient_no"};
 // Whether a button of that list is shown for the bill kind code: the
 // receipt picker never for "SO" in any case, nor for a null code.
 bool shows_button(std::string_view button, const MaybeText& sheetcode);

@@ -1,7 +1,8 @@
 // The fee bill windows on the demo database.
+#include "finance/fees/fee_bill.h"
+
 #include <gtest/gtest.h>
 
-#include "finance/fees/fee_bill.h"
 #include "finance/fees/fee_demo_rows.h"
 #include "finance/settlement/tests/window_session.h"
 
@@ -17,8 +18,8 @@ class FeeBillTest : public settlement::test_support::WindowSession {
 };
 
 TEST_F(FeeBillTest, OpensEachClass) {
-  for (const char* cls : {"w_finance_bill_cg", "w_finance_bill_fc", "w_finance_bill_fg",
-                          "w_finance_bill_ng"}) {
+  for (const char* cls :
+       {"w_finance_bill_cg", "w_finance_bill_fc", "w_finance_bill_fg", "w_finance_bill_ng"}) {
     SCOPED_TRACE(cls);
     w_finance_bill_fee& w = open_fee(cls);
     EXPECT_EQ(w.dw_1().dw().rowcount(), 1);

@@ -87,11 +87,16 @@ TEST(FeeLines, AmountCheck) {
     AmountCheck check;
   };
   const Case cases[] = {
-      {"100", AmountCheck::accept},           {"0", AmountCheck::accept},
-      {"0.0001", AmountCheck::accept},        {" 12.5 ", AmountCheck::accept},
-      {std::nullopt, AmountCheck::accept},    {"-0.01", AmountCheck::refuse_negative},
-      {"-5", AmountCheck::refuse_negative},   {"abc", AmountCheck::refuse_silently},
-      {"", AmountCheck::refuse_silently},     {"12a", AmountCheck::refuse_silently},
+      {"100", AmountCheck::accept},
+      {"0", AmountCheck::accept},
+      {"0.0001", AmountCheck::accept},
+      {" 12.5 ", AmountCheck::accept},
+      {std::nullopt, AmountCheck::accept},
+      {"-0.01", AmountCheck::refuse_negative},
+      {"-5", AmountCheck::refuse_negative},
+      {"abc", AmountCheck::refuse_silently},
+      {"", AmountCheck::refuse_silently},
+      {"12a", AmountCheck::refuse_silently},
       {"1.2.3", AmountCheck::refuse_silently},
   };
   for (const Case& c : cases) {
@@ -128,10 +133,14 @@ TEST(FeeNewBill, DateRuleByKindCode) {
     DateRule rule;
   };
   const Case cases[] = {
-      {"PX", DateRule::today},          {"PJ", DateRule::today},
-      {"PS", DateRule::today_and_end},  {"PU", DateRule::today_and_end},
-      {"ps", DateRule::order_valid},    {"PY", DateRule::order_valid},
-      {"FG", DateRule::order_valid},    {"CG", DateRule::order_valid},
+      {"PX", DateRule::today},
+      {"PJ", DateRule::today},
+      {"PS", DateRule::today_and_end},
+      {"PU", DateRule::today_and_end},
+      {"ps", DateRule::order_valid},
+      {"PY", DateRule::order_valid},
+      {"FG", DateRule::order_valid},
+      {"CG", DateRule::order_valid},
       {std::nullopt, DateRule::order_valid},
   };
   for (const Case& c : cases) {
@@ -145,7 +154,8 @@ TEST(FeeNewBill, ReceiptPickerIsNeverShownForSo) {
   EXPECT_FALSE(shows_button("cb_c_receipt_no", "SO"));
   EXPECT_FALSE(shows_button("cb_c_receipt_no", "so"));
   EXPECT_FALSE(shows_button("cb_c_receipt_no", std::nullopt));
-  for (const char* b : {"cb_sheet_dct", "cb_c_supplier_no", "cb_cust_no", "cb_c_supplierclient_no"}) {
+  for (const char* b :
+       {"cb_sheet_dct", "cb_c_supplier_no", "cb_cust_no", "cb_c_supplierclient_no"}) {
     EXPECT_TRUE(shows_button(b, "SO")) << b;
     EXPECT_TRUE(shows_button(b, std::nullopt)) << b;
   }
