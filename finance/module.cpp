@@ -1,10 +1,15 @@
 // One place that lists the module's windows, so a host registers them all.
 #include "finance/module.h"
 
+#include "finance/cash/bills/w_finance_bill_cash.h"
+#include "finance/cash/cash_demo_rows.h"
 #include "finance/fees/fee_bill.h"
 #include "finance/fees/fee_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
+#include "finance/settlement/deduction/stock_flow_demo_rows.h"
+#include "finance/settlement/deduction/w_finance_bill_kldx.h"
+#include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
@@ -13,12 +18,17 @@ namespace fin {
 void register_finance_windows(host::Runtime& runtime) {
   settlement::register_purchase_window(runtime);
   settlement::register_consignment_windows(runtime);
+  settlement::register_deduction_window(runtime);
+  settlement::register_joint_window(runtime);
+  cash::register_cash_bill_windows(runtime);
   fees::register_fee_windows(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = settlement::fill_purchase_demo_rows(tx); rc != 0) return rc;
   if (long rc = settlement::fill_consignment_demo_rows(tx); rc != 0) return rc;
+  if (long rc = settlement::fill_stock_flow_demo_rows(tx); rc != 0) return rc;
+  if (long rc = cash::fill_cash_demo_rows(tx); rc != 0) return rc;
   return fees::fill_fee_demo_rows(tx);
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "apps/tvmcalc-eval/call_syntax.h"
 #include "apps/tvmcalc-eval/pack_session.h"
+#include "apps/tvmcalc-eval/tests/case_names.h"
 #include "tvmcalc/host/parvel.h"
 
 namespace {
@@ -105,7 +107,42 @@ TEST(CallSyntaxDepth, DeepNestingIsRefusedNotOverflowed) {
   std::string fine = "f(" + std::string(64, '{') + "1" + std::string(64, '}') + ")";
   EXPECT_EQ(tvmcalc_eval::parse_call(fine, allocator, call), "");
 }
-INSTANTIATE_TEST_SUITE_P(Lines, CallSyntax, ::testing::ValuesIn(kSyntax));
+INSTANTIATE_TEST_SUITE_P(Lines, CallSyntax, ::testing::ValuesIn(kSyntax),
+                         tvmcalc_eval::testing::names_of(kSyntax));
+
+TEST(CaseNames, ReadAsTheCallTheyCheck) {
+  struct Case {
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {"fv(0.1, 2, -100)", "fv_0p1_2_m100"},
+      {"npv(0.1, {-100;60;60})", "npv_0p1_A_m100_r_60_r_60"},
+      {"pmt(0.1+1i, 2, 1000)", "pmt_0p1pl1i_2_1000"},
+      {"(1)", "call_1"},
+      {"", "call_"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tvmcalc_eval::testing::call_name(c.line), c.name) << c.line;
+}
+
+// Every table case of this program is registered under a name made from its
+// call, never under its index or the bytes of its parameter, so a name means
+// the same case after any rebuild.
+TEST(CaseNames, EveryTableCaseIsNamedByItsCall) {
+  const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+  int table_cases = 0;
+  for (int s = 0; s < all.total_test_suite_count(); ++s) {
+    const ::testing::TestSuite& suite = *all.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) {
+      const ::testing::TestInfo& info = *suite.GetTestInfo(t);
+      if (info.value_param() == nullptr) continue;
+      ++table_cases;
+      std::string name = info.name();
+      std::string last = name.substr(name.rfind('/') + 1);
+      EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(last[0]))) << suite.name() << "." << name;
+    }
+  }
+  EXPECT_GT(table_cases, 100);
+}
 
 TEST(ResultFormat, RealComplexAndErrorLines) {
   ivo::IvoAllocator allocator;

@@ -9,6 +9,7 @@
 
 #include "apps/tvmcalc-eval/call_syntax.h"
 #include "apps/tvmcalc-eval/pack_session.h"
+#include "apps/tvmcalc-eval/tests/case_names.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ const Case kAnnuity[] = {
     {"pv(-1, 2, -100)", 0, 0, "#ERR 0 singularity"},
     {"fv(10, 1000, -100)", 0, 0, "#ERR 0 overflow"},
 };
-INSTANTIATE_TEST_SUITE_P(Annuity, PackFunctions, ::testing::ValuesIn(kAnnuity));
+INSTANTIATE_TEST_SUITE_P(Annuity, PackFunctions, ::testing::ValuesIn(kAnnuity),
+                         tvmcalc_eval::testing::names_of(kAnnuity));
 
 const Case kRate[] = {
     {"rate(10, -150, 1000)", 0.0814416564644, 1e-9, nullptr},
@@ -113,7 +115,8 @@ const Case kRate[] = {
     {"rate(10, -150, 1000, 0, 0, 0.1, 1)", 0, 0, "#ERR 0 too many arguments"},
     {"rate(10, -150, 1000, 0, 0, 0.1+1i)", 0, 0, "#ERR 6 must be real"},
 };
-INSTANTIATE_TEST_SUITE_P(Rate, PackFunctions, ::testing::ValuesIn(kRate));
+INSTANTIATE_TEST_SUITE_P(Rate, PackFunctions, ::testing::ValuesIn(kRate),
+                         tvmcalc_eval::testing::names_of(kRate));
 
 const Case kPeriods[] = {
     {"ipmt(0.1, 1, 2, 1000)", -100, kTight, nullptr},
@@ -159,7 +162,8 @@ const Case kPeriods[] = {
     {"cumprn(0.1, 10, 1000, 2147483648, 2147483648)", 0, 0, "#ERR 4 must be positive integer"},
     {"cumprn(0.1, 10, 1000, 1, 4294967296)", 0, 0, "#ERR 5 must be positive integer"},
 };
-INSTANTIATE_TEST_SUITE_P(Periods, PackFunctions, ::testing::ValuesIn(kPeriods));
+INSTANTIATE_TEST_SUITE_P(Periods, PackFunctions, ::testing::ValuesIn(kPeriods),
+                         tvmcalc_eval::testing::names_of(kPeriods));
 
 const Case kSeries[] = {
     {"npv(0.1, {-100;60;60})", 3.756574005, 1e-8, nullptr},
@@ -196,7 +200,8 @@ const Case kSeries[] = {
     {"npv(0.1, {1e308;1e308;1e308})", 0, 0, "#ERR 0 overflow"},
     {"fvc(1e300, {1e300;1e300})", 0, 0, "#ERR 0 overflow"},
 };
-INSTANTIATE_TEST_SUITE_P(Series, PackFunctions, ::testing::ValuesIn(kSeries));
+INSTANTIATE_TEST_SUITE_P(Series, PackFunctions, ::testing::ValuesIn(kSeries),
+                         tvmcalc_eval::testing::names_of(kSeries));
 
 const Case kConversion[] = {
     {"eff(0.12, 12)", 0.126825030131970, 1e-12, nullptr},
@@ -217,7 +222,8 @@ const Case kConversion[] = {
     {"eff(0.1, {1})", 0, 0, "#ERR 2 non-scalar value"},
     {"eff(0.1)", 0, 0, "#ERR 0 too few arguments"},
 };
-INSTANTIATE_TEST_SUITE_P(Conversion, PackFunctions, ::testing::ValuesIn(kConversion));
+INSTANTIATE_TEST_SUITE_P(Conversion, PackFunctions, ::testing::ValuesIn(kConversion),
+                         tvmcalc_eval::testing::names_of(kConversion));
 
 const Case kPrices[] = {
     {"DOLLARDE(1.02, 16)", 1.125, kTight, nullptr},
@@ -238,7 +244,8 @@ const Case kPrices[] = {
     {"DOLLARDE(1.02, 2147483648)", 0, 0, "#ERR 0 floating point error"},
     {"DOLLARFR(1.02, -1e300)", 0, 0, "#ERR 0 floating point error"},
 };
-INSTANTIATE_TEST_SUITE_P(Prices, PackFunctions, ::testing::ValuesIn(kPrices));
+INSTANTIATE_TEST_SUITE_P(Prices, PackFunctions, ::testing::ValuesIn(kPrices),
+                         tvmcalc_eval::testing::names_of(kPrices));
 
 }  // namespace
 

@@ -138,11 +138,6 @@ std::string to_text(Dec d) {
   return digits;
 }
 
-int collate_hosttext(void*, int n1, const void* p1, int n2, const void* p2) {
-  return compare_hosttext(std::string_view(static_cast<const char*>(p1), n1),
-                          std::string_view(static_cast<const char*>(p2), n2));
-}
-
 void fn_host_now(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* clock = static_cast<const std::function<std::string()>*>(sqlite3_user_data(ctx));
   std::string now = (clock && *clock) ? (*clock)() : local_now();
@@ -271,21 +266,6 @@ int days_in_month(int y, int m) {
 
 }  // namespace
 
-int compare_hosttext(std::string_view a, std::string_view b) {
-  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
-  std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 std::optional<std::string> canonical_datetime(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -348,7 +328,7 @@ std::string local_now() {
 
 int register_host_functions(sqlite3* db, const std::function<std::string()>* server_clock) {
   constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  int rc = sqlite3_create_collation(db, "HOSTTEXT", SQLITE_UTF8, nullptr, collate_hosttext);
+  int rc = sqlite3_create_collation(db, kHosttextName, SQLITE_UTF8, nullptr, collate_hosttext);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "host_now", 0, SQLITE_UTF8,
                                  const_cast<std::function<std::string()>*>(server_clock),

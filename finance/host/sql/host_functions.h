@@ -9,16 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "finance/host/sql/hosttext.h"
+
 struct sqlite3;
 
 namespace fin::host::sql::detail {
 
 // Returns the SQLite result code of the registration.
 int register_host_functions(sqlite3* db, const std::function<std::string()>* server_clock);
-
-// HOSTTEXT order: ASCII letters without case, trailing blanks ignored,
-// everything else by code point (UTF-8 byte order is code point order).
-int compare_hosttext(std::string_view a, std::string_view b);
 
 // Canonical "yyyy-mm-dd hh:mm:ss" of a date or datetime text (date-only
 // texts mean midnight, fractions of a second are dropped); nullopt when the
