@@ -73,12 +73,12 @@ void make_db(const std::string& path) {
                "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values "
                "('0012', '供应商客户费用单', '2');",
                nullptr, nullptr, nullptr);
-  sqlite3_stmt* master = prepare(
-      db,
-      "insert into t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
-      "c_convert_no, c_is_internal, c_operation_id, c_operation_date, c_approve_tag, "
-      "c_branch_no, c_bill_sum) values (?, 'B001', 1, 'FG', '0', '0012', '2026-11-01 "
-      "00:00:00', '1', '01', 1000)");
+  sqlite3_stmt* master =
+      prepare(db,
+              "insert into t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
+              "c_convert_no, c_is_internal, c_operation_id, c_operation_date, c_approve_tag, "
+              "c_branch_no, c_bill_sum) values (?, 'B001', 1, 'FG', '0', '0012', '2026-11-01 "
+              "00:00:00', '1', '01', 1000)");
   sqlite3_stmt* line = prepare(db,
                                "insert into t_finance_charge_detail (c_bill_no, c_charge_no, "
                                "c_sub_sum) values (?, ?, 100)");
