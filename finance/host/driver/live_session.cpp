@@ -793,12 +793,6 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   // templates. Made when something is first written under it.
   gvar.appdir = app_folder(path, options.appdir);
   s.services.app_dir = gvar.appdir;
-  // The installed application's report folder (voucher templates, export
-  // files) is there from the start; windows never make it themselves.
-  {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(gvar.appdir) / "report", ec);
-  }
   // The demo data's first operator and head-office branch unless told.
   s.login(options.operator_id.empty() ? "0001" : options.operator_id,
           options.branch.empty() ? "00" : options.branch);
