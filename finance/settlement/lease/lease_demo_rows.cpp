@@ -43,14 +43,22 @@ struct Contract {
 // Z103 only an ended one, Z104 a renter that is missing, Z105 a fixed rent
 // above the commission and a renter with a quote, Z106 no sales at all.
 const Contract kContracts[] = {
-    {"HT101", "Z101", "1", "R101", {100, 50, -1, 0}, {1000, 5000, 0, 0}, {0.02, 0.03, 0, 0},
-     0.01, 0.1, 0.2, 50},
+    {"HT101",
+     "Z101",
+     "1",
+     "R101",
+     {100, 50, -1, 0},
+     {1000, 5000, 0, 0},
+     {0.02, 0.03, 0, 0},
+     0.01,
+     0.1,
+     0.2,
+     50},
     {"HT102A", "Z102", "1", "R101", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, 0, 0},
     {"HT102B", "Z102", "1", "R102", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, 0, 0},
     {"HT103", "Z103", "0", "R101", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, 0, 0},
     {"HT104", "Z104", "1", "R109", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, 0, 0},
-    {"HT105", "Z105", "1", "R102", {0, 0, 0, 0}, {500, 0, 0, 0}, {0.75, 0, 0, 0}, 0, 0, 0,
-     1000},
+    {"HT105", "Z105", "1", "R102", {0, 0, 0, 0}, {500, 0, 0, 0}, {0.75, 0, 0, 0}, 0, 0, 0, 1000},
     {"HT106", "Z106", "1", "R101", {10, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, 0, 0},
 };
 
@@ -102,11 +110,26 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
         "c_c_sale_rate1, c_c_sale_rate2, c_c_sale_rate3, c_c_sale_rate4, c_card_rate, "
         "c_apport_rate1, c_apport_rate2, c_fixed_rent) VALUES "
         "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {t(c.no), t(c.counter), t(c.tag), t(c.renter), term(c.charges[0]), term(c.charges[1]),
-         term(c.charges[2]), term(c.charges[3]), term(c.grades[0]), term(c.grades[1]),
-         term(c.grades[2]), term(c.grades[3]), term(c.rates[0]), term(c.rates[1]),
-         term(c.rates[2]), term(c.rates[3]), term(c.card_rate), term(c.apport_rate1),
-         term(c.apport_rate2), term(c.fixed_rent)});
+        {t(c.no),
+         t(c.counter),
+         t(c.tag),
+         t(c.renter),
+         term(c.charges[0]),
+         term(c.charges[1]),
+         term(c.charges[2]),
+         term(c.charges[3]),
+         term(c.grades[0]),
+         term(c.grades[1]),
+         term(c.grades[2]),
+         term(c.grades[3]),
+         term(c.rates[0]),
+         term(c.rates[1]),
+         term(c.rates[2]),
+         term(c.rates[3]),
+         term(c.card_rate),
+         term(c.apport_rate1),
+         term(c.apport_rate2),
+         term(c.fixed_rent)});
   }
   for (const DaySum& d : kDaySums) {
     f.row(
@@ -130,18 +153,36 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
         "c_fixed_rent, c_sale_amount, c_sale_rate, c_card_amount, c_card_rate, "
         "c_apport_rate1, c_apport_rate2, c_apport_amount1, c_apport_amount2, c_sum_amount) "
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {t(b.no), t("Z101"), t("HT101"), t("R101"), t("2026-10-01 00:00:00"),
-         t("2026-10-31 00:00:00"), t("2026-11-05 09:00:00"), t("0012"), t(b.approve), n(100),
-         n(50), n(0), n(0), n(50), n(1200), n(0.02), n(0), n(0.01), n(0.1), n(0.2), n(0), n(0),
+        {t(b.no),
+         t("Z101"),
+         t("HT101"),
+         t("R101"),
+         t("2026-10-01 00:00:00"),
+         t("2026-10-31 00:00:00"),
+         t("2026-11-05 09:00:00"),
+         t("0012"),
+         t(b.approve),
+         n(100),
+         n(50),
+         n(0),
+         n(0),
+         n(50),
+         n(1200),
+         n(0.02),
+         n(0),
+         n(0.01),
+         n(0.1),
+         n(0.2),
+         n(0),
+         n(0),
          n(200)});
     for (int line = 1; line <= 2; ++line) {
       f.row(
           "INSERT INTO t_finance_recpay_zl_detail (c_bill_no, c_operation_date, c_entry_no, "
           "c_entry_subno, c_entry_name, c_branch_no, c_sale_qty, c_sale_amount, "
           "c_card_amount) VALUES (?,?,?,?,?,?,?,?,?)",
-          {t(b.no), t(line == 1 ? "2026-10-02 00:00:00" : "2026-10-03 00:00:00"),
-           t("690000000001"), t("SP1"), t("商品1"), t("01"), n(line * 3), n(line * 400),
-           n(0)});
+          {t(b.no), t(line == 1 ? "2026-10-02 00:00:00" : "2026-10-03 00:00:00"), t("690000000001"),
+           t("SP1"), t("商品1"), t("01"), n(line * 3), n(line * 400), n(0)});
     }
   }
   // Headers print only once approved.

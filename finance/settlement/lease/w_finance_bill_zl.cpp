@@ -131,7 +131,9 @@ int w_finance_bill_zl::wf_check_data1() {
   return -1;
 }
 
-int w_finance_bill_zl::wf_check_data() { return check_data(*this, kNoLinesRenter, Lines::with_item); }
+int w_finance_bill_zl::wf_check_data() {
+  return check_data(*this, kNoLinesRenter, Lines::with_item);
+}
 
 std::string w_finance_bill_zl::wf_textset(std::string_view,
                                           const std::optional<std::string>& as_data) {
@@ -248,8 +250,8 @@ void w_finance_bill_zl::wf_select_ac_data() {
   const auto number = [] { return Value::initial(Kind::Decimal); };
   Value entry = text(), day = text(), branch = text(), so_qty = number(), pos_qty = number(),
         ri_qty = number(), so_sum = number(), pos_sum = number(), ri_amt = number();
-  const host::sql::Targets row_targets{&entry,   &day,    &branch,  &so_qty, &pos_qty,
-                                       &ri_qty,  &so_sum, &pos_sum, &ri_amt};
+  const host::sql::Targets row_targets{&entry,  &day,    &branch,  &so_qty, &pos_qty,
+                                       &ri_qty, &so_sum, &pos_sum, &ri_amt};
   long rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
