@@ -53,7 +53,9 @@ long long w_parent_basemessage::dw_toolbar_constructor(Event&) {
   return 0;
 }
 
-long long w_parent_basemessage::dw_1_ue_enter_tab(Event&) {
+long long w_parent_basemessage::dw_1_ue_enter_tab(Event& e) {
+  // A window that extends Enter moves by its own wf_set_tab: once.
+  if (e.descendant_scripted()) return 1;
   const std::string col = dw_1->dw().getcolumnname();
   wf_set_tab(*dw_1, 1, wf_dw_getmaxtab(*dw_1, 0), col);
   return 1;

@@ -80,7 +80,7 @@ class w_parent_basemessage : public Window {
  protected:
   long long hook(Event&) { return 0; }
   void user_hook(Event&) {}
-  long long dw_1_ue_enter_tab(Event&);
+  long long dw_1_ue_enter_tab(Event& e);
   long long dw_toolbar_constructor(Event&);
 };
 

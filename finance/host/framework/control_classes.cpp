@@ -87,12 +87,15 @@ const ScriptTable& uo_dw_input_gr::table() {
   return t;
 }
 
-long long uo_dw_input_gr::ue_enter_tab(Event&) {
+long long uo_dw_input_gr::ue_enter_tab(Event& e) {
+  if (!e.descendant_scripted()) tab_on();
+  return 1;
+}
+
+void uo_dw_input_gr::tab_on() {
   const dw::LayoutDef* l = dw().layout();
-  if (l == nullptr) return 1;
-  // As Tab does: the pending edit is accepted first; a refused one keeps
-  // the cell.
-  if (accepttext() != 1) return 1;
+  if (l == nullptr) return;
+  if (accepttext() != 1) return;
   const std::string current = dw().getcolumnname();
   int current_order = current.empty() ? 0 : dw().taborder(current);
   std::string next;
@@ -108,7 +111,6 @@ long long uo_dw_input_gr::ue_enter_tab(Event&) {
     dw().setcolumn(next);
     setcolumn(next);
   }
-  return 1;
 }
 
 }  // namespace fin::host

@@ -72,10 +72,15 @@ class uo_dw_input_gr : public DwControl {
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
 
+  // Moves to the next enterable column, as the Tab key does: the pending
+  // edit is accepted first, and a refused one keeps the cell.
+  void tab_on();
+
  private:
   long long ue_dwkey(Event&) { return 0; }
-  // Moves to the next enterable column, as Tab does. Gives 1.
-  long long ue_enter_tab(Event&);
+  // Enter: moves on as Tab does, unless the window extends the event, which
+  // then moves by its own steps (tab_on or its own choice), once. Gives 1.
+  long long ue_enter_tab(Event& e);
   long long rowfocuschanged(Event&) { return 0; }
 };
 

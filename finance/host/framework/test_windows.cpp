@@ -24,6 +24,7 @@ const ScriptTable& w_host_test_basemessage::table() {
                                  script("", "ue_rebuild", &W::ue_rebuild),
                                  script("tv_1", "itempopulate", &W::tv_1_itempopulate),
                                  script("tv_1", "selectionchanged", &W::tv_1_selectionchanged),
+                                 script("dw_1", "ue_enter_tab", &W::dw_1_ue_enter_tab),
                              });
   return t;
 }
@@ -35,6 +36,8 @@ void w_host_test_basemessage::create() {
   st_populated->text = "0";
   st_selected = &add<StaticText>("st_selected");
   st_selected->text = "0";
+  st_enter = &add<StaticText>("st_enter");
+  st_enter->text = "0";
   dw_1->set_dataobject("dw_host_test_master");
 }
 
@@ -81,6 +84,7 @@ const ScriptTable& w_host_test_search::table() {
                              {
                                  script("", "ue_query", &W::ue_query),
                                  script("tab_1", "selectionchanged", &W::tab_1_selectionchanged),
+                                 script("dw_where", "ue_enter_tab", &W::dw_where_ue_enter_tab),
                              });
   return t;
 }
@@ -90,6 +94,8 @@ void w_host_test_search::create() {
   title = "测试查询";
   st_changes = &add<StaticText>("st_changes");
   st_changes->text = "0";
+  st_enter = &add<StaticText>("st_enter");
+  st_enter->text = "0";
   dw_where->set_dataobject("dw_public_search_cond_fm2");
   const char* captions[] = {"机构", "供应商一", "供应商二", "供应商三"};
   uo_dw_view_gr* lists[] = {dw_1, dw_2, dw_3, dw_4};
@@ -105,6 +111,19 @@ void w_host_test_search::create_pages_after() {
   TabPage& page = tab_1->add_page("tabpage_5", "供应商(附加)");
   dw_5 = &page.add<uo_dw_view_gr>("dw_5");
   dw_5->set_dataobject("dw_base_supplier_ds_message");
+}
+
+// Enter, after the ancestor's: moves on itself, as the module's windows do.
+long long w_host_test_basemessage::dw_1_ue_enter_tab(Event&) {
+  count_up(*st_enter);
+  wf_set_tab(*dw_1, 1, wf_dw_getmaxtab(*dw_1, 0), dw_1->dw().getcolumnname());
+  return 1;
+}
+
+long long w_host_test_search::dw_where_ue_enter_tab(Event&) {
+  count_up(*st_enter);
+  dw_where->tab_on();
+  return 1;
 }
 
 long long w_host_test_search::tab_1_selectionchanged(Event&) {

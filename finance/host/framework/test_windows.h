@@ -24,9 +24,11 @@ class w_host_test_basemessage : public w_parent_basemessage {
 
   StaticText* st_populated = nullptr;
   StaticText* st_selected = nullptr;
+  StaticText* st_enter = nullptr;  // counts dw_1's Enter, which the window extends
 
  private:
   long long open(Event&);
+  long long dw_1_ue_enter_tab(Event&);
   long long tv_1_itempopulate(Event& e);
   long long tv_1_selectionchanged(Event& e);
   void ue_rebuild(Event&);
@@ -47,11 +49,13 @@ class w_host_test_search : public w_parent_search_multi {
 
   uo_dw_view_gr* dw_5 = nullptr;  // tab_1.tabpage_5.dw_5
   StaticText* st_changes = nullptr;
+  StaticText* st_enter = nullptr;  // counts dw_where's Enter, which the window extends
 
  protected:
   void create_pages_after() override;
 
  private:
+  long long dw_where_ue_enter_tab(Event&);
   long long tab_1_selectionchanged(Event&);
   void ue_query(Event&);
 };
