@@ -1,6 +1,7 @@
 // One place that lists the module's windows, so a host registers them all.
 #include "finance/module.h"
 
+#include "finance/cash/accounts/w_finance_account_message.h"
 #include "finance/cash/bills/w_finance_bill_cash.h"
 #include "finance/cash/cash_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
@@ -14,6 +15,7 @@ void register_finance_windows(host::Runtime& runtime) {
   settlement::register_purchase_window(runtime);
   settlement::register_consignment_windows(runtime);
   cash::register_cash_bill_windows(runtime);
+  cash::register_account_window(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
