@@ -222,6 +222,18 @@ void register_host_layouts() {
     int tab = 30;
     std::vector<const char*> party{"c_supplier_no", "cust_no", "c_branch_no"};
     if (std::string_view(name) == "dw_public_search_cond_fm2_rp_2") party.push_back("c_order_man");
+    // The payables and receivables forms take an order number from their
+    // order list; the internal accounts' form carries a column and a button
+    // for every list its chooser offers.
+    if (std::string_view(name) == "dw_public_search_cond_fm2_zp") {
+      for (const char* c : {"c_entry_clsno", "c_entry_no", "c_supplierclient_no", "c_d_c_branch_no",
+                            "c_place_no", "internal_no", "external_no", "c_entry_subno", "c_typeid",
+                            "c_card_id", "c_counter_id", "poyx_sheetno", "ss_sheetno"}) {
+        party.push_back(c);
+      }
+    } else {
+      party.push_back("c_bill_no");
+    }
     for (const char* p : party) {
       ColumnDef c = dw::char_col(p, 20);
       c.tab_order = tab;
@@ -395,7 +407,12 @@ void register_host_layouts() {
                    "where c_bill_type = :as_code and c_sign = :as_sign",
                    {{"as_code", ColType::Char}, {"as_sign", ColType::Char}}, true));
   // Exactly the two preview rows.
-  add(table_layout("dw_finance_temp", "t_finance_temp", "limit 2", {}, false));
+  {
+    // Each column under its header text, named after it with "_t".
+    dw::LayoutBuilder b = table_layout("dw_finance_temp", "t_finance_temp", "limit 2", {}, false);
+    for (const ColumnDef& c : b.build().columns) b.text(c.name + "_t", c.name);
+    add(b);
+  }
   add(table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
                    "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true));
   add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
