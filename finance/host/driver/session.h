@@ -44,8 +44,8 @@ struct RecordLine {
   Kind kind = Kind::other;
   std::string label;              // "message", "sheet", "sql", "print", "registry"...
   std::string detail;             // one line
-  std::string title;              // message boxes: title
-  std::string text;               // message boxes: text
+  std::string title;              // message boxes: title; opened windows: class
+  std::string text;               // message boxes: text; opened windows: parm
   std::vector<std::string> body;  // extra lines (a printed bill)
 };
 
@@ -76,7 +76,7 @@ class Session {
   virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) = 0;
 
   // The value an inspecting check reads (expect-describe, expect-status,
-  // expect-current, expect-text, expect-property), as text.
+  // expect-current, expect-text, expect-property, expect-print), as text.
   virtual Read<CellValue> inspect(const Command& cmd) = 0;
 
   // Records made since the last call, oldest first.
