@@ -11,6 +11,7 @@
 #include "finance/settlement/deduction/stock_flow_demo_rows.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
+#include "finance/settlement/joint/w_finance_bill_ly_old.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 #include "finance/voucher/voucher_windows.h"
@@ -22,6 +23,7 @@ void register_finance_windows(host::Runtime& runtime) {
   settlement::register_consignment_windows(runtime);
   settlement::register_deduction_window(runtime);
   settlement::register_joint_window(runtime);
+  settlement::register_joint_old_window(runtime);
   cash::register_cash_bill_windows(runtime);
   cash::register_account_window(runtime);
   inquiry::register_inquiry_windows(runtime);

@@ -15,6 +15,7 @@
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/host/value/datetime.h"
 #include "finance/settlement/cells.h"
 
 namespace fin::settlement {
@@ -39,6 +40,42 @@ int check_data1(BillAncestor& w, ZeroLines zero) {
     return -1;
   }
   if (zero == ZeroLines::filter && w.wf_filter_iszero() == 0) return -1;
+  return 1;
+}
+
+namespace {
+
+int refuse_at(BillAncestor& w, std::string_view message, const char* column) {
+  host::messagebox(gvar.apptitle, message);
+  w.dw_1().dw().setcolumn(column);
+  return -1;
+}
+
+}  // namespace
+
+int check_supplier_named(BillAncestor& w) {
+  const long row = w.dw_1().getrow();
+  if (row < 1) return -1;
+  if (trimmed(text_at(w.dw_1().dw(), row, "c_supplier_no")).empty()) {
+    return refuse_at(w, "请选择付款的供应商!", "c_supplier_no");
+  }
+  return 1;
+}
+
+int check_period(BillAncestor& w) {
+  const long row = w.dw_1().getrow();
+  if (row < 1) return -1;
+  const Item start = w.dw_1().dw().item(row, "c_start_date");
+  const Item end = w.dw_1().dw().item(row, "c_end_date");
+  if (!start.is_datetime()) {
+    return refuse_at(w, "请输入有效的结算开始日期,格式:2000-01-01", "c_start_date");
+  }
+  if (!end.is_datetime()) {
+    return refuse_at(w, "请输入有效的结算结束日期,格式:2000-01-01", "c_end_date");
+  }
+  if (start.dt().date_string() > end.dt().date_string()) {
+    return refuse_at(w, "结算开始日期不能大于结算结束日期,请重新输入!", "c_start_date");
+  }
   return 1;
 }
 
@@ -101,6 +138,34 @@ void unlock_supplier(DwControl& master) {
   master.modify("c_supplier_no.TabSequence = 5");
   master.modify("c_supplier_no.Background.Mode='0'");
   master.modify("cb_c_supplier_no.tag = ''");
+}
+
+void start_blank_bill(BillAncestor& w) {
+  auto& master = w.dw_1();
+  auto& lines = w.dw_2().dw();
+  lines.setfilter("");
+  lines.filter();
+  w.setredraw(false);
+  master.dw().reset();
+  lines.reset();
+  master.dw().insertrow(0);
+  lines.insertrow(0);
+  w.is_optype = "ADD";
+  master.modify("datawindow.readonly=no");
+  w.uf_mark(false, "已审核", "1");
+  w.uf_paid_mark(false, "已付款", "1");
+}
+
+void stamp_valid_date(DwControl& master) {
+  if (host::pos(Value(master.describe("datawindow.Objects")), Value("c_valid_date")).as_int64() <=
+      0) {
+    return;
+  }
+  const host::dw::DateTime today = host::host_today();
+  const host::Date valid =
+      host::Date::from_ymd(today.year, today.month, today.day)->add_days(gvar.order_valid_day);
+  master.setitem(master.getrow(), "c_valid_date",
+                 Item(*host::dw::DateTime::parse(valid.to_string())));
 }
 
 void show_picker_buttons(DwControl& master, ObjectCase object_case) {
@@ -332,6 +397,17 @@ void popup_select(BillAncestor& w, long row) {
       w.dw_2().trigger_event("ue_select", {static_cast<long long>(row)});
     }
   }
+}
+
+void drop_lines(BillAncestor& w, bool always_delete) {
+  auto& lines = w.dw_2().dw();
+  if (!always_delete && trimmed(text_at(w.dw_1().dw(), w.dw_1().getrow(), "c_bill_no")).empty()) {
+    lines.reset();
+    return;
+  }
+  lines.setredraw(false);
+  while (lines.rowcount() > 0) lines.deleterow(1);
+  lines.setredraw(true);
 }
 
 std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table) {

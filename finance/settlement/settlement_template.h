@@ -36,6 +36,14 @@ namespace fin::settlement {
 enum class ZeroLines { keep, filter };
 int check_data1(BillAncestor& w, ZeroLines zero = ZeroLines::keep);
 
+// The entry checks of the bills settled for a period, each showing its
+// refusal and putting the focus on the column: a supplier named
+// ("请选择付款的供应商!"), and a start and an end date with the start not
+// after the end (compared as "yyyy-mm-dd"). -1 refuses (silently without a
+// header row), 1 passes.
+int check_supplier_named(BillAncestor& w);
+int check_period(BillAncestor& w);
+
 // check_data1, then a refusal of a bill without lines with `no_lines`. With
 // Lines::with_item only lines that name an item (a non-empty c_entry_no)
 // count, so the blank line of a new or an empty bill is never saved.
@@ -62,6 +70,14 @@ enum class SupplierFields { header_fields, stored_columns };
 // time, after the branch.
 void new_bill(BillAncestor& w, SupplierFields fields,
               std::initializer_list<std::string_view> stamp_now = {});
+
+// The first steps of a new bill: the lines' filter removed, the window's
+// redraw off (the caller turns it on when its defaults are written), both
+// DataWindows reset to one blank row, "ADD", the header editable without
+// stamps; then, where the header has c_valid_date, today plus the order
+// validity days.
+void start_blank_bill(BillAncestor& w);
+void stamp_valid_date(DwControl& master);
 
 // The picker buttons a new bill shows where the header has them; with
 // ObjectCase::lower the header's object list is compared in lower case.
@@ -115,6 +131,11 @@ void popup_select(BillAncestor& w, long row);
 // price and the header's c_sum_amount to the lines' c_c_ac_amount. True
 // when the edit was of c_ac_qty.
 bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std::string& data);
+
+// ---- Emptying the lines of a bill whose supplier, branch or period
+// changed: reset for a bill never stored (or with `always_delete`, row by
+// row), row by row for a stored one, so that the next save deletes them.
+void drop_lines(BillAncestor& w, bool always_delete = false);
 
 // ---- Approval: the statement that approves the bill shown (is_sheetno) in
 // `table`, stamping c_work_date and c_settle_date with the same moment.

@@ -61,15 +61,20 @@ Result pmt(double rate, double nper, double pv, double fv, PaymentTiming type) {
 
 Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
   FloatScope scope;
-  const long double r = rate;
-  if (r == 0.0L) return scope.finish(-(static_cast<long double>(pv) + fv) / pmt);
-  const long double a = pmt * (1.0L + r * as_int(type));
-  const long double b = a + pv * r;
-  if (b == 0.0L) return {Status::not_converging, 0.0};
-  // Q = (A − fv·r)/B = 1 + q; ln Q is taken as log1p(q) to keep its digits
-  // when the periods are few.
-  const long double q = -r * (static_cast<long double>(fv) + pv) / b;
-  if (q <= -1.0L) return {Status::not_converging, 0.0};
+  if (rate == 0.0) return scope.finish(-(static_cast<long double>(pv) + fv) / pmt);
+  const double r = rate;
+  // B = A + pv·r with A = pmt·(1 + r·t), written pmt + r·(pv + t·pmt) and
+  // taken with the sum exact and one rounding for the product and the add:
+  // when the payment is within a hair of the interest, B is a small
+  // difference whose digits decide the result.
+  const detail::Exact s = as_int(type) == 1 ? detail::two_sum(pv, pmt) : detail::Exact{pv, 0.0};
+  const double b = std::fma(r, s.hi, pmt) + r * s.lo;
+  if (b == 0.0) return {Status::not_converging, 0.0};
+  // Q = (A − fv·r)/B = 1 + q with q = −r·(fv + pv)/B; ln Q is taken as
+  // log1p(q) to keep its digits when the periods are few.
+  const detail::Exact u = detail::two_sum(fv, pv);
+  const double q = -r * (u.hi + u.lo) / b;
+  if (q <= -1.0) return {Status::not_converging, 0.0};
   return scope.finish(std::log1p(q) / std::log1p(r));
 }
 
@@ -80,6 +85,17 @@ Result rate_root(double nper, double pmt, double pv, double fv, PaymentTiming ty
   if (x == 0.0L) return scope.finish(pmt * n + pv + fv);
   const detail::Growth g = growth(x, n);
   return scope.finish(pmt * (1.0L + x * as_int(type)) * g.p_minus_1 / x + pv * g.p + fv);
+}
+
+double rate_root_bounded(double nper, double pmt, double pv, double fv, PaymentTiming type,
+                         double r) {
+  const long double n = std::trunc(nper);
+  const int t = as_int(type);
+  if (r > 0.0) return static_cast<double>(annuity_balance(r, n, pmt, pv, fv, t));
+  const long double x = r;
+  if (x == 0.0L) return static_cast<double>(pmt * n + pv + fv);
+  const detail::Growth g = growth(x, n);
+  return static_cast<double>(pmt * (1.0L + x * t) * g.p_minus_1 / x + pv * g.p + fv);
 }
 
 Result rate(double nper, double pmt, double pv, double fv, PaymentTiming type, double guess,

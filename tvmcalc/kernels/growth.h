@@ -8,6 +8,17 @@
 
 namespace tvmcalc::kernels::detail {
 
+// A sum as its rounded value and the rounding error: hi + lo is exact.
+struct Exact {
+  double hi;
+  double lo;
+};
+inline Exact two_sum(double a, double b) {
+  const double hi = a + b;
+  const double bb = hi - a;
+  return {hi, (a - (hi - bb)) + (b - bb)};
+}
+
 struct Growth {
   long double p;          // (1 + r)^n
   long double p_minus_1;  // (1 + r)^n − 1
@@ -48,6 +59,23 @@ inline long double payment_amount(long double r, long double n, long double pv, 
   }
   const Growth g = growth(r, n);
   return r * (pv * g.p + fv) / ((1.0L + r * t) * g.p_minus_1);
+}
+
+// The same payment in double arithmetic: with v^n = e^x taken once, the
+// discounted form's terms are accurate to a few units in the last place.
+inline double payment_amount_d(double r, double n, double pv, double fv, int t) {
+  if (r > 0.0) {
+    const double x = -n * std::log1p(r);
+    const double v = std::exp(x);
+    const double one_minus = x > -0.5 ? -std::expm1(x) : 1.0 - v;
+    return r * (pv + fv * v) / ((1.0 + r * t) * one_minus);
+  }
+  if (r > -1.0) {
+    const double x = n * std::log1p(r);
+    return r * (pv * std::exp(x) + fv) / ((1.0 + r * t) * std::expm1(x));
+  }
+  const double p = std::pow(1.0 + r, n);
+  return r * (pv * p + fv) / ((1.0 + r * t) * (p - 1.0));
 }
 
 }  // namespace tvmcalc::kernels::detail

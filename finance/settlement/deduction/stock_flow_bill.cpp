@@ -172,16 +172,7 @@ void StockFlowBill::show_refusal(SupplierVerdict v, const std::string& code) {
   }
 }
 
-void StockFlowBill::clear_lines(bool always_delete) {
-  auto& lines = dw_2().dw();
-  if (!always_delete && trimmed(text_at(dw_1().dw(), dw_1().getrow(), "c_bill_no")).empty()) {
-    lines.reset();
-    return;
-  }
-  lines.setredraw(false);
-  while (lines.rowcount() > 0) lines.deleterow(1);
-  lines.setredraw(true);
-}
+void StockFlowBill::clear_lines(bool always_delete) { drop_lines(*this, always_delete); }
 
 EventResult StockFlowBill::dw_1_itemchanged(Event& e) {
   if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
@@ -270,15 +261,10 @@ EventResult StockFlowBill::dw_1_buttonclicking(Event& e) {
 int StockFlowBill::wf_check_data1() {
   auto& master = dw_1();
   const long row = master.getrow();
-  if (row < 1) return -1;
-  auto refuse = [&](std::string_view message, const char* column) {
-    host::messagebox(gvar.apptitle, message);
-    master.dw().setcolumn(column);
-    return -1;
-  };
+  if (check_supplier_named(*this) == -1) return -1;
   const std::string supplier = trimmed(text_at(master.dw(), row, "c_supplier_no"));
-  if (supplier.empty()) return refuse("请选择付款的供应商!", "c_supplier_no");
-
+  // Another unapproved bill of the supplier at the bill's branch or at
+  // "ALL" (any branch for a bill of "ALL"); a stored bill is not tested.
   auto unapproved = [&] {
     if (!trimmed(text_at(master.dw(), row, "c_bill_no")).empty()) return 1;
     const std::optional<std::string> branch = text_at(master.dw(), row, "c_branch_no");
@@ -300,16 +286,7 @@ int StockFlowBill::wf_check_data1() {
     return 1;
   };
   if (m_kind.unapproved_before_dates && unapproved() == -1) return -1;
-
-  const Item start = master.dw().item(row, "c_start_date");
-  const Item end = master.dw().item(row, "c_end_date");
-  if (!start.is_datetime()) {
-    return refuse("请输入有效的结算开始日期,格式:2000-01-01", "c_start_date");
-  }
-  if (!end.is_datetime()) return refuse("请输入有效的结算结束日期,格式:2000-01-01", "c_end_date");
-  if (start.dt().date_string() > end.dt().date_string()) {
-    return refuse("结算开始日期不能大于结算结束日期,请重新输入!", "c_start_date");
-  }
+  if (check_period(*this) == -1) return -1;
   if (!m_kind.unapproved_before_dates) return unapproved();
   return 1;
 }
@@ -469,27 +446,9 @@ EventResult StockFlowBill::dw_2_itemchanged(Event& e) {
 EventResult StockFlowBill::ue_new(Event&) {
   if (!of_ask_save_before_new()) return std::nullopt;
   auto& master = dw_1();
-  auto& lines = dw_2().dw();
-  lines.setfilter("");
-  lines.filter();
-  setredraw(false);
-  master.dw().reset();
-  lines.reset();
-  master.dw().insertrow(0);
-  lines.insertrow(0);
-  is_optype = "ADD";
-  master.modify("datawindow.readonly=no");
-  uf_mark(false, "已审核", "1");
-  uf_paid_mark(false, "已付款", "1");
+  start_blank_bill(*this);
   master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
-  if (host::pos(Value(master.describe("datawindow.Objects")), Value("c_valid_date")).as_int64() >
-      0) {
-    const host::dw::DateTime today = host::host_today();
-    const host::Date valid =
-        host::Date::from_ymd(today.year, today.month, today.day)->add_days(gvar.order_valid_day);
-    master.setitem(master.getrow(), "c_valid_date",
-                   Item(*host::dw::DateTime::parse(valid.to_string())));
-  }
+  stamp_valid_date(master);
   show_picker_buttons(master, ObjectCase::as_declared);
   release_header_lock(master, PeriodNames::plain);
   dw_toolbar().of_set_property("账款生成", "enabled", true);

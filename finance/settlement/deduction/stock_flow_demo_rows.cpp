@@ -41,6 +41,7 @@ const Supplier kSuppliers[] = {
     {"L004", "二店联营", "0", "C", "02", -1},
     {"L005", "未定方式联营", "0", nullptr, nullptr, -1},
     {"L007", "待审联营", "0", "C", "01", -1},
+    {"J001", "老联营供应商", "0", "C", "02", -1},
 };
 
 struct Item {
@@ -96,6 +97,32 @@ const Move kMoves[] = {
     {"L001", "SO", "2026-11-19 00:00:00", "02", "6910000000003", 1, 0.1, 30, "C", "-", "0"},
     {"L001", "SO", "2026-11-22 00:00:00", "01", "6910000000001", 1, 0.2, 10, "F", "-", "0"},
     {"L002", "SO", "2026-12-01 00:00:00", "01", "6910000000001", 4, 0.2, 400, "C", "-", "0"},
+};
+
+struct DaySum {
+  const char* item;
+  const char* day;
+  const char* branch;
+  double so_qty, pos_qty, ri_qty;
+  double so_sum, pos_sum, ri_amt;
+  double rate;
+  const char* tag;     // item_c_supplier_tag
+  const char* other1;  // nullptr for null
+};
+
+// Daily summaries of J001's joint-operation items, 2026-12-01 to 12-03 with
+// days on both sides, a row marked "1", an item of another settlement way,
+// items without purchase tax, with a tax of -1 and missing from the items.
+const DaySum kDaySums[] = {
+    {"6910000000001", "2026-12-01", "01", 2, 1, 0, 60, 40, 0, 0.3, "C", nullptr},
+    {"6910000000001", "2026-12-02", "02", 1, 0, 0, 50, 0, -10, 0.3, "C", ""},
+    {"6910000000003", "2026-12-01", "01", 1, 0, 0, 20, 0, 0, 0.5, "C", "0"},
+    {"6910000000004", "2026-12-03", "01", 1, 0, 0, 30, 0, 0, 0.1, "C", nullptr},
+    {"6919999999999", "2026-12-02", "01", 1, 0, 0, 10, 0, 0, 0.2, "C", nullptr},
+    {"6910000000001", "2026-12-02", "01", 9, 0, 0, 999, 0, 0, 0.3, "C", "1"},
+    {"6910000000001", "2026-11-30", "01", 1, 0, 0, 10, 0, 0, 0.3, "C", nullptr},
+    {"6910000000001", "2026-12-04", "01", 1, 0, 0, 10, 0, 0, 0.3, "C", nullptr},
+    {"6910000000001", "2026-12-02", "01", 1, 0, 0, 10, 0, 0, 0.3, "B", nullptr},
 };
 
 struct Bill {
@@ -156,6 +183,15 @@ long fill_stock_flow_demo_rows(host::sql::Transaction& tx) {
           {t(b.no), t(b.supplier), t(b.branch), t("2026-10-01 00:00:00"), t("2026-10-31 00:00:00"),
            t("2026-11-01 09:00:00"), t("2026-11-01 09:00:00"), t("0012"),
            b.approve ? t(b.approve) : null(), n(0), n(0)});
+  }
+  for (const DaySum& d : kDaySums) {
+    f.row(
+        "INSERT INTO t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, c_so_qty, "
+        "c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, c_supplier_ly_rate, c_main_sup, "
+        "item_c_supplier_tag, c_other1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        {t(d.item), t(std::string(d.day) + " 00:00:00"), t(d.branch), n(d.so_qty), n(d.pos_qty),
+         n(d.ri_qty), n(d.so_sum), n(d.pos_sum), n(d.ri_amt), n(d.rate), t("J001"), t(d.tag),
+         d.other1 ? t(d.other1) : null()});
   }
   f.row("UPDATE t_system_setup SET c_system_var_value = ? WHERE c_system_var_id = ?",
         {t("2026-12-10"), t("ioflow_date")});
