@@ -447,10 +447,43 @@ struct LiveSession::Impl {
     return Outcome::success();
   }
 
+  // A cell a user's step goes to: a column the layout lacks is the script's
+  // error; a row that does not exist, or a cell the cursor can never enter
+  // (tab order 0, protected, read-only), refuses the step as the platform
+  // does, with no event.
+  Outcome user_cell(DwControl*& dwc, const std::string& name, long row, const std::string& col) {
+    if (Outcome o = find_dw(name, dwc); !o.ok) return o;
+    const dw::LayoutDef* layout = dwc->dw().layout();
+    if (layout == nullptr || layout->column_index(col) < 0) {
+      return Outcome::failure(name + " has no column " + col);
+    }
+    if (!dwc->user_can_enter(row, col)) {
+      const long rows = static_cast<long>(dwc->dw().rowcount());
+      if (row < 1 || row > rows) {
+        return Outcome::refusal(name + " has no row " + std::to_string(row) + " (" +
+                                std::to_string(rows) + " rows)");
+      }
+      return Outcome::refusal(name + " row " + std::to_string(row) + " " + col +
+                              " cannot be entered");
+    }
+    return Outcome::success();
+  }
+
+  Outcome edit(const std::string& name, long row, const std::string& col, const std::string& text,
+               bool leave) {
+    DwControl* dwc = nullptr;
+    if (Outcome o = user_cell(dwc, name, row, col); !o.ok || o.refused) return o;
+    if (leave) {
+      dwc->edit(row, col, text);
+    } else {
+      dwc->type(row, col, text);
+    }
+    return Outcome::success();
+  }
+
   Outcome tick(const std::string& name, long row, const std::string& col) {
     DwControl* dwc = nullptr;
-    if (Outcome o = find_dw(name, dwc); !o.ok) return o;
-    if (Outcome o = check_cell(*dwc, name, row, col, false); !o.ok) return o;
+    if (Outcome o = user_cell(dwc, name, row, col); !o.ok || o.refused) return o;
     const dw::LayoutDef* layout = dwc->dw().layout();
     const dw::ColumnDef& def = layout->columns[static_cast<std::size_t>(layout->column_index(col))];
     if (def.edit != dw::EditStyle::CheckBox) {
@@ -503,7 +536,7 @@ struct LiveSession::Impl {
       changed = em->text() != text;
       em->set_text(text);
     } else if (dynamic_cast<DwControl*>(obj) != nullptr) {
-      return Outcome::failure(name + " is a DataWindow: type into it with edit");
+      return Outcome::failure(name + " is a DataWindow: type into a cell by row and column");
     } else if (dynamic_cast<DropDownListBox*>(obj) != nullptr) {
       return Outcome::failure(name + " is a drop-down list box: choose one of its items");
     } else {
@@ -827,18 +860,15 @@ Outcome LiveSession::perform_step(const Command& cmd) {
         s.runtime.trigger(*w, cmd.arg(0), args);
         return Outcome::success();
       }
-      case CommandKind::edit: {
-        DwControl* dwc = nullptr;
-        if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
-        long row = std::stol(cmd.arg(1));
-        if (Outcome o = s.check_cell(*dwc, cmd.arg(0), row, cmd.arg(2), false); !o.ok) return o;
-        dwc->edit(row, cmd.arg(2), cmd.arg(3));
-        return Outcome::success();
-      }
+      case CommandKind::edit:
+        return s.edit(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2), cmd.arg(3), true);
       case CommandKind::tick:
         if (cmd.args.size() == 1) return s.tick_control(cmd.arg(0));
         return s.tick(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2));
       case CommandKind::type_text:
+        if (cmd.args.size() == 4) {
+          return s.edit(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2), cmd.arg(3), false);
+        }
         return s.type(cmd.arg(0), cmd.arg(1));
       case CommandKind::choose:
         return s.choose(cmd.arg(0), cmd.arg(1));

@@ -39,6 +39,7 @@ bool is_check(CommandKind k) {
     case CommandKind::expect_current:
     case CommandKind::expect_text:
     case CommandKind::expect_property:
+    case CommandKind::expect_refused:
     case CommandKind::expect_print:
     case CommandKind::expect_sheet:
       return true;
@@ -121,6 +122,7 @@ bool Player::play(const Command& cmd) {
   }
   if (!is_setup(cmd.kind)) {
     m_boxes.clear();
+    m_refused = false;
     m_sheets.clear();
   }
   Outcome done;
@@ -145,6 +147,10 @@ bool Player::play(const Command& cmd) {
     ++m_result.failed_steps;
     m_out << "    ERROR: " << done.error << "\n";
     return false;
+  }
+  if (done.refused) {
+    m_refused = true;
+    m_out << "    refused: " << done.error << "\n";
   }
   return true;
 }
@@ -182,6 +188,9 @@ bool Player::check(const Command& cmd) {
         return fail_check(cmd, "expected \"" + cmd.arg(0) + "\", the latest box says \"" +
                                    m_boxes.back().text + "\"");
       }
+      break;
+    case CommandKind::expect_refused:
+      if (!m_refused) return fail_check(cmd, "the step before was not refused");
       break;
     case CommandKind::expect_no_message:
       if (!m_boxes.empty()) {

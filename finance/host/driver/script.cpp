@@ -332,7 +332,12 @@ const auto& syntaxes() {
        "expect-property CONTROL|window PROPERTY VALUE"},
       {CommandKind::enter, "enter", 1, 1, {name}, "enter DW"},
       {CommandKind::respond, "respond", 2, many, {name, any}, "respond CLASS COMMAND..."},
-      {CommandKind::type_text, "type", 2, 2, {name, any}, "type CONTROL TEXT"},
+      {CommandKind::type_text,
+       "type",
+       2,
+       4,
+       {name, any, name, any},
+       "type CONTROL TEXT | type DW ROW COLUMN TEXT"},
       {CommandKind::choose, "choose", 2, 2, {name, any}, "choose CONTROL ITEM"},
       {CommandKind::press, "press", 2, 2, {name, name}, "press CONTROL KEY"},
       {CommandKind::expect_print,
@@ -343,6 +348,7 @@ const auto& syntaxes() {
        "expect-print layout|title|kind|rows|modify|condition VALUE | expect-print field NAME "
        "VALUE | expect-print cell ROW COLUMN VALUE"},
       {CommandKind::expect_sheet, "expect-sheet", 1, 2, {name, any}, "expect-sheet CLASS [PARM]"},
+      {CommandKind::expect_refused, "expect-refused", 0, 0, {}, "expect-refused"},
   });
   return table;
 }
@@ -478,9 +484,16 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
       return std::nullopt;
     }
   }
-  if (syn->kind == CommandKind::tick && n == 2) {
+  // Two forms each: a control, or a DataWindow cell by row and column.
+  const bool half_form =
+      (syn->kind == CommandKind::tick && n == 2) || (syn->kind == CommandKind::type_text && n == 3);
+  if (half_form) {
     error = "wrong number of arguments; usage: " + std::string(syn->usage);
     return std::nullopt;
+  }
+  if (syn->kind == CommandKind::type_text && n == 4) {
+    error = row_number(cmd.args[1]);
+    if (!error.empty()) return std::nullopt;
   }
   if (syn->kind == CommandKind::expect_print) {
     std::size_t want = print_what_args(cmd.args[0].text);

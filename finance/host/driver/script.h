@@ -54,11 +54,13 @@ enum class CommandKind {
   expect_property,  // expect-property CONTROL|window PROPERTY VALUE
   enter,            // enter DW (the Enter key in a DataWindow: its ue_enter_tab)
   respond,          // respond CLASS COMMAND... (played while that response window is open)
-  type_text,        // type CONTROL TEXT (a single-line edit or an edit mask)
+  type_text,        // type CONTROL TEXT (a single-line edit or an edit mask), or
+                    // type DW ROW COLUMN TEXT (typed into a cell, not left: a pending edit)
   choose,           // choose CONTROL ITEM (an item of a drop-down list box)
   press,            // press CONTROL KEY (a key pressed in a DataWindow)
   expect_print,     // expect-print WHAT [ARG...] VALUE (the latest print request)
   expect_sheet,     // expect-sheet CLASS [PARM] (a window the last action opened)
+  expect_refused,   // expect-refused (the step before was refused as the platform would)
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the

@@ -21,12 +21,17 @@ namespace fin::host::driver {
 // What a session reports of one step that could not be done ("no window
 // dw_9", "unknown class"). A failed step is not a failed check: the script
 // stops there, as the rest would only play on a wrong state.
+// A refused step ("dw_1 row 1 c_supplier_no cannot be entered") was done as
+// the platform does it: the user's action reached nothing and changed
+// nothing. It is no failure; `expect-refused` checks for it.
 struct Outcome {
   bool ok = true;
   std::string error;
+  bool refused = false;
 
   static Outcome success() { return {}; }
   static Outcome failure(std::string why) { return {false, std::move(why)}; }
+  static Outcome refusal(std::string why) { return {true, std::move(why), true}; }
 };
 
 template <class T>

@@ -32,7 +32,7 @@ EventResult answer_date(Runtime& rt, DwControl& form, long row, const std::strin
   if (text.empty()) return std::nullopt;
   if (column == "edate") text += " 23:59";
   // The text waits as the column's edit text until the form is accepted.
-  form.type(row, column, text);
+  form.put_text(row, column, text);
   return std::nullopt;
 }
 

@@ -199,8 +199,12 @@ void register_host_layouts() {
   // ---- the browse page's search form: one row, the period
   {
     dw::LayoutBuilder b("dw_report_sheet_find");
-    b.column(dw::datetime_col("date_from"));
-    b.column(dw::datetime_col("date_to"));
+    // The user types the search period.
+    ColumnDef from = dw::datetime_col("date_from");
+    from.tab_order = 10;
+    ColumnDef to = dw::datetime_col("date_to");
+    to.tab_order = 20;
+    b.column(from).column(to);
     b.text("s_str6_t", "数字3:");
     b.button("b_find", "查询");
     b.brings_one_row();

@@ -208,6 +208,9 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
                                    &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
   using host::dw::from_value;
+  bool looked_up = false, item_found = false;
+  std::string last_entry, name, subno;
+  Amount buy_tax;
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
@@ -217,13 +220,22 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
       const Amount qty = settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)),
                                          amount_of(ri_qty));
       const Amount r = amount_of(rate);
-      std::string name, subno;
-      Amount line_tax = host::dw::Decimal();
-      if (items.retrieve({entry}) == 1) {
-        name = text_at(items, 1, "c_entry_name").value_or("");
-        subno = text_at(items, 1, "c_entry_subno").value_or("");
-        line_tax = daily_line_tax(amount, amount_at(items, 1, "c_buy_tax"), r);
+      // The rows come by item: one look-up serves all rows of an item.
+      if (!looked_up || entry.is_null() || last_entry != entry.as_string()) {
+        looked_up = true;
+        last_entry = entry.is_null() ? std::string() : entry.as_string();
+        item_found = items.retrieve({entry}) == 1;
+        if (item_found) {
+          name = text_at(items, 1, "c_entry_name").value_or("");
+          subno = text_at(items, 1, "c_entry_subno").value_or("");
+          buy_tax = amount_at(items, 1, "c_buy_tax");
+        } else {
+          name.clear();
+          subno.clear();
+        }
       }
+      const Amount line_tax =
+          item_found ? daily_line_tax(amount, buy_tax, r) : Amount(host::dw::Decimal());
       Item on_day;
       if (!day.is_null()) {
         if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) on_day = *d;

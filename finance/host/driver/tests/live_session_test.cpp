@@ -98,7 +98,6 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
   const Case with_window[] = {
       {"edit dw_9 1 c_supplier_no S001", "no control dw_9 on w_host_demo_bill"},
       {"edit st_1 1 c_supplier_no S001", "st_1 is not a DataWindow"},
-      {"edit dw_1 2 c_supplier_no S001", "dw_1 has no row 2 (1 rows)"},
       {"edit dw_1 1 c_nothing S001", "dw_1 has no column c_nothing"},
       {"tick dw_1 1 c_supplier_no", "dw_1.c_supplier_no is not a check box"},
       {"dblclick dw_2 5", "dw_2 has no row 5"},
@@ -114,8 +113,21 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
     EXPECT_FALSE(o.ok) << c.line;
     EXPECT_NE(o.error.find(c.error_part), std::string::npos) << c.line << ": " << o.error;
   }
+  // A user's step into a row that does not exist, or a cell the cursor can
+  // never enter, is done as the platform does it: refused, nothing changed.
+  const Case refused[] = {
+      {"edit dw_1 2 c_supplier_no S001", "dw_1 has no row 2 (1 rows)"},
+      {"type dw_1 3 c_supplier_no S001", "dw_1 has no row 3 (1 rows)"},
+      {"edit dw_1 1 c_operation_id 9999", "dw_1 row 1 c_operation_id cannot be entered"},
+  };
+  for (const Case& c : refused) {
+    Outcome o = play(c.line);
+    EXPECT_TRUE(o.ok && o.refused) << c.line;
+    EXPECT_NE(o.error.find(c.error_part), std::string::npos) << c.line << ": " << o.error;
+  }
   // None of the refused steps changed the bill.
   EXPECT_EQ(session.cell("dw_1", 1, "c_supplier_no").value.value_or("x"), std::nullopt);
+  EXPECT_EQ(session.cell("dw_1", 1, "c_operation_id").value.value_or("x"), "0001");
 }
 
 TEST(LiveSessionAppFolder, BesideTheDatabaseUnlessNamed) {
@@ -152,7 +164,7 @@ TEST_F(LiveSessionTest, ControlStepsRefuseWhatAUserCannotDo) {
     const char* error_part;
   };
   const Case cases[] = {
-      {"type dw_1 x", "dw_1 is a DataWindow: type into it with edit"},
+      {"type dw_1 x", "dw_1 is a DataWindow: type into a cell by row and column"},
       {"type ddlb_type 入库", "ddlb_type is a drop-down list box"},
       {"type cbx_global x", "cbx_global is not a single-line edit or an edit mask"},
       {"type em_lines 12a", "em_lines's mask ####0 does not take \"12a\""},
