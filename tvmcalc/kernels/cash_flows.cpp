@@ -16,7 +16,7 @@
 
 namespace tvmcalc::kernels {
 
-using detail::FloatScope;
+using detail::LongFloatScope;
 
 namespace {
 
@@ -66,7 +66,7 @@ std::complex<T> complex_divide(std::complex<T> a, std::complex<T> b) {
 
 // Real part of a complex result leaves as the value; the imaginary part must
 // be finite as well.
-ComplexResult finish_complex(const FloatScope& scope, std::complex<long double> z) {
+ComplexResult finish_complex(const LongFloatScope& scope, std::complex<long double> z) {
   const Result re = scope.finish(z.real());
   if (!re.ok()) return {re.status, {re.value, 0.0}};
   const Result im = scope.finish(z.imag());
@@ -77,12 +77,12 @@ ComplexResult finish_complex(const FloatScope& scope, std::complex<long double> 
 }  // namespace
 
 std::complex<double> complexDivide(std::complex<double> a, std::complex<double> b) {
-  FloatScope scope;
+  LongFloatScope scope;
   return complex_divide(a, b);
 }
 
 long double npvSum(double rate, std::span<const double> values) {
-  FloatScope scope;
+  LongFloatScope scope;
   const long double growth = 1.0L + rate;
   long double d = 1.0L;
   long double sum = 0.0L;
@@ -94,7 +94,7 @@ long double npvSum(double rate, std::span<const double> values) {
 }
 
 Result npv(double rate, std::span<const double> flows) {
-  FloatScope scope;
+  LongFloatScope scope;
   if (flows.empty()) return scope.finish(0.0L);
   const long double growth = 1.0L + rate;
   // The first flow is already discounted once: sum (v_i·y^i)·y.
@@ -103,7 +103,7 @@ Result npv(double rate, std::span<const double> flows) {
 }
 
 ComplexResult irr_root(std::span<const double> flows, std::complex<double> x) {
-  FloatScope scope;
+  LongFloatScope scope;
   if (x.imag() == 0.0) {
     const long double growth = 1.0L + x.real();
     if (growth == 0.0L && flows.size() < 2)
@@ -123,7 +123,7 @@ ComplexResult irr_root(std::span<const double> flows, std::complex<double> x) {
 }
 
 Result irr(std::span<const double> flows, double guess, double tolerance) {
-  FloatScope scope;
+  LongFloatScope scope;
   auto value = [&](double x) {
     const long double sum = horner(flows, 1.0L / (1.0L + x));
     if (std::isnan(sum)) return RootSample{RootSample::Kind::outside, 0.0L};
@@ -135,7 +135,7 @@ Result irr(std::span<const double> flows, double guess, double tolerance) {
 }
 
 Result mirr(std::span<const double> flows, double finance_rate, double reinvest_rate) {
-  FloatScope scope;
+  LongFloatScope scope;
   const auto n = static_cast<long double>(flows.size());
   // Positive flows reinvested at rr, the others financed at fr; each group is
   // summed on its own with the other group's places left at 0.
@@ -157,7 +157,7 @@ Result mirr(std::span<const double> flows, double finance_rate, double reinvest_
 }
 
 Result fvc(double rate, std::span<const double> flows) {
-  FloatScope scope;
+  LongFloatScope scope;
   const long double growth = 1.0L + rate;
   long double sum = 0.0L;
   for (const double v : flows) sum = sum * growth + v;
@@ -165,7 +165,7 @@ Result fvc(double rate, std::span<const double> flows) {
 }
 
 Result fvadj(double principal, std::span<const double> rates) {
-  FloatScope scope;
+  LongFloatScope scope;
   long double value = principal;
   for (const double r : rates) value = value + value * r;
   return scope.finish(value);

@@ -417,8 +417,24 @@ void register_host_layouts() {
     for (const ColumnDef& c : b.build().columns) b.text(c.name + "_t", c.name);
     add(b);
   }
-  add(table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
-                   "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true));
+  {
+    // The user keys in the codes; the kind is stamped by the window's save.
+    const dw::LayoutDef def =
+        table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
+                     "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true)
+            .build();
+    dw::LayoutBuilder out(def.name);
+    out.select(def.select).update_table(def.update_table).arg("as_kind", ColType::Char);
+    int tab = 10;
+    for (ColumnDef c : def.columns) {
+      if (c.name != "c_supplier_tag") {
+        c.tab_order = tab;
+        tab += 10;
+      }
+      out.column(c);
+    }
+    add(out);
+  }
   add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
                    "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
                    {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));
