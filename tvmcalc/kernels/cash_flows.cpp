@@ -21,22 +21,24 @@ using detail::LongFloatScope;
 namespace {
 
 // Sum of flows[i]·y^i, i from 0, as one chain.
-long double horner_chain(std::span<const double> flows, long double y) {
-  long double sum = 0.0L;
+template <class T>
+T horner_chain(std::span<const double> flows, T y) {
+  T sum = 0;
   for (auto it = flows.rbegin(); it != flows.rend(); ++it) sum = sum * y + *it;
   return sum;
 }
 
 // The same sum, as four chains: chain k holds the flows k, k + 4, k + 8, ...
 // in powers of y^4; the flows past the last whole block of four start chain 0.
-long double horner(std::span<const double> flows, long double y) {
+template <class T>
+T horner(std::span<const double> flows, T y) {
   constexpr std::size_t kChains = 4;
   const std::size_t blocks = flows.size() / kChains;
   if (blocks < 8) return horner_chain(flows, y);
-  const long double y2 = y * y;
-  const long double y4 = y2 * y2;
-  long double c0 = horner_chain(flows.subspan(blocks * kChains), y);
-  long double c1 = 0.0L, c2 = 0.0L, c3 = 0.0L;
+  const T y2 = y * y;
+  const T y4 = y2 * y2;
+  T c0 = horner_chain(flows.subspan(blocks * kChains), y);
+  T c1 = 0, c2 = 0, c3 = 0;
   for (std::size_t j = blocks; j-- > 0;) {
     const double* v = flows.data() + j * kChains;
     c0 = c0 * y4 + v[0];
@@ -44,7 +46,7 @@ long double horner(std::span<const double> flows, long double y) {
     c2 = c2 * y4 + v[2];
     c3 = c3 * y4 + v[3];
   }
-  const long double sum = c0 + y * (c1 + y * (c2 + y * c3));
+  const T sum = c0 + y * (c1 + y * (c2 + y * c3));
   if (std::isfinite(sum)) return sum;
   return horner_chain(flows, y);
 }
@@ -121,6 +123,8 @@ ComplexResult irr_root(std::span<const double> flows, std::complex<double> x) {
   }
   return finish_complex(scope, sum);
 }
+
+double irr_value(std::span<const double> flows, double x) { return horner(flows, 1.0 / (1.0 + x)); }
 
 Result irr(std::span<const double> flows, double guess, double tolerance) {
   LongFloatScope scope;
