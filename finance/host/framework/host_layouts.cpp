@@ -50,7 +50,22 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
                                      {{"as_sheetno", ColType::Char}}, true);
   dw::LayoutDef def = b.build();
   dw::LayoutBuilder out(s.name);
-  out.select(def.select).update_table(def.update_table).arg("as_sheetno", ColType::Char);
+  // Rows are read by position: a column the layout leaves out leaves the
+  // SELECT too, or every later column would take its neighbour's value.
+  std::string select = "select ";
+  bool first = true;
+  for (const ColumnDef& c : def.columns) {
+    if (std::any_of(s.exclude.begin(), s.exclude.end(),
+                    [&](const char* x) { return c.name == x; })) {
+      continue;
+    }
+    select += (first ? "" : ", ") + c.name;
+    first = false;
+  }
+  select += " from " + std::string(s.table) + " where c_bill_no = :as_sheetno";
+  out.select(s.exclude.empty() ? def.select : select)
+      .update_table(def.update_table)
+      .arg("as_sheetno", ColType::Char);
   int tab = 10;
   for (ColumnDef c : def.columns) {
     if (std::any_of(s.exclude.begin(), s.exclude.end(),
@@ -386,14 +401,6 @@ void register_host_layouts() {
        {s_sup.c_str(), s_branch.c_str()}},
       // No object named like the branch column: the renter is a supplier
       // code, and a branch display text would take the store's code.
-      {"dw_finance_zl_master",
-       "t_finance_recpay_zl_master",
-       {{"c_approve_tag", "0"}},
-       {"t_supcust_t"},
-       {},
-       {s_sup.c_str()},
-       "",
-       {"c_branch_no"}},
       {"dw_finance_zp_master",
        "t_finance_recpay_master",
        {{"c_approve_tag", "0"},
@@ -425,12 +432,6 @@ void register_host_layouts() {
        {},
        {"c_supplierclient_no"},
        {kFeeDate}},
-      {"dw_finance_fc_master_grid",
-       "t_finance_charge_master",
-       {{"c_approve_tag", "0"}, {"c_convert_no", "FC"}, {"c_bill_sum", "0"}},
-       {"t_supcust_t"},
-       {},
-       {s_customer.c_str()}},
       // The counterpart is a franchise branch; its code goes into
       // c_supplierclient_no, and the window's own check judges a typed one.
       {"dw_finance_ng_master",
@@ -445,6 +446,66 @@ void register_host_layouts() {
        {kFeeDate}},
   };
   for (const auto& m : masters) add(master_layout(m));
+  // The fee bills of a period on the browse page, as the ancestor searches:
+  // approval tag pattern, period, bill kind.
+  {
+    const char* t = "t_finance_charge_master";
+    ColumnDef approve = schema_column(t, "c_approve_tag");
+    approve.edit = dw::EditStyle::CodeTable;
+    approve.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+    add(LayoutBuilder("dw_finance_fc_master_grid")
+            .select("select c_approve_tag, c_bill_no, c_supplierclient_no, c_branch_no, "
+                    "c_bill_sum, c_operation_id, c_operation_date, memo from "
+                    "t_finance_charge_master where c_approve_tag like :as_approve_tag and "
+                    "c_operation_date between :adt_from and :adt_to and c_convert_no like "
+                    ":as_convert_no order by c_bill_no")
+            .arg("as_approve_tag", ColType::Char)
+            .arg("adt_from", ColType::Datetime)
+            .arg("adt_to", ColType::Datetime)
+            .arg("as_convert_no", ColType::Char)
+            .column(approve)
+            .column(schema_column(t, "c_bill_no"))
+            .column(schema_column(t, "c_supplierclient_no"))
+            .column(schema_column(t, "c_branch_no"))
+            .column(schema_column(t, "c_bill_sum"))
+            .column(schema_column(t, "c_operation_id"))
+            .column(schema_column(t, "c_operation_date"))
+            .column(schema_column(t, "memo"))
+            .text("c_approve_tag_t", "审核标志")
+            .text("c_bill_no_t", "单号")
+            .text("c_supplierclient_no_t", "客户")
+            .text("c_branch_no_t", "分店")
+            .text("c_bill_sum_t", "金额")
+            .text("c_operation_id_t", "操作员")
+            .text("c_operation_date_t", "日期")
+            .text("memo_t", "备注"));
+  }
+  {
+    // No object named like the branch column: the renter is not a branch,
+    // and a new bill looks no store code up as a renter. The renter's texts
+    // are text objects; the print reads the master's own result set.
+    dw::LayoutBuilder b = master_layout(
+        {"dw_finance_zl_master",
+         "t_finance_recpay_zl_master",
+         {{"c_approve_tag", "0"}, {"c_apport_amount1", "0"}, {"c_apport_amount2", "0"}},
+         {"t_supcust_t"},
+         {},
+         {s_sup.c_str()},
+         "",
+         {"c_branch_no"}});
+    for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
+      b.text(t, "");
+    }
+    add(b);
+    dw::LayoutDef print = b.build();
+    print.name = "dw_finance_zl_master_print";
+    print.update_table.clear();
+    for (ColumnDef& c : print.columns) {
+      c.updatable = false;
+      c.tab_order = 0;
+    }
+    family().add(std::move(print));
+  }
 
   add(charge_detail_layout("dw_finance_cg_detail"));
   add(charge_detail_layout("dw_finance_fc_detail"));
@@ -506,7 +567,6 @@ void register_host_layouts() {
       {"dw_finance_kldx_detail_print", "t_finance_recpay_kldx_detail"},
       {"dw_finance_ly_master_print", "t_finance_recpay_ly_master"},
       {"dw_finance_ly_detail_print", "t_finance_recpay_ly_detail"},
-      {"dw_finance_zl_master_print", "t_finance_recpay_zl_master"},
       {"dw_finance_zl_detail_print", "t_finance_recpay_zl_detail"},
   };
   for (const auto& p : prints) {
