@@ -245,12 +245,19 @@ void BM_LeaseLinesAndSave_RawSqlite(benchmark::State& state) {
     const char* bill = "ZL012612140001";
     sqlite3_stmt* master = nullptr;
     sqlite3_prepare_v2(db, kMasterInsert, -1, &master, nullptr);
-    const char* texts[] = {bill, "ZB01", "2025-01-01 00:00:00", "2025-12-31 00:00:00",
-                           "2026-12-14 10:00:00", "0001", "0", "HTB01", "RB01"};
+    const char* texts[] = {bill,
+                           "ZB01",
+                           "2025-01-01 00:00:00",
+                           "2025-12-31 00:00:00",
+                           "2026-12-14 10:00:00",
+                           "0001",
+                           "0",
+                           "HTB01",
+                           "RB01"};
     for (int k = 0; k < 9; ++k) sqlite3_bind_text(master, k + 1, texts[k], -1, SQLITE_STATIC);
     const double rate = sales > 1000 ? 0.05 : 0;
-    const double values[] = {100, 0, 0, 0, 500, sales, rate, 0, 0.01, 0, 0, 0, 0,
-                             100 + std::max(sales * rate, 500.0)};
+    const double values[] = {100, 0,    0, 0, 500, sales, rate,
+                             0,   0.01, 0, 0, 0,   0,     100 + std::max(sales * rate, 500.0)};
     for (int k = 0; k < 14; ++k) sqlite3_bind_double(master, 10 + k, values[k]);
     long failed = sqlite3_step(master) != SQLITE_DONE ? 1 : 0;
     sqlite3_finalize(master);
