@@ -709,7 +709,11 @@ int w_parent_bill::wf_save_sheet() {
   if (number.empty()) {
     std::optional<std::string> drawn = gfunc.pub_f_get_sheeno(is_sheetcode);
     if (!drawn) {
-      messagebox(gvar.apptitle, std::string(kSaveFailed) + "不能生成单据编号", Icon::stop);
+      // A database refusal is told in the database's own words.
+      const std::string cause = tx->sqlcode() != 0 ? tx->sqlerrtext() : "";
+      messagebox(gvar.apptitle,
+                 std::string(kSaveFailed) + (cause.empty() ? "不能生成单据编号" : cause),
+                 Icon::stop);
       return -1;
     }
     number = *drawn;
