@@ -1,6 +1,8 @@
 // One place that lists the module's windows, so a host registers them all.
 #include "finance/module.h"
 
+#include "finance/cash/bills/w_finance_bill_cash.h"
+#include "finance/cash/cash_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
@@ -11,11 +13,13 @@ namespace fin {
 void register_finance_windows(host::Runtime& runtime) {
   settlement::register_purchase_window(runtime);
   settlement::register_consignment_windows(runtime);
+  cash::register_cash_bill_windows(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = settlement::fill_purchase_demo_rows(tx); rc != 0) return rc;
-  return settlement::fill_consignment_demo_rows(tx);
+  if (long rc = settlement::fill_consignment_demo_rows(tx); rc != 0) return rc;
+  return cash::fill_cash_demo_rows(tx);
 }
 
 }  // namespace fin

@@ -98,19 +98,9 @@ void unlock_supplier(DwControl& master) {
   master.modify("cb_c_supplier_no.tag = ''");
 }
 
-void new_bill(BillAncestor& w, SupplierFields fields, const std::function<void()>& before_save,
+void new_bill(BillAncestor& w, SupplierFields fields,
               std::initializer_list<std::string_view> stamp_now) {
-  auto& toolbar = w.dw_toolbar();
-  if (toolbar.of_get_property("保存", "enabled").value_or(false)) {
-    const int answer = host::messagebox(gvar.apptitle, "新增前是否保存本单据？",
-                                        host::Icon::question, host::Buttons::yesnocancel, 1);
-    if (answer == 3) return;
-    if (answer == 1) {
-      if (w.wf_check_data() == -1) return;
-      if (before_save) before_save();
-      if (w.wf_save_sheet() == -1) return;
-    }
-  }
+  if (!w.of_ask_save_before_new()) return;
   auto& master = w.dw_1();
   auto& lines = w.dw_2();
   lines.dw().setfilter("");

@@ -14,7 +14,6 @@
 // bill windows title it; nothing here throws or commits.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -50,11 +49,10 @@ void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_
 // purchase bill's five header fields, or the consignment bills' four
 // stored header columns.
 enum class SupplierFields { header_fields, stored_columns };
-// `before_save` runs on a Yes to the save question, after the check and
-// before the save (a bill that keeps line totals in its header copies them
-// there); `stamp_now` names further header columns that take the current
-// date and time, after the branch.
-void new_bill(BillAncestor& w, SupplierFields fields, const std::function<void()>& before_save = {},
+// The save question is the host's (a Yes saves through its one save);
+// `stamp_now` names further header columns that take the current date and
+// time, after the branch.
+void new_bill(BillAncestor& w, SupplierFields fields,
               std::initializer_list<std::string_view> stamp_now = {});
 
 // The supplier lock of a stored bill, and its release on a new bill.

@@ -196,14 +196,23 @@ int DataWindow::update(bool accept, bool resetflag) {
     return false;
   };
 
-  // Deletes first. A row that is already gone counts as deleted.
+  // A statement that found its row no more: someone changed or deleted it
+  // since it was retrieved, and the whole update fails.
+  auto row_gone = [&](const Statement& s, Buffer b, int64_t row) {
+    DbError e{kRowChangedCode, "row changed or deleted since it was retrieved"};
+    m_port->set_error(e);
+    fail(e, s.sql, b, row);
+  };
+
+  // Deletes first.
   const auto& deleted = st.buf(Buffer::Delete);
   if (!deleted.empty() && keys.empty())
     fail({kRowChangedCode, "no key columns to delete by"}, std::string(), Buffer::Delete, 1);
   for (size_t i = 0; i < deleted.size() && !failure; ++i) {
     long long changed = 0;
-    run(statement_for(st.rows[deleted[i]], {}), Buffer::Delete, static_cast<int64_t>(i + 1),
-        changed);
+    const int64_t row = static_cast<int64_t>(i + 1);
+    const Statement& s = statement_for(st.rows[deleted[i]], {});
+    if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
   }
 
   std::optional<Statement> insert;
@@ -232,9 +241,7 @@ int DataWindow::update(bool accept, bool resetflag) {
         const Statement& s = statement_for(r, written);
         if (!run(s, b, row, changed)) break;
         if (changed == 0) {
-          DbError e{kRowChangedCode, "row changed or deleted since it was retrieved"};
-          m_port->set_error(e);
-          fail(e, s.sql, b, row);
+          row_gone(s, b, row);
           break;
         }
       }

@@ -113,6 +113,24 @@ bool counterpart_column(std::string_view c) {
          same_name(c, "c_supplierclient_no");
 }
 
+// Every DataWindow control below `o`, in creation order.
+void collect_dws(const Object& o, std::vector<DataWindowControl*>& out) {
+  for (const auto& child : o.children()) {
+    if (auto* dwc = dynamic_cast<DataWindowControl*>(child.get())) out.push_back(dwc);
+    collect_dws(*child, out);
+  }
+}
+
+// A column or computed field of the control's layout.
+bool has_field(const DwControl* c, std::string_view name) {
+  if (has_column(c, name)) return true;
+  if (c == nullptr || c->dw().layout() == nullptr) return false;
+  for (const auto& f : c->dw().layout()->computes) {
+    if (same_name(f.name, name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 w_parent_bill::w_parent_bill(std::string class_name) : w_master_6(std::move(class_name)) {}
@@ -301,43 +319,66 @@ void w_parent_bill::of_resize(long width, long height) {
   uo_statusbar->height = status;
 }
 
-bool w_parent_bill::save_question(std::string_view text, Icon icon) {
-  int answer = messagebox(gvar.apptitle, text, icon, Buttons::yesnocancel, 1);
-  if (answer == 3) return false;
-  if (answer == 1) {
-    if (wf_check_data() == -1) return false;
-    if (wf_save_sheet() == -1) return false;
+int w_parent_bill::of_accept_all() {
+  std::vector<DataWindowControl*> dws;
+  collect_dws(*this, dws);
+  for (DataWindowControl* c : dws) {
+    if (c->accepttext() != 1) return -1;
   }
+  return 1;
+}
+
+int w_parent_bill::of_save_bill() {
+  if (dw_1 == nullptr || dw_2 == nullptr) return -1;
+  if (of_accept_all() != 1) return -1;
+  wf_set_amount();
+  if (wf_check_data() == -1) return -1;
+  return wf_save_sheet() == -1 ? -1 : 1;
+}
+
+bool w_parent_bill::of_ask_save_before_new() {
+  if (of_accept_all() != 1) return false;
+  if (!toolbar_enabled("保存")) return true;
+  const int answer =
+      messagebox(gvar.apptitle, "新增前是否保存本单据？", Icon::question, Buttons::yesnocancel, 1);
+  if (answer == 3) return false;
+  if (answer == 1) return of_save_bill() == 1;
   return true;
 }
 
-long long w_parent_bill::closequery(Event&) {
+long long w_parent_bill::of_ask_save_on_close(bool need_changes) {
   if (dw_1 == nullptr || dw_2 == nullptr) return 0;
-  if (dw_1->accepttext() != 1 || dw_2->accepttext() != 1) return 1;
+  if (of_accept_all() != 1) return 1;
   if (!toolbar_enabled("保存")) return 0;
-  int answer =
+  if (need_changes) {
+    const dw::DataWindow& m = dw_1->dw();
+    const dw::DataWindow& l = dw_2->dw();
+    if (m.modifiedcount() + m.deletedcount() + l.modifiedcount() + l.deletedcount() <= 0) return 0;
+  }
+  const int answer =
       messagebox(gvar.apptitle, "数据已修改，是否保存？", Icon::question, Buttons::yesnocancel, 2);
   if (answer == 3) return 1;
-  if (answer == 1) {
-    if (wf_check_data() == -1) return 1;
-    if (wf_save_sheet() == -1) return 1;
-  }
+  if (answer == 1) return of_save_bill() == 1 ? 0 : 1;
   return 0;
 }
 
+long long w_parent_bill::closequery(Event&) { return of_ask_save_on_close(); }
+
 void w_parent_bill::ue_new(Event& e) {
   if (e.descendant_scripted()) return;
-  if (toolbar_enabled("保存") && !save_question("新增前是否保存本单据？", Icon::question)) return;
+  if (!of_ask_save_before_new()) return;
+  // The bill shown before may have been approved: the new one is editable
+  // and carries no stamp.
+  dw_1->modify("datawindow.readonly=no");
+  dw_2->modify("datawindow.readonly=no");
+  dw_1->uf_mark(false, "已审核", "1");
   is_optype = "ADD";
   wf_data_init();
 }
 
 void w_parent_bill::ue_save(Event& e) {
   if (e.descendant_scripted()) return;
-  if (dw_1->accepttext() != 1) return;
-  if (dw_2->accepttext() != 1) return;
-  if (wf_check_data() == -1) return;
-  wf_save_sheet();
+  of_save_bill();
 }
 
 void w_parent_bill::ue_print(Event& e) {
@@ -706,7 +747,11 @@ int w_parent_bill::wf_save_sheet() {
       return -1;
     }
   }
+  // A number drawn for this save is taken back when the save fails, so that
+  // the bill stays as it was and the next save draws again.
+  std::optional<dw::DataWindow::CellSnapshot> undrawn;
   if (number.empty()) {
+    undrawn = m.snapshot(row, "c_bill_no");
     std::optional<std::string> drawn = gfunc.pub_f_get_sheeno(is_sheetcode);
     if (!drawn) {
       // A database refusal is told in the database's own words.
@@ -751,6 +796,7 @@ int w_parent_bill::wf_save_sheet() {
   if (error.empty() && tx->commit() != 0) error = tx->sqlerrtext();
   if (!error.empty()) {
     tx->rollback();
+    if (undrawn) m.restore(row, "c_bill_no", *undrawn);
     messagebox(gvar.apptitle, std::string(kSaveFailed) + error, Icon::stop);
     return -1;
   }
@@ -850,7 +896,7 @@ int w_parent_bill::wf_allow_print() {
 
 void w_parent_bill::wf_set_amount() {
   for (const auto& [detail, header] : m_amounts) {
-    if (!has_column(dw_1, header) || dw_1->getrow() < 1) continue;
+    if (!has_column(dw_1, header) || !has_field(dw_2, detail) || dw_1->getrow() < 1) continue;
     dw::Item sum = dw_2->dw().rowcount() > 0 ? dw_2->dw().item(1, detail) : dw::Item();
     dw_1->setitem(dw_1->getrow(), header, sum.is_null() ? dw::Item(dw::Decimal()) : sum);
   }

@@ -82,10 +82,33 @@ class w_parent_bill : public w_master_6 {
 
   // A window that keeps a detail summary in a header column registers the
   // pair; wf_set_amount copies it (the purchase bill: c_total_amount into
-  // c_bill_sum).
+  // c_bill_sum), taking 0 when there are no lines and skipping a pair whose
+  // field the lines' layout does not have.
   void register_amount(std::string detail_field, std::string header_column) {
     m_amounts.emplace_back(std::move(detail_field), std::move(header_column));
   }
+
+  // ---- the one save of a bill, and the questions that lead to it
+  // Every save of a bill runs this, whatever asked for it ("保存", a Yes to
+  // the new-bill or the close question, a window's own prompt): every
+  // DataWindow of the window accepts its pending edit (each must answer 1),
+  // the registered line totals go into the header (wf_set_amount), the
+  // window's checks run (wf_check_data), then the numbered save
+  // (wf_save_sheet). 1 when saved, -1 when it stopped or failed.
+  int of_save_bill();
+  // Accepts the pending edit of every DataWindow of the window; 1 when
+  // each answered 1, else -1 (at the first refusal).
+  int of_accept_all();
+  // "新增前是否保存本单据？", asked while "保存" is enabled once pending edits
+  // are accepted: Yes saves through of_save_bill, No drops the changes,
+  // Cancel stops. True when the new bill may go on.
+  bool of_ask_save_before_new();
+  // The close question "数据已修改，是否保存？" (closequery's result: 0 lets
+  // the window close, 1 keeps it open). Pending edits are accepted first;
+  // asked while "保存" is enabled, and, with `need_changes`, only while a
+  // DataWindow of the bill holds modified or deleted rows. Yes saves through
+  // of_save_bill and keeps the window open when that fails.
+  long long of_ask_save_on_close(bool need_changes = false);
 
   // ---- window functions
   virtual int wf_dwini() { return 1; }
@@ -154,7 +177,6 @@ class w_parent_bill : public w_master_6 {
   long long dw_toolbar_constructor(Event& e);
 
  private:
-  bool save_question(std::string_view text, Icon icon);
   int delete_bill(const std::string& bill_no, bool entry_page);
   std::string objects_lower() const;
   void after_store(DataWindowControl& c, long row, const std::string& column);

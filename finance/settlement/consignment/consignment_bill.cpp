@@ -50,6 +50,10 @@ ConsignmentBill::ConsignmentBill(std::string class_name, std::string master, std
   tag = "供应商代销结算单";
   is_sheetname = title;
   is_sheetcode = "DX";
+  // The header's totals follow the lines: the amount, and the tax where the
+  // lines carry it.
+  register_amount("c_total_amount", "c_sub_sum");
+  register_amount("c_total_tax", "c_taxsum");
 }
 
 const ScriptTable& ConsignmentBill::table() {
@@ -109,34 +113,11 @@ void ConsignmentBill::destroy() {
 int ConsignmentBill::wf_check_data() { return check_data(*this); }
 int ConsignmentBill::wf_check_data1() { return check_data1(*this, ZeroLines::filter); }
 
-void ConsignmentBill::wf_set_totals() {
-  auto& lines = dw_2().dw();
-  const long row = dw_1().getrow();
-  auto total = [&](const char* name) {
-    const auto v = lines.rowcount() > 0 ? amount_at(lines, 1, name) : std::nullopt;
-    return v.value_or(host::dw::Decimal());
-  };
-  dw_1().setitem(row, "c_sub_sum", Item(total("c_total_amount")));
-  if (has_field(lines, "c_total_tax")) dw_1().setitem(row, "c_taxsum", Item(total("c_total_tax")));
-}
-
-int ConsignmentBill::save_bill() {
-  if (dw_1().accepttext() != 1) return -1;
-  if (dw_2().accepttext() != 1) return -1;
-  if (wf_check_data() == -1) return -1;
-  if (dw_2().dw().rowcount() == 0) return -1;
-  wf_set_totals();
-  wf_save_sheet();
-  return 1;
-}
-
 void ConsignmentBill::start_new_bill(StampDates dates) {
-  // A Yes to the save question saves what ue_save would: the totals first.
-  auto totals = [this] { wf_set_totals(); };
   if (dates == StampDates::cutoff_and_settle) {
-    new_bill(*this, SupplierFields::stored_columns, totals, {"c_end_date", "c_settle_date"});
+    new_bill(*this, SupplierFields::stored_columns, {"c_end_date", "c_settle_date"});
   } else {
-    new_bill(*this, SupplierFields::stored_columns, totals);
+    new_bill(*this, SupplierFields::stored_columns);
   }
 }
 

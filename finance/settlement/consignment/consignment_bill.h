@@ -56,10 +56,6 @@ class ConsignmentBill : public BillAncestor {
   void wf_recompute_amt() {}
   void wf_return_money(std::string&, host::dw::Decimal&) {}
   void wf_sheet_op(const std::string& as_sheetno);
-  // Copies the line totals (row 1 of dw_2, a null as 0) into the header's
-  // current row as a save needs them: c_sub_sum from c_total_amount, and
-  // c_taxsum from c_total_tax where the lines carry it.
-  virtual void wf_set_totals();
 
   DwControl& dw_print() const { return *m_dw_print; }
   host::CommandButton& cb_1() const { return *m_cb_1; }
@@ -72,13 +68,10 @@ class ConsignmentBill : public BillAncestor {
   // login branch.
   static std::string consignment_supplier_filter();
   // A new bill, asking first whether to save a changed one (Yes saves
-  // exactly what ue_save would). `cutoff_now` also stamps c_end_date and
-  // c_settle_date with the current time.
+  // through the host's one save). `cutoff_and_settle` also stamps
+  // c_end_date and c_settle_date with the current time.
   enum class StampDates { none, cutoff_and_settle };
   void start_new_bill(StampDates dates);
-  // The save: pending edits taken, checks passed, totals into the header,
-  // then the ancestor's save. -1 when it stopped before saving.
-  int save_bill();
   // Empties the lines to one new blank line.
   void empty_lines();
 

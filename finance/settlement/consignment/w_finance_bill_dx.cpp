@@ -70,7 +70,7 @@ EventResult w_finance_bill_dx::ue_new(Event&) {
 }
 
 EventResult w_finance_bill_dx::ue_save(Event&) {
-  save_bill();
+  of_save_bill();
   return std::nullopt;
 }
 

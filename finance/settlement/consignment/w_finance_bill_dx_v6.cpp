@@ -161,7 +161,7 @@ EventResult w_finance_bill_dx_v6::ue_new(Event&) {
 }
 
 EventResult w_finance_bill_dx_v6::ue_save(Event&) {
-  save_bill();
+  of_save_bill();
   return std::nullopt;
 }
 

@@ -550,11 +550,8 @@ EventResult w_finance_bill_cp::dw_1_buttonclicking(Event& e) {
 // ---------------------------------------------------------------- save and approval
 
 EventResult w_finance_bill_cp::ue_save(Event&) {
-  if (dw_1().accepttext() != 1) return std::nullopt;
-  if (dw_2().accepttext() != 1) return std::nullopt;
-  if (wf_check_data() == -1) return std::nullopt;
   // The log tells of saves that happened: a failed save writes no entry.
-  if (wf_save_sheet() == -1) return std::nullopt;
+  if (of_save_bill() == -1) return std::nullopt;
   host::gbr.pub_f_oper_log(host::host().module_name, "保存：" + is_sheetname, is_sheetno);
   return std::nullopt;
 }

@@ -325,7 +325,7 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   dw.insertrow(0);
   dw.setitem(4, "c_name", Value("new"));
   dw.setitem(1, "c_name", Value("z"));
-  db.exec("DELETE FROM t_detail WHERE c_seq_id IN (1, 4)");  // gone behind our back
+  db.exec("DELETE FROM t_detail WHERE c_seq_id = 1");  // gone behind our back
 
   struct Recorder : DataWindowObserver {
     std::vector<DbErrorEvent> errors;
@@ -343,10 +343,10 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   EXPECT_EQ(rec.errors[0].row, 1);
   EXPECT_EQ(rec.reported, 1);
   EXPECT_EQ(db.last_error().text, "row changed or deleted since it was retrieved");
-  // The DELETE of the gone row succeeded; the failing UPDATE came before the
-  // INSERT, and nothing stays written.
+  // The DELETE ran first; the failing UPDATE came before the INSERT, and
+  // nothing stays written.
   EXPECT_EQ(db.statements.size(), 2u);
-  EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null ");
+  EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
   EXPECT_EQ(dw.getrowstatus(4), RowStatus::NewModified);
   EXPECT_EQ(dw.deletedcount(), 1);
@@ -357,6 +357,31 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   ASSERT_EQ(dw.update(), 1);
   EXPECT_EQ(db.statements.size(), 2u);
   EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null 5:null:new:null ");
+}
+
+TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
+  seed();
+  dw.deleterow(4);  // delete 'd'
+  dw.setitem(1, "c_name", Value("z"));
+  db.exec("DELETE FROM t_detail WHERE c_seq_id = 4");  // someone else deleted it first
+
+  struct Recorder : DataWindowObserver {
+    std::vector<DbErrorEvent> errors;
+    int dberror(DataWindow&, const DbErrorEvent& e) override {
+      errors.push_back(e);
+      return 1;
+    }
+  } rec;
+  dw.set_observer(&rec);
+  EXPECT_EQ(dw.update(), -1);
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_EQ(rec.errors[0].text, "row changed or deleted since it was retrieved");
+  EXPECT_EQ(rec.errors[0].buffer, Buffer::Delete);
+  EXPECT_EQ(rec.errors[0].row, 1);
+  // Nothing was written, and the rows keep their statuses for another try.
+  EXPECT_EQ(table(), "1:B1:a:10 2:B1:b:0 3:B1:c:null ");
+  EXPECT_EQ(dw.deletedcount(), 1);
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
 }
 
 TEST_F(DetailTest, UpdateCommitsThePendingEditFirstAndADberrorHandlerCanSilenceTheReport) {

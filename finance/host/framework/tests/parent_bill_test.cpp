@@ -139,6 +139,14 @@ TEST_F(ParentBillTest, AFailedSaveRollsBackAndKeepsTheStatuses) {
   EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
   EXPECT_GT(w->dw_2->dw().modifiedcount(), 0);
   EXPECT_TRUE(w->toolbar_enabled("保存"));
+  // The number drawn for the failed save is not kept: the bill is as it
+  // was, and the save that works draws its own number.
+  EXPECT_TRUE(w->dw_1->dw().item(1, "c_bill_no").is_null());
+  EXPECT_EQ(w->is_sheetno, "");
+  w->dw_2->dw().set_item(1, "c_receipt_no", std::string("R1"));
+  EXPECT_EQ(w->wf_save_sheet(), 1);
+  EXPECT_EQ(w->is_sheetno, "TT012405060002");
+  EXPECT_EQ(scalar("select c_bill_no from t_host_test_detail"), "TT012405060002");
 }
 
 TEST_F(ParentBillTest, ApprovalRunsTheStatementAndGivesTheApprovedLook) {
@@ -285,6 +293,57 @@ TEST_F(ParentBillTest, NewBillQuestionAndCloseQuestionFollowTheSaveItem) {
   EXPECT_EQ(last_message(), "数据已修改，是否保存？");
   services->queue_answer("no");
   EXPECT_EQ(rt.close(*w), 1);
+}
+
+// Whatever asks for the save, an amount still being typed on a line is saved
+// in the line and in the header's total.
+TEST_F(ParentBillTest, EverySavePathTakesThePendingEditIntoLinesAndHeader) {
+  struct Path {
+    const char* name;
+    const char* answer;
+    void (*save)(w_host_test_bill&, Runtime&);
+  } paths[] = {
+      {"保存", nullptr, [](w_host_test_bill& w, Runtime&) { w.trigger_event("ue_save"); }},
+      {"new-bill question", "yes",
+       [](w_host_test_bill& w, Runtime&) { w.trigger_event("ue_new"); }},
+      {"close question", "yes", [](w_host_test_bill& w, Runtime& rt) { rt.close(w); }},
+      {"a window's own prompt", nullptr,
+       [](w_host_test_bill& w, Runtime&) { EXPECT_EQ(w.of_save_bill(), 1); }},
+  };
+  for (const Path& p : paths) {
+    exec("delete from t_host_test_detail");
+    exec("delete from t_host_test_master");
+    ASSERT_EQ(tx.commit(), 0);
+    auto* w = open<w_host_test_bill>("w_host_test_bill");
+    w->dw_1->edit(1, "c_supplier_no", "S001");
+    w->dw_2->edit(1, "c_bill_sum", "100");
+    w->dw_2->dw().insertrow(0);
+    w->dw_2->type(2, "c_bill_sum", "50");  // typed, the cell not yet left
+    if (p.answer != nullptr) services->queue_answer(p.answer);
+    p.save(*w, rt);
+    EXPECT_EQ(scalar("select sum(c_bill_sum) from t_host_test_detail"), "150") << p.name;
+    EXPECT_EQ(scalar("select c_bill_sum from t_host_test_master"), "150") << p.name;
+  }
+}
+
+TEST_F(ParentBillTest, TheSaveOfANewBillWithoutLinesStoresAZeroTotal) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_1->edit(1, "c_bill_sum", "5");
+  w->dw_2->dw().deleterow(1);
+  services->queue_answer("yes");
+  EXPECT_EQ(rt.close(*w), 1);
+  EXPECT_EQ(scalar("select c_bill_sum from t_host_test_master"), "0");
+}
+
+TEST_F(ParentBillTest, ARefusedCheckOrPendingEditKeepsTheWindowOpenAndSavesNothing) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_2->type(1, "c_bill_sum", "abc");  // a text the amount refuses
+  EXPECT_EQ(w->of_save_bill(), -1);
+  EXPECT_EQ(rt.close(*w), -1);
+  EXPECT_EQ(w->of_ask_save_before_new(), false);
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
 }
 
 TEST_F(ParentBillTest, DeleteSheetRemovesAStoredUnapprovedBill) {
