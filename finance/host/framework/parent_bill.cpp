@@ -793,6 +793,14 @@ int w_parent_bill::wf_save_sheet() {
       if (error.empty()) error = tx->sqlerrtext();
     }
   }
+  // A new bill meets the window's rules once more inside the write
+  // transaction, where every other session's committed save is seen; a
+  // refusal (told by the window) takes the whole save back.
+  if (error.empty() && undrawn && wf_check_in_save(number) == -1) {
+    tx->rollback();
+    m.restore(row, "c_bill_no", *undrawn);
+    return -1;
+  }
   if (error.empty() && tx->commit() != 0) error = tx->sqlerrtext();
   if (!error.empty()) {
     tx->rollback();

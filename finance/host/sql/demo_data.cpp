@@ -78,7 +78,8 @@ const Partner kPartners[] = {
 // file and rounded up.
 constexpr std::int64_t kBaseBytes = 640 * 1024;
 constexpr std::int64_t kBytesPerScale = 140 * 1024;
-// The first number of the volume rows; hand-written rows stay below it.
+// The first number of the volume out-batches (their key, receipt and batch
+// numbers); the windows' hand-written batches stay below it.
 constexpr std::int64_t kVolumeNumberBase = 1000000000;
 
 std::int64_t demo_size_estimate(std::int64_t scale) {
@@ -261,7 +262,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
     const char* kind = p.tag[0] == 'C' ? (r % 2 ? "SO" : "RI") : kinds[rng.below(2)];
     char receipt[32];
     std::snprintf(receipt, sizeof receipt, "%s%s%010lld", kind, r % 3 ? "01" : "00",
-                  static_cast<long long>(kVolumeNumberBase + r + 1));
+                  static_cast<long long>(r + 1));
     double should = rng.amount(10, 20000);
     double already = rng.below(4) == 0 ? should : 0.0;
     f.row(seq_sql, {t(receipt), t(p.no), t(r % 3 ? "01" : "00"), i(p.tag[0] == 'C' ? -1 : 1),

@@ -75,9 +75,10 @@ long create_schema(Transaction& tx, const SchemaRegistry& registry = SchemaRegis
 // bill set-up rows) plus volume data whose amount grows with `scale`:
 // 1,000 × scale open ledger items and 30 × scale days of daily sales for
 // the demo items (scale 100 gives 100,000 ledger items; 13 a year of sales).
-// The same seed and scale always give the same rows. The volume rows are
-// numbered from 1,000,000,001 up (receipts, batches), so hand-written demo
-// rows keep any number below that and no scale collides with them.
+// The same seed and scale always give the same rows. The volume out-batches
+// are numbered from 1,000,000,001 up (key, receipt and batch numbers), so
+// hand-written demo batches keep any number below that and no scale
+// collides with them.
 struct DemoOptions {
   std::uint64_t seed = 1;
   std::int64_t scale = 1;

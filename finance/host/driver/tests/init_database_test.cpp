@@ -2,7 +2,6 @@
 // made, and of several inits racing on one path exactly one makes the
 // database and nobody removes it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "finance/host/driver/host_session.h"
 #include "finance/host/sql/schema.h"
+#include "finance/host/sql/transaction.h"
 
 namespace fin::host::driver {
 namespace {
@@ -37,8 +37,9 @@ TEST_F(InitDatabase, ScaleBeyondTheSizeLimitIsRefusedBeforeAnyFileIsMade) {
   for (long scale : {largest + 1, 2147484L, std::numeric_limits<long>::max()}) {
     Outcome out = init_database(m_path, {true, 1, scale});
     EXPECT_FALSE(out.ok) << scale;
-    EXPECT_NE(out.error.find("--scale " + std::to_string(scale) + " would make a database of about"),
-              std::string::npos)
+    EXPECT_NE(
+        out.error.find("--scale " + std::to_string(scale) + " would make a database of about"),
+        std::string::npos)
         << out.error;
     EXPECT_NE(out.error.find("the largest scale is " + std::to_string(largest)), std::string::npos)
         << out.error;
@@ -82,19 +83,20 @@ TEST_F(InitDatabase, RacingInitsLeaveTheWinnersDatabaseWhole) {
   EXPECT_EQ(won, 1);
   EXPECT_EQ(refused, kRacers - 1);
   ASSERT_TRUE(std::filesystem::exists(m_path));
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "select count(*) from t_finance_recpay_seq", -1, &st, nullptr),
-            SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(st, 0), 1000);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
+  sql::Transaction tx;
+  ASSERT_EQ(tx.connect(m_path), 0);
+  sql::Row count{sql::SqlValue::integer(0)};
+  ASSERT_EQ(tx.select_into("select count(*) from t_finance_recpay_seq", {}, count), 0);
+  EXPECT_EQ(count[0].as_integer(), 1000);
 }
 
 TEST_F(InitDatabase, AnExistingFileIsRefusedAndKept) {
-  { std::FILE* f = std::fopen(m_path.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs("mine", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(m_path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("mine", f);
+    std::fclose(f);
+  }
   Outcome out = init_database(m_path, {true, 1, 1});
   EXPECT_FALSE(out.ok);
   EXPECT_NE(out.error.find("exists already"), std::string::npos) << out.error;
