@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     case CliMode::demo:
       return cmd_demo();
     case CliMode::help:
-      std::cout << cli_usage();
+      std::cout << cli_usage() << "script commands (one a line; `#` starts a comment):\n"
+                << command_help();
       return kOk;
   }
   return kUsage;

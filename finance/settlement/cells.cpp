@@ -1,6 +1,8 @@
 // Cell readers of the settlement scripts; see cells.h.
 #include "finance/settlement/cells.h"
 
+#include "finance/host/value/builtins.h"
+
 namespace fin::settlement {
 
 std::optional<std::string> opt_string(const host::Value& v) {
@@ -34,6 +36,11 @@ std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long 
   if (auto d = v.as_decimal()) return d;
   if (v.is_string()) return host::dw::Decimal::parse(v.str());
   return std::nullopt;
+}
+
+std::string trimmed(const std::optional<std::string>& s) {
+  if (!s) return "";
+  return host::trim(host::Value(*s)).as_string();
 }
 
 }  // namespace fin::settlement

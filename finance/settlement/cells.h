@@ -28,6 +28,8 @@ std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
 // number.
 std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,
                                            std::string_view column);
+// The text without leading and trailing blanks; "" for null.
+std::string trimmed(const std::optional<std::string>& s);
 // True when the layout has a column or computed field of that name.
 bool has_field(const host::dw::DataWindow& dw, std::string_view name);
 

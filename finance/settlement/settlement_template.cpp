@@ -2,15 +2,20 @@
 #include "finance/settlement/settlement_template.h"
 
 #include <any>
+#include <memory>
 
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/sql_text.h"
 #include "finance/host/framework/text_funcs.h"
 #include "finance/host/sql/embedded.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/host/value/datetime.h"
 #include "finance/settlement/cells.h"
 
 namespace fin::settlement {
@@ -20,14 +25,7 @@ using host::Kind;
 using host::Value;
 using host::dw::Item;
 
-namespace {
-
-std::string trimmed(const std::optional<std::string>& s) {
-  if (!s) return "";
-  return host::trim(Value(*s)).as_string();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---------------------------------------------------------------- checks
 
@@ -45,9 +43,53 @@ int check_data1(BillAncestor& w, ZeroLines zero) {
   return 1;
 }
 
-int check_data(BillAncestor& w, std::string_view no_lines) {
+namespace {
+
+int refuse_at(BillAncestor& w, std::string_view message, const char* column) {
+  host::messagebox(gvar.apptitle, message);
+  w.dw_1().dw().setcolumn(column);
+  return -1;
+}
+
+}  // namespace
+
+int check_supplier_named(BillAncestor& w) {
+  const long row = w.dw_1().getrow();
+  if (row < 1) return -1;
+  if (trimmed(text_at(w.dw_1().dw(), row, "c_supplier_no")).empty()) {
+    return refuse_at(w, "请选择付款的供应商!", "c_supplier_no");
+  }
+  return 1;
+}
+
+int check_period(BillAncestor& w) {
+  const long row = w.dw_1().getrow();
+  if (row < 1) return -1;
+  const Item start = w.dw_1().dw().item(row, "c_start_date");
+  const Item end = w.dw_1().dw().item(row, "c_end_date");
+  if (!start.is_datetime()) {
+    return refuse_at(w, "请输入有效的结算开始日期,格式:2000-01-01", "c_start_date");
+  }
+  if (!end.is_datetime()) {
+    return refuse_at(w, "请输入有效的结算结束日期,格式:2000-01-01", "c_end_date");
+  }
+  if (start.dt().date_string() > end.dt().date_string()) {
+    return refuse_at(w, "结算开始日期不能大于结算结束日期,请重新输入!", "c_start_date");
+  }
+  return 1;
+}
+
+int check_data(BillAncestor& w, std::string_view no_lines, Lines lines) {
   if (w.wf_check_data1() == -1) return -1;
-  if (w.dw_2().dw().rowcount() == 0) {
+  const auto& d = w.dw_2().dw();
+  long counted = static_cast<long>(d.rowcount());
+  if (lines == Lines::with_item) {
+    counted = 0;
+    for (long r = 1; r <= d.rowcount(); ++r) {
+      if (!trimmed(text_at(d, r, "c_entry_no")).empty()) ++counted;
+    }
+  }
+  if (counted == 0) {
     host::messagebox(gvar.apptitle, no_lines);
     return -1;
   }
@@ -136,6 +178,64 @@ void unlock_supplier(DwControl& master) {
   master.modify("cb_c_supplier_no.tag = ''");
 }
 
+void start_blank_bill(BillAncestor& w) {
+  auto& master = w.dw_1();
+  auto& lines = w.dw_2().dw();
+  lines.setfilter("");
+  lines.filter();
+  w.setredraw(false);
+  master.dw().reset();
+  lines.reset();
+  master.dw().insertrow(0);
+  lines.insertrow(0);
+  w.is_optype = "ADD";
+  master.modify("datawindow.readonly=no");
+  w.uf_mark(false, "已审核", "1");
+  w.uf_paid_mark(false, "已付款", "1");
+}
+
+void stamp_valid_date(DwControl& master) {
+  if (host::pos(Value(master.describe("datawindow.Objects")), Value("c_valid_date")).as_int64() <=
+      0) {
+    return;
+  }
+  const host::dw::DateTime today = host::host_today();
+  const host::Date valid =
+      host::Date::from_ymd(today.year, today.month, today.day)->add_days(gvar.order_valid_day);
+  master.setitem(master.getrow(), "c_valid_date",
+                 Item(*host::dw::DateTime::parse(valid.to_string())));
+}
+
+void show_picker_buttons(DwControl& master, ObjectCase object_case) {
+  for (const char* button :
+       {"cb_c_receipt_no", "cb_c_supplier_no", "cb_cust_no", "cb_c_supplierclient_no"}) {
+    Value objects(master.describe("DataWindow.Objects"));
+    if (object_case == ObjectCase::lower) objects = host::lower(objects);
+    if (host::pos(objects, Value(button)).as_int64() > 0) {
+      master.modify(std::string(button) + ".Visible='1'");
+    }
+  }
+}
+
+void release_header_lock(DwControl& master, PeriodNames names) {
+  master.modify("c_supplier_no.TabSequence = 5");
+  master.modify("c_supplier_no.Background.Mode='0'");
+  master.modify("cb_c_supplier_no.tag = ''");
+  const char* prefixes[] = {"countc_", ""};
+  for (const char* prefix : prefixes) {
+    if (names == PeriodNames::plain && *prefix != 0) continue;
+    const std::string p(prefix);
+    master.modify(p + "c_start_date.TabSequence = 1");
+    master.modify(p + "c_start_date.Background.Mode='0'");
+    master.modify(p + "c_end_date.TabSequence = 2");
+    master.modify(p + "c_end_date.Background.Mode='0'");
+  }
+  master.modify("c_pay_date.TabSequence = 3");
+  master.modify("c_pay_date.Background.Mode='0'");
+  master.modify("c_get_sum_sub1.TabSequence = 6");
+  master.modify("c_get_sum_sub1.Background.Mode='0'");
+}
+
 void new_bill(BillAncestor& w, SupplierFields fields,
               std::initializer_list<std::string_view> stamp_now) {
   if (!w.of_ask_save_before_new()) return;
@@ -220,6 +320,13 @@ std::string textset(BillAncestor& w, const std::string& as_type, const std::stri
       master.setitem(1, "t_taxno", item_of(opt_string(taxno)));
       master.setitem(1, "t_bank", item_of(opt_string(bank)));
       master.setitem(1, "t_c_accountno", item_of(opt_string(account)));
+    } else if (copy == TextsetCopy::text_objects || copy == TextsetCopy::text_objects_no_branch) {
+      auto& d = master.dw();
+      d.set_object_text("t_supname", opt_string(supname).value_or(""));
+      d.set_object_text("t_addr", opt_string(addr).value_or(""));
+      d.set_object_text("t_taxno", opt_string(taxno).value_or(""));
+      d.set_object_text("t_bank", opt_string(bank).value_or(""));
+      d.set_object_text("t_c_accountno", opt_string(account).value_or(""));
     } else {
       master.setitem(master.getrow(), "c_supplier_name", item_of(opt_string(supname)));
       master.setitem(master.getrow(), "sup_c_taxno", item_of(opt_string(taxno)));
@@ -228,6 +335,7 @@ std::string textset(BillAncestor& w, const std::string& as_type, const std::stri
     }
   } else {
     if (copy == TextsetCopy::purchase && w.is_sheetcode == "CP") return "1";
+    if (copy == TextsetCopy::text_objects_no_branch) return "1";
     name = text_at(*list, static_cast<long>(found), "c_branch_name");
     address = text_at(*list, static_cast<long>(found), "address");
     zip = text_at(*list, static_cast<long>(found), "zip");
@@ -257,7 +365,8 @@ void print_detail(BillAncestor& w, DwControl& dw_print, std::string_view print_l
   host::open_print_window(w.runtime(), "w_fm_print", report);
 }
 
-void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines) {
+void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines,
+                 DetailFactors factors) {
   auto& master = w.dw_1();
   auto& lines = w.dw_2();
   if (lines.dw().rowcount() < 1) {
@@ -266,12 +375,16 @@ void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines
   }
   // Heights are whole numbers: the decimal result is rounded as the
   // platform converts a decimal to an integer.
-  auto scaled = [](long height, bool shrink) {
+  auto scaled = [factors](long height, bool shrink) {
+    if (factors == DetailFactors::halved) {
+      return shrink ? static_cast<long>(static_cast<double>(height) * 0.5) : height * 2;
+    }
     const Value h(host::Decimal(static_cast<std::int64_t>(height)));
     const Value factor(*host::Decimal::parse("1.5"));
     const Value result = shrink ? h / factor : h * factor;
     return static_cast<long>(host::round(result, Value(0)).to_int64());
   };
+  w.setredraw(false);
   if (!is_showdetail) {
     master.height = scaled(master.height, true);
     lines.visible = true;
@@ -287,6 +400,111 @@ void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines
     is_showdetail = false;
     master.vscrollbar = false;
   }
+  w.setredraw(true);
+}
+
+void detail_popup(BillAncestor& w, long row) {
+  std::unique_ptr<host::Object> object = w.runtime().create_object("m_public_popmenu");
+  auto* menu = dynamic_cast<host::Menu*>(object.get());
+  if (menu == nullptr) return;
+  menu->window = &w;
+  auto disable = [&](std::initializer_list<const char*> names) {
+    for (host::MenuItem* i : menu->all_items()) {
+      for (const char* n : names) {
+        if (i->name() == n) i->enabled = false;
+      }
+    }
+  };
+  const std::optional<std::string> tag = text_at(w.dw_1().dw(), w.dw_1().getrow(), "c_approve_tag");
+  if (tag && *tag != "1") {
+    disable({"m_insert", "m_delete"});
+  } else {
+    disable({"m_insert", "m_delete", "m_find", "m_sort", "m_print"});
+  }
+  host::Window* frame = w.parentwindow();
+  menu->popmenu(frame != nullptr ? frame->pointerx() : 0, frame != nullptr ? frame->pointery() : 0);
+  popup_select(w, row);
+}
+
+void popup_select(BillAncestor& w, long row) {
+  const host::svc::Services* keys = host::host().services;
+  if (row > 0 && keys != nullptr) {
+    const bool modifier = keys->keydown("shift") || keys->keydown("control");
+    const bool button = keys->keydown("leftbutton") || keys->keydown("rightbutton");
+    if ((modifier && button) || keys->keydown("rightbutton")) {
+      w.dw_2().trigger_event("ue_select", {static_cast<long long>(row)});
+    }
+  }
+}
+
+void pick_supplier(BillAncestor& w, long row, const std::string& button, long read_row,
+                   bool skip_empty, BeforePick& before_pick) {
+  auto& master = w.dw_1();
+  const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
+  w.wf_botton_select(button, row, "", "", "", "", "", "", "");
+  const std::optional<std::string> picked =
+      master.string_at(read_row > 0 ? read_row : master.getrow(), "c_supplier_no");
+  if (skip_empty && (!picked || picked->empty())) return;
+  host::EventArgs args{static_cast<long long>(row), host::DwoRef{button},
+                       picked ? host::ScriptValue(*picked) : host::ScriptValue()};
+  before_pick = before;
+  const EventResult verdict = master.trigger_event_ref("itemchanged", args);
+  before_pick.reset();
+  if (verdict && (*verdict == 1 || *verdict == 2)) {
+    master.setitem(row, "c_supplier_no", item_of(before));
+  }
+}
+
+void drop_lines(BillAncestor& w, bool always_delete) {
+  auto& lines = w.dw_2().dw();
+  if (!always_delete && trimmed(text_at(w.dw_1().dw(), w.dw_1().getrow(), "c_bill_no")).empty()) {
+    lines.reset();
+    return;
+  }
+  lines.setredraw(false);
+  while (lines.rowcount() > 0) lines.deleterow(1);
+  lines.setredraw(true);
+}
+
+std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table) {
+  const std::string now = host::host_now().to_string();
+  host::SqlText sql;
+  sql.raw("update ")
+      .raw(table)
+      .raw(" set c_approve_tag='1', c_affirm_man='")
+      .value(gvar.operinfo.operid)
+      .raw("', c_work_date='")
+      .value(now)
+      .raw("', c_settle_date='")
+      .value(now)
+      .raw("' where c_bill_no = '")
+      .value(w.is_sheetno)
+      .raw("' and (c_approve_tag <> '1' or c_approve_tag is null)");
+  return sql.str();
+}
+
+bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std::string& data) {
+  if (column != "c_ac_qty") return false;
+  auto& lines = w.dw_2().dw();
+  if (!has_field(lines, "c_ac_qty") || !has_field(lines, "c_ac_price")) return true;
+  const Value qty = host::dec(Value(data));
+  const Value price = lines.getitemnumber(row, "c_ac_price");
+  const Value amount = qty.is_null() || price.is_null()
+                           ? Value::null(Kind::Double)
+                           : Value(qty.to_double() * price.to_double());
+  lines.setitem(row, "c_ac_amount", amount);
+  const long head = w.dw_1().getrow();
+  if (head > 0)
+    w.dw_1().dw().setitem(head, "c_sum_amount", lines.getitemnumber(1, "c_c_ac_amount"));
+  return true;
+}
+
+void report_read_error(host::sql::Cursor& cursor) {
+  const std::string code = std::to_string(sqlca().sqldbcode());
+  const std::string info = sqlca().sqlerrtext();
+  sqlca().rollback();
+  cursor.close();
+  host::messagebox(gvar.appname, "错误代码：" + code + "\r\n错误信息：" + info);
 }
 
 // ---------------------------------------------------------------- drill-down

@@ -21,6 +21,10 @@
 
 #include "finance/settlement/bill_ancestor.h"
 
+namespace fin::host::sql {
+class Cursor;
+}
+
 namespace fin::settlement {
 
 // ---- Checks before saving.
@@ -32,10 +36,22 @@ namespace fin::settlement {
 enum class ZeroLines { keep, filter };
 int check_data1(BillAncestor& w, ZeroLines zero = ZeroLines::keep);
 
-// check_data1, then a refusal of a bill without lines with `no_lines`.
+// The entry checks of the bills settled for a period, each showing its
+// refusal and putting the focus on the column: a supplier named
+// ("请选择付款的供应商!"), and a start and an end date with the start not
+// after the end (compared as "yyyy-mm-dd"). -1 refuses (silently without a
+// header row), 1 passes.
+int check_supplier_named(BillAncestor& w);
+int check_period(BillAncestor& w);
+
+// check_data1, then a refusal of a bill without lines with `no_lines`. With
+// Lines::with_item only lines that name an item (a non-empty c_entry_no)
+// count, so the blank line of a new or an empty bill is never saved.
 inline constexpr std::string_view kNoLinesSupplier = "该供应商不存在账款信息，不能保存！";
 inline constexpr std::string_view kNoLinesRenter = "该承租人不存在账款信息，不能保存！";
-int check_data(BillAncestor& w, std::string_view no_lines = kNoLinesSupplier);
+enum class Lines { any, with_item };
+int check_data(BillAncestor& w, std::string_view no_lines = kNoLinesSupplier,
+               Lines lines = Lines::any);
 
 // ---- One unapproved bill per supplier.
 
@@ -82,6 +98,26 @@ enum class SupplierFields { header_fields, stored_columns };
 void new_bill(BillAncestor& w, SupplierFields fields,
               std::initializer_list<std::string_view> stamp_now = {});
 
+// The first steps of a new bill: the lines' filter removed, the window's
+// redraw off (the caller turns it on when its defaults are written), both
+// DataWindows reset to one blank row, "ADD", the header editable without
+// stamps; then, where the header has c_valid_date, today plus the order
+// validity days.
+void start_blank_bill(BillAncestor& w);
+void stamp_valid_date(DwControl& master);
+
+// The picker buttons a new bill shows where the header has them; with
+// ObjectCase::lower the header's object list is compared in lower case.
+enum class ObjectCase { as_declared, lower };
+void show_picker_buttons(DwControl& master, ObjectCase object_case);
+
+// A new bill's entry order of the header: the supplier (5) and its picker
+// freed, the period (1, 2), the pay date (3) and the first deduction (6),
+// each drawn opaque. With PeriodNames::count_too the period goes back under
+// the "countc_" names first.
+enum class PeriodNames { plain, count_too };
+void release_header_lock(DwControl& master, PeriodNames names);
+
 // The supplier lock of a stored bill, and its release on a new bill.
 void lock_supplier(DwControl& master);
 void unlock_supplier(DwControl& master);
@@ -92,13 +128,59 @@ void unlock_supplier(DwControl& master);
 void open_bill(BillAncestor& w, const std::string& supplier_filter);
 
 // ---- Header code texts (wf_textset).
-enum class TextsetCopy { purchase, consignment };
+// Where a supplier's texts go: the purchase bill's header fields, the
+// consignment bills' stored columns, or the header's text objects (t_supname
+// …); with `text_objects_no_branch` a branch code is only looked up.
+enum class TextsetCopy { purchase, consignment, text_objects, text_objects_no_branch };
 std::string textset(BillAncestor& w, const std::string& as_type, const std::string& as_data,
                     TextsetCopy copy);
 
 // ---- Detail print and detail view.
 void print_detail(BillAncestor& w, DwControl& dw_print, std::string_view print_layout);
-void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines);
+// The header shrinks to show the lines and grows back to hide them: by
+// 1.5 with rounding, or (the halving bills) × 0.5 with the fraction cut and
+// × 2.
+enum class DetailFactors { by_one_and_a_half, halved };
+void show_detail(BillAncestor& w, bool& is_showdetail, std::string_view no_lines,
+                 DetailFactors factors = DetailFactors::by_one_and_a_half);
+
+// ---- The lines' right-button menu: on an unapproved bill "增加" and
+// "删除" are off, on any other (approved, or no approval state) every line
+// item is; a right button still down, or Shift or Ctrl with a button, then
+// selects row `row` through dw_2's ue_select.
+void detail_popup(BillAncestor& w, long row);
+// The selection after a popup: row `row` through dw_2's ue_select when the
+// right button is still down, or Shift or Ctrl is held with a button.
+void popup_select(BillAncestor& w, long row);
+
+// ---- The lines' settled-quantity edit: in a lines layout with c_ac_qty and
+// c_ac_price, an edit of c_ac_qty sets the line's c_ac_amount to quantity ×
+// price and the header's c_sum_amount to the lines' c_c_ac_amount. True
+// when the edit was of c_ac_qty.
+bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std::string& data);
+
+// ---- The supplier picker of a header button: `wf_botton_select`, then the
+// header's itemchanged with the code it left in row `read_row` (0: the
+// current row), as the button's own edit; with `skip_empty` not for a null
+// or empty code. A code refused with 1 or 2 goes back to the one before the
+// pick, which `before_pick` holds while itemchanged runs (the window's
+// itemchanged compares the new code with it).
+using BeforePick = std::optional<std::optional<std::string>>;
+void pick_supplier(BillAncestor& w, long row, const std::string& button, long read_row,
+                   bool skip_empty, BeforePick& before_pick);
+
+// ---- Emptying the lines of a bill whose supplier, branch or period
+// changed: reset for a bill never stored (or with `always_delete`, row by
+// row), row by row for a stored one, so that the next save deletes them.
+void drop_lines(BillAncestor& w, bool always_delete = false);
+
+// ---- Approval: the statement that approves the bill shown (is_sheetno) in
+// `table`, stamping c_work_date and c_settle_date with the same moment.
+std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table);
+
+// ---- A cursor whose read failed: the database's code and text under the
+// application's name, the transaction rolled back, the cursor closed.
+void report_read_error(host::sql::Cursor& cursor);
 
 // ---- Drill-down to a line's source document.
 

@@ -81,6 +81,16 @@ Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type);
 // REQUIRES: nper >= 1.
 Result rate_root(double nper, double pmt, double pv, double fv, PaymentTiming type, double r);
 
+// The same root function in a form that stays bounded on r > −1: divided
+// by (1 + r)^n where r > 0 (the same sign and roots, but no overflow however
+// long the term or large the rate), as it is for r <= 0. No floating-point
+// frame of its own, so a root finder can call it at every step: call it
+// inside a kernel's frame or the pack's guard; a value that is not finite
+// marks a point without a usable value.
+// REQUIRES: nper >= 1.
+double rate_root_bounded(double nper, double pmt, double pv, double fv, PaymentTiming type,
+                         double r);
+
 // Rate per period at which the annuity balances, searched by find_root from
 // guess over the present value of all the flows (rate_root divided by
 // (1 + r)^n: the same roots above −1, but no overflow for large rates). The
@@ -91,10 +101,11 @@ Result rate(double nper, double pmt, double pv, double fv, PaymentTiming type, d
             double tolerance);
 
 // ---------------------------------------------------------------------------
-// Interest and principal of periods. The balance is walked period by period
-// with a 64-bit counter; M = rate·(pv·P + fv)/((1 + rate·type)·(P − 1)) is the
-// payment as an amount. Results are cash flows (negated interest/principal).
-// A walk costs a few nanoseconds a period: some 15 s for 2^31 periods.
+// Interest and principal of periods: the values of the walk of the balance
+// period by period, with M = rate·(pv·P + fv)/((1 + rate·type)·(P − 1)) the
+// payment as an amount, computed in closed form (a period costs the same
+// whatever its number, and no rounding error grows with it). Results are
+// cash flows (negated interest/principal).
 
 // Interest of period per. REQUIRES: rate >= 0, 1 <= per <= nper. Rate 0 gives 0.
 Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
@@ -132,6 +143,12 @@ std::complex<double> complexDivide(std::complex<double> a, std::complex<double> 
 // irr's root function: sum of flows[i]/(1 + x)^i at the (possibly complex)
 // point x. REQUIRES: nothing; 1 + x = 0 gives singularity.
 ComplexResult irr_root(std::span<const double> flows, std::complex<double> x);
+
+// The same sum at a real point, in double and without a floating-point
+// frame of its own, for a root search that calls it at every step: call it
+// inside a kernel's frame or the pack's guard. A value that is not finite
+// marks a point without a usable value (1 + x = 0 included).
+double irr_value(std::span<const double> flows, double x);
 
 // Internal rate of return, searched by find_root from guess within tolerance.
 // REQUIRES: flows hold at least one positive and one negative element,

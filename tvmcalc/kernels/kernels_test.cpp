@@ -511,9 +511,8 @@ TEST(KernelSweep, PeriodWalksMatchTheClosedBalances) {
     for (std::int64_t k = start; k <= end; ++k) q_cumint -= interest(k);
     const Quad q_cumprn = -(closed_balance(l, m, start - 1) - closed_balance(l, m, end));
 
-    // The walks carry each rounding forward, grown by (1 + r) a period: the
-    // digits lost stay far below the 1e-9 asked for, which a walk in double
-    // precision would not reach.
+    // The reference walks in 128-bit arithmetic; the kernels' closed forms
+    // in double must agree with it whatever the period.
     const double s = 10 * std::max({l.scale(), qabs(q_cumint), qabs(q_cumprn)});
     const Result i = ipmt(l.rate, per, l.nper, l.pv, 0, l.type);
     const Result pp = ppmt(l.rate, per, l.nper, l.pv, 0, l.type);

@@ -1,12 +1,24 @@
-// Interest and principal of single periods and of runs of periods, by
-// walking the outstanding balance period by period in long double.
+// Interest and principal of single periods and of runs of periods.
 //
-// The balance before period i is B; the period carries interest B·r and
-// principal M − B·r, after which the balance is B + B·r − M. With payments at
-// the start of each period (type 1) the first payment is pure principal, so
-// the walk starts from pv − M at period 2. The counters are 64-bit: a bound
-// near 2^31 must still end the walk.
-#include <algorithm>
+// The values are those of the period-by-period walk of the balance: before
+// period i the balance is B, the period carries interest B·r and principal
+// M − B·r, and the balance becomes B·(1 + r) − M. Carried forward, every
+// rounding error of such a walk grows by (1 + r) a period, so long walks lose
+// every digit. The walk has a closed form instead: with v = 1/(1 + r) and
+// m = n − i + 1 the periods still to come from period i on, the balance
+// before period i is the value then of the payments still due and of the
+// balance the walk ends on,
+//
+//   B = M·(1 − v^m)/r + B_end·v^m,   B_end = −fv·v^type,
+//
+// so the principal of period i is v^m·(M − r·B_end) and the principal of a run
+// of periods is the balance at its start less the balance after its end.
+// For 0 < 1 + r < 1 the same values come from the balance grown from the
+// start, g^k·(M − r·B_start) with g = 1 + r and k the walked periods, which
+// stays bounded there. Every term is bounded, so a period costs the same
+// whatever its number. With payments at the start of each period (type 1)
+// the first payment is pure principal and carries no interest.
+#include <cmath>
 #include <cstdint>
 
 #include "tvmcalc/kernels/float_scope.h"
@@ -19,82 +31,113 @@ using detail::FloatScope;
 
 namespace {
 
-struct Walk {
-  long double r;
-  long double m;        // the level payment as an amount
-  long double balance;  // before the first walked period
-  std::int64_t first;   // the first walked period: 1, or 2 with type 1
-};
+int as_int(PaymentTiming type) { return type == PaymentTiming::start_of_period ? 1 : 0; }
 
-Walk start_walk(double rate, std::int64_t nper, double pv, double fv, PaymentTiming type) {
-  const int t = type == PaymentTiming::start_of_period ? 1 : 0;
-  const long double r = rate;
-  const long double m = detail::payment_amount(r, static_cast<long double>(nper), pv, fv, t);
-  return {r, m, t == 1 ? pv - m : static_cast<long double>(pv), 1 + t};
+// (1 + r)^e, through log1p where the base is positive.
+double power(double r, double log_growth, double e) {
+  if (r > -1.0) return std::exp(e * log_growth);
+  return std::pow(1.0 + r, e);
 }
+
+struct Loan {
+  double r;
+  double log_growth;  // ln(1 + r), for r > −1
+  std::int64_t n;
+  double pv;
+  double fv;
+  int t;
+  double m;  // the level payment as an amount
+
+  Loan(double rate, std::int64_t nper, double pv_, double fv_, PaymentTiming type)
+      : r(rate),
+        log_growth(rate > -1.0 ? std::log1p(rate) : 0.0),
+        n(nper),
+        pv(pv_),
+        fv(fv_),
+        t(as_int(type)),
+        m(detail::payment_amount(rate, static_cast<double>(nper), pv_, fv_, t)) {}
+
+  // The principal of period i (t + 1 <= i <= n), as an amount.
+  double principal(std::int64_t i) const {
+    if (r > 0.0 || 1.0 + r < -1.0) {
+      // From the end: v^m·(M − r·B_end), B_end = −fv·v^t.
+      const double remaining = static_cast<double>(n - i + 1);
+      const double b_end = t == 1 ? -fv / (1.0 + r) : -fv;
+      return power(r, log_growth, -remaining) * (m - r * b_end);
+    }
+    // From the start: g^k·(M − r·B_start), B_start = pv − t·M.
+    const double walked = static_cast<double>(i - 1 - t);
+    const double b_start = t == 1 ? pv - m : pv;
+    return power(r, log_growth, walked) * (m - r * b_start);
+  }
+
+  // The interest of period i (t + 1 <= i <= n) for r > 0:
+  // M·(1 − v^m) + r·B_end·v^m, both terms free of cancellation.
+  double interest(std::int64_t i) const {
+    const double x = -static_cast<double>(n - i + 1) * log_growth;
+    const double v_m = std::exp(x);
+    const double one_minus = x > -0.5 ? -std::expm1(x) : 1.0 - v_m;
+    const double b_end = t == 1 ? -fv / (1.0 + r) : -fv;
+    return m * one_minus + r * b_end * v_m;
+  }
+
+  // The principal of periods first..last (t + 1 <= first <= last <= n) for
+  // r > 0 and fv = 0: the balance before first less the balance after last,
+  //   v^(n−last)·(1 − v^(last−first+1))·M/r.
+  double principal_of_run(std::int64_t first, std::int64_t last) const {
+    const double after = std::exp(-static_cast<double>(n - last) * log_growth);
+    const double x = -static_cast<double>(last - first + 1) * log_growth;
+    const double span = x > -0.5 ? -std::expm1(x) : 1.0 - std::exp(x);
+    return after * span * (m / r);
+  }
+};
 
 }  // namespace
 
 Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
             PaymentTiming type) {
   FloatScope scope;
-  if (rate == 0.0) return scope.finish(0.0L);
-  Walk w = start_walk(rate, nper, pv, fv, type);
-  long double interest = 0.0L;
-  for (std::int64_t i = w.first; i <= per; ++i) {
-    interest = w.balance * w.r;
-    w.balance = w.balance + interest - w.m;
-  }
-  return scope.finish(-interest);
+  if (rate == 0.0) return scope.finish(0.0);
+  const Loan loan(rate, nper, pv, fv, type);
+  if (per <= loan.t) return scope.finish(0.0);
+  return scope.finish(-loan.interest(per));
 }
 
 Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
             PaymentTiming type) {
   FloatScope scope;
   if (rate == 0.0) {
-    return scope.finish(-(static_cast<long double>(fv) + pv) / static_cast<long double>(nper));
+    return scope.finish(-(fv + pv) / static_cast<double>(nper));
   }
-  Walk w = start_walk(rate, nper, pv, fv, type);
-  long double principal = w.first == 2 ? -w.m : 0.0L;
-  for (std::int64_t i = w.first; i <= per; ++i) {
-    const long double interest = w.balance * w.r;
-    principal = -(w.m - interest);
-    w.balance = w.balance + interest - w.m;
-  }
-  return scope.finish(principal);
+  const Loan loan(rate, nper, pv, fv, type);
+  if (per <= loan.t) return scope.finish(-loan.m);
+  return scope.finish(-loan.principal(per));
 }
 
 Result cumint(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
               PaymentTiming type) {
   FloatScope scope;
-  if (rate == 0.0) return scope.finish(0.0L);
-  Walk w = start_walk(rate, nper, pv, 0.0, type);
-  long double sum = 0.0L;
-  for (std::int64_t i = w.first; i <= end; ++i) {
-    const long double interest = w.balance * w.r;
-    w.balance = w.balance + interest - w.m;
-    if (i >= start) sum += interest;
-  }
-  return scope.finish(-sum);
+  if (rate == 0.0) return scope.finish(0.0);
+  const Loan loan(rate, nper, pv, 0.0, type);
+  // The first period of type 1 carries no interest.
+  const std::int64_t first = start > loan.t ? start : loan.t + 1;
+  if (first > end) return scope.finish(0.0);
+  const double payments = static_cast<double>(end - first + 1) * loan.m;
+  return scope.finish(-(payments - loan.principal_of_run(first, end)));
 }
 
 Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
               PaymentTiming type) {
   FloatScope scope;
   if (rate == 0.0) {
-    return scope.finish(-(static_cast<long double>(pv) / static_cast<long double>(nper)) *
-                        static_cast<long double>(end - start + 1));
+    return scope.finish(-(pv / static_cast<double>(nper)) * static_cast<double>(end - start + 1));
   }
-  Walk w = start_walk(rate, nper, pv, 0.0, type);
-  long double sum = (w.first == 2 && start == 1) ? w.m : 0.0L;
-  // Periods after end add nothing, so the walk stops there.
-  const std::int64_t last = std::min(end, nper);
-  for (std::int64_t i = w.first; i <= last; ++i) {
-    const long double before = w.balance;
-    w.balance = w.balance + w.balance * w.r - w.m;
-    if (i >= start) sum += before - w.balance;
-  }
-  return scope.finish(-sum);
+  const Loan loan(rate, nper, pv, 0.0, type);
+  // The first payment of type 1 is principal only.
+  const double first_payment = (loan.t == 1 && start == 1) ? loan.m : 0.0;
+  const std::int64_t first = start > loan.t ? start : loan.t + 1;
+  if (first > end) return scope.finish(-first_payment);
+  return scope.finish(-(first_payment + loan.principal_of_run(first, end)));
 }
 
 }  // namespace tvmcalc::kernels

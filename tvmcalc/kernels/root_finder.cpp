@@ -76,6 +76,8 @@ class Search {
   // Evaluates f at x, keeping the best point and the tightest sign change.
   Eval evaluate(double x, long double& fx) {
     if (m_evaluations >= kMaxEvaluations) return Eval::capped;
+    // A point beyond the range of a double is no root, whatever f says there.
+    if (!std::isfinite(x)) return Eval::outside;
     ++m_evaluations;
     const RootSample s = m_f(x);
     if (s.kind == RootSample::Kind::stop) return Eval::stopped;
@@ -134,7 +136,7 @@ class Search {
       const long double next = x1 - f1 * (static_cast<long double>(x1) - x0) / (f1 - f0);
       if (next < x1) m_prefer = Prefer::down;
       if (next > x1) m_prefer = Prefer::up;
-      if (!std::isfinite(next) || next <= m_lower) break;
+      if (!std::isfinite(static_cast<double>(next)) || next <= m_lower) break;
       const long double step = std::fabs(next - x1);
       if (step <= closeness(x1)) return confirm(static_cast<double>(next), step);
       if (step >= last_step && ++strikes >= 2) break;
@@ -208,8 +210,16 @@ class Search {
               continue;
             }
           } else {
+            // Far from the bound the steps grow with the distance (squaring
+            // it, or taking its root), so a search that starts far out, or
+            // whose root lies far out, covers the range of a double in a few
+            // dozen steps rather than a thousand.
             const double reach = side.inner - m_lower;
-            x = side.up ? m_lower + 2.0 * reach : m_lower + 0.5 * reach;
+            if (side.up) {
+              x = m_lower + (reach > 4.0 ? reach * reach : 2.0 * reach);
+            } else {
+              x = m_lower + (reach > 4.0 ? std::sqrt(reach) : 0.5 * reach);
+            }
             if (!std::isfinite(x) || !(x > m_lower) || x == side.inner) {
               side.open = false;
               continue;
@@ -332,7 +342,7 @@ class Search {
 }  // namespace
 
 RootResult find_root(RootFunction f, double guess, double tolerance, double lower_bound) {
-  detail::FloatScope scope;
+  detail::LongFloatScope scope;
   Search search(f, tolerance, lower_bound);
   return search.run(guess);
 }

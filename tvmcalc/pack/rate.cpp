@@ -2,7 +2,6 @@
 // host's root finder over the annuity relation.
 #include <cmath>
 #include <cstdarg>
-#include <limits>
 
 #include "tvmcalc/host/parvel.h"
 #include "tvmcalc/host/sorvan.h"
@@ -37,11 +36,12 @@ parvel::scalar_val rate_root(EfiCallContext* context, const parvel::scalar_val& 
     return {0.0, 0.0};
   }
   err = nullptr;
-  kernels::Result value =
-      kernels::rate_root(t_rate.nper, t_rate.pmt, t_rate.pv, t_rate.fv, t_rate.type, x.re);
-  // A point where the relation has no finite value is one the finder avoids.
-  if (!value.ok()) return {std::numeric_limits<double>::quiet_NaN(), 0.0};
-  return {value.value, 0.0};
+  // The relation divided by (1 + r)^n for positive rates: the same roots, but
+  // bounded however long the term, so the finder can search the whole axis.
+  // A point where it has no finite value is one the finder avoids.
+  return {
+      kernels::rate_root_bounded(t_rate.nper, t_rate.pmt, t_rate.pv, t_rate.fv, t_rate.type, x.re),
+      0.0};
 }
 
 }  // namespace

@@ -20,14 +20,15 @@ const char* cli_usage() {
   return "usage:\n"
          "  finhost init DB [--demo] [--seed N] [--scale K]\n"
          "  finhost run DB SCRIPT [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
-         "[--now HH:MM:SS]\n"
+         "[--now HH:MM:SS] [--appdir DIR]\n"
          "  finhost shell DB [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
-         "[--now HH:MM:SS]\n"
+         "[--now HH:MM:SS] [--appdir DIR]\n"
          "  finhost demo\n"
          "--today and --now fix the client clock, and the server clock with it; scripts\n"
          "set either clock with `clock`. Exit status: 0 when every check holds, 1 when a\n"
          "check fails, a step cannot be done or the script cannot be read, 2 for a bad\n"
-         "command line.\n";
+         "command line. --appdir names the application folder, where windows keep their\n"
+         "report and template files (default: DB's name with .app, beside it).\n";
 }
 
 CliParse parse_cli(const std::vector<std::string>& args) {
@@ -65,7 +66,7 @@ CliParse parse_cli(const std::vector<std::string>& args) {
       continue;
     }
     bool takes_value = a == "--seed" || a == "--scale" || a == "--operator" || a == "--branch" ||
-                       a == "--today" || a == "--now";
+                       a == "--today" || a == "--now" || a == "--appdir";
     bool allowed = req.mode == CliMode::init
                        ? (a == "--seed" || a == "--scale")
                        : session_mode && takes_value && a != "--seed" && a != "--scale";
@@ -82,6 +83,9 @@ CliParse parse_cli(const std::vector<std::string>& args) {
     } else if (a == "--branch") {
       if (v.empty()) return fail("--branch needs a branch code");
       req.session.branch = v;
+    } else if (a == "--appdir") {
+      if (v.empty()) return fail("--appdir needs a folder");
+      req.session.appdir = v;
     } else if (a == "--today") {
       if (!is_date_text(v)) return fail("--today needs a date yyyy-mm-dd: \"" + v + "\"");
       req.session.today = v;

@@ -1,6 +1,7 @@
 // Command line of the console host:
 //   finhost init DB [--demo] [--seed N] [--scale K]
 //   finhost run DB SCRIPT [--operator ID] [--branch CODE] [--today YYYY-MM-DD] [--now HH:MM:SS]
+//                         [--appdir DIR]
 //   finhost shell DB [same options as run]
 //   finhost demo
 // Parsing is separate from acting so that every bad command line gets its
@@ -20,6 +21,7 @@ struct SessionOptions {
   std::string branch;       // empty: the demo data's default branch
   std::string today;        // yyyy-mm-dd; empty: the system clock
   std::string now;          // hh:mm:ss; empty: the system clock
+  std::string appdir;       // the application folder; empty: one beside the database
 };
 
 struct CliRequest {

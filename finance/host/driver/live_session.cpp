@@ -4,6 +4,8 @@
 // dotted path.
 #include "finance/host/driver/live_session.h"
 
+#include <algorithm>
+#include <charconv>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -220,6 +222,20 @@ T* find_of_type(const Object& root) {
   return nullptr;
 }
 
+// An event argument as written: a whole number, `null`, `true` or `false`
+// unquoted; anything else (and anything quoted) a string.
+ScriptValue event_arg(const Arg& a) {
+  if (!a.quoted) {
+    if (a.text == "null") return ScriptValue();
+    if (a.text == "true" || a.text == "false") return ScriptValue(a.text == "true");
+    long long n = 0;
+    const char* end = a.text.data() + a.text.size();
+    auto [p, ec] = std::from_chars(a.text.data(), end, n);
+    if (ec == std::errc() && p == end && !a.text.empty()) return ScriptValue(n);
+  }
+  return ScriptValue(a.text);
+}
+
 bool parse_long(const std::string& s, long& out) {
   try {
     std::size_t used = 0;
@@ -228,6 +244,23 @@ bool parse_long(const std::string& s, long& out) {
   } catch (...) {
     return false;
   }
+}
+
+// The session's application folder: the one asked for, or one beside the
+// database named after it ("shop.db" gives "shop.app"), as an absolute path
+// without a trailing separator.
+std::string app_folder(const std::string& db, const std::string& asked) {
+  std::filesystem::path dir(asked);
+  if (asked.empty()) {
+    dir = std::filesystem::path(db);
+    dir = dir.extension() == ".app" ? std::filesystem::path(db + ".app")
+                                    : dir.replace_extension(".app");
+  }
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(dir, ec);
+  std::string out = (ec ? dir : full).lexically_normal().generic_string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
 }
 
 }  // namespace
@@ -421,10 +454,43 @@ struct LiveSession::Impl {
     return Outcome::success();
   }
 
+  // A cell a user's step goes to: a column the layout lacks is the script's
+  // error; a row that does not exist, or a cell the cursor can never enter
+  // (tab order 0, protected, read-only), refuses the step as the platform
+  // does, with no event.
+  Outcome user_cell(DwControl*& dwc, const std::string& name, long row, const std::string& col) {
+    if (Outcome o = find_dw(name, dwc); !o.ok) return o;
+    const dw::LayoutDef* layout = dwc->dw().layout();
+    if (layout == nullptr || layout->column_index(col) < 0) {
+      return Outcome::failure(name + " has no column " + col);
+    }
+    if (!dwc->user_can_enter(row, col)) {
+      const long rows = static_cast<long>(dwc->dw().rowcount());
+      if (row < 1 || row > rows) {
+        return Outcome::refusal(name + " has no row " + std::to_string(row) + " (" +
+                                std::to_string(rows) + " rows)");
+      }
+      return Outcome::refusal(name + " row " + std::to_string(row) + " " + col +
+                              " cannot be entered");
+    }
+    return Outcome::success();
+  }
+
+  Outcome edit(const std::string& name, long row, const std::string& col, const std::string& text,
+               bool leave) {
+    DwControl* dwc = nullptr;
+    if (Outcome o = user_cell(dwc, name, row, col); !o.ok || o.refused) return o;
+    if (leave) {
+      dwc->edit(row, col, text);
+    } else {
+      dwc->type(row, col, text);
+    }
+    return Outcome::success();
+  }
+
   Outcome tick(const std::string& name, long row, const std::string& col) {
     DwControl* dwc = nullptr;
-    if (Outcome o = find_dw(name, dwc); !o.ok) return o;
-    if (Outcome o = check_cell(*dwc, name, row, col, false); !o.ok) return o;
+    if (Outcome o = user_cell(dwc, name, row, col); !o.ok || o.refused) return o;
     const dw::LayoutDef* layout = dwc->dw().layout();
     const dw::ColumnDef& def = layout->columns[static_cast<std::size_t>(layout->column_index(col))];
     if (def.edit != dw::EditStyle::CheckBox) {
@@ -432,6 +498,100 @@ struct LiveSession::Impl {
     }
     bool on = dwc->string_at(row, col).value_or("") == def.check_on;
     dwc->edit(row, col, on ? def.check_off : def.check_on);
+    return Outcome::success();
+  }
+
+  // A control a user can reach: shown and enabled.
+  Outcome find_usable(const std::string& name, Object*& out) {
+    if (Outcome o = find_control(name, out); !o.ok) return o;
+    if (auto* g = dynamic_cast<GraphicObject*>(out); g && (!g->visible || !g->enabled)) {
+      return Outcome::failure(name + " is hidden or disabled");
+    }
+    return Outcome::success();
+  }
+
+  // A tick on a check box (toggles it) or a radio button (checks it), with
+  // its clicked event, as a mouse click does.
+  Outcome tick_control(const std::string& name) {
+    Object* obj = nullptr;
+    if (Outcome o = find_usable(name, obj); !o.ok) return o;
+    auto* cb = dynamic_cast<CheckBox*>(obj);
+    auto* rb = dynamic_cast<RadioButton*>(obj);
+    if (cb == nullptr && rb == nullptr) {
+      return Outcome::failure(name + " is not a check box or radio button");
+    }
+    runtime.act([&] {
+      if (cb != nullptr) cb->click();
+      if (rb != nullptr) rb->click();
+    });
+    return Outcome::success();
+  }
+
+  // Text typed into a single-line edit or an edit mask, then the focus
+  // leaving it: its modified event fires when the text changed.
+  Outcome type(const std::string& name, const std::string& text) {
+    Object* obj = nullptr;
+    if (Outcome o = find_usable(name, obj); !o.ok) return o;
+    bool changed = false;
+    if (auto* sle = dynamic_cast<SingleLineEdit*>(obj)) {
+      changed = sle->text != text;
+      if (changed) sle->type(text);
+    } else if (auto* em = dynamic_cast<EditMask*>(obj)) {
+      if (!EditMask::fits(em->mask(), text)) {
+        return Outcome::failure(name + "'s mask " + em->mask() + " does not take \"" + text + "\"");
+      }
+      changed = em->text() != text;
+      em->set_text(text);
+    } else if (dynamic_cast<DwControl*>(obj) != nullptr) {
+      return Outcome::failure(name + " is a DataWindow: type into a cell by row and column");
+    } else if (dynamic_cast<DropDownListBox*>(obj) != nullptr) {
+      return Outcome::failure(name + " is a drop-down list box: choose one of its items");
+    } else {
+      return Outcome::failure(name + " is not a single-line edit or an edit mask");
+    }
+    if (changed) runtime.act([&] { runtime.trigger(*obj, "modified"); });
+    return Outcome::success();
+  }
+
+  // A choice in a drop-down list box: by the item's text, or its number.
+  Outcome choose(const std::string& name, const std::string& item) {
+    Object* obj = nullptr;
+    if (Outcome o = find_usable(name, obj); !o.ok) return o;
+    auto* dd = dynamic_cast<DropDownListBox*>(obj);
+    if (dd == nullptr) return Outcome::failure(name + " is not a drop-down list box");
+    std::string text = item;
+    if (std::find(dd->items.begin(), dd->items.end(), item) == dd->items.end()) {
+      long index = 0;
+      if (!parse_long(item, index) || index < 1 || index > static_cast<long>(dd->items.size())) {
+        std::string offered;
+        for (const std::string& i : dd->items) offered += (offered.empty() ? "" : ", ") + i;
+        return Outcome::failure(name + " has no item " + item + " (it offers: " + offered + ")");
+      }
+      text = dd->items[static_cast<std::size_t>(index - 1)];
+    }
+    runtime.act([&] { dd->choose(text); });
+    return Outcome::success();
+  }
+
+  // A key pressed in a DataWindow: the key is down while the control's key
+  // event runs (ue_dwkey with the key and the flags of shift 1 and control
+  // 2 held), then Enter's own event (ue_enter_tab). A key held with `key`
+  // stays down afterwards.
+  Outcome press(const std::string& name, const std::string& key) {
+    Object* obj = nullptr;
+    if (Outcome o = find_usable(name, obj); !o.ok) return o;
+    auto* dwc = dynamic_cast<DwControl*>(obj);
+    if (dwc == nullptr) return Outcome::failure(name + " is not a DataWindow");
+    const std::string k = svc::key_name(key);
+    const bool held = services.keydown(k);
+    services.set_key(k, true);
+    long long flags = (services.keydown("shift") ? 1 : 0) + (services.keydown("control") ? 2 : 0);
+    runtime.act([&] {
+      EventArgs args{ScriptValue(k), ScriptValue(flags)};
+      runtime.trigger(*dwc, "ue_dwkey", args);
+      if (k == "enter" && runtime.isvalid(dwc)) runtime.trigger(*dwc, "ue_enter_tab");
+    });
+    if (!held) services.set_key(k, false);
     return Outcome::success();
   }
 
@@ -475,6 +635,10 @@ struct LiveSession::Impl {
     if (index < 1 || index > static_cast<long>(pages.size())) {
       return Outcome::failure(name + " has no page " + page);
     }
+    // A hidden page shows no tab to click.
+    if (!pages[static_cast<std::size_t>(index - 1)]->visible || !t->visible || !t->enabled) {
+      return Outcome::failure(name + " page " + page + " is hidden or disabled");
+    }
     runtime.act([&] { t->selecttab(static_cast<int>(index)); });
     return Outcome::success();
   }
@@ -498,6 +662,41 @@ struct LiveSession::Impl {
       pending.insert(pending.begin(), kids.begin(), kids.end());
     }
     return Outcome::failure(name + " has no item " + label);
+  }
+
+  // What expect-print reads of the latest print request.
+  Read<CellValue> print_read(const Command& cmd) {
+    const auto& prints = services.print_requests();
+    if (prints.empty()) return Read<CellValue>::failure("no print was requested");
+    const svc::PrintRequest& p = prints.back();
+    const std::string& what = cmd.arg(0);
+    if (what == "layout") return Read<CellValue>::of(p.layout);
+    if (what == "title") return Read<CellValue>::of(p.title);
+    if (what == "kind") return Read<CellValue>::of(p.kind);
+    if (what == "rows") return Read<CellValue>::of(std::to_string(p.rows.size()));
+    if (what == "modify") return Read<CellValue>::of(p.modify);
+    if (what == "condition") return Read<CellValue>::of(p.condition);
+    if (what == "field") {
+      std::string names;
+      for (const auto& [name, value] : p.fields) {
+        if (name == cmd.arg(1)) return Read<CellValue>::of(value);
+        names += (names.empty() ? "" : ", ") + name;
+      }
+      return Read<CellValue>::failure("the print request has no field " + cmd.arg(1) +
+                                      " (it has: " + names + ")");
+    }
+    long row = std::stol(cmd.arg(1));
+    if (row > static_cast<long>(p.rows.size())) {
+      return Read<CellValue>::failure("the print request has no row " + cmd.arg(1) + " (" +
+                                      std::to_string(p.rows.size()) + " rows)");
+    }
+    auto col = std::find(p.columns.begin(), p.columns.end(), cmd.arg(2));
+    if (col == p.columns.end()) {
+      return Read<CellValue>::failure("the print request has no column " + cmd.arg(2));
+    }
+    const auto& cells = p.rows[static_cast<std::size_t>(row - 1)];
+    auto index = static_cast<std::size_t>(col - p.columns.begin());
+    return Read<CellValue>::of(index < cells.size() ? cells[index] : std::string());
   }
 
   RecordLine line_of(const Record& r) {
@@ -536,7 +735,11 @@ struct LiveSession::Impl {
       if (!error.empty()) line.detail = "failed: " + error;
       return line;
     }
-    if (r.kind == "sheet" || r.kind == "open") line.kind = RecordLine::Kind::sheet;
+    if (r.kind == "sheet" || r.kind == "open") {
+      line.kind = RecordLine::Kind::sheet;
+      line.title = r.field("class");
+      line.text = r.field("parm");
+    }
     line.detail = record_fields(r);
     if (r.kind == "print") {
       line.kind = RecordLine::Kind::print;
@@ -594,6 +797,10 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   // application of its own, so its boxes take the services' title.
   if (gvar.apptitle.empty()) gvar.apptitle = s.services.apptitle;
   if (gvar.appname.empty()) gvar.appname = s.services.apptitle;
+  // The application folder: where windows keep their report files and
+  // templates. Made when something is first written under it.
+  gvar.appdir = app_folder(path, options.appdir);
+  s.services.app_dir = gvar.appdir;
   // The demo data's first operator and head-office branch unless told.
   s.login(options.operator_id.empty() ? "0001" : options.operator_id,
           options.branch.empty() ? "00" : options.branch);
@@ -659,19 +866,25 @@ Outcome LiveSession::perform_step(const Command& cmd) {
       case CommandKind::event: {
         Window* w = nullptr;
         if (Outcome o = s.need_window(w); !o.ok) return o;
-        s.runtime.trigger(*w, cmd.arg(0));
+        EventArgs args;
+        for (std::size_t i = 1; i < cmd.args.size(); ++i) args.push_back(event_arg(cmd.args[i]));
+        s.runtime.trigger(*w, cmd.arg(0), args);
         return Outcome::success();
       }
-      case CommandKind::edit: {
-        DwControl* dwc = nullptr;
-        if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
-        long row = std::stol(cmd.arg(1));
-        if (Outcome o = s.check_cell(*dwc, cmd.arg(0), row, cmd.arg(2), false); !o.ok) return o;
-        dwc->edit(row, cmd.arg(2), cmd.arg(3));
-        return Outcome::success();
-      }
+      case CommandKind::edit:
+        return s.edit(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2), cmd.arg(3), true);
       case CommandKind::tick:
+        if (cmd.args.size() == 1) return s.tick_control(cmd.arg(0));
         return s.tick(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2));
+      case CommandKind::type_text:
+        if (cmd.args.size() == 4) {
+          return s.edit(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2), cmd.arg(3), false);
+        }
+        return s.type(cmd.arg(0), cmd.arg(1));
+      case CommandKind::choose:
+        return s.choose(cmd.arg(0), cmd.arg(1));
+      case CommandKind::press:
+        return s.press(cmd.arg(0), cmd.arg(1));
       case CommandKind::button: {
         DwControl* dwc = nullptr;
         if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
@@ -885,6 +1098,7 @@ Read<CellValue> property_of(Object& obj, const std::string& property) {
 
 Read<CellValue> LiveSession::inspect(const Command& cmd) {
   Impl& s = *m_impl;
+  if (cmd.kind == CommandKind::expect_print) return s.print_read(cmd);
   if (cmd.kind == CommandKind::expect_property) {
     Object* obj = nullptr;
     if (cmd.arg(0) == "window") {

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "finance/host/ui/script_table.h"
+
 namespace fin::host::driver {
 namespace {
 
@@ -37,6 +39,9 @@ bool is_check(CommandKind k) {
     case CommandKind::expect_current:
     case CommandKind::expect_text:
     case CommandKind::expect_property:
+    case CommandKind::expect_refused:
+    case CommandKind::expect_print:
+    case CommandKind::expect_sheet:
       return true;
     default:
       return false;
@@ -94,6 +99,7 @@ void Player::flush_records() {
   for (RecordLine& r : m_session.take_records()) {
     write_record(m_out, r);
     if (r.kind == RecordLine::Kind::message) m_boxes.push_back(std::move(r));
+    if (r.kind == RecordLine::Kind::sheet) m_sheets.push_back(std::move(r));
   }
 }
 
@@ -114,7 +120,11 @@ bool Player::play(const Command& cmd) {
     flush_records();
     return check(cmd);
   }
-  if (!is_setup(cmd.kind)) m_boxes.clear();
+  if (!is_setup(cmd.kind)) {
+    m_boxes.clear();
+    m_refused = false;
+    m_sheets.clear();
+  }
   Outcome done;
   if (cmd.kind == CommandKind::sql) {
     done = m_session.run_sql(cmd.arg(0));
@@ -137,6 +147,10 @@ bool Player::play(const Command& cmd) {
     ++m_result.failed_steps;
     m_out << "    ERROR: " << done.error << "\n";
     return false;
+  }
+  if (done.refused) {
+    m_refused = true;
+    m_out << "    refused: " << done.error << "\n";
   }
   return true;
 }
@@ -175,6 +189,9 @@ bool Player::check(const Command& cmd) {
                                    m_boxes.back().text + "\"");
       }
       break;
+    case CommandKind::expect_refused:
+      if (!m_refused) return fail_check(cmd, "the step before was not refused");
+      break;
     case CommandKind::expect_no_message:
       if (!m_boxes.empty()) {
         return fail_check(cmd, "a message box was shown: \"" + m_boxes.back().text + "\"");
@@ -200,6 +217,39 @@ bool Player::check(const Command& cmd) {
       if (!v.value) return fail_check(cmd, v.error);
       if (!matches(cmd.args[1], *v.value)) {
         return fail_check(cmd, "expected " + shown(cmd.args[1]) + ", got " + shown(*v.value));
+      }
+      break;
+    }
+    case CommandKind::expect_sheet: {
+      // The windows opened since the last action began: class, then parm.
+      const std::string parm = cmd.args.size() > 1 ? cmd.arg(1) : "";
+      bool found = false;
+      std::string opened;
+      for (const RecordLine& r : m_sheets) {
+        if (!opened.empty()) opened += ", ";
+        opened += r.title + (r.text.empty() ? "" : " \"" + r.text + "\"");
+        if (same_name(r.title, cmd.arg(0)) && (cmd.args.size() < 2 || r.text == parm)) {
+          found = true;
+        }
+      }
+      if (!found) {
+        return fail_check(
+            cmd, m_sheets.empty() ? "no window was opened" : "the windows opened were " + opened);
+      }
+      break;
+    }
+    case CommandKind::expect_print: {
+      Read<CellValue> v = m_session.inspect(cmd);
+      if (!v.value) return fail_check(cmd, v.error);
+      const Arg& expected = cmd.args.back();
+      // A modify text holds many settings: the check names the one it wants.
+      bool good = cmd.arg(0) == "modify"
+                      ? v.value->value_or("").find(expected.text) != std::string::npos
+                      : matches(expected, *v.value);
+      if (!good) {
+        return fail_check(
+            cmd, std::string(cmd.arg(0) == "modify" ? "expected a text holding " : "expected ") +
+                     shown(expected) + ", got " + shown(*v.value));
       }
       break;
     }

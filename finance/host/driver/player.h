@@ -53,6 +53,10 @@ class Player {
   PlayResult m_result;
   // Message boxes shown since the last action began: what expect-message reads.
   std::vector<RecordLine> m_boxes;
+  bool m_refused = false;  // the latest action was refused
+  // Windows opened since the last action began (title: class, text: parm):
+  // what expect-sheet reads.
+  std::vector<RecordLine> m_sheets;
 };
 
 // Writes the parse errors of a script as "NAME:LINE: message" lines.

@@ -219,6 +219,23 @@ std::string name(const Arg& a) {
   return "";
 }
 
+// What of a print request `expect-print` reads, and how many arguments
+// follow the word (the value included).
+std::size_t print_what_args(std::string_view what) {
+  static constexpr std::array<std::string_view, 6> plain{"layout", "title",  "kind",
+                                                         "rows",   "modify", "condition"};
+  if (std::find(plain.begin(), plain.end(), what) != plain.end()) return 1;
+  if (what == "field") return 2;
+  if (what == "cell") return 3;
+  return 0;
+}
+
+std::string print_what(const Arg& a) {
+  if (print_what_args(a.text) > 0) return "";
+  return "expect-print reads layout, title, kind, rows, modify, condition, field or cell: \"" +
+         a.text + "\"";
+}
+
 struct Syntax {
   CommandKind kind;
   std::string_view name;
@@ -239,9 +256,14 @@ const auto& syntaxes() {
       {CommandKind::open, "open", 1, 2, {name, any}, "open CLASS [PARM]"},
       {CommandKind::window, "window", 1, 1, {name}, "window CLASS"},
       {CommandKind::toolbar, "toolbar", 1, 1, {name}, "toolbar CAPTION"},
-      {CommandKind::event, "event", 1, 1, {name}, "event NAME"},
+      {CommandKind::event, "event", 1, many, {name, any}, "event NAME [ARG...]"},
       {CommandKind::edit, "edit", 4, 4, {name, row_number, name, any}, "edit DW ROW COLUMN TEXT"},
-      {CommandKind::tick, "tick", 3, 3, {name, row_number, name}, "tick DW ROW COLUMN"},
+      {CommandKind::tick,
+       "tick",
+       1,
+       3,
+       {name, row_number, name},
+       "tick DW ROW COLUMN | tick CONTROL"},
       {CommandKind::button, "button", 3, 3, {name, row_or_zero, name}, "button DW ROW OBJECT"},
       {CommandKind::click, "click", 1, 1, {name}, "click CONTROL"},
       {CommandKind::dblclick,
@@ -310,6 +332,23 @@ const auto& syntaxes() {
        "expect-property CONTROL|window PROPERTY VALUE"},
       {CommandKind::enter, "enter", 1, 1, {name}, "enter DW"},
       {CommandKind::respond, "respond", 2, many, {name, any}, "respond CLASS COMMAND..."},
+      {CommandKind::type_text,
+       "type",
+       2,
+       4,
+       {name, any, name, any},
+       "type CONTROL TEXT | type DW ROW COLUMN TEXT"},
+      {CommandKind::choose, "choose", 2, 2, {name, any}, "choose CONTROL ITEM"},
+      {CommandKind::press, "press", 2, 2, {name, name}, "press CONTROL KEY"},
+      {CommandKind::expect_print,
+       "expect-print",
+       2,
+       4,
+       {print_what, any},
+       "expect-print layout|title|kind|rows|modify|condition VALUE | expect-print field NAME "
+       "VALUE | expect-print cell ROW COLUMN VALUE"},
+      {CommandKind::expect_sheet, "expect-sheet", 1, 2, {name, any}, "expect-sheet CLASS [PARM]"},
+      {CommandKind::expect_refused, "expect-refused", 0, 0, {}, "expect-refused"},
   });
   return table;
 }
@@ -445,6 +484,28 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
       return std::nullopt;
     }
   }
+  // Two forms each: a control, or a DataWindow cell by row and column.
+  const bool half_form =
+      (syn->kind == CommandKind::tick && n == 2) || (syn->kind == CommandKind::type_text && n == 3);
+  if (half_form) {
+    error = "wrong number of arguments; usage: " + std::string(syn->usage);
+    return std::nullopt;
+  }
+  if (syn->kind == CommandKind::type_text && n == 4) {
+    error = row_number(cmd.args[1]);
+    if (!error.empty()) return std::nullopt;
+  }
+  if (syn->kind == CommandKind::expect_print) {
+    std::size_t want = print_what_args(cmd.args[0].text);
+    if (n != want + 1) {
+      error = "expect-print " + cmd.args[0].text + " takes " + std::to_string(want) +
+              (want == 1 ? " value" : " arguments");
+      return std::nullopt;
+    }
+    if (cmd.args[0].text == "rows") error = count(cmd.args[1]);
+    if (cmd.args[0].text == "cell") error = row_number(cmd.args[1]);
+    if (!error.empty()) return std::nullopt;
+  }
   if (syn->kind == CommandKind::clock) {
     error = check_clock(cmd.args);
     if (!error.empty()) return std::nullopt;
@@ -459,6 +520,12 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
     }
   }
   return cmd;
+}
+
+std::string command_help() {
+  std::string out;
+  for (const Syntax& s : syntaxes()) out += "  " + std::string(s.usage) + "\n";
+  return out;
 }
 
 std::optional<Command> responded_command(const Command& respond) {

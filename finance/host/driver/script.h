@@ -23,9 +23,9 @@ enum class CommandKind {
   open,            // open CLASS [PARM]
   window,          // window CLASS
   toolbar,         // toolbar CAPTION
-  event,           // event NAME
+  event,           // event NAME [ARG...]
   edit,            // edit DW ROW COLUMN TEXT
-  tick,            // tick DW ROW COLUMN
+  tick,            // tick DW ROW COLUMN | tick CONTROL (a check box or radio button)
   button,          // button DW ROW OBJECT
   click,           // click CONTROL
   dblclick,        // dblclick DW ROW [COLUMN]
@@ -54,6 +54,13 @@ enum class CommandKind {
   expect_property,  // expect-property CONTROL|window PROPERTY VALUE
   enter,            // enter DW (the Enter key in a DataWindow: its ue_enter_tab)
   respond,          // respond CLASS COMMAND... (played while that response window is open)
+  type_text,        // type CONTROL TEXT (a single-line edit or an edit mask), or
+                    // type DW ROW COLUMN TEXT (typed into a cell, not left: a pending edit)
+  choose,           // choose CONTROL ITEM (an item of a drop-down list box)
+  press,            // press CONTROL KEY (a key pressed in a DataWindow)
+  expect_print,     // expect-print WHAT [ARG...] VALUE (the latest print request)
+  expect_sheet,     // expect-sheet CLASS [PARM] (a window the last action opened)
+  expect_refused,   // expect-refused (the step before was refused as the platform would)
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the
@@ -96,6 +103,9 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
 // The command a `respond` line queues, parsed from its text (checked when
 // the `respond` line itself was parsed).
 std::optional<Command> responded_command(const Command& respond);
+
+// The usage line of every command, one a line, for `finhost help`.
+std::string command_help();
 
 // Parses a whole script; every bad line is listed, in order.
 Script parse_script(std::string_view text);

@@ -21,12 +21,17 @@ namespace fin::host::driver {
 // What a session reports of one step that could not be done ("no window
 // dw_9", "unknown class"). A failed step is not a failed check: the script
 // stops there, as the rest would only play on a wrong state.
+// A refused step ("dw_1 row 1 c_supplier_no cannot be entered") was done as
+// the platform does it: the user's action reached nothing and changed
+// nothing. It is no failure; `expect-refused` checks for it.
 struct Outcome {
   bool ok = true;
   std::string error;
+  bool refused = false;
 
   static Outcome success() { return {}; }
   static Outcome failure(std::string why) { return {false, std::move(why)}; }
+  static Outcome refusal(std::string why) { return {true, std::move(why), true}; }
 };
 
 template <class T>
@@ -44,8 +49,8 @@ struct RecordLine {
   Kind kind = Kind::other;
   std::string label;              // "message", "sheet", "sql", "print", "registry"...
   std::string detail;             // one line
-  std::string title;              // message boxes: title
-  std::string text;               // message boxes: text
+  std::string title;              // message boxes: title; opened windows: class
+  std::string text;               // message boxes: text; opened windows: parm
   std::vector<std::string> body;  // extra lines (a printed bill)
 };
 
@@ -76,7 +81,7 @@ class Session {
   virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) = 0;
 
   // The value an inspecting check reads (expect-describe, expect-status,
-  // expect-current, expect-text, expect-property), as text.
+  // expect-current, expect-text, expect-property, expect-print), as text.
   virtual Read<CellValue> inspect(const Command& cmd) = 0;
 
   // Records made since the last call, oldest first.

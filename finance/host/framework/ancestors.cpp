@@ -295,7 +295,7 @@ long long w_parent_search_multi::dw_where_buttonclicked(Event& e) {
     if (column == "edate") date += " 23:59";
     // The text waits as the column's pending edit, as if typed, until the
     // form is accepted (the query accepts it before it reads the form).
-    dw_where->type(row, column, date);
+    dw_where->put_text(row, column, date);
     return 0;
   }
   struct Party {

@@ -15,6 +15,9 @@ class DwControl::EngineStore : public CellStore {
   bool has_column(std::string_view column) const override {
     return m_dw.layout() != nullptr && m_dw.layout()->column_index(column) >= 0;
   }
+  bool enterable(long row, std::string_view column) const override {
+    return !m_dw.protected_at(row, column);
+  }
   std::string item_text(long row, std::string_view column) const override {
     return m_dw.item_text(row, column);
   }

@@ -32,17 +32,17 @@ EventResult answer_date(Runtime& rt, DwControl& form, long row, const std::strin
   if (text.empty()) return std::nullopt;
   if (column == "edate") text += " 23:59";
   // The text waits as the column's edit text until the form is accepted.
-  form.type(row, column, text);
+  form.put_text(row, column, text);
   return std::nullopt;
 }
 
 }  // namespace
 
 EventResult answer_form_button(Runtime& rt, DwControl& form, long long row, std::string_view button,
-                               const std::vector<ChooserList>& lists) {
+                               const std::vector<ChooserList>& lists, FormDates dates) {
   if (row < 1) return std::nullopt;
   const long r = static_cast<long>(row);
-  if (button == "b_bdate" || button == "b_edate") {
+  if (dates == FormDates::calendar && (button == "b_bdate" || button == "b_edate")) {
     return answer_date(rt, form, r, std::string(button.substr(2)));
   }
   for (const ChooserList& list : lists) {

@@ -43,9 +43,12 @@ struct ChooserList {
 //   and gives -1;
 // - any other button does nothing.
 // Returns -1 after an empty list answer, otherwise nothing (the event's
-// default result).
+// default result). A window whose ancestor answers the date buttons passes
+// FormDates::ancestor, and they are left alone here.
+enum class FormDates { calendar, ancestor };
 EventResult answer_form_button(Runtime& rt, DwControl& form, long long row, std::string_view button,
-                               const std::vector<ChooserList>& lists);
+                               const std::vector<ChooserList>& lists,
+                               FormDates dates = FormDates::calendar);
 
 // ---- SELECT pieces shared by the windows' lists.
 namespace chooser_sql {

@@ -47,6 +47,7 @@ void register_framework(Runtime& runtime) {
   c.add<w_host_test_inquiry>("w_host_test_inquiry", "w_bill");
   c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
   c.add<w_host_test_main>("w_host_test_main", "w_main");
+  c.add<w_host_test_form>("w_host_test_form", "w_main");
   register_host_menus(c);
   register_host_layouts();
   register_test_bill_layouts();

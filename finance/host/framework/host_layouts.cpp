@@ -199,8 +199,12 @@ void register_host_layouts() {
   // ---- the browse page's search form: one row, the period
   {
     dw::LayoutBuilder b("dw_report_sheet_find");
-    b.column(dw::datetime_col("date_from"));
-    b.column(dw::datetime_col("date_to"));
+    // The user types the search period.
+    ColumnDef from = dw::datetime_col("date_from");
+    from.tab_order = 10;
+    ColumnDef to = dw::datetime_col("date_to");
+    to.tab_order = 20;
+    b.column(from).column(to);
     b.text("s_str6_t", "数字3:");
     b.button("b_find", "查询");
     b.brings_one_row();
@@ -222,6 +226,18 @@ void register_host_layouts() {
     int tab = 30;
     std::vector<const char*> party{"c_supplier_no", "cust_no", "c_branch_no"};
     if (std::string_view(name) == "dw_public_search_cond_fm2_rp_2") party.push_back("c_order_man");
+    // The payables and receivables forms take an order number from their
+    // order list; the internal accounts' form carries a column and a button
+    // for every list its chooser offers.
+    if (std::string_view(name) == "dw_public_search_cond_fm2_zp") {
+      for (const char* c : {"c_entry_clsno", "c_entry_no", "c_supplierclient_no", "c_d_c_branch_no",
+                            "c_place_no", "internal_no", "external_no", "c_entry_subno", "c_typeid",
+                            "c_card_id", "c_counter_id", "poyx_sheetno", "ss_sheetno"}) {
+        party.push_back(c);
+      }
+    } else {
+      party.push_back("c_bill_no");
+    }
     for (const char* p : party) {
       ColumnDef c = dw::char_col(p, 20);
       c.tab_order = tab;
@@ -395,9 +411,30 @@ void register_host_layouts() {
                    "where c_bill_type = :as_code and c_sign = :as_sign",
                    {{"as_code", ColType::Char}, {"as_sign", ColType::Char}}, true));
   // Exactly the two preview rows.
-  add(table_layout("dw_finance_temp", "t_finance_temp", "limit 2", {}, false));
-  add(table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
-                   "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true));
+  {
+    // Each column under its header text, named after it with "_t".
+    dw::LayoutBuilder b = table_layout("dw_finance_temp", "t_finance_temp", "limit 2", {}, false);
+    for (const ColumnDef& c : b.build().columns) b.text(c.name + "_t", c.name);
+    add(b);
+  }
+  {
+    // The user keys in the codes; the kind is stamped by the window's save.
+    const dw::LayoutDef def =
+        table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
+                     "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true)
+            .build();
+    dw::LayoutBuilder out(def.name);
+    out.select(def.select).update_table(def.update_table).arg("as_kind", ColType::Char);
+    int tab = 10;
+    for (ColumnDef c : def.columns) {
+      if (c.name != "c_supplier_tag") {
+        c.tab_order = tab;
+        tab += 10;
+      }
+      out.column(c);
+    }
+    add(out);
+  }
   add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
                    "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
                    {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));

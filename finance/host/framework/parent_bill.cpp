@@ -1029,7 +1029,7 @@ int w_parent_bill::wf_botton_select(std::string_view as_name, long al_row, std::
     dw_1->setitem(al_row, column, code);
     post_event("ue_fw_paydate", {column, static_cast<long long>(al_row), code});
   } else {
-    dw_1->edit(al_row, column, code);
+    dw_1->put_and_commit(al_row, column, code);
   }
   return 1;
 }

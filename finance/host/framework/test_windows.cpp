@@ -173,4 +173,98 @@ long long w_host_test_main::open(Event&) {
   return 0;
 }
 
+// ---------------------------------------------------------------- form
+
+const ScriptTable& w_host_test_form::table() {
+  using W = w_host_test_form;
+  static const ScriptTable t("w_host_test_form", &w_main::table(),
+                             {
+                                 script("", "ue_change_report", &W::ue_change_report),
+                                 script("sle_name", "modified", &W::log),
+                                 script("em_lines", "modified", &W::log),
+                                 script("ddlb_type", "selectionchanged", &W::log),
+                                 script("cbx_global", "clicked", &W::log),
+                                 script("rb_in", "clicked", &W::log),
+                                 script("rb_out", "clicked", &W::log),
+                                 script("dw_1", "ue_dwkey", &W::dw_1_ue_dwkey),
+                                 script("dw_1", "ue_enter_tab", &W::dw_1_ue_enter_tab),
+                                 script("cb_print", "clicked", &W::cb_print_clicked),
+                                 script("cb_sheet", "clicked", &W::cb_sheet_clicked),
+                             });
+  return t;
+}
+
+void w_host_test_form::create() {
+  w_main::create();
+  title = "测试表单";
+  sle_name = &add<SingleLineEdit>("sle_name");
+  em_lines = &add<EditMask>("em_lines", "####0");
+  ddlb_type = &add<DropDownListBox>("ddlb_type");
+  ddlb_type->additem("入库");
+  ddlb_type->additem("出库");
+  cbx_global = &add<CheckBox>("cbx_global");
+  rb_in = &add<RadioButton>("rb_in");
+  rb_out = &add<RadioButton>("rb_out");
+  rb_in->set_checked(true);
+  cb_print = &add<CommandButton>("cb_print");
+  cb_sheet = &add<CommandButton>("cb_sheet");
+  cb_hidden = &add<CommandButton>("cb_hidden");
+  cb_hidden->visible = false;
+  cb_disabled = &add<CommandButton>("cb_disabled");
+  cb_disabled->enabled = false;
+  dw_1 = &add<uo_dw_6>("dw_1");
+  dw_1->set_dataobject("dw_base_supplier_ds_message");
+  st_log = &add<StaticText>("st_log");
+  st_enter = &add<StaticText>("st_enter");
+  st_enter->text = "0";
+}
+
+long long w_host_test_form::log(Event& e) {
+  std::string line = e.source().name();
+  if (auto* sle = dynamic_cast<SingleLineEdit*>(&e.source())) line += " " + sle->text;
+  if (auto* em = dynamic_cast<EditMask*>(&e.source())) line += " " + em->text();
+  if (auto* dd = dynamic_cast<DropDownListBox*>(&e.source())) {
+    line += " " + std::to_string(e.arg_long(0)) + " " + dd->text;
+  }
+  if (auto* cb = dynamic_cast<CheckBox*>(&e.source())) line += cb->checked ? " on" : " off";
+  if (auto* rb = dynamic_cast<RadioButton*>(&e.source())) line += rb->checked() ? " on" : " off";
+  st_log->text = line;
+  return 0;
+}
+
+long long w_host_test_form::dw_1_ue_dwkey(Event& e) {
+  st_log->text = "ue_dwkey " + e.arg_string(0) + " " + std::to_string(e.arg_long(1));
+  if (e.arg_string(0) == "downarrow") dw_1->dw().insertrow(0);
+  return 0;
+}
+
+long long w_host_test_form::dw_1_ue_enter_tab(Event&) {
+  count_up(*st_enter);
+  return 1;
+}
+
+void w_host_test_form::ue_change_report(Event& e) {
+  // A number argument arrives as one: a text would not be a long.
+  const bool whole = std::holds_alternative<long long>(e.arg(0));
+  title = "测试表单" + std::to_string(e.arg_long(0));
+  st_log->text = "ue_change_report " + std::string(whole ? "long " : "text ") +
+                 std::to_string(e.arg_long(0)) + " " + e.arg_string(1);
+}
+
+long long w_host_test_form::cb_print_clicked(Event&) {
+  rpt_s_report report;
+  report.adw_current = dw_1;
+  report.as_mainname = "测试打印";
+  report.as_modify_string = "t_title.text='测试' t_branch.text='总部'";
+  report.as_condition = "全部";
+  open_print_window(runtime(), "w_fm_print", report);
+  return 0;
+}
+
+long long w_host_test_form::cb_sheet_clicked(Event&) {
+  Window* sheet = nullptr;
+  runtime().opensheetwithparm(sheet, "P1", "w_host_test_main", nullptr, 0, 1);
+  return 0;
+}
+
 }  // namespace fin::host

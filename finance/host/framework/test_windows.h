@@ -96,4 +96,43 @@ class w_host_test_main : public w_main {
   long long open(Event&);
 };
 
+// A form of plain controls for playing a user on them: the single-line edit
+// sle_name, the edit mask em_lines ("####0"), the drop-down list ddlb_type
+// ("入库", "出库"), the check box cbx_global, the radio buttons rb_in and
+// rb_out, the hidden cb_hidden and the disabled cb_disabled, and dw_1 (a
+// `uo_dw_6` over the supplier list) whose key event adds a line on the
+// down-arrow. st_log shows the latest event seen with its arguments;
+// st_enter counts dw_1's ue_enter_tab. `ue_change_report(n, text)` titles
+// the window "测试表单" + n; cb_print previews dw_1 with a modify text and a
+// condition; cb_sheet opens w_host_test_main as a sheet with parm "P1".
+class w_host_test_form : public w_main {
+ public:
+  w_host_test_form() : w_main("w_host_test_form") {}
+  const ScriptTable* script_table() const override { return &table(); }
+  static const ScriptTable& table();
+  void create() override;
+
+  SingleLineEdit* sle_name = nullptr;
+  EditMask* em_lines = nullptr;
+  DropDownListBox* ddlb_type = nullptr;
+  CheckBox* cbx_global = nullptr;
+  RadioButton* rb_in = nullptr;
+  RadioButton* rb_out = nullptr;
+  CommandButton* cb_print = nullptr;
+  CommandButton* cb_sheet = nullptr;
+  CommandButton* cb_hidden = nullptr;
+  CommandButton* cb_disabled = nullptr;
+  uo_dw_6* dw_1 = nullptr;
+  StaticText* st_log = nullptr;
+  StaticText* st_enter = nullptr;
+
+ private:
+  long long log(Event& e);
+  long long dw_1_ue_dwkey(Event& e);
+  long long dw_1_ue_enter_tab(Event&);
+  void ue_change_report(Event& e);
+  long long cb_print_clicked(Event&);
+  long long cb_sheet_clicked(Event&);
+};
+
 }  // namespace fin::host

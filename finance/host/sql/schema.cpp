@@ -352,7 +352,7 @@ std::vector<TableDef> standard_tables() {
                     "money dec(4); c_supplier_name varchar(60); c_supplierclient_no char(8); "
                     "to_accno varchar(30); to_accname varchar(60); to_accdesc varchar(60); "
                     "c_account_no varchar(30); c_account_name varchar(60); acc_desc "
-                    "varchar(60); in_out char(1)",
+                    "varchar(60); in_out char(2)",
                     ""));
   // Host-internal.
   t.push_back(table("t_system_oper_log", H,

@@ -19,18 +19,6 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// "KeyShift!" and "shift" name the same key; "ctrl" is "control".
-std::string key_name(std::string_view key) {
-  std::string k;
-  for (char c : key) {
-    if (c == '!' || c == ' ' || c == '_') continue;
-    k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (k.size() > 3 && k.compare(0, 3, "key") == 0) k.erase(0, 3);
-  if (k == "ctrl") k = "control";
-  return k;
-}
-
 bool is_cancel(const std::vector<std::string>& values) {
   return values.empty() || lower(values[0]) == "cancel";
 }
@@ -72,6 +60,17 @@ std::string pad(const std::string& s, std::size_t width) {
 }
 
 }  // namespace
+
+std::string key_name(std::string_view key) {
+  std::string k;
+  for (char c : key) {
+    if (c == '!' || c == ' ' || c == '_') continue;
+    k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (k.size() > 3 && k.compare(0, 3, "key") == 0) k.erase(0, 3);
+  if (k == "ctrl") k = "control";
+  return k;
+}
 
 std::string_view pointer_name(Pointer p) {
   switch (p) {

@@ -38,6 +38,11 @@ enum class RegType { string, ulong };
 enum class Axis { x, y };
 
 std::string_view pointer_name(Pointer p);
+
+// A key's one name: "KeyShift!", "Shift" and "shift" are "shift", "ctrl" is
+// "control", "KeyDownArrow!" is "downarrow". The key argument of a key event
+// carries this name.
+std::string key_name(std::string_view key);
 std::optional<Pointer> parse_pointer(std::string_view name);  // "HourGlass!", "arrow"
 
 // What a print or preview request hands over: recorded in full and rendered

@@ -57,6 +57,7 @@ class MapStore : public CellStore {
  public:
   long row_count() const override { return 1; }
   bool has_column(std::string_view) const override { return true; }
+  bool enterable(long, std::string_view) const override { return true; }
   std::string item_text(long, std::string_view c) const override {
     auto it = m_cells.find(std::string(c));
     return it == m_cells.end() ? "" : it->second;

@@ -28,7 +28,17 @@ int DataWindowControl::move_to(long row, std::string_view column) {
   return 1;
 }
 
+bool DataWindowControl::user_can_enter(long row, std::string_view column) const {
+  return m_store != nullptr && row >= 1 && row <= m_store->row_count() &&
+         m_store->has_column(column) && m_store->enterable(row, column);
+}
+
 EditResult DataWindowControl::type(long row, std::string_view column, std::string_view text) {
+  if (!user_can_enter(row, column)) return EditResult::not_enterable;
+  return put_text(row, column, text);
+}
+
+EditResult DataWindowControl::put_text(long row, std::string_view column, std::string_view text) {
   EditResult previous = EditResult::unchanged;
   if (row != m_row || !same_name(column, m_column)) {
     if (m_pending) {
@@ -49,7 +59,13 @@ EditResult DataWindowControl::commit() {
 }
 
 EditResult DataWindowControl::edit(long row, std::string_view column, std::string_view text) {
-  EditResult previous = type(row, column, text);
+  if (!user_can_enter(row, column)) return EditResult::not_enterable;
+  return put_and_commit(row, column, text);
+}
+
+EditResult DataWindowControl::put_and_commit(long row, std::string_view column,
+                                             std::string_view text) {
+  EditResult previous = put_text(row, column, text);
   if (previous == EditResult::refused && (row != m_row || !same_name(column, m_column)))
     return previous;
   return commit();

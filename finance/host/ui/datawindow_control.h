@@ -44,6 +44,10 @@ class CellStore {
 
   virtual long row_count() const = 0;
   virtual bool has_column(std::string_view column) const = 0;
+  // Whether the user may put the cursor into the cell: its tab order is not
+  // 0, its protect (value or expression at that row) is false, and neither
+  // the column nor the DataWindow is read-only.
+  virtual bool enterable(long row, std::string_view column) const = 0;
   // The cell's value as the edit shows it ("" for null).
   virtual std::string item_text(long row, std::string_view column) const = 0;
   // The column's validation rule on the text: nullopt passes, else the
@@ -58,7 +62,9 @@ class CellStore {
   virtual void restore(long row, std::string_view column, const std::any& snapshot) = 0;
 };
 
-enum class EditResult { stored, refused, unchanged };
+// `not_enterable`: the user's step reached a cell the cursor can never enter
+// (see CellStore::enterable, or a row that does not exist); nothing ran.
+enum class EditResult { stored, refused, unchanged, not_enterable };
 
 class DataWindowControl : public Control {
  public:
@@ -91,14 +97,24 @@ class DataWindowControl : public Control {
   // fires `rowfocuschanged(row)` when the row changes and
   // `itemfocuschanged(row, dwo)` when the cell changes. 1 when moved.
   int move_to(long row, std::string_view column);
+  // Whether a user's step may reach the cell: the row exists and the store
+  // finds the cell enterable.
+  bool user_can_enter(long row, std::string_view column) const;
   // Types T into (row, column): it becomes the current cell (as move_to)
   // and T the pending edit. Returns the outcome of committing the edit of
-  // the cell left (refused: nothing is typed).
+  // the cell left (refused: nothing is typed), or not_enterable, with no
+  // event and nothing changed, for a cell the cursor can never enter.
   EditResult type(long row, std::string_view column, std::string_view text);
+  // A script's answer put into a cell as its pending edit, as type() does
+  // but whatever the cell's tab order or protection (a calendar's date, a
+  // picker's code): scripts write where the user cannot.
+  EditResult put_text(long row, std::string_view column, std::string_view text);
   // Leaves the cell: commits the pending edit through the edit cycle.
   EditResult commit();
   // type() then commit(): one user edit of a cell.
   EditResult edit(long row, std::string_view column, std::string_view text);
+  // put_text() then commit(): a script's pick stored through the edit cycle.
+  EditResult put_and_commit(long row, std::string_view column, std::string_view text);
   bool has_pending_edit() const { return m_pending; }
   // A click on a button object: `buttonclicking(row, dwo)`, then, unless it
   // returned 1, `buttonclicked(row, 0, dwo)`; both in one action.

@@ -295,14 +295,7 @@ EventResult w_finance_bill_dx_v6::dw_2_rbuttondown(Event& e) {
   }
   host::Window* frame = parentwindow();
   menu->popmenu(frame != nullptr ? frame->pointerx() : 0, frame != nullptr ? frame->pointery() : 0);
-  const host::svc::Services* keys = host::host().services;
-  if (row > 0 && keys != nullptr) {
-    const bool modifier = keys->keydown("shift") || keys->keydown("control");
-    const bool button = keys->keydown("leftbutton") || keys->keydown("rightbutton");
-    if ((modifier && button) || keys->keydown("rightbutton")) {
-      dw_2().trigger_event("ue_select", {static_cast<long long>(row)});
-    }
-  }
+  popup_select(*this, row);
   return std::nullopt;
 }
 

@@ -19,7 +19,7 @@ TEST(Cli, GoodCommandLines) {
   EXPECT_EQ(init.scale, 3);
 
   CliRequest run = parse({"run", "--operator", "0001", "x.db", "s.fhs", "--branch", "02", "--today",
-                          "2024-05-31", "--now", "08:30:00"});
+                          "2024-05-31", "--now", "08:30:00", "--appdir", "app files"});
   EXPECT_EQ(run.mode, CliMode::run);
   EXPECT_EQ(run.db, "x.db");
   EXPECT_EQ(run.script, "s.fhs");
@@ -27,6 +27,7 @@ TEST(Cli, GoodCommandLines) {
   EXPECT_EQ(run.session.branch, "02");
   EXPECT_EQ(run.session.today, "2024-05-31");
   EXPECT_EQ(run.session.now, "08:30:00");
+  EXPECT_EQ(run.session.appdir, "app files");
 
   EXPECT_EQ(parse({"shell", "x.db", "--today", "2024-01-01"}).mode, CliMode::shell);
   EXPECT_EQ(parse({"demo"}).mode, CliMode::demo);
@@ -55,6 +56,8 @@ TEST(Cli, BadCommandLines) {
       {{"run", "x.db", "s", "--now", "8:30"}, "--now needs a time"},
       {{"run", "x.db", "s", "--operator", ""}, "--operator needs an operator id"},
       {{"run", "", "s"}, "the database file name is empty"},
+      {{"run", "x.db", "s", "--appdir", ""}, "--appdir needs a folder"},
+      {{"init", "x.db", "--appdir", "a"}, "--appdir does not apply to \"init\""},
       {{"demo", "--verbose"}, "--verbose does not apply to \"demo\""},
   };
   for (const Case& c : cases) {

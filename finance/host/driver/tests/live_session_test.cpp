@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "finance/host/driver/host_session.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/test_windows.h"
 #include "finance/host/svc/services.h"
+#include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/object.h"
 #include "finance/host/ui/runtime.h"
 
@@ -32,7 +35,8 @@ class LiveSessionTest : public ::testing::Test {
 
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(session.start(path(), {"0001", "00", "2009-03-10", "09:30:00"}, error)) << error;
+    ASSERT_TRUE(session.start(path(), {"0001", "00", "2009-03-10", "09:30:00", ""}, error))
+        << error;
   }
 
   Outcome play(const std::string& line) {
@@ -96,7 +100,6 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
   const Case with_window[] = {
       {"edit dw_9 1 c_supplier_no S001", "no control dw_9 on w_host_demo_bill"},
       {"edit st_1 1 c_supplier_no S001", "st_1 is not a DataWindow"},
-      {"edit dw_1 2 c_supplier_no S001", "dw_1 has no row 2 (1 rows)"},
       {"edit dw_1 1 c_nothing S001", "dw_1 has no column c_nothing"},
       {"tick dw_1 1 c_supplier_no", "dw_1.c_supplier_no is not a check box"},
       {"dblclick dw_2 5", "dw_2 has no row 5"},
@@ -112,8 +115,110 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
     EXPECT_FALSE(o.ok) << c.line;
     EXPECT_NE(o.error.find(c.error_part), std::string::npos) << c.line << ": " << o.error;
   }
+  // A user's step into a row that does not exist, or a cell the cursor can
+  // never enter, is done as the platform does it: refused, nothing changed.
+  const Case refused[] = {
+      {"edit dw_1 2 c_supplier_no S001", "dw_1 has no row 2 (1 rows)"},
+      {"type dw_1 3 c_supplier_no S001", "dw_1 has no row 3 (1 rows)"},
+      {"edit dw_1 1 c_operation_id 9999", "dw_1 row 1 c_operation_id cannot be entered"},
+  };
+  for (const Case& c : refused) {
+    Outcome o = play(c.line);
+    EXPECT_TRUE(o.ok && o.refused) << c.line;
+    EXPECT_NE(o.error.find(c.error_part), std::string::npos) << c.line << ": " << o.error;
+  }
   // None of the refused steps changed the bill.
   EXPECT_EQ(session.cell("dw_1", 1, "c_supplier_no").value.value_or("x"), std::nullopt);
+  EXPECT_EQ(session.cell("dw_1", 1, "c_operation_id").value.value_or("x"), "0001");
+}
+
+TEST(LiveSessionAppFolder, BesideTheDatabaseUnlessNamed) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("app_folder_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string db = (dir / "shop.db").string();
+  ASSERT_TRUE(init_database(db, {false, 1, 1}).ok);
+  std::string error;
+  {
+    LiveSession s;
+    ASSERT_TRUE(s.start(db, {}, error)) << error;
+    EXPECT_EQ(gvar.appdir, (dir / "shop.app").generic_string());
+    const std::string report = (dir / "shop.app/report/PI_in.PSR").generic_string();
+    EXPECT_EQ(s.services().resolve_path(gvar.appdir + "\\report\\PI_in.PSR"), report);
+    EXPECT_EQ(s.services().resolve_path("report\\PI_in.PSR"), report);
+    // Nothing is made until a window writes there.
+    EXPECT_FALSE(fs::exists(dir / "shop.app"));
+  }
+  {
+    LiveSession s;
+    SessionOptions named;
+    named.appdir = (dir / "elsewhere/").string();
+    ASSERT_TRUE(s.start(db, named, error)) << error;
+    EXPECT_EQ(gvar.appdir, (dir / "elsewhere").generic_string());
+  }
+  fs::remove_all(dir);
+}
+
+// The inquiry test window with its second page hidden, as a window that
+// shows one report page at a time has it.
+class w_hidden_page : public w_host_test_search {
+ public:
+  void create() override {
+    w_host_test_search::create();
+    tab_1->page(2)->visible = false;
+  }
+};
+
+TEST_F(LiveSessionTest, AHiddenTabPageCannotBeClicked) {
+  session.add_classes([](Runtime& rt) { rt.classes().add<w_hidden_page>("w_hidden_page"); });
+  ASSERT_TRUE(play("open w_hidden_page").ok);
+  Outcome o = play("tab tab_1 2");
+  EXPECT_FALSE(o.ok);
+  EXPECT_NE(o.error.find("tab_1 page 2 is hidden or disabled"), std::string::npos) << o.error;
+  EXPECT_TRUE(play("tab tab_1 3").ok);
+}
+
+TEST_F(LiveSessionTest, ControlStepsRefuseWhatAUserCannotDo) {
+  ASSERT_TRUE(play("open w_host_test_form").ok);
+  struct Case {
+    const char* line;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"type dw_1 x", "dw_1 is a DataWindow: type into a cell by row and column"},
+      {"type ddlb_type 入库", "ddlb_type is a drop-down list box"},
+      {"type cbx_global x", "cbx_global is not a single-line edit or an edit mask"},
+      {"type em_lines 12a", "em_lines's mask ####0 does not take \"12a\""},
+      {"type cb_disabled x", "cb_disabled is hidden or disabled"},
+      {"choose ddlb_type 调拨", "ddlb_type has no item 调拨 (it offers: 入库, 出库)"},
+      {"choose ddlb_type 3", "ddlb_type has no item 3"},
+      {"choose sle_name x", "sle_name is not a drop-down list box"},
+      {"tick cb_print", "cb_print is not a check box or radio button"},
+      {"tick cb_hidden", "cb_hidden is hidden or disabled"},
+      {"press sle_name enter", "sle_name is not a DataWindow"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = play(c.line);
+    EXPECT_FALSE(o.ok) << c.line;
+    EXPECT_NE(o.error.find(c.error_part), std::string::npos) << c.line << ": " << o.error;
+  }
+  // Nothing refused reached the form's events; a key pressed once is up again.
+  std::string error;
+  EXPECT_EQ(session.inspect(*parse_line("expect-property st_log text x", 1, error)).value,
+            std::optional<CellValue>(""));
+  ASSERT_TRUE(play("press dw_1 downarrow").ok);
+  EXPECT_FALSE(session.services().keydown("downarrow"));
+  ASSERT_TRUE(play("key downarrow down").ok);
+  ASSERT_TRUE(play("press dw_1 x").ok);
+  EXPECT_TRUE(session.services().keydown("downarrow"));
+
+  Read<CellValue> none = session.inspect(*parse_line("expect-print rows 0", 1, error));
+  EXPECT_EQ(none.error, "no print was requested");
+  ASSERT_TRUE(play("click cb_print").ok);
+  Read<CellValue> field = session.inspect(*parse_line("expect-print field c_none x", 1, error));
+  EXPECT_NE(field.error.find("the print request has no field c_none"), std::string::npos);
+  Read<CellValue> cell = session.inspect(*parse_line("expect-print cell 9 c_sum 1", 1, error));
+  EXPECT_NE(cell.error.find("the print request has no row 9"), std::string::npos);
 }
 
 TEST_F(LiveSessionTest, ReadsAndRecordsFollowTheScript) {

@@ -18,12 +18,14 @@ class FakeSession : public Session {
   std::map<std::string, ToolbarState> toolbars;
   std::map<std::string, CellValue> queries;
   std::vector<std::string> performed;
-  std::string refuse;  // a command source that fails as a step
+  std::string refuse;      // a command source that fails as a step
+  std::string locked_out;  // a command source the platform refuses
 
   Outcome perform(const Command& cmd) override {
     performed.push_back(cmd.source);
     queue(cmd.source);
     if (cmd.source == refuse) return Outcome::failure("no such control");
+    if (cmd.source == locked_out) return Outcome::refusal("dw_1 row 1 c_code cannot be entered");
     return Outcome::success();
   }
   Outcome run_sql(const std::string& statement) override {
@@ -211,6 +213,28 @@ TEST(Player, FailedStepStopsTheScript) {
   EXPECT_EQ(r.failed_steps, 1);
   EXPECT_EQ(session.performed, (std::vector<std::string>{"open w_test", "click cb_missing"}));
   EXPECT_NE(out.str().find("[2] click cb_missing\n    ERROR: no such control\nstopped:"),
+            std::string::npos)
+      << out.str();
+}
+
+// A step the platform refuses is no failure: the script goes on, and
+// `expect-refused` holds only right after such a step.
+TEST(Player, ARefusedStepIsReportedAndCanBeExpected) {
+  FakeSession session;
+  session.locked_out = "edit dw_1 1 c_code 002";
+  std::ostringstream out;
+  Player player(session, out);
+  PlayResult r = player.play_all(
+      parsed("edit dw_1 1 c_code 002\nexpect-refused\nedit dw_1 1 c_name x\nexpect-refused\n")
+          .commands);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.failed_steps, 0);
+  EXPECT_EQ(r.failed_checks, 1);
+  EXPECT_NE(out.str().find("[1] edit dw_1 1 c_code 002\n    refused: dw_1 row 1 c_code cannot be "
+                           "entered\n[2] expect-refused\n    ok\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("[4] expect-refused\n    FAILED: the step before was not refused"),
             std::string::npos)
       << out.str();
 }

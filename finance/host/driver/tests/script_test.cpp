@@ -92,6 +92,21 @@ TEST(ScriptParse, GoodLines) {
       {"refuse-registry \"HKEY_CURRENT_USER\\\\Software\\\\ODBC\" Driver",
        CommandKind::refuse_registry,
        {"HKEY_CURRENT_USER\\Software\\ODBC", "Driver"}},
+      {"event ue_change_report 3 \"two words\"",
+       CommandKind::event,
+       {"ue_change_report", "3", "two words"}},
+      {"tick cbx_global", CommandKind::tick, {"cbx_global"}},
+      {"type sle_filename \"PI in.txt\"", CommandKind::type_text, {"sle_filename", "PI in.txt"}},
+      {"choose ddlb_type 出库", CommandKind::choose, {"ddlb_type", "出库"}},
+      {"press dw_2 KeyDownArrow!", CommandKind::press, {"dw_2", "KeyDownArrow!"}},
+      {"expect-print rows 0", CommandKind::expect_print, {"rows", "0"}},
+      {"expect-print field c_title \"a b\"",
+       CommandKind::expect_print,
+       {"field", "c_title", "a b"}},
+      {"expect-print cell 2 c_sum 1.5", CommandKind::expect_print, {"cell", "2", "c_sum", "1.5"}},
+      {"expect-sheet w_finance_bill_cp PI0001",
+       CommandKind::expect_sheet,
+       {"w_finance_bill_cp", "PI0001"}},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -166,6 +181,18 @@ TEST(ScriptParse, BadLinesSayWhy) {
       {"respond w_x clik cb_exit", "respond: unknown command \"clik\""},
       {"respond w_x edit dw_1 0 c 1", "respond: row must be a number from 1"},
       {"respond w_x respond w_y close", "cannot queue another respond"},
+      {"tick dw_2 1", "usage: tick DW ROW COLUMN | tick CONTROL"},
+      {"type sle_name", "usage: type CONTROL TEXT | type DW ROW COLUMN TEXT"},
+      {"type dw_2 1 c_sum", "usage: type CONTROL TEXT | type DW ROW COLUMN TEXT"},
+      {"type dw_2 one c_sum 5", "row must be a number from 1"},
+      {"press dw_2", "usage: press CONTROL KEY"},
+      {"expect-print pages 1", "expect-print reads layout, title"},
+      {"expect-print rows", "usage: expect-print"},
+      {"expect-print rows many", "count must be a number from 0"},
+      {"expect-print field c_title", "expect-print field takes 2 arguments"},
+      {"expect-print layout a b", "expect-print layout takes 1 value"},
+      {"expect-print cell 0 c_sum 1", "row must be a number from 1"},
+      {"expect-sheet", "usage: expect-sheet CLASS [PARM]"},
   };
   for (const Case& c : cases) {
     std::string error;

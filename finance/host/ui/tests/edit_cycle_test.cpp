@@ -245,5 +245,27 @@ TEST_F(EditCycleTest, RuntimeErrorInItemchangedEndsTheCycleKeepingEarlierWrites)
   EXPECT_FALSE(win->dw_1->has_pending_edit());
 }
 
+// A cell the cursor can never enter, or a row that does not exist, refuses
+// the user's step before anything runs: no event, the pending edit of the
+// cell being left stays pending, nothing is stored. A script still writes.
+TEST_F(EditCycleTest, AUserStepIntoACellTheCursorCannotEnterRunsNothing) {
+  win->data->lock(1, "c_code");
+  win->dw_1->type(1, "n_rate", "2");  // pending on another cell
+  win->trace.clear();
+  for (long row : {1L, 3L, 0L}) {
+    EXPECT_EQ(win->dw_1->edit(row, "c_code", "S002"), EditResult::not_enterable) << row;
+    EXPECT_EQ(win->dw_1->type(row, "c_code", "S002"), EditResult::not_enterable) << row;
+  }
+  EXPECT_EQ(win->trace, "");
+  EXPECT_EQ(win->dw_1->getcolumnname(), "n_rate");
+  EXPECT_EQ(win->dw_1->gettext(), "2");
+  EXPECT_TRUE(win->dw_1->has_pending_edit());
+  EXPECT_EQ(win->data->item_text(1, "c_code"), "S001");
+
+  EXPECT_EQ(win->dw_1->put_and_commit(1, "c_code", "S003"), EditResult::stored);
+  EXPECT_EQ(win->data->item_text(1, "n_rate"), "2");
+  EXPECT_EQ(win->data->item_text(1, "c_code"), "S003");
+}
+
 }  // namespace
 }  // namespace fin::host

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,11 @@ class FakeStore : public CellStore {
 
   long row_count() const override { return m_rows; }
   bool has_column(std::string_view c) const override { return m_types.count(std::string(c)) != 0; }
+  bool enterable(long row, std::string_view c) const override {
+    return m_locked.count({row, std::string(c)}) == 0;
+  }
+  // The user's cursor can no longer enter the cell.
+  void lock(long row, const std::string& c) { m_locked.insert({row, c}); }
   std::string item_text(long row, std::string_view c) const override {
     auto it = m_cells.find({row, std::string(c)});
     return it == m_cells.end() || !it->second.value ? "" : *it->second.value;
@@ -67,6 +73,7 @@ class FakeStore : public CellStore {
   long m_rows;
   std::map<std::string, char> m_types;  // 's' text, 'n' decimal, 'v' text with a rule
   std::map<std::pair<long, std::string>, Cell> m_cells;
+  std::set<std::pair<long, std::string>> m_locked;
 };
 
 }  // namespace fin::host::testing

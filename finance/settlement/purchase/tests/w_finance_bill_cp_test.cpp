@@ -247,11 +247,13 @@ TEST_F(PurchaseBill, LineEditingChecksAndWarns) {
   w.dw_1().edit(1, "c_supplier_no", "P001");
   messages();
   auto& lines = w.dw_2();
-  // Line 1: due 1000, paid before 500, unpaid 500.
-  EXPECT_EQ(lines.edit(1, "c_discount", "1.5"), host::EditResult::refused);
+  // Line 1: due 1000, paid before 500, unpaid 500. The discount is held, not
+  // shown: the user cannot enter it, and only a script's entry meets its check.
+  EXPECT_EQ(lines.edit(1, "c_discount", "0.85"), host::EditResult::not_enterable);
+  EXPECT_EQ(lines.put_and_commit(1, "c_discount", "1.5"), host::EditResult::refused);
   EXPECT_THAT(messages(), ElementsAre("折扣必须是数字，而且应该大于 0 小于等于 1 。"));
   EXPECT_EQ(cell(lines, 1, "c_discount"), "1");
-  EXPECT_EQ(lines.edit(1, "c_discount", "0.85"), host::EditResult::stored);
+  EXPECT_EQ(lines.put_and_commit(1, "c_discount", "0.85"), host::EditResult::stored);
   EXPECT_EQ(cell(lines, 1, "c_discount"), "0.85");
 
   lines.edit(1, "c_chr_selected", "1");

@@ -1,0 +1,182 @@
+// The daily-summary settlement window; see daily_summary_bill.h.
+#include "finance/settlement/daily_summary_bill.h"
+
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/sql_text.h"
+#include "finance/host/value/builtins.h"
+#include "finance/host/value/datetime.h"
+#include "finance/settlement/cells.h"
+#include "finance/settlement/settlement_template.h"
+
+namespace fin::settlement {
+
+using host::gvar;
+using host::ScriptMode;
+using host::Value;
+using host::dw::Item;
+
+namespace {
+
+host::dw::DateTime days_from_today(long days) {
+  const host::dw::DateTime today = host::host_today();
+  const host::Date d = host::Date::from_ymd(today.year, today.month, today.day)->add_days(days);
+  return *host::dw::DateTime::parse(d.to_string());
+}
+
+}  // namespace
+
+DailySummaryBill::DailySummaryBill(const DailySummaryKind& kind)
+    : BillAncestor(kind.class_name, kind.master, kind.detail), m_kind(kind) {
+  title = kind.title;
+  tag = kind.title;
+  is_sheetname = title;
+}
+
+const ScriptTable& DailySummaryBill::table() {
+  using W = DailySummaryBill;
+  static const ScriptTable t(
+      "w_finance_bill_daily_summary", &BillAncestor::table(),
+      {
+          host::script("", "open", &W::open),
+          host::script("", "resize", &W::resize),
+          host::script("", "ue_new", &W::ue_new),
+          host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
+          host::script("", "ue_approve", &W::ue_approve),
+          host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
+          host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
+      });
+  return t;
+}
+
+void DailySummaryBill::create() {
+  m_kind.layouts();
+  BillAncestor::create();
+  m_dw_print = &add_print_dw();
+  m_dw_print->set_dataobject(m_kind.master_print);
+}
+
+void DailySummaryBill::destroy() {
+  BillAncestor::destroy();
+  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
+  m_dw_print = nullptr;
+}
+
+void DailySummaryBill::mark_edited() {
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  dw_toolbar().of_set_property("作废", "enabled", false);
+}
+
+void DailySummaryBill::write_period(long row) {
+  dw_1().setitem(row, "c_start_date", Item(days_from_today(-30)));
+  dw_1().setitem(row, "c_end_date", Item(days_from_today(0)));
+}
+
+// ---------------------------------------------------------------- frame
+
+EventResult DailySummaryBill::open(Event& e) {
+  if (e.ancestorreturnvalue() == -1) return std::nullopt;
+  is_relative = false;
+  auto& master = dw_1();
+  if (is_optype == "MOD") {
+    for (const char* expression : m_kind.lock) master.modify(expression);
+    dw_toolbar().of_set_property("账款生成", "enabled", false);
+  }
+  if (m_kind.master_colour) {
+    master.modify("DataWindow.color = '" + std::to_string(*m_kind.master_colour) + "'");
+  }
+  // A stored bill is loaded after this: it keeps its own period.
+  const long row = master.getrow();
+  if (row > 0) {
+    write_period(row);
+    if (m_kind.settle_date) master.setitem(row, "c_settle_date", Item(host::host_now()));
+  }
+  dw_2().visible = false;
+  is_showdetail = false;
+  return std::nullopt;
+}
+
+EventResult DailySummaryBill::resize(Event& e) {
+  const long width = static_cast<long>(e.arg_long(1));
+  const long height = static_cast<long>(e.arg_long(2));
+  auto& bar = dw_toolbar();
+  auto& frame = st_1();
+  auto& master = dw_1();
+  host::uo_sheet_reference& relative = *w_parent_bill::uo_relative;
+  setredraw(false);
+  bar.x = frame.x;
+  bar.width = width + 8;
+  const long relative_width = is_relative ? 600 : 0;
+  relative.visible = is_relative;
+  relative.width = relative_width;
+  frame.height = height - frame.y;
+  frame.width = width - relative_width;
+  if (is_relative) {
+    relative.x = frame.x + frame.width;
+    relative.y = frame.y;
+    relative.height = frame.height;
+  }
+  master.width = frame.width - 2 * (master.x - frame.x);
+  master.height = height - bar.y - bar.height;
+  setredraw(true);
+  return std::nullopt;
+}
+
+EventResult DailySummaryBill::toolbar_constructor(Event&) {
+  settlement::toolbar_constructor(dw_toolbar(), "m_fm_bill_ds", kToolbarPictureOld);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- new bill
+
+EventResult DailySummaryBill::ue_new(Event&) {
+  if (!of_ask_save_before_new()) return std::nullopt;
+  auto& master = dw_1();
+  start_blank_bill(*this);
+  master.setitem(master.getrow(), "c_operation_date", Item(host::host_now()));
+  master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
+  stamp_valid_date(master);
+  if (host::pos(Value(master.describe("datawindow.Objects")), Value("c_branch_no")).as_int64() >
+      0) {
+    master.setitem(master.getrow(), "c_branch_no", Item(gvar.g_stock_no));
+    wf_textset("c_branch_no", gvar.g_stock_no);
+  }
+  write_period(master.getrow());
+  if (m_kind.settle_date) {
+    master.setitem(master.getrow(), "c_settle_date", Item(host::host_now()));
+  }
+  show_picker_buttons(master, ObjectCase::lower);
+  // The period goes back into the entry order under both names it may bear.
+  release_header_lock(master, PeriodNames::count_too);
+  dw_toolbar().of_set_property("账款生成", "enabled", true);
+  for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
+    master.dw().set_object_text(t, "");
+  }
+  setredraw(true);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- save, approve, lines
+
+EventResult DailySummaryBill::ue_save(Event&) {
+  of_save_bill();
+  return std::nullopt;
+}
+
+EventResult DailySummaryBill::ue_approve(Event&) {
+  if (m_kind.settle_date) {
+    wf_approve_sheet(approval_with_settle_date(*this, m_kind.approval_table));
+  } else {
+    wf_approve_sheet(host::approval_statement(m_kind.approval_table, gvar.operinfo.operid,
+                                              host::host_now().to_string(), is_sheetno));
+  }
+  return std::nullopt;
+}
+
+EventResult DailySummaryBill::dw_2_itemchanged(Event& e) {
+  quantity_edit(*this, static_cast<long>(e.arg_long(0)), e.arg_dwo(1),
+                host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
+  return 0;
+}
+
+}  // namespace fin::settlement

@@ -1,0 +1,82 @@
+// DailySummaryBill: the window design of the settlement bills that settle a
+// period of daily sales summaries: the earlier joint-operation bill
+// `w_finance_bill_ly_old` and the counter-lease bill `w_finance_bill_zl`.
+//
+// The frame adds a hidden print DataWindow, locks the key columns of a
+// stored bill (and withdraws "账款生成" from it), writes the period (and,
+// where the bill has one, the settlement date) into the current row on
+// open, opens with the lines hidden, lays out its entry area and builds its
+// toolbar from `m_fm_bill_ds`. The new bill asks the save question, resets
+// both DataWindows, writes the defaults and takes the lock back; the save
+// runs the host's one save routine; the approval hands the bill's statement
+// to the host; a quantity edit of a line updates its amount and the header's
+// total.
+//
+// Each window gives its differences as a DailySummaryKind and adds its own
+// checks, texts, print, header edits and generation.
+//
+// Ownership: dw_print is made in `create` and released in `destroy`; the
+// window belongs to the runtime.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finance/settlement/bill_ancestor.h"
+
+namespace fin::settlement {
+
+struct DailySummaryKind {
+  const char* class_name;
+  const char* title;
+  const char* master;
+  const char* detail;
+  const char* master_print;
+  const char* approval_table;
+  // The Modify expressions that lock a stored bill's key columns.
+  std::vector<const char*> lock;
+  // The master's background colour, set on every open; nullopt: not set.
+  std::optional<long> master_colour;
+  // Whether the bill has a settlement date: written on open and on a new
+  // bill, and stamped with the approval time.
+  bool settle_date;
+  // Registers the bill's layouts; run when a window is made.
+  void (*layouts)();
+};
+
+class DailySummaryBill : public BillAncestor {
+ public:
+  explicit DailySummaryBill(const DailySummaryKind& kind);
+
+  static const ScriptTable& table();
+  const ScriptTable* script_table() const override { return &table(); }
+
+  void create() override;
+  void destroy() override;
+
+  const DailySummaryKind& kind() const { return m_kind; }
+  DwControl& dw_print() const { return *m_dw_print; }
+
+  bool is_showdetail = false;
+
+ protected:
+  // Toolbar after an edit of the bill: "保存" on, "审核" and "作废" off.
+  void mark_edited();
+  // The period defaults: 30 days before today to today, both at midnight.
+  void write_period(long row);
+
+  EventResult open(Event& e);
+  EventResult resize(Event& e);
+  EventResult toolbar_constructor(Event& e);
+  EventResult ue_new(Event& e);
+  EventResult ue_save(Event& e);
+  EventResult ue_approve(Event& e);
+  EventResult dw_2_itemchanged(Event& e);
+
+ private:
+  const DailySummaryKind& m_kind;
+  DwControl* m_dw_print = nullptr;
+};
+
+}  // namespace fin::settlement

@@ -1,0 +1,179 @@
+// Layouts of the stock-flow and joint-operation bills; see stock_flow_layouts.h.
+#include "finance/settlement/deduction/stock_flow_layouts.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "finance/host/dw/layout.h"
+
+namespace fin::settlement {
+
+namespace {
+
+using host::dw::ColType;
+using host::dw::ColumnDef;
+using host::dw::ComputeBand;
+using host::dw::LayoutBuilder;
+using host::dw::LayoutDef;
+using host::dw::LayoutRegistry;
+
+ColumnDef stored(ColumnDef c, const char* table) {
+  c.source = std::string(table) + "." + c.name;
+  c.updatable = true;
+  return c;
+}
+
+ColumnDef item_col(ColumnDef c) {
+  c.source = "t_base_entry_message." + c.name;
+  return c;
+}
+
+ColumnDef formatted(ColumnDef c, const char* format) {
+  c.format = format;
+  return c;
+}
+
+struct LinesDef {
+  const char* name;
+  const char* print;
+  const char* table;
+  const char* rate;
+  const char* share;
+  const char* share_total;
+  const char* rate_format;
+  bool share_mode;
+};
+
+// The bill's lines joined to their items; every column read-only for the
+// user. The print copies the result set, read-only.
+void register_lines(const LinesDef& l) {
+  using host::dw::char_col;
+  using host::dw::datetime_col;
+  using host::dw::dec_col;
+  ColumnDef seq = stored(dec_col("c_seq_id", 0), l.table);
+  seq.key = true;
+  seq.identity = true;
+  seq.updatable = false;
+  std::string select =
+      "SELECT d.c_seq_id, d.c_operation_date, d.c_entry_no, d.c_branch_no, d.c_sale_qty, "
+      "d.c_sale_amount, d.c_ac_amount, d." +
+      std::string(l.rate) + ", d." + l.share +
+      ", d.tax, d.c_num1, d.c_num2, d.c_other1, d.c_other2, d.c_bill_no, e.c_entry_subno, "
+      "e.c_entry_name" +
+      (l.share_mode ? ", e.c_supplier_ly_type" : "") + " FROM " + l.table +
+      " d JOIN t_base_entry_message e ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = "
+      ":as_sheetno ORDER BY d.c_seq_id";
+  LayoutBuilder b(l.name);
+  b.select(select)
+      .arg("as_sheetno", ColType::Char)
+      .update_table(l.table)
+      .column(seq)
+      .column(formatted(stored(datetime_col("c_operation_date"), l.table), "yyyy-mm-dd"))
+      .column(formatted(stored(char_col("c_entry_no", 20), l.table), "[general]"))
+      .column(stored(char_col("c_branch_no", 6), l.table))
+      .column(formatted(stored(dec_col("c_sale_qty", 4), l.table), "[general]"))
+      .column(stored(dec_col("c_sale_amount", 4), l.table))
+      .column(stored(dec_col("c_ac_amount", 4), l.table))
+      .column(formatted(stored(dec_col(l.rate, 4), l.table), l.rate_format))
+      .column(stored(dec_col(l.share, 4), l.table))
+      .column(stored(dec_col("tax", 4), l.table))
+      .column(stored(dec_col("c_num1", 4), l.table))
+      .column(stored(dec_col("c_num2", 4), l.table))
+      .column(stored(char_col("c_other1", 20), l.table))
+      .column(stored(char_col("c_other2", 20), l.table))
+      .column(stored(char_col("c_bill_no", 14), l.table))
+      .column(item_col(char_col("c_entry_subno", 15)))
+      .column(item_col(char_col("c_entry_name", 40)));
+  if (l.share_mode) {
+    ColumnDef mode = item_col(char_col("c_supplier_ly_type", 1));
+    mode.initial = "0";
+    mode.code_table = {{"比率", "0"}, {"数量比", "1"}};
+    b.column(mode);
+  }
+  b.compute("c_taxsum", "(c_sale_amount * tax) / (1 + tax)")
+      .compute("c_c_ac_amount", "sum(c_sale_amount for all)", ComputeBand::Summary, "[GENERAL]")
+      .compute(l.share_total, "sum(" + std::string(l.share) + " for all)", ComputeBand::Summary)
+      .compute("c_c_taxsum", "sum(c_taxsum for all)", ComputeBand::Summary)
+      .text("c_entry_no_t", "条码")
+      .text("c_entry_subno_t", "自编码")
+      .text("c_entry_name_t", "品名")
+      .text("c_branch_no_t", "机构")
+      .text("c_operation_date_t", "销售日期")
+      .text("c_sale_qty_t", "销售数量")
+      .text("c_sale_amount_t", "销售金额")
+      .text(std::string(l.rate) + "_t", "扣率")
+      .text(std::string(l.share) + "_t", "分成")
+      .text("tax_t", "税率")
+      .text("c_taxsum_t", "税额");
+  if (l.share_mode) b.text("c_supplier_ly_type_t", "分成方式");
+  LayoutDef def = b.build();
+  LayoutRegistry::add(def);
+  def.name = l.print;
+  def.update_table.clear();
+  for (ColumnDef& c : def.columns) c.updatable = false;
+  LayoutRegistry::add(def);
+}
+
+bool has_object(const LayoutDef& d, const std::string& name) {
+  return d.column_index(name) >= 0 ||
+         std::any_of(d.objects.begin(), d.objects.end(),
+                     [&](const host::dw::ObjectDef& o) { return o.name == name; });
+}
+
+// The host's master with the objects the bill's scripts address, where it
+// lacks them; its print is the same result set, read-only.
+void complete_master(const char* name, const char* print, bool supplier_name_column) {
+  const LayoutDef* found = LayoutRegistry::find(name);
+  if (found == nullptr) return;
+  LayoutDef def = *found;
+  // Codes are typed and judged by the bill's own checks (a supplier of
+  // another sale way gets its message, "ALL" is every branch): the lists
+  // only offer.
+  for (ColumnDef& c : def.columns) {
+    if (c.name == "c_supplier_no" || c.name == "c_branch_no") c.dddw_allow_edit = true;
+  }
+  LayoutBuilder extra(name);
+  for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
+    if (!has_object(def, t)) extra.text(t, "");
+  }
+  if (!has_object(def, "cb_gen")) extra.button("cb_gen", "生成");
+  const LayoutDef more = extra.build();
+  def.objects.insert(def.objects.end(), more.objects.begin(), more.objects.end());
+  if (!def.object_order.empty()) {
+    def.object_order.insert(def.object_order.end(), more.object_order.begin(),
+                            more.object_order.end());
+  }
+  if (supplier_name_column && def.column_index("t_c_supplier_name") < 0) {
+    ColumnDef c = host::dw::char_col("t_c_supplier_name", 60);
+    c.source = "'' AS t_c_supplier_name";
+    def.columns.push_back(c);
+    if (!def.object_order.empty()) def.object_order.push_back(c.name);
+  }
+  LayoutRegistry::add(def);
+  def.name = print;
+  def.update_table.clear();
+  for (ColumnDef& c : def.columns) {
+    c.updatable = false;
+    c.tab_order = 0;
+  }
+  LayoutRegistry::add(def);
+}
+
+}  // namespace
+
+void register_kldx_layouts() {
+  register_lines({"dw_finance_kldx_detail", "dw_finance_kldx_detail_print",
+                  "t_finance_recpay_kldx_detail", "c_supplier_rate", "c_supplier_amount",
+                  "c_c_supplier_amount", "[general]", true});
+  complete_master("dw_finance_kldx_master", "dw_finance_kldx_master_print", false);
+}
+
+void register_ly_layouts() {
+  register_lines({"dw_finance_ly_detail", "dw_finance_ly_detail_print",
+                  "t_finance_recpay_ly_detail", "c_supplier_ly_rate", "c_supplier_ly_amount",
+                  "c_c_supplier_ly_amount", "0.00%", false});
+  complete_master("dw_finance_ly_master", "dw_finance_ly_master_print", true);
+}
+
+}  // namespace fin::settlement

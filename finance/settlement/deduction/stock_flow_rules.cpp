@@ -1,0 +1,157 @@
+// Rules of the stock-flow and daily-summary bills; see stock_flow_rules.h.
+#include "finance/settlement/deduction/stock_flow_rules.h"
+
+#include "finance/host/value/builtins.h"
+#include "finance/host/value/datetime.h"
+
+namespace fin::settlement {
+
+using host::dw::Decimal;
+
+Amount add(const Amount& a, const Amount& b) {
+  if (!a || !b) return std::nullopt;
+  return *a + *b;
+}
+
+Amount sub(const Amount& a, const Amount& b) {
+  if (!a || !b) return std::nullopt;
+  return *a - *b;
+}
+
+Amount mul(const Amount& a, const Amount& b) {
+  if (!a || !b) return std::nullopt;
+  return *a * *b;
+}
+
+namespace {
+
+Decimal dec(const char* text) { return *Decimal::parse(text); }
+
+bool is(const std::optional<std::string>& v, std::string_view text) { return v && *v == text; }
+
+host::Date day_of(const host::dw::DateTime& t) {
+  return host::Date::from_ymd(t.year, t.month, t.day).value_or(host::Date());
+}
+
+host::dw::DateTime midnight(const host::Date& d) {
+  host::dw::DateTime t;
+  t.year = static_cast<int16_t>(d.year());
+  t.month = static_cast<int8_t>(d.month());
+  t.day = static_cast<int8_t>(d.day());
+  return t;
+}
+
+}  // namespace
+
+SupplierVerdict check_daily_summary_supplier(const SupplierFacts& s) {
+  if (!s.found) return SupplierVerdict::not_found;
+  if (is(s.pay_tag, "1")) return SupplierVerdict::frozen;
+  return SupplierVerdict::accepted;
+}
+
+SupplierVerdict check_stock_flow_supplier(const SupplierFacts& s, std::string_view sale_way,
+                                          const std::optional<std::string>& login_branch) {
+  if (const SupplierVerdict v = check_daily_summary_supplier(s); v != SupplierVerdict::accepted) {
+    return v;
+  }
+  if (s.sale_way && *s.sale_way != sale_way) return SupplierVerdict::wrong_sale_way;
+  if (s.settle_branch && login_branch && *s.settle_branch != *login_branch) {
+    return SupplierVerdict::other_branch;
+  }
+  return SupplierVerdict::accepted;
+}
+
+StockFlowPeriod stock_flow_period(const host::dw::DateTime& start, const host::dw::DateTime& end) {
+  StockFlowPeriod p;
+  p.lower = start.date_only();
+  p.upper = midnight(day_of(end).add_days(1));
+  p.start_text = start.date_string();
+  p.end_text = end.date_string();
+  return p;
+}
+
+DaySpan daily_summary_period(const host::dw::DateTime& start, const host::dw::DateTime& end) {
+  return {start.date_string(), end.date_string()};
+}
+
+InitialPeriod initial_period(const std::optional<std::string>& ioflow_date,
+                             std::string_view fallback) {
+  std::string close = ioflow_date.value_or("");
+  if (host::trim(host::Value(close)).as_string().empty()) close = std::string(fallback);
+  // The close is read as a date the way the runtime converts text: a text
+  // that is no date counts as 1900-01-01.
+  const host::Value day = host::date(host::Value(close));
+  const host::Date d = day.is_null() ? host::Date() : day.as_date();
+  return {close, d.add_days(-30).to_string(), d.add_days(-1).to_string()};
+}
+
+Amount line_share(const Amount& rate, const Amount& qty, const Amount& amount, bool by_quantity) {
+  return mul(rate, by_quantity ? qty : amount);
+}
+
+Amount raised_share(const Amount& k, const Amount& m) {
+  if (k && m && *k < *m) return m;
+  return k;
+}
+
+StockFlowHeader generated_header(const Amount& s, const Amount& k, const Amount& t,
+                                 const Amount& m) {
+  const Amount share = raised_share(k, m);
+  StockFlowHeader h;
+  h.sum_amount = s;
+  h.num1 = sub(s, share);
+  h.taxsum = t;
+  h.noc_taxsum = Decimal::from_int(100);
+  h.withtax_sum = t;
+  h.get_sum = Decimal();
+  h.sub_sum = sub(sub(s, share), t);
+  return h;
+}
+
+StockFlowHeader recomputed_header(const Amount& s, const Amount& k, const Amount& t,
+                                  const std::optional<double>& num2, const Amount& percent,
+                                  const Amount& get_sum) {
+  Amount share = k;
+  if (k && num2 && k->to_double() < *num2) share = Decimal::from_double(*num2);
+  StockFlowHeader h;
+  h.sum_amount = s;
+  h.num1 = sub(s, share);
+  h.taxsum = t;
+  h.noc_taxsum = percent;
+  const Amount w = mul(mul(t, percent), dec("0.01"));
+  h.withtax_sum = w ? Amount(w->rounded(2)) : std::nullopt;
+  h.get_sum = get_sum;
+  h.sub_sum = sub(sub(sub(s, share), get_sum), h.withtax_sum);
+  return h;
+}
+
+RateCheck check_rate(std::string_view text) {
+  const std::string trimmed = host::trim(host::Value(std::string(text))).as_string();
+  if (trimmed.empty()) return {RateVerdict::accepted, std::nullopt};
+  const Amount v = Decimal::parse(trimmed);
+  if (!v) return {RateVerdict::not_a_number, std::nullopt};
+  if (v->is_negative() && !v->is_zero()) return {RateVerdict::negative, v};
+  if (*v >= Decimal::from_int(1)) return {RateVerdict::too_high, v};
+  return {RateVerdict::accepted, v};
+}
+
+Amount daily_line_tax(const Amount& amount, const Amount& buy_tax, const Amount& rate) {
+  const Decimal b = buy_tax.value_or(Decimal());
+  const Decimal divisor = Decimal::from_int(1) + b;
+  if (divisor.is_zero()) return Decimal();
+  const Amount part = Decimal::divide(b, divisor);
+  return mul(mul(part, amount), sub(Decimal::from_int(1), rate));
+}
+
+DailySummaryHeader daily_summary_header(const Amount& s, const Amount& k, const Amount& t) {
+  DailySummaryHeader h;
+  h.sum_amount = s;
+  h.num1 = k;
+  h.withtax_sum = sub(s, k);
+  h.taxsum = t;
+  h.noc_taxsum = sub(sub(s, k), t);
+  h.sub_sum = sub(s, k);
+  return h;
+}
+
+}  // namespace fin::settlement

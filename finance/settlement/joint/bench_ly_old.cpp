@@ -1,0 +1,303 @@
+// The earlier joint-operation bill at volume: a supplier with about
+// 100,000 daily-summary rows (300 items over a year), the lines made
+// (ue_generate) and saved (ue_save), against the raw cost of the same
+// cursor, the same per-row item look-ups and the same inserts through
+// SQLite alone. The volume rows go in once, through SQLite directly.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/sql/host_functions.h"
+#include "finance/host/sql/schema.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/host/value/datetime.h"
+#include "finance/settlement/joint/w_finance_bill_ly_old.h"
+
+namespace {
+
+using namespace fin;
+
+constexpr int kItems = 300;
+constexpr int kDays = 365;
+
+std::string day_text(int d) {
+  return host::Date::from_ymd(2025, 1, 1)->add_days(d).to_string() + " 00:00:00";
+}
+
+sqlite3* raw_connection(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  host::sql::detail::register_host_functions(db, nullptr);
+  return db;
+}
+
+// The host's schema and demo data, the supplier "JB01", its items and a
+// year of their daily summaries.
+const std::string& database() {
+  static const std::string path = [] {
+    const std::string p = (std::filesystem::temp_directory_path() /
+                           ("bench-ly-old-" + std::to_string(::getpid()) + ".db"))
+                              .string();
+    {
+      host::sql::Transaction tx;
+      tx.connect(p);
+      host::sql::create_schema(tx);
+      host::sql::fill_demo_data(tx);
+      tx.disconnect();
+    }
+    sqlite3* db = raw_connection(p);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, "
+                 "c_supplierclient_tag, c_supplier_name, c_pay_tag, c_sale_way, c_settle_branch) "
+                 "VALUES ('JB01', 'S', '大批量联营商', '0', 'C', '01')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO t_base_entry_message (c_entry_no, c_entry_name, "
+                       "c_entry_subno, c_buy_tax) VALUES (?, ?, ?, 0.17)",
+                       -1, &st, nullptr);
+    char no[24];
+    for (int i = 1; i <= kItems; ++i) {
+      std::snprintf(no, sizeof no, "J%07d", i);
+      sqlite3_bind_text(st, 1, no, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, no, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 3, no, -1, SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, "
+                       "c_so_qty, c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, "
+                       "c_supplier_ly_rate, c_main_sup, item_c_supplier_tag) VALUES "
+                       "(?, ?, '01', 2, 1, 0, 25, 12.5, 0, 0.2, 'JB01', 'C')",
+                       -1, &st, nullptr);
+    for (int d = 0; d < kDays; ++d) {
+      const std::string day = day_text(d);
+      for (int i = 1; i <= kItems; ++i) {
+        std::snprintf(no, sizeof no, "J%07d", i);
+        sqlite3_bind_text(st, 1, no, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, day.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+      }
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return p;
+  }();
+  return path;
+}
+
+struct Session {
+  host::sql::Transaction tx;
+  std::unique_ptr<host::Runtime> rt;
+  std::unique_ptr<host::svc::Services> services;
+  settlement::w_finance_bill_ly_old* window = nullptr;
+
+  Session() {
+    tx.connect(database());
+    rt = std::make_unique<host::Runtime>();
+    services = std::make_unique<host::svc::Services>(*rt);
+    services->set_transaction(&tx);
+    services->operator_id = "0001";
+    host::register_framework(*rt);
+    host::bind_session(*rt, services.get(), &tx);
+    host::gvar.g_branch_no = "01";
+    host::gvar.operinfo.operid = "0001";
+    settlement::register_joint_old_window(*rt);
+    host::OpenRequest r;
+    r.class_name = "w_finance_bill_ly_old";
+    window = static_cast<settlement::w_finance_bill_ly_old*>(rt->open(r));
+    window->dw_1().edit(1, "c_supplier_no", "JB01");
+    window->dw_1().setitem(1, "c_start_date", *host::dw::DateTime::parse("2025-01-01"));
+    window->dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
+  }
+  ~Session() {
+    for (int k = 0; k < 20 && !rt->windows().empty(); ++k) rt->close(*rt->windows().back());
+    tx.rollback();
+    tx.execute("delete from t_finance_recpay_ly_detail", {});
+    tx.execute("delete from t_finance_recpay_ly_master", {});
+    tx.commit();
+    host::unbind_session();
+    host::reset_globals();
+    services.reset();
+    rt.reset();
+    tx.disconnect();
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+void BM_DailySummaryLinesAndSave_Window(benchmark::State& state) {
+  database();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<Session>();
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    s->window->trigger_event("ue_generate");
+    state.counters["generate_ms"] = ms_since(t0);
+    const auto t1 = Clock::now();
+    s->window->trigger_event("ue_save");
+    state.counters["save_ms"] = ms_since(t1);
+    state.PauseTiming();
+    state.counters["lines"] = static_cast<double>(s->window->dw_2().dw().rowcount());
+    s.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DailySummaryLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The window's statements, as the transaction's observer reports them.
+const char* const kDaySums =
+    "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, ri_qty, "
+    "c_supplier_ly_rate, c_so_sum, c_pos_sum, ri_amt from t_da_jxc_daysum where "
+    "substr(c_operation_date, 1, 10) >= :start and substr(c_operation_date, 1, 10) <= :end and "
+    "c_main_sup = :sup and item_c_supplier_tag = 'C' and coalesce(c_other1, '') <> '1' "
+    "order by c_entry_no, c_operation_date";
+const char* const kItemQuery =
+    "select c_entry_name, c_entry_subno, c_buy_tax from t_base_entry_message where c_entry_no = "
+    ":as_entry_no";
+const char* const kMasterInsert =
+    "INSERT INTO t_finance_recpay_ly_master (c_bill_no, c_supplier_no, c_start_date, "
+    "c_end_date, c_operation_date, c_settle_date, c_operation_id, c_approve_tag, c_sum_amount, "
+    "c_num1, c_taxsum, noc_taxsum, c_withtax_sum, c_get_sum, c_get_sum_sub1, c_sub_sum, "
+    "c_get_sum_sub2, c_get_sum_sub3) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, "
+    ":p11, :p12, :p13, :p14, :p15, :p16, :p17, :p18)";
+const char* const kLineInsert =
+    "INSERT INTO t_finance_recpay_ly_detail (c_operation_date, c_entry_no, c_branch_no, "
+    "c_sale_qty, c_sale_amount, c_ac_amount, c_supplier_ly_rate, c_supplier_ly_amount, tax, "
+    "c_num1, c_num2, c_other1, c_other2, c_bill_no) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, "
+    ":p8, :p9, :p10, :p11, :p12, :p13, :p14)";
+
+std::string text_of(sqlite3_stmt* st, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+void BM_DailySummaryLinesAndSave_RawSqlite(benchmark::State& state) {
+  sqlite3* db = raw_connection(database());
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+  struct Line {
+    std::string entry, day, branch, name, subno;
+    double qty = 0, amount = 0, rate = 0, share = 0;
+  };
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* item = nullptr;
+    sqlite3_prepare_v2(db, kDaySums, -1, &read, nullptr);
+    sqlite3_bind_text(read, 1, "2025-01-01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 2, "2025-12-31", -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 3, "JB01", -1, SQLITE_STATIC);
+    sqlite3_prepare_v2(db, kItemQuery, -1, &item, nullptr);
+    std::vector<Line> lines;
+    double tax = 0, sales = 0, shares = 0;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      Line l;
+      l.entry = text_of(read, 0);
+      l.day = text_of(read, 1).substr(0, 10) + " 00:00:00";
+      l.branch = text_of(read, 2);
+      l.qty = sqlite3_column_double(read, 3) + sqlite3_column_double(read, 4) +
+              sqlite3_column_double(read, 5);
+      l.rate = sqlite3_column_double(read, 6);
+      l.amount = sqlite3_column_double(read, 7) + sqlite3_column_double(read, 8) +
+                 sqlite3_column_double(read, 9);
+      l.share = l.rate * l.amount;
+      sqlite3_bind_text(item, 1, l.entry.c_str(), -1, SQLITE_STATIC);
+      int found = 0;
+      double buy = 0;
+      while (sqlite3_step(item) == SQLITE_ROW) {
+        ++found;
+        l.name = text_of(item, 0);
+        l.subno = text_of(item, 1);
+        buy = sqlite3_column_double(item, 2);
+      }
+      sqlite3_reset(item);
+      if (found == 1) tax += l.amount * (buy / (1 + buy)) * (1 - l.rate);
+      sales += l.amount;
+      shares += l.share;
+      lines.push_back(std::move(l));
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(item);
+    state.counters["generate_ms"] = ms_since(t0);
+
+    const auto t1 = Clock::now();
+    const char* bill = "LY012612140001";
+    sqlite3_stmt* master = nullptr;
+    sqlite3_prepare_v2(db, kMasterInsert, -1, &master, nullptr);
+    sqlite3_bind_text(master, 1, bill, -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 2, "JB01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 3, "2025-01-01 00:00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 4, "2025-12-31 00:00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 5, "2026-12-14 10:00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 6, "2026-12-14 10:00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 7, "0001", -1, SQLITE_STATIC);
+    sqlite3_bind_text(master, 8, "0", -1, SQLITE_STATIC);
+    const double values[] = {
+        sales, shares, tax, sales - shares - tax, sales - shares, 0, 0, sales - shares, 0, 0};
+    for (int k = 0; k < 10; ++k) sqlite3_bind_double(master, 9 + k, values[k]);
+    long failed = sqlite3_step(master) != SQLITE_DONE ? 1 : 0;
+    sqlite3_finalize(master);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, kLineInsert, -1, &write, nullptr);
+    for (const Line& l : lines) {
+      sqlite3_bind_text(write, 1, l.day.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(write, 2, l.entry.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(write, 3, l.branch.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_double(write, 4, l.qty);
+      sqlite3_bind_double(write, 5, l.amount);
+      sqlite3_bind_double(write, 6, l.amount);
+      sqlite3_bind_double(write, 7, l.rate);
+      sqlite3_bind_double(write, 8, l.share);
+      for (int k = 9; k <= 13; ++k) sqlite3_bind_null(write, k);
+      sqlite3_bind_text(write, 14, bill, -1, SQLITE_STATIC);
+      if (sqlite3_step(write) != SQLITE_DONE) ++failed;
+      sqlite3_reset(write);
+    }
+    sqlite3_finalize(write);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+    state.counters["save_ms"] = ms_since(t1);
+    state.counters["lines"] = static_cast<double>(lines.size());
+    const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
+    state.PauseTiming();
+    sqlite3_exec(db,
+                 "delete from t_finance_recpay_ly_detail; delete from t_finance_recpay_ly_master",
+                 nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+    if (!error.empty()) state.SkipWithError(error.c_str());
+  }
+  sqlite3_close(db);
+}
+BENCHMARK(BM_DailySummaryLinesAndSave_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(database() + suffix, ec);
+  return 0;
+}

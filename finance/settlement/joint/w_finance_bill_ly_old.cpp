@@ -1,0 +1,342 @@
+// The earlier joint-operation settlement bill; see w_finance_bill_ly_old.h.
+#include "finance/settlement/joint/w_finance_bill_ly_old.h"
+
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/ui/class_registry.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
+#include "finance/settlement/cells.h"
+#include "finance/settlement/deduction/stock_flow_layouts.h"
+#include "finance/settlement/deduction/stock_flow_rules.h"
+#include "finance/settlement/settlement_template.h"
+
+namespace fin::settlement {
+
+using host::gvar;
+using host::Kind;
+using host::ScriptMode;
+using host::Value;
+using host::dw::Item;
+
+namespace {
+
+const DailySummaryKind kLyOld{
+    "w_finance_bill_ly_old",
+    "供应商联营结算单",
+    "dw_finance_ly_master",
+    "dw_finance_ly_detail",
+    "dw_finance_ly_master_print",
+    "t_finance_recpay_ly_master",
+    {"c_supplier_no.TabSequence = 0", "c_supplier_no.Background.Mode='1'",
+     "cb_c_supplier_no.tag = 'nouse'", "c_start_date.TabSequence = 0",
+     "c_start_date.Background.Mode='1'", "c_end_date.TabSequence = 0",
+     "c_end_date.Background.Mode='1'", "c_settle_date.TabSequence = 0",
+     "c_settle_date.Background.Mode='1'", "c_get_sum_sub1.TabSequence = 0",
+     "c_get_sum_sub1.Background.Mode='1'"},
+    std::nullopt,
+    true,
+    &register_ly_layouts,
+};
+
+// Daily summaries of a supplier's joint-operation items; the days are
+// compared as "yyyy-mm-dd", both ends included.
+const char* const kDaySums =
+    "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, ri_qty, "
+    "c_supplier_ly_rate, c_so_sum, c_pos_sum, ri_amt from t_da_jxc_daysum where "
+    "substr(c_operation_date, 1, 10) >= :start and substr(c_operation_date, 1, 10) <= :end and "
+    "c_main_sup = :sup and item_c_supplier_tag = 'C' and coalesce(c_other1, '') <> '1' "
+    "order by c_entry_no, c_operation_date";
+
+Item item_or_null(const Amount& a) { return a ? Item(*a) : Item(); }
+
+Amount amount_of(const Value& v) {
+  const Item i = host::dw::from_value(v);
+  if (i.is_null()) return std::nullopt;
+  return i.as_decimal();
+}
+
+}  // namespace
+
+w_finance_bill_ly_old::w_finance_bill_ly_old() : DailySummaryBill(kLyOld) {}
+
+const ScriptTable& w_finance_bill_ly_old::table() {
+  using W = w_finance_bill_ly_old;
+  static const ScriptTable t(
+      "w_finance_bill_ly_old", &DailySummaryBill::table(),
+      {
+          host::script("", "ue_generate", &W::ue_generate),
+          host::script("", "ue_print", &W::ue_print, ScriptMode::replace),
+          host::script("", "ue_printdetail", &W::ue_printdetail),
+          host::script("", "ue_showdetail", &W::ue_showdetail),
+          host::function("wf_select_ac_data", &W::wf_select_ac_data),
+          host::function("wf_recompute_amt", &W::wf_recompute_amt),
+          host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
+          host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
+      });
+  return t;
+}
+
+// ---------------------------------------------------------------- checks and texts
+
+int w_finance_bill_ly_old::wf_check_data1() {
+  if (check_supplier_named(*this) == -1) return -1;
+  return check_period(*this);
+}
+
+int w_finance_bill_ly_old::wf_check_data() {
+  return check_data(*this, kNoLinesSupplier, Lines::with_item);
+}
+
+std::string w_finance_bill_ly_old::wf_textset(std::string_view as_type,
+                                              const std::optional<std::string>& as_data) {
+  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::text_objects);
+}
+
+// ---------------------------------------------------------------- header entry
+
+EventResult w_finance_bill_ly_old::dw_1_buttonclicking(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1) return 0;
+  const long row = static_cast<long>(e.arg_long(0));
+  const std::string name = e.arg_dwo(1);
+  if (host::lower(Value(name)).as_string() != "cb_c_supplier_no") return 1;
+  auto& master = dw_1();
+  if (master.describe("cb_c_supplier_no.tag") == "nouse") return 0;
+  pick_supplier(*this, row, name, 0, false, m_before_pick);
+  return 1;
+}
+
+EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
+  const long row = static_cast<long>(e.arg_long(0));
+  auto& master = dw_1();
+  const std::optional<std::string> before =
+      m_before_pick ? *m_before_pick : master.string_at(row, "c_supplier_no");
+  if (master.accepttext() != 1) return 0;
+  mark_edited();
+  std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
+  if (column == "cb_c_supplier_no") column = "c_supplier_no";
+  if (column == "c_get_sum_sub1" || column == "c_get_sum_sub2" || column == "c_get_sum_sub3") {
+    wf_recompute_amt();
+    return 0;
+  }
+  if (column != "c_supplier_no") return 0;
+
+  const Value data = host::is_null(e.arg(2)) ? Value::null(Kind::String) : Value(e.arg_string(2));
+  const auto text = [] { return Value::initial(Kind::String); };
+  Value name = text(), address = text(), taxno = text(), bank = text(), account = text(),
+        pay_tag = text();
+  SupplierFacts facts;
+  facts.found =
+      host::sql::select_into(sqlca(),
+                             "select c_supplier_name, c_supplier_address, sup_c_taxno, "
+                             "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_tag "
+                             "from t_base_suppliercust_message where "
+                             "c_supplierclient_no = :code",
+                             {data}, {&name, &address, &taxno, &bank, &account, &pay_tag}) == 0;
+  facts.pay_tag = opt_string(pay_tag);
+  switch (check_daily_summary_supplier(facts)) {
+    case SupplierVerdict::not_found:
+      host::messagebox(gvar.apptitle, "该供应商编码不存在");
+      return 2;
+    case SupplierVerdict::frozen:
+      host::messagebox(gvar.apptitle, "当前供应商的所以业务已被冻结!");
+      master.settext("");
+      return 1;
+    default:
+      break;
+  }
+  const std::optional<std::string> code = opt_string(data);
+  wf_textset("c_supplier_no", code);
+  auto& d = master.dw();
+  d.set_object_text("t_supname", opt_string(name).value_or(""));
+  d.set_object_text("t_addr", opt_string(address).value_or(""));
+  d.set_object_text("t_taxno", opt_string(taxno).value_or(""));
+  d.set_object_text("t_bank", opt_string(bank).value_or(""));
+  d.set_object_text("t_c_accountno", opt_string(account).value_or(""));
+  // Lines of another supplier never stay under the new one.
+  if (before != code) drop_lines(*this);
+  return 0;
+}
+
+// ---------------------------------------------------------------- engine
+
+EventResult w_finance_bill_ly_old::ue_generate(Event&) {
+  wf_select_ac_data();
+  return std::nullopt;
+}
+
+void w_finance_bill_ly_old::wf_select_ac_data() {
+  auto& master = dw_1();
+  auto& lines = dw_2().dw();
+  master.accepttext();
+  const long row = master.getrow();
+  if (row < 1) return;
+  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
+  if (wf_check_data1() == -1) return;
+  host::dw::DataStore items("dw_finance_tax_message");
+  items.settransobject(host::host().sqlca_port);
+  const std::string supplier = text_at(master.dw(), row, "c_supplier_no").value_or("");
+  const DaySpan days = daily_summary_period(master.dw().item(row, "c_start_date").dt(),
+                                            master.dw().item(row, "c_end_date").dt());
+  Amount tax_total = host::dw::Decimal();
+  // A stored bill's lines go at its next save.
+  drop_lines(*this);
+
+  host::sql::Cursor ac_sup(sqlca(), kDaySums);
+  host::sql::open(ac_sup, sqlca(), {Value(days.first), Value(days.last), Value(supplier)});
+  const auto text = [] { return Value::initial(Kind::String); };
+  const auto number = [] { return Value::initial(Kind::Decimal); };
+  Value entry = text(), day = text(), branch = text(), so_qty = number(), pos_qty = number(),
+        ri_qty = number(), rate = number(), so_sum = number(), pos_sum = number(),
+        ri_amt = number();
+  const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
+                                   &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
+  using host::dw::from_value;
+  bool looked_up = false, item_found = false;
+  std::string last_entry, name, subno;
+  Amount buy_tax;
+  long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
+  while (rc == 0) {
+    const int64_t line = lines.insertrow(0);
+    if (line >= 1) {
+      const Amount amount = settlement::add(settlement::add(amount_of(so_sum), amount_of(pos_sum)),
+                                            amount_of(ri_amt));
+      const Amount qty = settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)),
+                                         amount_of(ri_qty));
+      const Amount r = amount_of(rate);
+      // The rows come by item: one look-up serves all rows of an item.
+      if (!looked_up || entry.is_null() || last_entry != entry.as_string()) {
+        looked_up = true;
+        last_entry = entry.is_null() ? std::string() : entry.as_string();
+        item_found = items.retrieve({entry}) == 1;
+        if (item_found) {
+          name = text_at(items, 1, "c_entry_name").value_or("");
+          subno = text_at(items, 1, "c_entry_subno").value_or("");
+          buy_tax = amount_at(items, 1, "c_buy_tax");
+        } else {
+          name.clear();
+          subno.clear();
+        }
+      }
+      const Amount line_tax =
+          item_found ? daily_line_tax(amount, buy_tax, r) : Amount(host::dw::Decimal());
+      Item on_day;
+      if (!day.is_null()) {
+        if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) on_day = *d;
+      }
+      lines.set_item(line, "c_operation_date", on_day);
+      lines.set_item(line, "c_entry_no", from_value(entry));
+      lines.set_item(line, "c_entry_subno", Item(subno));
+      lines.set_item(line, "c_entry_name", Item(name));
+      lines.set_item(line, "c_branch_no", from_value(branch));
+      lines.set_item(line, "c_sale_qty", item_or_null(qty));
+      lines.set_item(line, "c_sale_amount", item_or_null(amount));
+      lines.set_item(line, "c_ac_amount", item_or_null(amount));
+      lines.set_item(line, "c_supplier_ly_rate", item_or_null(r));
+      lines.set_item(line, "c_supplier_ly_amount", item_or_null(mul(r, amount)));
+      tax_total = settlement::add(tax_total, line_tax);
+    }
+    rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
+  }
+  if (rc == -1) {
+    report_read_error(ac_sup);
+    return;
+  }
+  ac_sup.close();
+  if (lines.rowcount() == 0) {
+    lines.insertrow(0);
+    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + days.first + "至" + days.last +
+                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
+    return;
+  }
+  const DailySummaryHeader h =
+      daily_summary_header(amount_at(lines, 1, "c_c_ac_amount"),
+                           amount_at(lines, 1, "c_c_supplier_ly_amount"), tax_total);
+  master.setitem(row, "c_sum_amount", item_or_null(h.sum_amount));
+  master.setitem(row, "c_num1", item_or_null(h.num1));
+  master.setitem(row, "noc_taxsum", item_or_null(h.noc_taxsum));
+  master.setitem(row, "c_taxsum", item_or_null(h.taxsum));
+  master.setitem(row, "c_withtax_sum", item_or_null(h.withtax_sum));
+  for (const char* c : {"c_get_sum_sub1", "c_get_sum_sub2", "c_get_sum_sub3", "c_get_sum"}) {
+    master.setitem(row, c, Item(host::dw::Decimal()));
+  }
+  master.setitem(row, "c_sub_sum", item_or_null(h.sub_sum));
+  host::messagebox(gvar.apptitle, "账款生成完毕!");
+}
+
+void w_finance_bill_ly_old::wf_recompute_amt() {
+  auto& master = dw_1();
+  const long row = master.getrow();
+  if (row < 1) return;
+  const auto& d = master.dw();
+  const Amount get_sum = settlement::add(
+      settlement::add(amount_at(d, row, "c_get_sum_sub1"), amount_at(d, row, "c_get_sum_sub2")),
+      amount_at(d, row, "c_get_sum_sub3"));
+  master.setitem(row, "c_get_sum", item_or_null(get_sum));
+  master.setitem(
+      row, "c_sub_sum",
+      item_or_null(
+          sub(sub(amount_at(d, row, "c_sum_amount"), amount_at(d, row, "c_num1")), get_sum)));
+}
+
+// ---------------------------------------------------------------- print and view
+
+EventResult w_finance_bill_ly_old::ue_print(Event&) {
+  if (wf_allow_print() == -1) {
+    host::messagebox(
+        gvar.apptitle,
+        "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
+    return std::nullopt;
+  }
+  auto& master = dw_1();
+  const std::optional<std::string> supplier = master.string_at(master.getrow(), "c_supplier_no");
+  Value name(""), address(""), taxno(""), bank(""), account("");
+  host::sql::select_into(sqlca(),
+                         "select c_supplier_name, c_supplier_address, sup_c_taxno, "
+                         "c_supplier_c_acct_back, c_supplier_c_acct_no from "
+                         "t_base_suppliercust_message where c_supplierclient_no = :code",
+                         {supplier ? Value(*supplier) : Value::null(Kind::String)},
+                         {&name, &address, &taxno, &bank, &account});
+  // Each text stands quoted in the expression: no value can end its string.
+  std::string modify;
+  const std::pair<const char*, const Value*> texts[] = {{"t_supname", &name},
+                                                        {"t_addr", &address},
+                                                        {"t_taxno", &taxno},
+                                                        {"t_bank", &bank},
+                                                        {"t_c_accountno", &account}};
+  for (const auto& [object, value] : texts) {
+    if (!modify.empty()) modify += "  ";
+    modify += std::string(object) + ".text=" + host::expr_literal(opt_string(*value).value_or(""));
+  }
+  dw_print().set_dataobject("dw_finance_ly_master_print");
+  master.dw().sharedata(dw_print().dw());
+  host::rpt_s_report report;
+  report.adw_current = &dw_print();
+  report.as_mainname = title;
+  report.as_modify_string = modify;
+  host::open_print_window(runtime(), "w_fm_print", report);
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_ly_old::ue_printdetail(Event&) {
+  print_detail(*this, dw_print(), "dw_finance_ly_detail_print");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_ly_old::ue_showdetail(Event&) {
+  show_detail(*this, is_showdetail, "该供应商不存在账款信息!", DetailFactors::halved);
+  return std::nullopt;
+}
+
+void register_joint_old_window(host::Runtime& runtime) {
+  host::register_framework(runtime);
+  register_ly_layouts();
+  runtime.classes().add<w_finance_bill_ly_old>("w_finance_bill_ly_old", "w_parent_bill");
+}
+
+}  // namespace fin::settlement
