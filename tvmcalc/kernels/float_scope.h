@@ -58,11 +58,17 @@ class FloatState {
     return (read_csr() | read_x87_status()) & kFaults;
   }
 
-  void leave() noexcept {
+  void leave() noexcept { (void)leave_with_faults(); }
+
+  // Puts the caller's state back and says which fault flags were raised
+  // since enter(), reading each register once.
+  unsigned leave_with_faults() noexcept {
     const unsigned csr = read_csr();
     if (csr != m_csr) write_csr(m_csr);
-    if (Mode == X87::none) return;
-    const unsigned short flags = read_x87_status() & 0x3F;
+    if (Mode == X87::none) return csr & kFaults;
+    const unsigned short status = read_x87_status();
+    const unsigned short flags = status & 0x3F;
+    const unsigned raised = (csr | status) & kFaults;
     if (flags != m_x87_flags) {
       if (m_x87_flags == 0) {
         __asm__ volatile("fnclex" ::: "memory");
@@ -79,6 +85,7 @@ class FloatState {
     if (Mode == X87::full && (m_cw & kX87Control) != (kX87Wanted & kX87Control)) {
       __asm__ volatile("fldcw %0" : : "m"(m_cw));
     }
+    return raised;
   }
 
   // Empties the x87 stack (after a body left by an exception).
@@ -130,6 +137,11 @@ class FloatState {
     std::fesetround(FE_TONEAREST);
   }
   unsigned faults() const noexcept { return std::fetestexcept(kFaults); }
+  unsigned leave_with_faults() noexcept {
+    const unsigned raised = faults();
+    std::fesetenv(&m_env);
+    return raised;
+  }
   void leave() noexcept { std::fesetenv(&m_env); }
   static void reset_x87() noexcept {}
 

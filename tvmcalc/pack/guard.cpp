@@ -88,22 +88,27 @@ parvel::Anyval* run_guarded(parvel::EfiCallContext* context, GuardedBody body, v
   parvel::Anyval* result;
   try {
     result = body(context, data);
-    if (const unsigned faults = state.faults()) {
-      result = parvel::mkError(context, exception_name(code_of(faults)), 0, 0);
-    }
   } catch (const char* text) {
     FloatState::reset_x87();
-    result = parvel::mkError(context, text, 0, 0);
+    state.leave();
+    return parvel::mkError(context, text, 0, 0);
   } catch (const parvel::SE_FPE_Exception& fault) {
     FloatState::reset_x87();
-    result = parvel::mkError(context, exception_name(fault.code), 0, 0);
+    state.leave();
+    return parvel::mkError(context, exception_name(fault.code), 0, 0);
   } catch (const std::bad_alloc&) {
-    result = parvel::as_any(&sError_OutOfMemory);
+    state.leave();
+    return parvel::as_any(&sError_OutOfMemory);
   } catch (...) {
     FloatState::reset_x87();
-    result = parvel::mkError(context, exception_name(0), 0, 0);
+    state.leave();
+    return parvel::mkError(context, exception_name(0), 0, 0);
   }
-  state.leave();
+  // Making the error value computes nothing, so it can come after the
+  // caller's state is back.
+  if (const unsigned faults = state.leave_with_faults()) {
+    return parvel::mkError(context, exception_name(code_of(faults)), 0, 0);
+  }
   return result;
 }
 

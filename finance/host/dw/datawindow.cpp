@@ -858,23 +858,36 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
   // On a drop-down list a typed value must be one of the list's codes (unless
   // the list allows editing), and the list's current row follows it.
   DataWindow* child = nullptr;
-  int64_t match = 0;
-  if (c.edit == EditStyle::DropDownDw && !text.empty() && getchild(c.name, child) == 1 &&
-      child->rowcount() > 0) {
-    int dc = child->column_index(c.dddw_data);
-    for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
-      auto t = child->item(r, dc + 1).as_text();
-      if (t && *t == text) {
-        match = r;
-        break;
-      }
-    }
-    if (match == 0 && !c.dddw_allow_edit) return -1;
-  }
+  const int64_t match = list_row(c, text, child);
+  if (match == 0 && !c.dddw_allow_edit) return -1;
   bool keep_time = c.type == ColType::Datetime && c.edit_mask == "yyyy-mm-dd";
   if (store_item(id, ci, value, keep_time) != 1) return -1;
   if (match > 0) child->scrolltorow(match);
   return 1;
+}
+
+int64_t DataWindow::list_row(const ColumnDef& c, std::string_view text, DataWindow*& child) {
+  child = nullptr;
+  if (c.edit != EditStyle::DropDownDw || text.empty() || getchild(c.name, child) != 1 ||
+      child->rowcount() < 1) {
+    return -1;
+  }
+  const int dc = child->column_index(c.dddw_data);
+  for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
+    auto t = child->item(r, dc + 1).as_text();
+    if (t && *t == text) return r;
+  }
+  return 0;
+}
+
+int DataWindow::follow_list(std::string_view column, std::string_view text) {
+  const int ci = column_index(column);
+  if (ci < 0) return 1;
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  DataWindow* child = nullptr;
+  const int64_t match = list_row(c, text, child);
+  if (match > 0) child->scrolltorow(match);
+  return match == 0 && !c.dddw_allow_edit ? -1 : 1;
 }
 
 DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view column) const {
