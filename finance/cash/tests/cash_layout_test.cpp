@@ -13,8 +13,8 @@ namespace {
 using settlement::test_support::WindowSession;
 
 host::dw::DateTime day(int y, int m, int d) {
-  return host::dw::DateTime{static_cast<int16_t>(y), static_cast<int8_t>(m),
-                            static_cast<int8_t>(d), 0, 0, 0, 0};
+  return host::dw::DateTime{
+      static_cast<int16_t>(y), static_cast<int8_t>(m), static_cast<int8_t>(d), 0, 0, 0, 0};
 }
 
 TEST(DefaultPeriod, StartsDaysBackAndEndsAtTheEndOfTomorrow) {
@@ -29,8 +29,7 @@ TEST(DefaultPeriod, StartsDaysBackAndEndsAtTheEndOfTomorrow) {
       {"zero is thirty, leap year", day(2008, 2, 28), 0, "2008-01-29 00:00:00",
        "2008-02-29 23:59:59"},
       {"negative is thirty", day(2008, 2, 28), -5, "2008-01-29 00:00:00", "2008-02-29 23:59:59"},
-      {"over the year's end", day(2026, 12, 31), 30, "2026-12-01 00:00:00",
-       "2027-01-01 23:59:59"},
+      {"over the year's end", day(2026, 12, 31), 30, "2026-12-01 00:00:00", "2027-01-01 23:59:59"},
       {"one day", day(2026, 12, 14), 1, "2026-12-13 00:00:00", "2026-12-15 23:59:59"},
   };
   for (const Case& c : cases) {
