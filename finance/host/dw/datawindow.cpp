@@ -838,6 +838,34 @@ int DataWindow::store_pending_text() {
   return 1;
 }
 
+int64_t DataWindow::list_row(const ColumnDef& c, const std::string& text, DataWindow*& child) {
+  child = nullptr;
+  if (c.edit != EditStyle::DropDownDw || text.empty() || getchild(c.name, child) != 1 ||
+      child->rowcount() < 1) {
+    return -1;
+  }
+  const int dc = child->column_index(c.dddw_data);
+  for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
+    auto t = child->item(r, dc + 1).as_text();
+    if (t && *t == text) return r;
+  }
+  return 0;
+}
+
+bool DataWindow::outside_list(int64_t row, std::string_view column, std::string_view text) {
+  const int ci = column_index(column);
+  if (ci < 0 || row_id(row, Buffer::Primary) == kNoRow) return false;
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  if (c.dddw_allow_edit) return false;
+  const std::string typed(text);
+  if (std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), typed) !=
+      c.dddw_free_codes.end()) {
+    return false;
+  }
+  DataWindow* child = nullptr;
+  return list_row(c, typed, child) == 0;
+}
+
 int DataWindow::store_text(int64_t row, std::string_view column, std::string_view text_in) {
   int ci = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);
@@ -858,18 +886,11 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
   // On a drop-down list a typed value must be one of the list's codes (unless
   // the list allows editing), and the list's current row follows it.
   DataWindow* child = nullptr;
-  int64_t match = 0;
-  if (c.edit == EditStyle::DropDownDw && !text.empty() && getchild(c.name, child) == 1 &&
-      child->rowcount() > 0) {
-    int dc = child->column_index(c.dddw_data);
-    for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
-      auto t = child->item(r, dc + 1).as_text();
-      if (t && *t == text) {
-        match = r;
-        break;
-      }
-    }
-    if (match == 0 && !c.dddw_allow_edit) return -1;
+  const int64_t match = list_row(c, text, child);
+  if (match == 0 && !c.dddw_allow_edit &&
+      std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), text) ==
+          c.dddw_free_codes.end()) {
+    return -1;
   }
   bool keep_time = c.type == ColType::Datetime && c.edit_mask == "yyyy-mm-dd";
   if (store_item(id, ci, value, keep_time) != 1) return -1;

@@ -118,6 +118,10 @@ class DataWindow {
   // drop-down value must be a code of its list, whose current row follows it).
   // 1 stored, -1 refused.
   int store_text(int64_t row, std::string_view column, std::string_view text);
+  // Whether a drop-down list refuses the typed text: the column is a
+  // drop-down without free entry whose list has rows, the text is not empty,
+  // not one of the column's free codes and not one of the list's codes.
+  bool outside_list(int64_t row, std::string_view column, std::string_view text);
   // The column's validation rule on a text: nullopt when it holds (or there is
   // none), else the rule's message.
   std::optional<std::string> validate_text(int64_t row, std::string_view column,
@@ -247,6 +251,9 @@ class DataWindow {
   Item compute_value(int64_t row, int compute) const;
   ColType value_type(std::string_view column) const;
   int store_item(uint32_t id, int column, const Item& value, bool keep_time);
+  // The row of the column's drop-down list whose code is `text`: 0 when none
+  // is, -1 when no list applies (not a drop-down, empty text or list).
+  int64_t list_row(const ColumnDef& c, const std::string& text, DataWindow*& child);
   void load_layout(const LayoutDef* def);
   void detach_sharing();
   void set_current_row(int64_t row);

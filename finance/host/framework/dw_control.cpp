@@ -25,6 +25,9 @@ class DwControl::EngineStore : public CellStore {
                                       std::string_view text) override {
     return m_dw.validate_text(row, column, text);
   }
+  bool outside_list(long row, std::string_view column, std::string_view text) override {
+    return m_dw.outside_list(row, column, text);
+  }
   Store store_text(long row, std::string_view column, std::string_view text) override {
     m_dw.scrolltorow(row);
     m_dw.setcolumn(column);
