@@ -3,6 +3,8 @@
 
 #include "finance/cash/bills/w_finance_bill_cash.h"
 #include "finance/cash/cash_demo_rows.h"
+#include "finance/fees/fee_bill.h"
+#include "finance/fees/fee_demo_rows.h"
 #include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_window.h"
 #include "finance/settlement/consignment/consignment_bill.h"
@@ -26,6 +28,7 @@ void register_finance_windows(host::Runtime& runtime) {
   cash::register_cash_bill_windows(runtime);
   inquiry::register_inquiry_windows(runtime);
   voucher::register_voucher_windows(runtime);
+  fees::register_fee_windows(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
@@ -34,7 +37,8 @@ long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = settlement::fill_stock_flow_demo_rows(tx); rc != 0) return rc;
   if (long rc = cash::fill_cash_demo_rows(tx); rc != 0) return rc;
   if (long rc = inquiry::fill_inquiry_demo_rows(tx); rc != 0) return rc;
-  return voucher::fill_voucher_demo_rows(tx);
+  if (long rc = voucher::fill_voucher_demo_rows(tx); rc != 0) return rc;
+  return fees::fill_fee_demo_rows(tx);
 }
 
 }  // namespace fin

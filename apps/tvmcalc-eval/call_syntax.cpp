@@ -1,7 +1,8 @@
-// A recursive-descent reader over the line; numbers are converted with
-// strtod in the "C" locale the program runs in.
+// A recursive-descent reader over the line; numbers are converted in place
+// with std::from_chars (no copy of the token, no locale).
 #include "apps/tvmcalc-eval/call_syntax.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -123,8 +124,15 @@ class Reader {
       }
       while (is_digit(peek())) ++m_pos;
     }
-    std::string token(m_text.substr(start, m_pos - start));
-    value = std::strtod(token.c_str(), nullptr);
+    const char* first = m_text.data() + start;
+    const char* last = m_text.data() + m_pos;
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    if (read.ec == std::errc::result_out_of_range) {
+      // Too large, or too small for even a denormal: the latter reads as 0,
+      // as strtod has it.
+      std::string token(first, last);
+      value = std::strtod(token.c_str(), nullptr);
+    }
     if (std::isinf(value)) {
       m_pos = start;
       fail("number out of range");

@@ -81,7 +81,33 @@ std::string PackSession::open(const std::string& path) {
   }
   m_count = *count;
   m_table = table;
+  m_slots.fill(-1);
+  for (std::uint32_t i = 0; i < m_count && i < kSlots; ++i) {
+    const parvel::sString* name = m_table[i].name;
+    std::size_t slot = slot_of(std::string_view(name->text, name->size - 1));
+    while (m_slots[slot] >= 0) slot = (slot + 1) % kSlots;
+    m_slots[slot] = static_cast<int>(i);
+  }
   return {};
+}
+
+std::size_t PackSession::slot_of(std::string_view name) {
+  if (name.empty()) return 0;
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto last = static_cast<unsigned char>(name.back());
+  return (name.size() * 31 + first * 7 + last * 3) % kSlots;
+}
+
+int PackSession::find(std::string_view name) const {
+  if (m_table == nullptr) return -1;
+  for (std::size_t slot = slot_of(name);; slot = (slot + 1) % kSlots) {
+    const int i = m_slots[slot];
+    if (i < 0) return -1;
+    const parvel::sString* entry = m_table[i].name;
+    if (entry->size == name.size() + 1 && std::memcmp(entry->text, name.data(), name.size()) == 0) {
+      return i;
+    }
+  }
 }
 
 const Anyval* PackSession::call_entry(int index, Anyval* const* args, std::size_t count) {
@@ -106,17 +132,12 @@ const Anyval* PackSession::call_entry(int index, Anyval* const* args, std::size_
 }
 
 const Anyval* PackSession::evaluate(const ParsedCall& call) {
-  for (std::uint32_t i = 0; i < m_count; ++i) {
-    const parvel::sString* name = m_table[i].name;
-    if (name->size == call.name.size() + 1 &&
-        std::memcmp(name->text, call.name.data(), call.name.size()) == 0) {
-      if (call.args.size() > kMaxArguments) {
-        return parvel::mkError(&m_context, "too many arguments", 0, 0);
-      }
-      return call_entry(static_cast<int>(i), call.args.data(), call.args.size());
-    }
+  const int i = find(call.name);
+  if (i < 0) return nullptr;
+  if (call.args.size() > kMaxArguments) {
+    return parvel::mkError(&m_context, "too many arguments", 0, 0);
   }
-  return nullptr;
+  return call_entry(i, call.args.data(), call.args.size());
 }
 
 std::vector<FunctionInfo> PackSession::list() {

@@ -6,6 +6,7 @@
 // allocator until the next call of `reset_values`.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,13 @@ class PackSession {
 
  private:
   const parvel::Anyval* call_entry(int index, parvel::Anyval* const* args, std::size_t count);
+
+  // The table's index of a name, or −1: an open-addressed hash of the names,
+  // filled when the table is read.
+  int find(std::string_view name) const;
+  static std::size_t slot_of(std::string_view name);
+  static constexpr std::size_t kSlots = 64;
+  std::array<int, kSlots> m_slots{};
 
   void* m_library = nullptr;
   const parvel::EfiEntry* m_table = nullptr;

@@ -39,107 +39,116 @@ constexpr long kAddedTabText = 33554432;
 
 const InquiryDef& payables_inquiry() {
   static const InquiryDef d{
-      "w_finance_summary",
-      "",
-      "m_base_toolbar_search_fin",
-      "dw_public_search_cond_fm2",
-      {
-          {"到期帐款", "dw_finance_due_expire2", {A::from, A::to, A::party}},
-          {"应付帐款(汇总)", "dw_finance_supplier_payable_summary", {A::party, A::from, A::to}},
-          {"应付帐款(明细)", "dw_finance_supplier_payable_detail", {A::party, A::from, A::to}},
-          {"历史往来帐款", "dw_finance_supplier_recpay_detail", {A::from, A::to, A::party}},
-          {"实付账款(明细)",
-           "dw_finance_supplier_paid_detail_search",
-           {A::from, A::to, A::party},
-           "Query!"},
-      },
-      "c_supplier_no",
-      "23:59:59",
-      {"1", "2", "3", "4", "5"},
-      {1, 2, 3, 4, 5},
-      0,
-      false,
-      false,
-      true,
-      true,
-      2414,
-      1000,
-      376,
-      FormChooser::orders,
-      "t_price_bill_master",
-      true,
+      .class_name = "w_finance_summary",
+      .title = "",
+      .menu = "m_base_toolbar_search_fin",
+      .form = "dw_public_search_cond_fm2",
+      .pages =
+          {
+              {"到期帐款", "dw_finance_due_expire2", {A::from, A::to, A::party}},
+              {"应付帐款(汇总)", "dw_finance_supplier_payable_summary", {A::party, A::from, A::to}},
+              {"应付帐款(明细)", "dw_finance_supplier_payable_detail", {A::party, A::from, A::to}},
+              {"历史往来帐款", "dw_finance_supplier_recpay_detail", {A::from, A::to, A::party}},
+              {"实付账款(明细)",
+               "dw_finance_supplier_paid_detail_search",
+               {A::from, A::to, A::party},
+               "Query!"},
+          },
+      .party_column = "c_supplier_no",
+      .end_of_day = "23:59:59",
+      .reports = {"1", "2", "3", "4", "5"},
+      .switched_pages = {1, 2, 3, 4, 5},
+      .hidden_page = 0,
+      .bind_added_lists = false,
+      .order_man_on_detail = false,
+      .regroup = true,
+      .lists_at_top = true,
+      .cb_query_x = 2414,
+      .cb_query_y = 1000,
+      .tab_y = 376,
+      .chooser = FormChooser::orders,
+      .order_table = "t_price_bill_master",
+      .drill_down = true,
   };
   return d;
 }
 
 const InquiryDef& receivables_inquiry() {
   static const InquiryDef d{
-      "w_finance_summary_rp",
-      "",
-      "m_base_toolbar_search_fin_rp",
-      "dw_public_search_cond_rp",
-      {
-          {"到期帐款", "dw_finance_due_expire_rp", {}},
-          {"应收帐款(汇总)", "dw_finance_client_receivable_summary", {A::party}},
-          {"应收帐款(明细)", "dw_finance_client_receivable_detail", {A::party, A::order_man}},
-          {"历史往来帐款", "dw_finance_client_recpay_detail", {A::from, A::to, A::party}},
-          {"客户信誉额度", "dw_finance_client_credit_line", {A::party}, "StartRemoteDebugging!"},
-          {"已收帐款明细",
-           "dw_finance_client_rece_detail_search",
-           {A::from, A::to, A::party},
-           "Custom048!"},
-      },
-      "cust_no",
-      "23:59:59.9",
-      {"1", "2", "3", "4", "5", "6"},
-      {1, 2, 3, 4, 5, 6},
-      0,
-      true,
-      true,
-      false,
-      false,
-      2848,
-      1100,
-      376,
-      FormChooser::orders,
-      "t_wholesale_bill_master",
-      false,
+      .class_name = "w_finance_summary_rp",
+      .title = "",
+      .menu = "m_base_toolbar_search_fin_rp",
+      .form = "dw_public_search_cond_rp",
+      .pages =
+          {
+              {"到期帐款", "dw_finance_due_expire_rp", {}},
+              {"应收帐款(汇总)", "dw_finance_client_receivable_summary", {A::party}},
+              {"应收帐款(明细)", "dw_finance_client_receivable_detail", {A::party, A::order_man}},
+              {"历史往来帐款", "dw_finance_client_recpay_detail", {A::from, A::to, A::party}},
+              {"客户信誉额度",
+               "dw_finance_client_credit_line",
+               {A::party},
+               "StartRemoteDebugging!"},
+              {"已收帐款明细",
+               "dw_finance_client_rece_detail_search",
+               {A::from, A::to, A::party},
+               "Custom048!"},
+          },
+      .party_column = "cust_no",
+      .end_of_day = "23:59:59.9",
+      .reports = {"1", "2", "3", "4", "5", "6"},
+      .switched_pages = {1, 2, 3, 4, 5, 6},
+      .hidden_page = 0,
+      .bind_added_lists = true,
+      .order_man_on_detail = true,
+      .regroup = false,
+      .lists_at_top = false,
+      .cb_query_x = 2848,
+      .cb_query_y = 1100,
+      .tab_y = 376,
+      .chooser = FormChooser::orders,
+      .order_table = "t_wholesale_bill_master",
+      .drill_down = false,
   };
   return d;
 }
 
 const InquiryDef& internal_inquiry() {
   static const InquiryDef d{
-      "w_finance_summary_zp",
-      "内部帐款查询",
-      "m_base_toolbar_search_fin_zp",
-      "dw_public_search_cond_zp",
-      {
-          {"到期帐款", "dw_finance_due_expire_zp", {}},
-          {"应收帐款(汇总)", "dw_finance_zp_receivable_summary", {A::party}},
-          {"应收帐款(明细)", "dw_finance_zp_receivable_detail", {A::party}},
-          {"历史往来帐款", "dw_finance_zp_recpay_detail", {A::from, A::to, A::party}},
-          {"客户信誉额度", "dw_finance_client_credit_line", {A::party}, "StartRemoteDebugging!"},
-          {"已收帐款明细",
-           "dw_finance_zp_rece_detail_search",
-           {A::from, A::to, A::party},
-           "Custom048!"},
-      },
-      "c_branch_no",
-      "23:59:59.9",
-      {"1", "2", "3", "4", "6"},
-      {1, 2, 3, 4, 6},
-      5,
-      true,
-      false,
-      false,
-      false,
-      2848,
-      1000,
-      364,
-      FormChooser::generic,
-      "",
-      false,
+      .class_name = "w_finance_summary_zp",
+      .title = "内部帐款查询",
+      .menu = "m_base_toolbar_search_fin_zp",
+      .form = "dw_public_search_cond_zp",
+      .pages =
+          {
+              {"到期帐款", "dw_finance_due_expire_zp", {}},
+              {"应收帐款(汇总)", "dw_finance_zp_receivable_summary", {A::party}},
+              {"应收帐款(明细)", "dw_finance_zp_receivable_detail", {A::party}},
+              {"历史往来帐款", "dw_finance_zp_recpay_detail", {A::from, A::to, A::party}},
+              {"客户信誉额度",
+               "dw_finance_client_credit_line",
+               {A::party},
+               "StartRemoteDebugging!"},
+              {"已收帐款明细",
+               "dw_finance_zp_rece_detail_search",
+               {A::from, A::to, A::party},
+               "Custom048!"},
+          },
+      .party_column = "c_branch_no",
+      .end_of_day = "23:59:59.9",
+      .reports = {"1", "2", "3", "4", "6"},
+      .switched_pages = {1, 2, 3, 4, 6},
+      .hidden_page = 5,
+      .bind_added_lists = true,
+      .order_man_on_detail = false,
+      .regroup = false,
+      .lists_at_top = false,
+      .cb_query_x = 2848,
+      .cb_query_y = 1000,
+      .tab_y = 364,
+      .chooser = FormChooser::generic,
+      .order_table = "",
+      .drill_down = false,
   };
   return d;
 }
@@ -487,64 +496,53 @@ EventResult InquiryWindow::list_doubleclicked(Event& e) {
 
 // ---------------------------------------------------------------- classes
 
+std::vector<host::ScriptEntry> InquiryWindow::scripts(ScriptMode form_buttons) {
+  using W = InquiryWindow;
+  return {
+      script("", "open", &W::open),
+      script("", "resize", &W::resize),
+      script("", "ue_change_report", &W::ue_change_report),
+      script("", "ue_query", &W::ue_query),
+      script("", "ue_filter", &W::ue_filter, ScriptMode::replace),
+      script("", "ue_sort", &W::ue_sort, ScriptMode::replace),
+      script("", "ue_print", &W::ue_print),
+      script("dw_where", "buttonclicked", &W::dw_where_buttonclicked, form_buttons),
+      script("dw_toolbar", "constructor", &W::dw_toolbar_constructor, ScriptMode::replace),
+  };
+}
+
 const ScriptTable& w_finance_summary::table() {
-  using W = w_finance_summary;
-  static const ScriptTable t(
-      "w_finance_summary", &host::w_parent_search_multi::table(),
-      {
-          script("", "open", &W::open),
-          script("", "resize", &W::resize),
-          script("", "ue_change_report", &W::ue_change_report),
-          script("", "ue_query", &W::ue_query),
-          script("", "ue_filter", &W::ue_filter, ScriptMode::replace),
-          script("", "ue_sort", &W::ue_sort, ScriptMode::replace),
-          script("", "ue_print", &W::ue_print),
-          script("dw_where", "buttonclicked", &W::dw_where_buttonclicked),
-          script("dw_toolbar", "constructor", &W::dw_toolbar_constructor, ScriptMode::replace),
-          script("tab_1.tabpage_1.dw_1", "doubleclicked", &W::list_doubleclicked,
-                 ScriptMode::replace),
-          script("tab_1.tabpage_3.dw_3", "doubleclicked", &W::list_doubleclicked),
-          script("tab_1.tabpage_4.dw_4", "doubleclicked", &W::list_doubleclicked,
-                 ScriptMode::replace),
-      });
+  static const ScriptTable t("w_finance_summary", &host::w_parent_search_multi::table(), [] {
+    std::vector<host::ScriptEntry> s = scripts(ScriptMode::extend);
+    // Pages 1 and 4 answer a double-click themselves; page 3 after its ancestor.
+    s.push_back(script("tab_1.tabpage_1.dw_1", "doubleclicked",
+                       &w_finance_summary::list_doubleclicked, ScriptMode::replace));
+    s.push_back(
+        script("tab_1.tabpage_3.dw_3", "doubleclicked", &w_finance_summary::list_doubleclicked));
+    s.push_back(script("tab_1.tabpage_4.dw_4", "doubleclicked",
+                       &w_finance_summary::list_doubleclicked, ScriptMode::replace));
+    return s;
+  }());
   return t;
 }
 
 const ScriptTable& w_finance_summary_rp::table() {
-  using W = w_finance_summary_rp;
-  static const ScriptTable t(
-      "w_finance_summary_rp", &host::w_parent_search_multi::table(),
-      {
-          script("", "open", &W::open),
-          script("", "resize", &W::resize),
-          script("", "ue_change_report", &W::ue_change_report),
-          script("", "ue_query", &W::ue_query),
-          script("", "ue_filter", &W::ue_filter, ScriptMode::replace),
-          script("", "ue_sort", &W::ue_sort, ScriptMode::replace),
-          script("", "ue_print", &W::ue_print),
-          script("dw_where", "buttonclicked", &W::dw_where_buttonclicked),
-          script("dw_toolbar", "constructor", &W::dw_toolbar_constructor, ScriptMode::replace),
-          script("tab_1", "selectionchanged", &W::tab_1_selectionchanged),
-      });
+  static const ScriptTable t("w_finance_summary_rp", &host::w_parent_search_multi::table(), [] {
+    std::vector<host::ScriptEntry> s = scripts(ScriptMode::extend);
+    s.push_back(script("tab_1", "selectionchanged", &w_finance_summary_rp::tab_1_selectionchanged));
+    return s;
+  }());
   return t;
 }
 
 const ScriptTable& w_finance_summary_zp::table() {
-  using W = w_finance_summary_zp;
-  static const ScriptTable t(
-      "w_finance_summary_zp", &host::w_parent_search_multi::table(),
-      {
-          script("", "open", &W::open),
-          script("", "resize", &W::resize),
-          script("", "ue_change_report", &W::ue_change_report),
-          script("", "ue_query", &W::ue_query),
-          script("", "ue_filter", &W::ue_filter, ScriptMode::replace),
-          script("", "ue_sort", &W::ue_sort, ScriptMode::replace),
-          script("", "ue_print", &W::ue_print),
-          script("dw_where", "buttonclicked", &W::dw_where_buttonclicked, ScriptMode::replace),
-          script("dw_toolbar", "constructor", &W::dw_toolbar_constructor, ScriptMode::replace),
-          script("tab_1.tabpage_6.dw_6", "constructor", &W::dw_6_constructor),
-      });
+  // The form's buttons are all answered here; the ancestor's do not run.
+  static const ScriptTable t("w_finance_summary_zp", &host::w_parent_search_multi::table(), [] {
+    std::vector<host::ScriptEntry> s = scripts(ScriptMode::replace);
+    s.push_back(
+        script("tab_1.tabpage_6.dw_6", "constructor", &w_finance_summary_zp::dw_6_constructor));
+    return s;
+  }());
   return t;
 }
 

@@ -114,6 +114,9 @@ class InquiryWindow : public host::w_parent_search_multi {
 
  protected:
   void create_pages_after() override;
+  // The scripts the three windows share; the form's buttons extend or
+  // replace the ancestor's handling.
+  static std::vector<host::ScriptEntry> scripts(host::ScriptMode form_buttons);
 
   EventResult open(Event& e);
   EventResult resize(Event& e);

@@ -399,6 +399,24 @@ void popup_select(BillAncestor& w, long row) {
   }
 }
 
+void pick_supplier(BillAncestor& w, long row, const std::string& button, long read_row,
+                   bool skip_empty, BeforePick& before_pick) {
+  auto& master = w.dw_1();
+  const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
+  w.wf_botton_select(button, row, "", "", "", "", "", "", "");
+  const std::optional<std::string> picked =
+      master.string_at(read_row > 0 ? read_row : master.getrow(), "c_supplier_no");
+  if (skip_empty && (!picked || picked->empty())) return;
+  host::EventArgs args{static_cast<long long>(row), host::DwoRef{button},
+                       picked ? host::ScriptValue(*picked) : host::ScriptValue()};
+  before_pick = before;
+  const EventResult verdict = master.trigger_event_ref("itemchanged", args);
+  before_pick.reset();
+  if (verdict && (*verdict == 1 || *verdict == 2)) {
+    master.setitem(row, "c_supplier_no", item_of(before));
+  }
+}
+
 void drop_lines(BillAncestor& w, bool always_delete) {
   auto& lines = w.dw_2().dw();
   if (!always_delete && trimmed(text_at(w.dw_1().dw(), w.dw_1().getrow(), "c_bill_no")).empty()) {

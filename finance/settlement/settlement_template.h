@@ -132,6 +132,16 @@ void popup_select(BillAncestor& w, long row);
 // when the edit was of c_ac_qty.
 bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std::string& data);
 
+// ---- The supplier picker of a header button: `wf_botton_select`, then the
+// header's itemchanged with the code it left in row `read_row` (0: the
+// current row), as the button's own edit; with `skip_empty` not for a null
+// or empty code. A code refused with 1 or 2 goes back to the one before the
+// pick, which `before_pick` holds while itemchanged runs (the window's
+// itemchanged compares the new code with it).
+using BeforePick = std::optional<std::optional<std::string>>;
+void pick_supplier(BillAncestor& w, long row, const std::string& button, long read_row,
+                   bool skip_empty, BeforePick& before_pick);
+
 // ---- Emptying the lines of a bill whose supplier, branch or period
 // changed: reset for a bill never stored (or with `always_delete`, row by
 // row), row by row for a stored one, so that the next save deletes them.

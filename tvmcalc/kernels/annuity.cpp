@@ -22,29 +22,28 @@ int as_int(PaymentTiming type) { return type == PaymentTiming::start_of_period ?
 // The present value of every flow of the annuity at rate r: the root
 // function of rate divided by (1 + r)^n. Same roots on r > −1, but bounded
 // as r grows, so the search can roam without overflowing.
-long double annuity_balance(long double r, long double n, long double pmt, long double pv,
-                            long double fv, int t) {
-  if (r == 0.0L) return pmt * n + pv + fv;
+double annuity_balance(double r, double n, double pmt, double pv, double fv, int t) {
+  if (r == 0.0) return pmt * n + pv + fv;
   const detail::Discount d = discount(r, n);
-  return pv + fv * d.v + pmt * (1.0L + r * t) * d.one_minus / r;
+  return pv + fv * d.v + pmt * (1.0 + r * t) * d.one_minus / r;
 }
 
 }  // namespace
 
 Result fv(double rate, double nper, double pmt, double pv, PaymentTiming type) {
   FloatScope scope;
-  const long double r = rate;
-  if (r == 0.0L) return scope.finish(-(static_cast<long double>(pv) + pmt * nper));
+  const double r = rate;
+  if (r == 0.0) return scope.finish(-(pv + pmt * nper));
   const detail::Growth g = growth(r, nper);
-  return scope.finish(-(pv * g.p) - pmt * (1.0L + r * as_int(type)) * g.p_minus_1 / r);
+  return scope.finish(-(pv * g.p) - pmt * (1.0 + r * as_int(type)) * g.p_minus_1 / r);
 }
 
 Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type) {
   FloatScope scope;
-  const long double r = rate;
-  if (r == 0.0L) return scope.finish(-static_cast<long double>(fv) - pmt * nper);
-  const long double a = pmt * (1.0L + r * as_int(type));
-  if (r > 0.0L) {
+  const double r = rate;
+  if (r == 0.0) return scope.finish(-fv - pmt * nper);
+  const double a = pmt * (1.0 + r * as_int(type));
+  if (r > 0.0) {
     const detail::Discount d = discount(r, nper);
     return scope.finish(-(fv * d.v + a * d.one_minus / r));
   }
@@ -54,14 +53,14 @@ Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type) {
 
 Result pmt(double rate, double nper, double pv, double fv, PaymentTiming type) {
   FloatScope scope;
-  const long double r = rate;
-  if (r == 0.0L) return scope.finish(-(static_cast<long double>(pv) + fv) / nper);
+  const double r = rate;
+  if (r == 0.0) return scope.finish(-(pv + fv) / nper);
   return scope.finish(-payment_amount(r, nper, pv, fv, as_int(type)));
 }
 
 Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
   FloatScope scope;
-  if (rate == 0.0) return scope.finish(-(static_cast<long double>(pv) + fv) / pmt);
+  if (rate == 0.0) return scope.finish(-(pv + fv) / pmt);
   const double r = rate;
   // B = A + pv·r with A = pmt·(1 + r·t), written pmt + r·(pv + t·pmt) and
   // taken with the sum exact and one rounding for the product and the add:
@@ -80,31 +79,27 @@ Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
 
 Result rate_root(double nper, double pmt, double pv, double fv, PaymentTiming type, double r) {
   FloatScope scope;
-  const long double n = std::trunc(nper);
-  const long double x = r;
-  if (x == 0.0L) return scope.finish(pmt * n + pv + fv);
-  const detail::Growth g = growth(x, n);
-  return scope.finish(pmt * (1.0L + x * as_int(type)) * g.p_minus_1 / x + pv * g.p + fv);
+  const double n = std::trunc(nper);
+  if (r == 0.0) return scope.finish(pmt * n + pv + fv);
+  const detail::Growth g = growth(r, n);
+  return scope.finish(pmt * (1.0 + r * as_int(type)) * g.p_minus_1 / r + pv * g.p + fv);
 }
 
 double rate_root_bounded(double nper, double pmt, double pv, double fv, PaymentTiming type,
                          double r) {
-  const long double n = std::trunc(nper);
+  const double n = std::trunc(nper);
   const int t = as_int(type);
-  if (r > 0.0) return static_cast<double>(annuity_balance(r, n, pmt, pv, fv, t));
-  const long double x = r;
-  if (x == 0.0L) return static_cast<double>(pmt * n + pv + fv);
-  const detail::Growth g = growth(x, n);
-  return static_cast<double>(pmt * (1.0L + x * t) * g.p_minus_1 / x + pv * g.p + fv);
+  if (r > 0.0) return annuity_balance(r, n, pmt, pv, fv, t);
+  if (r == 0.0) return pmt * n + pv + fv;
+  const detail::Growth g = growth(r, n);
+  return pmt * (1.0 + r * t) * g.p_minus_1 / r + pv * g.p + fv;
 }
 
 Result rate(double nper, double pmt, double pv, double fv, PaymentTiming type, double guess,
             double tolerance) {
   FloatScope scope;
-  const long double n = std::trunc(nper);
-  const int t = as_int(type);
   auto balance = [&](double r) {
-    const long double value = annuity_balance(r, n, pmt, pv, fv, t);
+    const double value = rate_root_bounded(nper, pmt, pv, fv, type, r);
     if (std::isnan(value)) return RootSample{RootSample::Kind::outside, 0.0L};
     return RootSample{RootSample::Kind::value, value};
   };

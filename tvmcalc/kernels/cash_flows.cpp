@@ -16,27 +16,29 @@
 
 namespace tvmcalc::kernels {
 
-using detail::FloatScope;
+using detail::LongFloatScope;
 
 namespace {
 
 // Sum of flows[i]·y^i, i from 0, as one chain.
-long double horner_chain(std::span<const double> flows, long double y) {
-  long double sum = 0.0L;
+template <class T>
+T horner_chain(std::span<const double> flows, T y) {
+  T sum = 0;
   for (auto it = flows.rbegin(); it != flows.rend(); ++it) sum = sum * y + *it;
   return sum;
 }
 
 // The same sum, as four chains: chain k holds the flows k, k + 4, k + 8, ...
 // in powers of y^4; the flows past the last whole block of four start chain 0.
-long double horner(std::span<const double> flows, long double y) {
+template <class T>
+T horner(std::span<const double> flows, T y) {
   constexpr std::size_t kChains = 4;
   const std::size_t blocks = flows.size() / kChains;
   if (blocks < 8) return horner_chain(flows, y);
-  const long double y2 = y * y;
-  const long double y4 = y2 * y2;
-  long double c0 = horner_chain(flows.subspan(blocks * kChains), y);
-  long double c1 = 0.0L, c2 = 0.0L, c3 = 0.0L;
+  const T y2 = y * y;
+  const T y4 = y2 * y2;
+  T c0 = horner_chain(flows.subspan(blocks * kChains), y);
+  T c1 = 0, c2 = 0, c3 = 0;
   for (std::size_t j = blocks; j-- > 0;) {
     const double* v = flows.data() + j * kChains;
     c0 = c0 * y4 + v[0];
@@ -44,7 +46,7 @@ long double horner(std::span<const double> flows, long double y) {
     c2 = c2 * y4 + v[2];
     c3 = c3 * y4 + v[3];
   }
-  const long double sum = c0 + y * (c1 + y * (c2 + y * c3));
+  const T sum = c0 + y * (c1 + y * (c2 + y * c3));
   if (std::isfinite(sum)) return sum;
   return horner_chain(flows, y);
 }
@@ -66,7 +68,7 @@ std::complex<T> complex_divide(std::complex<T> a, std::complex<T> b) {
 
 // Real part of a complex result leaves as the value; the imaginary part must
 // be finite as well.
-ComplexResult finish_complex(const FloatScope& scope, std::complex<long double> z) {
+ComplexResult finish_complex(const LongFloatScope& scope, std::complex<long double> z) {
   const Result re = scope.finish(z.real());
   if (!re.ok()) return {re.status, {re.value, 0.0}};
   const Result im = scope.finish(z.imag());
@@ -77,12 +79,12 @@ ComplexResult finish_complex(const FloatScope& scope, std::complex<long double> 
 }  // namespace
 
 std::complex<double> complexDivide(std::complex<double> a, std::complex<double> b) {
-  FloatScope scope;
+  LongFloatScope scope;
   return complex_divide(a, b);
 }
 
 long double npvSum(double rate, std::span<const double> values) {
-  FloatScope scope;
+  LongFloatScope scope;
   const long double growth = 1.0L + rate;
   long double d = 1.0L;
   long double sum = 0.0L;
@@ -94,7 +96,7 @@ long double npvSum(double rate, std::span<const double> values) {
 }
 
 Result npv(double rate, std::span<const double> flows) {
-  FloatScope scope;
+  LongFloatScope scope;
   if (flows.empty()) return scope.finish(0.0L);
   const long double growth = 1.0L + rate;
   // The first flow is already discounted once: sum (v_i·y^i)·y.
@@ -103,7 +105,7 @@ Result npv(double rate, std::span<const double> flows) {
 }
 
 ComplexResult irr_root(std::span<const double> flows, std::complex<double> x) {
-  FloatScope scope;
+  LongFloatScope scope;
   if (x.imag() == 0.0) {
     const long double growth = 1.0L + x.real();
     if (growth == 0.0L && flows.size() < 2)
@@ -122,8 +124,10 @@ ComplexResult irr_root(std::span<const double> flows, std::complex<double> x) {
   return finish_complex(scope, sum);
 }
 
+double irr_value(std::span<const double> flows, double x) { return horner(flows, 1.0 / (1.0 + x)); }
+
 Result irr(std::span<const double> flows, double guess, double tolerance) {
-  FloatScope scope;
+  LongFloatScope scope;
   auto value = [&](double x) {
     const long double sum = horner(flows, 1.0L / (1.0L + x));
     if (std::isnan(sum)) return RootSample{RootSample::Kind::outside, 0.0L};
@@ -135,7 +139,7 @@ Result irr(std::span<const double> flows, double guess, double tolerance) {
 }
 
 Result mirr(std::span<const double> flows, double finance_rate, double reinvest_rate) {
-  FloatScope scope;
+  LongFloatScope scope;
   const auto n = static_cast<long double>(flows.size());
   // Positive flows reinvested at rr, the others financed at fr; each group is
   // summed on its own with the other group's places left at 0.
@@ -157,7 +161,7 @@ Result mirr(std::span<const double> flows, double finance_rate, double reinvest_
 }
 
 Result fvc(double rate, std::span<const double> flows) {
-  FloatScope scope;
+  LongFloatScope scope;
   const long double growth = 1.0L + rate;
   long double sum = 0.0L;
   for (const double v : flows) sum = sum * growth + v;
@@ -165,7 +169,7 @@ Result fvc(double rate, std::span<const double> flows) {
 }
 
 Result fvadj(double principal, std::span<const double> rates) {
-  FloatScope scope;
+  LongFloatScope scope;
   long double value = principal;
   for (const double r : rates) value = value + value * r;
   return scope.finish(value);

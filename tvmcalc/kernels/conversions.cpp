@@ -14,17 +14,25 @@ using detail::FloatScope;
 namespace {
 
 // (1 + x)^e − 1 for a real exponent.
-long double power_minus_1(long double x, long double e) {
-  if (x > -1.0L) return std::expm1(e * std::log1p(x));
-  return std::pow(1.0L + x, e) - 1.0L;
+double power_minus_1(double x, double e) {
+  if (x > -1.0) return std::expm1(e * std::log1p(x));
+  return std::pow(1.0 + x, e) - 1.0;
 }
 
 // 10^k for the smallest k with 10^k >= f: the count of decimal places that
 // hold a numerator of denominator f (0 for f = 1, 1 for 2..10, 2 for 11..100).
-long double numerator_scale(std::int32_t f) {
-  long double scale = 1.0L;
-  for (std::int64_t p = 1; p < f; p *= 10) scale *= 10.0L;
+double numerator_scale(std::int32_t f) {
+  double scale = 1.0;
+  for (std::int64_t p = 1; p < f; p *= 10) scale *= 10.0;
   return scale;
+}
+
+// ln(fv/pv) for positive values. Where the two are close the quotient's
+// rounding would be most of its logarithm; their difference is exact there,
+// and log1p of the difference over pv keeps every digit.
+double log_ratio(double fv, double pv) {
+  if (fv <= 2.0 * pv && pv <= 2.0 * fv) return std::log1p((fv - pv) / pv);
+  return std::log(fv / pv);
 }
 
 // REQUIRES: a FloatScope is open (even comparing a NaN raises invalid).
@@ -39,23 +47,22 @@ Denominator truncate_denominator(double fraction) {
 
 Result eff(double rate, double npery) {
   FloatScope scope;
-  return scope.finish(power_minus_1(static_cast<long double>(rate) / npery, npery));
+  return scope.finish(power_minus_1(rate / npery, npery));
 }
 
 Result nom(double eff_rate, double npery) {
   FloatScope scope;
-  return scope.finish(power_minus_1(eff_rate, 1.0L / npery) * npery);
+  return scope.finish(power_minus_1(eff_rate, 1.0 / npery) * npery);
 }
 
 Result cnper(double rate, double pv, double fv) {
   FloatScope scope;
-  return scope.finish(std::log(static_cast<long double>(fv) / pv) /
-                      std::log1p(static_cast<long double>(rate)));
+  return scope.finish(log_ratio(fv, pv) / std::log1p(rate));
 }
 
 Result crate(double nper, double pv, double fv) {
   FloatScope scope;
-  return scope.finish(std::expm1(std::log(static_cast<long double>(fv) / pv) / nper));
+  return scope.finish(std::expm1(log_ratio(fv, pv) / nper));
 }
 
 Denominator price_denominator(double fraction) {
@@ -67,8 +74,8 @@ Result dollarde(double fractional_price, double fraction) {
   FloatScope scope;
   const Denominator f = truncate_denominator(fraction);
   if (f.status != Status::ok) return {f.status, 0.0};
-  const long double whole = std::trunc(static_cast<long double>(fractional_price));
-  const long double part = fractional_price - whole;
+  const double whole = std::trunc(fractional_price);
+  const double part = fractional_price - whole;
   return scope.finish(whole + part * numerator_scale(f.value) / f.value);
 }
 
@@ -76,8 +83,8 @@ Result dollarfr(double decimal_price, double fraction) {
   FloatScope scope;
   const Denominator f = truncate_denominator(fraction);
   if (f.status != Status::ok) return {f.status, 0.0};
-  const long double whole = std::trunc(static_cast<long double>(decimal_price));
-  const long double part = decimal_price - whole;
+  const double whole = std::trunc(decimal_price);
+  const double part = decimal_price - whole;
   return scope.finish(whole + part * f.value / numerator_scale(f.value));
 }
 

@@ -1,41 +1,197 @@
 // The floating-point frame every kernel runs in: the caller's environment is
-// saved and restored whole, the kernel computes with all traps masked and
+// kept and put back whole, the kernel computes with all traps masked and
 // round-to-nearest (and a 64-bit x87 significand, so long double keeps its
 // digits whatever precision the caller set), and a result that is not finite
 // is classified from the exception flags the kernel raised.
+//
+// Reading the control and status registers is cheap; writing one stalls the
+// next read of it. A frame therefore writes only where the state is not
+// already as the kernel needs it (every trap masked, round to nearest, a
+// 64-bit x87 significand, no fault flag pending) and puts back only what the
+// kernel changed, so frames nest at the cost of a few reads: inside the
+// pack's guard, or inside a root search, a kernel writes nothing.
 #ifndef TVMCALC_KERNELS_FLOAT_SCOPE_H
 #define TVMCALC_KERNELS_FLOAT_SCOPE_H
 
 #include <cfenv>
+#include <cstdint>
 
 #include "tvmcalc/kernels/kernels.h"
 
 namespace tvmcalc::kernels::detail {
 
-class FloatScope {
+#if defined(__x86_64__) || defined(__i386__)
+
+// How much of the x87 unit a frame looks after: nothing (code in double
+// arithmetic, which never touches it), its flags (a guard around code that
+// may), or its flags and control word (code in long double).
+enum class X87 { none, flags, full };
+
+// The state of both units, taken on entry and put back on leave.
+template <X87 Mode>
+class FloatState {
  public:
-  FloatScope() noexcept;
-  ~FloatScope();
-  FloatScope(const FloatScope&) = delete;
-  FloatScope& operator=(const FloatScope&) = delete;
+  // Fault flags: invalid, zero-divide, overflow; the same bits in the x87
+  // status word and the SSE register (FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW).
+  static constexpr unsigned kFaults = 0x0Du;
+
+  void enter() noexcept {
+    m_csr = read_csr();
+    // All SSE traps masked (bits 7-12), round to nearest, no flush-to-zero or
+    // denormals-are-zero; the caller's flags stay, but for the faults.
+    const unsigned wanted = 0x1F80u | (m_csr & 0x3Fu & ~kFaults);
+    if (m_csr != wanted) write_csr(wanted);
+    if (Mode == X87::none) return;
+    m_x87_flags = read_x87_status() & 0x3F;
+    if (m_x87_flags != 0) __asm__ volatile("fnclex" ::: "memory");
+    if (Mode != X87::full) return;
+    m_cw = read_x87_control();
+    if ((m_cw & kX87Control) != (kX87Wanted & kX87Control)) {
+      const unsigned short wanted_cw = kX87Wanted;
+      __asm__ volatile("fldcw %0" : : "m"(wanted_cw));
+    }
+  }
+
+  // The fault flags raised since enter().
+  unsigned faults() const noexcept {
+    if (Mode == X87::none) return read_csr() & kFaults;
+    return (read_csr() | read_x87_status()) & kFaults;
+  }
+
+  void leave() noexcept { (void)leave_with_faults(); }
+
+  // Puts the caller's state back and says which fault flags were raised
+  // since enter(), reading each register once.
+  unsigned leave_with_faults() noexcept {
+    const unsigned csr = read_csr();
+    if (csr != m_csr) write_csr(m_csr);
+    if (Mode == X87::none) return csr & kFaults;
+    const unsigned short status = read_x87_status();
+    const unsigned short flags = status & 0x3F;
+    const unsigned raised = (csr | status) & kFaults;
+    if (flags != m_x87_flags) {
+      if (m_x87_flags == 0) {
+        __asm__ volatile("fnclex" ::: "memory");
+      } else {
+        // x87 flags can be set only through the environment, which is
+        // stored and loaded as it stands (the register stack included)
+        // with the caller's flags in its status word.
+        X87Environment env;
+        __asm__ volatile("fnstenv %0" : "=m"(env));
+        env.status = static_cast<unsigned short>((env.status & ~0x3F) | m_x87_flags);
+        __asm__ volatile("fldenv %0" : : "m"(env));
+      }
+    }
+    if (Mode == X87::full && (m_cw & kX87Control) != (kX87Wanted & kX87Control)) {
+      __asm__ volatile("fldcw %0" : : "m"(m_cw));
+    }
+    return raised;
+  }
+
+  // Empties the x87 stack (after a body left by an exception).
+  static void reset_x87() noexcept { __asm__ volatile("fninit" ::: "memory"); }
+
+ private:
+  // x87: all traps masked, 64-bit significand, round to nearest.
+  static constexpr unsigned short kX87Wanted = 0x037F;
+  static constexpr unsigned short kX87Control = 0x0F3F;
+
+  static unsigned read_csr() noexcept {
+    unsigned csr;
+    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    return csr;
+  }
+  static void write_csr(unsigned csr) noexcept { __asm__ volatile("ldmxcsr %0" : : "m"(csr)); }
+  static unsigned short read_x87_control() noexcept {
+    unsigned short cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+  }
+  static unsigned short read_x87_status() noexcept {
+    unsigned short sw;
+    __asm__ volatile("fnstsw %0" : "=a"(sw));
+    return sw;
+  }
+
+  // The x87 environment as fnstenv stores it in 32-bit protected mode.
+  struct X87Environment {
+    unsigned short control, pad0, status, pad1;
+    unsigned char rest[20];
+  };
+
+  unsigned m_csr = 0;
+  unsigned short m_cw = 0;
+  unsigned short m_x87_flags = 0;
+};
+
+#else
+
+enum class X87 { none, flags, full };
+
+template <X87 Mode>
+class FloatState {
+ public:
+  static constexpr unsigned kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  void enter() noexcept {
+    std::feholdexcept(&m_env);
+    std::fesetround(FE_TONEAREST);
+  }
+  unsigned faults() const noexcept { return std::fetestexcept(kFaults); }
+  unsigned leave_with_faults() noexcept {
+    const unsigned raised = faults();
+    std::fesetenv(&m_env);
+    return raised;
+  }
+  void leave() noexcept { std::fesetenv(&m_env); }
+  static void reset_x87() noexcept {}
+
+ private:
+  std::fenv_t m_env;
+};
+
+#endif
+
+// The status of a set of fault flags: a division by zero is reported before
+// an overflow, an overflow before an invalid operation, since the later
+// faults are usually consequences of the earlier ones (x/0 = inf, then
+// inf − inf = NaN). Ok when none is set.
+inline Status status_of_faults(unsigned faults) noexcept {
+  if ((faults & FE_DIVBYZERO) != 0) return Status::singularity;
+  if ((faults & FE_OVERFLOW) != 0) return Status::overflow;
+  if ((faults & FE_INVALID) != 0) return Status::invalid;
+  return Status::ok;
+}
+
+// Status of a non-finite value from the flags raised so far. A non-finite
+// value with no flag came in as an argument: NaN reads as invalid, an
+// infinity as overflow.
+Status classify_non_finite(double value) noexcept;
+
+// A result that may leave a kernel, or the status of its fault.
+Result finish_value(double value) noexcept;
+
+// A kernel's frame; Long true for a kernel that computes in long double.
+template <bool Long>
+class BasicFloatScope {
+ public:
+  BasicFloatScope() noexcept { m_state.enter(); }
+  ~BasicFloatScope() { m_state.leave(); }
+  BasicFloatScope(const BasicFloatScope&) = delete;
+  BasicFloatScope& operator=(const BasicFloatScope&) = delete;
 
   // Narrows value to a double and says whether it may leave the kernel.
   // A negative zero leaves as 0.
-  Result finish(long double value) const noexcept;
+  Result finish(double value) const noexcept { return finish_value(value); }
+  Result finish(long double value) const noexcept requires Long {
+    return finish_value(static_cast<double>(value));
+  }
 
  private:
-  std::fenv_t m_saved;
-  bool m_whole = true;  // the whole environment was saved in m_saved
-  unsigned short m_x87_control = 0;
-  unsigned m_mxcsr = 0;
+  FloatState<Long ? X87::full : X87::none> m_state;
 };
 
-// Status of a non-finite value from the flags raised so far: a division by
-// zero is reported before an overflow, an overflow before an invalid
-// operation, since the later faults are usually consequences of the earlier
-// ones (x/0 = inf, then inf - inf = NaN). A non-finite value with no flag
-// came in as an argument: NaN reads as invalid, an infinity as overflow.
-Status classify_non_finite(double value) noexcept;
+using FloatScope = BasicFloatScope<false>;
+using LongFloatScope = BasicFloatScope<true>;
 
 }  // namespace tvmcalc::kernels::detail
 

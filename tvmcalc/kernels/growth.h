@@ -1,6 +1,8 @@
-// Compound growth (1 + r)^n and the quantities derived from it, computed
-// through log1p/expm1 in long double so that (P − 1)/r keeps its digits for
-// small rates and the discounted forms do not overflow for large ones.
+// Compound growth (1 + r)^n and the quantities derived from it, computed in
+// double through log1p/expm1 so that (P − 1)/r keeps its digits for small
+// rates, and in discounted form so that nothing overflows for large ones.
+// The exponent n·ln(1 + r) is rounded once, which costs at most 1e−13 of a
+// power that a double can hold: well inside the pack's 1e−12.
 #ifndef TVMCALC_KERNELS_GROWTH_H
 #define TVMCALC_KERNELS_GROWTH_H
 
@@ -19,63 +21,50 @@ inline Exact two_sum(double a, double b) {
   return {hi, (a - (hi - bb)) + (b - bb)};
 }
 
+// (1 + r)^n and (1 + r)^n − 1, through log1p/expm1 for r > −1 so that
+// (P − 1)/r keeps its digits for small rates. Where P is far from 1 the
+// second comes from the first, which saves a call of expm1.
 struct Growth {
-  long double p;          // (1 + r)^n
-  long double p_minus_1;  // (1 + r)^n − 1
+  double p;
+  double p_minus_1;
 };
 
-// REQUIRES: r != 0 is not needed; any r, any n (n an integer when r < −1).
-inline Growth growth(long double r, long double n) {
-  if (r > -1.0L) {
-    const long double x = n * std::log1p(r);
-    return {std::exp(x), std::expm1(x)};
+// REQUIRES: n an integer when r < −1.
+inline Growth growth(double r, double n) {
+  if (r > -1.0) {
+    const double x = n * std::log1p(r);
+    const double p = std::exp(x);
+    return {p, std::fabs(x) < 0.5 ? std::expm1(x) : p - 1.0};
   }
-  const long double p = std::pow(1.0L + r, n);
-  return {p, p - 1.0L};
+  const double p = std::pow(1.0 + r, n);
+  return {p, p - 1.0};
 }
 
 // The discounted pair for r > −1: (1 + r)^−n and 1 − (1 + r)^−n. For r > 0
 // neither overflows, however large n is.
 struct Discount {
-  long double v;          // (1 + r)^−n
-  long double one_minus;  // 1 − (1 + r)^−n
+  double v;
+  double one_minus;
 };
 
 // REQUIRES: r > −1.
-inline Discount discount(long double r, long double n) {
-  const long double x = -n * std::log1p(r);
-  return {std::exp(x), -std::expm1(x)};
+inline Discount discount(double r, double n) {
+  const double x = -n * std::log1p(r);
+  const double v = std::exp(x);
+  return {v, x > -0.5 ? -std::expm1(x) : 1.0 - v};
 }
 
 // The level payment, as an amount, that carries pv to −fv over n periods:
 // M = r·(pv·P + fv)/((1 + r·t)·(P − 1)), for r != 0. For r > 0 it is taken
 // in its discounted form r·(pv + fv·v)/((1 + r·t)·(1 − v)), equal but free of
 // overflow.
-inline long double payment_amount(long double r, long double n, long double pv, long double fv,
-                                  int t) {
-  if (r > 0.0L) {
+inline double payment_amount(double r, double n, double pv, double fv, int t) {
+  if (r > 0.0) {
     const Discount d = discount(r, n);
-    return r * (pv + fv * d.v) / ((1.0L + r * t) * d.one_minus);
+    return r * (pv + fv * d.v) / ((1.0 + r * t) * d.one_minus);
   }
   const Growth g = growth(r, n);
-  return r * (pv * g.p + fv) / ((1.0L + r * t) * g.p_minus_1);
-}
-
-// The same payment in double arithmetic: with v^n = e^x taken once, the
-// discounted form's terms are accurate to a few units in the last place.
-inline double payment_amount_d(double r, double n, double pv, double fv, int t) {
-  if (r > 0.0) {
-    const double x = -n * std::log1p(r);
-    const double v = std::exp(x);
-    const double one_minus = x > -0.5 ? -std::expm1(x) : 1.0 - v;
-    return r * (pv + fv * v) / ((1.0 + r * t) * one_minus);
-  }
-  if (r > -1.0) {
-    const double x = n * std::log1p(r);
-    return r * (pv * std::exp(x) + fv) / ((1.0 + r * t) * std::expm1(x));
-  }
-  const double p = std::pow(1.0 + r, n);
-  return r * (pv * p + fv) / ((1.0 + r * t) * (p - 1.0));
+  return r * (pv * g.p + fv) / ((1.0 + r * t) * g.p_minus_1);
 }
 
 }  // namespace tvmcalc::kernels::detail

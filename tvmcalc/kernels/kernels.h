@@ -144,6 +144,12 @@ std::complex<double> complexDivide(std::complex<double> a, std::complex<double> 
 // point x. REQUIRES: nothing; 1 + x = 0 gives singularity.
 ComplexResult irr_root(std::span<const double> flows, std::complex<double> x);
 
+// The same sum at a real point, in double and without a floating-point
+// frame of its own, for a root search that calls it at every step: call it
+// inside a kernel's frame or the pack's guard. A value that is not finite
+// marks a point without a usable value (1 + x = 0 included).
+double irr_value(std::span<const double> flows, double x);
+
 // Internal rate of return, searched by find_root from guess within tolerance.
 // REQUIRES: flows hold at least one positive and one negative element,
 // tolerance > 0.

@@ -55,7 +55,7 @@ struct Loan {
         pv(pv_),
         fv(fv_),
         t(as_int(type)),
-        m(detail::payment_amount_d(rate, static_cast<double>(nper), pv_, fv_, t)) {}
+        m(detail::payment_amount(rate, static_cast<double>(nper), pv_, fv_, t)) {}
 
   // The principal of period i (t + 1 <= i <= n), as an amount.
   double principal(std::int64_t i) const {
@@ -97,9 +97,9 @@ struct Loan {
 Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
             PaymentTiming type) {
   FloatScope scope;
-  if (rate == 0.0) return scope.finish(0.0L);
+  if (rate == 0.0) return scope.finish(0.0);
   const Loan loan(rate, nper, pv, fv, type);
-  if (per <= loan.t) return scope.finish(0.0L);
+  if (per <= loan.t) return scope.finish(0.0);
   return scope.finish(-loan.interest(per));
 }
 
@@ -107,7 +107,7 @@ Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double 
             PaymentTiming type) {
   FloatScope scope;
   if (rate == 0.0) {
-    return scope.finish(-(static_cast<long double>(fv) + pv) / static_cast<long double>(nper));
+    return scope.finish(-(fv + pv) / static_cast<double>(nper));
   }
   const Loan loan(rate, nper, pv, fv, type);
   if (per <= loan.t) return scope.finish(-loan.m);
@@ -117,11 +117,11 @@ Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double 
 Result cumint(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
               PaymentTiming type) {
   FloatScope scope;
-  if (rate == 0.0) return scope.finish(0.0L);
+  if (rate == 0.0) return scope.finish(0.0);
   const Loan loan(rate, nper, pv, 0.0, type);
   // The first period of type 1 carries no interest.
   const std::int64_t first = start > loan.t ? start : loan.t + 1;
-  if (first > end) return scope.finish(0.0L);
+  if (first > end) return scope.finish(0.0);
   const double payments = static_cast<double>(end - first + 1) * loan.m;
   return scope.finish(-(payments - loan.principal_of_run(first, end)));
 }
@@ -130,8 +130,7 @@ Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std
               PaymentTiming type) {
   FloatScope scope;
   if (rate == 0.0) {
-    return scope.finish(-(static_cast<long double>(pv) / static_cast<long double>(nper)) *
-                        static_cast<long double>(end - start + 1));
+    return scope.finish(-(pv / static_cast<double>(nper)) * static_cast<double>(end - start + 1));
   }
   const Loan loan(rate, nper, pv, 0.0, type);
   // The first payment of type 1 is principal only.

@@ -342,7 +342,7 @@ class Search {
 }  // namespace
 
 RootResult find_root(RootFunction f, double guess, double tolerance, double lower_bound) {
-  detail::FloatScope scope;
+  detail::LongFloatScope scope;
   Search search(f, tolerance, lower_bound);
   return search.run(guess);
 }

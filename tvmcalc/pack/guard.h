@@ -1,16 +1,18 @@
 // The floating-point guard around an entry callback.
 //
-// While a guarded body runs, invalid operations, divisions by zero and
-// overflows trap (x87 control word 0x372: round to nearest, 64-bit
-// significand; the SSE unit likewise), and the first trapped fault ends the
-// body and becomes an error value with index 0 whose text names the fault:
-// "singularity", "floating point error" or "overflow". A text thrown as a
-// const char* by anything the body calls becomes an error value of that text.
-// On every way out the caller's floating-point environment, control and
-// status, is put back as it was.
+// While a guarded body runs, every floating-point trap is masked and the
+// arithmetic rounds to nearest (x87 with a 64-bit significand). An invalid
+// operation, a division by zero or an overflow that the body raises ends as
+// an error value with index 0 whose text names the fault: "singularity",
+// "floating point error" or "overflow"; whatever the body returned is then
+// dropped. Underflow, denormals and inexact results are no faults. A text
+// thrown as a const char* by anything the body calls becomes an error value
+// of that text, a host fault exception the error value of its code. On every
+// way out the caller's floating-point environment, control and status, is
+// put back as it was; no trap ever reaches the host.
 //
-// A fault jumps back to the guard without unwinding, so a guarded body must
-// keep nothing that needs a destructor in its own frame while it computes.
+// A body that explores values it may not use (a root search) must clear the
+// flags of that exploration itself; the kernels do.
 #pragma once
 
 #include <cstdint>

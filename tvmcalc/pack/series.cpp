@@ -25,6 +25,8 @@ thread_local std::span<const double> t_irr_flows;
 
 parvel::scalar_val irr_root(EfiCallContext*, const parvel::scalar_val& x, Anyval*& err) {
   err = nullptr;
+  // The finder's points are real: the sum there needs no frame of its own.
+  if (x.im == 0.0) return {kernels::irr_value(t_irr_flows, x.re), 0.0};
   kernels::ComplexResult value = kernels::irr_root(t_irr_flows, {x.re, x.im});
   // Near −1 the discount factors leave the range of a double; the finder
   // takes such a point as one outside the domain.

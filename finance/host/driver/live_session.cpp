@@ -627,6 +627,10 @@ struct LiveSession::Impl {
     if (index < 1 || index > static_cast<long>(pages.size())) {
       return Outcome::failure(name + " has no page " + page);
     }
+    // A hidden page shows no tab to click.
+    if (!pages[static_cast<std::size_t>(index - 1)]->visible || !t->visible || !t->enabled) {
+      return Outcome::failure(name + " page " + page + " is hidden or disabled");
+    }
     runtime.act([&] { t->selecttab(static_cast<int>(index)); });
     return Outcome::success();
   }

@@ -838,32 +838,12 @@ int DataWindow::store_pending_text() {
   return 1;
 }
 
-int64_t DataWindow::list_row(const ColumnDef& c, const std::string& text, DataWindow*& child) {
-  child = nullptr;
-  if (c.edit != EditStyle::DropDownDw || text.empty() || getchild(c.name, child) != 1 ||
-      child->rowcount() < 1) {
-    return -1;
-  }
-  const int dc = child->column_index(c.dddw_data);
-  for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
-    auto t = child->item(r, dc + 1).as_text();
-    if (t && *t == text) return r;
-  }
-  return 0;
-}
-
 bool DataWindow::outside_list(int64_t row, std::string_view column, std::string_view text) {
   const int ci = column_index(column);
   if (ci < 0 || row_id(row, Buffer::Primary) == kNoRow) return false;
   const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
-  if (c.dddw_allow_edit) return false;
-  const std::string typed(text);
-  if (std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), typed) !=
-      c.dddw_free_codes.end()) {
-    return false;
-  }
   DataWindow* child = nullptr;
-  return list_row(c, typed, child) == 0;
+  return !list_takes(c, text, list_row(c, text, child));
 }
 
 int DataWindow::store_text(int64_t row, std::string_view column, std::string_view text_in) {
@@ -887,15 +867,41 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
   // the list allows editing), and the list's current row follows it.
   DataWindow* child = nullptr;
   const int64_t match = list_row(c, text, child);
-  if (match == 0 && !c.dddw_allow_edit &&
-      std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), text) ==
-          c.dddw_free_codes.end()) {
-    return -1;
-  }
+  if (!list_takes(c, text, match)) return -1;
   bool keep_time = c.type == ColType::Datetime && c.edit_mask == "yyyy-mm-dd";
   if (store_item(id, ci, value, keep_time) != 1) return -1;
   if (match > 0) child->scrolltorow(match);
   return 1;
+}
+
+int64_t DataWindow::list_row(const ColumnDef& c, std::string_view text, DataWindow*& child) {
+  child = nullptr;
+  if (c.edit != EditStyle::DropDownDw || text.empty() || getchild(c.name, child) != 1 ||
+      child->rowcount() < 1) {
+    return -1;
+  }
+  const int dc = child->column_index(c.dddw_data);
+  for (int64_t r = 1; dc >= 0 && r <= child->rowcount(); ++r) {
+    auto t = child->item(r, dc + 1).as_text();
+    if (t && *t == text) return r;
+  }
+  return 0;
+}
+
+int DataWindow::follow_list(std::string_view column, std::string_view text) {
+  const int ci = column_index(column);
+  if (ci < 0) return 1;
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  DataWindow* child = nullptr;
+  const int64_t match = list_row(c, text, child);
+  if (match > 0) child->scrolltorow(match);
+  return list_takes(c, text, match) ? 1 : -1;
+}
+
+bool DataWindow::list_takes(const ColumnDef& c, std::string_view text, int64_t match) {
+  return match != 0 || c.dddw_allow_edit ||
+         std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), text) !=
+             c.dddw_free_codes.end();
 }
 
 DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view column) const {

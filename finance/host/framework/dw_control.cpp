@@ -23,6 +23,10 @@ class DwControl::EngineStore : public CellStore {
   }
   std::optional<std::string> validate(long row, std::string_view column,
                                       std::string_view text) override {
+    // A drop-down's list is consulted before anything else sees the value:
+    // its current row follows the code, so the scripts read the item typed.
+    // A code the list refuses goes to itemerror (outside_list).
+    m_dw.follow_list(column, text);
     return m_dw.validate_text(row, column, text);
   }
   bool outside_list(long row, std::string_view column, std::string_view text) override {

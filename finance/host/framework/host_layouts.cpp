@@ -40,7 +40,9 @@ struct MasterDef {
   std::vector<const char*> buttons;                           // picker buttons
   std::vector<const char*> dddw;                              // column:child:display:data
   const char* zero_test = "";
-  std::vector<const char*> exclude = {};  // table columns the layout leaves out
+  std::vector<const char*> exclude = {};     // table columns the layout leaves out
+  std::vector<const char*> free_entry = {};  // drop-downs that take any typed code
+  std::vector<dw::ComputeDef> computes = {};
 };
 
 dw::LayoutBuilder master_layout(const MasterDef& s) {
@@ -82,6 +84,10 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
         c.dddw_free_codes = {"ALL"};
       }
     }
+    if (std::any_of(s.free_entry.begin(), s.free_entry.end(),
+                    [&](const char* x) { return c.name == x; })) {
+      c.dddw_allow_edit = true;
+    }
     if (c.name != "c_bill_no" && c.name != "c_approve_tag" && c.name != "c_affirm_man" &&
         c.name != "c_work_date" && c.name != "c_operation_id") {
       c.tab_order = tab;
@@ -90,6 +96,7 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
     out.column(c);
   }
   for (const char* t : s.texts) out.column(constant(t));
+  for (const dw::ComputeDef& c : s.computes) out.compute(c.name, c.expression, c.band, c.format);
   for (const char* bt : s.buttons) out.button(bt, "…");
   if (*s.zero_test) out.zero_test(s.zero_test);
   return out;
@@ -122,6 +129,12 @@ dw::LayoutBuilder list_layout(const char* name, const char* table, const char* w
   return out;
 }
 
+// The date a fee bill shows: the approval time once approved, else the
+// bill date.
+const dw::ComputeDef kFeeDate{"udate",
+                              "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
+                              dw::ComputeBand::Detail, "yyyy-mm-dd"};
+
 const char* const kSupplierCols[] = {
     "c_supplierclient_no", "c_supplier_name", "c_supplier_address", "zip",
     "c_supplier_tel",      "c_sale_way",      "c_settle_branch"};
@@ -149,6 +162,61 @@ dw::LayoutBuilder table_layout(std::string name, std::string_view table, std::st
   b.select(select);
   for (const auto& a : args) b.arg(a.name, a.type);
   if (updatable) b.update_table(std::string(table));
+  return b;
+}
+
+dw::LayoutBuilder charge_detail_layout(std::string name) {
+  const char* d = "t_finance_charge_detail";
+  auto col = [&](const char* column, bool updatable, int tab = 0) {
+    ColumnDef c = schema_column(d, column);
+    c.updatable = updatable;
+    c.tab_order = tab;
+    return c;
+  };
+  ColumnDef seq = col("c_seq_id", false);
+  seq.key = seq.identity = true;
+  // Only a listed fee item is taken; the list's current row follows the code.
+  ColumnDef code = col("c_charge_no", true, 10);
+  code.edit = dw::EditStyle::DropDownDw;
+  code.dddw_object = "dw_base_charge_ds_message";
+  code.dddw_display = "c_charge_no";
+  code.dddw_data = "c_charge_no";
+  ColumnDef charge_name = schema_column("t_base_pay_message", "c_pay_name", "charge_name");
+  ColumnDef amount = col("c_sub_sum", true, 20);
+  amount.format = "#,##0.00";
+  dw::LayoutBuilder b(std::move(name));
+  b.select(
+       "select t_finance_charge_detail.c_seq_id, t_finance_charge_detail.c_bill_no, "
+       "t_finance_charge_detail.c_charge_no, t_base_pay_message.c_pay_name as charge_name, "
+       "t_finance_charge_detail.c_sub_sum, t_finance_charge_detail.remark, "
+       "t_finance_charge_detail.c_other1, t_finance_charge_detail.c_other2, "
+       "t_finance_charge_detail.c_other3, t_finance_charge_detail.c_num1, "
+       "t_finance_charge_detail.c_num2, t_finance_charge_detail.c_num3 "
+       "from t_finance_charge_detail join t_base_pay_message "
+       "on t_finance_charge_detail.c_charge_no = t_base_pay_message.c_pay_way "
+       "where t_base_pay_message.c_pay_tag = '4' and t_finance_charge_detail.c_bill_no = "
+       ":as_sheetno order by t_finance_charge_detail.c_seq_id")
+      .arg("as_sheetno", ColType::Char)
+      .update_table(d)
+      .column(seq)
+      .column(col("c_bill_no", true))
+      .column(code)
+      .column(charge_name)
+      .column(amount)
+      .column(col("remark", true, 30))
+      .column(col("c_other1", true))
+      .column(col("c_other2", true))
+      .column(col("c_other3", true))
+      .column(col("c_num1", true))
+      .column(col("c_num2", true))
+      .column(col("c_num3", true))
+      .text("c_charge_no_t", "代码")
+      .text("charge_name_t", "费用")
+      .text("c_sub_sum_t", "金额")
+      .text("remark_t", "备注")
+      .text("t_total", "合   计:")
+      .compute("c_total_amount", "sum(c_sub_sum for all)", dw::ComputeBand::Summary, "#,##0.00")
+      .zero_test("c_sub_sum");
   return b;
 }
 
@@ -183,8 +251,14 @@ void register_host_layouts() {
   }
   add(list_layout("dw_base_payway_ds_message", "t_base_pay_message", "",
                   {"c_pay_way", "c_pay_name", "c_pay_tag", "rate"}));
-  add(list_layout("dw_base_charge_ds_message", "t_base_pay_message", "where c_pay_tag = '4'",
-                  {"c_pay_way", "c_pay_name", "c_default_sum"}));
+  // The fee items: code, name and default amount, under the names the fee
+  // lines read.
+  add(LayoutBuilder("dw_base_charge_ds_message")
+          .select("select c_pay_way, c_pay_name, c_default_sum from t_base_pay_message "
+                  "where c_pay_tag = '4' order by c_pay_way")
+          .column(schema_column("t_base_pay_message", "c_pay_way", "c_charge_no"))
+          .column(schema_column("t_base_pay_message", "c_pay_name", "charge_name"))
+          .column(schema_column("t_base_pay_message", "c_default_sum")));
   add(list_layout("dw_base_internal_ds_message", "t_base_branch_message", "",
                   {"c_branch_no", "c_branch_name", "property"}));
   add(list_layout("dddw_base_code_in", "t_base_base_code", "where c_typeno = 'IN'",
@@ -263,6 +337,21 @@ void register_host_layouts() {
   static const std::string s_branch = "c_branch_no:" + branch_dddw;
   static const std::string s_partner = "c_supplierclient_no:" + sup_dddw;
   static const std::string s_payway = "c_pay_way:dw_base_payway_ds_message:c_pay_name:c_pay_way";
+  // The fee bills' masters: customers or franchise branches as counterparts,
+  // the branch from the branch price list, and the date shown.
+  static const std::string s_customer =
+      "c_supplierclient_no:dw_base_client_ds_message:c_supplierclient_no:c_supplierclient_no";
+  static const std::string s_franchise =
+      "c_supplierclient_no:dw_base_branch_ds_message:c_branch_no:c_branch_no";
+  static const std::string s_ie_branch =
+      "c_branch_no:dw_base_ie_c_branch_price:c_branch_no:c_branch_no";
+  auto kFeeInitials = [](const char* kind) {
+    return std::vector<std::pair<std::string, std::string>>{{"c_approve_tag", "0"},
+                                                            {"c_convert_no", kind},
+                                                            {"c_bill_sum", "0"},
+                                                            {"c_inout_tag", "1"},
+                                                            {"c_is_internal", "0"}};
+  };
   std::vector<MasterDef> masters{
       {"dw_finance_cp_master",
        "t_finance_recpay_gx_master",
@@ -276,13 +365,19 @@ void register_host_layouts() {
        {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
        {"t_supcust_t", "t_branch_t"},
        {"cb_c_supplier_no"},
-       {s_sup.c_str(), s_branch.c_str()}},
+       {s_sup.c_str(), s_branch.c_str()},
+       "",
+       {},
+       {"c_supplier_no"}},
       {"dw_finance_dx_master_v6",
        "t_finance_recpay_dx_master",
        {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
        {"t_supcust_t", "t_branch_t"},
        {"cb_c_supplier_no"},
-       {s_sup.c_str(), s_branch.c_str()}},
+       {s_sup.c_str(), s_branch.c_str()},
+       "",
+       {},
+       {"c_supplier_no"}},
       {"dw_finance_kldx_master",
        "t_finance_recpay_kldx_master",
        {{"c_approve_tag", "0"}},
@@ -318,33 +413,47 @@ void register_host_layouts() {
        {s_branch.c_str()}},
       {"dw_finance_cg_master",
        "t_finance_charge_master",
-       {{"c_approve_tag", "0"}, {"c_convert_no", "CG"}, {"c_bill_sum", "0"}, {"c_inout_tag", "1"}},
+       kFeeInitials("CG"),
        {"t_supcust_t"},
        {"cb_c_supplierclient_no"},
-       {s_partner.c_str()}},
+       {s_customer.c_str(), s_ie_branch.c_str()},
+       "",
+       {},
+       {"c_supplierclient_no"},
+       {kFeeDate}},
       {"dw_finance_fc_master",
        "t_finance_charge_master",
-       {{"c_approve_tag", "0"}, {"c_convert_no", "FC"}, {"c_bill_sum", "0"}, {"c_inout_tag", "1"}},
+       kFeeInitials("FC"),
        {"t_supcust_t"},
        {"cb_c_supplierclient_no"},
-       {s_partner.c_str()}},
+       {s_customer.c_str(), s_ie_branch.c_str()},
+       "",
+       {},
+       {"c_supplierclient_no"},
+       {kFeeDate}},
       {"dw_finance_fc_master_grid",
        "t_finance_charge_master",
        {{"c_approve_tag", "0"}, {"c_convert_no", "FC"}, {"c_bill_sum", "0"}},
        {"t_supcust_t"},
        {},
-       {s_partner.c_str()}},
+       {s_customer.c_str()}},
+      // The counterpart is a franchise branch; its code goes into
+      // c_supplierclient_no, and the window's own check judges a typed one.
       {"dw_finance_ng_master",
        "t_finance_charge_master",
-       {{"c_approve_tag", "0"}, {"c_convert_no", "NG"}, {"c_bill_sum", "0"}, {"c_inout_tag", "1"}},
+       kFeeInitials("NG"),
        {"t_branch_t"},
-       {"cb_c_branch_no"},
-       {s_branch.c_str()}},
+       {"cb_c_supplierclient_no"},
+       {s_franchise.c_str(), s_ie_branch.c_str()},
+       "",
+       {},
+       {"c_supplierclient_no"},
+       {kFeeDate}},
   };
   for (const auto& m : masters) add(master_layout(m));
 
-  add(detail_layout("dw_finance_cg_detail", "t_finance_charge_detail", "c_sub_sum"));
-  add(detail_layout("dw_finance_fc_detail", "t_finance_charge_detail", "c_sub_sum"));
+  add(charge_detail_layout("dw_finance_cg_detail"));
+  add(charge_detail_layout("dw_finance_fc_detail"));
   {
     dw::LayoutBuilder b = detail_layout("dw_finance_zl_detail", "t_finance_recpay_zl_detail", "");
     b.compute("c_c_sale_amount", "sum(c_sale_amount for all)", dw::ComputeBand::Summary);
@@ -423,8 +532,24 @@ void register_host_layouts() {
     for (const ColumnDef& c : b.build().columns) b.text(c.name + "_t", c.name);
     add(b);
   }
-  add(table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
-                   "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true));
+  {
+    // The user keys in the codes; the kind is stamped by the window's save.
+    const dw::LayoutDef def =
+        table_layout("dw_finance_supplier_set", "t_finance_supplier_set",
+                     "where c_supplier_tag = :as_kind", {{"as_kind", ColType::Char}}, true)
+            .build();
+    dw::LayoutBuilder out(def.name);
+    out.select(def.select).update_table(def.update_table).arg("as_kind", ColType::Char);
+    int tab = 10;
+    for (ColumnDef c : def.columns) {
+      if (c.name != "c_supplier_tag") {
+        c.tab_order = tab;
+        tab += 10;
+      }
+      out.column(c);
+    }
+    add(out);
+  }
   add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
                    "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
                    {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));

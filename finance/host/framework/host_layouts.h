@@ -22,6 +22,12 @@ void register_host_layouts();
 dw::LayoutBuilder table_layout(std::string name, std::string_view table, std::string_view where,
                                const std::vector<dw::ArgDef>& args, bool updatable);
 
+// The lines of a fee bill over `t_finance_charge_detail`: each line joined
+// with its fee item's name (`charge_name`; a line whose code is no fee item
+// is not retrieved), the code picked from the fee item list, and the total
+// `c_total_amount`. The host's fee bills and the module's share it.
+dw::LayoutBuilder charge_detail_layout(std::string name);
+
 // Names of all host layouts (for tests).
 std::vector<std::string> host_layout_names();
 

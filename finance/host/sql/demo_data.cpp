@@ -182,8 +182,8 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
   f.row(pay_sql, {t("RMB"), t("人民币"), t("6"), n(1), n(0)});
   f.row(pay_sql, {t("CHQ"), t("支票"), t("6"), n(1), n(0)});
   f.row(pay_sql, {t("USD"), t("美元"), t("6"), n(6.83), n(0)});
-  f.row(pay_sql, {t("F01"), t("进场费"), t("4"), n(1), n(500)});
-  f.row(pay_sql, {t("F02"), t("促销费"), t("4"), n(1), n(200)});
+  f.row(pay_sql, {t("F1"), t("进场费"), t("4"), n(1), n(500)});
+  f.row(pay_sql, {t("F2"), t("促销费"), t("4"), n(1), n(200)});
 
   const char* code_sql =
       "INSERT INTO t_base_base_code (c_typeno, c_code_id, c_code_name) VALUES (?,?,?)";

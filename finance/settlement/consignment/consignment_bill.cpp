@@ -226,15 +226,8 @@ EventResult ConsignmentBill::dw_1_buttonclicking(Event& e) {
   if (!text_at(master.dw(), row, "c_bill_no").value_or("").empty()) return 1;
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
   // The code before the pick goes back when the picked supplier is refused.
-  const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
-  wf_botton_select(name, row, "", "", "", "", "", "", "");
-  const std::optional<std::string> picked = master.string_at(row, "c_supplier_no");
-  if (!picked || picked->empty()) return 1;
-  EventArgs args{static_cast<long long>(row), DwoRef{name}, host::ScriptValue(*picked)};
-  const EventResult verdict = master.trigger_event_ref("itemchanged", args);
-  if (verdict && (*verdict == 1 || *verdict == 2)) {
-    master.setitem(row, "c_supplier_no", item_of(before));
-  }
+  BeforePick before;
+  pick_supplier(*this, row, name, row, true, before);
   return 1;
 }
 

@@ -236,20 +236,7 @@ EventResult StockFlowBill::dw_1_buttonclicking(Event& e) {
       return 1;
     }
     if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
-    // The code before the pick goes back when the picked supplier is refused.
-    const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
-    wf_botton_select(name, row, "", "", "", "", "", "", "");
-    const std::optional<std::string> picked = master.string_at(picked_row(row), "c_supplier_no");
-    if (picked && !picked->empty()) {
-      host::EventArgs args{static_cast<long long>(row), host::DwoRef{name},
-                           host::ScriptValue(*picked)};
-      m_before_pick = before;
-      const EventResult verdict = master.trigger_event_ref("itemchanged", args);
-      m_before_pick.reset();
-      if (verdict && (*verdict == 1 || *verdict == 2)) {
-        master.setitem(row, "c_supplier_no", item_of(before));
-      }
-    }
+    pick_supplier(*this, row, name, picked_row(row), true, m_before_pick);
   } else if (lname == "cb_gen") {
     trigger_event("ue_generate");
   }

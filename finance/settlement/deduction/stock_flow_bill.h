@@ -25,6 +25,7 @@
 #include "finance/host/ui/controls.h"
 #include "finance/settlement/bill_ancestor.h"
 #include "finance/settlement/deduction/stock_flow_rules.h"
+#include "finance/settlement/settlement_template.h"
 
 namespace fin::host {
 class Runtime;
@@ -129,7 +130,7 @@ class StockFlowBill : public BillAncestor {
   DwControl* m_dw_print = nullptr;
   // The supplier the bill held before a pick, while the picker's own call of
   // itemchanged runs.
-  std::optional<std::optional<std::string>> m_before_pick;
+  BeforePick m_before_pick;
 };
 
 // The supplier filter of the header's drop-down: suppliers of `sale_way`

@@ -106,18 +106,7 @@ EventResult w_finance_bill_ly_old::dw_1_buttonclicking(Event& e) {
   if (host::lower(Value(name)).as_string() != "cb_c_supplier_no") return 1;
   auto& master = dw_1();
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return 0;
-  // The code before the pick goes back when the picked supplier is refused.
-  const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
-  wf_botton_select(name, row, "", "", "", "", "", "", "");
-  const std::optional<std::string> picked = master.string_at(master.getrow(), "c_supplier_no");
-  host::EventArgs args{static_cast<long long>(row), host::DwoRef{name},
-                       picked ? host::ScriptValue(*picked) : host::ScriptValue()};
-  m_before_pick = before;
-  const EventResult verdict = master.trigger_event_ref("itemchanged", args);
-  m_before_pick.reset();
-  if (verdict && (*verdict == 1 || *verdict == 2)) {
-    master.setitem(row, "c_supplier_no", item_of(before));
-  }
+  pick_supplier(*this, row, name, 0, false, m_before_pick);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "finance/settlement/daily_summary_bill.h"
+#include "finance/settlement/settlement_template.h"
 
 namespace fin::host {
 class Runtime;
@@ -44,7 +45,7 @@ class w_finance_bill_ly_old : public DailySummaryBill {
 
   // The supplier the bill held before a pick, while the picker's own call
   // of itemchanged runs.
-  std::optional<std::optional<std::string>> m_before_pick;
+  BeforePick m_before_pick;
 };
 
 // Registers the host framework (when not done yet), the window and its

@@ -7,7 +7,9 @@
 
 #include "finance/host/driver/host_session.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/test_windows.h"
 #include "finance/host/svc/services.h"
+#include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/object.h"
 #include "finance/host/ui/runtime.h"
 
@@ -155,6 +157,25 @@ TEST(LiveSessionAppFolder, BesideTheDatabaseUnlessNamed) {
     EXPECT_EQ(gvar.appdir, (dir / "elsewhere").generic_string());
   }
   fs::remove_all(dir);
+}
+
+// The inquiry test window with its second page hidden, as a window that
+// shows one report page at a time has it.
+class w_hidden_page : public w_host_test_search {
+ public:
+  void create() override {
+    w_host_test_search::create();
+    tab_1->page(2)->visible = false;
+  }
+};
+
+TEST_F(LiveSessionTest, AHiddenTabPageCannotBeClicked) {
+  session.add_classes([](Runtime& rt) { rt.classes().add<w_hidden_page>("w_hidden_page"); });
+  ASSERT_TRUE(play("open w_hidden_page").ok);
+  Outcome o = play("tab tab_1 2");
+  EXPECT_FALSE(o.ok);
+  EXPECT_NE(o.error.find("tab_1 page 2 is hidden or disabled"), std::string::npos) << o.error;
+  EXPECT_TRUE(play("tab tab_1 3").ok);
 }
 
 TEST_F(LiveSessionTest, ControlStepsRefuseWhatAUserCannotDo) {

@@ -37,6 +37,23 @@ TEST_F(StockFlowWindows, HeadOfficeLoginEntersTheBranch) {
   EXPECT_EQ(cell(w.dw_1(), 1, "c_branch_no"), "null");
 }
 
+TEST_F(StockFlowWindows, SupplierListsOfferTheirSaleWayAtTheLoginBranch) {
+  struct Case {
+    const char* window;
+    const char* sale_way;
+  } cases[] = {{"w_finance_bill_kldx", "F"}, {"w_finance_bill_ly", "C"}};
+  for (const Case& c : cases) {
+    auto& w = open<BillAncestor>(c.window);
+    host::dw::DataWindow* list = nullptr;
+    ASSERT_EQ(w.dw_1().dw().getchild("c_supplier_no", list), 1);
+    ASSERT_GT(list->rowcount(), 0) << c.window;
+    for (int64_t r = 1; r <= list->rowcount(); ++r) {
+      EXPECT_EQ(list->getitemstring(r, "c_sale_way").as_string(), c.sale_way);
+      EXPECT_EQ(list->getitemstring(r, "c_settle_branch").as_string(), "01");
+    }
+  }
+}
+
 TEST_F(StockFlowWindows, QuotesInCodesAreLiteral) {
   // A supplier code with a quote is found in the list and takes its text.
   auto& w = open<w_finance_bill_kldx>("w_finance_bill_kldx");

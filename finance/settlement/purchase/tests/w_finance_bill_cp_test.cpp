@@ -48,7 +48,7 @@ TEST_F(PurchaseBill, InstallationTypesTwoAndThreeOfferOnlyTheirPayWays) {
     const char* version;
     std::vector<std::string> offered;
   } cases[] = {
-      {"1", {"CHQ", "F01", "F02", "RMB", "USD"}},
+      {"1", {"CHQ", "F1", "F2", "RMB", "USD"}},
       {"2", {"CHQ", "RMB"}},
       {"3", {"CHQ", "RMB"}},
   };

@@ -1,0 +1,130 @@
+// The payables inquiry at volume: a query of the history page ("历史往来帐款")
+// with an empty party over a period that covers the whole ledger (a million
+// items at the default scale), the regrouping included; against the same
+// SELECT with the same bound arguments stepped through SQLite alone, every
+// column read. FIN_BENCH_SCALE sets the demo scale (1000 by default).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "finance/host/dw/layout.h"
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/sql/host_functions.h"
+#include "finance/host/sql/schema.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/inquiry/inquiry_window.h"
+#include "finance/module.h"
+
+namespace {
+
+namespace host = fin::host;
+namespace sql = fin::host::sql;
+
+int scale() {
+  const char* s = std::getenv("FIN_BENCH_SCALE");
+  const int n = s != nullptr ? std::atoi(s) : 0;
+  return n > 0 ? n : 1000;
+}
+
+// One demo database for the process, removed at exit.
+const std::string& database() {
+  static const std::string path = [] {
+    std::string p = (std::filesystem::temp_directory_path() /
+                     ("bench-inquiry-" + std::to_string(::getpid()) + ".db"))
+                        .string();
+    sql::Transaction tx;
+    tx.connect(p);
+    sql::create_schema(tx);
+    sql::DemoOptions options;
+    options.scale = scale();
+    sql::fill_demo_data(tx, options);
+    fin::fill_finance_demo_rows(tx);
+    tx.disconnect();
+    std::atexit([] {
+      std::error_code ec;
+      for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(database() + s, ec);
+    });
+    return p;
+  }();
+  return path;
+}
+
+void BM_WindowHistoryQuery(benchmark::State& state) {
+  sql::Transaction tx;
+  tx.connect(database());
+  host::Runtime rt;
+  host::svc::Services services(rt);
+  services.set_transaction(&tx);
+  fin::inquiry::register_inquiry_windows(rt);
+  host::bind_session(rt, &services, &tx);
+  host::OpenRequest request;
+  request.class_name = "w_finance_summary";
+  auto& w = static_cast<fin::inquiry::InquiryWindow&>(*rt.open(request));
+  host::EventArgs four{std::string("4")};
+  w.trigger_event_ref("ue_change_report", four);
+  w.dw_where->setitem(1, "bdate", *host::dw::DateTime::parse("2009-01-01"));
+  w.dw_where->setitem(1, "edate", *host::dw::DateTime::parse("2011-12-31"));
+  int64_t rows = 0;
+  for (auto _ : state) {
+    w.trigger_event("ue_query");
+    rows = w.dw_4->dw().rowcount();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  rt.close(w);
+  host::unbind_session();
+  tx.disconnect();
+}
+
+void BM_RawHistorySelect(benchmark::State& state) {
+  const host::dw::LayoutDef* layout =
+      host::dw::LayoutRegistry::find("dw_finance_supplier_recpay_detail");
+  if (layout == nullptr) {
+    host::Runtime rt;
+    fin::inquiry::register_inquiry_windows(rt);
+    layout = host::dw::LayoutRegistry::find("dw_finance_supplier_recpay_detail");
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open(database().c_str(), &db);
+  sql::detail::register_host_functions(db, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+  int64_t rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, layout->select.c_str(), -1, &st, nullptr);
+    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":as_from"), "2009-01-01 00:00:00", -1,
+                      SQLITE_STATIC);
+    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":as_to"), "2011-12-31 23:59:59", -1,
+                      SQLITE_STATIC);
+    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":as_party"), "%", -1, SQLITE_STATIC);
+    rows = 0;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < columns; ++c) {
+        if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+          benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        } else {
+          benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        }
+      }
+      ++rows;
+    }
+    sqlite3_finalize(st);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  sqlite3_close(db);
+}
+
+BENCHMARK(BM_WindowHistoryQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawHistorySelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
