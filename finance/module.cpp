@@ -13,6 +13,8 @@
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
+#include "finance/settlement/lease/lease_demo_rows.h"
+#include "finance/settlement/lease/w_finance_bill_zl.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 #include "finance/voucher/voucher_windows.h"
@@ -25,6 +27,7 @@ void register_finance_windows(host::Runtime& runtime) {
   settlement::register_deduction_window(runtime);
   settlement::register_joint_window(runtime);
   settlement::register_joint_old_window(runtime);
+  settlement::register_lease_window(runtime);
   cash::register_cash_bill_windows(runtime);
   inquiry::register_inquiry_windows(runtime);
   voucher::register_voucher_windows(runtime);
@@ -35,6 +38,7 @@ long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = settlement::fill_purchase_demo_rows(tx); rc != 0) return rc;
   if (long rc = settlement::fill_consignment_demo_rows(tx); rc != 0) return rc;
   if (long rc = settlement::fill_stock_flow_demo_rows(tx); rc != 0) return rc;
+  if (long rc = settlement::fill_lease_demo_rows(tx); rc != 0) return rc;
   if (long rc = cash::fill_cash_demo_rows(tx); rc != 0) return rc;
   if (long rc = inquiry::fill_inquiry_demo_rows(tx); rc != 0) return rc;
   if (long rc = voucher::fill_voucher_demo_rows(tx); rc != 0) return rc;

@@ -28,7 +28,6 @@ using host::dw::Item;
 
 namespace {
 
-constexpr const char* kNewBillQuestion = "新增前是否保存本单据？";
 constexpr const char* kNoLines = "至少应该有一行明细数据！";
 
 const FeeVariant kVariants[] = {
@@ -164,12 +163,9 @@ EventResult w_finance_bill_fee::dw_1_constructor(Event&) {
 // ---------------------------------------------------------------- new bill
 
 EventResult w_finance_bill_fee::ue_new(Event&) {
-  if (dw_toolbar().of_get_property("保存", "enabled").value_or(false)) {
-    const int answer = host::messagebox(gvar.apptitle, kNewBillQuestion, host::Icon::question,
-                                        host::Buttons::yesnocancel);
-    if (answer == 1 && save_bill() == -1) return std::nullopt;
-    if (answer == 3) return std::nullopt;
-  }
+  // Yes saves exactly what "保存" would; a refusal or a failed save keeps
+  // the bill, its line filter and the toolbar as they are.
+  if (!of_ask_save_before_new()) return std::nullopt;
   dw_2().dw().setfilter("");
   dw_2().dw().filter();
   setredraw(false);
@@ -393,16 +389,8 @@ int w_finance_bill_fee::wf_check_data() {
   return 1;
 }
 
-int w_finance_bill_fee::save_bill() {
-  if (dw_1().accepttext() != 1) return -1;
-  if (dw_2().accepttext() != 1) return -1;
-  if (wf_check_data() == -1) return -1;
-  wf_set_amount();
-  return wf_save_data();
-}
-
 EventResult w_finance_bill_fee::ue_save(Event&) {
-  save_bill();
+  of_save_bill();
   return std::nullopt;
 }
 

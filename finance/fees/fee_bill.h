@@ -57,11 +57,6 @@ class w_finance_bill_fee : public settlement::BillAncestor {
                          const std::optional<std::string>& as_data) override;
   int wf_check_data() override;
 
-  // Saves the bill as "保存" does: the pending edits of header and lines
-  // accepted, the check, the lines' total into the header, the numbered
-  // save. -1 when anything refused it or the save failed.
-  int save_bill();
-
   // The counterpart column's display column ("t_supcust_t"/"t_branch_t").
   const char* display_column() const;
 

@@ -95,10 +95,6 @@ Anyval* check_vector(EfiCallContext* context, const Anyval* value, int index, Ve
   return error_value(context, illegal ? msg::kIllegalContext : msg::kMustBeVector, index);
 }
 
-double re_of(const Anyval* value) { return reinterpret_cast<const aComplex*>(value)->re; }
-
-double im_of(const Anyval* value) { return reinterpret_cast<const aComplex*>(value)->im; }
-
 Anyval* check_real(EfiCallContext* context, const Anyval* value, int index) {
   return im_of(value) != 0.0 ? error_value(context, msg::kMustBeReal, index) : nullptr;
 }

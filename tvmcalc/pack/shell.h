@@ -95,8 +95,12 @@ Anyval* check_vector(EfiCallContext* context, const Anyval* value, int index,
                      VectorKinds kinds = VectorKinds::standard);
 
 // The number's parts. REQUIRES: the value passed check_scalar.
-double re_of(const Anyval* value);
-double im_of(const Anyval* value);
+inline double re_of(const Anyval* value) {
+  return reinterpret_cast<const parvel::aComplex*>(value)->re;
+}
+inline double im_of(const Anyval* value) {
+  return reinterpret_cast<const parvel::aComplex*>(value)->im;
+}
 
 // "must be real" when the number has an imaginary part.
 Anyval* check_real(EfiCallContext* context, const Anyval* value, int index);

@@ -50,7 +50,22 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
                                      {{"as_sheetno", ColType::Char}}, true);
   dw::LayoutDef def = b.build();
   dw::LayoutBuilder out(s.name);
-  out.select(def.select).update_table(def.update_table).arg("as_sheetno", ColType::Char);
+  // Rows are read by position: a column the layout leaves out leaves the
+  // SELECT too, or every later column would take its neighbour's value.
+  std::string select = "select ";
+  bool first = true;
+  for (const ColumnDef& c : def.columns) {
+    if (std::any_of(s.exclude.begin(), s.exclude.end(),
+                    [&](const char* x) { return c.name == x; })) {
+      continue;
+    }
+    select += (first ? "" : ", ") + c.name;
+    first = false;
+  }
+  select += " from " + std::string(s.table) + " where c_bill_no = :as_sheetno";
+  out.select(s.exclude.empty() ? def.select : select)
+      .update_table(def.update_table)
+      .arg("as_sheetno", ColType::Char);
   int tab = 10;
   for (ColumnDef c : def.columns) {
     if (std::any_of(s.exclude.begin(), s.exclude.end(),
@@ -392,14 +407,6 @@ void register_host_layouts() {
        {s_sup.c_str(), s_branch.c_str()}},
       // No object named like the branch column: the renter is a supplier
       // code, and a branch display text would take the store's code.
-      {"dw_finance_zl_master",
-       "t_finance_recpay_zl_master",
-       {{"c_approve_tag", "0"}},
-       {"t_supcust_t"},
-       {},
-       {s_sup.c_str()},
-       "",
-       {"c_branch_no"}},
       {"dw_finance_zp_master",
        "t_finance_recpay_master",
        {{"c_approve_tag", "0"},
@@ -451,6 +458,32 @@ void register_host_layouts() {
        {kFeeDate}},
   };
   for (const auto& m : masters) add(master_layout(m));
+  {
+    // No object named like the branch column: the renter is not a branch,
+    // and a new bill looks no store code up as a renter. The renter's texts
+    // are text objects; the print reads the master's own result set.
+    dw::LayoutBuilder b = master_layout(
+        {"dw_finance_zl_master",
+         "t_finance_recpay_zl_master",
+         {{"c_approve_tag", "0"}, {"c_apport_amount1", "0"}, {"c_apport_amount2", "0"}},
+         {"t_supcust_t"},
+         {},
+         {s_sup.c_str()},
+         "",
+         {"c_branch_no"}});
+    for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
+      b.text(t, "");
+    }
+    add(b);
+    dw::LayoutDef print = b.build();
+    print.name = "dw_finance_zl_master_print";
+    print.update_table.clear();
+    for (ColumnDef& c : print.columns) {
+      c.updatable = false;
+      c.tab_order = 0;
+    }
+    family().add(std::move(print));
+  }
 
   add(charge_detail_layout("dw_finance_cg_detail"));
   add(charge_detail_layout("dw_finance_fc_detail"));
@@ -512,7 +545,6 @@ void register_host_layouts() {
       {"dw_finance_kldx_detail_print", "t_finance_recpay_kldx_detail"},
       {"dw_finance_ly_master_print", "t_finance_recpay_ly_master"},
       {"dw_finance_ly_detail_print", "t_finance_recpay_ly_detail"},
-      {"dw_finance_zl_master_print", "t_finance_recpay_zl_master"},
       {"dw_finance_zl_detail_print", "t_finance_recpay_zl_detail"},
   };
   for (const auto& p : prints) {

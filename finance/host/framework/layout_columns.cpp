@@ -50,8 +50,9 @@ dw::ColumnDef schema_column(std::string_view table, std::string_view column, std
   return d;
 }
 
-void LayoutFamily::add(const dw::LayoutBuilder& b) {
-  dw::LayoutDef def = b.build();
+void LayoutFamily::add(const dw::LayoutBuilder& b) { add(b.build()); }
+
+void LayoutFamily::add(dw::LayoutDef def) {
   if (std::find(m_names.begin(), m_names.end(), def.name) == m_names.end()) {
     m_names.push_back(def.name);
   }

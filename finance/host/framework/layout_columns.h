@@ -26,6 +26,7 @@ dw::ColumnDef schema_column(std::string_view table, std::string_view column, std
 class LayoutFamily {
  public:
   void add(const dw::LayoutBuilder& b);
+  void add(dw::LayoutDef def);
   const std::vector<std::string>& names() const { return m_names; }
 
  private:

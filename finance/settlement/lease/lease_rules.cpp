@@ -1,0 +1,57 @@
+// The counter-lease bill's rules; see lease_rules.h.
+#include "finance/settlement/lease/lease_rules.h"
+
+#include "finance/settlement/cells.h"
+
+namespace fin::settlement {
+
+using host::dw::Decimal;
+
+Decimal commission_rate(const CommissionGrades& grades, const LeaseAmount& sales) {
+  if (!sales) return Decimal();
+  for (int i = 3; i >= 0; --i) {
+    const Decimal& threshold = grades.thresholds[static_cast<size_t>(i)];
+    if (threshold != Decimal() && *sales > threshold) return grades.rates[static_cast<size_t>(i)];
+  }
+  return Decimal();
+}
+
+std::optional<double> rent_due(const RentTerms& t) {
+  const auto times = [](const std::optional<double>& a,
+                        const std::optional<double>& b) -> std::optional<double> {
+    if (!a || !b) return std::nullopt;
+    return *a * *b;
+  };
+  std::optional<double> commission = times(t.sale_amount, t.sale_rate);
+  if (commission && t.fixed_rent && *commission < *t.fixed_rent) commission = t.fixed_rent;
+  const std::optional<double> terms[] = {t.fixed_charges[0],
+                                         t.fixed_charges[1],
+                                         t.fixed_charges[2],
+                                         t.fixed_charges[3],
+                                         commission,
+                                         times(t.card_amount, t.card_rate),
+                                         times(t.apport_amounts[0], t.apport_rates[0]),
+                                         times(t.apport_amounts[1], t.apport_rates[1])};
+  double total = 0;
+  for (const auto& term : terms) {
+    if (!term) return std::nullopt;
+    total += *term;
+  }
+  return total;
+}
+
+std::optional<LeaseRefusal> lease_readiness(const LeaseHeader& h) {
+  // A missing renter and a missing counter both ask for the counter: the
+  // renter comes from the counter's contract.
+  if (trimmed(h.renter).empty() || trimmed(h.counter).empty()) {
+    return LeaseRefusal{"请选择要结算的柜台!", "c_supplier_no"};
+  }
+  if (!h.start) return LeaseRefusal{"请输入有效的结算开始日期,格式:2000-01-01", "c_start_date"};
+  if (!h.end) return LeaseRefusal{"请输入有效的结算结束日期,格式:2000-01-01", "c_end_date"};
+  if (h.start->date_string() > h.end->date_string()) {
+    return LeaseRefusal{"结算开始日期不能大于结算结束日期,请重新输入!", "c_start_date"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace fin::settlement

@@ -1,0 +1,369 @@
+// The counter-lease settlement bill; see w_finance_bill_zl.h.
+#include "finance/settlement/lease/w_finance_bill_zl.h"
+
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/ui/class_registry.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
+#include "finance/settlement/cells.h"
+#include "finance/settlement/lease/lease_rules.h"
+#include "finance/settlement/settlement_template.h"
+
+namespace fin::settlement {
+
+using host::gvar;
+using host::Kind;
+using host::ScriptMode;
+using host::Value;
+using host::dw::Decimal;
+using host::dw::Item;
+
+namespace {
+
+// The host's layouts serve as they are.
+void no_layouts() {}
+
+const DailySummaryKind kLease{
+    "w_finance_bill_zl",
+    "专柜租赁结算单",
+    "dw_finance_zl_master",
+    "dw_finance_zl_detail",
+    "dw_finance_zl_master_print",
+    "t_finance_recpay_zl_master",
+    {"c_supplier_no.TabSequence = 0", "c_supplier_no.Background.Mode='1'",
+     "c_start_date.TabSequence = 0", "c_start_date.Background.Mode='1'",
+     "c_end_date.TabSequence = 0", "c_end_date.Background.Mode='1'"},
+    12572863,  // rgb(191, 216, 191)
+    false,
+    &no_layouts,
+};
+
+const char* const kTextObjects[] = {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"};
+
+const char* const kRenter =
+    "select c_supplier_name, c_supplier_address, sup_c_taxno, c_supplier_c_acct_back, "
+    "c_supplier_c_acct_no from t_tm_renter_info where c_supplierclient_no = :code";
+
+// The contract's counter and terms, missing terms as 0.
+const char* const kContract =
+    "select c_counter_id, coalesce(c_fixed_charge1, 0), coalesce(c_fixed_charge2, 0), "
+    "coalesce(c_fixed_charge3, 0), coalesce(c_fixed_charge4, 0), coalesce(c_sale_grade1, 0), "
+    "coalesce(c_sale_grade2, 0), coalesce(c_sale_grade3, 0), coalesce(c_sale_grade4, 0), "
+    "coalesce(c_c_sale_rate1, 0), coalesce(c_c_sale_rate2, 0), coalesce(c_c_sale_rate3, 0), "
+    "coalesce(c_c_sale_rate4, 0), coalesce(c_card_rate, 0), coalesce(c_apport_rate1, 0), "
+    "coalesce(c_apport_rate2, 0), coalesce(c_fixed_rent, 0) from t_tm_contract_message "
+    "where c_compact_no = :no and c_compact_tag = '1'";
+
+// The counter's lease-item daily sales; days compared as "yyyy-mm-dd", both
+// ends included.
+const char* const kDaySums =
+    "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, ri_qty, c_so_sum, "
+    "c_pos_sum, ri_amt from t_da_jxc_daysum where substr(c_operation_date, 1, 10) >= :start "
+    "and substr(c_operation_date, 1, 10) <= :end and c_entry_counter = :counter and "
+    "item_c_supplier_tag = 'D' and coalesce(c_other1, '') <> '1' "
+    "order by c_entry_no, c_operation_date";
+
+LeaseAmount amount_of(const Value& v) {
+  const Item i = host::dw::from_value(v);
+  if (i.is_null()) return std::nullopt;
+  return i.as_decimal();
+}
+
+LeaseAmount plus(const LeaseAmount& a, const LeaseAmount& b) {
+  if (!a || !b) return std::nullopt;
+  return *a + *b;
+}
+
+std::optional<double> number_at(const DwControl& master, long row, const char* column) {
+  const Value v = master.dw().getitemnumber(row, column);
+  if (v.is_null()) return std::nullopt;
+  return v.as_double();
+}
+
+Item item_of_double(const std::optional<double>& d) {
+  if (!d) return Item();
+  const auto dec = Decimal::from_double(*d);
+  return dec ? Item(*dec) : Item();
+}
+
+}  // namespace
+
+w_finance_bill_zl::w_finance_bill_zl() : DailySummaryBill(kLease) {}
+
+const ScriptTable& w_finance_bill_zl::table() {
+  using W = w_finance_bill_zl;
+  static const ScriptTable t(
+      "w_finance_bill_zl", &DailySummaryBill::table(),
+      {
+          host::script("", "ue_generate", &W::ue_generate),
+          host::script("", "ue_print", &W::ue_print, ScriptMode::replace),
+          host::script("", "ue_printdetail", &W::ue_printdetail),
+          host::script("", "ue_showdetail", &W::ue_showdetail),
+          host::function("wf_select_ac_data", &W::wf_select_ac_data),
+          host::function("wf_recompute_amt", &W::wf_recompute_amt),
+          host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
+      });
+  return t;
+}
+
+// ---------------------------------------------------------------- checks and texts
+
+int w_finance_bill_zl::wf_check_data1() {
+  auto& master = dw_1();
+  const long row = master.getrow();
+  if (row < 1) return -1;
+  const auto& d = master.dw();
+  LeaseHeader h{text_at(d, row, "c_supplier_no"), text_at(d, row, "c_counter_id"), std::nullopt,
+                std::nullopt};
+  const Item start = d.item(row, "c_start_date");
+  const Item end = d.item(row, "c_end_date");
+  if (start.is_datetime()) h.start = start.dt();
+  if (end.is_datetime()) h.end = end.dt();
+  const auto refusal = lease_readiness(h);
+  if (!refusal) return 1;
+  host::messagebox(gvar.apptitle, refusal->message);
+  master.setcolumn(refusal->column);
+  return -1;
+}
+
+int w_finance_bill_zl::wf_check_data() {
+  return check_data(*this, kNoLinesRenter, Lines::with_item);
+}
+
+std::string w_finance_bill_zl::wf_textset(std::string_view,
+                                          const std::optional<std::string>& as_data) {
+  if (!as_data || as_data->empty() || *as_data == " ") return "2";
+  Value t[5] = {Value(""), Value(""), Value(""), Value(""), Value("")};
+  if (host::sql::select_into(sqlca(), kRenter, {Value(*as_data)},
+                             {&t[0], &t[1], &t[2], &t[3], &t[4]}) != 0) {
+    host::messagebox("提示", "该承租人编码不存在");
+    return "2";
+  }
+  for (int i = 0; i < 5; ++i) {
+    dw_1().dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
+  }
+  return "1";
+}
+
+void w_finance_bill_zl::wf_clear_lines() { drop_lines(*this); }
+
+// ---------------------------------------------------------------- counter entry
+
+EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
+  const long row = static_cast<long>(e.arg_long(0));
+  auto& master = dw_1();
+  if (master.accepttext() != 1) return 0;
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  const std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
+  if (column == "c_apport_amount1" || column == "c_apport_amount2") {
+    wf_recompute_amt();
+    return 0;
+  }
+  if (column != "c_counter_id") return 0;
+
+  const std::string counter =
+      trimmed(host::is_null(e.arg(2)) ? std::nullopt : std::optional(e.arg_string(2)));
+  Value compact = Value::initial(Kind::String), renter = Value::initial(Kind::String);
+  if (host::sql::select_into(sqlca(),
+                             "select c_compact_no, c_supplierclient_no from "
+                             "t_tm_contract_message where c_counter_id = :counter and "
+                             "c_compact_tag = '1'",
+                             {Value(counter)}, {&compact, &renter}) != 0) {
+    host::messagebox(gvar.apptitle, "该柜台没有签订租赁合同或存在多个生效合同!");
+    return 2;
+  }
+  Value t[5] = {Value(""), Value(""), Value(""), Value(""), Value("")};
+  if (host::sql::select_into(sqlca(), kRenter, {renter}, {&t[0], &t[1], &t[2], &t[3], &t[4]}) !=
+      0) {
+    host::messagebox(gvar.apptitle, "该承租人编码不存在!");
+    return 2;
+  }
+  master.setitem(row, "c_supplier_no", host::dw::from_value(renter));
+  master.setitem(row, "c_compact_no", host::dw::from_value(compact));
+  for (int i = 0; i < 5; ++i) {
+    master.dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
+  }
+  // Lines of another counter never stay under this one.
+  wf_clear_lines();
+  return 0;
+}
+
+// ---------------------------------------------------------------- generation
+
+EventResult w_finance_bill_zl::ue_generate(Event&) {
+  wf_select_ac_data();
+  return std::nullopt;
+}
+
+void w_finance_bill_zl::wf_select_ac_data() {
+  auto& master = dw_1();
+  auto& lines = dw_2().dw();
+  master.accepttext();
+  const long row = master.getrow();
+  if (row < 1) return;
+  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
+  if (wf_check_data1() == -1) return;
+  const std::optional<std::string> compact = text_at(master.dw(), row, "c_compact_no");
+  const std::string start = master.dw().item(row, "c_start_date").dt().date_string();
+  const std::string end = master.dw().item(row, "c_end_date").dt().date_string();
+
+  Value counter = Value::initial(Kind::String);
+  Value terms[16];
+  for (Value& v : terms) v = Value::initial(Kind::Decimal);
+  host::sql::Targets targets{&counter};
+  for (Value& v : terms) targets.push_back(&v);
+  if (host::sql::select_into(sqlca(), kContract,
+                             {compact ? Value(*compact) : Value::null(Kind::String)},
+                             targets) != 0) {
+    host::messagebox(gvar.apptitle, "未查到有效的承租合同!");
+    return;
+  }
+  const auto term = [&](int i) { return host::dw::from_value(terms[i]); };
+  master.setitem(row, "c_fixed_rent", term(15));
+  master.setitem(row, "c_fixed_charge1", term(0));
+  master.setitem(row, "c_fixed_charge2", term(1));
+  master.setitem(row, "c_fixed_charge3", term(2));
+  master.setitem(row, "c_fixed_charge4", term(3));
+  master.setitem(row, "c_apport_rate1", term(13));
+  master.setitem(row, "c_apport_rate2", term(14));
+  master.setitem(row, "c_card_rate", term(12));
+  CommissionGrades grades;
+  for (size_t i = 0; i < 4; ++i) {
+    grades.thresholds[i] = amount_of(terms[4 + i]).value_or(Decimal());
+    grades.rates[i] = amount_of(terms[8 + i]).value_or(Decimal());
+  }
+
+  host::dw::DataStore items("dw_finance_tax_message");
+  items.settransobject(host::host().sqlca_port);
+  wf_clear_lines();
+
+  host::sql::Cursor ac_sup(sqlca(), kDaySums);
+  host::sql::open(ac_sup, sqlca(), {Value(start), Value(end), counter});
+  const auto text = [] { return Value::initial(Kind::String); };
+  const auto number = [] { return Value::initial(Kind::Decimal); };
+  Value entry = text(), day = text(), branch = text(), so_qty = number(), pos_qty = number(),
+        ri_qty = number(), so_sum = number(), pos_sum = number(), ri_amt = number();
+  const host::sql::Targets row_targets{&entry,  &day,    &branch,  &so_qty, &pos_qty,
+                                       &ri_qty, &so_sum, &pos_sum, &ri_amt};
+  long rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
+  while (rc == 0) {
+    const int64_t line = lines.insertrow(0);
+    if (line >= 1) {
+      std::string name, subno;
+      if (items.retrieve({entry}) == 1) {
+        name = text_at(items, 1, "c_entry_name").value_or("");
+        subno = text_at(items, 1, "c_entry_subno").value_or("");
+      }
+      Item on_day;
+      if (!day.is_null()) {
+        if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) on_day = *d;
+      }
+      lines.set_item(line, "c_operation_date", on_day);
+      lines.set_item(line, "c_entry_no", host::dw::from_value(entry));
+      lines.set_item(line, "c_entry_subno", Item(subno));
+      lines.set_item(line, "c_entry_name", Item(name));
+      lines.set_item(line, "c_branch_no", host::dw::from_value(branch));
+      lines.set_item(line, "c_sale_qty",
+                     item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
+      lines.set_item(line, "c_sale_amount",
+                     item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt))));
+      lines.set_item(line, "c_card_amount", Item(Decimal()));
+    }
+    rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
+  }
+  if (rc == -1) {
+    // A failed read is told, not taken for the end of the sales.
+    report_read_error(ac_sup);
+    wf_clear_lines();
+    lines.insertrow(0);
+    return;
+  }
+  ac_sup.close();
+  if (lines.rowcount() == 0) {
+    lines.insertrow(0);
+    host::messagebox(gvar.apptitle, "该承租人在结算区间[" + start + "至" + end +
+                                        "]没有销售数据!请重新选择合适的承租人或结算区间!");
+    return;
+  }
+  const auto total = [&](const char* compute) -> Item {
+    const Value v = lines.getitemnumber(1, compute);
+    return v.is_null() ? Item() : item_of_double(v.as_double());
+  };
+  master.setitem(row, "c_sale_amount", total("c_c_sale_amount"));
+  master.setitem(row, "c_card_amount", total("c_c_card_amount"));
+  master.setitem(row, "c_sale_rate",
+                 Item(commission_rate(grades, amount_at(master.dw(), row, "c_sale_amount"))));
+  wf_recompute_amt();
+  host::messagebox(gvar.apptitle, "账款生成完毕!");
+}
+
+void w_finance_bill_zl::wf_recompute_amt() {
+  auto& master = dw_1();
+  const long row = master.getrow();
+  if (row < 1) return;
+  RentTerms t;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string c = "c_fixed_charge" + std::to_string(i + 1);
+    t.fixed_charges[i] = number_at(master, row, c.c_str());
+  }
+  t.sale_amount = number_at(master, row, "c_sale_amount");
+  t.sale_rate = number_at(master, row, "c_sale_rate");
+  t.card_amount = number_at(master, row, "c_card_amount");
+  t.card_rate = number_at(master, row, "c_card_rate");
+  t.apport_amounts = {number_at(master, row, "c_apport_amount1"),
+                      number_at(master, row, "c_apport_amount2")};
+  t.apport_rates = {number_at(master, row, "c_apport_rate1"),
+                    number_at(master, row, "c_apport_rate2")};
+  t.fixed_rent = number_at(master, row, "c_fixed_rent");
+  master.setitem(row, "c_sum_amount", item_of_double(rent_due(t)));
+}
+
+// ---------------------------------------------------------------- print and view
+
+EventResult w_finance_bill_zl::ue_print(Event&) {
+  if (wf_allow_print() == -1) {
+    host::messagebox(
+        gvar.apptitle,
+        "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
+    return std::nullopt;
+  }
+  auto& master = dw_1();
+  // Each text stands quoted in the expression: no value can end its string.
+  std::string modify;
+  for (const char* object : kTextObjects) {
+    if (!modify.empty()) modify += "  ";
+    modify += std::string(object) + ".text=" + host::expr_literal(master.dw().object_text(object));
+  }
+  dw_print().set_dataobject("dw_finance_zl_master_print");
+  master.dw().sharedata(dw_print().dw());
+  host::rpt_s_report report;
+  report.adw_current = &dw_print();
+  report.as_mainname = title;
+  report.as_modify_string = modify;
+  host::open_print_window(runtime(), "w_fm_print", report);
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_zl::ue_printdetail(Event&) {
+  print_detail(*this, dw_print(), "dw_finance_zl_detail_print");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_zl::ue_showdetail(Event&) {
+  show_detail(*this, is_showdetail, "该承租人不存在账款信息!", DetailFactors::halved);
+  return std::nullopt;
+}
+
+void register_lease_window(host::Runtime& runtime) {
+  host::register_framework(runtime);
+  runtime.classes().add<w_finance_bill_zl>("w_finance_bill_zl", "w_parent_bill");
+}
+
+}  // namespace fin::settlement

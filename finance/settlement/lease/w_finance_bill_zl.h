@@ -1,0 +1,50 @@
+// w_finance_bill_zl: the counter-lease settlement bill ("专柜租赁结算单"), a
+// daily-summary window. It charges the renter of a leased counter for a
+// period: four fixed charges, a commission on the counter's daily sales at
+// the rate the period's sales reach, card and apportioned amounts at their
+// rates, and the fixed rent where the commission falls short of it, all from
+// the counter's one effective contract.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "finance/settlement/daily_summary_bill.h"
+
+namespace fin::host {
+class Runtime;
+}
+
+namespace fin::settlement {
+
+class w_finance_bill_zl : public DailySummaryBill {
+ public:
+  w_finance_bill_zl();
+
+  static const ScriptTable& table();
+  const ScriptTable* script_table() const override { return &table(); }
+
+  int wf_check_data() override;
+  int wf_check_data1() override;
+  // Looks `as_data` up as a renter (whatever `as_type` says) and shows the
+  // renter's texts: "1" shown, "2" not.
+  std::string wf_textset(std::string_view as_type,
+                         const std::optional<std::string>& as_data) override;
+  void wf_select_ac_data();
+  void wf_recompute_amt();
+  // Empties the lines: a bill never stored drops them, a stored bill's go
+  // at its next save.
+  void wf_clear_lines();
+
+ private:
+  EventResult dw_1_itemchanged(Event& e);
+  EventResult ue_generate(Event& e);
+  EventResult ue_print(Event& e);
+  EventResult ue_printdetail(Event& e);
+  EventResult ue_showdetail(Event& e);
+};
+
+// Registers the host framework (when not done yet) and the window.
+void register_lease_window(host::Runtime& runtime);
+
+}  // namespace fin::settlement
