@@ -131,7 +131,10 @@ void w_finance_bill_fee::create() {
   dw_1().y = 12;
   if (m_v.master_height > 0) dw_1().height = m_v.master_height;
   dw_2().y = 748;
-  if (m_v.browse_up != nullptr) dw_browse_up().set_dataobject(m_v.browse_up);
+  if (m_v.browse_up != nullptr) {
+    dw_browse_up().set_dataobject(m_v.browse_up);
+    dw_browse_detail().set_dataobject(m_v.detail);
+  }
 }
 
 const char* w_finance_bill_fee::display_column() const {

@@ -438,12 +438,6 @@ void register_host_layouts() {
        {},
        {"c_supplierclient_no"},
        {kFeeDate}},
-      {"dw_finance_fc_master_grid",
-       "t_finance_charge_master",
-       {{"c_approve_tag", "0"}, {"c_convert_no", "FC"}, {"c_bill_sum", "0"}},
-       {"t_supcust_t"},
-       {},
-       {s_customer.c_str()}},
       // The counterpart is a franchise branch; its code goes into
       // c_supplierclient_no, and the window's own check judges a typed one.
       {"dw_finance_ng_master",
@@ -458,6 +452,40 @@ void register_host_layouts() {
        {kFeeDate}},
   };
   for (const auto& m : masters) add(master_layout(m));
+  // The fee bills of a period on the browse page, as the ancestor searches:
+  // approval tag pattern, period, bill kind.
+  {
+    const char* t = "t_finance_charge_master";
+    ColumnDef approve = schema_column(t, "c_approve_tag");
+    approve.edit = dw::EditStyle::CodeTable;
+    approve.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+    add(LayoutBuilder("dw_finance_fc_master_grid")
+            .select("select c_approve_tag, c_bill_no, c_supplierclient_no, c_branch_no, "
+                    "c_bill_sum, c_operation_id, c_operation_date, memo from "
+                    "t_finance_charge_master where c_approve_tag like :as_approve_tag and "
+                    "c_operation_date between :adt_from and :adt_to and c_convert_no like "
+                    ":as_convert_no order by c_bill_no")
+            .arg("as_approve_tag", ColType::Char)
+            .arg("adt_from", ColType::Datetime)
+            .arg("adt_to", ColType::Datetime)
+            .arg("as_convert_no", ColType::Char)
+            .column(approve)
+            .column(schema_column(t, "c_bill_no"))
+            .column(schema_column(t, "c_supplierclient_no"))
+            .column(schema_column(t, "c_branch_no"))
+            .column(schema_column(t, "c_bill_sum"))
+            .column(schema_column(t, "c_operation_id"))
+            .column(schema_column(t, "c_operation_date"))
+            .column(schema_column(t, "memo"))
+            .text("c_approve_tag_t", "审核标志")
+            .text("c_bill_no_t", "单号")
+            .text("c_supplierclient_no_t", "客户")
+            .text("c_branch_no_t", "分店")
+            .text("c_bill_sum_t", "金额")
+            .text("c_operation_id_t", "操作员")
+            .text("c_operation_date_t", "日期")
+            .text("memo_t", "备注"));
+  }
   {
     // No object named like the branch column: the renter is not a branch,
     // and a new bill looks no store code up as a renter. The renter's texts
