@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "finance/host/sql/transaction.h"
 #include "finance/module.h"
 #include "finance/settlement/tests/window_session.h"
 
@@ -46,6 +51,37 @@ TEST_F(LeaseWindow, StoredBillReadsEveryColumnInItsPlace) {
   EXPECT_EQ(cell(w.dw_1(), 1, "c_fixed_rent"), "50");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_sum_amount"), "200");
   EXPECT_TRUE(messages().empty());
+}
+
+// Keeps the statements that change rows.
+struct Writes : host::sql::TransactionObserver {
+  std::vector<std::string> sql;
+  void statement(StatementKind kind, std::string_view text, const host::sql::Params&,
+                 const host::sql::SqlStatus&, long) override {
+    if (kind == StatementKind::execute) sql.emplace_back(text);
+  }
+  void commit(const host::sql::SqlStatus&) override {}
+  void rollback(const host::sql::SqlStatus&) override {}
+  void independent_write(std::string_view, const host::sql::Params&, const host::sql::SqlStatus&,
+                         bool) override {}
+};
+
+TEST_F(LeaseWindow, ApprovalStatementSetsNoSettleDate) {
+  auto& w = open<w_finance_bill_zl>("w_finance_bill_zl", "ZL012611050001");
+  Writes writes;
+  m_tx.set_observer(&writes);
+  services().queue_answer(1);
+  w.trigger_event("ue_approve");
+  m_tx.set_observer(nullptr);
+  const std::string expected =
+      "update t_finance_recpay_zl_master set c_approve_tag='1', c_affirm_man='0012', "
+      "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'ZL012611050001' and "
+      "(c_approve_tag <> '1' or c_approve_tag is null)";
+  EXPECT_NE(std::find(writes.sql.begin(), writes.sql.end(), expected), writes.sql.end())
+      << (writes.sql.empty() ? std::string("no write") : writes.sql.front());
+  EXPECT_EQ(query("select c_approve_tag from t_finance_recpay_zl_master where c_bill_no = "
+                  "'ZL012611050001'"),
+            "1");
 }
 
 }  // namespace
