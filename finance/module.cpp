@@ -1,6 +1,9 @@
 // One place that lists the module's windows, so a host registers them all.
 #include "finance/module.h"
 
+#include "finance/cash/accounts/w_finance_account_message.h"
+#include "finance/cash/analysis/w_finance_cash_summary.h"
+#include "finance/cash/bills/w_finance_bill_az.h"
 #include "finance/cash/bills/w_finance_bill_cash.h"
 #include "finance/cash/cash_demo_rows.h"
 #include "finance/fees/fee_bill.h"
@@ -29,6 +32,9 @@ void register_finance_windows(host::Runtime& runtime) {
   settlement::register_joint_old_window(runtime);
   settlement::register_lease_window(runtime);
   cash::register_cash_bill_windows(runtime);
+  cash::register_account_window(runtime);
+  cash::register_transfer_window(runtime);
+  cash::register_cash_summary_window(runtime);
   inquiry::register_inquiry_windows(runtime);
   voucher::register_voucher_windows(runtime);
   fees::register_fee_windows(runtime);

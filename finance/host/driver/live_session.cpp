@@ -14,6 +14,7 @@
 #include "finance/host/driver/demo_window.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
+#include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/dw_control.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
@@ -1071,6 +1072,12 @@ Read<CellValue> property_of(Object& obj, const std::string& property) {
     return Read<CellValue>::of(d->dw().dataobject());
   }
   if (auto* t = dynamic_cast<Tab*>(&obj); t && p == "selectedtab") return num(t->selectedtab());
+  // A status bar's parts: "text1", "text2", …
+  if (auto* bar = dynamic_cast<uo_statusbar*>(&obj); bar && p.size() > 4 && p.starts_with("text")) {
+    long part = 0;
+    if (parse_long(p.substr(4), part))
+      return Read<CellValue>::of(bar->text(static_cast<int>(part)));
+  }
   if (auto* c = dynamic_cast<CheckBox*>(&obj); c && p == "checked") return flag(c->checked);
   if (auto* r = dynamic_cast<RadioButton*>(&obj); r && p == "checked") return flag(r->checked());
   if (p == "text") {

@@ -846,6 +846,26 @@ bool DataWindow::outside_list(int64_t row, std::string_view column, std::string_
   return !list_takes(c, text, list_row(c, text, child));
 }
 
+std::string DataWindow::limit_edit_text(std::string_view column, std::string_view text) const {
+  const RuntimeObject* o = find_object(column);
+  if (o == nullptr) return std::string(text);
+  auto it = o->attrs.find("edit.limit");
+  const int limit = it == o->attrs.end() ? 0 : std::atoi(it->second.c_str());
+  if (limit <= 0 || cp936_length(text) <= static_cast<size_t>(limit)) return std::string(text);
+  std::string out;
+  size_t bytes = 0;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view ch = text.substr(i, len);
+    if (bytes + cp936_length(ch) > static_cast<size_t>(limit)) break;
+    out.append(ch);
+    bytes += cp936_length(ch);
+    i += len;
+  }
+  return out;
+}
+
 int DataWindow::store_text(int64_t row, std::string_view column, std::string_view text_in) {
   int ci = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);

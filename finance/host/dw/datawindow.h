@@ -132,6 +132,10 @@ class DataWindow {
                                            std::string_view text) const;
   // The cell's value as an edit shows it ("" for null).
   std::string item_text(int64_t row, std::string_view column) const;
+  // The part of a typed text that the column's edit takes: with an edit
+  // limit (code-page-936 bytes), the longest start of whole characters that
+  // fits; else the text.
+  std::string limit_edit_text(std::string_view column, std::string_view text) const;
   // A column's or computed field's value in its display format, for print and
   // console ("" for null or a row outside the buffer).
   std::string display_text(int64_t row, std::string_view name) const;

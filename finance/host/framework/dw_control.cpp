@@ -40,6 +40,9 @@ class DwControl::EngineStore : public CellStore {
   std::any snapshot(long row, std::string_view column) const override {
     return m_dw.snapshot(row, column);
   }
+  std::string typed_text(long, std::string_view column, std::string_view text) const override {
+    return m_dw.limit_edit_text(column, text);
+  }
   void restore(long row, std::string_view column, const std::any& snapshot) override {
     if (const auto* s = std::any_cast<dw::DataWindow::CellSnapshot>(&snapshot)) {
       m_dw.restore(row, column, *s);

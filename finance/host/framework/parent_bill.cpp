@@ -371,7 +371,7 @@ void w_parent_bill::ue_new(Event& e) {
   // and carries no stamp.
   dw_1->modify("datawindow.readonly=no");
   dw_2->modify("datawindow.readonly=no");
-  dw_1->uf_mark(false, "已审核", "1");
+  of_stamp(false, "已审核", "1");
   is_optype = "ADD";
   wf_data_init();
 }
@@ -704,8 +704,8 @@ int w_parent_bill::wf_data_init() {
     }
     set_toolbar("保存", false);
     set_toolbar("审核", false);
-    dw_1->uf_mark(false, "已审核", "1");
-    dw_1->uf_mark(true, "已审核", "1");
+    of_stamp(false, "已审核", "1");
+    of_stamp(true, "已审核", "1");
     dw_1->modify("datawindow.readonly=yes");
     dw_2->modify("datawindow.readonly=yes");
     for (const char* b : kPickerButtons) {
@@ -719,7 +719,7 @@ int w_parent_bill::wf_data_init() {
     set_toolbar("审核", true);
     if (code != "PU") set_toolbar("商品", true);
     set_toolbar("编辑", !(contains("DX/CP/LY/KL", code) || code == "PU"));
-    dw_1->uf_mark(false, "已审核", "1");
+    of_stamp(false, "已审核", "1");
     dw_1->modify("datawindow.readonly=no");
     dw_2->modify("datawindow.readonly=no");
   }
@@ -830,6 +830,14 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
   if (messagebox(gvar.apptitle, "确认审核生效吗？", Icon::question, Buttons::yesno, 1) == 2) {
     return 0;
   }
+  if (m_approval_steps.show_all_lines) {
+    dw::DataWindow& l = dw_2->dw();
+    l.setredraw(false);
+    l.setfilter("");
+    l.filter();
+    l.groupcalc();
+    l.setredraw(true);
+  }
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return -1;
   if (tx->execute_immediate(*as_updatesql) != 0) {
@@ -854,13 +862,16 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
                                 : "该单据审核成功！\n\n并生成调拨差异退回单：" + is_md_sheetno +
                                       " \r\n请在[调出单]中可查看此单信息。");
   is_md_sheetno.clear();
+  if (m_approval_steps.log_approval) {
+    gbr.pub_f_oper_log(host().module_name, "审核：" + is_sheetname, approved_no);
+  }
   // Only the bill shown on the entry page takes the approved look.
   if (approved_no.empty() || approved_no != shown) return 1;
   for (const char* c : {"保存", "审核", "商品", "编辑"}) set_toolbar(c, false);
   set_toolbar("反审核", true);
   dw_1->modify("datawindow.readonly=yes");
   dw_2->modify("datawindow.readonly=yes");
-  dw_1->uf_mark(true, "已审核", "2");
+  of_stamp(true, "已审核", "2");
   const std::string objects = objects_lower();
   for (const char* b : kPickerButtons) {
     if (std::string_view(b) == "cb_c_branch_no") continue;
@@ -875,6 +886,10 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
   }
   dw_1->dw().resetupdate();
   return 1;
+}
+
+void w_parent_bill::of_stamp(bool show, std::string_view text, std::string_view kind) {
+  dw_1->uf_mark(show, text, kind);
 }
 
 int w_parent_bill::wf_filter_iszero() {

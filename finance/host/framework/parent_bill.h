@@ -110,6 +110,15 @@ class w_parent_bill : public w_master_6 {
   // of_save_bill and keeps the window open when that fails.
   long long of_ask_save_on_close(bool need_changes = false);
 
+  // Steps a window adds to the approval runner (wf_approve_sheet): every line
+  // shown before the statement runs; an operation log entry ("审核：" and the
+  // bill name, the approved number) after each committed approval.
+  struct ApprovalSteps {
+    bool show_all_lines = false;
+    bool log_approval = false;
+  };
+  void set_approval_steps(ApprovalSteps steps) { m_approval_steps = steps; }
+
   // ---- window functions
   virtual int wf_dwini() { return 1; }
   virtual int wf_data_init();
@@ -153,6 +162,10 @@ class w_parent_bill : public w_master_6 {
   const std::vector<std::string>& paydate_calls() const { return m_paydate_calls; }
 
  protected:
+  // Draws (show) or removes the approval stamp over dw_1; the runner and
+  // wf_data_init stamp through it. The ancestor's is uo_dw_6's uf_mark.
+  virtual void of_stamp(bool show, std::string_view text, std::string_view kind);
+
   // True when a class below w_parent_bill scripts the event itself.
   bool window_scripts(std::string_view event) const;
 
@@ -182,6 +195,7 @@ class w_parent_bill : public w_master_6 {
   void after_store(DataWindowControl& c, long row, const std::string& column);
 
   std::vector<std::pair<std::string, std::string>> m_amounts;
+  ApprovalSteps m_approval_steps;
   std::vector<std::string> m_paydate_calls;
 };
 

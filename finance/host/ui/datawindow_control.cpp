@@ -47,7 +47,7 @@ EditResult DataWindowControl::put_text(long row, std::string_view column, std::s
     }
     move_to(row, column);
   }
-  m_edit_text = std::string(text);
+  m_edit_text = m_store != nullptr ? m_store->typed_text(row, column, text) : std::string(text);
   m_pending = true;
   return previous;
 }

@@ -66,6 +66,11 @@ class CellStore {
   // The cell's value with its item and row status, and their restoration.
   virtual std::any snapshot(long row, std::string_view column) const = 0;
   virtual void restore(long row, std::string_view column, const std::any& snapshot) = 0;
+  // What the column's edit lets a user type of the text: the text itself,
+  // or its start where the edit limits its length.
+  virtual std::string typed_text(long, std::string_view, std::string_view text) const {
+    return std::string(text);
+  }
 };
 
 // `not_enterable`: the user's step reached a cell the cursor can never enter

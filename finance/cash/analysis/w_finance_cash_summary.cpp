@@ -1,0 +1,548 @@
+// The cash-flow analysis window; see w_finance_cash_summary.h.
+#include "finance/cash/analysis/w_finance_cash_summary.h"
+
+#include <optional>
+
+#include "finance/cash/analysis/cash_flow_layouts.h"
+#include "finance/cash/bills/cash_layouts.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/form_chooser.h"
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/sql_text.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/class_registry.h"
+#include "finance/host/ui/runtime.h"
+
+namespace fin::cash {
+
+using host::Event;
+using host::gvar;
+using host::Value;
+using host::dw::Decimal;
+using host::dw::Item;
+
+namespace {
+
+host::dw::DateTime add_days(host::dw::DateTime t, long days) {
+  const std::optional<host::Date> d =
+      host::Date::from_ymd(t.year, t.month, t.day);  // checked by the clock that gave it
+  const host::Date moved = d->add_days(days);
+  t.year = static_cast<int16_t>(moved.year());
+  t.month = static_cast<int8_t>(moved.month());
+  t.day = static_cast<int8_t>(moved.day());
+  return t;
+}
+
+std::optional<Decimal> decimal_of(const Value& v) {
+  if (v.is_null()) return std::nullopt;
+  return Decimal::parse(v.to_decimal().to_string());
+}
+
+// A reading loop that failed: the database's words, the cursor closed; the
+// rows read so far stay.
+void report_read_error(host::sql::Cursor& cursor) {
+  host::sql::Transaction& tx = host::sqlca();
+  const std::string text =
+      "错误代码：" + std::to_string(tx.sqlcode()) + "\n\n错误信息：" + tx.sqlerrtext();
+  cursor.close();
+  host::messagebox(gvar.apptitle, text);
+}
+
+// Adds `amount` to the cell; a null on either side leaves the cell null.
+void add_to(host::dw::DataWindow& p, int64_t row, const char* column,
+            const std::optional<Decimal>& amount) {
+  const Item cell = p.item(row, column);
+  const std::optional<Decimal> now = cell.as_decimal();
+  p.set_item(row, column, now && amount && !cell.is_null() ? Item(*now + *amount) : Item());
+}
+
+// The row whose `column` holds `code`: 0 when none (a null code finds none).
+int64_t find_code(const host::dw::DataWindow& p, const char* column, const Value& code) {
+  if (code.is_null()) return 0;
+  return p.find(std::string(column) + "=" + host::expr_literal(code.as_string()), 1, p.rowcount());
+}
+
+// The lists of the query form's chooser buttons.
+const std::vector<host::ChooserList>& chooser_lists() {
+  namespace q = host::chooser_sql;
+  static const std::vector<host::ChooserList> lists{
+      {"b_c_entry_clsno",
+       [] {
+         return std::string("SELECT c_entry_clsno,c_entry_clsname FROM t_base_entry_cls WHERE "
+                            "c_entry_tag = '0' ORDER BY c_entry_clsno");
+       },
+       ""},
+      {"b_c_entry_no", [] { return q::item_list(true); }, ""},
+      {"b_c_supplier_no",
+       [] { return q::partner_list("c_supplier_no", "WHERE c_supplierclient_tag = 'S'"); }, ""},
+      {"b_cust_no", [] { return q::partner_list("cust_no", "WHERE c_supplierclient_tag = 'C'"); },
+       ""},
+      {"b_c_supplierclient_no",
+       [] {
+         return q::partner_list("c_supplierclient_no",
+                                "WHERE c_supplierclient_no <> 'special' ");
+       },
+       ""},
+      {"b_c_branch_no", [] { return q::branch_list("", ""); }, ""},
+      {"b_internal_no", [] { return q::branch_list("internal_no", "WHERE property = '2'"); }, ""},
+      {"b_external_no", [] { return q::branch_list("external_no", "WHERE property <> '2'"); },
+       ""},
+      {"b_c_entry_subno", [] { return q::item_list(true); }, ""},
+      {"b_c_typeid",
+       [] {
+         return std::string("SELECT c_typeid,c_typename FROM t_sale_member_type ORDER BY "
+                            "c_typeid ASC");
+       },
+       ""},
+      {"b_c_card_id",
+       [] {
+         return std::string("SELECT c_card_id,c_card_type,c_member_name,c_card_mood FROM "
+                            "t_sale_member_message ORDER BY c_card_id ASC");
+       },
+       ""},
+      {"b_c_counter_id",
+       [] {
+         return std::string("SELECT c_counter_id,c_counter_name,c_sale_mood,memo FROM "
+                            "t_sale_counter ORDER BY c_counter_id ASC");
+       },
+       ""},
+      {"b_poyx_sheetno", [] { return q::order_list("t_price_bill_master", "poyx_sheetno"); }, ""},
+      {"b_ss_sheetno", [] { return q::transfer_order_list(gvar.g_branch_no); }, ""},
+      {"b_c_convert_no",
+       [] {
+         return std::string("select c_bill_id,c_bill_name from t_system_bill_setup where "
+                            "c_bill_type = '1' or c_bill_type = '2'");
+       },
+       "c_bill_id"},
+  };
+  return lists;
+}
+
+}  // namespace
+
+std::pair<host::dw::DateTime, host::dw::DateTime> default_period(host::dw::DateTime today,
+                                                                 int query_days) {
+  host::dw::DateTime from = add_days(today.date_only(), -(query_days >= 1 ? query_days : 30));
+  host::dw::DateTime to = add_days(today.date_only(), 1);
+  to.hour = 23;
+  to.minute = 59;
+  to.second = 59;
+  to.micro = 900000;
+  return {from, to};
+}
+
+w_finance_cash_summary::w_finance_cash_summary() : w_bill("w_finance_cash_summary") {
+  title = "现金流分析";
+  width = 3538;
+  height = 2204;
+}
+
+const host::ScriptTable& w_finance_cash_summary::table() {
+  using W = w_finance_cash_summary;
+  static const host::ScriptTable t(
+      "w_finance_cash_summary", &host::w_bill::table(),
+      {
+          host::script("", "open", &W::open),
+          host::script("", "resize", &W::resize),
+          host::script("", "ue_query", &W::ue_query),
+          host::script("", "ue_filter", &W::ue_filter),
+          host::script("", "ue_print", &W::ue_print),
+          host::script("dw_toolbar", "constructor", &W::dw_toolbar_constructor),
+          host::script("cb_query", "clicked", &W::cb_query_clicked),
+          host::script("dw_where", "constructor", &W::dw_where_nothing, host::ScriptMode::replace),
+          host::script("dw_where", "itemfocuschanged", &W::dw_where_nothing,
+                       host::ScriptMode::replace),
+          host::script("dw_where", "rowfocuschanged", &W::dw_where_rowfocuschanged),
+          host::script("dw_where", "buttonclicked", &W::dw_where_buttonclicked,
+                       host::ScriptMode::replace),
+          host::script("tab_1.tabpage_2.dw_2", "doubleclicked", &W::dw_2_doubleclicked),
+      });
+  return t;
+}
+
+void w_finance_cash_summary::create() {
+  w_bill::create();
+  cb_query = &add<host::uo_cb>("cb_query");
+  cb_query->text = "查询(&Q)";
+  cb_query->default_ = true;
+  cb_query->move(55, 1080);
+  cb_query->taborder = 40;
+  dw_where = &add<host::uo_dw_input_gr>("dw_where");
+  dw_where->set_dataobject("dw_finance_account_search");
+  dw_where->move(37, 276);
+  dw_where->width = 741;
+  dw_where->height = 1664;
+  dw_where->taborder = 30;
+  tab_1 = &add<host::Tab>("tab_1");
+  tab_1->move(837, 204);
+  tab_1->width = 2743;
+  tab_1->height = 1760;
+  tab_1->taborder = 20;
+  struct Page {
+    const char* page;
+    const char* caption;
+    const char* dw;
+    const char* object;
+  } pages[] = {{"tabpage_1", "现金流分析", "dw_1", "dw_finance_account_summary"},
+               {"tabpage_2", "帐户明细表", "dw_2", "dw_finance_account_detail"},
+               {"tabpage_3", "收支类别汇总表", "dw_3", "dw_finance_feecode_detail"}};
+  for (int i = 0; i < 3; ++i) {
+    host::TabPage& p = tab_1->add_page(pages[i].page, pages[i].caption);
+    p.move(18, 112);
+    p.width = 2706;
+    p.height = 1632;
+    auto& dw = p.add<host::uo_dw_view_gr>(pages[i].dw);
+    dw.set_dataobject(pages[i].object);
+    dw.hscrollbar = true;
+    dw.vscrollbar = true;
+    dw.taborder = i == 0 ? 30 : 20;
+    m_page_dw[i] = &dw;
+  }
+  dw_toolbar = &add<host::qmx_vo_toolbar>("dw_toolbar");
+  dw_toolbar->height = 184;
+  gb_1 = &add<host::GroupBox>("gb_1");
+  gb_1->text = "查询条件";
+  gb_1->move(9, 204);
+  gb_1->width = 800;
+  gb_1->height = 1764;
+}
+
+void w_finance_cash_summary::destroy() {
+  for (host::Object* o : std::vector<host::Object*>{gb_1, dw_toolbar, tab_1, dw_where, cb_query}) {
+    if (o != nullptr) destroy_child(*o);
+  }
+  cb_query = nullptr;
+  dw_where = nullptr;
+  tab_1 = nullptr;
+  dw_toolbar = nullptr;
+  gb_1 = nullptr;
+  dw_1 = dw_2 = dw_3 = nullptr;
+  for (auto*& p : m_page_dw) p = nullptr;
+  w_bill::destroy();
+}
+
+host::TabPage* w_finance_cash_summary::page(int index) const { return tab_1->page(index); }
+
+host::uo_dw_view_gr* w_finance_cash_summary::page_dw() const {
+  switch (tab_1->selectedtab()) {
+    case 1:
+      return dw_1;
+    case 2:
+      return dw_2;
+    case 3:
+      return dw_3;
+    default:
+      return nullptr;
+  }
+}
+
+long long w_finance_cash_summary::dw_toolbar_constructor(Event&) {
+  dw_toolbar->of_settextmode(2);
+  dw_toolbar->of_setbkbmp("picture\\toolbar\\toolback.jpg");
+  dw_toolbar->im_toolbar = "m_base_toolbar_search";
+  dw_toolbar->of_readmenu(dw_toolbar->im_toolbar, 1);
+  dw_toolbar->of_setgraybitmap(!dw_toolbar->ib_graybitmap);
+  return 0;
+}
+
+long long w_finance_cash_summary::open(Event&) {
+  dw_1 = m_page_dw[0];
+  dw_2 = m_page_dw[1];
+  dw_3 = m_page_dw[2];
+  if (tab_1->selectedtab() == 0) tab_1->selecttab(1);
+  wf_open_init();
+  return 0;
+}
+
+int w_finance_cash_summary::wf_open_init() {
+  dw_toolbar->move(-3, -3);
+  m_page_dw[0]->settransobject_sqlca();
+  const auto [from, to] = default_period(host::host_today(), gvar.c_query_day);
+  dw_where->dw().set_item(1, "bdate", Item(from));
+  dw_where->dw().set_item(1, "edate", Item(to));
+  return 1;
+}
+
+long long w_finance_cash_summary::resize(Event& e) {
+  const long newwidth = static_cast<long>(e.arg_long(1));
+  const long newheight = static_cast<long>(e.arg_long(2));
+  dw_toolbar->width = newwidth + 6;
+  dw_toolbar->trigger_event("resize");
+  tab_1->y = dw_toolbar->y + dw_toolbar->height + 1;
+  tab_1->height = newheight - dw_toolbar->height - 1;
+  gb_1->width = 800;
+  gb_1->y = tab_1->y;
+  gb_1->height = tab_1->height;
+  dw_where->y = gb_1->y + 70;
+  dw_where->height = gb_1->height - 100;
+  tab_1->width = newwidth - gb_1->width - 50;
+  m_page_dw[0]->width = tab_1->width - 45;
+  m_page_dw[0]->height = tab_1->height - 150;
+  for (int i = 1; i < 3; ++i) {
+    m_page_dw[i]->width = m_page_dw[0]->width;
+    m_page_dw[i]->height = m_page_dw[0]->height;
+  }
+  return 0;
+}
+
+void w_finance_cash_summary::ue_filter(Event&) {
+  if (host::uo_dw_view_gr* dw = page_dw()) {
+    host::open_dw_dialog(runtime(), "w_public_dw_filter", *dw);
+  }
+}
+
+void w_finance_cash_summary::ue_print(Event&) {
+  host::uo_dw_view_gr* dw = page_dw();
+  if (dw == nullptr) return;
+  host::gfunc.pub_f_direct_preview(dw->dw(), page(tab_1->selectedtab())->text, "", "", "");
+}
+
+long long w_finance_cash_summary::cb_query_clicked(Event&) {
+  trigger_event("ue_query");
+  return 0;
+}
+
+long long w_finance_cash_summary::dw_where_nothing(Event&) { return 0; }
+
+long long w_finance_cash_summary::dw_where_rowfocuschanged(Event& e) {
+  dw_where->dw().selectrow(e.arg_long(0), false);
+  return 0;
+}
+
+host::EventResult w_finance_cash_summary::dw_where_buttonclicked(Event& e) {
+  if (host::is_null(e.arg(0))) return std::nullopt;
+  return host::answer_form_button(runtime(), *dw_where, e.arg_long(0), e.arg_dwo(2),
+                                  chooser_lists());
+}
+
+long long w_finance_cash_summary::dw_2_doubleclicked(Event& e) {
+  wf_open_sheet(*dw_2, static_cast<long>(e.arg_long(2)));
+  return 0;
+}
+
+void w_finance_cash_summary::ue_query(Event&) {
+  dw_where->accepttext();
+  host::dw::DataWindow& form = dw_where->dw();
+  const Value from = form.getitemdatetime(1, "bdate");
+  const Value to = form.getitemdatetime(1, "edate");
+  auto prefix = [&](const char* column) {
+    const Value v = form.getitemstring(1, column);
+    return host::gfunc.pub_f_str2str(v.is_null() ? std::nullopt
+                                                 : std::optional<std::string>(v.as_string())) +
+           "%";
+  };
+  const std::string account = prefix("c_account_no");
+  const std::string counterpart = prefix("c_supplier_no");
+  switch (tab_1->selectedtab()) {
+    case 1:
+      dw_1->dw().setredraw(false);
+      dw_1->dw().reset();
+      wf_query_account();
+      dw_1->dw().setredraw(true);
+      break;
+    case 2: {
+      host::dw::DataWindow& d = dw_2->dw();
+      d.setredraw(false);
+      d.reset();
+      d.setfilter("");
+      d.filter();
+      d.retrieve({from, to, Value(account)});
+      if (counterpart != "%") {
+        // The typed prefix keeps its wildcards; a quote stays inside the text.
+        d.setfilter("c_supplierclient_no like '" + host::quote_expr(counterpart) + "'");
+        d.filter();
+      }
+      d.setredraw(true);
+      break;
+    }
+    default:
+      dw_3->dw().setredraw(false);
+      dw_3->dw().reset();
+      wf_query_feecode();
+      dw_3->dw().setredraw(true);
+      break;
+  }
+}
+
+void w_finance_cash_summary::wf_query_account() {
+  host::dw::DataWindow& form = dw_where->dw();
+  host::dw::DataWindow& p = dw_1->dw();
+  host::sql::Transaction& tx = host::sqlca();
+  const Value from = form.getitemdatetime(1, "bdate");
+  const Value to = form.getitemdatetime(1, "edate");
+  const Value typed = form.getitemstring(1, "c_account_no");
+  std::string pattern =
+      host::gfunc.pub_f_str2str(typed.is_null() ? std::nullopt
+                                                : std::optional<std::string>(typed.as_string())) +
+      "%";
+
+  host::sql::Cursor account_cur(
+      tx,
+      "SELECT c_account_no, c_account_name FROM t_finance_cash_account_message "
+      "WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') AND c_account_no LIKE :pattern");
+  if (host::sql::open(account_cur, tx, {Value(gvar.g_branch_no), Value(pattern)}) == -1) {
+    report_read_error(account_cur);
+    return;
+  }
+  Value code = Value::null(host::Kind::String);
+  Value name = Value::null(host::Kind::String);
+  long rc = 0;
+  while ((rc = host::sql::fetch_into(account_cur, tx, {&code, &name})) == 0) {
+    const int64_t row = p.insertrow(0);
+    if (row >= 1) {
+      p.setitem(row, "c_account_no", code);
+      p.setitem(row, "c_account_name", name);
+    }
+  }
+  if (rc == -1) {
+    report_read_error(account_cur);
+    return;
+  }
+  account_cur.close();
+
+  host::sql::Cursor account_flow_cur(
+      tx,
+      "SELECT c_bill_no, c_account_no, c_d_account_no, c_convert_no, c_bill_sum "
+      "FROM t_finance_cash_master WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') "
+      "AND c_approve_tag = '1' AND c_work_date BETWEEN :from AND :to");
+  if (host::sql::open(account_flow_cur, tx, {Value(gvar.g_branch_no), from, to}) == -1) {
+    report_read_error(account_flow_cur);
+    return;
+  }
+  Value bill = Value::null(host::Kind::String);
+  Value paying = Value::null(host::Kind::String);
+  Value receiving = Value::null(host::Kind::String);
+  Value kind = Value::null(host::Kind::String);
+  Value sum = Value::null(host::Kind::Decimal);
+  while ((rc = host::sql::fetch_into(account_flow_cur, tx,
+                                     {&bill, &paying, &receiving, &kind, &sum})) == 0) {
+    const std::string k = kind.is_null() ? std::string() : kind.as_string();
+    const std::optional<Decimal> amount = decimal_of(sum);
+    if (k == "AI" || k == "AO") {
+      const int64_t row = find_code(p, "c_account_no", paying);
+      if (row > 0) add_to(p, row, k == "AI" ? "c_ai_sum" : "c_ao_sum", amount);
+    } else if (k == "AZ") {
+      // Each side of a transfer is booked on its own: a listed receiving
+      // account gains whatever the paying side is.
+      if (const int64_t in = find_code(p, "c_account_no", receiving); in > 0) {
+        add_to(p, in, "c_ai_sum", amount);
+      }
+      if (const int64_t out = find_code(p, "c_account_no", paying); out > 0) {
+        add_to(p, out, "c_ao_sum", amount);
+      }
+    }
+  }
+  if (rc == -1) {
+    report_read_error(account_flow_cur);
+    return;
+  }
+  account_flow_cur.close();
+}
+
+void w_finance_cash_summary::wf_query_feecode() {
+  host::dw::DataWindow& form = dw_where->dw();
+  host::dw::DataWindow& p = dw_3->dw();
+  host::sql::Transaction& tx = host::sqlca();
+  const Value from = form.getitemdatetime(1, "bdate");
+  const Value to = form.getitemdatetime(1, "edate");
+
+  host::sql::Cursor feecode_cur(
+      tx, "SELECT c_code_id, c_code_name FROM t_base_base_code WHERE c_typeno = 'IN'");
+  if (host::sql::open(feecode_cur, tx, {}) == -1) {
+    report_read_error(feecode_cur);
+    return;
+  }
+  Value code = Value::null(host::Kind::String);
+  Value name = Value::null(host::Kind::String);
+  long rc = 0;
+  while ((rc = host::sql::fetch_into(feecode_cur, tx, {&code, &name})) == 0) {
+    const int64_t row = p.insertrow(0);
+    if (row >= 1) {
+      p.setitem(row, "c_fee_code", code);
+      p.setitem(row, "c_fee_name", name);
+    }
+  }
+  if (rc == -1) {
+    report_read_error(feecode_cur);
+    return;
+  }
+  feecode_cur.close();
+
+  host::sql::Cursor feecode_flow_cur(
+      tx,
+      "SELECT m.c_account_no, m.c_d_account_no, m.c_convert_no, m.c_bill_no, d.c_fee_code, "
+      "d.c_fee_sum, m.c_bill_sum FROM t_finance_cash_master m, t_finance_cash_detail d "
+      "WHERE m.c_bill_no = d.c_bill_no AND m.c_approve_tag = '1' "
+      "AND m.c_work_date BETWEEN :from AND :to");
+  if (host::sql::open(feecode_flow_cur, tx, {from, to}) == -1) {
+    report_read_error(feecode_flow_cur);
+    return;
+  }
+  Value account = Value::null(host::Kind::String);
+  Value d_account = Value::null(host::Kind::String);
+  Value kind = Value::null(host::Kind::String);
+  Value bill = Value::null(host::Kind::String);
+  Value fee = Value::null(host::Kind::String);
+  Value fee_sum = Value::null(host::Kind::Decimal);
+  Value bill_sum = Value::null(host::Kind::Decimal);
+  while ((rc = host::sql::fetch_into(feecode_flow_cur, tx,
+                                     {&account, &d_account, &kind, &bill, &fee, &fee_sum,
+                                      &bill_sum})) == 0) {
+    const int64_t row = find_code(p, "c_fee_code", fee);
+    if (row <= 0) continue;
+    const std::string k = kind.is_null() ? std::string() : kind.as_string();
+    if (k == "AI") add_to(p, row, "c_ai_sum", decimal_of(fee_sum));
+    if (k == "AO") add_to(p, row, "c_ao_sum", decimal_of(fee_sum));
+  }
+  if (rc == -1) {
+    report_read_error(feecode_flow_cur);
+    return;
+  }
+  feecode_flow_cur.close();
+}
+
+int w_finance_cash_summary::wf_open_sheet(host::DwControl& adw_check, long al_row) {
+  if (al_row < 1) return 1;
+  if (host::host().services != nullptr) host::host().services->setpointer(host::svc::Pointer::hourglass);
+  const std::optional<std::string> bill = adw_check.string_at(al_row, "c_bill_no");
+  if (!bill || bill->empty()) return 0;
+  std::string trimmed = *bill;
+  trimmed.erase(0, trimmed.find_first_not_of(' '));
+  const std::string id = trimmed.substr(0, 2);
+  Value w_code = Value::null(host::Kind::String);
+  Value parm = Value::null(host::Kind::String);
+  host::sql::select_into(host::sqlca(),
+                         "SELECT w_code, parm FROM t_system_bill_setup WHERE c_bill_id = :id",
+                         {Value(id)}, {&w_code, &parm});
+  if (host::sqlca().sqlcode() != 0) {
+    host::messagebox(gvar.apptitle, "数据错误！");
+    return -1;
+  }
+  if (w_code.is_null() || w_code.as_string().empty()) {
+    host::messagebox(gvar.apptitle, "当前帐款数据没有明细单据(如期初帐款单), 不能打开！");
+    return -1;
+  }
+  std::string open_parm = *bill;
+  if (!parm.is_null() && !parm.as_string().empty()) {
+    // A parameter without "/" goes whole after the "/".
+    open_parm += "/" + parm.as_string().substr(0, parm.as_string().find('/'));
+  }
+  host::Window* sheet = nullptr;
+  runtime().opensheetwithparm(sheet, open_parm, w_code.as_string(), parentwindow(), 0, 1);
+  if (sheet != nullptr) {
+    windowstate = host::WindowState::minimized;
+    sheet->bringtotop();
+  }
+  return 1;
+}
+
+void register_cash_summary_window(host::Runtime& runtime) {
+  host::register_framework(runtime);
+  register_cash_bill_layouts();
+  register_cash_flow_layouts();
+  runtime.classes().add<w_finance_cash_summary>("w_finance_cash_summary", "w_bill");
+}
+
+}  // namespace fin::cash
