@@ -59,14 +59,15 @@ void add_search_form() {
   b.text("c_account_no_t", "帐户：").text("c_supplier_no_t", "往来单位：");
   b.text("c_branch_no_t", "分部/仓库：");
   int n = 0;
-  for (const char* hidden : {"自定义码：", "货架位：", "卡号：", "盘点批号：", "柜台号：", "收银机号：",
-                             "客户：", "单号：", "类别：", "条码：", "条码：", "类型："}) {
+  for (const char* hidden :
+       {"自定义码：", "货架位：", "卡号：", "盘点批号：", "柜台号：", "收银机号：", "客户：",
+        "单号：", "类别：", "条码：", "条码：", "类型："}) {
     b.text("t_hidden_" + std::to_string(++n), hidden, false);
   }
-  for (const char* button : {"b_bdate", "b_edate", "b_c_supplier_no", "b_c_bill_no",
-                             "b_c_entry_clsno", "b_c_entry_no", "b_c_place_no", "b_pd_no",
-                             "b_c_branch_no", "b_c_entry_subno", "b_c_card_id", "b_c_counter_id",
-                             "b_c_posid", "b_cust_no"}) {
+  for (const char* button :
+       {"b_bdate", "b_edate", "b_c_supplier_no", "b_c_bill_no", "b_c_entry_clsno", "b_c_entry_no",
+        "b_c_place_no", "b_pd_no", "b_c_branch_no", "b_c_entry_subno", "b_c_card_id",
+        "b_c_counter_id", "b_c_posid", "b_cust_no"}) {
     b.button(button, "...");
   }
   b.brings_one_row();
@@ -95,12 +96,12 @@ void add_detail_grid() {
   kind.code_table = {{"收入", "AI"}, {"支出", "AO"}, {"转帐", "AZ"}};
   ColumnDef approve = listed(m, "c_approve_tag", "m");
   approve.visible = false;
-  ColumnDef counterpart = dropdown(listed(m, "c_supplierclient_no", "m"),
-                                   "dddw_finance_supplierclient", "c_supplier_name",
-                                   "c_supplierclient_no");
+  ColumnDef counterpart =
+      dropdown(listed(m, "c_supplierclient_no", "m"), "dddw_finance_supplierclient",
+               "c_supplier_name", "c_supplierclient_no");
   counterpart.dddw_allow_edit = true;
-  ColumnDef fee = dropdown(listed(d, "c_fee_code", "d"), "dddw_base_code_in", "c_code_name",
-                           "c_code_id");
+  ColumnDef fee =
+      dropdown(listed(d, "c_fee_code", "d"), "dddw_base_code_in", "c_code_name", "c_code_id");
   fee.dddw_allow_edit = true;
   ColumnDef work = listed(m, "c_work_date", "m");
   work.format = "[shortdate] [time]";

@@ -70,8 +70,9 @@ const std::vector<host::ChooserList>& chooser_lists() {
   static const std::vector<host::ChooserList> lists{
       {"b_c_entry_clsno",
        [] {
-         return std::string("SELECT c_entry_clsno,c_entry_clsname FROM t_base_entry_cls WHERE "
-                            "c_entry_tag = '0' ORDER BY c_entry_clsno");
+         return std::string(
+             "SELECT c_entry_clsno,c_entry_clsname FROM t_base_entry_cls WHERE "
+             "c_entry_tag = '0' ORDER BY c_entry_clsno");
        },
        ""},
       {"b_c_entry_no", [] { return q::item_list(true); }, ""},
@@ -81,39 +82,41 @@ const std::vector<host::ChooserList>& chooser_lists() {
        ""},
       {"b_c_supplierclient_no",
        [] {
-         return q::partner_list("c_supplierclient_no",
-                                "WHERE c_supplierclient_no <> 'special' ");
+         return q::partner_list("c_supplierclient_no", "WHERE c_supplierclient_no <> 'special' ");
        },
        ""},
       {"b_c_branch_no", [] { return q::branch_list("", ""); }, ""},
       {"b_internal_no", [] { return q::branch_list("internal_no", "WHERE property = '2'"); }, ""},
-      {"b_external_no", [] { return q::branch_list("external_no", "WHERE property <> '2'"); },
-       ""},
+      {"b_external_no", [] { return q::branch_list("external_no", "WHERE property <> '2'"); }, ""},
       {"b_c_entry_subno", [] { return q::item_list(true); }, ""},
       {"b_c_typeid",
        [] {
-         return std::string("SELECT c_typeid,c_typename FROM t_sale_member_type ORDER BY "
-                            "c_typeid ASC");
+         return std::string(
+             "SELECT c_typeid,c_typename FROM t_sale_member_type ORDER BY "
+             "c_typeid ASC");
        },
        ""},
       {"b_c_card_id",
        [] {
-         return std::string("SELECT c_card_id,c_card_type,c_member_name,c_card_mood FROM "
-                            "t_sale_member_message ORDER BY c_card_id ASC");
+         return std::string(
+             "SELECT c_card_id,c_card_type,c_member_name,c_card_mood FROM "
+             "t_sale_member_message ORDER BY c_card_id ASC");
        },
        ""},
       {"b_c_counter_id",
        [] {
-         return std::string("SELECT c_counter_id,c_counter_name,c_sale_mood,memo FROM "
-                            "t_sale_counter ORDER BY c_counter_id ASC");
+         return std::string(
+             "SELECT c_counter_id,c_counter_name,c_sale_mood,memo FROM "
+             "t_sale_counter ORDER BY c_counter_id ASC");
        },
        ""},
       {"b_poyx_sheetno", [] { return q::order_list("t_price_bill_master", "poyx_sheetno"); }, ""},
       {"b_ss_sheetno", [] { return q::transfer_order_list(gvar.g_branch_no); }, ""},
       {"b_c_convert_no",
        [] {
-         return std::string("select c_bill_id,c_bill_name from t_system_bill_setup where "
-                            "c_bill_type = '1' or c_bill_type = '2'");
+         return std::string(
+             "select c_bill_id,c_bill_name from t_system_bill_setup where "
+             "c_bill_type = '1' or c_bill_type = '2'");
        },
        "c_bill_id"},
   };
@@ -487,9 +490,9 @@ void w_finance_cash_summary::wf_query_feecode() {
   Value fee = Value::null(host::Kind::String);
   Value fee_sum = Value::null(host::Kind::Decimal);
   Value bill_sum = Value::null(host::Kind::Decimal);
-  while ((rc = host::sql::fetch_into(feecode_flow_cur, tx,
-                                     {&account, &d_account, &kind, &bill, &fee, &fee_sum,
-                                      &bill_sum})) == 0) {
+  while ((rc = host::sql::fetch_into(
+              feecode_flow_cur, tx,
+              {&account, &d_account, &kind, &bill, &fee, &fee_sum, &bill_sum})) == 0) {
     const int64_t row = find_code(p, "c_fee_code", fee);
     if (row <= 0) continue;
     const std::string k = kind.is_null() ? std::string() : kind.as_string();
@@ -505,7 +508,8 @@ void w_finance_cash_summary::wf_query_feecode() {
 
 int w_finance_cash_summary::wf_open_sheet(host::DwControl& adw_check, long al_row) {
   if (al_row < 1) return 1;
-  if (host::host().services != nullptr) host::host().services->setpointer(host::svc::Pointer::hourglass);
+  if (host::host().services != nullptr)
+    host::host().services->setpointer(host::svc::Pointer::hourglass);
   const std::optional<std::string> bill = adw_check.string_at(al_row, "c_bill_no");
   if (!bill || bill->empty()) return 0;
   std::string trimmed = *bill;

@@ -102,8 +102,8 @@ int w_finance_bill_az::wf_save_sheet() {
 
 long long w_finance_bill_az::tab_1_selectionchanged(Event& e) {
   const bool browse = !host::is_null(e.arg(1)) && e.arg_long(1) == 2;
-  for (host::Control* c : std::initializer_list<host::Control*>{dw_find, dw_browse_up,
-                                                               dw_browse_detail, st_spli}) {
+  for (host::Control* c :
+       std::initializer_list<host::Control*>{dw_find, dw_browse_up, dw_browse_detail, st_spli}) {
     c->visible = browse;
   }
   dw_1->visible = !browse;
