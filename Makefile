@@ -3,11 +3,13 @@
 
 PACKAGES := cmake make g++ pkg-config libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev clang-format
 BUILD    ?= build
+# The sanitizer build keeps its own tree, so the two never mix objects.
+ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   := $(if $(CI),ON,OFF)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test demo bench format format-check clean
+.PHONY: all deps configure build test configure-asan test-asan demo bench format format-check clean
 
 all: build
 
@@ -29,6 +31,16 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer: a
+# use of freed memory, an overflow or undefined behaviour fails its test.
+configure-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIN_WERROR=$(WERROR) -DFIN_SANITIZE=ON
+
+test-asan: configure-asan
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
 demo: build
 	$(BUILD)/bin/finhost demo
 
@@ -44,4 +56,4 @@ format-check: deps
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -75,6 +75,7 @@ int cmd_run(const CliRequest& req) {
     std::cerr << "finhost run: " << error << "\n";
     return kFailed;
   }
+  if (std::string w = write_warning(req.db); !w.empty()) std::cerr << "finhost run: " << w << "\n";
   return play_script(*session, script);
 }
 
@@ -85,6 +86,8 @@ int cmd_shell(const CliRequest& req) {
     std::cerr << "finhost shell: " << error << "\n";
     return kFailed;
   }
+  if (std::string w = write_warning(req.db); !w.empty())
+    std::cerr << "finhost shell: " << w << "\n";
   std::cout << "finhost shell on " << req.db << "; one command a line, end with Ctrl-D\n";
   // Typed commands are on the screen already; piped ones are echoed.
   const bool piped = ::isatty(STDIN_FILENO) == 0;

@@ -1,6 +1,8 @@
 // The settlement bills' view of the bill ancestor; see bill_ancestor.h.
 #include "finance/settlement/bill_ancestor.h"
 
+#include "finance/settlement/settlement_template.h"
+
 namespace fin::settlement {
 
 BillAncestor::BillAncestor(std::string class_name, std::string master, std::string detail)
@@ -12,6 +14,11 @@ void BillAncestor::create() {
   w_parent_bill::create();
   w_parent_bill::dw_1->set_dataobject(m_master_object);
   w_parent_bill::dw_2->set_dataobject(m_detail_object);
+}
+
+int BillAncestor::wf_check_in_save(const std::string& bill_no) {
+  if (m_unapproved_rule == nullptr) return 1;
+  return check_unapproved_in_save(*this, *m_unapproved_rule, bill_no);
 }
 
 DwControl& BillAncestor::add_print_dw() {

@@ -17,6 +17,8 @@
 
 namespace fin::settlement {
 
+struct UnapprovedRule;
+
 using host::DwControl;
 using host::Event;
 using host::EventResult;
@@ -39,6 +41,10 @@ class BillAncestor : public host::w_parent_bill {
   DwControl& dw_browse_up() const { return *w_parent_bill::dw_browse_up; }
   DwControl& dw_browse_detail() const { return *w_parent_bill::dw_browse_detail; }
 
+  // A new bill's save checks the rule again inside its write transaction
+  // when the window has named one (see check_unapproved_in_save).
+  int wf_check_in_save(const std::string& bill_no) override;
+
   // uo_dw_6's stamps over the master.
   void uf_mark(bool show, std::string_view text, std::string_view kind) {
     dw_1().uf_mark(show, text, kind);
@@ -52,7 +58,12 @@ class BillAncestor : public host::w_parent_bill {
   // bills place it; made in a window's `create`.
   DwControl& add_print_dw();
 
+  // The window's one-unapproved-bill-per-supplier rule; a window without
+  // one (nullptr) has no such rule. The rule must outlive the window.
+  void set_unapproved_rule(const UnapprovedRule* rule) { m_unapproved_rule = rule; }
+
  private:
+  const UnapprovedRule* m_unapproved_rule = nullptr;
   std::string m_master_object;
   std::string m_detail_object;
 };

@@ -96,6 +96,44 @@ int check_data(BillAncestor& w, std::string_view no_lines, Lines lines) {
   return 1;
 }
 
+// ---------------------------------------------------------------- one open bill
+
+std::string unapproved_bill(const UnapprovedRule& rule, const std::string& supplier,
+                            const std::optional<std::string>& branch, const std::string& except) {
+  std::string lookup = "select c_bill_no from " + std::string(rule.table) +
+                       " where c_supplier_no = :sup and " + std::string(rule.unapproved);
+  host::sql::HostVars params{Value(supplier)};
+  if (rule.branches == UnapprovedRule::Branches::header_or_all && branch != "ALL") {
+    lookup += " and (c_branch_no = :branch or c_branch_no = 'ALL')";
+    params.push_back(branch ? Value(*branch) : Value::null(Kind::String));
+  }
+  if (!except.empty()) {
+    lookup += " and c_bill_no <> :own";
+    params.push_back(Value(except));
+  }
+  Value found("");
+  host::sql::select_into(sqlca(), lookup + " limit 1", params, {&found});
+  return found.is_null() ? std::string() : found.as_string();
+}
+
+void tell_unapproved(const UnapprovedRule& rule, const std::string& bill_no) {
+  host::messagebox(gvar.apptitle, std::string(rule.before) + bill_no + std::string(rule.after));
+}
+
+int check_unapproved_in_save(BillAncestor& w, const UnapprovedRule& rule,
+                             const std::string& bill_no) {
+  auto& master = w.dw_1().dw();
+  const long row = master.getrow() > 0 ? static_cast<long>(master.getrow()) : 1;
+  const std::string supplier = trimmed(text_at(master, row, "c_supplier_no"));
+  if (supplier.empty()) return 1;
+  std::optional<std::string> branch = text_at(master, row, "c_branch_no");
+  if (branch) branch = trimmed(branch);
+  const std::string other = unapproved_bill(rule, supplier, branch, bill_no);
+  if (other.empty()) return 1;
+  tell_unapproved(rule, other);
+  return -1;
+}
+
 // ---------------------------------------------------------------- toolbar
 
 void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,

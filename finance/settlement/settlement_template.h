@@ -53,6 +53,33 @@ enum class Lines { any, with_item };
 int check_data(BillAncestor& w, std::string_view no_lines = kNoLinesSupplier,
                Lines lines = Lines::any);
 
+// ---- One unapproved bill per supplier.
+
+// Where a window looks for a supplier's unapproved bill, and what it says
+// when it finds one: the message is `before` + the bill's number + `after`.
+struct UnapprovedRule {
+  std::string_view table;       // the bills' master table
+  std::string_view unapproved;  // the condition that makes a bill unapproved
+  // Only bills of the header's branch or of "ALL" count (every branch when
+  // the header's branch is "ALL" itself).
+  enum class Branches { any, header_or_all } branches = Branches::any;
+  std::string_view before;
+  std::string_view after;
+};
+
+// The supplier's unapproved bill other than `except`; "" when none.
+std::string unapproved_bill(const UnapprovedRule& rule, const std::string& supplier,
+                            const std::optional<std::string>& branch,
+                            const std::string& except = "");
+// Tells the user of the supplier's unapproved bill `bill_no`.
+void tell_unapproved(const UnapprovedRule& rule, const std::string& bill_no);
+// The rule again inside the save of a new bill (the ancestor's
+// wf_check_in_save): -1, told, when the header's supplier has an unapproved
+// bill other than `bill_no`, which another session may have saved since the
+// supplier was entered.
+int check_unapproved_in_save(BillAncestor& w, const UnapprovedRule& rule,
+                             const std::string& bill_no);
+
 // ---- The toolbar's look.
 inline constexpr std::string_view kToolbarPicture = "picture\\toolbar\\toolback.jpg";
 inline constexpr std::string_view kToolbarPictureOld = "bitmap\\toolbarback.bmp";

@@ -1,11 +1,13 @@
 // Database set-up for the console host, and the choice of session.
 #include "finance/host/driver/host_session.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 
 #include "finance/host/driver/console_prompt.h"
 #include "finance/host/driver/live_session.h"
@@ -24,13 +26,26 @@ std::string status_text(const sql::Transaction& tx) {
 
 Outcome init_database(const std::string& path, const InitOptions& options,
                       const ModuleHooks& module) {
+  if (options.demo_data && options.scale > sql::max_demo_scale()) {
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    return Outcome::failure("--scale " + std::to_string(options.scale) +
+                            " would make a database of about " +
+                            std::to_string(sql::demo_size_estimate(options.scale) / kMiB) +
+                            " MB, more than the demo data's limit of " +
+                            std::to_string(sql::kDemoSizeLimitBytes / kMiB) +
+                            " MB; the largest scale is " + std::to_string(sql::max_demo_scale()));
+  }
+  // The file is made exclusively: of two inits on one path only one makes
+  // it, and only the one that made it may remove it again.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      return Outcome::failure("\"" + path + "\" exists already; init only creates a new database");
+    }
+    return Outcome::failure("cannot create \"" + path + "\": " + std::strerror(errno));
+  }
+  ::close(fd);
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    return Outcome::failure("\"" + path + "\" exists already; init only creates a new database");
-  }
-  if (options.scale > std::numeric_limits<int>::max()) {
-    return Outcome::failure("--scale is too large");
-  }
   sql::Transaction tx;
   if (tx.connect(path) != sql::kSqlOk) {
     return Outcome::failure("cannot create \"" + path + "\": " + status_text(tx));
@@ -41,7 +56,7 @@ Outcome init_database(const std::string& path, const InitOptions& options,
   } else if (options.demo_data) {
     sql::DemoOptions demo;
     demo.seed = static_cast<std::uint64_t>(options.seed);
-    demo.scale = static_cast<int>(options.scale);
+    demo.scale = options.scale;
     if (sql::fill_demo_data(tx, demo) != sql::kSqlOk) {
       result = Outcome::failure("cannot fill the demo data: " + status_text(tx));
     } else if (module.fill_demo_rows && module.fill_demo_rows(tx) != 0) {
@@ -85,6 +100,12 @@ class ConsolePerson : public svc::Person {
 };
 
 }  // namespace
+
+std::string write_warning(const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0) return "";
+  return "warning: \"" + path + "\" cannot be written (" + std::strerror(errno) +
+         "): nothing can be saved";
+}
 
 std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,
                                       Answerer answerer, std::string& error,

@@ -44,6 +44,10 @@ Outcome init_database(const std::string& path, const InitOptions& options,
 // person at the terminal (the shell).
 enum class Answerer { defaults, console };
 
+// A warning for a session about to open `path` when this process cannot
+// write the file (every save would then fail); empty when it can.
+std::string write_warning(const std::string& path);
+
 // Opens a session on an existing database. Empty with `error` set when the
 // file is missing or cannot be opened.
 std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,

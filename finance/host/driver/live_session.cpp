@@ -30,10 +30,18 @@
 namespace fin::host::driver {
 namespace {
 
+// A bound text as SQL writes it: in single quotes with a quote inside
+// doubled, so that "x', 'y" reads as one value, not two.
+std::string quoted_text(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string param_text(const dw::Item& v) {
   std::optional<std::string> t = v.as_text();
   if (!t) return "null";
-  if (v.is_string()) return "'" + *t + "'";
+  if (v.is_string()) return quoted_text(*t);
   return *t;
 }
 
@@ -48,7 +56,7 @@ std::string params_text(const dw::SqlParams& params) {
 
 std::string sql_value_text(const sql::SqlValue& v) {
   if (v.is_null()) return "null";
-  if (v.kind() == sql::SqlValue::Kind::text) return "'" + v.as_text() + "'";
+  if (v.kind() == sql::SqlValue::Kind::text) return quoted_text(v.as_text());
   return v.to_text();
 }
 

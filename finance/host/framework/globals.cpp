@@ -114,7 +114,9 @@ std::optional<std::string> GlobalFunctions::pub_f_get_sheeno(std::string_view ki
   const dw::DateTime d = pub_f_server_date();
   const std::string prefix = bill_number_prefix(kind, gvar.g_branch_no, d.year, d.month, d.day);
   long n = 0;
-  if (tx->reserve_number(prefix.substr(0, 4), prefix.substr(4), n).sqlcode != 0) {
+  // sqlca carries the outcome, so a caller can show the database's reason
+  // (a read-only file, a lock) when no number could be drawn.
+  if (tx->report(tx->reserve_number(prefix.substr(0, 4), prefix.substr(4), n)) != 0) {
     return std::nullopt;
   }
   return compose_bill_number(kind, gvar.g_branch_no, d.year, d.month, d.day, static_cast<int>(n));

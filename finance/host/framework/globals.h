@@ -93,7 +93,8 @@ struct GlobalFunctions {
                         std::string_view column, std::string_view column2, std::string_view flag,
                         std::string_view text) const;
   // The next bill number of a kind for the login branch and today's server
-  // date; nullopt when no number can be drawn.
+  // date; nullopt when no number can be drawn (sqlca then tells a database
+  // refusal apart: sqlcode -1 and its text).
   std::optional<std::string> pub_f_get_sheeno(std::string_view kind) const;
   int pub_f_direct_preview(const dw::DataWindow& dw, std::string_view title, std::string_view s1,
                            std::string_view s2, std::string_view condition) const;

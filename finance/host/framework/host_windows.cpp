@@ -64,7 +64,10 @@ const ScriptTable& w_fm_print::table() {
 long long w_fm_print::open(Event&) {
   const auto* r = std::any_cast<rpt_s_report>(&runtime().message().powerobjectparm);
   if (r != nullptr) {
-    record_print(class_name(), r->adw_current ? &r->adw_current->dw() : nullptr, r->as_mainname,
+    // The control belongs to the window that asked for the print, which may
+    // have closed since: a closed window's control reads as nullptr.
+    DwControl* current = r->adw_current.get();
+    record_print(class_name(), current != nullptr ? &current->dw() : nullptr, r->as_mainname,
                  {{"as_mainname", r->as_mainname},
                   {"as_handletype", r->as_handletype},
                   {"as_handleobject", r->as_handleobject},
@@ -85,11 +88,13 @@ const ScriptTable& w_report_bill_preview::table() {
 long long w_report_bill_preview::open(Event&) {
   const auto* r = std::any_cast<rpt_s_sheet_preview>(&runtime().message().powerobjectparm);
   if (r != nullptr) {
-    record_print(class_name(), r->sheet_master ? &r->sheet_master->dw() : nullptr, r->c_main_name,
+    DwControl* master = r->sheet_master.get();
+    DwControl* detail = r->sheet_detail.get();
+    record_print(class_name(), master != nullptr ? &master->dw() : nullptr, r->c_main_name,
                  {{"temp_name", r->temp_name},
                   {"attr_master", r->attr_master},
                   {"attr_detail", r->attr_detail},
-                  {"sheet_detail", r->sheet_detail ? r->sheet_detail->dw().dataobject() : ""}},
+                  {"sheet_detail", detail != nullptr ? detail->dw().dataobject() : ""}},
                  "", "");
   }
   return 0;

@@ -24,7 +24,7 @@ class Runtime;
 class ClassRegistry;
 
 struct rpt_s_report {
-  DwControl* adw_current = nullptr;
+  WeakRef<DwControl> adw_current;
   std::string as_mainname;
   std::string as_handletype;  // "BROWSE", "BASEINFO"
   std::string as_handleobject;
@@ -35,9 +35,9 @@ struct rpt_s_report {
 
 struct rpt_s_sheet_preview {
   std::string c_main_name;
-  DwControl* sheet_master = nullptr;
-  DwControl* sheet_detail = nullptr;
-  DwControl* sheet_footer = nullptr;
+  WeakRef<DwControl> sheet_master;
+  WeakRef<DwControl> sheet_detail;
+  WeakRef<DwControl> sheet_footer;
   std::string temp_name;
   std::string attr_master;
   std::string attr_detail;

@@ -754,7 +754,11 @@ int w_parent_bill::wf_save_sheet() {
     undrawn = m.snapshot(row, "c_bill_no");
     std::optional<std::string> drawn = gfunc.pub_f_get_sheeno(is_sheetcode);
     if (!drawn) {
-      messagebox(gvar.apptitle, std::string(kSaveFailed) + "不能生成单据编号", Icon::stop);
+      // A database refusal is told in the database's own words.
+      const std::string cause = tx->sqlcode() != 0 ? tx->sqlerrtext() : "";
+      messagebox(gvar.apptitle,
+                 std::string(kSaveFailed) + (cause.empty() ? "不能生成单据编号" : cause),
+                 Icon::stop);
       return -1;
     }
     number = *drawn;
@@ -788,6 +792,14 @@ int w_parent_bill::wf_save_sheet() {
       error = host().sqlca_port->last_error().text;
       if (error.empty()) error = tx->sqlerrtext();
     }
+  }
+  // A new bill meets the window's rules once more inside the write
+  // transaction, where every other session's committed save is seen; a
+  // refusal (told by the window) takes the whole save back.
+  if (error.empty() && undrawn && wf_check_in_save(number) == -1) {
+    tx->rollback();
+    m.restore(row, "c_bill_no", *undrawn);
+    return -1;
   }
   if (error.empty() && tx->commit() != 0) error = tx->sqlerrtext();
   if (!error.empty()) {

@@ -123,6 +123,13 @@ class w_parent_bill : public w_master_6 {
   virtual int wf_dwini() { return 1; }
   virtual int wf_data_init();
   virtual int wf_save_sheet();
+  // Runs inside the save's write transaction for a bill saved for the first
+  // time (`bill_no` just drawn), after its rows are written and before the
+  // commit. The database's write lock is held, so the saves of every other
+  // session are seen: a rule that two sessions could both pass when they
+  // checked earlier (one open bill per supplier) is checked again here. -1
+  // refuses the save, which is rolled back; the window tells the user.
+  virtual int wf_check_in_save(const std::string& /*bill_no*/) { return 1; }
   int wf_save_data() { return wf_save_sheet(); }
   // A null or empty statement is never run and counts as failure.
   virtual int wf_approve_sheet(const std::optional<std::string>& as_updatesql);

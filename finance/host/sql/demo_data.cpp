@@ -2,6 +2,7 @@
 // volume data (open ledger items, daily sales) that grows with the scale.
 // Everything goes in through bound INSERTs in one transaction.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,32 @@ const Partner kPartners[] = {
 
 }  // namespace
 
+// Bytes of a scale-1 database and of each further scale, measured on the
+// file and rounded up.
+constexpr std::int64_t kBaseBytes = 640 * 1024;
+constexpr std::int64_t kBytesPerScale = 140 * 1024;
+// The first number of the volume out-batches (their key, receipt and batch
+// numbers); the windows' hand-written batches stay below it.
+constexpr std::int64_t kVolumeNumberBase = 1000000000;
+
+std::int64_t demo_size_estimate(std::int64_t scale) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  if (scale < 1) return kBaseBytes;
+  if (scale - 1 > (kMax - kBaseBytes) / kBytesPerScale) return kMax;
+  return kBaseBytes + kBytesPerScale * (scale - 1);
+}
+
+std::int64_t max_demo_scale() { return 1 + (kDemoSizeLimitBytes - kBaseBytes) / kBytesPerScale; }
+
 long fill_demo_data(Transaction& tx, const DemoOptions& options) {
+  if (options.scale < 1 || options.scale > max_demo_scale()) {
+    return tx.report(SqlStatus::error(kSqlError, "demo scale " + std::to_string(options.scale) +
+                                                     " is outside 1 to " +
+                                                     std::to_string(max_demo_scale())));
+  }
   Rng rng(options.seed);
   DemoRows f(tx);
-  int scale = options.scale < 1 ? 1 : options.scale;
+  const std::int64_t scale = options.scale;
 
   const char* branch_sql =
       "INSERT INTO t_base_branch_message (c_branch_no, c_branch_name, c_branch_man, "
@@ -233,12 +256,13 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "c_pay_type, c_sale_way, c_acc_date, c_should_sum, c_should_sum2, c_already_sum, "
       "c_already_sum2) VALUES (?,?,?,?,?,?,?,?,?,?)";
   const char* kinds[] = {"PI", "RO", "SO", "RI"};
-  const int ledger = 1000 * scale;
-  for (int r = 0; r < ledger && f.ok(); ++r) {
+  const std::int64_t ledger = 1000 * scale;
+  for (std::int64_t r = 0; r < ledger && f.ok(); ++r) {
     const Partner& p = kPartners[rng.below(9)];
     const char* kind = p.tag[0] == 'C' ? (r % 2 ? "SO" : "RI") : kinds[rng.below(2)];
-    char receipt[16];
-    std::snprintf(receipt, sizeof receipt, "%s%s%010d", kind, r % 3 ? "01" : "00", r + 1);
+    char receipt[32];
+    std::snprintf(receipt, sizeof receipt, "%s%s%010lld", kind, r % 3 ? "01" : "00",
+                  static_cast<long long>(r + 1));
     double should = rng.amount(10, 20000);
     double already = rng.below(4) == 0 ? should : 0.0;
     f.row(seq_sql, {t(receipt), t(p.no), t(r % 3 ? "01" : "00"), i(p.tag[0] == 'C' ? -1 : 1),
@@ -251,9 +275,9 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, c_supplier_c_in_price, "
       "c_supplier_ly_rate, c_main_sup, item_c_supplier_tag, c_dx_tag, c_other1, "
       "c_entry_counter) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-  const int days = 30 * scale;
-  for (int d = 0; d < days && f.ok(); ++d) {
-    std::string day = day_text(d);
+  const std::int64_t days = 30 * scale;
+  for (std::int64_t d = 0; d < days && f.ok(); ++d) {
+    std::string day = day_text(static_cast<int>(d));
     for (int e = 1; e <= 4; ++e) {
       char no[16];
       std::snprintf(no, sizeof no, "6900000%05d", e);
@@ -273,13 +297,14 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "in_c_convert_no, c_receipt_no, c_batch_no, c_operation_date, in_c_operation_date, "
       "c_entry_no, c_out_qty, c_out_price, c_out_sum, c_in_price, c_dx_qty, c_al_qty, "
       "c_sale_way, c_paid_tag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-  for (int b = 1; b <= 50 * scale && f.ok(); ++b) {
-    char receipt[16], batch[16], no[16];
-    std::snprintf(receipt, sizeof receipt, "SO01%010d", b);
-    std::snprintf(batch, sizeof batch, "PI01%010d", b);
-    std::snprintf(no, sizeof no, "6900000%05d", 1 + b % 2);
+  for (std::int64_t b = 1; b <= 50 * scale && f.ok(); ++b) {
+    const long long number = kVolumeNumberBase + b;
+    char receipt[32], batch[32], no[16];
+    std::snprintf(receipt, sizeof receipt, "SO01%010lld", number);
+    std::snprintf(batch, sizeof batch, "PI01%010lld", number);
+    std::snprintf(no, sizeof no, "6900000%05d", static_cast<int>(1 + b % 2));
     double qty = 1 + rng.below(10);
-    f.row(batch_sql, {i(b), t("S003"), t("01"), t("SO"), t("PI"), t(receipt), t(batch),
+    f.row(batch_sql, {i(number), t("S003"), t("01"), t("SO"), t("PI"), t(receipt), t(batch),
                       t(day_text(rng.below(365))), t(day_text(0)), t(no), n(qty), n(12.5),
                       n(qty * 12.5), n(8.8), n(0), n(0), t("D"), t("0")});
   }

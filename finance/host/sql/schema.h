@@ -75,13 +75,26 @@ long create_schema(Transaction& tx, const SchemaRegistry& registry = SchemaRegis
 // bill set-up rows) plus volume data whose amount grows with `scale`:
 // 1,000 × scale open ledger items and 30 × scale days of daily sales for
 // the demo items (scale 100 gives 100,000 ledger items; 13 a year of sales).
-// The same seed and scale always give the same rows.
+// The same seed and scale always give the same rows. The volume out-batches
+// are numbered from 1,000,000,001 up (key, receipt and batch numbers), so
+// hand-written demo batches keep any number below that and no scale
+// collides with them.
 struct DemoOptions {
   std::uint64_t seed = 1;
-  int scale = 1;
+  std::int64_t scale = 1;
 };
 
-// Fills the demo data into an empty schema and commits. Returns sqlcode.
+// The demo database is kept under a stated size: a scale is refused before
+// anything is written when its database would pass the limit.
+inline constexpr std::int64_t kDemoSizeLimitBytes = std::int64_t{1} << 30;  // 1 GiB
+// The file's size for a scale, from a measured database, rounded up.
+std::int64_t demo_size_estimate(std::int64_t scale);
+// The largest scale whose database stays under the limit.
+std::int64_t max_demo_scale();
+
+// Fills the demo data into an empty schema and commits. Returns sqlcode; a
+// scale from 1 to max_demo_scale() is required, any other is refused with
+// nothing written.
 // REQUIRES: `tx` connected, `create_schema` done.
 long fill_demo_data(Transaction& tx, const DemoOptions& options = {});
 

@@ -91,6 +91,24 @@ class Object {
   std::vector<std::unique_ptr<Object>> m_children;
 };
 
+// A reference one object keeps to another that it does not own (a print
+// request's DataWindow, the window that opened this one): it reads as nullptr
+// once that object is destroyed, even when a new object has taken its
+// address, so a window never reaches into a closed window's controls.
+// Intentionally copyable.
+template <class T>
+class WeakRef {
+ public:
+  WeakRef() = default;
+  WeakRef(T* object) : m_object(object), m_id(object != nullptr ? object->id() : 0) {}  // NOLINT
+  T* get() const { return Object::alive(m_object) && m_object->id() == m_id ? m_object : nullptr; }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  T* m_object = nullptr;
+  std::uint64_t m_id = 0;
+};
+
 // Windows and controls: position, size and visibility in whole layout units.
 class GraphicObject : public Object {
  public:
@@ -129,7 +147,7 @@ class Window : public GraphicObject {
   std::string title;
   WindowState windowstate = WindowState::normal;
   // The window that opened this one (frame or parent), nullptr for none.
-  Window* parentwindow() const { return m_parentwindow; }
+  Window* parentwindow() const { return m_parentwindow.get(); }
   void set_parentwindow(Window* w) { m_parentwindow = w; }
 
   // `control[]`: the window-level controls in creation order.
@@ -154,7 +172,7 @@ class Window : public GraphicObject {
  private:
   WindowType m_type;
   Control* m_focus = nullptr;
-  Window* m_parentwindow = nullptr;
+  WeakRef<Window> m_parentwindow;
 };
 
 class Control : public GraphicObject {

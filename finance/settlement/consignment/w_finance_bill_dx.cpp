@@ -20,6 +20,13 @@ using host::dw::Item;
 
 namespace {
 
+// One unapproved consignment bill per supplier and branch.
+const UnapprovedRule kUnapproved{
+    "t_finance_recpay_dx_master",
+    "c_convert_no = 'DX' and (c_approve_tag <> '1' or c_approve_tag is null)",
+    UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+    "] 的结算单未审核，请先审核或删除该单再填制新单！"};
+
 // Open out-batches of a supplier up to a cut-off day, with their items. The
 // dates are stored at 00:00:00; comparing their day keeps the whole cut-off
 // day in.
@@ -35,7 +42,9 @@ const char* const kOpenBatches =
 }  // namespace
 
 w_finance_bill_dx::w_finance_bill_dx()
-    : ConsignmentBill("w_finance_bill_dx", "dw_finance_dx_master", "dw_finance_dx_detail") {}
+    : ConsignmentBill("w_finance_bill_dx", "dw_finance_dx_master", "dw_finance_dx_detail") {
+  set_unapproved_rule(&kUnapproved);
+}
 
 const ScriptTable& w_finance_bill_dx::table() {
   using W = w_finance_bill_dx;
@@ -197,19 +206,8 @@ int w_finance_bill_dx::wf_get_recpay_data() {
 
   const std::string bill = text_at(master.dw(), head, "c_bill_no").value_or("");
   if (bill.empty()) {
-    Value ls_sheetno("");
-    std::string lookup =
-        "select c_bill_no from t_finance_recpay_dx_master where c_convert_no = 'DX' and "
-        "c_supplier_no = :sup and (c_approve_tag <> '1' or c_approve_tag is null)";
-    host::sql::HostVars params{Value(*supplier)};
-    if (branch != "ALL") {
-      lookup += " and (c_branch_no = :branch or c_branch_no = 'ALL')";
-      params.push_back(branch ? Value(*branch) : Value::null(Kind::String));
-    }
-    host::sql::select_into(sqlca(), lookup + " limit 1", params, {&ls_sheetno});
-    if (!ls_sheetno.is_null() && !ls_sheetno.as_string().empty()) {
-      host::messagebox(gvar.apptitle, "当前供应商有单号为 [" + ls_sheetno.as_string() +
-                                          "] 的结算单未审核，请先审核或删除该单再填制新单！");
+    if (const std::string other = unapproved_bill(kUnapproved, *supplier, branch); !other.empty()) {
+      tell_unapproved(kUnapproved, other);
       return -1;
     }
   }

@@ -55,21 +55,10 @@ const char* const kUnsettledSalesFilter =
 
 // The supplier's unapproved bill, for a bill not saved yet: any branch when
 // the header's branch is exactly "ALL", else that branch or "ALL".
-std::string unapproved_bill(const std::string& supplier, const std::optional<std::string>& branch) {
-  Value found("");
-  std::string lookup =
-      "select c_bill_no from t_finance_recpay_dx_master where c_supplier_no = :sup and "
-      "(c_approve_tag <> '1' or c_approve_tag is null)";
-  host::sql::HostVars params{Value(supplier)};
-  if (branch != "ALL") {
-    lookup += " and (c_branch_no = :branch or c_branch_no = 'ALL')";
-    params.push_back(param(branch));
-  }
-  host::sql::select_into(sqlca(), lookup + " limit 1", params, {&found});
-  return found.is_null() ? std::string() : found.as_string();
-}
-
-const char* const kUnapprovedText = "] 的结算单未审核\n\n请先审核或删除该单再填制新单！";
+const UnapprovedRule kUnapproved{"t_finance_recpay_dx_master",
+                                 "(c_approve_tag <> '1' or c_approve_tag is null)",
+                                 UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+                                 "] 的结算单未审核\n\n请先审核或删除该单再填制新单！"};
 
 // The lines' cells set by column name, each name looked up once: the
 // generation loops set many thousand cells. Names are told apart by the
@@ -100,7 +89,9 @@ class CellsByName {
 
 w_finance_bill_dx_v6::w_finance_bill_dx_v6()
     : ConsignmentBill("w_finance_bill_dx_v6", "dw_finance_dx_master_v6",
-                      "dw_finance_dx_detail_v6") {}
+                      "dw_finance_dx_detail_v6") {
+  set_unapproved_rule(&kUnapproved);
+}
 
 const ScriptTable& w_finance_bill_dx_v6::table() {
   using W = w_finance_bill_dx_v6;
@@ -327,9 +318,10 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
   lines.setfilter("");
   lines.filter();
   if (text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
-    const std::string other = unapproved_bill(*supplier, text_at(master.dw(), head, "c_branch_no"));
+    const std::string other =
+        unapproved_bill(kUnapproved, *supplier, text_at(master.dw(), head, "c_branch_no"));
     if (!other.empty()) {
-      host::messagebox(gvar.apptitle, "当前供应商有单号为 [" + other + kUnapprovedText);
+      tell_unapproved(kUnapproved, other);
       return -1;
     }
     lines.reset();
@@ -458,9 +450,9 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   if (!text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
     while (lines.rowcount() >= 1) lines.deleterow(1);
   } else {
-    const std::string other = unapproved_bill(supplier, branch);
+    const std::string other = unapproved_bill(kUnapproved, supplier, branch);
     if (!other.empty()) {
-      host::messagebox(gvar.apptitle, "当前供应商有单号为 [" + other + kUnapprovedText);
+      tell_unapproved(kUnapproved, other);
       return;
     }
     lines.reset();

@@ -35,7 +35,12 @@ std::string stock_flow_supplier_filter(std::string_view sale_way) {
 }
 
 StockFlowBill::StockFlowBill(const StockFlowKind& kind)
-    : BillAncestor(kind.class_name, kind.master, kind.detail), m_kind(kind) {
+    : BillAncestor(kind.class_name, kind.master, kind.detail),
+      m_kind(kind),
+      m_unapproved{kind.master_table, "(c_approve_tag <> '1' or c_approve_tag is null)",
+                   UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+                   "] 的结算单未审核，请先审核或删除该单再填制新单！"} {
+  set_unapproved_rule(&m_unapproved);
   title = kind.title;
   tag = kind.title;
   is_sheetname = title;
@@ -254,20 +259,11 @@ int StockFlowBill::wf_check_data1() {
   // "ALL" (any branch for a bill of "ALL"); a stored bill is not tested.
   auto unapproved = [&] {
     if (!trimmed(text_at(master.dw(), row, "c_bill_no")).empty()) return 1;
-    const std::optional<std::string> branch = text_at(master.dw(), row, "c_branch_no");
-    Value found("");
-    std::string sql = "select c_bill_no from " + std::string(m_kind.master_table) +
-                      " where c_supplier_no = :sup and (c_approve_tag <> '1' or c_approve_tag "
-                      "is null)";
-    host::sql::HostVars params{Value(supplier)};
-    if (trimmed(branch) != "ALL") {
-      sql += " and (c_branch_no = :branch or c_branch_no = 'ALL')";
-      params.push_back(branch ? Value(trimmed(branch)) : Value::null(Kind::String));
-    }
-    host::sql::select_into(sqlca(), sql + " limit 1", params, {&found});
-    if (!trimmed(opt_string(found)).empty()) {
-      host::messagebox(gvar.apptitle, "当前供应商有单号为 [" + found.as_string() +
-                                          "] 的结算单未审核，请先审核或删除该单再填制新单！");
+    std::optional<std::string> branch = text_at(master.dw(), row, "c_branch_no");
+    if (branch) branch = trimmed(branch);
+    const std::string found = unapproved_bill(m_unapproved, supplier, branch);
+    if (!trimmed(found).empty()) {
+      tell_unapproved(m_unapproved, found);
       return -1;
     }
     return 1;

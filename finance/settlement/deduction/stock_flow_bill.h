@@ -127,6 +127,9 @@ class StockFlowBill : public BillAncestor {
   EventResult dispatch_ue_print(Event& e) { return ue_print(e); }
 
   const StockFlowKind& m_kind;
+  // One unapproved bill per supplier at the bill's branch or "ALL", checked
+  // when the supplier is entered and again inside a new bill's save.
+  const UnapprovedRule m_unapproved;
   DwControl* m_dw_print = nullptr;
   // The supplier the bill held before a pick, while the picker's own call of
   // itemchanged runs.

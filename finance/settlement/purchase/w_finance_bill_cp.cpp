@@ -42,6 +42,12 @@ std::string dialect(std::string_view text) {
   return t.ok ? t.text : std::string();
 }
 
+// One unapproved purchase settlement bill per supplier, whatever its branch.
+const UnapprovedRule kUnapproved{"t_finance_recpay_gx_master",
+                                 "(c_approve_tag is null or c_approve_tag = 0)",
+                                 UnapprovedRule::Branches::any, "当前供应商尚有结算单[",
+                                 "]未审核，必须审核或删除该单才可以新建。"};
+
 const char* kLedgerColumns =
     "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
     "c_acc_date, c_branch_no from t_finance_recpay_seq "
@@ -52,6 +58,7 @@ const char* kLedgerColumns =
 
 w_finance_bill_cp::w_finance_bill_cp()
     : BillAncestor("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
+  set_unapproved_rule(&kUnapproved);
   title = "供应商结算单";
   tag = "供应商结算单";
   is_sheetname = title;
@@ -500,16 +507,9 @@ EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
     master.settext("");
     return 1;
   }
-  Value unapproved("");
-  const std::string open_bill = dialect(
-      "select top 1 c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :sup and "
-      "(c_approve_tag is null or c_approve_tag = 0)");
-  if (!open_bill.empty()) {
-    host::sql::select_into(sqlca(), open_bill, {Value(data)}, {&unapproved});
-  }
-  if (!unapproved.is_null() && !unapproved.as_string().empty()) {
-    host::messagebox(gvar.apptitle, "当前供应商尚有结算单[" + unapproved.as_string() +
-                                        "]未审核，必须审核或删除该单才可以新建。");
+  if (const std::string open_bill = unapproved_bill(kUnapproved, data, std::nullopt);
+      !open_bill.empty()) {
+    tell_unapproved(kUnapproved, open_bill);
     master.settext("");
     return 1;
   }

@@ -257,6 +257,17 @@ TEST_F(LiveSessionTest, ReadsAndRecordsFollowTheScript) {
   EXPECT_FALSE(session.sql_value("select * from no_such_table").value.has_value());
 }
 
+// A bound text holding quotes shows as one value: its quotes doubled.
+TEST_F(LiveSessionTest, BoundTextsWithQuotesShowAsOneValue) {
+  ASSERT_TRUE(play("open w_host_demo_bill").ok);
+  session.take_records();
+  ASSERT_TRUE(play("edit dw_1 1 c_supplier_no \"x', 'y\"").ok);
+  std::vector<std::string> lines = record_lines();
+  std::size_t at = find_line(lines, "select");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(lines[at].find("['x'', ''y']"), std::string::npos) << lines[at];
+}
+
 TEST_F(LiveSessionTest, ScriptSqlCommitsOrRollsBackWhole) {
   EXPECT_TRUE(session
                   .run_sql("update t_system_setup set c_system_var_value = 'x' where "

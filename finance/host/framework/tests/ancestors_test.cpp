@@ -322,6 +322,40 @@ TEST_F(AncestorsTest, ResponseMainAndPrintWindows) {
   EXPECT_EQ(open_print_window(rt, "w_no_such_window", report), -1);
 }
 
+// The print window outlives the bill that asked for the print; its request
+// then names a closed window's DataWindow, which must read as gone, not as
+// freed memory.
+TEST_F(AncestorsTest, PrintWindowOpenedAgainAfterItsBillClosedPrintsNoRows) {
+  auto* bill = open<w_host_test_bill>("w_host_test_bill");
+  ASSERT_NE(bill, nullptr);
+  rpt_s_report report;
+  report.adw_current = bill->dw_1;
+  report.as_mainname = "测试单据";
+  ASSERT_EQ(open_print_window(rt, "w_fm_print", report), 1);
+  Window* print = rt.find_window("w_fm_print");
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(services->print_requests().back().layout, "dw_host_test_master");
+
+  ASSERT_EQ(rt.close(*bill), 1);
+  rt.trigger(*print, "open");
+  const auto& again = services->print_requests().back();
+  EXPECT_EQ(again.title, "测试单据");
+  EXPECT_EQ(again.layout, "");
+  EXPECT_TRUE(again.rows.empty());
+}
+
+// A window remembers the one that opened it only while that one is open.
+TEST_F(AncestorsTest, ParentWindowReadsAsNoneOnceClosed) {
+  auto* parent = open<w_host_test_bill>("w_host_test_bill");
+  auto* child = open<w_bill>("w_bill");
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(child, nullptr);
+  child->set_parentwindow(parent);
+  EXPECT_EQ(child->parentwindow(), parent);
+  ASSERT_EQ(rt.close(*parent), 1);
+  EXPECT_EQ(child->parentwindow(), nullptr);
+}
+
 TEST_F(AncestorsTest, SourceBillDrillDownOpensTheRegisteredWindow) {
   exec(
       "insert into t_system_bill_setup (c_bill_id, c_bill_name, w_code, parm) values ('TT', "
