@@ -838,6 +838,14 @@ int DataWindow::store_pending_text() {
   return 1;
 }
 
+bool DataWindow::outside_list(int64_t row, std::string_view column, std::string_view text) {
+  const int ci = column_index(column);
+  if (ci < 0 || row_id(row, Buffer::Primary) == kNoRow) return false;
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  DataWindow* child = nullptr;
+  return !list_takes(c, text, list_row(c, text, child));
+}
+
 std::string DataWindow::limit_edit_text(std::string_view column, std::string_view text) const {
   const RuntimeObject* o = find_object(column);
   if (o == nullptr) return std::string(text);
@@ -879,7 +887,7 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
   // the list allows editing), and the list's current row follows it.
   DataWindow* child = nullptr;
   const int64_t match = list_row(c, text, child);
-  if (match == 0 && !c.dddw_allow_edit) return -1;
+  if (!list_takes(c, text, match)) return -1;
   bool keep_time = c.type == ColType::Datetime && c.edit_mask == "yyyy-mm-dd";
   if (store_item(id, ci, value, keep_time) != 1) return -1;
   if (match > 0) child->scrolltorow(match);
@@ -907,7 +915,13 @@ int DataWindow::follow_list(std::string_view column, std::string_view text) {
   DataWindow* child = nullptr;
   const int64_t match = list_row(c, text, child);
   if (match > 0) child->scrolltorow(match);
-  return match == 0 && !c.dddw_allow_edit ? -1 : 1;
+  return list_takes(c, text, match) ? 1 : -1;
+}
+
+bool DataWindow::list_takes(const ColumnDef& c, std::string_view text, int64_t match) {
+  return match != 0 || c.dddw_allow_edit ||
+         std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), text) !=
+             c.dddw_free_codes.end();
 }
 
 DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view column) const {

@@ -118,9 +118,13 @@ class DataWindow {
   // drop-down value must be a code of its list, whose current row follows it).
   // 1 stored, -1 refused.
   int store_text(int64_t row, std::string_view column, std::string_view text);
+  // Whether a drop-down list refuses the typed text: the column is a
+  // drop-down without free entry whose list has rows, the text is not empty,
+  // not one of the column's free codes and not one of the list's codes.
+  bool outside_list(int64_t row, std::string_view column, std::string_view text);
   // A value typed into a drop-down list's column, before it is judged: the
   // list's current row moves to the code typed; -1 when the list takes only
-  // its own codes and this is none of them, else 1.
+  // its own codes (and free codes) and this is none of them, else 1.
   int follow_list(std::string_view column, std::string_view text);
   // The column's validation rule on a text: nullopt when it holds (or there is
   // none), else the rule's message.
@@ -258,6 +262,9 @@ class DataWindow {
   // The row of the drop-down list of `c` whose code is `text` (child set):
   // 0 when none, -1 when `c` has no list to look in.
   int64_t list_row(const ColumnDef& c, std::string_view text, DataWindow*& child);
+  // Whether the column takes `text` given its list row `match` (list_row):
+  // a code of the list, or any text with free entry, or one of its free codes.
+  static bool list_takes(const ColumnDef& c, std::string_view text, int64_t match);
   void load_layout(const LayoutDef* def);
   void detach_sharing();
   void set_current_row(int64_t row);

@@ -35,7 +35,8 @@ struct ColumnDef {
   std::string check_on = "1", check_off = "0";
   std::vector<std::pair<std::string, std::string>> code_table;  // display, data
   std::string dddw_object, dddw_display, dddw_data;             // drop-down DataWindow
-  bool dddw_allow_edit = false;  // a typed value need not be one of the list's codes
+  bool dddw_allow_edit = false;  // free entry: a typed value need not be one of the list's codes
+  std::vector<std::string> dddw_free_codes;  // codes taken though not in the list ("ALL")
   std::string edit_mask;
   std::string format;
   int tab_order = 0;  // 0 = not enterable

@@ -24,10 +24,13 @@ class DwControl::EngineStore : public CellStore {
   std::optional<std::string> validate(long row, std::string_view column,
                                       std::string_view text) override {
     // A drop-down's list is consulted before anything else sees the value:
-    // a list that takes only its own codes refuses another, and the list's
-    // current row follows the code, so the scripts read the item typed.
-    if (m_dw.follow_list(column, text) != 1) return "输入的值无效：" + std::string(text);
+    // its current row follows the code, so the scripts read the item typed.
+    // A code the list refuses goes to itemerror (outside_list).
+    m_dw.follow_list(column, text);
     return m_dw.validate_text(row, column, text);
+  }
+  bool outside_list(long row, std::string_view column, std::string_view text) override {
+    return m_dw.outside_list(row, column, text);
   }
   Store store_text(long row, std::string_view column, std::string_view text) override {
     m_dw.scrolltorow(row);

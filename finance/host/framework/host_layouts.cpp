@@ -87,11 +87,17 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
         c.dddw_data = t.substr(c3 + 1);
       }
     }
-    // The purchase bill narrows its supplier list to the suppliers settled at
-    // the login branch, yet accepts by its own checks a typed supplier that
-    // has no settling branch (or is found by name): the list only offers.
-    if (c.name == "c_supplier_no" && std::string_view(s.name) == "dw_finance_cp_master") {
-      c.dddw_allow_edit = true;
+    // A bill's counterpart list only offers: the windows narrow it (to the
+    // suppliers settled at the login branch, say) and judge a typed code
+    // with their own checks (a supplier without a settling branch, part of
+    // a name). A branch must be one of the list's, or "ALL" for every branch.
+    if (c.edit == dw::EditStyle::DropDownDw) {
+      if (c.name == "c_supplier_no" || c.name == "c_supplierclient_no" || c.name == "customer_no" ||
+          c.name == "cust_no") {
+        c.dddw_allow_edit = true;
+      } else if (c.name == "c_branch_no" || c.name == "c_d_c_branch_no") {
+        c.dddw_free_codes = {"ALL"};
+      }
     }
     if (std::any_of(s.free_entry.begin(), s.free_entry.end(),
                     [&](const char* x) { return c.name == x; })) {

@@ -73,8 +73,8 @@ EditResult DataWindowControl::put_and_commit(long row, std::string_view column,
 
 int DataWindowControl::accepttext() {
   if (m_active) {
-    nested_accept();
-    return 1;
+    if (m_active->written_by_script || m_store == nullptr) return 1;
+    return nested_accept() ? 1 : -1;
   }
   if (!m_pending) return 1;
   return cycle() == EditResult::refused ? -1 : 1;
@@ -115,6 +115,16 @@ EditResult DataWindowControl::cycle() {
     if (auto message = m_store->validate(row, column, text)) {
       rt.notice(UiNotice::invalid_item, "", *message);
       return;  // the edit stays pending and the focus stays
+    }
+    if (m_store->outside_list(row, column, text)) {
+      EventArgs args{static_cast<long long>(row), DwoRef{column}, text};
+      const long long r = rt.trigger(*this, "itemerror", args).value_or(0);
+      if (r != 1 && r != 3) rt.notice(UiNotice::invalid_item, "", "输入的值无效：" + text);
+      if (r == 3) {
+        m_pending = false;
+        m_edit_text = m_store->item_text(row, column);
+      }
+      return;
     }
     std::any v0 = m_store->snapshot(row, column);
     m_active = Active{row, column, text, false};

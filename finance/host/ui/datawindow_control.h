@@ -7,13 +7,16 @@
 //   1. The pending edit is T (`gettext` returns T). Committing a T equal to
 //      the cell's current text fires nothing.
 //   2. The column's validation rule runs; a failure shows its message and
-//      stops before `itemchanged`. Then the old value V0 is snapshotted and
-//      `itemchanged(r, dwo of c, T)` runs.
+//      stops before `itemchanged`. A drop-down list that takes no free entry
+//      refuses a T outside its codes the same way: `itemerror(r, dwo, T)`
+//      runs, and unless it returns 1 or 3 the host's invalid-value message
+//      shows (3 also drops the edit). Then the old value V0 is snapshotted
+//      and `itemchanged(r, dwo of c, T)` runs.
 //   3. While that chain runs, a commit of this control's pending edit
 //      (`accepttext`, a focus change) stores T when it converts and the cell
-//      was not written by a script in the meantime, returns 1 and fires
-//      nothing; `setitem` on (r, c) marks the cell written by script, after
-//      which T is never stored; `settext` changes only the edit text.
+//      was not written by a script in the meantime, fires nothing, and
+//      returns 1 (-1 when T does not convert); `setitem` on (r, c) marks the cell written by
+//      script, after which T is never stored; `settext` changes only the edit text.
 //   4. Result 0 (the default) stores T unless the cell was written by script;
 //      a T that does not convert is refused as a type error. Result 1 or 2
 //      restores V0 (value and statuses) unless the cell was written by
@@ -54,6 +57,9 @@ class CellStore {
   // message to show.
   virtual std::optional<std::string> validate(long row, std::string_view column,
                                               std::string_view text) = 0;
+  // Whether the column's drop-down list refuses the text (not one of its
+  // codes, and the column takes no free entry).
+  virtual bool outside_list(long, std::string_view, std::string_view) { return false; }
   // Converts the text to the column's type and stores it (item and row
   // status change as for any store).
   virtual Store store_text(long row, std::string_view column, std::string_view text) = 0;

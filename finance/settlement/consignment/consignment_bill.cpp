@@ -155,8 +155,7 @@ ConsignmentBill::Refusal ConsignmentBill::check_supplier(const std::string& code
     host::messagebox(gvar.apptitle, "该供应商编码不存在");
     return Refusal::not_found;
   }
-  if (!s.settle_branch.is_null() && !gvar.g_branch_no.empty() &&
-      s.settle_branch.as_string() != gvar.g_branch_no) {
+  if (!s.settle_branch.is_null() && s.settle_branch.as_string() != gvar.g_branch_no) {
     host::messagebox(gvar.apptitle,
                      "供应商: " + code + " 不是本部门结算的供应商，不允许在本部门结算。");
     return Refusal::other_branch;

@@ -423,6 +423,10 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   if (filled) wf_set_amount();
   if (rc == -1) return fail();
   master.setitem(row, "c_sum_amount", Item(total));
+  // No rebate until the supplier's terms give one: a supplier without a
+  // rebate that applies keeps none of the previous supplier's.
+  master.setitem(row, "c_dct_amount", Item(Amount()));
+  master.setitem(row, "c_get_sum", Item(total));
   lcur_supcust_data.close();
   lines.dw().setredraw(true);
   wf_return_money(*supplier, total);
@@ -450,6 +454,13 @@ EventResult w_finance_bill_cp::dw_1_itemchanged(Event& e) {
 EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
   if (data.empty()) return std::nullopt;
   auto& master = dw_1();
+  // A stored bill's lines belong to its supplier: another one is refused
+  // before anything of his is written into the header.
+  if (!text_at(master.dw(), row, "c_bill_no").value_or("").empty()) {
+    host::messagebox(gvar.apptitle, "单号已经存在,操作禁止!请选回原来的供应商!");
+    master.settext("");
+    return 1;
+  }
   const auto blank = [] { return Value::initial(Kind::String); };
   Value supname = blank(), addr = blank(), taxno = blank(), bank = blank(), account = blank(),
         pay_tag = blank(), way = blank(), settle_branch = blank();
@@ -483,8 +494,7 @@ EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
     }
     lb_sup = true;
   }
-  if (!settle_branch.is_null() && !gvar.g_branch_no.empty() &&
-      settle_branch.as_string() != gvar.g_branch_no) {
+  if (!settle_branch.is_null() && settle_branch.as_string() != gvar.g_branch_no) {
     host::messagebox(gvar.apptitle,
                      "供应商: " + data + " 不是本部结算的供应商，不允许在本部结算。");
     master.settext("");
@@ -550,6 +560,8 @@ EventResult w_finance_bill_cp::dw_1_buttonclicking(Event& e) {
 EventResult w_finance_bill_cp::ue_save(Event&) {
   // The log tells of saves that happened: a failed save writes no entry.
   if (of_save_bill() == -1) return std::nullopt;
+  // The stored lines are the supplier's: he can no longer be swapped.
+  lock_supplier(dw_1());
   host::gbr.pub_f_oper_log(host::host().module_name, "保存：" + is_sheetname, is_sheetno);
   return std::nullopt;
 }

@@ -24,6 +24,7 @@ class w_edit : public Window {
     static const ScriptTable t("w_edit", nullptr,
                                {
                                    script("dw_1", "itemchanged", &w_edit::dw_1_itemchanged),
+                                   script("dw_1", "itemerror", &w_edit::dw_1_itemerror),
                                    script("", "ue_set_sup", &w_edit::ue_set_sup),
                                    script("", "ue_raise", &w_edit::ue_raise),
                                    script("dw_1", "losefocus", &w_edit::dw_1_losefocus),
@@ -37,7 +38,8 @@ class w_edit : public Window {
     dw_1 = &add<DataWindowControl>("dw_1");
     cb_1 = &add<CommandButton>("cb_1");
     auto store = std::make_unique<FakeStore>(
-        2, std::map<std::string, char>{{"c_code", 's'}, {"n_rate", 'n'}, {"c_rule", 'v'}});
+        2, std::map<std::string, char>{
+               {"c_code", 's'}, {"n_rate", 'n'}, {"c_rule", 'v'}, {"c_list", 'l'}});
     store->load(1, "c_code", "S001");
     store->load(1, "n_rate", "1");
     store->load(1, "c_rule", "ok");
@@ -48,6 +50,10 @@ class w_edit : public Window {
   std::optional<long long> dw_1_itemchanged(Event& e) {
     step("itemchanged(" + e.arg_string(0) + "," + e.arg_dwo(1) + "," + e.arg_string(2) + ")");
     return body ? body(*this, e) : std::nullopt;
+  }
+  std::optional<long long> dw_1_itemerror(Event& e) {
+    step("itemerror(" + e.arg_string(0) + "," + e.arg_dwo(1) + "," + e.arg_string(2) + ")");
+    return itemerror_result;
   }
   void ue_set_sup(Event&) { step("ue_set_sup sees " + data->item_text(1, "c_code")); }
   void ue_raise(Event&) {
@@ -67,6 +73,7 @@ class w_edit : public Window {
   CommandButton* cb_1 = nullptr;
   FakeStore* data = nullptr;
   std::function<std::optional<long long>(w_edit&, Event&)> body;
+  std::optional<long long> itemerror_result;
   std::string trace;
 };
 
@@ -265,6 +272,46 @@ TEST_F(EditCycleTest, AUserStepIntoACellTheCursorCannotEnterRunsNothing) {
   EXPECT_EQ(win->dw_1->put_and_commit(1, "c_code", "S003"), EditResult::stored);
   EXPECT_EQ(win->data->item_text(1, "n_rate"), "2");
   EXPECT_EQ(win->data->item_text(1, "c_code"), "S003");
+}
+
+// A drop-down list refuses a code outside it before itemchanged: itemerror
+// runs instead, and its result decides the message and whether the typed
+// text stays pending.
+TEST_F(EditCycleTest, ACodeOutsideTheListGoesToItemerrorNeverToItemchanged) {
+  struct Case {
+    std::optional<long long> result;
+    std::size_t boxes;
+    bool still_pending;
+  } cases[] = {{std::nullopt, 1, true}, {1, 0, true}, {3, 0, false}};
+  win->dw_1->move_to(1, "c_list");
+  for (const Case& c : cases) {
+    win->itemerror_result = c.result;
+    win->trace.clear();
+    const std::size_t before = boxes();
+    EXPECT_EQ(win->dw_1->edit(1, "c_list", "Z"), EditResult::refused);
+    EXPECT_EQ(win->trace, "itemerror(1,c_list,Z)");
+    EXPECT_EQ(boxes() - before, c.boxes);
+    EXPECT_EQ(win->dw_1->has_pending_edit(), c.still_pending);
+    EXPECT_EQ(win->data->item_text(1, "c_list"), "");
+    win->dw_1->put_text(1, "c_list", "");  // leave the cell clean for the next case
+    win->dw_1->commit();
+  }
+  win->trace.clear();
+  EXPECT_EQ(win->dw_1->edit(1, "c_list", "B"), EditResult::stored);
+  EXPECT_EQ(win->trace, "itemchanged(1,c_list,B)");
+}
+
+// Inside itemchanged, accepting a text that does not convert answers -1.
+TEST_F(EditCycleTest, ANestedAcceptOfATextThatDoesNotConvertAnswersMinusOne) {
+  int nested = 0;
+  win->body = [&nested](w_edit& w, Event&) -> std::optional<long long> {
+    nested = w.dw_1->accepttext();
+    return std::nullopt;
+  };
+  EXPECT_EQ(win->dw_1->edit(1, "n_rate", "abc"), EditResult::refused);
+  EXPECT_EQ(nested, -1);
+  EXPECT_EQ(win->dw_1->edit(1, "n_rate", "2"), EditResult::stored);
+  EXPECT_EQ(nested, 1);
 }
 
 }  // namespace

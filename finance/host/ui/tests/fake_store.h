@@ -25,6 +25,10 @@ class FakeStore : public CellStore {
 
   long row_count() const override { return m_rows; }
   bool has_column(std::string_view c) const override { return m_types.count(std::string(c)) != 0; }
+  // An 'l' column is a drop-down whose list holds "A" and "B" only.
+  bool outside_list(long, std::string_view c, std::string_view text) override {
+    return m_types.at(std::string(c)) == 'l' && text != "A" && text != "B";
+  }
   bool enterable(long row, std::string_view c) const override {
     return m_locked.count({row, std::string(c)}) == 0;
   }
