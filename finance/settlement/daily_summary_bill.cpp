@@ -1,7 +1,9 @@
 // The daily-summary settlement window; see daily_summary_bill.h.
 #include "finance/settlement/daily_summary_bill.h"
 
+#include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
@@ -177,6 +179,29 @@ EventResult DailySummaryBill::dw_2_itemchanged(Event& e) {
   quantity_edit(*this, static_cast<long>(e.arg_long(0)), e.arg_dwo(1),
                 host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
   return 0;
+}
+
+bool DailySummaryBill::may_print() {
+  if (wf_allow_print() != -1) return true;
+  host::messagebox(gvar.apptitle,
+                   "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
+  return false;
+}
+
+void DailySummaryBill::print_header(std::string_view layout,
+                                    const std::vector<std::pair<std::string, std::string>>& texts) {
+  std::string modify;
+  for (const auto& [object, value] : texts) {
+    if (!modify.empty()) modify += "  ";
+    modify += object + ".text=" + host::expr_literal(value);
+  }
+  dw_print().set_dataobject(std::string(layout));
+  dw_1().dw().sharedata(dw_print().dw());
+  host::rpt_s_report report;
+  report.adw_current = &dw_print();
+  report.as_mainname = title;
+  report.as_modify_string = modify;
+  host::open_print_window(runtime(), "w_fm_print", report);
 }
 
 }  // namespace fin::settlement

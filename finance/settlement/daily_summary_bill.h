@@ -21,6 +21,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finance/settlement/bill_ancestor.h"
@@ -65,6 +67,12 @@ class DailySummaryBill : public BillAncestor {
   void mark_edited();
   // The period defaults: 30 days before today to today, both at midnight.
   void write_period(long row);
+  // False, after telling the user, where the print setting allows printing only after approval.
+  bool may_print();
+  // The header print shared by the daily-summary windows: the master's rows printed through
+  // `layout` with each text object set to its value (quoted, so no value can end its string).
+  void print_header(std::string_view layout,
+                    const std::vector<std::pair<std::string, std::string>>& texts);
 
   EventResult open(Event& e);
   EventResult resize(Event& e);

@@ -287,12 +287,7 @@ void w_finance_bill_ly_old::wf_recompute_amt() {
 // ---------------------------------------------------------------- print and view
 
 EventResult w_finance_bill_ly_old::ue_print(Event&) {
-  if (wf_allow_print() == -1) {
-    host::messagebox(
-        gvar.apptitle,
-        "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
-    return std::nullopt;
-  }
+  if (!may_print()) return std::nullopt;
   auto& master = dw_1();
   const std::optional<std::string> supplier = master.string_at(master.getrow(), "c_supplier_no");
   Value name(""), address(""), taxno(""), bank(""), account("");
@@ -302,24 +297,11 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
                          "t_base_suppliercust_message where c_supplierclient_no = :code",
                          {supplier ? Value(*supplier) : Value::null(Kind::String)},
                          {&name, &address, &taxno, &bank, &account});
-  // Each text stands quoted in the expression: no value can end its string.
-  std::string modify;
-  const std::pair<const char*, const Value*> texts[] = {{"t_supname", &name},
-                                                        {"t_addr", &address},
-                                                        {"t_taxno", &taxno},
-                                                        {"t_bank", &bank},
-                                                        {"t_c_accountno", &account}};
-  for (const auto& [object, value] : texts) {
-    if (!modify.empty()) modify += "  ";
-    modify += std::string(object) + ".text=" + host::expr_literal(opt_string(*value).value_or(""));
-  }
-  dw_print().set_dataobject("dw_finance_ly_master_print");
-  master.dw().sharedata(dw_print().dw());
-  host::rpt_s_report report;
-  report.adw_current = &dw_print();
-  report.as_mainname = title;
-  report.as_modify_string = modify;
-  host::open_print_window(runtime(), "w_fm_print", report);
+  print_header("dw_finance_ly_master_print", {{"t_supname", opt_string(name).value_or("")},
+                                              {"t_addr", opt_string(address).value_or("")},
+                                              {"t_taxno", opt_string(taxno).value_or("")},
+                                              {"t_bank", opt_string(bank).value_or("")},
+                                              {"t_c_accountno", opt_string(account).value_or("")}});
   return std::nullopt;
 }
 

@@ -328,26 +328,12 @@ void w_finance_bill_zl::wf_recompute_amt() {
 // ---------------------------------------------------------------- print and view
 
 EventResult w_finance_bill_zl::ue_print(Event&) {
-  if (wf_allow_print() == -1) {
-    host::messagebox(
-        gvar.apptitle,
-        "单据在审核后才能打印!\n\n(您可以在[系统设置]-->[业务设置]中关闭此提示信息。)");
-    return std::nullopt;
-  }
+  if (!may_print()) return std::nullopt;
   auto& master = dw_1();
-  // Each text stands quoted in the expression: no value can end its string.
-  std::string modify;
-  for (const char* object : kTextObjects) {
-    if (!modify.empty()) modify += "  ";
-    modify += std::string(object) + ".text=" + host::expr_literal(master.dw().object_text(object));
-  }
-  dw_print().set_dataobject("dw_finance_zl_master_print");
-  master.dw().sharedata(dw_print().dw());
-  host::rpt_s_report report;
-  report.adw_current = &dw_print();
-  report.as_mainname = title;
-  report.as_modify_string = modify;
-  host::open_print_window(runtime(), "w_fm_print", report);
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const char* object : kTextObjects)
+    texts.emplace_back(object, master.dw().object_text(object));
+  print_header("dw_finance_zl_master_print", texts);
   return std::nullopt;
 }
 
