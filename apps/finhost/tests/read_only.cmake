@@ -1,8 +1,31 @@
 # `finhost run` on a database file that cannot be written: it warns at
 # start, and a save reports the database's own reason.
 #   cmake -DFINHOST=... -DDIR=... -DSCRIPT=... -P read_only.cmake
-# Permissions do not bind root, so as root the run is made as nobody.
-file(REMOVE_RECURSE ${DIR})
+# Permissions do not bind root, so as root the run is made as nobody. Nobody may
+# not be able to reach the build tree (a checkout under a private folder), so then
+# the program, its libraries (found beside it through its relative run path) and
+# the script are copied into a folder of their own under the system's temp folder.
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(uid STREQUAL "0")
+  string(RANDOM LENGTH 8 tag)
+  set(DIR /tmp/finhost_read_only_${tag})
+  get_filename_component(bin_dir ${FINHOST} DIRECTORY)
+  file(GLOB libs ${bin_dir}/../lib/*.so*)
+  file(MAKE_DIRECTORY ${DIR}/bin ${DIR}/lib)
+  file(COPY ${FINHOST} DESTINATION ${DIR}/bin)
+  file(COPY ${libs} DESTINATION ${DIR}/lib)
+  file(COPY ${SCRIPT} DESTINATION ${DIR})
+  get_filename_component(script_name ${SCRIPT} NAME)
+  get_filename_component(finhost_name ${FINHOST} NAME)
+  set(FINHOST ${DIR}/bin/${finhost_name})
+  set(SCRIPT ${DIR}/${script_name})
+  file(CHMOD_RECURSE ${DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE FILE_PERMISSIONS OWNER_READ OWNER_WRITE
+       OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(DIR ${DIR}/db)
+else()
+  file(REMOVE_RECURSE ${DIR})
+endif()
 file(MAKE_DIRECTORY ${DIR})
 set(db ${DIR}/read_only.db)
 execute_process(COMMAND ${FINHOST} init ${db} --demo RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -13,14 +36,18 @@ endif()
 file(CHMOD ${DIR} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
      GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
 file(CHMOD ${db} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(as_user)
 if(uid STREQUAL "0")
   set(as_user setpriv --reuid=65534 --regid=65534 --clear-groups)
 endif()
 execute_process(COMMAND ${as_user} ${FINHOST} run ${db} ${SCRIPT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-file(REMOVE_RECURSE ${DIR})
+if(uid STREQUAL "0")
+  get_filename_component(top ${DIR} DIRECTORY)
+  file(REMOVE_RECURSE ${top})
+else()
+  file(REMOVE_RECURSE ${DIR})
+endif()
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the script failed (${rc})")
