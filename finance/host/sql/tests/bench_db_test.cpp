@@ -39,15 +39,14 @@ TEST(BenchDatabaseTest, RowsFollowTheirColumnRules) {
            fixed("c_so_sum", 12.5), numbered("c_main_sup", "B", 2, 7, 2),
            cycle("item_c_supplier_tag", {"C", "D", "B"}, 1, 1)});
   db.commit();
-  EXPECT_EQ(lines_of(db.path(),
-                     "select c_entry_no, c_operation_date, c_branch_no, c_so_sum, c_main_sup, "
-                     "item_c_supplier_tag from t_da_jxc_daysum order by rowid"),
-            (std::vector<std::string>{"J001|2024-02-28 00:00:00|01|12.5|B07|D",
-                                      "J002|2024-02-28 00:00:00|01|12.5|B07|B",
-                                      "J001|2024-02-29 00:00:00|01|12.5|B08|C",
-                                      "J002|2024-02-29 00:00:00|01|12.5|B08|D",
-                                      "J001|2024-03-01 00:00:00|01|12.5|B09|B",
-                                      "J002|2024-03-01 00:00:00|01|12.5|B09|C"}));
+  EXPECT_EQ(
+      lines_of(db.path(),
+               "select c_entry_no, c_operation_date, c_branch_no, c_so_sum, c_main_sup, "
+               "item_c_supplier_tag from t_da_jxc_daysum order by rowid"),
+      (std::vector<std::string>{
+          "J001|2024-02-28 00:00:00|01|12.5|B07|D", "J002|2024-02-28 00:00:00|01|12.5|B07|B",
+          "J001|2024-02-29 00:00:00|01|12.5|B08|C", "J002|2024-02-29 00:00:00|01|12.5|B08|D",
+          "J001|2024-03-01 00:00:00|01|12.5|B09|B", "J002|2024-03-01 00:00:00|01|12.5|B09|C"}));
 }
 
 TEST(BenchDatabaseTest, AFailureUndoesTheWholeFillAndSaysWhy) {
