@@ -158,6 +158,7 @@ const host::ScriptTable& w_finance_cash_summary::table() {
           host::script("dw_where", "itemfocuschanged", &W::dw_where_nothing,
                        host::ScriptMode::replace),
           host::script("dw_where", "rowfocuschanged", &W::dw_where_rowfocuschanged),
+          host::script("dw_where", "ue_enter_tab", &W::dw_where_ue_enter_tab),
           host::script("dw_where", "buttonclicked", &W::dw_where_buttonclicked,
                        host::ScriptMode::replace),
           host::script("tab_1.tabpage_2.dw_2", "doubleclicked", &W::dw_2_doubleclicked),
@@ -308,6 +309,12 @@ long long w_finance_cash_summary::cb_query_clicked(Event&) {
 }
 
 long long w_finance_cash_summary::dw_where_nothing(Event&) { return 0; }
+
+// Enter moves the focus on as Tab does.
+long long w_finance_cash_summary::dw_where_ue_enter_tab(Event&) {
+  dw_where->tab_on();
+  return 1;
+}
 
 long long w_finance_cash_summary::dw_where_rowfocuschanged(Event& e) {
   dw_where->dw().selectrow(e.arg_long(0), false);

@@ -64,6 +64,7 @@ class w_finance_cash_summary : public host::w_bill {
   long long cb_query_clicked(host::Event& e);
   long long dw_where_nothing(host::Event& e);
   long long dw_where_rowfocuschanged(host::Event& e);
+  long long dw_where_ue_enter_tab(host::Event& e);
   host::EventResult dw_where_buttonclicked(host::Event& e);
   long long dw_2_doubleclicked(host::Event& e);
 
