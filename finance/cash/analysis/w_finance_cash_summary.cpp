@@ -125,6 +125,14 @@ const std::vector<host::ChooserList>& chooser_lists() {
 
 }  // namespace
 
+const char* const kAccountListSql =
+    "SELECT c_account_no, c_account_name FROM t_finance_cash_account_message "
+    "WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') AND c_account_no LIKE :pattern";
+const char* const kAccountFlowSql =
+    "SELECT c_bill_no, c_account_no, c_d_account_no, c_convert_no, c_bill_sum "
+    "FROM t_finance_cash_master WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') "
+    "AND c_approve_tag = '1' AND c_work_date BETWEEN :from AND :to";
+
 std::pair<host::dw::DateTime, host::dw::DateTime> default_period(host::dw::DateTime today,
                                                                  int query_days) {
   host::dw::DateTime from = add_days(today.date_only(), -(query_days >= 1 ? query_days : 30));
@@ -388,10 +396,7 @@ void w_finance_cash_summary::wf_query_account() {
                                                 : std::optional<std::string>(typed.as_string())) +
       "%";
 
-  host::sql::Cursor account_cur(
-      tx,
-      "SELECT c_account_no, c_account_name FROM t_finance_cash_account_message "
-      "WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') AND c_account_no LIKE :pattern");
+  host::sql::Cursor account_cur(tx, kAccountListSql);
   if (host::sql::open(account_cur, tx, {Value(gvar.g_branch_no), Value(pattern)}) == -1) {
     report_read_error(account_cur);
     return;
@@ -412,11 +417,7 @@ void w_finance_cash_summary::wf_query_account() {
   }
   account_cur.close();
 
-  host::sql::Cursor account_flow_cur(
-      tx,
-      "SELECT c_bill_no, c_account_no, c_d_account_no, c_convert_no, c_bill_sum "
-      "FROM t_finance_cash_master WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') "
-      "AND c_approve_tag = '1' AND c_work_date BETWEEN :from AND :to");
+  host::sql::Cursor account_flow_cur(tx, kAccountFlowSql);
   if (host::sql::open(account_flow_cur, tx, {Value(gvar.g_branch_no), from, to}) == -1) {
     report_read_error(account_flow_cur);
     return;

@@ -20,6 +20,11 @@ class Runtime;
 
 namespace fin::cash {
 
+// The account page's two statements: the accounts of a branch (and of
+// every branch) by code prefix, and the approved bills of a period.
+extern const char* const kAccountListSql;
+extern const char* const kAccountFlowSql;
+
 // The period the window proposes on `today`: from the start of the day
 // `query_days` days back (30 when it is below 1) to the end of tomorrow,
 // 23:59:59.9.
