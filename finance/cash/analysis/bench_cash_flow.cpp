@@ -166,7 +166,9 @@ void BM_WindowAccountFinds(benchmark::State& state) {
     bind(st, ":from", kFrom);
     bind(st, ":to", kTo);
     while (sqlite3_step(st) == SQLITE_ROW) {
-      auto text = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+      auto text = [&](int c) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+      };
       const std::string kind = text(3);
       if (kind == "AZ") codes.push_back(text(2));
       codes.push_back(text(1));
