@@ -592,20 +592,7 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
       tax_total = *tax_total + *host::dw::Decimal::parse(line_tax.to_decimal().to_string());
     }
   }
-  if (fetched == -1) {
-    // A failed read is not the end of the rows: it is reported, and the
-    // header keeps its totals.
-    host::report_read_error(gvar.appname, &ac_sup);
-    return;
-  }
-  ac_sup.close();
-  if (lines.dw().rowcount() == 0) {
-    lines.dw().insertrow(0);
-    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + start.value_or("") + "至" +
-                                        end.value_or("") +
-                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
-    return;
-  }
+  if (!end_sales_read(ac_sup, fetched, lines.dw(), start.value_or(""), end.value_or(""))) return;
   // Neither settlement line layout carries the total: the header then takes
   // the sum of the amounts just written instead of an empty total.
   const std::optional<host::dw::Decimal> total =
@@ -620,6 +607,24 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   master.setitem(row, "c_get_sum", Item(host::dw::Decimal()));
   master.setitem(row, "c_sub_sum", item_of(total));
   host::messagebox(gvar.apptitle, "账款生成完毕!");
+}
+
+bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
+                    const std::string& first, const std::string& last) {
+  if (fetched == -1) {
+    // A failed read is not the end of the rows: it is reported, and the
+    // header keeps its totals.
+    host::report_read_error(gvar.appname, &cursor);
+    return false;
+  }
+  cursor.close();
+  if (lines.rowcount() == 0) {
+    lines.insertrow(0);
+    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + first + "至" + last +
+                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
+    return false;
+  }
+  return true;
 }
 
 void recompute_amt(BillAncestor& w) {

@@ -197,4 +197,12 @@ enum class SalesQuantity { with_returns, without_returns };
 void select_ac_data(BillAncestor& w, SalesQuantity quantity);
 void recompute_amt(BillAncestor& w);
 
+// The end of a read of a supplier's daily sales into the lines; `fetched` is
+// the last fetch's result. A failed read is reported, not taken for the end
+// of the sales; a period without sales leaves one blank line and tells the
+// user so ("该供应商在结算区间[first至last]没有销售数据!…"). True when lines were
+// read and the header may take their totals.
+bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
+                    const std::string& first, const std::string& last);
+
 }  // namespace fin::settlement

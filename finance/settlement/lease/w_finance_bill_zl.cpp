@@ -261,11 +261,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
         name = text_at(items, 1, "c_entry_name").value_or("");
         subno = text_at(items, 1, "c_entry_subno").value_or("");
       }
-      Item on_day;
-      if (!day.is_null()) {
-        if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) on_day = *d;
-      }
-      lines.set_item(line, "c_operation_date", on_day);
+      lines.set_item(line, "c_operation_date", day_item(day));
       lines.set_item(line, "c_entry_no", host::dw::from_value(entry));
       lines.set_item(line, "c_entry_subno", Item(subno));
       lines.set_item(line, "c_entry_name", Item(name));
