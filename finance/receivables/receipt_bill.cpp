@@ -40,8 +40,8 @@ const ReceiptVariant kVariants[] = {
      "单号已经存在,操作禁止!请选回原来的客户!", "请选择收款的客户！", true, true, 500},
     {"w_finance_bill_zp", "内部收款单", "dw_finance_zp_master", "dw_finance_zp_detail",
      Ledger::internal, "c_branch_no", "t_branch_t", "cb_c_branch_no",
-     "收款单中只能选择或者输入已经存在的加盟分店！",
-     "单号已经存在,操作禁止!请选回原来的加盟分店!", "请选择收款的加盟分店！", false, false, 0},
+     "收款单中只能选择或者输入已经存在的加盟分店！", "单号已经存在,操作禁止!请选回原来的加盟分店!",
+     "请选择收款的加盟分店！", false, false, 0},
 };
 
 std::string trimmed(const std::string& s) {
@@ -254,14 +254,14 @@ int w_finance_bill_receipt::wf_get_recpay_data(
   const host::dw::LayoutDef& layout = *lines.layout();
   auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
   const std::vector<std::pair<int, std::size_t>> writes =
-      receivable ? std::vector<std::pair<int, std::size_t>>{{col("c_receipt_no"), 0},
-                                                            {col("c_should_sum"), 1},
-                                                            {col("c_should_sum2"), 2},
-                                                            {col("c_already_sum"), 3},
-                                                            {col("c_already_sum2"), 4}}
-                 : std::vector<std::pair<int, std::size_t>>{{col("c_receipt_no"), 0},
-                                                            {col("c_should_sum"), 2},
-                                                            {col("c_already_sum"), 3}};
+      receivable
+          ? std::vector<std::pair<int, std::size_t>>{{col("c_receipt_no"), 0},
+                                                     {col("c_should_sum"), 1},
+                                                     {col("c_should_sum2"), 2},
+                                                     {col("c_already_sum"), 3},
+                                                     {col("c_already_sum2"), 4}}
+          : std::vector<std::pair<int, std::size_t>>{
+                {col("c_receipt_no"), 0}, {col("c_should_sum"), 2}, {col("c_already_sum"), 3}};
   const int bill_sum = col("c_bill_sum");
 
   long rc = host::sql::fetch_into(items, host::sqlca(), targets);
@@ -331,9 +331,9 @@ EventResult w_finance_bill_receipt::dw_1_itemchanged(Event& e) {
       master.modify("c_bill_sum.TabSequence = 21");
       dw_2().modify("c_bill_sum.TabSequence = 0");
       auto& lines = dw_2().dw();
-      master.setitem(row, "c_bill_sum",
-                     lines.rowcount() > 0 ? lines.item(1, "c_total_amount_original")
-                                          : Item(Amount()));
+      master.setitem(
+          row, "c_bill_sum",
+          lines.rowcount() > 0 ? lines.item(1, "c_total_amount_original") : Item(Amount()));
     }
   } else if (column == m_v.counterpart) {
     if (wf_get_recpay_data(data ? std::optional<std::string>(typed) : std::nullopt) == -1) {
@@ -352,7 +352,8 @@ void w_finance_bill_receipt::pay_way_changed(long row, const std::string& data) 
   // A receipt method without a row keeps the rate in force; a null rate
   // counts as 1.
   Value rate(host::Decimal::parse(id_rate.to_string()).value_or(host::Decimal(1)));
-  host::sql::select_into(host::sqlca(), "select rate from t_base_pay_message where c_pay_way = :way",
+  host::sql::select_into(host::sqlca(),
+                         "select rate from t_base_pay_message where c_pay_way = :way",
                          {Value(data)}, {&rate});
   if (rate.is_null()) {
     id_rate = Amount::from_int(1);
@@ -368,7 +369,8 @@ void w_finance_bill_receipt::pay_way_changed(long row, const std::string& data) 
     if (n < 1) return;
     for (int64_t r = 1; r <= n; ++r) {
       const Amount unpaid = amount_or_zero(lines.item(r, "not_paid1"));
-      const Amount native = native_on_rate_change(lines.item(r, "c_bill_sum").as_decimal(), id_rate);
+      const Amount native =
+          native_on_rate_change(lines.item(r, "c_bill_sum").as_decimal(), id_rate);
       lines.set_item(r, "c_bill_sum_native", Item(native));
       if (overpaid_on_rate_change(native, unpaid)) host::messagebox(gvar.appname, kOverpaid);
     }
@@ -424,9 +426,9 @@ EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {
     const Item amount = data == "1" ? lines.dw().item(row, "not_paid1") : Item(Amount());
     lines.setitem(row, "c_bill_sum", amount);
     const std::optional<Amount> value = lines.dw().item(row, "c_bill_sum").as_decimal();
-    host::EventArgs again{static_cast<long long>(row), host::DwoRef{"c_bill_sum"},
-                          value ? host::ScriptValue(settlement::amount_text(*value))
-                                : host::ScriptValue()};
+    host::EventArgs again{
+        static_cast<long long>(row), host::DwoRef{"c_bill_sum"},
+        value ? host::ScriptValue(settlement::amount_text(*value)) : host::ScriptValue()};
     lines.trigger_event_ref("itemchanged", again);
   } else if (column == "c_bill_sum") {
     line_amount_changed(row, data);
@@ -502,7 +504,8 @@ int w_finance_bill_receipt::wf_allocation_total_sum() {
         direction ? std::optional<long>(static_cast<long>(direction->to_double())) : std::nullopt,
         field(r, "not_paid1").as_decimal(), field(r, "not_paid2").as_decimal()});
   }
-  const Spread s = spread_total(master.dw().item(master.getrow(), "c_bill_sum").as_decimal(), spread);
+  const Spread s =
+      spread_total(master.dw().item(master.getrow(), "c_bill_sum").as_decimal(), spread);
   for (std::size_t r = 0; r < s.visited; ++r) {
     lines.set_item(static_cast<int64_t>(r + 1), "c_bill_sum", Item(s.amounts[r]));
   }

@@ -169,8 +169,7 @@ LayoutBuilder rp_detail() {
                "#,##0.00")
       .compute("c_total_amount_original", "sum(c_bill_sum for all)", ComputeBand::Summary,
                "#,##0.00")
-      .compute("c_total_amount", "sum(c_bill_sum_native for all)", ComputeBand::Summary,
-               "#,##0.00")
+      .compute("c_total_amount", "sum(c_bill_sum_native for all)", ComputeBand::Summary, "#,##0.00")
       .text("c_receipt_no_t", "单号")
       .text("c_should_sum_t", "应收")
       .text("c_already_sum_t", "已收")
@@ -226,8 +225,7 @@ LayoutBuilder zp_detail() {
                "#,##0.00")
       .compute("c_total_amount_original", "sum(c_bill_sum for all)", ComputeBand::Summary,
                "#,##0.00")
-      .compute("c_total_amount", "sum(c_bill_sum_native for all)", ComputeBand::Summary,
-               "#,##0.00")
+      .compute("c_total_amount", "sum(c_bill_sum_native for all)", ComputeBand::Summary, "#,##0.00")
       .text("c_chr_selected_t", "合计")
       .text("c_receipt_no_t", "单号")
       .text("c_should_sum_t", "应收金额")

@@ -20,8 +20,8 @@ TEST(ReceiptRules, CounterpartTag) {
     bool accepted;
   };
   const Case cases[] = {
-      {"C", "C", true},  {std::nullopt, "C", true}, {"S", "C", false}, {"", "C", false},
-      {"2", "2", true},  {std::nullopt, "2", true}, {"1", "2", false}, {"", "2", false},
+      {"C", "C", true}, {std::nullopt, "C", true}, {"S", "C", false}, {"", "C", false},
+      {"2", "2", true}, {std::nullopt, "2", true}, {"1", "2", false}, {"", "2", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.looked_up.value_or("<null>") + " for " + c.wanted);
@@ -37,11 +37,10 @@ TEST(ReceiptRules, OverpaymentWarnings) {
     bool on_rate_change;
   };
   const Case cases[] = {
-      {"100", "80", true, true},     {"80", "80", false, false},
-      {"0", "120", false, false},    {"0", "-80", true, false},  // 0 exceeds a credit item
-      {"-30", "-20", true, false},   {"-10", "-20", false, true},
-      {"-700", "-200", true, false}, {"6300", "800", true, true},
-      {"150", "120", true, true},
+      {"100", "80", true, true},   {"80", "80", false, false},  {"0", "120", false, false},
+      {"0", "-80", true, false},  // 0 exceeds a credit item
+      {"-30", "-20", true, false}, {"-10", "-20", false, true}, {"-700", "-200", true, false},
+      {"6300", "800", true, true}, {"150", "120", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.native) + " against " + c.unpaid);
@@ -71,18 +70,12 @@ TEST(ReceiptRules, SpreadingAHeaderTotal) {
        a("100"),
        {line(1, "60"), line(1, "70"), line(1, "80")},
        {"60", "40"}},
-      {"the last line takes the remainder",
-       a("150"),
-       {line(1, "60"), line(1, "70")},
-       {"60", "90"}},
+      {"the last line takes the remainder", a("150"), {line(1, "60"), line(1, "70")}, {"60", "90"}},
       {"only lines of the total's direction",
        a("-50"),
        {line(1, "60"), line(-1, "-30"), line(1, "10"), line(-1, "-40")},
        {"0", "-30", "0", "-20"}},
-      {"a total of 0 leaves every line at 0",
-       a("0"),
-       {line(1, "60"), line(-1, "-30")},
-       {"0", "0"}},
+      {"a total of 0 leaves every line at 0", a("0"), {line(1, "60"), line(-1, "-30")}, {"0", "0"}},
       {"a null total counts as 0", std::nullopt, {line(1, "60")}, {"0"}},
       {"a null direction never takes part",
        a("50"),
