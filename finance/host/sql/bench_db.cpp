@@ -91,12 +91,16 @@ BenchColumn cycle(std::string name, std::vector<SqlValue> values, std::int64_t e
   c.start = start;
   return c;
 }
-BenchColumn cycle(std::string name, std::initializer_list<const char*> texts, std::int64_t every,
+BenchColumn cycle(std::string name, const std::vector<std::string>& texts, std::int64_t every,
                   std::int64_t start) {
   std::vector<SqlValue> values;
   values.reserve(texts.size());
-  for (const char* t : texts) values.push_back(SqlValue::text(t));
+  for (const std::string& t : texts) values.push_back(SqlValue::text(t));
   return cycle(std::move(name), std::move(values), every, start);
+}
+BenchColumn cycle(std::string name, std::initializer_list<const char*> texts, std::int64_t every,
+                  std::int64_t start) {
+  return cycle(std::move(name), std::vector<std::string>(texts.begin(), texts.end()), every, start);
 }
 
 BenchColumn numbered(std::string name, std::string prefix, int width, std::int64_t first,

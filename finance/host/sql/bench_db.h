@@ -66,6 +66,8 @@ BenchColumn fixed(std::string name, int number);  // an integer
 // The values in turn, each held for `every` rows, beginning at values[start].
 BenchColumn cycle(std::string name, std::vector<SqlValue> values, std::int64_t every = 1,
                   std::int64_t start = 0);
+BenchColumn cycle(std::string name, const std::vector<std::string>& texts, std::int64_t every = 1,
+                  std::int64_t start = 0);
 BenchColumn cycle(std::string name, std::initializer_list<const char*> texts,
                   std::int64_t every = 1, std::int64_t start = 0);
 // prefix + zero-padded numbers from `first`, each held for `every` rows.
