@@ -513,11 +513,8 @@ void sheet_op(BillAncestor& w, const std::string& as_sheetno, DrillCopy copy) {
 void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   auto& master = w.dw_1();
   auto& lines = w.dw_2();
-  master.accepttext();
-  const long row = master.getrow();
+  const long row = sales_fill_row(w);
   if (row < 1) return;
-  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
-  if (w.wf_check_data1() == -1) return;
   host::dw::DataStore tax("dw_finance_tax_message");
   tax.settransobject(host::host().sqlca_port);
   const std::optional<std::string> supplier = text_at(master.dw(), row, "c_supplier_no");
@@ -597,11 +594,27 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   // the sum of the amounts just written instead of an empty total.
   const std::optional<host::dw::Decimal> total =
       has_field(lines.dw(), "c_c_ac_amount") ? amount_at(lines.dw(), 1, "c_c_ac_amount") : line_sum;
+  set_sales_totals(w, row, total, tax_total);
+}
+
+long sales_fill_row(BillAncestor& w) {
+  auto& master = w.dw_1();
+  master.accepttext();
+  const long row = master.getrow();
+  if (row < 1) return 0;
+  if (text_at(master.dw(), row, "c_approve_tag") == "1") return 0;
+  if (w.wf_check_data1() == -1) return 0;
+  return row;
+}
+
+void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
+                      const std::optional<host::dw::Decimal>& tax) {
+  auto& master = w.dw_1();
   std::optional<host::dw::Decimal> net;
-  if (total && tax_total) net = *total - *tax_total;
+  if (total && tax) net = *total - *tax;
   master.setitem(row, "c_sum_amount", item_of(total));
   master.setitem(row, "noc_taxsum", item_of(net));
-  master.setitem(row, "c_taxsum", item_of(tax_total));
+  master.setitem(row, "c_taxsum", item_of(tax));
   master.setitem(row, "c_withtax_sum", item_of(total));
   master.setitem(row, "c_get_sum_sub1", Item(host::dw::Decimal()));
   master.setitem(row, "c_get_sum", Item(host::dw::Decimal()));

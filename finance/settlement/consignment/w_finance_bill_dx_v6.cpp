@@ -486,16 +486,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   }
   if (!end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
   const std::optional<host::dw::Decimal> total = amount_at(lines, 1, "c_total_amount");
-  std::optional<host::dw::Decimal> net;
-  if (total && tax_total) net = *total - *tax_total;
-  master.setitem(head, "c_sum_amount", item_of(total));
-  master.setitem(head, "noc_taxsum", item_of(net));
-  master.setitem(head, "c_taxsum", item_of(tax_total));
-  master.setitem(head, "c_withtax_sum", item_of(total));
-  master.setitem(head, "c_get_sum_sub1", Item(host::dw::Decimal()));
-  master.setitem(head, "c_get_sum", Item(host::dw::Decimal()));
-  master.setitem(head, "c_sub_sum", item_of(total));
-  host::messagebox(gvar.apptitle, "账款生成完毕!");
+  set_sales_totals(*this, head, total, tax_total);
   dw_toolbar().of_set_property("保存", "enabled", true);
   dw_toolbar().of_set_property("审核", "enabled", false);
 }

@@ -173,11 +173,8 @@ EventResult w_finance_bill_ly_old::ue_generate(Event&) {
 void w_finance_bill_ly_old::wf_select_ac_data() {
   auto& master = dw_1();
   auto& lines = dw_2().dw();
-  master.accepttext();
-  const long row = master.getrow();
+  const long row = sales_fill_row(*this);
   if (row < 1) return;
-  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
-  if (wf_check_data1() == -1) return;
   host::dw::DataStore items("dw_finance_tax_message");
   items.settransobject(host::host().sqlca_port);
   const std::string supplier = text_at(master.dw(), row, "c_supplier_no").value_or("");

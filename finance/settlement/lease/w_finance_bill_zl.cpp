@@ -205,11 +205,8 @@ EventResult w_finance_bill_zl::ue_generate(Event&) {
 void w_finance_bill_zl::wf_select_ac_data() {
   auto& master = dw_1();
   auto& lines = dw_2().dw();
-  master.accepttext();
-  const long row = master.getrow();
+  const long row = sales_fill_row(*this);
   if (row < 1) return;
-  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
-  if (wf_check_data1() == -1) return;
   const std::optional<std::string> compact = text_at(master.dw(), row, "c_compact_no");
   const std::string start = master.dw().item(row, "c_start_date").dt().date_string();
   const std::string end = master.dw().item(row, "c_end_date").dt().date_string();
