@@ -222,6 +222,7 @@ Result cnper(double rate, double pv, double fv);
 Result crate(double nper, double pv, double fv);
 Result dollarde(double fractional_price, double fraction);
 Result dollarfr(double decimal_price, double fraction);
+Result fvadj(double principal, std::span<const double> rates);
 }  // namespace in_frame
 
 // ---------------------------------------------------------------------------
