@@ -10,6 +10,7 @@
 #include "finance/fees/fee_demo_rows.h"
 #include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_window.h"
+#include "finance/receivables/receipt_bill.h"
 #include "finance/receivables/receipt_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
@@ -39,6 +40,7 @@ void register_finance_windows(host::Runtime& runtime) {
   inquiry::register_inquiry_windows(runtime);
   voucher::register_voucher_windows(runtime);
   fees::register_fee_windows(runtime);
+  receivables::register_receipt_windows(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
