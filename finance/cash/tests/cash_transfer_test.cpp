@@ -76,14 +76,16 @@ class TransferKindStepsTest : public WindowSession {
   }
   int approve(w_kind_test_az& w) {
     services().queue_answer("yes");
-    const std::string statement = "update t_finance_cash_master set c_approve_tag = '1' where "
-                                  "c_bill_no = '" +
-                                  std::string(kBill) + "' and isnull(c_approve_tag, '') <> '1'";
+    const std::string statement =
+        "update t_finance_cash_master set c_approve_tag = '1' where "
+        "c_bill_no = '" +
+        std::string(kBill) + "' and isnull(c_approve_tag, '') <> '1'";
     return w.wf_approve_sheet(statement);
   }
   std::string tag() {
-    return query(std::string("select c_approve_tag from t_finance_cash_master where c_bill_no = '") +
-                 kBill + "'");
+    return query(
+        std::string("select c_approve_tag from t_finance_cash_master where c_bill_no = '") + kBill +
+        "'");
   }
   std::string memo() {
     return query(std::string("select memo from t_finance_cash_master where c_bill_no = '") + kBill +
@@ -149,8 +151,9 @@ TEST_F(TransferKindStepsTest, SpecialPriceEqualToTheOldOneStopsBeforeTheStatemen
     l.scrolltorow(1);
     EXPECT_EQ(approve(w), -1);
     EXPECT_EQ(w.dw_2->getrow(), 3);
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "确认审核生效吗？", "第 3 行价格错误，特价不能等于原价格，请修改。"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"确认审核生效吗？",
+                                        "第 3 行价格错误，特价不能等于原价格，请修改。"}));
     EXPECT_EQ(tag(), "null");
   }
   // Another kind leaves the prices alone.
@@ -189,9 +192,10 @@ TEST_F(TransferKindStepsTest, ReceiptApprovalMarksItsPurchaseOrderInTheSameCommi
     w_kind_test_az& w = reopen(c.code);
     EXPECT_EQ(approve(w), 1);
     EXPECT_EQ(tag(), "1");
-    EXPECT_EQ(query(std::string("select c_order_mood from t_price_bill_master where c_bill_no = '") +
-                    c.order + "'"),
-              c.mood);
+    EXPECT_EQ(
+        query(std::string("select c_order_mood from t_price_bill_master where c_bill_no = '") +
+              c.order + "'"),
+        c.mood);
   }
 
   // A marking that fails takes the approval with it.
