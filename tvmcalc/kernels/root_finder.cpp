@@ -39,6 +39,14 @@ struct Point {
 
 bool opposite(long double a, long double b) { return (a < 0.0L) != (b < 0.0L); }
 
+// A value as a double of the same sign: one too small for a double keeps
+// its sign as the smallest one, one too large as an infinity.
+double narrow(long double f) {
+  const double d = static_cast<double>(f);
+  if (d == 0.0 && f != 0.0L) return f < 0.0L ? -DBL_TRUE_MIN : DBL_TRUE_MIN;
+  return d;
+}
+
 // What one evaluation gave.
 enum class Eval {
   value,    // a usable value, not zero
@@ -73,7 +81,8 @@ class Search {
   }
 
  private:
-  // Evaluates f at x, keeping the best point and the tightest sign change.
+  // Evaluates f at x, keeping the best point and the tightest sign change
+  // (unless the bracket is being closed, which keeps its own).
   Eval evaluate(double x, long double& fx) {
     if (m_evaluations >= kMaxEvaluations) return Eval::capped;
     // A point beyond the range of a double is no root, whatever f says there.
@@ -87,6 +96,7 @@ class Search {
       m_root = x;
       return Eval::root;
     }
+    if (m_closing) return Eval::value;
     const Point p{x, fx};
     if (!m_have_best || std::fabs(fx) < std::fabs(m_best.f)) {
       m_best = p;
@@ -243,10 +253,14 @@ class Search {
     return m_bracketed ? close_bracket() : Phase::give_up;
   }
 
-  // Brent's method on the held sign change [m_low, m_high].
+  // Brent's method on the held sign change [m_low, m_high], in double: the
+  // values come from double arithmetic, and long double costs several times
+  // as much a step on some processors. A value beyond the range of a double
+  // keeps its sign as an infinity, which the steps read as a bisection.
   Phase close_bracket() {
-    long double a = m_low.x, fa = m_low.f, b = m_high.x, fb = m_high.f;
-    long double c = a, fc = fa, d = b - a, e = d;
+    m_closing = true;
+    double a = m_low.x, fa = narrow(m_low.f), b = m_high.x, fb = narrow(m_high.f);
+    double c = a, fc = fa, d = b - a, e = d;
     for (;;) {
       if (opposite(fb, fc) == false) {
         c = a;
@@ -261,33 +275,33 @@ class Search {
         fb = fc;
         fc = fa;
       }
-      const long double tol = closeness(b);
-      const long double m = 0.5L * (c - b);
+      const double tol = static_cast<double>(closeness(b));
+      const double m = 0.5 * (c - b);
       if (std::fabs(m) <= tol) {
-        m_root = static_cast<double>(b);
+        m_root = b;
         return Phase::found;
       }
       if (std::fabs(e) < tol || std::fabs(fa) <= std::fabs(fb)) {
         d = e = m;
       } else {
-        long double p, q;
-        const long double s = fb / fa;
+        double p, q;
+        const double s = fb / fa;
         if (a == c) {
-          p = 2.0L * m * s;
-          q = 1.0L - s;
+          p = 2.0 * m * s;
+          q = 1.0 - s;
         } else {
-          const long double qa = fa / fc, r = fb / fc;
-          p = s * (2.0L * m * qa * (qa - r) - (b - a) * (r - 1.0L));
-          q = (qa - 1.0L) * (r - 1.0L) * (s - 1.0L);
+          const double qa = fa / fc, r = fb / fc;
+          p = s * (2.0 * m * qa * (qa - r) - (b - a) * (r - 1.0));
+          q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
         }
-        if (p > 0.0L) {
+        if (p > 0.0) {
           q = -q;
         } else {
           p = -p;
         }
-        const long double previous = e;
+        const double previous = e;
         e = d;
-        if (2.0L * p < 3.0L * m * q - std::fabs(tol * q) && p < std::fabs(0.5L * previous * q)) {
+        if (2.0 * p < 3.0 * m * q - std::fabs(tol * q) && p < std::fabs(0.5 * previous * q)) {
           d = p / q;
         } else {
           d = e = m;
@@ -295,31 +309,31 @@ class Search {
       }
       a = b;
       fa = fb;
-      long double step = std::fabs(d) > tol ? d : (m > 0.0L ? tol : -tol);
+      double step = std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
       long double fnew = 0.0L;
       Eval ev;
       // A point without a value inside the bracket: step back towards the
       // best point, which has one, until a value comes.
       for (;;) {
-        const double next = static_cast<double>(b + step);
+        const double next = b + step;
         ev = evaluate(next, fnew);
         if (ev != Eval::outside || std::fabs(step) <= tol) {
           b = next;
           break;
         }
-        step *= 0.5L;
+        step *= 0.5;
       }
       if (ev == Eval::root || ev == Eval::stopped) return end_of(ev);
       if (ev != Eval::value) {
         // No value inside the bracket, or no budget left: what is held
         // still counts when it is within the caller's tolerance.
         if (std::fabs(c - a) <= m_tolerance) {
-          m_root = static_cast<double>(std::fabs(fa) <= std::fabs(fc) ? a : c);
+          m_root = std::fabs(fa) <= std::fabs(fc) ? a : c;
           return Phase::found;
         }
         return Phase::give_up;
       }
-      fb = fnew;
+      fb = narrow(fnew);
     }
   }
 
@@ -333,8 +347,10 @@ class Search {
   bool m_bracketed = false;
   Point m_low{0.0, 0.0L};
   Point m_high{0.0, 0.0L};
-  std::array<Point, 128> m_points{};
+  // Only the first m_count points are ever read.
+  std::array<Point, 128> m_points;
   int m_count = 0;
+  bool m_closing = false;
   // Where the last secant step pointed: the side the root most likely lies.
   enum class Prefer { none, down, up } m_prefer = Prefer::none;
 };
