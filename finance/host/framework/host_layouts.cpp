@@ -610,9 +610,61 @@ void register_host_layouts() {
     }
     add(out);
   }
-  add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
-                   "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
-                   {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));
+  {
+    // Opening balances of the internal accounts: the counterpart (a listed
+    // branch), the document number and the two amounts are keyed in; the
+    // date comes with a new row and the window stamps the rest at saving.
+    // The first argument is "%" or a branch code, the second the marker.
+    const dw::LayoutDef def =
+        table_layout("dw_base_internalm_init", "t_finance_internal_seq",
+                     "where c_supplierclient_no like :as_pattern and c_other3 = :as_init "
+                     "order by c_seq_id",
+                     {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true)
+            .build();
+    dw::LayoutBuilder out(def.name);
+    out.select(def.select)
+        .update_table(def.update_table)
+        .arg("as_pattern", ColType::Char)
+        .arg("as_init", ColType::Char);
+    const std::vector<std::pair<std::string, std::string>> headers = {
+        {"c_supplierclient_no", "往来单位"},
+        {"c_receipt_no", "单据号"},
+        {"c_should_sum", "期初金额"},
+        {"c_already_sum", "已结金额"},
+        {"c_pay_type", "方向"},
+        {"c_operation_date", "日期"},
+        {"c_convert_no", "单据类型"},
+        {"c_currency_no", "币种"},
+        {"c_other3", "标记"}};
+    for (ColumnDef c : def.columns) {
+      if (c.name == "c_supplierclient_no") {
+        c.tab_order = 10;
+        c.edit = dw::EditStyle::DropDownDw;
+        c.dddw_object = "dddw_base_internal_branch";
+        c.dddw_display = "c_supplierclient_no";
+        c.dddw_data = "c_supplierclient_no";
+      } else if (c.name == "c_receipt_no") {
+        c.tab_order = 20;
+        c.edit_limit = c.length;
+      } else if (c.name == "c_should_sum") {
+        c.tab_order = 30;
+      } else if (c.name == "c_already_sum") {
+        c.tab_order = 40;
+      }
+      out.column(c);
+    }
+    for (const auto& [column, text] : headers) out.text(column + "_t", text);
+    add(out);
+  }
+  {
+    // The branches an internal account may be kept with, under the name of
+    // the counterpart column that takes their codes.
+    dw::LayoutBuilder b("dddw_base_internal_branch");
+    b.select("select c_branch_no, c_branch_name from t_base_branch_message order by c_branch_no")
+        .column(schema_column("t_base_branch_message", "c_branch_no", "c_supplierclient_no"))
+        .column(schema_column("t_base_branch_message", "c_branch_name"));
+    add(b);
+  }
 
   register_inquiry_host_layouts();
   register_list_host_layouts();
