@@ -10,9 +10,9 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/sql/transaction.h"
-#include "finance/host/value/builtins.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
 
 namespace fin::receivables {
 
@@ -41,8 +41,7 @@ bool blank_text(const std::optional<std::string>& s) {
 
 // A row the database already holds (retrieved or saved since).
 bool stored(host::dw::RowStatus status) {
-  return status == host::dw::RowStatus::NotModified ||
-         status == host::dw::RowStatus::DataModified;
+  return status == host::dw::RowStatus::NotModified || status == host::dw::RowStatus::DataModified;
 }
 
 }  // namespace
@@ -288,14 +287,13 @@ void w_base_internal_init::ue_insert(Event&) {
   if (ii_opr_status != 0) return;
   wf_set_astatus();
   if (wf_get_dwmodi(*dw_1, *dw_2) == 0 ||
-      host::messagebox(gvar.apptitle, "数据已修改，需要保存吗？", kPromptIcon, Buttons::yesno,
-                       2) == 2) {
+      host::messagebox(gvar.apptitle, "数据已修改，需要保存吗？", kPromptIcon, Buttons::yesno, 2) ==
+          2) {
     add_row();
     return;
   }
-  if (wf_save() != 1 &&
-      host::messagebox(gvar.apptitle, "保存修改数据失败，继续'增加'操作吗？", kPromptIcon,
-                       Buttons::yesno, 2) == 2) {
+  if (wf_save() != 1 && host::messagebox(gvar.apptitle, "保存修改数据失败，继续'增加'操作吗？",
+                                         kPromptIcon, Buttons::yesno, 2) == 2) {
     return;
   }
   add_row();
@@ -348,11 +346,11 @@ void w_base_internal_init::ue_find(Event&) {
   }
   if (ii_opr_status != 0) return;
   if (wf_get_dwmodi(*dw_1, *dw_2) != 0 &&
-      host::messagebox(gvar.apptitle, "数据已修改，需要保存吗？", kPromptIcon, Buttons::yesno,
-                       2) == 1 &&
+      host::messagebox(gvar.apptitle, "数据已修改，需要保存吗？", kPromptIcon, Buttons::yesno, 2) ==
+          1 &&
       wf_save() != 1 &&
-      host::messagebox(gvar.apptitle, "保存修改数据失败，继续操作吗？", kPromptIcon,
-                       Buttons::yesno, 2) == 2) {
+      host::messagebox(gvar.apptitle, "保存修改数据失败，继续操作吗？", kPromptIcon, Buttons::yesno,
+                       2) == 2) {
     return;
   }
   // Browsing: the counterpart asked for is listed from the database.

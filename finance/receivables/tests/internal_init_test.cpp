@@ -27,7 +27,10 @@ TEST(CounterpartTest, MissingWhenNullEmptyBlankOrLedByABlank) {
       {"trailing blanks", std::string("01   "), false},
       {"inner blank", std::string("0 1"), false},
       // Only the ASCII blank counts: the full-width one is a character.
-      {"full-width blank", std::string("\xE3\x80\x80" "01"), false},
+      {"full-width blank",
+       std::string("\xE3\x80\x80"
+                   "01"),
+       false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(counterpart_missing(c.code), c.missing) << c.id;
@@ -40,9 +43,7 @@ class InternalInitTest : public WindowSession {
       : WindowSession("internal_init", &fill_internal_init_demo_rows,
                       &register_internal_init_window) {}
 
-  w_base_internal_init& open_window() {
-    return open<w_base_internal_init>("w_base_internal_init");
-  }
+  w_base_internal_init& open_window() { return open<w_base_internal_init>("w_base_internal_init"); }
   // The row of a receipt number in the grid, 0 when none.
   static long row_of(w_base_internal_init& w, const std::string& receipt) {
     const auto numbers = column(*w.dw_1, "c_receipt_no");
@@ -60,7 +61,8 @@ TEST_F(InternalInitTest, NewRowsTakeNumberAndDirectionStoredRowsKeepTheirs) {
     const char* id;
     std::optional<bool> at_branch;
     const char* new_pay_type;
-  } cases[] = {{"head office", false, "1"}, {"branch", true, "-1"}, {"unknown", std::nullopt, "null"}};
+  } cases[] = {
+      {"head office", false, "1"}, {"branch", true, "-1"}, {"unknown", std::nullopt, "null"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     host::gvar.is_branch = c.at_branch;
