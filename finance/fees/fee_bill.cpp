@@ -91,9 +91,7 @@ const FeeVariant& fee_variant(std::string_view class_name) {
 
 w_finance_bill_fee::w_finance_bill_fee(const FeeVariant& variant)
     : BillAncestor(variant.class_name, variant.master, variant.detail), m_v(variant) {
-  title = "供应商客户费用单";
-  tag = "供应商客户费用单";
-  is_sheetname = title;
+  name_bill("供应商客户费用单");
   is_sheetcode = host::sheet_code_for_class(class_name());
   // Every save puts the lines' total into the header.
   register_amount("c_total_amount", "c_bill_sum");

@@ -10,6 +10,12 @@ std::optional<std::string> opt_string(const host::Value& v) {
   return v.as_string();
 }
 
+host::dw::Item day_item(const host::Value& day) {
+  if (day.is_null()) return host::dw::Item();
+  const auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10));
+  return d ? host::dw::Item(*d) : host::dw::Item();
+}
+
 bool has_field(const host::dw::DataWindow& dw, std::string_view name) {
   const host::dw::LayoutDef* def = dw.layout();
   if (def == nullptr) return false;

@@ -29,9 +29,7 @@ host::dw::DateTime days_from_today(long days) {
 
 DailySummaryBill::DailySummaryBill(const DailySummaryKind& kind)
     : BillAncestor(kind.class_name, kind.master, kind.detail), m_kind(kind) {
-  title = kind.title;
-  tag = kind.title;
-  is_sheetname = title;
+  name_bill(kind.title);
 }
 
 const ScriptTable& DailySummaryBill::table() {
