@@ -70,23 +70,22 @@ std::optional<std::string> text_of(const Value& v) {
 
 Amount amount_or_zero(const Item& item) { return item.as_decimal().value_or(Amount()); }
 
-// The cursor of a counterpart's open items: the customer's receivable items
-// issued by an own branch (property "1") or by a branch of property "0"
-// not marked "1" in c_other3, open in either pair of amounts; a franchise
-// branch's internal items of kind 1. The code is matched as it is, never as
-// a pattern.
-constexpr const char* kReceivableItems =
+}  // namespace
+
+// The customer's receivable items issued by an own branch (property "1") or
+// by a branch of property "0" not marked "1" in c_other3, open in either
+// pair of amounts; a franchise branch's internal items of kind 1. The code
+// is matched as it is, never as a pattern.
+const char* const kReceivableItemsSql =
     "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2 "
     "from t_finance_recpay_seq s where s.c_supplierclient_no = :code "
     "and (s.c_should_sum <> s.c_already_sum or s.c_should_sum2 <> s.c_already_sum2) "
     "and exists (select 1 from t_base_branch_message b "
     "where b.c_branch_no = substr(s.c_receipt_no, 3, 2) and (b.property = '1' or "
     "(b.property = '0' and (b.c_other3 is null or b.c_other3 <> '1'))))";
-constexpr const char* kInternalItems =
+const char* const kInternalItemsSql =
     "select c_receipt_no, c_pay_type, c_should_sum, c_already_sum from t_finance_internal_seq "
     "where c_supplierclient_no = :code and c_pay_type = 1 and c_should_sum <> c_already_sum";
-
-}  // namespace
 
 const ReceiptVariant& receipt_variant(std::string_view class_name) {
   for (const ReceiptVariant& v : kVariants) {
@@ -240,7 +239,7 @@ int w_finance_bill_receipt::wf_get_recpay_data(
     return -1;
   }
 
-  host::sql::Cursor items(host::sqlca(), receivable ? kReceivableItems : kInternalItems);
+  host::sql::Cursor items(host::sqlca(), receivable ? kReceivableItemsSql : kInternalItemsSql);
   host::sql::open(items, host::sqlca(), {code});
   // Receivable: number, due, due 2, settled, settled 2; internal: number,
   // kind, due, settled.

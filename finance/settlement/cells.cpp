@@ -2,12 +2,26 @@
 #include "finance/settlement/cells.h"
 
 #include "finance/host/value/builtins.h"
+#include "finance/host/value/datetime.h"
 
 namespace fin::settlement {
 
 std::optional<std::string> opt_string(const host::Value& v) {
   if (v.is_null()) return std::nullopt;
   return v.as_string();
+}
+
+host::dw::DateTime days_from_today(long days) {
+  const host::dw::DateTime today = host::host_today();
+  const std::optional<host::Date> base = host::Date::from_ymd(today.year, today.month, today.day);
+  const host::Date d = base ? base->add_days(days) : host::Date();
+  return host::dw::DateTime{static_cast<int16_t>(d.year()),
+                            static_cast<int8_t>(d.month()),
+                            static_cast<int8_t>(d.day()),
+                            0,
+                            0,
+                            0,
+                            0};
 }
 
 host::dw::Item day_item(const host::Value& day) {

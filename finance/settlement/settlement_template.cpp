@@ -199,11 +199,7 @@ void stamp_valid_date(DwControl& master) {
       0) {
     return;
   }
-  const host::dw::DateTime today = host::host_today();
-  const host::Date valid =
-      host::Date::from_ymd(today.year, today.month, today.day)->add_days(gvar.order_valid_day);
-  master.setitem(master.getrow(), "c_valid_date",
-                 Item(*host::dw::DateTime::parse(valid.to_string())));
+  master.setitem(master.getrow(), "c_valid_date", Item(days_from_today(gvar.order_valid_day)));
 }
 
 void show_picker_buttons(DwControl& master, ObjectCase object_case) {

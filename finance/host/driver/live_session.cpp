@@ -602,6 +602,8 @@ struct LiveSession::Impl {
     long row = std::stol(cmd.arg(1));
     std::string col = cmd.args.size() > 2 ? cmd.arg(2) : "";
     if (Outcome o = check_cell(*dwc, cmd.arg(0), row, col, true); !o.ok) return o;
+    // The first click of a double-click makes its row current.
+    if (std::string_view(event) == "doubleclicked" && row >= 1) dwc->scrolltorow(row);
     EventArgs args{0LL, 0LL, static_cast<long long>(row),
                    col.empty() ? ScriptValue() : ScriptValue(DwoRef{col})};
     runtime.trigger(*dwc, event, args);
