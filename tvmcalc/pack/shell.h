@@ -102,16 +102,24 @@ struct Scalars {
 // argument min + 1). A default needs no record of its own: it is read where
 // a record would be. Null, or the refusal.
 // REQUIRES: min <= count <= max <= 8.
-Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list, std::uint32_t min,
-                     std::uint32_t max, const double* defaults, Scalars& out);
+inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
+                            std::uint32_t min, std::uint32_t max, const double* defaults,
+                            Scalars& out);
 
 // "must be real" for the first of the `count` arguments, from the first,
 // that has an imaginary part.
-Anyval* check_real_parts(EfiCallContext* context, const Scalars& values, std::uint32_t count);
+inline Anyval* check_real_parts(EfiCallContext* context, const Scalars& values,
+                                std::uint32_t count);
 
-// Stage 2, a scalar argument: a number passes; tag 4 or 16 gives "illegal
-// context", anything else "non-scalar value".
-Anyval* check_scalar(EfiCallContext* context, const Anyval* value, int index);
+// The refusal of a scalar argument that is no number: tag 4 or 16 gives
+// "illegal context", anything else "non-scalar value".
+Anyval* refuse_scalar(EfiCallContext* context, const Anyval* value, int index);
+
+// Stage 2, a scalar argument: a number passes; see refuse_scalar.
+inline Anyval* check_scalar(EfiCallContext* context, const Anyval* value, int index) {
+  return parvel::tag_of(value) == parvel::kTagNumber ? nullptr
+                                                     : refuse_scalar(context, value, index);
+}
 
 // How a vector argument treats the kinds it refuses.
 enum class VectorKinds {
@@ -131,8 +139,41 @@ inline double im_of(const Anyval* value) {
   return reinterpret_cast<const parvel::aComplex*>(value)->im;
 }
 
+// Read inline: they are the whole argument shell of the calls that need
+// it to cost least.
+inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
+                            std::uint32_t min, std::uint32_t max, const double* defaults,
+                            Scalars& out) {
+  const Anyval* given[8];
+  std::uint32_t numbers = 0;  // leading arguments that are numbers
+  for (std::uint32_t i = 0; i < count; ++i) {
+    given[i] = va_arg(list, Anyval*);
+    if (numbers == i && parvel::tag_of(given[i]) == parvel::kTagNumber) ++numbers;
+  }
+  if (numbers < count) return refuse_scalar(context, given[numbers], static_cast<int>(numbers) + 1);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    out.re[i] = re_of(given[i]);
+    out.im[i] = im_of(given[i]);
+  }
+  for (std::uint32_t i = count; i < max; ++i) {
+    out.re[i] = defaults[i - min];
+    out.im[i] = 0.0;
+  }
+  return nullptr;
+}
+
+inline Anyval* check_real_parts(EfiCallContext* context, const Scalars& values,
+                                std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (values.im[i] != 0.0) return error_value(context, msg::kMustBeReal, static_cast<int>(i) + 1);
+  }
+  return nullptr;
+}
+
 // "must be real" when the number has an imaginary part.
-Anyval* check_real(EfiCallContext* context, const Anyval* value, int index);
+inline Anyval* check_real(EfiCallContext* context, const Anyval* value, int index) {
+  return im_of(value) != 0.0 ? error_value(context, msg::kMustBeReal, index) : nullptr;
+}
 
 // Checks each argument from the first for an imaginary part.
 Anyval* check_all_real(EfiCallContext* context, const Args& args);
