@@ -10,6 +10,8 @@
 #include "finance/fees/fee_demo_rows.h"
 #include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_window.h"
+#include "finance/receivables/receipt_bill.h"
+#include "finance/receivables/receipt_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
 #include "finance/settlement/deduction/stock_flow_demo_rows.h"
@@ -38,6 +40,7 @@ void register_finance_windows(host::Runtime& runtime) {
   inquiry::register_inquiry_windows(runtime);
   voucher::register_voucher_windows(runtime);
   fees::register_fee_windows(runtime);
+  receivables::register_receipt_windows(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
@@ -48,6 +51,7 @@ long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = cash::fill_cash_demo_rows(tx); rc != 0) return rc;
   if (long rc = inquiry::fill_inquiry_demo_rows(tx); rc != 0) return rc;
   if (long rc = voucher::fill_voucher_demo_rows(tx); rc != 0) return rc;
+  if (long rc = receivables::fill_receipt_demo_rows(tx); rc != 0) return rc;
   return fees::fill_fee_demo_rows(tx);
 }
 

@@ -96,8 +96,7 @@ long fill_cash_demo_rows(host::sql::Transaction& tx) {
   f.row("INSERT INTO t_system_oper (c_operation_id, c_operation_name) VALUES (?,?)",
         {t("0003"), t("王出纳")});
   for (const char* bill : {"现金收入单", "现金支出单", "现金转帐单"}) {
-    f.row("INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES (?,?,?)",
-          {t("0012"), t(bill), t("2")});
+    f.grant("0012", bill, "2");
   }
 
   const char* setup_sql =

@@ -16,6 +16,7 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/cells.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::fees {
@@ -46,12 +47,6 @@ MaybeText text_of(const Value& v) {
   return host::string_of(v).as_string();
 }
 
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string lower_name(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -67,19 +62,6 @@ std::string workstation_time() {
   return t.to_string();
 }
 
-host::dw::DateTime days_after_today(long days) {
-  const host::dw::DateTime today = host::host_today();
-  const std::optional<host::Date> base = host::Date::from_ymd(today.year, today.month, today.day);
-  const host::Date d = base ? base->add_days(days) : host::Date();
-  return host::dw::DateTime{static_cast<int16_t>(d.year()),
-                            static_cast<int8_t>(d.month()),
-                            static_cast<int8_t>(d.day()),
-                            0,
-                            0,
-                            0,
-                            0};
-}
-
 }  // namespace
 
 const FeeVariant& fee_variant(std::string_view class_name) {
@@ -91,9 +73,7 @@ const FeeVariant& fee_variant(std::string_view class_name) {
 
 w_finance_bill_fee::w_finance_bill_fee(const FeeVariant& variant)
     : BillAncestor(variant.class_name, variant.master, variant.detail), m_v(variant) {
-  title = "供应商客户费用单";
-  tag = "供应商客户费用单";
-  is_sheetname = title;
+  name_bill("供应商客户费用单");
   is_sheetcode = host::sheet_code_for_class(class_name());
   // Every save puts the lines' total into the header.
   register_amount("c_total_amount", "c_bill_sum");
@@ -202,10 +182,11 @@ void w_finance_bill_fee::new_bill_defaults() {
         break;
       case DateRule::today_and_end:
         master.setitem(row, "c_valid_date", Item(host::host_today()));
-        master.setitem(row, "c_end_date", Item(days_after_today(gvar.sp_vaild_day)));
+        master.setitem(row, "c_end_date", Item(settlement::days_from_today(gvar.sp_vaild_day)));
         break;
       case DateRule::order_valid:
-        master.setitem(row, "c_valid_date", Item(days_after_today(gvar.order_valid_day)));
+        master.setitem(row, "c_valid_date",
+                       Item(settlement::days_from_today(gvar.order_valid_day)));
         break;
     }
   }
@@ -273,7 +254,7 @@ EventResult w_finance_bill_fee::dw_1_itemchanged(Event& e) {
   wf_textset(column, data);
   wf_atuoset_paydate(column, row, data);
 
-  const std::string code = trimmed(data);
+  const std::string code = settlement::trimmed(data);
   if (lower_name(column) == "c_supplierclient_no" && !code.empty() &&
       count_counterparts(code) == 0) {
     host::messagebox(gvar.appname,
@@ -376,7 +357,7 @@ int w_finance_bill_fee::wf_check_data() {
   if (master.dw().rowcount() < 1) return -1;
   const long row = master.getrow();
   if (row < 1) return -1;
-  if (trimmed(master.text_at(row, "c_supplierclient_no")).empty()) {
+  if (settlement::trimmed(master.text_at(row, "c_supplierclient_no")).empty()) {
     host::messagebox(gvar.appname, m_v.counterpart == Counterpart::franchise_branch
                                        ? "请输入或者选择加盟店分部！"
                                        : "请输入或者选择供应商与客户！");

@@ -133,9 +133,7 @@ long fill_fee_demo_rows(host::sql::Transaction& tx) {
         {t(l.bill), t(l.code), n(l.amount)});
   }
   // The accountant of the demo roads may approve fee bills.
-  f.row(
-      "INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES "
-      "('0012', '供应商客户费用单', '2')");
+  f.grant("0012", "供应商客户费用单", "2");
   return f.finish();
 }
 

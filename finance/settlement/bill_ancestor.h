@@ -54,6 +54,14 @@ class BillAncestor : public host::w_parent_bill {
   }
 
  protected:
+  // The bill's name: the window's title, its tag, and the sheet name under
+  // which rights are granted and the bill is approved.
+  void name_bill(const std::string& name) {
+    title = name;
+    tag = name;
+    is_sheetname = name;
+  }
+
   // The hidden DataWindow that prints the bill's master, as the settlement
   // bills place it; made in a window's `create`.
   DwControl& add_print_dw();

@@ -2,12 +2,32 @@
 #include "finance/settlement/cells.h"
 
 #include "finance/host/value/builtins.h"
+#include "finance/host/value/datetime.h"
 
 namespace fin::settlement {
 
 std::optional<std::string> opt_string(const host::Value& v) {
   if (v.is_null()) return std::nullopt;
   return v.as_string();
+}
+
+host::dw::DateTime days_from_today(long days) {
+  const host::dw::DateTime today = host::host_today();
+  const std::optional<host::Date> base = host::Date::from_ymd(today.year, today.month, today.day);
+  const host::Date d = base ? base->add_days(days) : host::Date();
+  return host::dw::DateTime{static_cast<int16_t>(d.year()),
+                            static_cast<int8_t>(d.month()),
+                            static_cast<int8_t>(d.day()),
+                            0,
+                            0,
+                            0,
+                            0};
+}
+
+host::dw::Item day_item(const host::Value& day) {
+  if (day.is_null()) return host::dw::Item();
+  const auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10));
+  return d ? host::dw::Item(*d) : host::dw::Item();
 }
 
 bool has_field(const host::dw::DataWindow& dw, std::string_view name) {

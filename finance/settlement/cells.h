@@ -33,6 +33,14 @@ std::string trimmed(const std::optional<std::string>& s);
 // True when the layout has a column or computed field of that name.
 bool has_field(const host::dw::DataWindow& dw, std::string_view name);
 
+// The workstation's day `days` days from today (before it when negative), at
+// 00:00:00.
+host::dw::DateTime days_from_today(long days);
+
+// A day read as text ("yyyy-mm-dd", maybe with a time after it) as a date
+// cell at 00:00:00; null for a null or a text that is no date.
+host::dw::Item day_item(const host::Value& day);
+
 inline host::dw::Item item_of(const std::optional<host::dw::Decimal>& d) {
   return d ? host::dw::Item(*d) : host::dw::Item();
 }

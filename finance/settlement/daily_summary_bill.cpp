@@ -17,21 +17,9 @@ using host::ScriptMode;
 using host::Value;
 using host::dw::Item;
 
-namespace {
-
-host::dw::DateTime days_from_today(long days) {
-  const host::dw::DateTime today = host::host_today();
-  const host::Date d = host::Date::from_ymd(today.year, today.month, today.day)->add_days(days);
-  return *host::dw::DateTime::parse(d.to_string());
-}
-
-}  // namespace
-
 DailySummaryBill::DailySummaryBill(const DailySummaryKind& kind)
     : BillAncestor(kind.class_name, kind.master, kind.detail), m_kind(kind) {
-  title = kind.title;
-  tag = kind.title;
-  is_sheetname = title;
+  name_bill(kind.title);
 }
 
 const ScriptTable& DailySummaryBill::table() {

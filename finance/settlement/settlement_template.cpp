@@ -199,11 +199,7 @@ void stamp_valid_date(DwControl& master) {
       0) {
     return;
   }
-  const host::dw::DateTime today = host::host_today();
-  const host::Date valid =
-      host::Date::from_ymd(today.year, today.month, today.day)->add_days(gvar.order_valid_day);
-  master.setitem(master.getrow(), "c_valid_date",
-                 Item(*host::dw::DateTime::parse(valid.to_string())));
+  master.setitem(master.getrow(), "c_valid_date", Item(days_from_today(gvar.order_valid_day)));
 }
 
 void show_picker_buttons(DwControl& master, ObjectCase object_case) {
@@ -513,11 +509,8 @@ void sheet_op(BillAncestor& w, const std::string& as_sheetno, DrillCopy copy) {
 void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   auto& master = w.dw_1();
   auto& lines = w.dw_2();
-  master.accepttext();
-  const long row = master.getrow();
+  const long row = sales_fill_row(w);
   if (row < 1) return;
-  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
-  if (w.wf_check_data1() == -1) return;
   host::dw::DataStore tax("dw_finance_tax_message");
   tax.settransobject(host::host().sqlca_port);
   const std::optional<std::string> supplier = text_at(master.dw(), row, "c_supplier_no");
@@ -592,34 +585,55 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
       tax_total = *tax_total + *host::dw::Decimal::parse(line_tax.to_decimal().to_string());
     }
   }
-  if (fetched == -1) {
-    // A failed read is not the end of the rows: it is reported, and the
-    // header keeps its totals.
-    host::report_read_error(gvar.appname, &ac_sup);
-    return;
-  }
-  ac_sup.close();
-  if (lines.dw().rowcount() == 0) {
-    lines.dw().insertrow(0);
-    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + start.value_or("") + "至" +
-                                        end.value_or("") +
-                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
-    return;
-  }
+  if (!end_sales_read(ac_sup, fetched, lines.dw(), start.value_or(""), end.value_or(""))) return;
   // Neither settlement line layout carries the total: the header then takes
   // the sum of the amounts just written instead of an empty total.
   const std::optional<host::dw::Decimal> total =
       has_field(lines.dw(), "c_c_ac_amount") ? amount_at(lines.dw(), 1, "c_c_ac_amount") : line_sum;
+  set_sales_totals(w, row, total, tax_total);
+}
+
+long sales_fill_row(BillAncestor& w) {
+  auto& master = w.dw_1();
+  master.accepttext();
+  const long row = master.getrow();
+  if (row < 1) return 0;
+  if (text_at(master.dw(), row, "c_approve_tag") == "1") return 0;
+  if (w.wf_check_data1() == -1) return 0;
+  return row;
+}
+
+void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
+                      const std::optional<host::dw::Decimal>& tax) {
+  auto& master = w.dw_1();
   std::optional<host::dw::Decimal> net;
-  if (total && tax_total) net = *total - *tax_total;
+  if (total && tax) net = *total - *tax;
   master.setitem(row, "c_sum_amount", item_of(total));
   master.setitem(row, "noc_taxsum", item_of(net));
-  master.setitem(row, "c_taxsum", item_of(tax_total));
+  master.setitem(row, "c_taxsum", item_of(tax));
   master.setitem(row, "c_withtax_sum", item_of(total));
   master.setitem(row, "c_get_sum_sub1", Item(host::dw::Decimal()));
   master.setitem(row, "c_get_sum", Item(host::dw::Decimal()));
   master.setitem(row, "c_sub_sum", item_of(total));
   host::messagebox(gvar.apptitle, "账款生成完毕!");
+}
+
+bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
+                    const std::string& first, const std::string& last) {
+  if (fetched == -1) {
+    // A failed read is not the end of the rows: it is reported, and the
+    // header keeps its totals.
+    host::report_read_error(gvar.appname, &cursor);
+    return false;
+  }
+  cursor.close();
+  if (lines.rowcount() == 0) {
+    lines.insertrow(0);
+    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + first + "至" + last +
+                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
+    return false;
+  }
+  return true;
 }
 
 void recompute_amt(BillAncestor& w) {

@@ -197,4 +197,24 @@ enum class SalesQuantity { with_returns, without_returns };
 void select_ac_data(BillAncestor& w, SalesQuantity quantity);
 void recompute_amt(BillAncestor& w);
 
+// Where a filling of the lines from the sales starts: the header's pending
+// edit accepted (its answer not looked at), then the header's row; 0, and
+// nothing to do, without a header row, for an approved bill or a header
+// that fails wf_check_data1.
+long sales_fill_row(BillAncestor& w);
+
+// The header's totals once the lines hold the sales: the sum with and
+// without the tax contained (none where either is missing), the deductions
+// back to 0, what is left to pay, then "账款生成完毕!".
+void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
+                      const std::optional<host::dw::Decimal>& tax);
+
+// The end of a read of a supplier's daily sales into the lines; `fetched` is
+// the last fetch's result. A failed read is reported, not taken for the end
+// of the sales; a period without sales leaves one blank line and tells the
+// user so ("该供应商在结算区间[first至last]没有销售数据!…"). True when lines were
+// read and the header may take their totals.
+bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
+                    const std::string& first, const std::string& last);
+
 }  // namespace fin::settlement

@@ -74,6 +74,7 @@ const host::ScriptTable& w_finance_account_message::table() {
           host::script("", "ue_delete", &W::ue_delete),
           host::script("tv_1", "itempopulate", &W::tv_1_itempopulate),
           host::script("tv_1", "selectionchanged", &W::tv_1_selectionchanged),
+          host::script("dw_1", "ue_enter_tab", &W::dw_1_ue_enter_tab),
       });
   return t;
 }
@@ -207,6 +208,11 @@ void w_finance_account_message::ue_save(Event&) {
 void w_finance_account_message::ue_delete(Event&) {
   const long row = dw_1->getrow();
   if (row > 0) dw_1->dw().deleterow(row);
+}
+
+long long w_finance_account_message::dw_1_ue_enter_tab(Event&) {
+  wf_set_tab(*dw_1, 1, ii_tab1, dw_1->dw().getcolumnname());
+  return 1;
 }
 
 long long w_finance_account_message::tv_1_itempopulate(Event& e) {

@@ -41,6 +41,7 @@ class w_finance_account_message : public host::w_parent_basemessage {
   void ue_delete(host::Event& e);
   long long tv_1_itempopulate(host::Event& e);
   long long tv_1_selectionchanged(host::Event& e);
+  long long dw_1_ue_enter_tab(host::Event& e);
 
   void show_row_count();
 };

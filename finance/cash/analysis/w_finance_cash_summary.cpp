@@ -125,6 +125,14 @@ const std::vector<host::ChooserList>& chooser_lists() {
 
 }  // namespace
 
+const char* const kAccountListSql =
+    "SELECT c_account_no, c_account_name FROM t_finance_cash_account_message "
+    "WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') AND c_account_no LIKE :pattern";
+const char* const kAccountFlowSql =
+    "SELECT c_bill_no, c_account_no, c_d_account_no, c_convert_no, c_bill_sum "
+    "FROM t_finance_cash_master WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') "
+    "AND c_approve_tag = '1' AND c_work_date BETWEEN :from AND :to";
+
 std::pair<host::dw::DateTime, host::dw::DateTime> default_period(host::dw::DateTime today,
                                                                  int query_days) {
   host::dw::DateTime from = add_days(today.date_only(), -(query_days >= 1 ? query_days : 30));
@@ -158,6 +166,7 @@ const host::ScriptTable& w_finance_cash_summary::table() {
           host::script("dw_where", "itemfocuschanged", &W::dw_where_nothing,
                        host::ScriptMode::replace),
           host::script("dw_where", "rowfocuschanged", &W::dw_where_rowfocuschanged),
+          host::script("dw_where", "ue_enter_tab", &W::dw_where_ue_enter_tab),
           host::script("dw_where", "buttonclicked", &W::dw_where_buttonclicked,
                        host::ScriptMode::replace),
           host::script("tab_1.tabpage_2.dw_2", "doubleclicked", &W::dw_2_doubleclicked),
@@ -309,6 +318,12 @@ long long w_finance_cash_summary::cb_query_clicked(Event&) {
 
 long long w_finance_cash_summary::dw_where_nothing(Event&) { return 0; }
 
+// Enter moves the focus on as Tab does.
+long long w_finance_cash_summary::dw_where_ue_enter_tab(Event&) {
+  dw_where->tab_on();
+  return 1;
+}
+
 long long w_finance_cash_summary::dw_where_rowfocuschanged(Event& e) {
   dw_where->dw().selectrow(e.arg_long(0), false);
   return 0;
@@ -381,10 +396,7 @@ void w_finance_cash_summary::wf_query_account() {
                                                 : std::optional<std::string>(typed.as_string())) +
       "%";
 
-  host::sql::Cursor account_cur(
-      tx,
-      "SELECT c_account_no, c_account_name FROM t_finance_cash_account_message "
-      "WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') AND c_account_no LIKE :pattern");
+  host::sql::Cursor account_cur(tx, kAccountListSql);
   if (host::sql::open(account_cur, tx, {Value(gvar.g_branch_no), Value(pattern)}) == -1) {
     report_read_error(account_cur);
     return;
@@ -405,11 +417,7 @@ void w_finance_cash_summary::wf_query_account() {
   }
   account_cur.close();
 
-  host::sql::Cursor account_flow_cur(
-      tx,
-      "SELECT c_bill_no, c_account_no, c_d_account_no, c_convert_no, c_bill_sum "
-      "FROM t_finance_cash_master WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') "
-      "AND c_approve_tag = '1' AND c_work_date BETWEEN :from AND :to");
+  host::sql::Cursor account_flow_cur(tx, kAccountFlowSql);
   if (host::sql::open(account_flow_cur, tx, {Value(gvar.g_branch_no), from, to}) == -1) {
     report_read_error(account_flow_cur);
     return;

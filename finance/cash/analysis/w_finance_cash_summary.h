@@ -20,6 +20,11 @@ class Runtime;
 
 namespace fin::cash {
 
+// The account page's two statements: the accounts of a branch (and of
+// every branch) by code prefix, and the approved bills of a period.
+extern const char* const kAccountListSql;
+extern const char* const kAccountFlowSql;
+
 // The period the window proposes on `today`: from the start of the day
 // `query_days` days back (30 when it is below 1) to the end of tomorrow,
 // 23:59:59.9.
@@ -64,6 +69,7 @@ class w_finance_cash_summary : public host::w_bill {
   long long cb_query_clicked(host::Event& e);
   long long dw_where_nothing(host::Event& e);
   long long dw_where_rowfocuschanged(host::Event& e);
+  long long dw_where_ue_enter_tab(host::Event& e);
   host::EventResult dw_where_buttonclicked(host::Event& e);
   long long dw_2_doubleclicked(host::Event& e);
 

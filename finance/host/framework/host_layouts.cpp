@@ -417,7 +417,7 @@ void register_host_layouts() {
         {"c_pay_way", "RMB"}},
        {"t_branch_t"},
        {"cb_c_branch_no"},
-       {s_branch.c_str()}},
+       {s_branch.c_str(), s_payway.c_str()}},
       {"dw_finance_cg_master",
        "t_finance_charge_master",
        kFeeInitials("CG"),
@@ -451,7 +451,17 @@ void register_host_layouts() {
        {"c_supplierclient_no"},
        {kFeeDate}},
   };
-  for (const auto& m : masters) add(master_layout(m));
+  for (const auto& m : masters) {
+    dw::LayoutBuilder b = master_layout(m);
+    // The internal receipt bill's currency is entered but not stored: its
+    // edit hands over to the amounts.
+    if (std::string_view(m.name) == "dw_finance_zp_master") {
+      ColumnDef currency = constant("c_currency_no", 3);
+      currency.tab_order = 500;
+      b.column(currency);
+    }
+    add(b);
+  }
   // The fee bills of a period on the browse page, as the ancestor searches:
   // approval tag pattern, period, bill kind.
   {

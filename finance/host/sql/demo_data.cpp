@@ -121,8 +121,7 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
       "INSERT INTO t_system_oper (c_operation_id, c_operation_name) VALUES (?,?)";
   const char* opers[][2] = {{"0001", "系统管理员"}, {"0012", "张会计"}, {"0002", "李出纳"}};
   for (auto& o : opers) f.row(oper_sql, {t(o[0]), t(o[1])});
-  f.row("INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES (?,?,?)",
-        {t("0001"), t("ALL"), t("1")});
+  f.grant("0001", "ALL", "1");
 
   const char* partner_sql =
       "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "

@@ -24,6 +24,21 @@ class DemoRows {
   }
   bool ok() const { return m_ok; }
 
+  // Gives an operator a right on a bill (t_system_grant; "2" approves).
+  void grant(std::string_view operator_id, std::string_view bill_name, std::string_view right) {
+    row("INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES (?,?,?)",
+        {text(operator_id), text(bill_name), text(right)});
+  }
+
+  // Sets a system setting, adding it where no row holds it yet.
+  void setting(std::string_view id, std::string_view value) {
+    row("UPDATE t_system_setup SET c_system_var_value = ? WHERE c_system_var_id = ?",
+        {text(value), text(id)});
+    row("INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) SELECT ?, ? WHERE "
+        "NOT EXISTS (SELECT 1 FROM t_system_setup WHERE c_system_var_id = ?)",
+        {text(id), text(value), text(id)});
+  }
+
   // Commits; after a failure rolls back instead and reports the failure
   // (its status stays on the transaction).
   long finish() {
@@ -34,6 +49,8 @@ class DemoRows {
   }
 
  private:
+  static SqlValue text(std::string_view s) { return SqlValue::text(std::string(s)); }
+
   Transaction& m_tx;
   bool m_ok = true;
 };

@@ -46,9 +46,7 @@ bool counterpart(std::string_view column) {
 
 ConsignmentBill::ConsignmentBill(std::string class_name, std::string master, std::string detail)
     : BillAncestor(std::move(class_name), std::move(master), std::move(detail)) {
-  title = "供应商代销结算单";
-  tag = "供应商代销结算单";
-  is_sheetname = title;
+  name_bill("供应商代销结算单");
   is_sheetcode = "DX";
   // The header's totals follow the lines: the amount, and the tax where the
   // lines carry it.

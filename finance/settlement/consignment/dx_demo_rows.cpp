@@ -165,10 +165,8 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
       {t("DX010000000901"), t("D008"), t("01"), t("DX"), t("2026-12-01 00:00:00"),
        t("2026-12-01 09:00:00"), t("0012"), t("0"), n(0)});
   // The road's operator may approve consignment bills.
-  f.row("INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES (?,?,?)",
-        {t("0012"), t("供应商代销结算单"), t("2")});
-  f.row("UPDATE t_system_setup SET c_system_var_value = '1' WHERE c_system_var_id = ?",
-        {t("vk_dx_zhiyou_pd")});
+  f.grant("0012", "供应商代销结算单", "2");
+  f.setting("vk_dx_zhiyou_pd", "1");
   return f.finish();
 }
 

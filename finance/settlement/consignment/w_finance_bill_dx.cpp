@@ -262,11 +262,7 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     lines.set_item(row, "c_branch_no", from_value(b_branch));
     lines.set_item(row, "c_batch_no", from_value(batch));
     lines.set_item(row, "c_seq_no", from_value(seq));
-    Item line_day;
-    if (!day.is_null()) {
-      if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) line_day = *d;
-    }
-    lines.set_item(row, "c_operation_date", line_day);
+    lines.set_item(row, "c_operation_date", day_item(day));
     lines.set_item(row, "c_convert_no", from_value(convert));
     lines.set_item(row, "c_receipt_no", from_value(receipt));
     lines.set_item(row, "c_entry_no", from_value(entry));

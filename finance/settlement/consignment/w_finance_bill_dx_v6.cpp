@@ -468,11 +468,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     const std::optional<host::dw::Decimal> line_tax =
         contained_tax(amount_of(amount), amount_of(rate));
     using host::dw::from_value;
-    Item line_day;
-    if (!day.is_null()) {
-      if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) line_day = *d;
-    }
-    cells.set_item(row, "c_operation_date", line_day);
+    cells.set_item(row, "c_operation_date", day_item(day));
     cells.set_item(row, "c_entry_no", from_value(entry));
     cells.set_item(row, "c_entry_subno", from_value(subno));
     cells.set_item(row, "c_entry_name", from_value(name));
@@ -488,31 +484,9 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
       tax_total.reset();
     }
   }
-  if (rc == -1) {
-    // A failed read is not the end of the rows: reported, rolled back, and
-    // the header keeps its totals.
-    host::report_read_error(gvar.appname, &ac_sup);
-    return;
-  }
-  ac_sup.close();
-  if (lines.rowcount() == 0) {
-    lines.insertrow(0);
-    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + start.value_or("") + "至" +
-                                        end.value_or("") +
-                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
-    return;
-  }
+  if (!end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
   const std::optional<host::dw::Decimal> total = amount_at(lines, 1, "c_total_amount");
-  std::optional<host::dw::Decimal> net;
-  if (total && tax_total) net = *total - *tax_total;
-  master.setitem(head, "c_sum_amount", item_of(total));
-  master.setitem(head, "noc_taxsum", item_of(net));
-  master.setitem(head, "c_taxsum", item_of(tax_total));
-  master.setitem(head, "c_withtax_sum", item_of(total));
-  master.setitem(head, "c_get_sum_sub1", Item(host::dw::Decimal()));
-  master.setitem(head, "c_get_sum", Item(host::dw::Decimal()));
-  master.setitem(head, "c_sub_sum", item_of(total));
-  host::messagebox(gvar.apptitle, "账款生成完毕!");
+  set_sales_totals(*this, head, total, tax_total);
   dw_toolbar().of_set_property("保存", "enabled", true);
   dw_toolbar().of_set_property("审核", "enabled", false);
 }

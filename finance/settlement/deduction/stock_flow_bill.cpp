@@ -41,9 +41,7 @@ StockFlowBill::StockFlowBill(const StockFlowKind& kind)
                    UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
                    "] 的结算单未审核，请先审核或删除该单再填制新单！"} {
   set_unapproved_rule(&m_unapproved);
-  title = kind.title;
-  tag = kind.title;
-  is_sheetname = title;
+  name_bill(kind.title);
 }
 
 const ScriptTable& StockFlowBill::table() {
@@ -356,18 +354,7 @@ void StockFlowBill::wf_select_ac_data() {
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
-  if (rc == -1) {
-    host::report_read_error(gvar.appname, &ac_sup);
-    return;
-  }
-  ac_sup.close();
-  if (lines.rowcount() == 0) {
-    lines.insertrow(0);
-    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + period.start_text + "至" +
-                                        period.end_text +
-                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
-    return;
-  }
+  if (!end_sales_read(ac_sup, rc, lines, period.start_text, period.end_text)) return;
   Value minimum = Value::initial(Kind::Decimal);
   host::sql::select_into(sqlca(),
                          "select c_supplier_sum from t_base_suppliercust_message where "

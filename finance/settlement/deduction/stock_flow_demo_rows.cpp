@@ -193,14 +193,11 @@ long fill_stock_flow_demo_rows(host::sql::Transaction& tx) {
          n(d.ri_qty), n(d.so_sum), n(d.pos_sum), n(d.ri_amt), n(d.rate), t("J001"), t(d.tag),
          d.other1 ? t(d.other1) : null()});
   }
-  f.row("UPDATE t_system_setup SET c_system_var_value = ? WHERE c_system_var_id = ?",
-        {t("2026-12-10"), t("ioflow_date")});
-  f.row("INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) VALUES (?,?)",
-        {t("LY_Edit_BalaRate"), t("1")});
+  f.setting("ioflow_date", "2026-12-10");
+  f.setting("LY_Edit_BalaRate", "1");
   // The road's operator may approve both kinds of bill.
   for (const char* bill : {"供应商扣率代销结算单", "供应商联营结算单"}) {
-    f.row("INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES (?,?,?)",
-          {t("0012"), t(bill), t("2")});
+    f.grant("0012", bill, "2");
   }
   return f.finish();
 }

@@ -173,11 +173,8 @@ EventResult w_finance_bill_ly_old::ue_generate(Event&) {
 void w_finance_bill_ly_old::wf_select_ac_data() {
   auto& master = dw_1();
   auto& lines = dw_2().dw();
-  master.accepttext();
-  const long row = master.getrow();
+  const long row = sales_fill_row(*this);
   if (row < 1) return;
-  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
-  if (wf_check_data1() == -1) return;
   host::dw::DataStore items("dw_finance_tax_message");
   items.settransobject(host::host().sqlca_port);
   const std::string supplier = text_at(master.dw(), row, "c_supplier_no").value_or("");
@@ -225,11 +222,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
       }
       const Amount line_tax =
           item_found ? daily_line_tax(amount, buy_tax, r) : Amount(host::dw::Decimal());
-      Item on_day;
-      if (!day.is_null()) {
-        if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) on_day = *d;
-      }
-      lines.set_item(line, "c_operation_date", on_day);
+      lines.set_item(line, "c_operation_date", day_item(day));
       lines.set_item(line, "c_entry_no", from_value(entry));
       lines.set_item(line, "c_entry_subno", Item(subno));
       lines.set_item(line, "c_entry_name", Item(name));
@@ -243,17 +236,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
-  if (rc == -1) {
-    host::report_read_error(gvar.appname, &ac_sup);
-    return;
-  }
-  ac_sup.close();
-  if (lines.rowcount() == 0) {
-    lines.insertrow(0);
-    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + days.first + "至" + days.last +
-                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
-    return;
-  }
+  if (!end_sales_read(ac_sup, rc, lines, days.first, days.last)) return;
   const DailySummaryHeader h =
       daily_summary_header(amount_at(lines, 1, "c_c_ac_amount"),
                            amount_at(lines, 1, "c_c_supplier_ly_amount"), tax_total);

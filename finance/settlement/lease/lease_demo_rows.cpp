@@ -186,14 +186,8 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
     }
   }
   // Headers print only once approved.
-  f.row("UPDATE t_system_setup SET c_system_var_value = '1' WHERE c_system_var_id = ?",
-        {t("print_need_approve")});
-  f.row(
-      "INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) SELECT ?, '1' WHERE "
-      "NOT EXISTS (SELECT 1 FROM t_system_setup WHERE c_system_var_id = ?)",
-      {t("print_need_approve"), t("print_need_approve")});
-  f.row("INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES (?,?,?)",
-        {t("0012"), t("专柜租赁结算单"), t("2")});
+  f.setting("print_need_approve", "1");
+  f.grant("0012", "专柜租赁结算单", "2");
   return f.finish();
 }
 

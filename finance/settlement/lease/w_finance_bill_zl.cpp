@@ -205,11 +205,8 @@ EventResult w_finance_bill_zl::ue_generate(Event&) {
 void w_finance_bill_zl::wf_select_ac_data() {
   auto& master = dw_1();
   auto& lines = dw_2().dw();
-  master.accepttext();
-  const long row = master.getrow();
+  const long row = sales_fill_row(*this);
   if (row < 1) return;
-  if (text_at(master.dw(), row, "c_approve_tag") == "1") return;
-  if (wf_check_data1() == -1) return;
   const std::optional<std::string> compact = text_at(master.dw(), row, "c_compact_no");
   const std::string start = master.dw().item(row, "c_start_date").dt().date_string();
   const std::string end = master.dw().item(row, "c_end_date").dt().date_string();
@@ -261,11 +258,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
         name = text_at(items, 1, "c_entry_name").value_or("");
         subno = text_at(items, 1, "c_entry_subno").value_or("");
       }
-      Item on_day;
-      if (!day.is_null()) {
-        if (auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10))) on_day = *d;
-      }
-      lines.set_item(line, "c_operation_date", on_day);
+      lines.set_item(line, "c_operation_date", day_item(day));
       lines.set_item(line, "c_entry_no", host::dw::from_value(entry));
       lines.set_item(line, "c_entry_subno", Item(subno));
       lines.set_item(line, "c_entry_name", Item(name));

@@ -127,9 +127,7 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
       "c_operation_date, c_operation_id, c_approve_tag, c_sum_amount) VALUES "
       "('CP012612010001','P005','01','2026-12-01 09:00:00','0012','0',400)",
       {});
-  row("INSERT INTO t_system_grant (c_operation_id, c_bill_name, c_right) VALUES "
-      "('0012','供应商结算单','2')",
-      {});
+  f.grant("0012", "供应商结算单", "2");
   for (int day = 1; day <= 3; ++day) {
     const std::string date = "2026-11-0" + std::to_string(day) + " 00:00:00";
     row("INSERT INTO t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, c_so_qty, "

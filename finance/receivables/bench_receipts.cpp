@@ -1,0 +1,170 @@
+// The customer settlement bill at volume: a customer with 100,000 open
+// receivable items (among as many of other customers) entered in a new
+// bill, one line given an amount, and the bill saved with every line; against
+// the same cursor read stepped through SQLite alone, every column read, and
+// the same inserts (the master and each line, the identity read back) bound
+// and committed through SQLite alone. FIN_BENCH_ITEMS sets the number of
+// items.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/sql/bench_db.h"
+#include "finance/host/sql/host_functions.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/receivables/receipt_bill.h"
+
+namespace {
+
+namespace host = fin::host;
+namespace sql = fin::host::sql;
+
+long items() {
+  const char* s = std::getenv("FIN_BENCH_ITEMS");
+  const long n = s != nullptr ? std::atol(s) : 0;
+  return n > 0 ? n : 100000;
+}
+
+// Branch 01 issues every item; BC01's are open, BC02's settled.
+sql::BenchDatabase& database() {
+  static sql::BenchDatabase db = [] {
+    sql::BenchDatabase d("receipts");
+    d.row("t_base_branch_message",
+          {sql::fixed("c_branch_no", "01"), sql::fixed("c_branch_name", "一分店"),
+           sql::fixed("property", "1")});
+    d.rows("t_base_suppliercust_message", 2,
+           {sql::numbered("c_supplierclient_no", "BC", 2), sql::fixed("c_supplierclient_tag", "C"),
+            sql::fixed("c_supplier_name", "批量客户"), sql::fixed("c_settle_branch", "01")});
+    d.row("t_base_pay_message", {sql::fixed("c_pay_way", "RMB"), sql::fixed("c_pay_name", "人民币"),
+                                 sql::fixed("rate", 1.0)});
+    d.rows("t_finance_recpay_seq", items(),
+           {sql::numbered("c_receipt_no", "SO01", 10), sql::fixed("c_supplierclient_no", "BC01"),
+            sql::fixed("c_branch_no", "01"), sql::fixed("c_should_sum", 100.0),
+            sql::fixed("c_should_sum2", 0.0), sql::fixed("c_already_sum", 0.0),
+            sql::fixed("c_already_sum2", 0.0)});
+    d.rows("t_finance_recpay_seq", items(),
+           {sql::numbered("c_receipt_no", "RI01", 10), sql::fixed("c_supplierclient_no", "BC02"),
+            sql::fixed("c_branch_no", "01"), sql::fixed("c_should_sum", 100.0),
+            sql::fixed("c_should_sum2", 0.0), sql::fixed("c_already_sum", 100.0),
+            sql::fixed("c_already_sum2", 0.0)});
+    d.commit();
+    return d;
+  }();
+  return db;
+}
+
+struct Session {
+  sql::Transaction tx;
+  host::Runtime rt;
+  host::svc::Services services{rt};
+  fin::receivables::w_finance_bill_receipt* w = nullptr;
+
+  Session() {
+    tx.connect(database().path());
+    services.set_transaction(&tx);
+    services.operator_id = "0012";
+    fin::receivables::register_receipt_windows(rt);
+    host::bind_session(rt, &services, &tx);
+    host::gvar.operinfo.operid = "0012";
+    host::gvar.g_branch_no = "01";
+    host::OpenRequest request;
+    request.class_name = "w_finance_bill_rp";
+    w = static_cast<fin::receivables::w_finance_bill_receipt*>(rt.open(request));
+  }
+  ~Session() {
+    rt.close(*w);
+    host::unbind_session();
+    tx.disconnect();
+  }
+};
+
+void BM_WindowEnterAndSave(benchmark::State& state) {
+  Session s;
+  long lines = 0;
+  for (auto _ : state) {
+    s.w->trigger_event("ue_new");
+    s.w->dw_1().edit(1, "customer_no", "BC01");
+    lines = static_cast<long>(s.w->dw_2().dw().rowcount());
+    s.w->dw_2().edit(1, "c_bill_sum", "100");
+    s.w->trigger_event("ue_save");
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  // Every line of the last bill is stored.
+  sql::Row stored{sql::SqlValue()};
+  s.tx.select_into("select count(*) from t_finance_recpay_detail where c_bill_no = :no",
+                   {sql::SqlValue::text(s.w->is_sheetno)}, stored);
+  state.counters["stored"] = stored[0].to_double();
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* text) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, text, -1, &st, nullptr);
+  return st;
+}
+
+void BM_RawReadAndInserts(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open(database().path().c_str(), &db);
+  sql::detail::register_host_functions(db, nullptr);
+  long read = 0;
+  long bill = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* cursor = prepare(db, fin::receivables::kReceivableItemsSql);
+    sqlite3_bind_text(cursor, 1, "BC01", -1, SQLITE_STATIC);
+    std::vector<std::string> numbers;
+    std::vector<double> due;
+    while (sqlite3_step(cursor) == SQLITE_ROW) {
+      numbers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(cursor, 0)));
+      due.push_back(sqlite3_column_double(cursor, 1));
+      for (int c = 2; c < 5; ++c) benchmark::DoNotOptimize(sqlite3_column_double(cursor, c));
+    }
+    sqlite3_finalize(cursor);
+    read = static_cast<long>(numbers.size());
+
+    const std::string no = "RX01261214" + std::to_string(1000 + ++bill);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* master = prepare(
+        db,
+        "insert into t_finance_recpay_master (c_bill_no, c_convert_no, c_supplierclient_no, "
+        "c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, c_settle_date, "
+        "c_operation_date, c_approve_tag, c_pay_way) values (?, 'RP', 'BC01', 100, '1', '0', "
+        "'0012', '2026-12-14 10:00:00', '2026-12-14 10:00:00', '0', 'RMB')");
+    sqlite3_bind_text(master, 1, no.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(master);
+    sqlite3_finalize(master);
+    sqlite3_stmt* line = prepare(db,
+                                 "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, "
+                                 "c_discount, c_bill_sum, c_bill_sum_native) values (?, ?, 1, "
+                                 "?, ?)");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      sqlite3_bind_text(line, 1, numbers[i].c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(line, 2, no.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_double(line, 3, i == 0 ? 100.0 : 0.0);
+      if (i == 0) {
+        sqlite3_bind_double(line, 4, 100.0);
+      } else {
+        sqlite3_bind_null(line, 4);
+      }
+      sqlite3_step(line);
+      benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
+      sqlite3_reset(line);
+    }
+    sqlite3_finalize(line);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  state.counters["lines"] = static_cast<double>(read);
+  sqlite3_close(db);
+}
+
+BENCHMARK(BM_WindowEnterAndSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawReadAndInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

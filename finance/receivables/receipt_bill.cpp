@@ -1,0 +1,525 @@
+// The receipt bill window; see receipt_bill.h.
+#include "finance/receivables/receipt_bill.h"
+
+#include <memory>
+#include <vector>
+
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/bill_number.h"
+#include "finance/host/framework/expr_quote.h"
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/globals.h"
+#include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/sql_text.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/ui/class_registry.h"
+#include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
+#include "finance/receivables/receipt_layouts.h"
+#include "finance/receivables/receipt_rules.h"
+#include "finance/settlement/purchase/cp_rules.h"
+#include "finance/settlement/settlement_template.h"
+
+namespace fin::receivables {
+
+using host::gvar;
+using host::Kind;
+using host::ScriptMode;
+using host::Value;
+using host::dw::Item;
+
+namespace {
+
+constexpr const char* kOverpaid = "本张单据的现付金额大于未付金额";
+constexpr const char* kNoItems = "您和此单位没有帐款信息，或你们的往来账已平衡！";
+
+const ReceiptVariant kVariants[] = {
+    {"w_finance_bill_rp", "客户结算单", "dw_finance_rp_master", "dw_finance_rp_detail",
+     Ledger::receivable, "customer_no", "t_supcust_t", "cb_cust_no",
+     "收款单中只能选择或者输入已经存在的客户，或者选择‘新增’添加新的客户！",
+     "单号已经存在,操作禁止!请选回原来的客户!", "请选择收款的客户！", true, true, 500},
+    {"w_finance_bill_zp", "内部收款单", "dw_finance_zp_master", "dw_finance_zp_detail",
+     Ledger::internal, "c_branch_no", "t_branch_t", "cb_c_branch_no",
+     "收款单中只能选择或者输入已经存在的加盟分店！", "单号已经存在,操作禁止!请选回原来的加盟分店!",
+     "请选择收款的加盟分店！", false, false, 0},
+};
+
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string lower_name(std::string s) { return host::lower(Value(std::move(s))).as_string(); }
+
+bool has_object(const host::DwControl& c, std::string_view name) {
+  return host::pos(Value(c.describe("datawindow.objects")), Value(std::string(name))).as_int64() >
+         0;
+}
+
+host::dw::DateTime now() {
+  host::dw::DateTime t = host::host_now();
+  t.micro = 0;
+  return t;
+}
+
+std::optional<std::string> text_of(const Value& v) {
+  if (v.is_null()) return std::nullopt;
+  return v.as_string();
+}
+
+Amount amount_or_zero(const Item& item) { return item.as_decimal().value_or(Amount()); }
+
+}  // namespace
+
+// The customer's receivable items issued by an own branch (property "1") or
+// by a branch of property "0" not marked "1" in c_other3, open in either
+// pair of amounts; a franchise branch's internal items of kind 1. The code
+// is matched as it is, never as a pattern.
+const char* const kReceivableItemsSql =
+    "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2 "
+    "from t_finance_recpay_seq s where s.c_supplierclient_no = :code "
+    "and (s.c_should_sum <> s.c_already_sum or s.c_should_sum2 <> s.c_already_sum2) "
+    "and exists (select 1 from t_base_branch_message b "
+    "where b.c_branch_no = substr(s.c_receipt_no, 3, 2) and (b.property = '1' or "
+    "(b.property = '0' and (b.c_other3 is null or b.c_other3 <> '1'))))";
+const char* const kInternalItemsSql =
+    "select c_receipt_no, c_pay_type, c_should_sum, c_already_sum from t_finance_internal_seq "
+    "where c_supplierclient_no = :code and c_pay_type = 1 and c_should_sum <> c_already_sum";
+
+const ReceiptVariant& receipt_variant(std::string_view class_name) {
+  for (const ReceiptVariant& v : kVariants) {
+    if (host::same_name(v.class_name, class_name)) return v;
+  }
+  return kVariants[0];
+}
+
+w_finance_bill_receipt::w_finance_bill_receipt(const ReceiptVariant& variant)
+    : BillAncestor(variant.class_name, variant.master, variant.detail), m_v(variant) {
+  title = m_v.title;
+  tag = m_v.title;
+  width = 3237;
+  is_sheetname = title;
+  is_sheetcode = host::sheet_code_for_class(class_name());
+}
+
+const ScriptTable& w_finance_bill_receipt::table() {
+  using W = w_finance_bill_receipt;
+  static const ScriptTable t(
+      "w_finance_bill_receipt", &host::w_parent_bill::table(),
+      {
+          host::script("", "open", &W::open),
+          host::script("", "closequery", &W::closequery, ScriptMode::replace),
+          host::script("", "ue_new", &W::ue_new, ScriptMode::replace),
+          host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
+          host::script("", "ue_approve", &W::ue_approve),
+          host::function("wf_allocation_total_sum", &W::wf_allocation_total_sum),
+          host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
+          host::script("dw_1", "buttonclicked", &W::dw_1_buttonclicked),
+          host::script("dw_2", "itemchanged", &W::dw_2_itemchanged),
+          host::script("dw_2", "doubleclicked", &W::dw_2_doubleclicked),
+      });
+  return t;
+}
+
+// The customer bill keeps the settlement bills' toolbar look.
+const ScriptTable* w_finance_bill_receipt::script_table() const {
+  using W = w_finance_bill_receipt;
+  static const ScriptTable own_toolbar(
+      "w_finance_bill_rp", &table(),
+      {host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace)});
+  return m_v.own_toolbar ? &own_toolbar : &table();
+}
+
+void w_finance_bill_receipt::create() {
+  BillAncestor::create();
+  dw_1().y = 40;
+  if (m_v.master_height > 0) dw_1().height = m_v.master_height;
+  dw_2().y = 724;
+}
+
+// ---------------------------------------------------------------- frame
+
+EventResult w_finance_bill_receipt::open(Event& e) {
+  if (e.ancestorreturnvalue() == -1) return std::nullopt;
+  // A stored bill loads after this script: the write finds no row then,
+  // and the bill keeps its stored settlement date.
+  dw_1().setitem(dw_1().getrow(), "c_settle_date", Item(now()));
+  dw_toolbar().of_set_property("商品", "visible", false);
+  dw_toolbar().of_set_property("相关", "visible", false);
+  if (m_v.filter_lists) {
+    host::dw::DataWindow* child = nullptr;
+    if (dw_1().dw().getchild(m_v.counterpart, child) == 1 && child != nullptr) {
+      child->setfilter("c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
+      child->filter();
+    }
+    child = nullptr;
+    if ((host::gs_version_type == "2" || host::gs_version_type == "3") &&
+        dw_1().dw().getchild("c_pay_way", child) == 1 && child != nullptr) {
+      child->setfilter(
+          "c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN' OR c_pay_way= 'GIF'");
+      child->filter();
+    }
+  }
+  dw_find().modify("s_str6_t.Text='数字3：'");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_receipt::toolbar_constructor(Event&) {
+  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_sp");
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_receipt::closequery(Event&) { return of_ask_save_on_close(true); }
+
+// ---------------------------------------------------------------- new bill
+
+EventResult w_finance_bill_receipt::ue_new(Event&) {
+  // Yes saves exactly what "保存" would; a refusal or a failed save keeps
+  // the bill as it is.
+  if (!of_ask_save_before_new()) return std::nullopt;
+  settlement::start_blank_bill(*this);
+  auto& master = dw_1();
+  dw_2().modify("datawindow.readonly=no");
+  dw_toolbar().of_set_property("商品", "enabled", true);
+  dw_toolbar().of_set_property("编辑", "enabled", true);
+  dw_toolbar().of_set_property("保存", "enabled", false);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  master.setitem(master.getrow(), "c_operation_date", Item(now()));
+  master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
+  settlement::stamp_valid_date(master);
+  for (const char* button :
+       {"cb_c_receipt_no", "cb_c_supplier_no", m_v.button, "cb_c_supplierclient_no"}) {
+    if (lower_name(master.describe("DataWindow.Objects")).find(button) != std::string::npos) {
+      master.modify(std::string(button) + ".Visible='1'");
+    }
+  }
+  wf_sheet_amount("RMB", Amount());
+  setredraw(true);
+  const std::string code = host::upper(Value(is_sheetcode)).as_string();
+  if (code == "RI" || code == "RO" || code == "PI" || code == "SO") {
+    master.modify("c_sale_way.TabSequence=45");
+  }
+  master.setitem(master.getrow(), "c_settle_date", Item(now()));
+  master.setitem(master.getrow(), "c_is_bybill", Item(std::string("1")));
+  dw_2().modify("c_bill_sum.TabSequence=11");
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- open items
+
+void w_finance_bill_receipt::clear_counterpart() {
+  auto& master = dw_1();
+  master.setitem(master.getrow(), m_v.counterpart, Item(std::string()));
+  master.setitem(master.getrow(), m_v.display, Item(std::string()));
+  master.settext("");
+}
+
+int w_finance_bill_receipt::wf_get_recpay_data(
+    const std::optional<std::string>& as_c_supplierclient_no) {
+  if (!as_c_supplierclient_no || as_c_supplierclient_no->empty()) return -1;
+  const Value code(*as_c_supplierclient_no);
+  auto& lines = dw_2().dw();
+  lines.setredraw(false);
+  lines.reset();
+
+  const bool receivable = m_v.ledger == Ledger::receivable;
+  Value tag("");
+  host::sql::select_into(host::sqlca(),
+                         receivable ? "select c_supplierclient_tag from "
+                                      "t_base_suppliercust_message where c_supplierclient_no = "
+                                      ":code"
+                                    : "select c_trade_type from t_base_branch_message where "
+                                      "c_branch_no = :code and property = '0'",
+                         {code}, {&tag});
+  if (!counterpart_accepted(text_of(tag), receivable ? "C" : "2")) {
+    host::messagebox(gvar.appname, m_v.not_counterpart);
+    clear_counterpart();
+    lines.setredraw(true);
+    return -1;
+  }
+
+  host::sql::Cursor items(host::sqlca(), receivable ? kReceivableItemsSql : kInternalItemsSql);
+  host::sql::open(items, host::sqlca(), {code});
+  // Receivable: number, due, due 2, settled, settled 2; internal: number,
+  // kind, due, settled.
+  std::vector<Value> fetched;
+  fetched.emplace_back(Value::null(Kind::String));
+  for (int k = 0; k < 4; ++k) fetched.emplace_back(Value::null(Kind::Decimal));
+  if (!receivable) fetched.pop_back();
+  host::sql::Targets targets;
+  for (Value& v : fetched) targets.push_back(&v);
+
+  const host::dw::LayoutDef& layout = *lines.layout();
+  auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
+  const std::vector<std::pair<int, std::size_t>> writes =
+      receivable
+          ? std::vector<std::pair<int, std::size_t>>{{col("c_receipt_no"), 0},
+                                                     {col("c_should_sum"), 1},
+                                                     {col("c_should_sum2"), 2},
+                                                     {col("c_already_sum"), 3},
+                                                     {col("c_already_sum2"), 4}}
+          : std::vector<std::pair<int, std::size_t>>{
+                {col("c_receipt_no"), 0}, {col("c_should_sum"), 2}, {col("c_already_sum"), 3}};
+  const int bill_sum = col("c_bill_sum");
+
+  long rc = host::sql::fetch_into(items, host::sqlca(), targets);
+  if (rc == 100) {
+    host::messagebox(gvar.apptitle, kNoItems);
+    items.close();
+    lines.setredraw(true);
+    return -1;
+  }
+  while (rc == 0) {
+    const int64_t line = lines.insertrow(0);
+    for (const auto& [column, index] : writes) {
+      lines.set_item(line, column, host::dw::from_value(fetched[index]));
+    }
+    lines.set_item(line, bill_sum, Item(Amount()));
+    rc = host::sql::fetch_into(items, host::sqlca(), targets);
+  }
+  if (rc == -1) {
+    // A bill is never left with part of the counterpart's items.
+    lines.reset();
+    host::report_read_error(gvar.appname, &items);
+    lines.setredraw(true);
+    return -1;
+  }
+  items.close();
+  lines.setredraw(true);
+  return 1;
+}
+
+// ---------------------------------------------------------------- header entry
+
+EventResult w_finance_bill_receipt::dw_1_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1) return std::nullopt;
+  const long row = static_cast<long>(e.arg_long(0));
+  const std::string name = e.arg_dwo(1);
+  const std::optional<std::string> data =
+      host::is_null(e.arg(2)) ? std::nullopt : std::optional<std::string>(e.arg_string(2));
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  if (host::same_name(name, "c_currency_no") || host::same_name(name, "coin_code")) {
+    wf_set_amount();
+  }
+  if (!wf_input_valid(name, data.value_or(""))) return 1;
+  if (wf_textset(name, data) == "0") return 1;
+  wf_atuoset_paydate(name, row, data);
+  if (name.empty()) return std::nullopt;
+  auto& master = dw_1();
+  if (master.accepttext() != 1) return std::nullopt;
+
+  std::string column = lower_name(name);
+  if (column == m_v.button) column = m_v.counterpart;
+  if (column == m_v.counterpart) {
+    const long current = master.getrow();
+    if (current > 0 && has_object(master, "c_bill_no") &&
+        !master.text_at(current, "c_bill_no").empty()) {
+      host::messagebox(gvar.apptitle, m_v.numbered);
+      return 2;
+    }
+  }
+  const std::string typed = trimmed(data.value_or(""));
+  if (column == "c_is_bybill") {
+    if (typed == "1") {
+      master.modify("c_bill_sum.TabSequence = 0");
+      dw_2().modify("c_bill_sum.TabSequence = 21");
+      wf_settle_auto(false);
+    } else {
+      master.modify("c_bill_sum.TabSequence = 21");
+      dw_2().modify("c_bill_sum.TabSequence = 0");
+      auto& lines = dw_2().dw();
+      master.setitem(
+          row, "c_bill_sum",
+          lines.rowcount() > 0 ? lines.item(1, "c_total_amount_original") : Item(Amount()));
+    }
+  } else if (column == m_v.counterpart) {
+    if (wf_get_recpay_data(data ? std::optional<std::string>(typed) : std::nullopt) == -1) {
+      return 2;
+    }
+  } else if (column == "c_bill_sum") {
+    wf_settle_auto(false);
+    wf_set_amount();
+  } else if (column == "c_pay_way") {
+    pay_way_changed(row, data.value_or(""));
+  }
+  return std::nullopt;
+}
+
+void w_finance_bill_receipt::pay_way_changed(long row, const std::string& data) {
+  // A receipt method without a row keeps the rate in force; a null rate
+  // counts as 1.
+  Value rate(host::Decimal::parse(id_rate.to_string()).value_or(host::Decimal(1)));
+  host::sql::select_into(host::sqlca(),
+                         "select rate from t_base_pay_message where c_pay_way = :way",
+                         {Value(data)}, {&rate});
+  if (rate.is_null()) {
+    id_rate = Amount::from_int(1);
+  } else {
+    id_rate = Amount::parse(rate.to_decimal().to_string()).value_or(Amount::from_int(1));
+  }
+  const std::optional<std::string> mode = dw_1().string_at(row, "c_is_bybill");
+  if (mode && *mode == "0") {
+    wf_settle_auto(false);
+  } else {
+    auto& lines = dw_2().dw();
+    const int64_t n = lines.rowcount();
+    if (n < 1) return;
+    for (int64_t r = 1; r <= n; ++r) {
+      const Amount unpaid = amount_or_zero(lines.item(r, "not_paid1"));
+      const Amount native =
+          native_on_rate_change(lines.item(r, "c_bill_sum").as_decimal(), id_rate);
+      lines.set_item(r, "c_bill_sum_native", Item(native));
+      if (overpaid_on_rate_change(native, unpaid)) host::messagebox(gvar.appname, kOverpaid);
+    }
+    lines.groupcalc();
+  }
+  wf_set_amount();
+}
+
+EventResult w_finance_bill_receipt::dw_1_buttonclicked(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1) return std::nullopt;
+  const std::string ls_sql;
+  const std::string ls_filter;
+  wf_botton_select(e.arg_dwo(2), static_cast<long>(e.arg_long(0)), ls_sql, ls_filter, "", "", "",
+                   "", "");
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- lines
+
+void w_finance_bill_receipt::line_amount_changed(long row, const std::string& data) {
+  auto& lines = dw_2().dw();
+  const Amount unpaid = amount_or_zero(lines.item(row, "not_paid1"));
+  const Value entered = host::dec(Value(data));
+  const std::optional<Amount> typed =
+      entered.is_null() ? std::nullopt : Amount::parse(entered.to_decimal().to_string());
+  const Amount native = typed ? (*typed * id_rate).rounded(4) : Amount();
+  lines.set_item(row, "c_bill_sum_native", Item(native));
+  if (overpaid_on_entry(native, unpaid)) host::messagebox(gvar.appname, kOverpaid);
+  lines.groupcalc();
+  auto& master = dw_1();
+  const long current = master.getrow();
+  if (master.string_at(current, "c_is_bybill") == std::optional<std::string>("1")) {
+    master.setitem(current, "c_bill_sum", lines.item(row, "c_total_amount_original"));
+  }
+}
+
+EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || e.arg_dwo(1).empty()) return std::nullopt;
+  const long row = static_cast<long>(e.arg_long(0));
+  auto& lines = dw_2();
+  if (lines.accepttext() != 1) return std::nullopt;
+  const std::string data = trimmed(host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
+  const std::string column = lower_name(e.arg_dwo(1));
+  if (column == "c_discount") {
+    if (!host::is_null(e.arg(2)) && !settlement::discount_valid(data)) {
+      host::messagebox(gvar.appname, "折扣必须是数字，而且应该大于 0 小于等于 1 。");
+      lines.setitem(row, "c_discount", Item(Amount::from_int(1)));
+      return std::nullopt;
+    }
+  } else if (column == "c_chr_selected") {
+    // A tick settles the whole unpaid amount, a cleared one nothing; the
+    // amount's own steps then run for the new amount.
+    const Item amount = data == "1" ? lines.dw().item(row, "not_paid1") : Item(Amount());
+    lines.setitem(row, "c_bill_sum", amount);
+    const std::optional<Amount> value = lines.dw().item(row, "c_bill_sum").as_decimal();
+    host::EventArgs again{
+        static_cast<long long>(row), host::DwoRef{"c_bill_sum"},
+        value ? host::ScriptValue(settlement::amount_text(*value)) : host::ScriptValue()};
+    lines.trigger_event_ref("itemchanged", again);
+  } else if (column == "c_bill_sum") {
+    line_amount_changed(row, data);
+  }
+  wf_set_amount();
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_receipt::dw_2_doubleclicked(Event& e) {
+  if (lower_name(e.arg_dwo(3)) != "c_receipt_no") return std::nullopt;
+  const long row = dw_2().getrow();
+  if (row < 1) return std::nullopt;
+  const std::optional<std::string> number = dw_2().string_at(row, "c_receipt_no");
+  if (number && host::len(Value(*number)).as_int64() == 14) wf_click_sheet();
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- check, save, approve
+
+int w_finance_bill_receipt::wf_check_data() {
+  auto& master = dw_1();
+  const long row = master.getrow();
+  if (row < 1) return -1;
+  auto refuse = [&](const char* message, const char* column) {
+    host::messagebox(gvar.appname, message);
+    if (column != nullptr) {
+      master.setcolumn(column);
+      master.dw().setcolumn(column);
+    }
+    return -1;
+  };
+  if (trimmed(master.text_at(row, m_v.counterpart)).empty()) {
+    return refuse(m_v.missing, m_v.counterpart);
+  }
+  if (trimmed(master.text_at(row, "c_pay_way")).empty()) {
+    return refuse("请选择收款的方式！", "c_pay_way");
+  }
+  if (master.dw().item(row, "c_settle_date").is_null()) {
+    return refuse("请输入有效的付款日期，格式：2000-1-1", "c_settle_date");
+  }
+  const std::optional<Amount> total = master.dw().item(row, "c_bill_sum").as_decimal();
+  if (!total || total->is_zero()) return refuse("收款的总金额必须不等于零！", "c_bill_sum");
+  if (wf_filter_iszero() == 0) return -1;
+  if (dw_2().dw().rowcount() == 0) return refuse("没有原始单据存在，不能保存！", nullptr);
+  return 1;
+}
+
+EventResult w_finance_bill_receipt::ue_save(Event&) {
+  of_save_bill();
+  return std::nullopt;
+}
+
+EventResult w_finance_bill_receipt::ue_approve(Event&) {
+  wf_approve_sheet(host::approval_statement("t_finance_recpay_master", gvar.operinfo.operid,
+                                            host::host_now().to_string(), is_sheetno));
+  return std::nullopt;
+}
+
+int w_finance_bill_receipt::wf_allocation_total_sum() {
+  auto& master = dw_1();
+  auto& lines = dw_2().dw();
+  const host::dw::LayoutDef* layout = lines.layout();
+  auto field = [&](int64_t r, const char* name) -> Item {
+    if (layout == nullptr) return Item();
+    bool known = layout->column_index(name) >= 0;
+    for (const auto& c : layout->computes) known = known || host::same_name(c.name, name);
+    return known ? lines.item(r, name) : Item();
+  };
+  std::vector<SpreadLine> spread;
+  for (int64_t r = 1; r <= lines.rowcount(); ++r) {
+    const std::optional<Amount> direction = field(r, "c_pay_type").as_decimal();
+    spread.push_back(SpreadLine{
+        direction ? std::optional<long>(static_cast<long>(direction->to_double())) : std::nullopt,
+        field(r, "not_paid1").as_decimal(), field(r, "not_paid2").as_decimal()});
+  }
+  const Spread s =
+      spread_total(master.dw().item(master.getrow(), "c_bill_sum").as_decimal(), spread);
+  for (std::size_t r = 0; r < s.visited; ++r) {
+    lines.set_item(static_cast<int64_t>(r + 1), "c_bill_sum", Item(s.amounts[r]));
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------- registration
+
+void register_receipt_windows(host::Runtime& runtime) {
+  host::register_framework(runtime);
+  register_receipt_layouts();
+  for (const ReceiptVariant& v : kVariants) {
+    runtime.classes().add(v.class_name, "w_parent_bill",
+                          [&v] { return std::make_unique<w_finance_bill_receipt>(v); });
+  }
+}
+
+}  // namespace fin::receivables
