@@ -5,21 +5,13 @@
 // fee items) and the same approval statement through SQLite alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "finance/fees/fee_bill.h"
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/globals.h"
-#include "finance/host/sql/host_functions.h"
-#include "finance/host/sql/schema.h"
-#include "finance/host/sql/transaction.h"
-#include "finance/host/svc/services.h"
-#include "finance/host/ui/runtime.h"
+#include "finance/host/framework/bench_session.h"
+#include "finance/host/sql/bench_db.h"
 
 namespace {
 
@@ -31,17 +23,6 @@ constexpr long kLinesPerBill = 10;
 constexpr long kNewLines = 10000;
 constexpr const char* kNewBill = "FG012612140001";
 
-std::string db_path() {
-  return (std::filesystem::temp_directory_path() /
-          ("bench-fees-" + std::to_string(::getpid()) + ".db"))
-      .string();
-}
-
-void remove_db(const std::string& path) {
-  std::error_code ec;
-  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path + s, ec);
-}
-
 sqlite3_stmt* prepare(sqlite3* db, const char* text) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, text, -1, &st, nullptr);
@@ -49,56 +30,33 @@ sqlite3_stmt* prepare(sqlite3* db, const char* text) {
 }
 
 // The schema, one supplier, three fee items, the grant, and the stored fee
-// bills with their lines, written through SQLite in one transaction.
-void make_db(const std::string& path) {
-  remove_db(path);
-  {
-    sql::Transaction tx;
-    tx.connect(path);
-    sql::create_schema(tx);
-    tx.disconnect();
-  }
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sql::detail::register_host_functions(db, nullptr);
-  sqlite3_exec(db,
-               "BEGIN;"
-               "insert into t_base_suppliercust_message (c_supplierclient_no, "
-               "c_supplierclient_tag, c_supplier_name) values ('B001', 'S', '批量供应商');"
-               "insert into t_base_branch_message (c_branch_no, c_branch_name) values ('01', "
-               "'一分店');"
-               "insert into t_base_pay_message (c_pay_way, c_pay_name, c_pay_tag, rate, "
-               "c_default_sum) values ('F1', '进场费', '4', 1, 500), ('F2', '促销费', '4', 1, "
-               "200), ('F3', '广告费', '4', 1, 0);"
-               "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values "
-               "('0012', '供应商客户费用单', '2');",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* master =
-      prepare(db,
-              "insert into t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
-              "c_convert_no, c_is_internal, c_operation_id, c_operation_date, c_approve_tag, "
-              "c_branch_no, c_bill_sum) values (?, 'B001', 1, 'FG', '0', '0012', '2026-11-01 "
-              "00:00:00', '1', '01', 1000)");
-  sqlite3_stmt* line = prepare(db,
-                               "insert into t_finance_charge_detail (c_bill_no, c_charge_no, "
-                               "c_sub_sum) values (?, ?, 100)");
-  for (long b = 1; b <= kBills; ++b) {
-    char no[32];
-    std::snprintf(no, sizeof no, "FG0126110%05ld", b);
-    sqlite3_bind_text(master, 1, no, -1, SQLITE_TRANSIENT);
-    sqlite3_step(master);
-    sqlite3_reset(master);
-    for (long l = 0; l < kLinesPerBill; ++l) {
-      sqlite3_bind_text(line, 1, no, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(line, 2, l % 2 ? "F1" : "F2", -1, SQLITE_STATIC);
-      sqlite3_step(line);
-      sqlite3_reset(line);
-    }
-  }
-  sqlite3_finalize(master);
-  sqlite3_finalize(line);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+// bills with their lines.
+sql::BenchDatabase make_db() {
+  using namespace sql;
+  BenchDatabase db("fees");
+  db.row("t_base_suppliercust_message",
+         {fixed("c_supplierclient_no", "B001"), fixed("c_supplierclient_tag", "S"),
+          fixed("c_supplier_name", "批量供应商")});
+  db.row("t_base_branch_message", {fixed("c_branch_no", "01"), fixed("c_branch_name", "一分店")});
+  db.rows(
+      "t_base_pay_message", 3,
+      {cycle("c_pay_way", {"F1", "F2", "F3"}), cycle("c_pay_name", {"进场费", "促销费", "广告费"}),
+       fixed("c_pay_tag", "4"), fixed("rate", 1),
+       cycle("c_default_sum",
+             {SqlValue::integer(500), SqlValue::integer(200), SqlValue::integer(0)})});
+  db.row("t_system_grant", {fixed("c_operation_id", "0012"),
+                            fixed("c_bill_name", "供应商客户费用单"), fixed("c_right", "2")});
+  db.rows("t_finance_charge_master", kBills,
+          {numbered("c_bill_no", "FG0126110", 5), fixed("c_supplierclient_no", "B001"),
+           fixed("c_inout_tag", 1), fixed("c_convert_no", "FG"), fixed("c_is_internal", "0"),
+           fixed("c_operation_id", "0012"), fixed("c_operation_date", "2026-11-01 00:00:00"),
+           fixed("c_approve_tag", "1"), fixed("c_branch_no", "01"), fixed("c_bill_sum", 1000)});
+  // Each bill's lines in turn: promotion, entry, promotion, ...
+  db.rows("t_finance_charge_detail", kBills * kLinesPerBill,
+          {numbered("c_bill_no", "FG0126110", 5, 1, kLinesPerBill),
+           cycle("c_charge_no", {"F2", "F1"}), fixed("c_sub_sum", 100)});
+  db.commit();
+  return db;
 }
 
 void clear_new_bill(sql::Transaction& tx, const std::string& no) {
@@ -114,19 +72,12 @@ double ms(std::chrono::steady_clock::duration d) {
 }
 
 void BM_WindowSaveReopenApprove(benchmark::State& state) {
-  const std::string path = db_path();
-  make_db(path);
-  sql::Transaction tx;
-  tx.connect(path);
-  host::Runtime rt;
-  host::svc::Services services(rt);
-  services.set_transaction(&tx);
-  services.operator_id = "0012";
+  const sql::BenchDatabase db = make_db();
+  host::BenchSession session(db.path(), {"0012", "01", true});
+  auto& rt = session.runtime();
+  auto& services = session.services();
+  auto& tx = session.tx();
   fin::fees::register_fee_windows(rt);
-  host::bind_session(rt, &services, &tx);
-  host::gvar.operinfo.operid = "0012";
-  host::gvar.g_branch_no = "01";
-  host::gvar.is_branch = true;
   for (auto _ : state) {
     host::OpenRequest request;
     request.class_name = "w_finance_bill_fg";
@@ -166,19 +117,11 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
   }
   for (const char* k : {"save_ms", "reopen_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
-  host::unbind_session();
-  tx.disconnect();
-  remove_db(path);
 }
 
 void BM_RawSqlite(benchmark::State& state) {
-  const std::string path = db_path();
-  make_db(path);
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sql::detail::register_host_functions(db, nullptr);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
+  const sql::BenchDatabase bench_db = make_db();
+  sqlite3* db = sql::open_raw_connection(bench_db.path());
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
@@ -268,7 +211,6 @@ void BM_RawSqlite(benchmark::State& state) {
   for (const char* k : {"save_ms", "reopen_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
   sqlite3_close(db);
-  remove_db(path);
 }
 
 BENCHMARK(BM_WindowSaveReopenApprove)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -10,6 +10,7 @@
 
 namespace tvmcalc::kernels {
 
+using detail::CallerFrame;
 using detail::discount;
 using detail::FloatScope;
 using detail::growth;
@@ -28,18 +29,18 @@ double annuity_balance(double r, double n, double pmt, double pv, double fv, int
   return pv + fv * d.v + pmt * (1.0 + r * t) * d.one_minus / r;
 }
 
-}  // namespace
-
-Result fv(double rate, double nper, double pmt, double pv, PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result fv_in(double rate, double nper, double pmt, double pv, PaymentTiming type) {
+  Frame scope;
   const double r = rate;
   if (r == 0.0) return scope.finish(-(pv + pmt * nper));
   const detail::Growth g = growth(r, nper);
   return scope.finish(-(pv * g.p) - pmt * (1.0 + r * as_int(type)) * g.p_minus_1 / r);
 }
 
-Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result pv_in(double rate, double nper, double pmt, double fv, PaymentTiming type) {
+  Frame scope;
   const double r = rate;
   if (r == 0.0) return scope.finish(-fv - pmt * nper);
   const double a = pmt * (1.0 + r * as_int(type));
@@ -51,15 +52,17 @@ Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type) {
   return scope.finish(-(fv + a * g.p_minus_1 / r) / g.p);
 }
 
-Result pmt(double rate, double nper, double pv, double fv, PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result pmt_in(double rate, double nper, double pv, double fv, PaymentTiming type) {
+  Frame scope;
   const double r = rate;
   if (r == 0.0) return scope.finish(-(pv + fv) / nper);
   return scope.finish(-payment_amount(r, nper, pv, fv, as_int(type)));
 }
 
-Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result nper_in(double rate, double pmt, double pv, double fv, PaymentTiming type) {
+  Frame scope;
   if (rate == 0.0) return scope.finish(-(pv + fv) / pmt);
   const double r = rate;
   // B = A + pv·r with A = pmt·(1 + r·t), written pmt + r·(pv + t·pmt) and
@@ -68,14 +71,44 @@ Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
   // difference whose digits decide the result.
   const detail::Exact s = as_int(type) == 1 ? detail::two_sum(pv, pmt) : detail::Exact{pv, 0.0};
   const double b = std::fma(r, s.hi, pmt) + r * s.lo;
-  if (b == 0.0) return {Status::not_converging, 0.0};
+  if (b == 0.0) return detail::refuse(scope, Status::not_converging);
   // Q = (A − fv·r)/B = 1 + q with q = −r·(fv + pv)/B; ln Q is taken as
   // log1p(q) to keep its digits when the periods are few.
   const detail::Exact u = detail::two_sum(fv, pv);
   const double q = -r * (u.hi + u.lo) / b;
-  if (q <= -1.0) return {Status::not_converging, 0.0};
+  if (q <= -1.0) return detail::refuse(scope, Status::not_converging);
   return scope.finish(std::log1p(q) / std::log1p(r));
 }
+
+}  // namespace
+
+Result fv(double rate, double nper, double pmt, double pv, PaymentTiming type) {
+  return fv_in<FloatScope>(rate, nper, pmt, pv, type);
+}
+Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type) {
+  return pv_in<FloatScope>(rate, nper, pmt, fv, type);
+}
+Result pmt(double rate, double nper, double pv, double fv, PaymentTiming type) {
+  return pmt_in<FloatScope>(rate, nper, pv, fv, type);
+}
+Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
+  return nper_in<FloatScope>(rate, pmt, pv, fv, type);
+}
+
+namespace in_frame {
+Result fv(double rate, double nper, double pmt, double pv, PaymentTiming type) {
+  return fv_in<CallerFrame>(rate, nper, pmt, pv, type);
+}
+Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type) {
+  return pv_in<CallerFrame>(rate, nper, pmt, fv, type);
+}
+Result pmt(double rate, double nper, double pv, double fv, PaymentTiming type) {
+  return pmt_in<CallerFrame>(rate, nper, pv, fv, type);
+}
+Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type) {
+  return nper_in<CallerFrame>(rate, pmt, pv, fv, type);
+}
+}  // namespace in_frame
 
 Result rate_root(double nper, double pmt, double pv, double fv, PaymentTiming type, double r) {
   FloatScope scope;

@@ -1,7 +1,8 @@
 // Series of cash flows: net present value, internal and modified internal
 // rate of return, future value of a series and a principal grown by rates.
 //
-// Sums are carried in long double. The discounted sums are taken by Horner's
+// Sums are carried in long double (fvadj's product, a rounding a step, in
+// double). The discounted sums are taken by Horner's
 // rule from the last flow, so each flow is multiplied by the rounded
 // discount factor once per period it is discounted. Long series run as four
 // interleaved chains in powers of y^4, which keeps the multiplier busy
@@ -168,11 +169,29 @@ Result fvc(double rate, std::span<const double> flows) {
   return scope.finish(sum);
 }
 
-Result fvadj(double principal, std::span<const double> rates) {
-  LongFloatScope scope;
-  long double value = principal;
-  for (const double r : rates) value = value + value * r;
+namespace {
+
+// F·(1 + r) is taken with one rounding a rate (fma), so the relative error
+// of the whole product stays within a rounding per rate, however close a
+// factor comes to 0.
+template <class Frame>
+Result fvadj_in(double principal, std::span<const double> rates) {
+  Frame scope;
+  double value = principal;
+  for (const double r : rates) value = std::fma(value, r, value);
   return scope.finish(value);
 }
+
+}  // namespace
+
+Result fvadj(double principal, std::span<const double> rates) {
+  return fvadj_in<detail::FloatScope>(principal, rates);
+}
+
+namespace in_frame {
+Result fvadj(double principal, std::span<const double> rates) {
+  return fvadj_in<detail::CallerFrame>(principal, rates);
+}
+}  // namespace in_frame
 
 }  // namespace tvmcalc::kernels

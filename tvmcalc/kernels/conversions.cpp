@@ -43,35 +43,33 @@ Denominator truncate_denominator(double fraction) {
   return {Status::ok, static_cast<std::int32_t>(std::trunc(fraction))};
 }
 
-}  // namespace
-
-Result eff(double rate, double npery) {
-  FloatScope scope;
+template <class Frame>
+Result eff_in(double rate, double npery) {
+  Frame scope;
   return scope.finish(power_minus_1(rate / npery, npery));
 }
 
-Result nom(double eff_rate, double npery) {
-  FloatScope scope;
+template <class Frame>
+Result nom_in(double eff_rate, double npery) {
+  Frame scope;
   return scope.finish(power_minus_1(eff_rate, 1.0 / npery) * npery);
 }
 
-Result cnper(double rate, double pv, double fv) {
-  FloatScope scope;
+template <class Frame>
+Result cnper_in(double rate, double pv, double fv) {
+  Frame scope;
   return scope.finish(log_ratio(fv, pv) / std::log1p(rate));
 }
 
-Result crate(double nper, double pv, double fv) {
-  FloatScope scope;
+template <class Frame>
+Result crate_in(double nper, double pv, double fv) {
+  Frame scope;
   return scope.finish(std::expm1(log_ratio(fv, pv) / nper));
 }
 
-Denominator price_denominator(double fraction) {
-  FloatScope scope;
-  return truncate_denominator(fraction);
-}
-
-Result dollarde(double fractional_price, double fraction) {
-  FloatScope scope;
+template <class Frame>
+Result dollarde_in(double fractional_price, double fraction) {
+  Frame scope;
   const Denominator f = truncate_denominator(fraction);
   if (f.status != Status::ok) return {f.status, 0.0};
   const double whole = std::trunc(fractional_price);
@@ -79,13 +77,49 @@ Result dollarde(double fractional_price, double fraction) {
   return scope.finish(whole + part * numerator_scale(f.value) / f.value);
 }
 
-Result dollarfr(double decimal_price, double fraction) {
-  FloatScope scope;
+template <class Frame>
+Result dollarfr_in(double decimal_price, double fraction) {
+  Frame scope;
   const Denominator f = truncate_denominator(fraction);
   if (f.status != Status::ok) return {f.status, 0.0};
   const double whole = std::trunc(decimal_price);
   const double part = decimal_price - whole;
   return scope.finish(whole + part * f.value / numerator_scale(f.value));
 }
+
+}  // namespace
+
+Denominator price_denominator(double fraction) {
+  FloatScope scope;
+  return truncate_denominator(fraction);
+}
+
+Result eff(double rate, double npery) { return eff_in<FloatScope>(rate, npery); }
+Result nom(double eff_rate, double npery) { return nom_in<FloatScope>(eff_rate, npery); }
+Result cnper(double rate, double pv, double fv) { return cnper_in<FloatScope>(rate, pv, fv); }
+Result crate(double nper, double pv, double fv) { return crate_in<FloatScope>(nper, pv, fv); }
+Result dollarde(double fractional_price, double fraction) {
+  return dollarde_in<FloatScope>(fractional_price, fraction);
+}
+Result dollarfr(double decimal_price, double fraction) {
+  return dollarfr_in<FloatScope>(decimal_price, fraction);
+}
+
+namespace in_frame {
+Result eff(double rate, double npery) { return eff_in<detail::CallerFrame>(rate, npery); }
+Result nom(double eff_rate, double npery) { return nom_in<detail::CallerFrame>(eff_rate, npery); }
+Result cnper(double rate, double pv, double fv) {
+  return cnper_in<detail::CallerFrame>(rate, pv, fv);
+}
+Result crate(double nper, double pv, double fv) {
+  return crate_in<detail::CallerFrame>(nper, pv, fv);
+}
+Result dollarde(double fractional_price, double fraction) {
+  return dollarde_in<detail::CallerFrame>(fractional_price, fraction);
+}
+Result dollarfr(double decimal_price, double fraction) {
+  return dollarfr_in<detail::CallerFrame>(decimal_price, fraction);
+}
+}  // namespace in_frame
 
 }  // namespace tvmcalc::kernels

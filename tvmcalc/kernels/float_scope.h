@@ -4,16 +4,19 @@
 // digits whatever precision the caller set), and a result that is not finite
 // is classified from the exception flags the kernel raised.
 //
-// Reading the control and status registers is cheap; writing one stalls the
-// next read of it. A frame therefore writes only where the state is not
-// already as the kernel needs it (every trap masked, round to nearest, a
-// 64-bit x87 significand, no fault flag pending) and puts back only what the
-// kernel changed, so frames nest at the cost of a few reads: inside the
-// pack's guard, or inside a root search, a kernel writes nothing.
+// Reading the SSE control and status register (and the x87 status word)
+// waits for every floating-point operation under way, some tens of cycles;
+// writing the SSE register back with the value it had costs little. A frame
+// therefore reads each register once on the way in, writes only where the
+// state is not already as the kernel needs it (every trap masked, round to
+// nearest, a 64-bit x87 significand, no fault flag pending), and on the way
+// out writes the SSE register back whole unless it must read the fault
+// flags; the x87 unit is put back only where the kernel changed it.
 #ifndef TVMCALC_KERNELS_FLOAT_SCOPE_H
 #define TVMCALC_KERNELS_FLOAT_SCOPE_H
 
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 
 #include "tvmcalc/kernels/kernels.h"
@@ -58,7 +61,16 @@ class FloatState {
     return (read_csr() | read_x87_status()) & kFaults;
   }
 
-  void leave() noexcept { (void)leave_with_faults(); }
+  // Puts the caller's state back. The SSE register is written back whole
+  // rather than read first: a write of the register is cheap, a read waits
+  // for every operation still under way.
+  void leave() noexcept {
+    if (Mode == X87::none) {
+      write_csr(m_csr);
+      return;
+    }
+    (void)leave_with_faults();
+  }
 
   // Puts the caller's state back and says which fault flags were raised
   // since enter(), reading each register once.
@@ -88,8 +100,15 @@ class FloatState {
     return raised;
   }
 
-  // Empties the x87 stack (after a body left by an exception).
-  static void reset_x87() noexcept { __asm__ volatile("fninit" ::: "memory"); }
+  // Empties the x87 stack (after a body left by an exception), keeping the
+  // control word the unit had; nothing when the frame leaves the unit alone.
+  static void reset_x87() noexcept {
+    if (Mode == X87::none) return;
+    unsigned short cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    __asm__ volatile("fninit" ::: "memory");
+    __asm__ volatile("fldcw %0" : : "m"(cw));
+  }
 
  private:
   // x87: all traps masked, 64-bit significand, round to nearest.
@@ -166,6 +185,12 @@ inline Status status_of_faults(unsigned faults) noexcept {
 // value with no flag came in as an argument: NaN reads as invalid, an
 // infinity as overflow.
 Status classify_non_finite(double value) noexcept;
+// The same from a given set of fault flags.
+inline Status classify_non_finite(unsigned faults, double value) noexcept {
+  const Status s = status_of_faults(faults);
+  if (s != Status::ok) return s;
+  return std::isnan(value) ? Status::invalid : Status::overflow;
+}
 
 // A result that may leave a kernel, or the status of its fault.
 Result finish_value(double value) noexcept;
@@ -192,6 +217,42 @@ class BasicFloatScope {
 
 using FloatScope = BasicFloatScope<false>;
 using LongFloatScope = BasicFloatScope<true>;
+
+// The frame of a double kernel run inside a frame its caller keeps: every
+// trap masked, round to nearest, and no fault flag of the SSE unit pending
+// when the kernel begins (the pack's guard for double bodies). Nothing is
+// read or written on the way in or out; the kernel's faults travel in its
+// status only, classified, for a result that is not finite, from the flags
+// raised since the caller's frame began. The caller does not read the flags
+// afterwards, so an intermediate fault of a finite result counts for nothing,
+// as it does in a kernel's own frame.
+class CallerFrame {
+ public:
+  Result finish(double value) const noexcept {
+    if (std::isfinite(value)) return {Status::ok, value + 0.0};
+    return {classify_non_finite(sse_faults(), value), value};
+  }
+
+  Result refuse(Status status) const noexcept { return {status, 0.0}; }
+
+ private:
+  static unsigned sse_faults() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned csr;
+    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    return csr & 0x0Du;
+#else
+    return static_cast<unsigned>(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
+#endif
+  }
+};
+
+// Ends a kernel with a status that is no fault: the frame drops the flags of
+// the steps that led there.
+inline Result refuse(const FloatScope&, Status status) noexcept { return {status, 0.0}; }
+inline Result refuse(const CallerFrame& frame, Status status) noexcept {
+  return frame.refuse(status);
+}
 
 }  // namespace tvmcalc::kernels::detail
 

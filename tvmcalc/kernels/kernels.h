@@ -196,6 +196,36 @@ Result dollarde(double fractional_price, double fraction);
 Result dollarfr(double decimal_price, double fraction);
 
 // ---------------------------------------------------------------------------
+// The closed forms above for a caller that keeps the floating-point frame
+// itself (the pack's guard): every trap masked, round to nearest, and the
+// fault flags read once on its way out. The same results, without a frame of
+// their own, so a call pays for one frame only. A fault an intermediate step
+// raises stays raised for the caller; a status that is no fault (nper's
+// not_converging) drops the fault flags, as the kernel's own frame would.
+// REQUIRES: the frame described above is open; the same as each kernel above.
+namespace in_frame {
+Result fv(double rate, double nper, double pmt, double pv, PaymentTiming type);
+Result pv(double rate, double nper, double pmt, double fv, PaymentTiming type);
+Result pmt(double rate, double nper, double pv, double fv, PaymentTiming type);
+Result nper(double rate, double pmt, double pv, double fv, PaymentTiming type);
+Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+            PaymentTiming type);
+Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+            PaymentTiming type);
+Result cumint(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+              PaymentTiming type);
+Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+              PaymentTiming type);
+Result eff(double rate, double npery);
+Result nom(double eff_rate, double npery);
+Result cnper(double rate, double pv, double fv);
+Result crate(double nper, double pv, double fv);
+Result dollarde(double fractional_price, double fraction);
+Result dollarfr(double decimal_price, double fraction);
+Result fvadj(double principal, std::span<const double> rates);
+}  // namespace in_frame
+
+// ---------------------------------------------------------------------------
 // Root finder.
 
 // One value of the function whose root is sought.

@@ -92,20 +92,20 @@ struct Loan {
   }
 };
 
-}  // namespace
-
-Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
-            PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result ipmt_in(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+               PaymentTiming type) {
+  Frame scope;
   if (rate == 0.0) return scope.finish(0.0);
   const Loan loan(rate, nper, pv, fv, type);
   if (per <= loan.t) return scope.finish(0.0);
   return scope.finish(-loan.interest(per));
 }
 
-Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
-            PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result ppmt_in(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+               PaymentTiming type) {
+  Frame scope;
   if (rate == 0.0) {
     return scope.finish(-(fv + pv) / static_cast<double>(nper));
   }
@@ -114,9 +114,10 @@ Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double 
   return scope.finish(-loan.principal(per));
 }
 
-Result cumint(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
-              PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result cumint_in(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+                 PaymentTiming type) {
+  Frame scope;
   if (rate == 0.0) return scope.finish(0.0);
   const Loan loan(rate, nper, pv, 0.0, type);
   // The first period of type 1 carries no interest.
@@ -126,9 +127,10 @@ Result cumint(double rate, std::int64_t nper, double pv, std::int64_t start, std
   return scope.finish(-(payments - loan.principal_of_run(first, end)));
 }
 
-Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
-              PaymentTiming type) {
-  FloatScope scope;
+template <class Frame>
+Result cumprn_in(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+                 PaymentTiming type) {
+  Frame scope;
   if (rate == 0.0) {
     return scope.finish(-(pv / static_cast<double>(nper)) * static_cast<double>(end - start + 1));
   }
@@ -139,5 +141,43 @@ Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std
   if (first > end) return scope.finish(-first_payment);
   return scope.finish(-(first_payment + loan.principal_of_run(first, end)));
 }
+
+}  // namespace
+
+Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+            PaymentTiming type) {
+  return ipmt_in<FloatScope>(rate, per, nper, pv, fv, type);
+}
+Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+            PaymentTiming type) {
+  return ppmt_in<FloatScope>(rate, per, nper, pv, fv, type);
+}
+Result cumint(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+              PaymentTiming type) {
+  return cumint_in<FloatScope>(rate, nper, pv, start, end, type);
+}
+Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+              PaymentTiming type) {
+  return cumprn_in<FloatScope>(rate, nper, pv, start, end, type);
+}
+
+namespace in_frame {
+Result ipmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+            PaymentTiming type) {
+  return ipmt_in<detail::CallerFrame>(rate, per, nper, pv, fv, type);
+}
+Result ppmt(double rate, std::int64_t per, std::int64_t nper, double pv, double fv,
+            PaymentTiming type) {
+  return ppmt_in<detail::CallerFrame>(rate, per, nper, pv, fv, type);
+}
+Result cumint(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+              PaymentTiming type) {
+  return cumint_in<detail::CallerFrame>(rate, nper, pv, start, end, type);
+}
+Result cumprn(double rate, std::int64_t nper, double pv, std::int64_t start, std::int64_t end,
+              PaymentTiming type) {
+  return cumprn_in<detail::CallerFrame>(rate, nper, pv, start, end, type);
+}
+}  // namespace in_frame
 
 }  // namespace tvmcalc::kernels

@@ -1,4 +1,5 @@
 // fv, pv, pmt and nper: the annuity relation solved for one of its values.
+#include <cmath>
 #include <cstdarg>
 
 #include "tvmcalc/pack/entries.h"
@@ -18,21 +19,18 @@ constexpr std::uint32_t kMax = 5;
 
 Anyval* annuity(EfiCallContext* context, Solve solve, std::uint32_t count, va_list list) {
   if (Anyval* e = check_count(context, count, kMin, kMax)) return e;
-  Args args;
-  read_args(args, count, list);
-  return guarded(context, [&](EfiCallContext* ctx) -> Anyval* {
-    for (std::uint32_t i = 0; i < args.count; ++i) {
-      if (Anyval* e = check_scalar(ctx, args.at[i], static_cast<int>(i) + 1)) return e;
-    }
-    if (Anyval* e = fill_defaults(ctx, args, kMin, kMax, kDefaults)) return e;
-    if (Anyval* e = check_all_real(ctx, args)) return e;
-    double a = re_of(args.at[0]);
-    double b = re_of(args.at[1]);
-    double c = re_of(args.at[2]);
-    double d = re_of(args.at[3]);
-    double type = re_of(args.at[4]);
+  return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
+    Scalars args;
+    if (Anyval* e = read_scalars(ctx, count, list, kMin, kMax, kDefaults, args)) return e;
+    if (Anyval* e = check_real_parts(ctx, args, count)) return e;
+    const double a = args.re[0];
+    const double b = args.re[1];
+    const double c = args.re[2];
+    const double d = args.re[3];
+    const double type = args.re[4];
     if (solve == Solve::nper) {
       if (b == 0.0) return error_value(ctx, msg::kNonzero, 2);
+      if (std::isnan(a)) return invalid_operation_value(ctx);
       if (a <= -1.0) return error_value(ctx, msg::kGreaterThanMinusOne, 1);
     } else if (!is_positive_integer(b)) {
       return error_value(ctx, msg::kPositiveInteger, 2);
@@ -41,13 +39,13 @@ Anyval* annuity(EfiCallContext* context, Solve solve, std::uint32_t count, va_li
     kernels::PaymentTiming timing = timing_of(type);
     switch (solve) {
       case Solve::fv:
-        return result_value(ctx, kernels::fv(a, b, c, d, timing));
+        return result_value(ctx, kernels::in_frame::fv(a, b, c, d, timing));
       case Solve::pv:
-        return result_value(ctx, kernels::pv(a, b, c, d, timing));
+        return result_value(ctx, kernels::in_frame::pv(a, b, c, d, timing));
       case Solve::pmt:
-        return result_value(ctx, kernels::pmt(a, b, c, d, timing));
+        return result_value(ctx, kernels::in_frame::pmt(a, b, c, d, timing));
       case Solve::nper:
-        return result_value(ctx, kernels::nper(a, b, c, d, timing));
+        return result_value(ctx, kernels::in_frame::nper(a, b, c, d, timing));
     }
     return nullptr;
   });

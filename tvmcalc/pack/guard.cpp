@@ -9,16 +9,12 @@
 // on a typical call nothing is written at all.
 #include "tvmcalc/pack/guard.h"
 
-#include <new>
-
 #include "tvmcalc/host/parvel.h"
 #include "tvmcalc/kernels/float_scope.h"
 
 namespace tvmcalc {
 
 namespace {
-
-using FloatState = kernels::detail::FloatState<kernels::detail::X87::flags>;
 
 std::uint32_t code_of(unsigned faults) {
   switch (kernels::detail::status_of_faults(faults)) {
@@ -82,34 +78,22 @@ const char* exception_name(std::uint32_t code) {
   }
 }
 
-parvel::Anyval* run_guarded(parvel::EfiCallContext* context, GuardedBody body, void* data) {
-  FloatState state;
-  state.enter();
-  parvel::Anyval* result;
-  try {
-    result = body(context, data);
-  } catch (const char* text) {
-    FloatState::reset_x87();
-    state.leave();
-    return parvel::mkError(context, text, 0, 0);
-  } catch (const parvel::SE_FPE_Exception& fault) {
-    FloatState::reset_x87();
-    state.leave();
-    return parvel::mkError(context, exception_name(fault.code), 0, 0);
-  } catch (const std::bad_alloc&) {
-    state.leave();
-    return parvel::as_any(&sError_OutOfMemory);
-  } catch (...) {
-    FloatState::reset_x87();
-    state.leave();
-    return parvel::mkError(context, exception_name(0), 0, 0);
-  }
-  // Making the error value computes nothing, so it can come after the
-  // caller's state is back.
-  if (const unsigned faults = state.leave_with_faults()) {
-    return parvel::mkError(context, exception_name(code_of(faults)), 0, 0);
-  }
-  return result;
+namespace guard_detail {
+
+parvel::Anyval* fault_value_of(parvel::EfiCallContext* context, unsigned faults) {
+  return parvel::mkError(context, exception_name(code_of(faults)), 0, 0);
 }
+
+parvel::Anyval* thrown_text_value(parvel::EfiCallContext* context, const char* text) {
+  return parvel::mkError(context, text, 0, 0);
+}
+
+parvel::Anyval* host_fault_value(parvel::EfiCallContext* context, std::uint32_t code) {
+  return parvel::mkError(context, exception_name(code), 0, 0);
+}
+
+parvel::Anyval* out_of_memory_value() { return parvel::as_any(&sError_OutOfMemory); }
+
+}  // namespace guard_detail
 
 }  // namespace tvmcalc

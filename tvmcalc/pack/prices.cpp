@@ -13,7 +13,7 @@ namespace {
 enum class Direction { to_decimal, to_fraction };
 
 Anyval* convert(EfiCallContext* context, Direction direction, Anyval* price, Anyval* fraction) {
-  return guarded(context, [&](EfiCallContext* ctx) -> Anyval* {
+  return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
     // Both must be numbers; only their real parts count.
     if (parvel::tag_of(price) != parvel::kTagNumber) {
       return error_value(ctx, msg::kNonScalar, 1);
@@ -28,8 +28,9 @@ Anyval* convert(EfiCallContext* context, Direction direction, Anyval* price, Any
       return error_value(ctx, msg::kAboveZero, 2);
     }
     double x = re_of(price);
-    return result_value(ctx, direction == Direction::to_decimal ? kernels::dollarde(x, f)
-                                                                : kernels::dollarfr(x, f));
+    return result_value(ctx, direction == Direction::to_decimal
+                                 ? kernels::in_frame::dollarde(x, f)
+                                 : kernels::in_frame::dollarfr(x, f));
   });
 }
 

@@ -63,7 +63,7 @@ Anyval* scalar_and_vector(EfiCallContext* ctx, Series series, Anyval* scalar, An
     case Series::fvc:
       return result_value(ctx, kernels::fvc(x, flows.values));
     case Series::fvadj:
-      return result_value(ctx, kernels::fvadj(x, flows.values));
+      return result_value(ctx, kernels::in_frame::fvadj(x, flows.values));
   }
   return nullptr;
 }
@@ -83,7 +83,8 @@ Anyval* fvc_entry(EfiCallContext* context, Anyval* rate, Anyval* flows) {
 }
 
 Anyval* fvadj_entry(EfiCallContext* context, Anyval* principal, Anyval* rates) {
-  return guarded(context, [&](EfiCallContext* ctx) {
+  // The checks compare no NaN; the product is taken in double.
+  return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) {
     return scalar_and_vector(ctx, Series::fvadj, principal, rates);
   });
 }

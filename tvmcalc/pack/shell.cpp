@@ -48,6 +48,10 @@ Anyval* fault_value(EfiCallContext* context, kernels::Status status) {
   return parvel::mkError(context, exception_name(0), 0, 0);
 }
 
+Anyval* invalid_operation_value(EfiCallContext* context) {
+  return parvel::mkError(context, exception_name(kCodeFloatInvalid), 0, 0);
+}
+
 Anyval* result_value(EfiCallContext* context, kernels::Result result) {
   if (!result.ok()) return fault_value(context, result.status);
   return number_value(context, result.value);
@@ -73,6 +77,31 @@ Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, st
     args.at[i] = value;
   }
   args.count = max;
+  return nullptr;
+}
+
+Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list, std::uint32_t min,
+                     std::uint32_t max, const double* defaults, Scalars& out) {
+  const Anyval* given[8];
+  for (std::uint32_t i = 0; i < count; ++i) given[i] = va_arg(list, Anyval*);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (Anyval* e = check_scalar(context, given[i], static_cast<int>(i) + 1)) return e;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    out.re[i] = re_of(given[i]);
+    out.im[i] = im_of(given[i]);
+  }
+  for (std::uint32_t i = count; i < max; ++i) {
+    out.re[i] = defaults[i - min];
+    out.im[i] = 0.0;
+  }
+  return nullptr;
+}
+
+Anyval* check_real_parts(EfiCallContext* context, const Scalars& values, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (values.im[i] != 0.0) return error_value(context, msg::kMustBeReal, static_cast<int>(i) + 1);
+  }
   return nullptr;
 }
 
@@ -129,9 +158,5 @@ Flows vector_values(EfiCallContext* context, const Anyval* value) {
   std::memset(zeros, 0, sizeof(double) * array->rows);
   return {{zeros, array->rows}, true};
 }
-
-bool is_positive_integer(double x) { return parvel::nonint(x) == 0 && x > 0.0; }
-
-bool is_period(double x) { return is_positive_integer(x) && x <= kMaxPeriod; }
 
 }  // namespace tvmcalc

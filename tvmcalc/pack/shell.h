@@ -6,6 +6,7 @@
 // checks in order: `if (auto* e = check(...)) return e;`.
 #pragma once
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <span>
@@ -60,6 +61,14 @@ Anyval* fault_value(EfiCallContext* context, kernels::Status status);
 // A kernel result as a new number, or its fault as an error value.
 Anyval* result_value(EfiCallContext* context, kernels::Result result);
 
+// The error value of an invalid operation, "floating point error" with
+// index 0. Under the guard an ordered comparison (<, <=, >, >=) of a NaN
+// raises an invalid operation, which ends the call with this value whatever
+// the later checks and the computation say. Bodies that name their own
+// faults (FloatUnits::double_only) test an argument for NaN before each
+// ordered comparison of it and return this value instead.
+Anyval* invalid_operation_value(EfiCallContext* context);
+
 // Arguments of a callback of a variable number of arguments, with the
 // omitted trailing ones filled in from the defaults.
 struct Args {
@@ -79,6 +88,26 @@ void read_args(Args& args, std::uint32_t count, va_list list);
 // min + 1). Null, or the out-of-memory value.
 Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, std::uint32_t max,
                       const double* defaults);
+
+// The scalar arguments of a callback of a variable count, read as numbers.
+struct Scalars {
+  double re[8];
+  double im[8];
+};
+
+// Stages 2 and 3 for a callback whose arguments are all scalars: reads the
+// `count` arguments in `list` and checks their kinds from the first; then
+// takes their parts, and for the omitted trailing arguments (count + 1 ..
+// max) the defaults of arguments min + 1 .. max (`defaults[0]` is that of
+// argument min + 1). A default needs no record of its own: it is read where
+// a record would be. Null, or the refusal.
+// REQUIRES: min <= count <= max <= 8.
+Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list, std::uint32_t min,
+                     std::uint32_t max, const double* defaults, Scalars& out);
+
+// "must be real" for the first of the `count` arguments, from the first,
+// that has an imaginary part.
+Anyval* check_real_parts(EfiCallContext* context, const Scalars& values, std::uint32_t count);
 
 // Stage 2, a scalar argument: a number passes; tag 4 or 16 gives "illegal
 // context", anything else "non-scalar value".
@@ -121,11 +150,16 @@ struct Flows {
 };
 Flows vector_values(EfiCallContext* context, const Anyval* value);
 
-// True when `x` is an integer from 1 to 2^31 − 1, the periods a walk accepts.
-bool is_period(double x);
+// True when `x` is a positive integer (any size). Raises no flag, NaN
+// included: the test for a finite value comes before any comparison.
+inline bool is_positive_integer(double x) {
+  if (!std::isfinite(x) || !(x > 0.0)) return false;
+  // Every double from 2^52 up is an integer; below, the conversion is exact.
+  return x >= 4503599627370496.0 || static_cast<double>(static_cast<std::int64_t>(x)) == x;
+}
 
-// True when `x` is a positive integer (any size).
-bool is_positive_integer(double x);
+// True when `x` is an integer from 1 to 2^31 − 1, the periods a walk accepts.
+inline bool is_period(double x) { return is_positive_integer(x) && x <= kMaxPeriod; }
 
 // The payment timing of a type that passed its 0-or-1 check.
 inline kernels::PaymentTiming timing_of(double type) {

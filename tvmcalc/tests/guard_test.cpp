@@ -97,9 +97,20 @@ TEST(Guard, ExceptionNames) {
 
 // Calls that end every way a call can end: a result, a refusal, a fault
 // reported by the guard, and npv, which runs without it.
-const char* const kCallLines[] = {
-    "fv",        "fv-refused", "pv-fault", "cnper-fault",    "cnper-invalid", "npv",
-    "npv-fault", "irr",        "rate",     "DOLLARDE-fault", "cumint",        "mirr"};
+const char* const kCallLines[] = {"fv",
+                                  "fv-refused",
+                                  "pv-fault",
+                                  "cnper-fault",
+                                  "cnper-invalid",
+                                  "npv",
+                                  "npv-fault",
+                                  "irr",
+                                  "rate",
+                                  "DOLLARDE-fault",
+                                  "cumint",
+                                  "mirr",
+                                  "crate-past-a-fault",
+                                  "ipmt-nan"};
 
 parvel::Anyval* make_call(PackCaller& p, const std::string& which) {
   if (which == "fv") return p.call("fv", {p.num(0.1), p.num(2), p.num(-100)});
@@ -112,6 +123,12 @@ parvel::Anyval* make_call(PackCaller& p, const std::string& which) {
   if (which == "irr") return p.call("irr", {p.vec({-100, 60, 60})});
   if (which == "rate") return p.call("rate", {p.num(10), p.num(-150), p.num(1000)});
   if (which == "DOLLARDE-fault") return p.call("DOLLARDE", {p.num(1.02), p.num(INFINITY)});
+  // fv/pv is 0 after an underflow and its logarithm −inf (a division by
+  // zero), but the result, e^(−inf) − 1 = −1, is finite.
+  if (which == "crate-past-a-fault") return p.call("crate", {p.num(5), p.num(143), p.num(5e-324)});
+  if (which == "ipmt-nan") {
+    return p.call("ipmt", {p.num(NAN), p.num(1), p.num(5), p.num(100), p.num(0), p.num(1)});
+  }
   if (which == "cumint") {
     return p.call("cumint", {p.num(0.1), p.num(2), p.num(1000), p.num(1), p.num(2)});
   }
@@ -171,6 +188,67 @@ TEST(Guard, FaultsOfTheFunctionsAreErrorValuesAtIndexZero) {
     EXPECT_TRUE(outcome.is_error) << c.which;
     EXPECT_EQ(outcome.text, c.text) << c.which;
     EXPECT_EQ(outcome.index, 0) << c.which;
+  }
+}
+
+// A fault on the way to a finite result is no error; a check that compares
+// a NaN argument is an invalid operation, whatever the later checks or the
+// result would have been (here the first period of type 1, whose interest
+// is 0 at any rate).
+TEST(Guard, OnlyFaultsBehindTheResultOrInTheChecksCount) {
+  struct Case {
+    const char* id;
+    std::function<parvel::Anyval*(PackCaller&)> call;
+    const char* error;  // null: a number
+    double value;
+  };
+  const Case cases[] = {
+      {"crate past a fault", [](PackCaller& p) { return make_call(p, "crate-past-a-fault"); },
+       nullptr, -1.0},
+      {"cnper with 2·pv overflowing",
+       [](PackCaller& p) {
+         return p.call("cnper", {p.num(1), p.num(1e308), p.num(0.5e308)});
+       },
+       nullptr, -1.0},
+      {"pv over 1e308 periods, whose discount exponent overflows",
+       [](PackCaller& p) {
+         return p.call("pv", {p.num(10), p.num(1e308), p.num(-1)});
+       },
+       nullptr, 0.1},
+      {"ipmt of a NaN rate", [](PackCaller& p) { return make_call(p, "ipmt-nan"); },
+       "floating point error", 0},
+      {"eff of a NaN count",
+       [](PackCaller& p) {
+         return p.call("eff", {p.num(0.1), p.num(NAN)});
+       },
+       "floating point error", 0},
+      {"cnper of a NaN pv after a refused rate is still refused",
+       [](PackCaller& p) {
+         return p.call("cnper", {p.num(-2), p.num(NAN), p.num(1)});
+       },
+       "must be greater than -1", 0},
+      {"nper checks the payment before the NaN rate",
+       [](PackCaller& p) {
+         return p.call("nper", {p.num(NAN), p.num(0), p.num(1)});
+       },
+       "must be nonzero", 0},
+      {"cumint of a NaN rate",
+       [](PackCaller& p) {
+         return p.call("cumint", {p.num(NAN), p.num(2), p.num(1000), p.num(1), p.num(2)});
+       },
+       "floating point error", 0},
+  };
+  PackCaller caller;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto outcome = outcome_of(c.call(caller));
+    if (c.error == nullptr) {
+      ASSERT_FALSE(outcome.is_error) << outcome.text;
+      EXPECT_DOUBLE_EQ(outcome.re, c.value);
+    } else {
+      EXPECT_TRUE(outcome.is_error);
+      EXPECT_EQ(outcome.text, c.error);
+    }
   }
 }
 

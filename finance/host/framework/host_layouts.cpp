@@ -459,6 +459,18 @@ void register_host_layouts() {
       ColumnDef currency = constant("c_currency_no", 3);
       currency.tab_order = 500;
       b.column(currency);
+      // The user never types the bill kind, the bill date, the internal
+      // flag or a partner code (the counterpart is the branch); the total
+      // waits for the header-total mode, a new bill being by line.
+      dw::LayoutDef def = b.build();
+      for (ColumnDef& c : def.columns) {
+        if (c.name == "c_convert_no" || c.name == "c_operation_date" || c.name == "c_is_internal" ||
+            c.name == "c_supplierclient_no" || c.name == "c_bill_sum") {
+          c.tab_order = 0;
+        }
+      }
+      family().add(std::move(def));
+      continue;
     }
     add(b);
   }

@@ -54,9 +54,16 @@ size_t BenchColumn::index(std::int64_t k) const {
 }
 
 SqlValue BenchColumn::value(std::int64_t k) const {
-  if (width > 0) return SqlValue::text(padded(prefix, width, first + k / (every > 0 ? every : 1)));
-  if (values.empty()) return SqlValue::null();
-  return values[index(k)];
+  const std::int64_t step = k / (every > 0 ? every : 1);
+  switch (rule) {
+    case Rule::numbered:
+      return SqlValue::text(padded(prefix, width, first + step));
+    case Rule::counted:
+      return SqlValue::integer(first + step);
+    case Rule::cycle:
+      break;
+  }
+  return values.empty() ? SqlValue::null() : values[index(k)];
 }
 
 BenchColumn fixed(std::string name, SqlValue value) {
@@ -70,6 +77,9 @@ BenchColumn fixed(std::string name, const char* text) {
 }
 BenchColumn fixed(std::string name, double number) {
   return fixed(std::move(name), SqlValue::real(number));
+}
+BenchColumn fixed(std::string name, int number) {
+  return fixed(std::move(name), SqlValue::integer(number));
 }
 
 BenchColumn cycle(std::string name, std::vector<SqlValue> values, std::int64_t every,
@@ -88,13 +98,27 @@ BenchColumn cycle(std::string name, const std::vector<std::string>& texts, std::
   for (const std::string& t : texts) values.push_back(SqlValue::text(t));
   return cycle(std::move(name), std::move(values), every, start);
 }
+BenchColumn cycle(std::string name, std::initializer_list<const char*> texts, std::int64_t every,
+                  std::int64_t start) {
+  return cycle(std::move(name), std::vector<std::string>(texts.begin(), texts.end()), every, start);
+}
 
 BenchColumn numbered(std::string name, std::string prefix, int width, std::int64_t first,
                      std::int64_t every) {
   BenchColumn c;
   c.name = std::move(name);
+  c.rule = BenchColumn::Rule::numbered;
   c.prefix = std::move(prefix);
   c.width = width > 0 ? width : 1;
+  c.first = first;
+  c.every = every;
+  return c;
+}
+
+BenchColumn counted(std::string name, std::int64_t first, std::int64_t every) {
+  BenchColumn c;
+  c.name = std::move(name);
+  c.rule = BenchColumn::Rule::counted;
   c.first = first;
   c.every = every;
   return c;
@@ -119,6 +143,39 @@ std::vector<SqlValue> day_texts(std::string_view first_day, std::int64_t count) 
   return out;
 }
 
+std::vector<BenchColumn> items_by_code(const std::vector<SqlValue>& codes, double buy_tax) {
+  return {cycle("c_entry_no", codes), cycle("c_entry_name", codes), cycle("c_entry_subno", codes),
+          fixed("c_buy_tax", buy_tax)};
+}
+
+std::vector<BenchColumn> daily_sales(const std::vector<SqlValue>& items, std::string_view first_day,
+                                     std::int64_t days) {
+  const auto n = static_cast<std::int64_t>(items.size());
+  return {cycle("c_entry_no", items), cycle("c_operation_date", day_texts(first_day, days), n),
+          fixed("c_branch_no", "01"), fixed("c_so_qty", 2),
+          fixed("c_pos_qty", 1),      fixed("ri_qty", 0),
+          fixed("c_so_sum", 25),      fixed("c_pos_sum", 12.5),
+          fixed("ri_amt", 0)};
+}
+
+sqlite3* open_raw_connection(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+      detail::register_host_functions(db, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                   nullptr) != SQLITE_OK) {
+    const std::string error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw std::runtime_error("raw connection on " + path + ": " + error);
+  }
+  return db;
+}
+
+std::string column_text(sqlite3_stmt* st, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
 BenchDatabase::BenchDatabase(std::string_view name, std::optional<DemoOptions> demo)
     : m_path((std::filesystem::temp_directory_path() /
               ("bench-" + std::string(name) + "-" + std::to_string(::getpid()) + ".db"))
@@ -136,13 +193,11 @@ BenchDatabase::BenchDatabase(std::string_view name, std::optional<DemoOptions> d
       throw std::runtime_error("benchmark database " + m_path + ": " + error);
     }
   }
-  if (sqlite3_open(m_path.c_str(), &m_db) != SQLITE_OK ||
-      detail::register_host_functions(m_db, nullptr) != SQLITE_OK) {
-    const std::string error = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
-    sqlite3_close(m_db);
-    m_db = nullptr;
+  try {
+    m_db = open_raw_connection(m_path);
+  } catch (...) {
     remove_file(m_path);
-    throw std::runtime_error("benchmark database " + m_path + ": " + error);
+    throw;
   }
 }
 
@@ -195,7 +250,7 @@ void BenchDatabase::rows(std::string_view table, std::int64_t count,
     for (size_t c = 0; c < columns.size(); ++c) {
       const BenchColumn& column = columns[c];
       // A value taken in turn is bound where it lies; only numbers are made.
-      const int rc = column.width > 0 || column.values.empty()
+      const int rc = column.rule != BenchColumn::Rule::cycle || column.values.empty()
                          ? bind(st, static_cast<int>(c + 1), column.value(k))
                          : bind(st, static_cast<int>(c + 1), column.values[column.index(k)]);
       if (rc != SQLITE_OK) fail(sql, st);

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,11 +39,14 @@ namespace fin::host::sql {
 
 // How a generated column gets its value on row k (k from 0).
 struct BenchColumn {
+  enum class Rule {
+    cycle,     // values[(k / every + start) % size]
+    numbered,  // the text prefix + (first + k / every), zero-padded to width digits
+    counted,   // the integer first + k / every
+  };
   std::string name;
-  // Taken in turn: row k has values[(k / every + start) % size].
+  Rule rule = Rule::cycle;
   std::vector<SqlValue> values;
-  // When width > 0, a numbered text instead: prefix + the number
-  // first + k / every, zero-padded to width digits.
   std::string prefix;
   int width = 0;
   std::int64_t first = 1;
@@ -50,7 +54,7 @@ struct BenchColumn {
   std::int64_t start = 0;
 
   SqlValue value(std::int64_t k) const;
-  // REQUIRES: width == 0 and values not empty.
+  // REQUIRES: rule is cycle and values not empty.
   size_t index(std::int64_t k) const;
 };
 
@@ -58,14 +62,19 @@ struct BenchColumn {
 BenchColumn fixed(std::string name, SqlValue value);
 BenchColumn fixed(std::string name, const char* text);
 BenchColumn fixed(std::string name, double number);
+BenchColumn fixed(std::string name, int number);  // an integer
 // The values in turn, each held for `every` rows, beginning at values[start].
 BenchColumn cycle(std::string name, std::vector<SqlValue> values, std::int64_t every = 1,
                   std::int64_t start = 0);
 BenchColumn cycle(std::string name, const std::vector<std::string>& texts, std::int64_t every = 1,
                   std::int64_t start = 0);
+BenchColumn cycle(std::string name, std::initializer_list<const char*> texts,
+                  std::int64_t every = 1, std::int64_t start = 0);
 // prefix + zero-padded numbers from `first`, each held for `every` rows.
 BenchColumn numbered(std::string name, std::string prefix, int width, std::int64_t first = 1,
                      std::int64_t every = 1);
+// Integers from `first`, each held for `every` rows.
+BenchColumn counted(std::string name, std::int64_t first = 1, std::int64_t every = 1);
 
 // `count` texts prefix + zero-padded number from `first`: item codes, for a
 // cycle over them.
@@ -74,6 +83,24 @@ std::vector<SqlValue> numbered_texts(std::string_view prefix, int width, std::in
 // `count` consecutive days "yyyy-mm-dd 00:00:00" from the first one.
 // REQUIRES: `first_day` is a valid "yyyy-mm-dd".
 std::vector<SqlValue> day_texts(std::string_view first_day, std::int64_t count);
+
+// The columns of items (t_base_entry_message) named by their code, with
+// their purchase tax rate; one row per code.
+std::vector<BenchColumn> items_by_code(const std::vector<SqlValue>& codes, double buy_tax);
+
+// The columns of daily summaries of every item on every day, the items
+// turning within each day: item code, day, branch "01", sold 2 + 1 at
+// 25 + 12.5, nothing returned. `items` × `days` rows; callers add the
+// columns that tie the rows to their supplier or counter.
+std::vector<BenchColumn> daily_sales(const std::vector<SqlValue>& items, std::string_view first_day,
+                                     std::int64_t days);
+
+// A plain SQLite connection on `path` with the host's collation and
+// functions and the transaction's journal settings, for measuring what the
+// same statements cost without the host. The caller closes it.
+sqlite3* open_raw_connection(const std::string& path);
+// Column i of the current row as text ("" for a null).
+std::string column_text(sqlite3_stmt* st, int i);
 
 class BenchDatabase {
  public:

@@ -188,6 +188,17 @@ TEST_F(ReceiptBillTest, ListFilters) {
   host::gvar.g_branch_no = "01";
 }
 
+// The customer bill keeps the settlement bills' toolbar; the internal bill
+// the ancestor's.
+TEST_F(ReceiptBillTest, ToolbarByClass) {
+  w_finance_bill_receipt& rp = open_bill("w_finance_bill_rp");
+  EXPECT_EQ(rp.dw_toolbar().im_toolbar, "m_parent_bill_sp");
+  m_rt->close(rp);
+  w_finance_bill_receipt& zp = open_bill("w_finance_bill_zp");
+  EXPECT_EQ(zp.dw_toolbar().im_toolbar, "m_parent_bill");
+  m_rt->close(zp);
+}
+
 // The approval statement as the ancestor receives it.
 class ApprovalCapture : public w_finance_bill_receipt {
  public:

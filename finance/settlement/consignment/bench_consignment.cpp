@@ -4,27 +4,19 @@
 //               and saved (read the batches, insert the lines);
 //   sales mode: a year of daily sales of 5,000 products; the lines made
 //               (read the sales, look up each product's tax rate).
-// The volume rows go in once, through SQLite directly.
+// The volume rows go in once, through the benchmark database.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/globals.h"
-#include "finance/host/sql/host_functions.h"
-#include "finance/host/sql/schema.h"
-#include "finance/host/sql/transaction.h"
-#include "finance/host/svc/services.h"
-#include "finance/host/ui/runtime.h"
+#include "finance/host/framework/bench_session.h"
+#include "finance/host/sql/bench_db.h"
 #include "finance/host/value/datetime.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
@@ -32,114 +24,56 @@
 namespace {
 
 using namespace fin;
+using namespace fin::host::sql;
 
 constexpr int kBatches = 100000;
 constexpr int kProducts = 5000;
 
-std::string day_text(int d) {
-  return host::Date::from_ymd(2025, 1, 1)->add_days(d).to_string() + " 00:00:00";
-}
-
-// A plain connection with the collation and functions the schema names.
-sqlite3* raw_connection(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  host::sql::detail::register_host_functions(db, nullptr);
-  return db;
-}
-
 // The benchmark database: the host's schema and demo data, the supplier
 // "DB01", its open out-batches and its daily sales of 2025.
-const std::string& database() {
-  static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() /
-                           ("bench-consignment-" + std::to_string(::getpid()) + ".db"))
-                              .string();
-    {
-      host::sql::Transaction tx;
-      tx.connect(p);
-      host::sql::create_schema(tx);
-      host::sql::fill_demo_data(tx);
-      tx.disconnect();
-    }
-    sqlite3* db = raw_connection(p);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, "
-                 "c_supplierclient_tag, c_supplier_name, c_pay_tag, c_sale_way, c_settle_branch, "
-                 "c_check_out_tag) VALUES ('DB01', 'S', '大批量代销商', '0', 'B', '01', '3')",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO t_base_entry_message (c_entry_no, c_entry_name, "
-                       "c_entry_subno, c_buy_tax, price) VALUES (?, ?, ?, 0.17, 10)",
-                       -1, &st, nullptr);
-    char no[24];
-    for (int p2 = 1; p2 <= kProducts; ++p2) {
-      std::snprintf(no, sizeof no, "V%07d", p2);
-      sqlite3_bind_text(st, 1, no, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, no, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, no, -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO t_stock_batch_out (c_seq_no, c_supplierclient_no, "
-                       "c_branch_no, c_convert_no, in_c_convert_no, c_receipt_no, c_batch_no, "
-                       "c_operation_date, c_entry_no, c_out_qty, c_out_price, c_out_sum, "
-                       "c_in_price, c_dx_qty, c_al_qty, c_sale_way, c_paid_tag) VALUES (?, "
-                       "'DB01', '01', 'SO', 'PI', ?, ?, ?, ?, 5, 12.5, 62.5, 8.8, 5, ?, 'B', '0')",
-                       -1, &st, nullptr);
-    char batch[24], receipt[24];
-    for (int b = 1; b <= kBatches; ++b) {
-      std::snprintf(batch, sizeof batch, "PI01%010d", b);
-      std::snprintf(receipt, sizeof receipt, "SO01%010d", b);
-      std::snprintf(no, sizeof no, "V%07d", 1 + b % kProducts);
-      const std::string day = day_text(b % 365);
-      sqlite3_bind_int64(st, 1, 100000 + b);
-      sqlite3_bind_text(st, 2, receipt, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, batch, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 4, day.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 5, no, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(st, 6, b % 3);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, "
-                       "c_so_qty, c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, "
-                       "c_supplier_c_in_price, c_main_sup, item_c_supplier_tag, c_dx_tag) VALUES "
-                       "(?, ?, '01', 2, 1, 0, 25, 12.5, 0, 8.8, 'DB01', 'B', '0')",
-                       -1, &st, nullptr);
-    for (int d = 0; d < 365; ++d) {
-      const std::string day = day_text(d);
-      for (int p2 = 1; p2 <= kProducts; ++p2) {
-        std::snprintf(no, sizeof no, "V%07d", p2);
-        sqlite3_bind_text(st, 1, no, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, day.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-      }
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return p;
+const BenchDatabase& database() {
+  static const BenchDatabase db = [] {
+    BenchDatabase d("consignment", DemoOptions{});
+    d.row(
+        "t_base_suppliercust_message",
+        {fixed("c_supplierclient_no", "DB01"), fixed("c_supplierclient_tag", "S"),
+         fixed("c_supplier_name", "大批量代销商"), fixed("c_pay_tag", "0"),
+         fixed("c_sale_way", "B"), fixed("c_settle_branch", "01"), fixed("c_check_out_tag", "3")});
+    const auto products = numbered_texts("V", 7, kProducts);
+    auto item_rows = items_by_code(products, 0.17);
+    item_rows.push_back(fixed("price", 10));
+    d.rows("t_base_entry_message", kProducts, item_rows);
+    // Batch b (from 1): product 1 + b % 5000, day b % 365 of 2025, b % 3
+    // already settled of five.
+    d.rows("t_stock_batch_out", kBatches,
+           {counted("c_seq_no", 100001), fixed("c_supplierclient_no", "DB01"),
+            fixed("c_branch_no", "01"), fixed("c_convert_no", "SO"), fixed("in_c_convert_no", "PI"),
+            numbered("c_receipt_no", "SO01", 10), numbered("c_batch_no", "PI01", 10),
+            cycle("c_operation_date", day_texts("2025-01-01", 365), 1, 1),
+            cycle("c_entry_no", products, 1, 1), fixed("c_out_qty", 5), fixed("c_out_price", 12.5),
+            fixed("c_out_sum", 62.5), fixed("c_in_price", 8.8), fixed("c_dx_qty", 5),
+            cycle("c_al_qty", {SqlValue::integer(0), SqlValue::integer(1), SqlValue::integer(2)}, 1,
+                  1),
+            fixed("c_sale_way", "B"), fixed("c_paid_tag", "0")});
+    auto sales = daily_sales(products, "2025-01-01", 365);
+    sales.push_back(fixed("c_supplier_c_in_price", 8.8));
+    sales.push_back(fixed("c_main_sup", "DB01"));
+    sales.push_back(fixed("item_c_supplier_tag", "B"));
+    sales.push_back(fixed("c_dx_tag", "0"));
+    d.rows("t_da_jxc_daysum", kProducts * 365, sales);
+    d.commit();
+    return d;
   }();
-  return path;
+  return db;
 }
 
 // A host session on the benchmark database with the later window open.
 struct Session {
-  host::sql::Transaction tx;
-  std::unique_ptr<host::Runtime> rt;
-  std::unique_ptr<host::svc::Services> services;
+  host::BenchSession s{database().path()};
   settlement::w_finance_bill_dx_v6* window = nullptr;
 
   explicit Session(bool sales_mode) {
-    tx.connect(database());
+    auto& tx = s.tx();
     tx.execute("delete from t_system_setup where c_system_var_id = 'sys_dx_account_mode'", {});
     if (sales_mode) {
       tx.execute(
@@ -148,35 +82,16 @@ struct Session {
           {});
     }
     tx.commit();
-    rt = std::make_unique<host::Runtime>();
-    services = std::make_unique<host::svc::Services>(*rt);
-    services->set_transaction(&tx);
-    services->operator_id = "0001";
-    host::register_framework(*rt);
-    host::bind_session(*rt, services.get(), &tx);
-    host::gvar.g_branch_no = "01";
-    host::gvar.is_branch = true;
-    host::gvar.operinfo.operid = "0001";
-    settlement::register_consignment_windows(*rt);
-    host::OpenRequest r;
-    r.class_name = "w_finance_bill_dx_v6";
-    window = static_cast<settlement::w_finance_bill_dx_v6*>(rt->open(r));
+    settlement::register_consignment_windows(s.runtime());
+    window = &s.open<settlement::w_finance_bill_dx_v6>("w_finance_bill_dx_v6");
     window->dw_1().edit(1, "c_supplier_no", "DB01");
     window->dw_1().setitem(1, "c_start_date", *host::dw::DateTime::parse("2025-01-01"));
     window->dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
   }
   ~Session() {
-    for (int k = 0; k < 20 && !rt->windows().empty(); ++k) rt->close(*rt->windows().back());
-    tx.rollback();
+    s.close_all();
     // Saved bills and lines go, so that every run starts from the same rows.
-    tx.execute("delete from t_finance_recpay_dx_detail_v6", {});
-    tx.execute("delete from t_finance_recpay_dx_master", {});
-    tx.commit();
-    host::unbind_session();
-    host::reset_globals();
-    services.reset();
-    rt.reset();
-    tx.disconnect();
+    s.clear({"t_finance_recpay_dx_detail_v6", "t_finance_recpay_dx_master"});
   }
 };
 
@@ -246,11 +161,6 @@ void BM_BatchLinesAndSave_Window(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-std::string text_of(sqlite3_stmt* st, int i) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
-}
-
 void bind_text(sqlite3_stmt* st, int i, const std::string& s) {
   sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
 }
@@ -259,10 +169,7 @@ void bind_text(sqlite3_stmt* st, int i, const std::string& s) {
 // window's master and line INSERTs with the same bound values and the commit
 // (phase "save"). Only the columns the lines store are written back.
 void BM_BatchLinesAndSave_RawSqlite(benchmark::State& state) {
-  const std::string& path = database();
-  sqlite3* db = raw_connection(path);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
+  sqlite3* db = open_raw_connection(database().path());
   struct Batch {
     std::string text[12];  // branch, convert, receipt, day, entry, batch, in_convert, name,
                            // subno, clsno, dw_no, size
@@ -286,13 +193,13 @@ void BM_BatchLinesAndSave_RawSqlite(benchmark::State& state) {
       Batch b;
       const int texts[12] = {1, 2, 3, 4, 5, 9, 10, 16, 17, 18, 19, 20};
       const int nums[9] = {0, 6, 7, 8, 13, 14, 15, 22, 23};
-      for (int k = 0; k < 12; ++k) b.text[k] = text_of(read, texts[k]);
+      for (int k = 0; k < 12; ++k) b.text[k] = column_text(read, texts[k]);
       for (int k = 0; k < 9; ++k) b.num[k] = sqlite3_column_double(read, nums[k]);
-      b.extent = text_of(read, 21);
+      b.extent = column_text(read, 21);
       b.has_acc = sqlite3_column_type(read, 11) != SQLITE_NULL;
-      b.acc = text_of(read, 11);
+      b.acc = column_text(read, 11);
       b.has_valid = sqlite3_column_type(read, 12) != SQLITE_NULL;
-      b.valid = text_of(read, 12);
+      b.valid = column_text(read, 12);
       total += b.num[5] - b.num[6];
       batches.push_back(std::move(b));
     }
@@ -390,10 +297,7 @@ BENCHMARK(BM_SalesLines_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The sales read and one product look-up per sales row, as the window runs
 // them, with the line values kept.
 void BM_SalesLines_RawSqlite(benchmark::State& state) {
-  const std::string& path = database();
-  sqlite3* db = raw_connection(path);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
+  sqlite3* db = open_raw_connection(database().path());
   struct Line {
     std::string entry, day, branch, name, subno;
     double price = 0, qty = 0, amount = 0, sum = 0;
@@ -410,9 +314,9 @@ void BM_SalesLines_RawSqlite(benchmark::State& state) {
     double tax = 0;
     while (sqlite3_step(read) == SQLITE_ROW) {
       Line l;
-      l.entry = text_of(read, 0);
-      l.day = text_of(read, 1).substr(0, 10);
-      l.branch = text_of(read, 2);
+      l.entry = column_text(read, 0);
+      l.day = column_text(read, 1).substr(0, 10);
+      l.branch = column_text(read, 2);
       l.qty = sqlite3_column_double(read, 3) + sqlite3_column_double(read, 4);
       l.sum = sqlite3_column_double(read, 5) + sqlite3_column_double(read, 6);
       l.price = sqlite3_column_double(read, 7);
@@ -420,8 +324,8 @@ void BM_SalesLines_RawSqlite(benchmark::State& state) {
       bind_text(product, 1, l.entry);
       double rate = 0;
       if (sqlite3_step(product) == SQLITE_ROW) {
-        l.name = text_of(product, 0);
-        l.subno = text_of(product, 1);
+        l.name = column_text(product, 0);
+        l.subno = column_text(product, 1);
         rate = sqlite3_column_double(product, 2);
       }
       sqlite3_reset(product);
@@ -439,11 +343,4 @@ BENCHMARK(BM_SalesLines_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(database() + suffix, ec);
-  return 0;
-}
+BENCHMARK_MAIN();

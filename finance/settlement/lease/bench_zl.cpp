@@ -2,144 +2,68 @@
 // daily-summary rows (500 items over a year), the lines made (ue_generate,
 // one item look-up per line) and saved (ue_save), against the raw cost of
 // the same cursor, the same per-line item look-ups and the same inserts
-// through SQLite alone. The volume rows go in once, through SQLite directly.
+// through SQLite alone. The volume rows go in once, through the benchmark
+// database.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/globals.h"
-#include "finance/host/sql/host_functions.h"
-#include "finance/host/sql/schema.h"
-#include "finance/host/sql/transaction.h"
-#include "finance/host/svc/services.h"
-#include "finance/host/ui/runtime.h"
+#include "finance/host/framework/bench_session.h"
+#include "finance/host/sql/bench_db.h"
 #include "finance/host/value/datetime.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 
 namespace {
 
 using namespace fin;
+using namespace fin::host::sql;
 
 constexpr int kItems = 500;
 constexpr int kDays = 365;
 
-std::string day_text(int d) {
-  return host::Date::from_ymd(2025, 1, 1)->add_days(d).to_string() + " 00:00:00";
-}
-
-sqlite3* raw_connection(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  host::sql::detail::register_host_functions(db, nullptr);
+// The host's schema and demo data, the counter "ZB01" with its contract and
+// renter, its items and a year of their daily summaries.
+const BenchDatabase& database() {
+  static const BenchDatabase db = [] {
+    BenchDatabase d("zl", DemoOptions{});
+    d.row("t_tm_renter_info",
+          {fixed("c_supplierclient_no", "RB01"), fixed("c_supplier_name", "大批量租户")});
+    d.row("t_tm_contract_message",
+          {fixed("c_compact_no", "HTB01"), fixed("c_counter_id", "ZB01"),
+           fixed("c_compact_tag", "1"), fixed("c_supplierclient_no", "RB01"),
+           fixed("c_fixed_charge1", 100), fixed("c_sale_grade1", 1000),
+           fixed("c_c_sale_rate1", 0.05), fixed("c_card_rate", 0.01), fixed("c_fixed_rent", 500)});
+    const auto items = numbered_texts("Z", 7, kItems);
+    d.rows("t_base_entry_message", kItems, items_by_code(items, 0.17));
+    auto sales = daily_sales(items, "2025-01-01", kDays);
+    sales.push_back(fixed("c_entry_counter", "ZB01"));
+    sales.push_back(fixed("item_c_supplier_tag", "D"));
+    d.rows("t_da_jxc_daysum", kItems * kDays, sales);
+    d.commit();
+    return d;
+  }();
   return db;
 }
 
-// The host's schema and demo data, the counter "ZB01" with its contract and
-// renter, its items and a year of their daily summaries.
-const std::string& database() {
-  static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() /
-                           ("bench-zl-" + std::to_string(::getpid()) + ".db"))
-                              .string();
-    {
-      host::sql::Transaction tx;
-      tx.connect(p);
-      host::sql::create_schema(tx);
-      host::sql::fill_demo_data(tx);
-      tx.disconnect();
-    }
-    sqlite3* db = raw_connection(p);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "INSERT INTO t_tm_renter_info (c_supplierclient_no, c_supplier_name) VALUES "
-                 "('RB01', '大批量租户'); INSERT INTO t_tm_contract_message (c_compact_no, "
-                 "c_counter_id, c_compact_tag, c_supplierclient_no, c_fixed_charge1, "
-                 "c_sale_grade1, c_c_sale_rate1, c_card_rate, c_fixed_rent) VALUES ('HTB01', "
-                 "'ZB01', '1', 'RB01', 100, 1000, 0.05, 0.01, 500)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO t_base_entry_message (c_entry_no, c_entry_name, "
-                       "c_entry_subno, c_buy_tax) VALUES (?, ?, ?, 0.17)",
-                       -1, &st, nullptr);
-    char no[24];
-    for (int i = 1; i <= kItems; ++i) {
-      std::snprintf(no, sizeof no, "Z%07d", i);
-      sqlite3_bind_text(st, 1, no, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, no, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, no, -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, "
-                       "c_so_qty, c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, "
-                       "c_entry_counter, item_c_supplier_tag) VALUES "
-                       "(?, ?, '01', 2, 1, 0, 25, 12.5, 0, 'ZB01', 'D')",
-                       -1, &st, nullptr);
-    for (int d = 0; d < kDays; ++d) {
-      const std::string day = day_text(d);
-      for (int i = 1; i <= kItems; ++i) {
-        std::snprintf(no, sizeof no, "Z%07d", i);
-        sqlite3_bind_text(st, 1, no, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, day.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-      }
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return p;
-  }();
-  return path;
-}
-
 struct Session {
-  host::sql::Transaction tx;
-  std::unique_ptr<host::Runtime> rt;
-  std::unique_ptr<host::svc::Services> services;
+  host::BenchSession s{database().path(), {"0001", "01", false}};
   settlement::w_finance_bill_zl* window = nullptr;
 
   Session() {
-    tx.connect(database());
-    rt = std::make_unique<host::Runtime>();
-    services = std::make_unique<host::svc::Services>(*rt);
-    services->set_transaction(&tx);
-    services->operator_id = "0001";
-    host::register_framework(*rt);
-    host::bind_session(*rt, services.get(), &tx);
-    host::gvar.g_branch_no = "01";
-    host::gvar.operinfo.operid = "0001";
-    settlement::register_lease_window(*rt);
-    host::OpenRequest r;
-    r.class_name = "w_finance_bill_zl";
-    window = static_cast<settlement::w_finance_bill_zl*>(rt->open(r));
+    settlement::register_lease_window(s.runtime());
+    window = &s.open<settlement::w_finance_bill_zl>("w_finance_bill_zl");
     window->dw_1().edit(1, "c_counter_id", "ZB01");
     window->dw_1().setitem(1, "c_start_date", *host::dw::DateTime::parse("2025-01-01"));
     window->dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
   }
   ~Session() {
-    for (int k = 0; k < 20 && !rt->windows().empty(); ++k) rt->close(*rt->windows().back());
-    tx.rollback();
-    tx.execute("delete from t_finance_recpay_zl_detail", {});
-    tx.execute("delete from t_finance_recpay_zl_master", {});
-    tx.commit();
-    host::unbind_session();
-    host::reset_globals();
-    services.reset();
-    rt.reset();
-    tx.disconnect();
+    s.close_all();
+    s.clear({"t_finance_recpay_zl_detail", "t_finance_recpay_zl_master"});
   }
 };
 
@@ -191,15 +115,8 @@ const char* const kLineInsert =
     "c_entry_subno, c_entry_name, c_branch_no, c_sale_qty, c_sale_amount, c_card_amount) "
     "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)";
 
-std::string text_of(sqlite3_stmt* st, int i) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
-}
-
 void BM_LeaseLinesAndSave_RawSqlite(benchmark::State& state) {
-  sqlite3* db = raw_connection(database());
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
+  sqlite3* db = open_raw_connection(database().path());
   struct Line {
     std::string entry, day, branch, name, subno;
     double qty = 0, amount = 0;
@@ -218,9 +135,9 @@ void BM_LeaseLinesAndSave_RawSqlite(benchmark::State& state) {
     double sales = 0;
     while (sqlite3_step(read) == SQLITE_ROW) {
       Line l;
-      l.entry = text_of(read, 0);
-      l.day = text_of(read, 1).substr(0, 10) + " 00:00:00";
-      l.branch = text_of(read, 2);
+      l.entry = column_text(read, 0);
+      l.day = column_text(read, 1).substr(0, 10) + " 00:00:00";
+      l.branch = column_text(read, 2);
       l.qty = sqlite3_column_double(read, 3) + sqlite3_column_double(read, 4) +
               sqlite3_column_double(read, 5);
       l.amount = sqlite3_column_double(read, 6) + sqlite3_column_double(read, 7) +
@@ -229,8 +146,8 @@ void BM_LeaseLinesAndSave_RawSqlite(benchmark::State& state) {
       int found = 0;
       while (sqlite3_step(item) == SQLITE_ROW) {
         ++found;
-        l.name = text_of(item, 0);
-        l.subno = text_of(item, 1);
+        l.name = column_text(item, 0);
+        l.subno = column_text(item, 1);
       }
       sqlite3_reset(item);
       if (found != 1) l.name = l.subno = "";
@@ -294,11 +211,4 @@ BENCHMARK(BM_LeaseLinesAndSave_RawSqlite)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(database() + suffix, ec);
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -32,21 +32,23 @@ std::vector<std::string> lines_of(const std::string& path, const char* sql) {
 TEST(BenchDatabaseTest, RowsFollowTheirColumnRules) {
   BenchDatabase db("bench-db-test");
   // Two items over three days, the day held while the items turn; a bill
-  // number held for two rows; a cycle that starts at its second value.
+  // number held for two rows; a cycle that starts at its second value; a
+  // count held for three rows.
   db.rows("t_da_jxc_daysum", 6,
           {cycle("c_entry_no", numbered_texts("J", 3, 2)),
            cycle("c_operation_date", day_texts("2024-02-28", 3), 2), fixed("c_branch_no", "01"),
            fixed("c_so_sum", 12.5), numbered("c_main_sup", "B", 2, 7, 2),
-           cycle("item_c_supplier_tag", {"C", "D", "B"}, 1, 1)});
+           cycle("item_c_supplier_tag", {"C", "D", "B"}, 1, 1), counted("ri_qty", 100001, 3)});
   db.commit();
-  EXPECT_EQ(
-      lines_of(db.path(),
-               "select c_entry_no, c_operation_date, c_branch_no, c_so_sum, c_main_sup, "
-               "item_c_supplier_tag from t_da_jxc_daysum order by rowid"),
-      (std::vector<std::string>{
-          "J001|2024-02-28 00:00:00|01|12.5|B07|D", "J002|2024-02-28 00:00:00|01|12.5|B07|B",
-          "J001|2024-02-29 00:00:00|01|12.5|B08|C", "J002|2024-02-29 00:00:00|01|12.5|B08|D",
-          "J001|2024-03-01 00:00:00|01|12.5|B09|B", "J002|2024-03-01 00:00:00|01|12.5|B09|C"}));
+  EXPECT_EQ(lines_of(db.path(),
+                     "select c_entry_no, c_operation_date, c_branch_no, c_so_sum, c_main_sup, "
+                     "item_c_supplier_tag, ri_qty from t_da_jxc_daysum order by rowid"),
+            (std::vector<std::string>{"J001|2024-02-28 00:00:00|01|12.5|B07|D|100001",
+                                      "J002|2024-02-28 00:00:00|01|12.5|B07|B|100001",
+                                      "J001|2024-02-29 00:00:00|01|12.5|B08|C|100001",
+                                      "J002|2024-02-29 00:00:00|01|12.5|B08|D|100002",
+                                      "J001|2024-03-01 00:00:00|01|12.5|B09|B|100002",
+                                      "J002|2024-03-01 00:00:00|01|12.5|B09|C|100002"}));
 }
 
 TEST(BenchDatabaseTest, AFailureUndoesTheWholeFillAndSaysWhy) {

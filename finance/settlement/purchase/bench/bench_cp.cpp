@@ -4,21 +4,14 @@
 // and approval statement through SQLite alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/globals.h"
-#include "finance/host/sql/host_functions.h"
-#include "finance/host/sql/schema.h"
-#include "finance/host/sql/transaction.h"
-#include "finance/host/svc/services.h"
-#include "finance/host/ui/runtime.h"
+#include "finance/host/framework/bench_session.h"
+#include "finance/host/sql/bench_db.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 namespace {
@@ -26,67 +19,41 @@ namespace {
 namespace host = fin::host;
 namespace sql = fin::host::sql;
 
-std::string db_path(long items) {
-  return (std::filesystem::temp_directory_path() /
-          ("bench-cp-" + std::to_string(::getpid()) + "-" + std::to_string(items) + ".db"))
-      .string();
-}
-
-void remove_db(const std::string& path) {
-  std::error_code ec;
-  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path + s, ec);
-}
-
 // A database with one supplier holding `items` open ledger items.
-void make_db(const std::string& path, long items) {
-  remove_db(path);
-  sql::Transaction tx;
-  tx.connect(path);
-  sql::create_schema(tx);
-  tx.execute(
-      "insert into t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
-      "c_supplier_name, c_pay_tag, c_other2, c_settle_branch) values ('B001', 'S', '批量供应商', "
-      "'0', 'RMB', '01')");
-  tx.execute(
-      "insert into t_base_branch_message (c_branch_no, c_branch_name) values ('01', '一分店')");
-  tx.execute("insert into t_system_bill_setup (c_bill_id, w_code) values ('RO', '')");
-  tx.execute(
-      "insert into t_system_grant (c_operation_id, c_bill_name, c_right) values ('0012', "
-      "'供应商结算单', '2')");
-  for (long i = 1; i <= items; ++i) {
-    char receipt[32];
-    std::snprintf(receipt, sizeof receipt, "RO01%010ld", i);
-    tx.execute(
-        "insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, c_branch_no, "
-        "c_pay_type, c_acc_date, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2) "
-        "values (:r, 'B001', '01', 1, '2026-11-01 00:00:00', :s, 0, 0, 0)",
-        {sql::SqlValue::text(receipt), sql::SqlValue::real(100 + (i % 97) * 1.25)});
-  }
-  tx.commit();
-  tx.disconnect();
+sql::BenchDatabase make_db(long items) {
+  using namespace sql;
+  BenchDatabase db("cp-" + std::to_string(items));
+  db.row("t_base_suppliercust_message",
+         {fixed("c_supplierclient_no", "B001"), fixed("c_supplierclient_tag", "S"),
+          fixed("c_supplier_name", "批量供应商"), fixed("c_pay_tag", "0"), fixed("c_other2", "RMB"),
+          fixed("c_settle_branch", "01")});
+  db.row("t_base_branch_message", {fixed("c_branch_no", "01"), fixed("c_branch_name", "一分店")});
+  db.row("t_system_bill_setup", {fixed("c_bill_id", "RO"), fixed("w_code", "")});
+  db.row("t_system_grant", {fixed("c_operation_id", "0012"), fixed("c_bill_name", "供应商结算单"),
+                            fixed("c_right", "2")});
+  // Item i (from 1) is due 100 + (i % 97) * 1.25.
+  std::vector<SqlValue> due;
+  for (int r = 0; r < 97; ++r) due.push_back(SqlValue::real(100 + r * 1.25));
+  db.rows("t_finance_recpay_seq", items,
+          {numbered("c_receipt_no", "RO01", 10), fixed("c_supplierclient_no", "B001"),
+           fixed("c_branch_no", "01"), fixed("c_pay_type", 1),
+           fixed("c_acc_date", "2026-11-01 00:00:00"), cycle("c_should_sum", due, 1, 1),
+           fixed("c_should_sum2", 0), fixed("c_already_sum", 0), fixed("c_already_sum2", 0)});
+  db.commit();
+  return db;
 }
 
-void clear_bills(sql::Transaction& tx) {
-  tx.execute("delete from t_finance_recpay_detail");
-  tx.execute("delete from t_finance_recpay_gx_master");
-  tx.commit();
+void clear_bills(host::BenchSession& s) {
+  s.clear({"t_finance_recpay_detail", "t_finance_recpay_gx_master"});
 }
 
 void BM_WindowGenerateSaveApprove(benchmark::State& state) {
   const long items = state.range(0);
-  const std::string path = db_path(items);
-  make_db(path, items);
-  sql::Transaction tx;
-  tx.connect(path);
-  host::Runtime rt;
-  host::svc::Services services(rt);
-  services.set_transaction(&tx);
-  services.operator_id = "0012";
+  const sql::BenchDatabase db = make_db(items);
+  host::BenchSession session(db.path(), {"0012", "01", true});
+  auto& rt = session.runtime();
+  auto& services = session.services();
   fin::settlement::register_purchase_window(rt);
-  host::bind_session(rt, &services, &tx);
-  host::gvar.operinfo.operid = "0012";
-  host::gvar.g_branch_no = "01";
-  host::gvar.is_branch = true;
   for (auto _ : state) {
     host::OpenRequest request;
     request.class_name = "w_finance_bill_cp";
@@ -113,14 +80,11 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
     if (lines.rowcount() != items) state.SkipWithError("lines missing");
     state.PauseTiming();
     rt.close(w);
-    clear_bills(tx);
+    clear_bills(session);
     state.ResumeTiming();
   }
   for (const char* k : {"generate_ms", "pay_ms", "save_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
-  host::unbind_session();
-  tx.disconnect();
-  remove_db(path);
 }
 
 // The database work the window does, through SQLite alone: the same cursor
@@ -139,21 +103,11 @@ sqlite3_stmt* prepare(sqlite3* db, const char* text) {
   return st;
 }
 
-std::string column_text(sqlite3_stmt* st, int i) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
-}
-
 void BM_RawSqlite(benchmark::State& state) {
   const long items = state.range(0);
-  const std::string path = db_path(items);
-  make_db(path, items);
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
+  const sql::BenchDatabase bench_db = make_db(items);
   // The schema's collation and functions, as the transaction registers them.
-  sql::detail::register_host_functions(db, nullptr);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
+  sqlite3* db = sql::open_raw_connection(bench_db.path());
   const char* bill = "CP012612140001";
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
@@ -171,13 +125,13 @@ void BM_RawSqlite(benchmark::State& state) {
     double total = 0;
     while (sqlite3_step(read) == SQLITE_ROW) {
       LedgerRow r;
-      r.receipt = column_text(read, 0);
+      r.receipt = sql::column_text(read, 0);
       r.should = sqlite3_column_double(read, 1);
       r.should2 = sqlite3_column_double(read, 2);
       r.already = sqlite3_column_double(read, 3);
       r.already2 = sqlite3_column_double(read, 4);
-      r.acc_date = column_text(read, 5);
-      r.branch = column_text(read, 6);
+      r.acc_date = sql::column_text(read, 5);
+      r.branch = sql::column_text(read, 6);
       total += r.should;
       rows.push_back(std::move(r));
     }
@@ -265,7 +219,6 @@ void BM_RawSqlite(benchmark::State& state) {
   for (const char* k : {"generate_ms", "save_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
   sqlite3_close(db);
-  remove_db(path);
 }
 
 BENCHMARK(BM_WindowGenerateSaveApprove)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
