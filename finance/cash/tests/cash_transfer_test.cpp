@@ -1,6 +1,7 @@
-// The transfer window's approval for the other bill kinds its routine
-// serves: the stock steps and what their failures undo, the special-price
-// check, and the purchase order that a receipt's approval marks.
+// The transfer window's routines for the other bill kinds they serve: the
+// approval's stock steps and what their failures undo, the special-price
+// check, the purchase order that a receipt's approval marks, and the branch
+// a new bill takes by its kind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -212,6 +213,32 @@ TEST_F(TransferKindStepsTest, ReceiptApprovalMarksItsPurchaseOrderInTheSameCommi
   EXPECT_THAT(shown[1], ::testing::MatchesRegex("-?[0-9]+\n.*orders are kept.*"));
   EXPECT_EQ(tag(), "null");
   EXPECT_EQ(w.dw_1->dw().getitemstring(1, "c_approve_tag").is_null(), true);
+}
+
+TEST_F(TransferKindStepsTest, NewBillTakesItsBranchByKind) {
+  host::gvar.g_branch_no = "01";
+  host::gvar.g_stock_no = "S1";
+  struct Case {
+    const char* code;
+    bool at_branch;
+    const char* branch;
+  } cases[] = {
+      {"AZ", false, "01"}, {"AI", true, "01"},    {"PX", true, "ALL"}, {"EP", false, "ALL"},
+      {"PF", false, "01"}, {"JK", true, "01"},    {"DX", true, "01"},  {"FG", false, "null"},
+      {"NG", true, "00"},  {"NG", false, "null"}, {"ZP", true, ""},    {"ZP", false, "null"},
+      {"MI", true, "S1"},  {"QQ", true, "S1"},
+  };
+  auto& w = open<w_finance_bill_az>("w_finance_bill_az");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + (c.at_branch ? " at a branch" : " at head office"));
+    host::gvar.is_branch = c.at_branch;
+    w.is_sheetcode = c.code;
+    w.is_optype = "ADD";
+    EXPECT_EQ(w.wf_data_init(), 1);
+    EXPECT_EQ(w.dw_1->dw().rowcount(), 1);
+    EXPECT_EQ(cell(*w.dw_1, 1, "c_branch_no"), c.branch);
+    EXPECT_EQ(cell(*w.dw_1, 1, "c_operation_id"), "0012");
+  }
 }
 
 }  // namespace
