@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
+#include <vector>
 
 namespace tvmcalc_eval {
 
@@ -31,8 +33,8 @@ struct Element {
 
 class Reader {
  public:
-  Reader(std::string_view text, ivo::IvoAllocator& allocator)
-      : m_text(text), m_allocator(allocator) {}
+  Reader(std::string_view text, ivo::IvoAllocator& allocator, std::vector<Element>& stack)
+      : m_text(text), m_allocator(allocator), m_stack(stack) {}
 
   std::string read(ParsedCall& call) {
     call.args.clear();
@@ -191,14 +193,16 @@ class Reader {
     }
     ++m_pos;  // '{'
     ++m_depth;
-    std::vector<Element> elements;
+    // The elements of this array are kept on the shared stack above those of
+    // the arrays that enclose it, and taken off when it is made.
+    const std::size_t base = m_stack.size();
     std::size_t cols = 0;
     std::size_t in_row = 0;
     std::size_t rows = 0;
     for (;;) {
       Element item;
       if (!read_element(item)) return false;
-      elements.push_back(item);
+      m_stack.push_back(item);
       ++in_row;
       skip_space();
       char c = peek();
@@ -226,7 +230,8 @@ class Reader {
       fail("array too large");
       return false;
     }
-    element = Element{make_array(elements, rows, cols), 0.0, 0.0, false};
+    element = Element{make_array(base, rows, cols), 0.0, 0.0, false};
+    m_stack.resize(base);
     if (element.value == nullptr) {
       m_error = "out of memory";
       return false;
@@ -234,7 +239,8 @@ class Reader {
     return true;
   }
 
-  Anyval* make_array(const std::vector<Element>& elements, std::size_t rows, std::size_t cols) {
+  Anyval* make_array(std::size_t base, std::size_t rows, std::size_t cols) {
+    const std::span<const Element> elements(m_stack.data() + base, m_stack.size() - base);
     bool nested = false;
     bool imaginary = false;
     for (const Element& e : elements) {
@@ -278,6 +284,7 @@ class Reader {
 
   std::string_view m_text;
   ivo::IvoAllocator& m_allocator;
+  std::vector<Element>& m_stack;
   // Arrays inside arrays are read by recursion; a line may not nest them
   // deeper than this.
   static constexpr int kMaxDepth = 64;
@@ -290,7 +297,11 @@ class Reader {
 }  // namespace
 
 std::string parse_call(std::string_view line, ivo::IvoAllocator& allocator, ParsedCall& call) {
-  return Reader(line, allocator).read(call);
+  // The elements of the arrays being read; kept from line to line so that
+  // reading an array allocates nothing once the stack has grown.
+  thread_local std::vector<Element> stack;
+  stack.clear();
+  return Reader(line, allocator, stack).read(call);
 }
 
 bool is_blank(std::string_view line) {

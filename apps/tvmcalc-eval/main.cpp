@@ -3,8 +3,9 @@
 // per call in input order. `--list` prints the pack's function table.
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "apps/tvmcalc-eval/call_syntax.h"
 #include "apps/tvmcalc-eval/pack_session.h"
@@ -55,6 +56,30 @@ class Evaluator {
   std::string m_out;
 };
 
+// Calls `each` with every line of `in` (without its newline), reading the
+// stream in large blocks; a last line without a newline counts too.
+template <class F>
+void read_lines(std::FILE* in, F&& each) {
+  constexpr std::size_t kBlock = 1 << 16;
+  std::vector<char> buffer(kBlock);
+  std::size_t held = 0;  // bytes of an unfinished line at the front
+  for (;;) {
+    if (buffer.size() - held < kBlock / 2) buffer.resize(buffer.size() * 2);
+    const std::size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, in);
+    if (got == 0) break;
+    const char* start = buffer.data();
+    const char* end = buffer.data() + held + got;
+    while (const void* newline = std::memchr(start, '\n', static_cast<std::size_t>(end - start))) {
+      const char* stop = static_cast<const char*>(newline);
+      each(std::string_view(start, static_cast<std::size_t>(stop - start)));
+      start = stop + 1;
+    }
+    held = static_cast<std::size_t>(end - start);
+    std::memmove(buffer.data(), start, held);
+  }
+  if (held > 0) each(std::string_view(buffer.data(), held));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,9 +113,7 @@ int main(int argc, char** argv) {
   if (first_call < argc) {
     for (int i = first_call; i < argc; ++i) evaluator.line(argv[i]);
   } else {
-    std::ios::sync_with_stdio(false);
-    std::string text;
-    while (std::getline(std::cin, text)) evaluator.line(text);
+    read_lines(stdin, [&](std::string_view text) { evaluator.line(text); });
   }
   evaluator.flush();
   return 0;

@@ -8,16 +8,14 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/globals.h"
+#include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
 #include "finance/host/sql/host_functions.h"
 #include "finance/host/sql/transaction.h"
-#include "finance/host/svc/services.h"
-#include "finance/host/ui/runtime.h"
 #include "finance/receivables/receipt_bill.h"
 
 namespace {
@@ -60,45 +58,47 @@ sql::BenchDatabase& database() {
 }
 
 struct Session {
-  sql::Transaction tx;
-  host::Runtime rt;
-  host::svc::Services services{rt};
+  host::BenchSession s{database().path(), {"0012", "01", true}};
   fin::receivables::w_finance_bill_receipt* w = nullptr;
 
   Session() {
-    tx.connect(database().path());
-    services.set_transaction(&tx);
-    services.operator_id = "0012";
-    fin::receivables::register_receipt_windows(rt);
-    host::bind_session(rt, &services, &tx);
-    host::gvar.operinfo.operid = "0012";
-    host::gvar.g_branch_no = "01";
-    host::OpenRequest request;
-    request.class_name = "w_finance_bill_rp";
-    w = static_cast<fin::receivables::w_finance_bill_receipt*>(rt.open(request));
+    fin::receivables::register_receipt_windows(s.runtime());
+    w = &s.open<fin::receivables::w_finance_bill_receipt>("w_finance_bill_rp");
   }
   ~Session() {
-    rt.close(*w);
-    host::unbind_session();
-    tx.disconnect();
+    s.close_all();
+    s.clear({"t_finance_recpay_detail", "t_finance_recpay_master"});
   }
 };
+
+using Clock = std::chrono::steady_clock;
+double ms_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 void BM_WindowEnterAndSave(benchmark::State& state) {
   Session s;
   long lines = 0;
+  double entering = 0;
+  double saving = 0;
   for (auto _ : state) {
+    const auto start = Clock::now();
     s.w->trigger_event("ue_new");
     s.w->dw_1().edit(1, "customer_no", "BC01");
     lines = static_cast<long>(s.w->dw_2().dw().rowcount());
+    const auto entered = Clock::now();
     s.w->dw_2().edit(1, "c_bill_sum", "100");
     s.w->trigger_event("ue_save");
+    entering += ms_between(start, entered);
+    saving += ms_between(entered, Clock::now());
   }
   state.counters["lines"] = static_cast<double>(lines);
+  state.counters["enter_ms"] = entering / static_cast<double>(state.iterations());
+  state.counters["save_ms"] = saving / static_cast<double>(state.iterations());
   // Every line of the last bill is stored.
   sql::Row stored{sql::SqlValue()};
-  s.tx.select_into("select count(*) from t_finance_recpay_detail where c_bill_no = :no",
-                   {sql::SqlValue::text(s.w->is_sheetno)}, stored);
+  s.s.tx().select_into("select count(*) from t_finance_recpay_detail where c_bill_no = :no",
+                       {sql::SqlValue::text(s.w->is_sheetno)}, stored);
   state.counters["stored"] = stored[0].to_double();
 }
 
@@ -114,7 +114,10 @@ void BM_RawReadAndInserts(benchmark::State& state) {
   sql::detail::register_host_functions(db, nullptr);
   long read = 0;
   long bill = 0;
+  double reading = 0;
+  double inserting = 0;
   for (auto _ : state) {
+    const auto start = Clock::now();
     sqlite3_stmt* cursor = prepare(db, fin::receivables::kReceivableItemsSql);
     sqlite3_bind_text(cursor, 1, "BC01", -1, SQLITE_STATIC);
     std::vector<std::string> numbers;
@@ -126,6 +129,8 @@ void BM_RawReadAndInserts(benchmark::State& state) {
     }
     sqlite3_finalize(cursor);
     read = static_cast<long>(numbers.size());
+    const auto read_at = Clock::now();
+    reading += ms_between(start, read_at);
 
     const std::string no = "RX01261214" + std::to_string(1000 + ++bill);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -157,8 +162,11 @@ void BM_RawReadAndInserts(benchmark::State& state) {
     }
     sqlite3_finalize(line);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    inserting += ms_between(read_at, Clock::now());
   }
   state.counters["lines"] = static_cast<double>(read);
+  state.counters["read_ms"] = reading / static_cast<double>(state.iterations());
+  state.counters["insert_ms"] = inserting / static_cast<double>(state.iterations());
   sqlite3_close(db);
 }
 

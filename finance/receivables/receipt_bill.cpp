@@ -70,6 +70,32 @@ std::optional<std::string> text_of(const Value& v) {
 
 Amount amount_or_zero(const Item& item) { return item.as_decimal().value_or(Amount()); }
 
+// A fetched column as a line's cell: a number as text, an amount as the
+// database holds it. False for a text amount that is no number, which a
+// read into a decimal variable refuses.
+bool cell_of(const host::sql::SqlValue& v, bool amount, Item& out) {
+  using K = host::sql::SqlValue::Kind;
+  if (v.is_null()) {
+    out = Item();
+    return true;
+  }
+  if (!amount) {
+    out = Item(v.to_text());
+    return true;
+  }
+  std::optional<Amount> a;
+  if (v.kind() == K::integer) {
+    a = Amount::from_int(v.as_integer());
+  } else if (v.kind() == K::real) {
+    a = Amount::from_double(v.as_real());
+  } else {
+    a = Amount::parse(v.as_text());
+  }
+  if (!a) return false;
+  out = Item(*a);
+  return true;
+}
+
 }  // namespace
 
 // The customer's receivable items issued by an own branch (property "1") or
@@ -240,30 +266,44 @@ int w_finance_bill_receipt::wf_get_recpay_data(
   }
 
   host::sql::Cursor items(host::sqlca(), receivable ? kReceivableItemsSql : kInternalItemsSql);
-  host::sql::open(items, host::sqlca(), {code});
+  items.open({host::sql::SqlValue::text(*as_c_supplierclient_no)});
   // Receivable: number, due, due 2, settled, settled 2; internal: number,
-  // kind, due, settled.
-  std::vector<Value> fetched;
-  fetched.emplace_back(Value::null(Kind::String));
-  for (int k = 0; k < 4; ++k) fetched.emplace_back(Value::null(Kind::Decimal));
-  if (!receivable) fetched.pop_back();
-  host::sql::Targets targets;
-  for (Value& v : fetched) targets.push_back(&v);
-
+  // kind, due, settled. Each goes straight into its cell.
   const host::dw::LayoutDef& layout = *lines.layout();
   auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
-  const std::vector<std::pair<int, std::size_t>> writes =
-      receivable
-          ? std::vector<std::pair<int, std::size_t>>{{col("c_receipt_no"), 0},
-                                                     {col("c_should_sum"), 1},
-                                                     {col("c_should_sum2"), 2},
-                                                     {col("c_already_sum"), 3},
-                                                     {col("c_already_sum2"), 4}}
-          : std::vector<std::pair<int, std::size_t>>{
-                {col("c_receipt_no"), 0}, {col("c_should_sum"), 2}, {col("c_already_sum"), 3}};
+  struct Write {
+    int column;
+    std::size_t index;
+    bool amount;
+  };
+  const std::vector<Write> writes = receivable
+                                        ? std::vector<Write>{{col("c_receipt_no"), 0, false},
+                                                             {col("c_should_sum"), 1, true},
+                                                             {col("c_should_sum2"), 2, true},
+                                                             {col("c_already_sum"), 3, true},
+                                                             {col("c_already_sum2"), 4, true}}
+                                        : std::vector<Write>{{col("c_receipt_no"), 0, false},
+                                                             {col("c_should_sum"), 2, true},
+                                                             {col("c_already_sum"), 3, true}};
   const int bill_sum = col("c_bill_sum");
+  host::sql::Row fetched;
+  std::vector<Item> cells(writes.size());
+  // 0 with the row's cells, 100 at the end, -1 when the read fails.
+  auto fetch = [&]() -> long {
+    const long rc = items.fetch(fetched);
+    if (rc != 0) return rc;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+      if (!cell_of(fetched[writes[i].index], writes[i].amount, cells[i])) {
+        host::sqlca().report(host::sql::SqlStatus::error(
+            host::sql::kErrBind,
+            "column " + std::to_string(writes[i].index + 1) + ": text is no number for a decimal"));
+        return -1;
+      }
+    }
+    return 0;
+  };
 
-  long rc = host::sql::fetch_into(items, host::sqlca(), targets);
+  long rc = fetch();
   if (rc == 100) {
     host::messagebox(gvar.apptitle, kNoItems);
     items.close();
@@ -272,11 +312,10 @@ int w_finance_bill_receipt::wf_get_recpay_data(
   }
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
-    for (const auto& [column, index] : writes) {
-      lines.set_item(line, column, host::dw::from_value(fetched[index]));
-    }
+    for (std::size_t i = 0; i < writes.size(); ++i)
+      lines.set_item(line, writes[i].column, cells[i]);
     lines.set_item(line, bill_sum, Item(Amount()));
-    rc = host::sql::fetch_into(items, host::sqlca(), targets);
+    rc = fetch();
   }
   if (rc == -1) {
     // A bill is never left with part of the counterpart's items.

@@ -119,15 +119,13 @@ struct LineColumns {
 };
 
 LineColumns line_columns(bool keys_of_receipt) {
-  LineColumns c{column_of(kLines, "c_receipt_no", true),
-                column_of(kLines, "c_seq_id", true),
-                column_of(kLines, "c_bill_no", true),
-                column_of(kLines, "c_discount", true, 15, "1"),
-                amount(column_of(kLines, "c_bill_sum", true, 0, "0")),
-                amount(column_of(kLines, "c_bill_sum_native", true)),
-                column_of(kLines, "c_other1", true),
-                column_of(kLines, "c_other2", true),
-                column_of(kLines, "c_other3", true)};
+  LineColumns c{
+      column_of(kLines, "c_receipt_no", true), column_of(kLines, "c_seq_id", true),
+      column_of(kLines, "c_bill_no", true), column_of(kLines, "c_discount", true, 15, "1"),
+      // A stored bill's lines take amounts as a new bill's do.
+      amount(column_of(kLines, "c_bill_sum", true, 11, "0")),
+      amount(column_of(kLines, "c_bill_sum_native", true)), column_of(kLines, "c_other1", true),
+      column_of(kLines, "c_other2", true), column_of(kLines, "c_other3", true)};
   c.seq.key = c.seq.identity = true;
   c.seq.updatable = false;
   c.receipt.key = keys_of_receipt;

@@ -1,14 +1,18 @@
 // Speed of every function through its entry callback in the loaded pack,
 // and of irr and npv over a million flows against the bare arithmetic they
-// cannot avoid.
+// cannot avoid. With --reference=FILE (see reference_timings.h) each call
+// also shows the time of another implementation measured on the same
+// arguments just before, and the ratio of the two.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <complex>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tvmcalc/bench/reference_timings.h"
 #include "tvmcalc/host/ivo_allocator.h"
 #include "tvmcalc/host/parvel.h"
 #include "tvmcalc/tvmcalc.h"
@@ -48,8 +52,11 @@ const parvel::EfiEntry& entry_of(const char* name) {
   std::abort();
 }
 
+bench_reference::ReferenceTimings g_reference;
+
 // Calls `name` with `args` through its entry callback, once per iteration.
-void run_call(benchmark::State& state, const char* name, std::vector<Anyval*> args) {
+void run_call(benchmark::State& state, const std::string& label, const char* name,
+              std::vector<Anyval*> args) {
   const parvel::EfiEntry& entry = entry_of(name);
   ivo::IvoAllocator allocator;
   parvel::EfiCallContext context{&allocator};
@@ -57,6 +64,7 @@ void run_call(benchmark::State& state, const char* name, std::vector<Anyval*> ar
   for (std::size_t i = 0; i < args.size(); ++i) a[i] = args[i];
   auto n = static_cast<std::uint32_t>(args.size());
   std::int64_t calls = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Anyval* result;
     if (entry.signature == Any_Any_to_Any) {
@@ -71,7 +79,9 @@ void run_call(benchmark::State& state, const char* name, std::vector<Anyval*> ar
     benchmark::DoNotOptimize(result);
     if ((++calls & 1023) == 0) allocator.reset();
   }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(state.iterations());
+  g_reference.report(state, label, elapsed.count(), static_cast<double>(state.iterations()));
 }
 
 std::vector<double> loan_flows(std::size_t n) {
@@ -116,17 +126,20 @@ void register_all(Values& v) {
       {"fault/cnper", "cnper", {v.num(0), v.num(100), v.num(121)}},
   };
   for (const Bench& b : benches) {
-    benchmark::RegisterBenchmark(("call/" + std::string(b.label)).c_str(),
-                                 [b](benchmark::State& state) { run_call(state, b.name, b.args); });
+    const std::string label = "call/" + std::string(b.label);
+    benchmark::RegisterBenchmark(label.c_str(), [b, label](benchmark::State& state) {
+      run_call(state, label, b.name, b.args);
+    });
   }
   Anyval* million = v.vec(loan_flows(1000000));
   benches.push_back({"irr/1e6", "irr", {million}});
   benches.push_back({"npv/1e6", "npv", {v.num(0.01), million}});
   for (std::size_t i = benches.size() - 2; i < benches.size(); ++i) {
     Bench b = benches[i];
-    benchmark::RegisterBenchmark(("call/" + std::string(b.label)).c_str(),
-                                 [b](benchmark::State& state) { run_call(state, b.name, b.args); })
-        ->Unit(benchmark::kMillisecond);
+    const std::string label = "call/" + std::string(b.label);
+    benchmark::RegisterBenchmark(label.c_str(), [b, label](benchmark::State& state) {
+      run_call(state, label, b.name, b.args);
+    })->Unit(benchmark::kMillisecond);
   }
 }
 
@@ -150,6 +163,7 @@ BENCHMARK(BM_BareComplexSum)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!g_reference.take_option(argc, argv)) return 1;
   Values values;
   register_all(values);
   benchmark::Initialize(&argc, argv);

@@ -156,9 +156,18 @@ Result mirr(std::span<const double> flows, double finance_rate, double reinvest_
       other += d_f * v;
     }
   }
-  const long double ratio = -positive * std::pow(rr_growth, n) / (other * fr_growth);
-  // ratio^(1/(n−1)) − 1, through expm1 so that rates near 0 keep their digits.
-  return scope.finish(std::expm1(std::log(ratio) / (n - 1.0L)));
+  // ratio = −positive·(1 + rr)^n / (other·(1 + fr)); ratio^(1/(n−1)) − 1 is
+  // taken through its logarithm, n·ln(1 + rr) added to that of the rest (no
+  // power of its own, which would overflow long before the sum does), and
+  // expm1, so that rates near 0 keep their digits.
+  if (!(rr_growth > 0.0L)) {
+    // A base of 0 or below has no logarithm; its power, of a sign, may.
+    const long double ratio = -positive * std::pow(rr_growth, n) / (other * fr_growth);
+    return scope.finish(std::expm1(std::log(ratio) / (n - 1.0L)));
+  }
+  const long double log_ratio = std::log(-positive / (other * fr_growth)) +
+                                n * std::log1p(static_cast<long double>(reinvest_rate));
+  return scope.finish(std::expm1(log_ratio / (n - 1.0L)));
 }
 
 Result fvc(double rate, std::span<const double> flows) {

@@ -73,7 +73,8 @@ class Search {
   }
 
  private:
-  // Evaluates f at x, keeping the best point and the tightest sign change.
+  // Evaluates f at x, keeping the best point and the tightest sign change
+  // (unless the bracket is being closed, which keeps its own).
   Eval evaluate(double x, long double& fx) {
     if (m_evaluations >= kMaxEvaluations) return Eval::capped;
     // A point beyond the range of a double is no root, whatever f says there.
@@ -87,6 +88,7 @@ class Search {
       m_root = x;
       return Eval::root;
     }
+    if (m_closing) return Eval::value;
     const Point p{x, fx};
     if (!m_have_best || std::fabs(fx) < std::fabs(m_best.f)) {
       m_best = p;
@@ -245,6 +247,7 @@ class Search {
 
   // Brent's method on the held sign change [m_low, m_high].
   Phase close_bracket() {
+    m_closing = true;
     long double a = m_low.x, fa = m_low.f, b = m_high.x, fb = m_high.f;
     long double c = a, fc = fa, d = b - a, e = d;
     for (;;) {
@@ -333,8 +336,10 @@ class Search {
   bool m_bracketed = false;
   Point m_low{0.0, 0.0L};
   Point m_high{0.0, 0.0L};
-  std::array<Point, 128> m_points{};
+  // Only the first m_count points are ever read.
+  std::array<Point, 128> m_points;
   int m_count = 0;
+  bool m_closing = false;
   // Where the last secant step pointed: the side the root most likely lies.
   enum class Prefer { none, down, up } m_prefer = Prefer::none;
 };

@@ -1,11 +1,15 @@
 // The evaluator over a file of a million calls: reading, calling through the
-// loaded pack and printing, as a whole program run.
+// loaded pack and printing, as a whole program run. --reference=FILE shows
+// another implementation's time a line beside it (reference_timings.h).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "tvmcalc/bench/reference_timings.h"
 
 namespace {
 
@@ -48,19 +52,33 @@ std::string make_input() {
   return path;
 }
 
+bench_reference::ReferenceTimings g_reference;
+
 void BM_EvaluatorMillionCalls(benchmark::State& state) {
   static const std::string input = make_input();
   std::string command = std::string(TVMCALC_EVAL_PATH) + " < " + input + " > /dev/null";
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("tvmcalc-eval failed");
       return;
     }
   }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(state.iterations() * kCalls);
+  // The reference file names the evaluator's lines "eval/lines".
+  g_reference.report(state, "eval/lines", elapsed.count(),
+                     static_cast<double>(state.iterations()) * kCalls);
 }
 BENCHMARK(BM_EvaluatorMillionCalls)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!g_reference.take_option(argc, argv)) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -20,7 +20,7 @@ w_finance_bill_az::w_finance_bill_az() : w_parent_bill("w_finance_bill_az") {
   title = "现金转帐单";
   tag = title;
   is_sheetname = title;
-  set_approval_steps({.show_all_lines = true, .log_approval = true});
+  set_approval_steps({.show_all_lines = true, .log_approval = true, .kind_steps = true});
 }
 
 const host::ScriptTable& w_finance_bill_az::table() {

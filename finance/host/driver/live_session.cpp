@@ -574,6 +574,45 @@ struct LiveSession::Impl {
     return Outcome::success();
   }
 
+  // A pick from a cell's drop-down list: by the text the list shows for the
+  // item, or the item's number. The list's current row moves to the item
+  // and its code goes into the cell as the user's edit, the checks and
+  // itemchanged following.
+  Outcome choose_in_list(const std::string& name, long row, const std::string& col,
+                         const std::string& item) {
+    DwControl* dwc = nullptr;
+    if (Outcome o = user_cell(dwc, name, row, col); !o.ok || o.refused) return o;
+    const dw::LayoutDef* layout = dwc->dw().layout();
+    const dw::ColumnDef& def = layout->columns[static_cast<std::size_t>(layout->column_index(col))];
+    dw::DataWindow* list = nullptr;
+    if (def.edit != dw::EditStyle::DropDownDw || dwc->dw().getchild(col, list) != 1 ||
+        list == nullptr) {
+      return Outcome::failure(name + "." + col + " has no drop-down list");
+    }
+    const dw::LayoutDef* items_layout = list->layout();
+    if (items_layout == nullptr)
+      return Outcome::failure(name + "." + col + " has no drop-down list");
+    const int shown = items_layout->column_index(def.dddw_display) + 1;
+    const int code = items_layout->column_index(def.dddw_data) + 1;
+    const int64_t items = shown > 0 && code > 0 ? list->rowcount() : 0;
+    auto text_of = [&](int64_t r, int c) { return list->item(r, c).as_text().value_or(""); };
+    int64_t picked = 0;
+    for (int64_t r = 1; r <= items && picked == 0; ++r) {
+      if (text_of(r, shown) == item) picked = r;
+    }
+    long number = 0;
+    if (picked == 0 && parse_long(item, number) && number >= 1 && number <= items) picked = number;
+    if (picked == 0) {
+      std::string offered;
+      for (int64_t r = 1; r <= items; ++r) offered += (r > 1 ? ", " : "") + text_of(r, shown);
+      return Outcome::failure(name + "." + col + " lists no item " + item +
+                              " (it offers: " + offered + ")");
+    }
+    list->scrolltorow(picked);
+    dwc->edit(row, col, text_of(picked, code));
+    return Outcome::success();
+  }
+
   // A key pressed in a DataWindow: the key is down while the control's key
   // event runs (ue_dwkey with the key and the flags of shift 1 and control
   // 2 held), then Enter's own event (ue_enter_tab). A key held with `key`
@@ -885,6 +924,9 @@ Outcome LiveSession::perform_step(const Command& cmd) {
         }
         return s.type(cmd.arg(0), cmd.arg(1));
       case CommandKind::choose:
+        if (cmd.args.size() == 4) {
+          return s.choose_in_list(cmd.arg(0), std::stol(cmd.arg(1)), cmd.arg(2), cmd.arg(3));
+        }
         return s.choose(cmd.arg(0), cmd.arg(1));
       case CommandKind::press:
         return s.press(cmd.arg(0), cmd.arg(1));

@@ -338,7 +338,12 @@ const auto& syntaxes() {
        4,
        {name, any, name, any},
        "type CONTROL TEXT | type DW ROW COLUMN TEXT"},
-      {CommandKind::choose, "choose", 2, 2, {name, any}, "choose CONTROL ITEM"},
+      {CommandKind::choose,
+       "choose",
+       2,
+       4,
+       {name, any, name, any},
+       "choose CONTROL ITEM | choose DW ROW COLUMN ITEM"},
       {CommandKind::press, "press", 2, 2, {name, name}, "press CONTROL KEY"},
       {CommandKind::expect_print,
        "expect-print",
@@ -486,12 +491,13 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
   }
   // Two forms each: a control, or a DataWindow cell by row and column.
   const bool half_form =
-      (syn->kind == CommandKind::tick && n == 2) || (syn->kind == CommandKind::type_text && n == 3);
+      (syn->kind == CommandKind::tick && n == 2) ||
+      ((syn->kind == CommandKind::type_text || syn->kind == CommandKind::choose) && n == 3);
   if (half_form) {
     error = "wrong number of arguments; usage: " + std::string(syn->usage);
     return std::nullopt;
   }
-  if (syn->kind == CommandKind::type_text && n == 4) {
+  if ((syn->kind == CommandKind::type_text || syn->kind == CommandKind::choose) && n == 4) {
     error = row_number(cmd.args[1]);
     if (!error.empty()) return std::nullopt;
   }

@@ -56,11 +56,11 @@ enum class CommandKind {
   respond,          // respond CLASS COMMAND... (played while that response window is open)
   type_text,        // type CONTROL TEXT (a single-line edit or an edit mask), or
                     // type DW ROW COLUMN TEXT (typed into a cell, not left: a pending edit)
-  choose,           // choose CONTROL ITEM (an item of a drop-down list box)
-  press,            // press CONTROL KEY (a key pressed in a DataWindow)
-  expect_print,     // expect-print WHAT [ARG...] VALUE (the latest print request)
-  expect_sheet,     // expect-sheet CLASS [PARM] (a window the last action opened)
-  expect_refused,   // expect-refused (the step before was refused as the platform would)
+  choose,        // choose CONTROL ITEM (a drop-down list box) or DW ROW COLUMN ITEM (a cell's list)
+  press,         // press CONTROL KEY (a key pressed in a DataWindow)
+  expect_print,  // expect-print WHAT [ARG...] VALUE (the latest print request)
+  expect_sheet,  // expect-sheet CLASS [PARM] (a window the last action opened)
+  expect_refused,  // expect-refused (the step before was refused as the platform would)
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the

@@ -852,6 +852,11 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
   }
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return -1;
+  std::optional<std::string> order_to_mark;
+  if (m_approval_steps.kind_steps) {
+    if (approval_stock_steps(*tx) != 1 || approval_price_check() != 1) return -1;
+    order_to_mark = approval_order_to_mark();
+  }
   if (tx->execute_immediate(*as_updatesql) != 0) {
     const std::string text = tx->sqlerrtext();
     tx->rollback();
@@ -862,6 +867,19 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
     tx->rollback();
     messagebox(gvar.apptitle, kApprovedByOther, Icon::exclamation);
     return -1;
+  }
+  if (order_to_mark) {
+    // An order that matches no row is no failure.
+    tx->execute(
+        "UPDATE t_price_bill_master SET c_order_mood = '2' WHERE c_bill_no = :order AND "
+        "c_approve_tag = '1' AND (c_convert_no = 'PO' OR c_convert_no = 'YX')",
+        {sql::SqlValue::text(*order_to_mark)});
+    if (tx->sqlcode() != 0) {
+      const std::string text = std::to_string(tx->sqlcode()) + "\n" + tx->sqlerrtext();
+      tx->rollback();
+      messagebox(gvar.apptitle, text);
+      return -1;
+    }
   }
   if (tx->commit() != 0) {
     const std::string text = tx->sqlerrtext();
@@ -898,6 +916,45 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
   }
   dw_1->dw().resetupdate();
   return 1;
+}
+
+int w_parent_bill::approval_stock_steps(sql::Transaction& tx) {
+  const std::string& code = is_sheetcode;
+  int result = 1;
+  if (code == "MO" || code == "IO") {
+    result = code == "MO" ? wf_batch_minus() : wf_batch_move();
+    if (result == -1 || result == -2) {
+      tx.rollback();
+      // The stock moved under the bill: it is read again.
+      if (result == -2) wf_data_init();
+      return -1;
+    }
+  } else if (code == "MI") {
+    if (wf_process_diff() == -1 || wf_batch_add() == -1) {
+      tx.rollback();
+      return -1;
+    }
+  }
+  return 1;
+}
+
+int w_parent_bill::approval_price_check() {
+  if (!one_of(is_sheetcode, {"PS", "PY", "PN"})) return 1;
+  dw::DataWindow& l = dw_2->dw();
+  const int64_t row = l.find("c_valid_price=c_new_price", 1, l.rowcount());
+  if (row <= 0) return 1;
+  dw_2->scrolltorow(static_cast<long>(row));
+  messagebox(gvar.apptitle,
+             "第 " + std::to_string(row) + " 行价格错误，特价不能等于原价格，请修改。");
+  return -1;
+}
+
+std::optional<std::string> w_parent_bill::approval_order_to_mark() {
+  const std::string setting = gfunc.of_get_sysvar("PO_stock_one-off").value_or("");
+  if (is_sheetcode != "PI" || setting != "1" || dw_1->dw().rowcount() < 1) return std::nullopt;
+  const std::optional<std::string> order = dw_1->string_at(1, "c_receipt_no");
+  if (!order || order->find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  return order;
 }
 
 void w_parent_bill::of_stamp(bool show, std::string_view text, std::string_view kind) {

@@ -30,6 +30,10 @@
 #include "finance/host/ui/object.h"
 #include "finance/host/ui/script_table.h"
 
+namespace fin::host::sql {
+class Transaction;
+}
+
 namespace fin::host {
 
 // Class of the sheets a drill-down opens; every bill window is one.
@@ -113,9 +117,16 @@ class w_parent_bill : public w_master_6 {
   // Steps a window adds to the approval runner (wf_approve_sheet): every line
   // shown before the statement runs; an operation log entry ("审核：" and the
   // bill name, the approved number) after each committed approval.
+  // With `kind_steps`, the steps of other bill kinds run too: the stock
+  // steps of "MO", "IO" and "MI" (wf_batch_minus, wf_batch_move,
+  // wf_process_diff and wf_batch_add, uncommitted until the approval
+  // commits), the special-price check of "PS", "PY" and "PN", and for "PI"
+  // with the setting PO_stock_one-off "1" the purchase order of the bill's
+  // c_receipt_no marked processed in the approval's commit.
   struct ApprovalSteps {
     bool show_all_lines = false;
     bool log_approval = false;
+    bool kind_steps = false;
   };
   void set_approval_steps(ApprovalSteps steps) { m_approval_steps = steps; }
 
@@ -200,6 +211,13 @@ class w_parent_bill : public w_master_6 {
   int delete_bill(const std::string& bill_no, bool entry_page);
   std::string objects_lower() const;
   void after_store(DataWindowControl& c, long row, const std::string& column);
+
+  // The approval's steps of other bill kinds (ApprovalSteps::kind_steps):
+  // 1 goes on, -1 the approval ends (rolled back, the window told).
+  int approval_stock_steps(sql::Transaction& tx);
+  int approval_price_check();
+  // The purchase order that a "PI" approval marks processed, if any.
+  std::optional<std::string> approval_order_to_mark();
 
   std::vector<std::pair<std::string, std::string>> m_amounts;
   ApprovalSteps m_approval_steps;

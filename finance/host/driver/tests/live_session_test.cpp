@@ -221,6 +221,37 @@ TEST_F(LiveSessionTest, ControlStepsRefuseWhatAUserCannotDo) {
   EXPECT_NE(cell.error.find("the print request has no row 9"), std::string::npos);
 }
 
+TEST_F(LiveSessionTest, APickFromACellsListPutsTheItemsCodeInTheCell) {
+  ASSERT_TRUE(play("open w_host_test_bill").ok);
+  auto cell = [&](const std::string& col) { return session.cell("dw_1", 1, col).value; };
+  // By the text the list shows, then by the item's number.
+  ASSERT_TRUE(play("choose dw_1 1 c_supplier_no 东方日化经销部").ok);
+  EXPECT_EQ(cell("c_supplier_no"), std::optional<CellValue>("S002"));
+  ASSERT_TRUE(play("choose dw_1 1 c_supplier_no 1").ok);
+  EXPECT_EQ(cell("c_supplier_no"), std::optional<CellValue>("S001"));
+
+  struct Case {
+    const char* line;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"choose dw_1 1 c_supplier_no 无名商行",
+       "dw_1.c_supplier_no lists no item 无名商行 (it offers: 华联食品有限公司, 东方日化经销部"},
+      {"choose dw_1 1 c_supplier_no 0", "lists no item 0"},
+      {"choose dw_1 1 c_branch_no 01", "dw_1.c_branch_no has no drop-down list"},
+      {"choose dw_1 1 c_nothing 01", "dw_1 has no column c_nothing"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = play(c.line);
+    EXPECT_FALSE(o.ok) << c.line;
+    EXPECT_NE(o.error.find(c.error_part), std::string::npos) << c.line << ": " << o.error;
+  }
+  EXPECT_EQ(cell("c_supplier_no"), std::optional<CellValue>("S001"));
+  // A row that does not exist refuses the step, as a user's click there.
+  Outcome beyond = play("choose dw_1 9 c_supplier_no 1");
+  EXPECT_TRUE(beyond.refused) << beyond.error;
+}
+
 TEST_F(LiveSessionTest, ReadsAndRecordsFollowTheScript) {
   ASSERT_TRUE(play("open w_host_demo_bill").ok);
   ASSERT_TRUE(play("tab tab_1 单据浏览").ok);
