@@ -10,6 +10,8 @@
 #include "finance/fees/fee_demo_rows.h"
 #include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_window.h"
+#include "finance/receivables/internal_init.h"
+#include "finance/receivables/internal_init_demo_rows.h"
 #include "finance/receivables/receipt_bill.h"
 #include "finance/receivables/receipt_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
@@ -41,6 +43,7 @@ void register_finance_windows(host::Runtime& runtime) {
   voucher::register_voucher_windows(runtime);
   fees::register_fee_windows(runtime);
   receivables::register_receipt_windows(runtime);
+  receivables::register_internal_init_window(runtime);
 }
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
@@ -52,6 +55,7 @@ long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = inquiry::fill_inquiry_demo_rows(tx); rc != 0) return rc;
   if (long rc = voucher::fill_voucher_demo_rows(tx); rc != 0) return rc;
   if (long rc = receivables::fill_receipt_demo_rows(tx); rc != 0) return rc;
+  if (long rc = receivables::fill_internal_init_demo_rows(tx); rc != 0) return rc;
   return fees::fill_fee_demo_rows(tx);
 }
 

@@ -160,7 +160,7 @@ Result mirr(std::span<const double> flows, double finance_rate, double reinvest_
   // taken through its logarithm, n·ln(1 + rr) added to that of the rest (no
   // power of its own, which would overflow long before the sum does), and
   // expm1, so that rates near 0 keep their digits.
-  if (!(rr_growth > 0.0L)) {
+  if (!(rr_growth > 0.0L) || std::isinf(rr_growth)) {
     // A base of 0 or below has no logarithm; its power, of a sign, may.
     const long double ratio = -positive * std::pow(rr_growth, n) / (other * fr_growth);
     return scope.finish(std::expm1(std::log(ratio) / (n - 1.0L)));
@@ -180,14 +180,26 @@ Result fvc(double rate, std::span<const double> flows) {
 
 namespace {
 
+// The product in long double, whose range holds what passes that of a
+// double on the way (a principal near the largest double grown, then
+// shrunk again).
+Result fvadj_wide(double principal, std::span<const double> rates) {
+  LongFloatScope scope;
+  long double value = principal;
+  for (const double r : rates) value = value + value * r;
+  return scope.finish(value);
+}
+
 // F·(1 + r) is taken with one rounding a rate (fma), so the relative error
 // of the whole product stays within a rounding per rate, however close a
-// factor comes to 0.
+// factor comes to 0. A product that leaves the range of a double on the
+// way is taken again in the wider range.
 template <class Frame>
 Result fvadj_in(double principal, std::span<const double> rates) {
   Frame scope;
   double value = principal;
   for (const double r : rates) value = std::fma(value, r, value);
+  if (!std::isfinite(value)) return fvadj_wide(principal, rates);
   return scope.finish(value);
 }
 

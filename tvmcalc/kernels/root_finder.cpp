@@ -39,6 +39,14 @@ struct Point {
 
 bool opposite(long double a, long double b) { return (a < 0.0L) != (b < 0.0L); }
 
+// A value as a double of the same sign: one too small for a double keeps
+// its sign as the smallest one, one too large as an infinity.
+double narrow(long double f) {
+  const double d = static_cast<double>(f);
+  if (d == 0.0 && f != 0.0L) return f < 0.0L ? -DBL_TRUE_MIN : DBL_TRUE_MIN;
+  return d;
+}
+
 // What one evaluation gave.
 enum class Eval {
   value,    // a usable value, not zero
@@ -245,11 +253,14 @@ class Search {
     return m_bracketed ? close_bracket() : Phase::give_up;
   }
 
-  // Brent's method on the held sign change [m_low, m_high].
+  // Brent's method on the held sign change [m_low, m_high], in double: the
+  // values come from double arithmetic, and long double costs several times
+  // as much a step on some processors. A value beyond the range of a double
+  // keeps its sign as an infinity, which the steps read as a bisection.
   Phase close_bracket() {
     m_closing = true;
-    long double a = m_low.x, fa = m_low.f, b = m_high.x, fb = m_high.f;
-    long double c = a, fc = fa, d = b - a, e = d;
+    double a = m_low.x, fa = narrow(m_low.f), b = m_high.x, fb = narrow(m_high.f);
+    double c = a, fc = fa, d = b - a, e = d;
     for (;;) {
       if (opposite(fb, fc) == false) {
         c = a;
@@ -264,33 +275,33 @@ class Search {
         fb = fc;
         fc = fa;
       }
-      const long double tol = closeness(b);
-      const long double m = 0.5L * (c - b);
+      const double tol = static_cast<double>(closeness(b));
+      const double m = 0.5 * (c - b);
       if (std::fabs(m) <= tol) {
-        m_root = static_cast<double>(b);
+        m_root = b;
         return Phase::found;
       }
       if (std::fabs(e) < tol || std::fabs(fa) <= std::fabs(fb)) {
         d = e = m;
       } else {
-        long double p, q;
-        const long double s = fb / fa;
+        double p, q;
+        const double s = fb / fa;
         if (a == c) {
-          p = 2.0L * m * s;
-          q = 1.0L - s;
+          p = 2.0 * m * s;
+          q = 1.0 - s;
         } else {
-          const long double qa = fa / fc, r = fb / fc;
-          p = s * (2.0L * m * qa * (qa - r) - (b - a) * (r - 1.0L));
-          q = (qa - 1.0L) * (r - 1.0L) * (s - 1.0L);
+          const double qa = fa / fc, r = fb / fc;
+          p = s * (2.0 * m * qa * (qa - r) - (b - a) * (r - 1.0));
+          q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
         }
-        if (p > 0.0L) {
+        if (p > 0.0) {
           q = -q;
         } else {
           p = -p;
         }
-        const long double previous = e;
+        const double previous = e;
         e = d;
-        if (2.0L * p < 3.0L * m * q - std::fabs(tol * q) && p < std::fabs(0.5L * previous * q)) {
+        if (2.0 * p < 3.0 * m * q - std::fabs(tol * q) && p < std::fabs(0.5 * previous * q)) {
           d = p / q;
         } else {
           d = e = m;
@@ -298,31 +309,31 @@ class Search {
       }
       a = b;
       fa = fb;
-      long double step = std::fabs(d) > tol ? d : (m > 0.0L ? tol : -tol);
+      double step = std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
       long double fnew = 0.0L;
       Eval ev;
       // A point without a value inside the bracket: step back towards the
       // best point, which has one, until a value comes.
       for (;;) {
-        const double next = static_cast<double>(b + step);
+        const double next = b + step;
         ev = evaluate(next, fnew);
         if (ev != Eval::outside || std::fabs(step) <= tol) {
           b = next;
           break;
         }
-        step *= 0.5L;
+        step *= 0.5;
       }
       if (ev == Eval::root || ev == Eval::stopped) return end_of(ev);
       if (ev != Eval::value) {
         // No value inside the bracket, or no budget left: what is held
         // still counts when it is within the caller's tolerance.
         if (std::fabs(c - a) <= m_tolerance) {
-          m_root = static_cast<double>(std::fabs(fa) <= std::fabs(fc) ? a : c);
+          m_root = std::fabs(fa) <= std::fabs(fc) ? a : c;
           return Phase::found;
         }
         return Phase::give_up;
       }
-      fb = fnew;
+      fb = narrow(fnew);
     }
   }
 

@@ -83,10 +83,12 @@ Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, st
 Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list, std::uint32_t min,
                      std::uint32_t max, const double* defaults, Scalars& out) {
   const Anyval* given[8];
-  for (std::uint32_t i = 0; i < count; ++i) given[i] = va_arg(list, Anyval*);
+  std::uint32_t numbers = 0;  // leading arguments that are numbers
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (Anyval* e = check_scalar(context, given[i], static_cast<int>(i) + 1)) return e;
+    given[i] = va_arg(list, Anyval*);
+    if (numbers == i && parvel::tag_of(given[i]) == parvel::kTagNumber) ++numbers;
   }
+  if (numbers < count) return refuse_scalar(context, given[numbers], static_cast<int>(numbers) + 1);
   for (std::uint32_t i = 0; i < count; ++i) {
     out.re[i] = re_of(given[i]);
     out.im[i] = im_of(given[i]);
@@ -105,9 +107,8 @@ Anyval* check_real_parts(EfiCallContext* context, const Scalars& values, std::ui
   return nullptr;
 }
 
-Anyval* check_scalar(EfiCallContext* context, const Anyval* value, int index) {
+Anyval* refuse_scalar(EfiCallContext* context, const Anyval* value, int index) {
   std::uint32_t tag = tag_of(value);
-  if (tag == parvel::kTagNumber) return nullptr;
   if (tag == parvel::kTagReference || tag == parvel::kTagClosure) {
     return error_value(context, msg::kIllegalContext, index);
   }
@@ -122,10 +123,6 @@ Anyval* check_vector(EfiCallContext* context, const Anyval* value, int index, Ve
   bool illegal = tag == parvel::kTagReference ||
                  (tag == parvel::kTagClosure && kinds == VectorKinds::standard);
   return error_value(context, illegal ? msg::kIllegalContext : msg::kMustBeVector, index);
-}
-
-Anyval* check_real(EfiCallContext* context, const Anyval* value, int index) {
-  return im_of(value) != 0.0 ? error_value(context, msg::kMustBeReal, index) : nullptr;
 }
 
 Anyval* check_all_real(EfiCallContext* context, const Args& args) {

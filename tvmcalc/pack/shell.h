@@ -109,9 +109,15 @@ Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
 // that has an imaginary part.
 Anyval* check_real_parts(EfiCallContext* context, const Scalars& values, std::uint32_t count);
 
-// Stage 2, a scalar argument: a number passes; tag 4 or 16 gives "illegal
-// context", anything else "non-scalar value".
-Anyval* check_scalar(EfiCallContext* context, const Anyval* value, int index);
+// The refusal of a scalar argument that is no number: tag 4 or 16 gives
+// "illegal context", anything else "non-scalar value".
+Anyval* refuse_scalar(EfiCallContext* context, const Anyval* value, int index);
+
+// Stage 2, a scalar argument: a number passes; see refuse_scalar.
+inline Anyval* check_scalar(EfiCallContext* context, const Anyval* value, int index) {
+  return parvel::tag_of(value) == parvel::kTagNumber ? nullptr
+                                                     : refuse_scalar(context, value, index);
+}
 
 // How a vector argument treats the kinds it refuses.
 enum class VectorKinds {
@@ -132,7 +138,9 @@ inline double im_of(const Anyval* value) {
 }
 
 // "must be real" when the number has an imaginary part.
-Anyval* check_real(EfiCallContext* context, const Anyval* value, int index);
+inline Anyval* check_real(EfiCallContext* context, const Anyval* value, int index) {
+  return im_of(value) != 0.0 ? error_value(context, msg::kMustBeReal, index) : nullptr;
+}
 
 // Checks each argument from the first for an imaginary part.
 Anyval* check_all_real(EfiCallContext* context, const Args& args);

@@ -171,6 +171,8 @@ const Case kSeries[] = {
     {"mirr({-100;60;60}, 0.1, 0.12)", 0.127829774, 1e-8, nullptr},
     {"fvc(0.1, {100;100})", 210, kTight, nullptr},
     {"fvadj(1000, {0.1;0.2})", 1320, kTight, nullptr},
+    // The product passes the largest double on the way and comes back.
+    {"fvadj(1e308, {1;-0.75})", 5e307, 1e295, nullptr},
     {"irr({0;-100;150})", 0.5, 1e-9, nullptr},
     // Deeply negative returns from the default guess.
     {"irr({-100;30})", -0.7, 1e-9, nullptr},

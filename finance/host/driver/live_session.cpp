@@ -697,7 +697,7 @@ struct LiveSession::Impl {
       pending.erase(pending.begin());
       TreeViewItem item;
       if (tv->getitem(h, item) == 1 && item.label == label) {
-        runtime.act([&] { tv->selectitem(h); });
+        runtime.act([&] { tv->click(h); });
         return Outcome::success();
       }
       std::vector<long> kids = tv->children_of(h);

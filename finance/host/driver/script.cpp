@@ -63,11 +63,12 @@ bool tokenize(std::string_view text, std::vector<Arg>& out, std::string& error) 
           break;
         }
         if (c == '\\') {
-          if (i >= text.size() || (text[i] != '"' && text[i] != '\\' && text[i] != 'n')) {
-            error = "unknown escape in quoted argument (\\\", \\\\ and \\n are allowed)";
+          if (i >= text.size() ||
+              (text[i] != '"' && text[i] != '\\' && text[i] != 'n' && text[i] != 'r')) {
+            error = "unknown escape in quoted argument (\\\", \\\\, \\n and \\r are allowed)";
             return false;
           }
-          c = text[i] == 'n' ? '\n' : text[i];
+          c = text[i] == 'n' ? '\n' : text[i] == 'r' ? '\r' : text[i];
           ++i;
         }
         arg.text.push_back(c);

@@ -15,7 +15,7 @@ const ScriptTable& w_parent_basemessage::table() {
   using W = w_parent_basemessage;
   static const ScriptTable t("w_parent_basemessage", nullptr,
                              {
-                                 script("", "open", &W::hook),
+                                 script("", "open", &W::open),
                                  script("", "resize", &W::hook),
                                  script("", "ue_insert", &W::user_hook),
                                  script("", "ue_delete", &W::user_hook),
@@ -46,6 +46,13 @@ void w_parent_basemessage::create() {
   st_horizontal = &add<StaticText>("st_horizontal");
   dw_toolbar = &add<n_toolbar_object>("dw_toolbar");
   uo_statusbar = &add<fin::host::uo_statusbar>("uo_statusbar");
+}
+
+long long w_parent_basemessage::open(Event&) {
+  // The operator may change the window's data only with right 1 on it (the
+  // window's tag, or its title while it has none).
+  ib_allow_save = gfunc.of_check_grant(tag.empty() ? title : tag, 1);
+  return 0;
 }
 
 long long w_parent_basemessage::dw_toolbar_constructor(Event&) {
@@ -86,11 +93,19 @@ int w_parent_basemessage::wf_tv_populate(long handle, std::string_view data_colu
 }
 
 int w_parent_basemessage::wf_tv_change(long, long) {
-  if (wf_get_dwmodi(*dw_1, *dw_2) == 0) return 1;
-  int answer =
-      messagebox(gvar.apptitle, "数据已修改，是否保存？", Icon::question, Buttons::yesnocancel, 1);
-  if (answer == 3) return -1;
-  if (answer == 1) trigger_event("ue_save");
+  if (wf_get_dwmodi(*dw_1, *dw_2) != 0) {
+    int answer = messagebox(gvar.apptitle, "数据已修改，是否保存？", Icon::question,
+                            Buttons::yesnocancel, 1);
+    if (answer == 3) return -1;
+    if (answer == 1) {
+      trigger_event("ue_save");
+      // A save that was refused or failed leaves the changes: the grid
+      // keeps them rather than losing them to the next list.
+      if (wf_get_dwmodi(*dw_1, *dw_2) != 0) return -1;
+    }
+  }
+  // The grid is about to show another list: any entry under way ends.
+  wf_set_statusbar(0);
   return 1;
 }
 
@@ -109,13 +124,16 @@ long w_parent_basemessage::wf_dw_insert(DwControl& dw) {
   return row;
 }
 
+std::string w_parent_basemessage::wf_ask_find_text(std::string_view column) const {
+  if (host().services == nullptr) return {};
+  auto answer = host().services->take_pick("chooser", "查找：" + std::string(column));
+  if (!answer || answer->empty()) return {};
+  return answer->front();
+}
+
 long w_parent_basemessage::wf_find_dw(std::string_view column, std::string text, DwControl& dw) {
-  if (text.empty()) {
-    if (host().services == nullptr) return -1;
-    auto answer = host().services->take_pick("chooser", "查找：" + std::string(column));
-    if (!answer || answer->empty()) return -1;
-    text = answer->front();
-  }
+  if (text.empty()) text = wf_ask_find_text(column);
+  if (text.empty()) return -1;
   int64_t row = dw.dw().find(std::string(column) + "=" + expr_literal(text), 1, dw.dw().rowcount());
   if (row < 1) return -1;
   dw.scrolltorow(static_cast<long>(row));

@@ -45,8 +45,8 @@ class w_parent_basemessage : public Window {
   dw::DataStore ids_data;
   std::string is_data;
   long il_level = 0;
-  int ii_opr_status = 0;  // 0 browsing; 1 and 100 entry
-  bool ib_allow_save = true;
+  int ii_opr_status = 0;      // 0 browsing; 1 and 100 entry
+  bool ib_allow_save = true;  // set at opening from the operator's right 1
   int ii_saveexit = 0;
   int ii_tab1 = 0;
   int ii_tab2 = 0;
@@ -59,7 +59,10 @@ class w_parent_basemessage : public Window {
   // One child item of `handle` per row (data and label from the columns).
   int wf_tv_populate(long handle, std::string_view data_column, std::string_view label_column,
                      dw::DataStore& ds);
-  // 1, or -1 when unsaved changes remain and the user cancels the question.
+  // Asked before the grid shows another list. With unsaved changes it asks
+  // whether to save them: Cancel, or Yes with a save that leaves changes,
+  // gives -1 (the grid stays); otherwise the entry under way ends (status
+  // 0) and 1 lets the list change.
   virtual int wf_tv_change(long old_handle, long new_handle);
   long wf_get_dwmodi(DwControl& dw1, DwControl& dw2) const;
   long wf_insert_dw(int n);
@@ -67,6 +70,9 @@ class w_parent_basemessage : public Window {
   // The first row whose column equals the text, -1 when none; asks the text
   // through the chooser when it is empty.
   long wf_find_dw(std::string_view column, std::string text, DwControl& dw);
+  // The text to look for in a column, asked through the chooser; "" when
+  // none was given.
+  std::string wf_ask_find_text(std::string_view column) const;
   // 0 when data is a code of the column's drop-down list, else 1.
   int wf_check_dddw(DwControl& dw, std::string_view column, long row, std::string_view data,
                     std::string_view list_column);
@@ -78,6 +84,7 @@ class w_parent_basemessage : public Window {
   virtual int wf_check_change() { return 1; }
 
  protected:
+  long long open(Event&);
   long long hook(Event&) { return 0; }
   void user_hook(Event&) {}
   long long dw_1_ue_enter_tab(Event& e);

@@ -632,9 +632,66 @@ void register_host_layouts() {
     }
     add(out);
   }
-  add(table_layout("dw_base_internalm_init", "t_finance_internal_seq",
-                   "where c_supplierclient_no like :as_pattern and c_other3 = :as_init",
-                   {{"as_pattern", ColType::Char}, {"as_init", ColType::Char}}, true));
+  {
+    // Opening balances of the internal accounts: the counterpart (a listed
+    // branch), the document number and the two amounts (0 in a new row) are
+    // keyed in, in that order; the date comes with a new row and the window
+    // stamps the rest at saving. The first argument is "%" or a branch code, the
+    // second the marker.
+    const char* table = "t_finance_internal_seq";
+    struct Col {
+      const char* name;
+      const char* header;
+      int tab;
+    };
+    const Col cols[] = {{"c_supplierclient_no", "往来单位", 10},
+                        {"c_receipt_no", "单据号", 20},
+                        {"c_should_sum", "期初金额", 30},
+                        {"c_already_sum", "已结金额", 40},
+                        {"c_pay_type", "方向", 0},
+                        {"c_operation_date", "日期", 0},
+                        {"c_convert_no", "单据类型", 0},
+                        {"c_currency_no", "币种", 0},
+                        {"c_other3", "标记", 0},
+                        {"c_seq_id", "", 0}};
+    dw::LayoutBuilder b("dw_base_internalm_init");
+    std::string select = "select ";
+    for (const Col& col : cols) {
+      ColumnDef c = schema_column(table, col.name);
+      c.identity = c.key = std::string_view(col.name) == "c_seq_id";
+      c.updatable = !c.identity;
+      c.tab_order = col.tab;
+      if (c.name == "c_supplierclient_no") {
+        c.edit = dw::EditStyle::DropDownDw;
+        c.dddw_object = "dddw_base_internal_branch";
+        c.dddw_display = "c_supplierclient_no";
+        c.dddw_data = "c_supplierclient_no";
+      } else if (c.name == "c_receipt_no") {
+        c.edit_limit = c.length;
+      } else if (c.name == "c_should_sum" || c.name == "c_already_sum") {
+        c.initial = "0";  // a balance keyed in alone is not yet settled at all
+      }
+      select += (select.size() > 7 ? ", " : "") + c.name;
+      b.column(c);
+      if (*col.header) b.text(c.name + "_t", col.header);
+    }
+    b.select(
+         select + " from " + table +
+         " where c_supplierclient_no like :as_pattern and c_other3 = :as_init order by c_seq_id")
+        .update_table(table)
+        .arg("as_pattern", ColType::Char)
+        .arg("as_init", ColType::Char);
+    add(b);
+  }
+  {
+    // The branches an internal account may be kept with, under the name of
+    // the counterpart column that takes their codes.
+    dw::LayoutBuilder b("dddw_base_internal_branch");
+    b.select("select c_branch_no, c_branch_name from t_base_branch_message order by c_branch_no")
+        .column(schema_column("t_base_branch_message", "c_branch_no", "c_supplierclient_no"))
+        .column(schema_column("t_base_branch_message", "c_branch_name"));
+    add(b);
+  }
 
   register_inquiry_host_layouts();
   register_list_host_layouts();

@@ -164,6 +164,13 @@ int TreeView::selectitem(long handle) {
   return 1;
 }
 
+int TreeView::click(long handle) {
+  if (m_items.count(handle) == 0) return -1;
+  trigger_event("clicked", {static_cast<long long>(handle)});
+  // The click's script may have rebuilt the tree.
+  return m_items.count(handle) == 0 ? 1 : selectitem(handle);
+}
+
 long TreeView::parent_of(long handle) const {
   auto it = m_items.find(handle);
   return it == m_items.end() ? -1 : it->second.parent;

@@ -183,6 +183,10 @@ class TreeView : public Control {
   int deleteitem(long handle);
   // Fires `selectionchanged(old, new)` when the selection changes. 1 or -1.
   int selectitem(long handle);
+  // A user's click on an item: `clicked(handle)`, then the item is selected
+  // (`selectionchanged` when the selection moves), as the platform orders
+  // them. 1 or -1 when there is no such item.
+  int click(long handle);
   long selected() const { return m_selected; }
   long parent_of(long handle) const;
   std::vector<long> children_of(long handle) const;
