@@ -80,33 +80,6 @@ Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, st
   return nullptr;
 }
 
-Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list, std::uint32_t min,
-                     std::uint32_t max, const double* defaults, Scalars& out) {
-  const Anyval* given[8];
-  std::uint32_t numbers = 0;  // leading arguments that are numbers
-  for (std::uint32_t i = 0; i < count; ++i) {
-    given[i] = va_arg(list, Anyval*);
-    if (numbers == i && parvel::tag_of(given[i]) == parvel::kTagNumber) ++numbers;
-  }
-  if (numbers < count) return refuse_scalar(context, given[numbers], static_cast<int>(numbers) + 1);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    out.re[i] = re_of(given[i]);
-    out.im[i] = im_of(given[i]);
-  }
-  for (std::uint32_t i = count; i < max; ++i) {
-    out.re[i] = defaults[i - min];
-    out.im[i] = 0.0;
-  }
-  return nullptr;
-}
-
-Anyval* check_real_parts(EfiCallContext* context, const Scalars& values, std::uint32_t count) {
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (values.im[i] != 0.0) return error_value(context, msg::kMustBeReal, static_cast<int>(i) + 1);
-  }
-  return nullptr;
-}
-
 Anyval* refuse_scalar(EfiCallContext* context, const Anyval* value, int index) {
   std::uint32_t tag = tag_of(value);
   if (tag == parvel::kTagReference || tag == parvel::kTagClosure) {

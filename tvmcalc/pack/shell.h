@@ -102,12 +102,14 @@ struct Scalars {
 // argument min + 1). A default needs no record of its own: it is read where
 // a record would be. Null, or the refusal.
 // REQUIRES: min <= count <= max <= 8.
-Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list, std::uint32_t min,
-                     std::uint32_t max, const double* defaults, Scalars& out);
+inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
+                            std::uint32_t min, std::uint32_t max, const double* defaults,
+                            Scalars& out);
 
 // "must be real" for the first of the `count` arguments, from the first,
 // that has an imaginary part.
-Anyval* check_real_parts(EfiCallContext* context, const Scalars& values, std::uint32_t count);
+inline Anyval* check_real_parts(EfiCallContext* context, const Scalars& values,
+                                std::uint32_t count);
 
 // The refusal of a scalar argument that is no number: tag 4 or 16 gives
 // "illegal context", anything else "non-scalar value".
@@ -135,6 +137,37 @@ inline double re_of(const Anyval* value) {
 }
 inline double im_of(const Anyval* value) {
   return reinterpret_cast<const parvel::aComplex*>(value)->im;
+}
+
+// Read inline: they are the whole argument shell of the calls that need
+// it to cost least.
+inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
+                            std::uint32_t min, std::uint32_t max, const double* defaults,
+                            Scalars& out) {
+  const Anyval* given[8];
+  std::uint32_t numbers = 0;  // leading arguments that are numbers
+  for (std::uint32_t i = 0; i < count; ++i) {
+    given[i] = va_arg(list, Anyval*);
+    if (numbers == i && parvel::tag_of(given[i]) == parvel::kTagNumber) ++numbers;
+  }
+  if (numbers < count) return refuse_scalar(context, given[numbers], static_cast<int>(numbers) + 1);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    out.re[i] = re_of(given[i]);
+    out.im[i] = im_of(given[i]);
+  }
+  for (std::uint32_t i = count; i < max; ++i) {
+    out.re[i] = defaults[i - min];
+    out.im[i] = 0.0;
+  }
+  return nullptr;
+}
+
+inline Anyval* check_real_parts(EfiCallContext* context, const Scalars& values,
+                                std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (values.im[i] != 0.0) return error_value(context, msg::kMustBeReal, static_cast<int>(i) + 1);
+  }
+  return nullptr;
 }
 
 // "must be real" when the number has an imaginary part.

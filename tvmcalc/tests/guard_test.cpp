@@ -77,6 +77,23 @@ TEST(Guard, TrapsFaultsAndPassesMaskedConditions) {
   }
 }
 
+// A body that ends by a throw leaves the x87 unit reset; the caller's
+// control word (here a 53-bit significand) comes back all the same.
+TEST(Guard, ThrownTextKeepsTheCallersControlWord) {
+  PackCaller caller;
+  parvel::EfiCallContext context{&caller.allocator()};
+  fenv_t original;
+  fegetenv(&original);
+  tvmcalc_test::set_x87_precision(0x200);
+  FpState before = tvmcalc_test::read_fp_state();
+  auto outcome = outcome_of(tvmcalc::guarded(
+      &context, [](parvel::EfiCallContext*) -> parvel::Anyval* { throw "not converging"; }));
+  FpState after = tvmcalc_test::read_fp_state();
+  fesetenv(&original);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(outcome.text, "not converging");
+}
+
 TEST(Guard, ExceptionNames) {
   struct Case {
     std::uint32_t code;
