@@ -121,5 +121,22 @@ TEST_F(InternalInitTest, TheFirstRowWithoutCounterpartStopsTheCheck) {
   EXPECT_EQ(query("select count(*) from t_finance_internal_seq where c_other3 = 'INIT'"), "6");
 }
 
+TEST_F(InternalInitTest, FilterTypeLimitsADropDownListToTheFlag) {
+  auto& w = open_window();
+  const std::string list = "c_supplierclient_no";
+  host::dw::DataWindow* child = nullptr;
+  ASSERT_EQ(w.dw_1->dw().getchild(list, child), 1);
+  struct Case {
+    const char* flag;
+    int64_t rows;
+  } cases[] = {{"01", 1}, {"0101", 1}, {"7", 0}, {"0' or '1'='1", 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(w.wf_filter_type(c.flag, *w.dw_1, list, list), 1) << c.flag;
+    EXPECT_EQ(child->rowcount(), c.rows) << c.flag;
+  }
+  // A column without a list.
+  EXPECT_EQ(w.wf_filter_type("01", *w.dw_1, "c_receipt_no", list), -1);
+}
+
 }  // namespace
 }  // namespace fin::receivables

@@ -52,6 +52,23 @@ TEST_F(AncestorsTest, BaseMessageTreeAndHooksLeaveTheStateAlone) {
   EXPECT_EQ(w->wf_tv_change(1, 2), -1);
 }
 
+TEST_F(AncestorsTest, BaseMessageTreeChangeKeepsChangesASaveLeftAndEndsTheEntry) {
+  // The ancestor's own save is a hook that writes nothing: Yes leaves the
+  // changes, so the grid stays; No lets the list change and ends the entry.
+  auto* w = open<w_parent_basemessage>("w_parent_basemessage");
+  w->dw_1->set_dataobject("dw_base_internal_ds_message");
+  w->dw_2->set_dataobject("dw_base_internal_ds_message");
+  w->wf_set_astatus();
+  w->wf_dw_insert(*w->dw_1);
+  w->dw_1->setitem(1, "c_branch_no", std::string("02"));
+  services->queue_answer("yes");
+  EXPECT_EQ(w->wf_tv_change(1, 2), -1);
+  EXPECT_EQ(w->ii_opr_status, 1);
+  services->queue_answer("no");
+  EXPECT_EQ(w->wf_tv_change(1, 2), 1);
+  EXPECT_EQ(w->ii_opr_status, 0);
+}
+
 TEST_F(AncestorsTest, BaseMessageFindAndDropDownChecksTakeValuesLiterally) {
   auto* w = open<w_parent_basemessage>("w_parent_basemessage");
   w->dw_1->set_dataobject("dw_base_supplier_ds_message");

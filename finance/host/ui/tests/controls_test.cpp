@@ -39,6 +39,7 @@ class w_ctl : public Window {
                                    script("tab_1", "selectionchanged", &w_ctl::tab_changed),
                                    script("tv_1", "itempopulate", &w_ctl::tv_populate),
                                    script("tv_1", "selectionchanged", &w_ctl::tv_changed),
+                                   script("tv_1", "clicked", &w_ctl::tv_clicked),
                                    script("dw_1", "buttonclicking", &w_ctl::clicking),
                                    script("dw_1", "buttonclicked", &w_ctl::clicked),
                                });
@@ -62,6 +63,7 @@ class w_ctl : public Window {
     tv_1->insertitemlast(e.arg_long(0), TreeViewItem{"child", {}, false});
   }
   void tv_changed(Event& e) { step("tv " + e.arg_string(0) + "->" + e.arg_string(1)); }
+  void tv_clicked(Event& e) { step("click " + e.arg_string(0)); }
   long long clicking(Event& e) {
     step("clicking " + e.arg_dwo(1));
     return e.arg_dwo(1) == "b_locked" ? 1 : 0;
@@ -127,6 +129,17 @@ TEST_F(ControlsTest, TreeViewPopulatesOnceAndOnlySelectFiresSelectionChanged) {
   EXPECT_EQ(tv.deleteitem(0), 1);
   EXPECT_EQ(tv.getitem(root, item), -1);
   EXPECT_EQ(win->trace, "populate 1>tv 0->2");
+}
+
+TEST_F(ControlsTest, AClickOnATreeItemFiresClickedThenChangesTheSelection) {
+  TreeView& tv = *win->tv_1;
+  long root = tv.insertitemlast(0, TreeViewItem{"全部", std::string("ALL"), false});
+  long other = tv.insertitemlast(0, TreeViewItem{"一店", std::string("01"), false});
+  EXPECT_EQ(tv.click(root), 1);
+  EXPECT_EQ(tv.click(root), 1);  // already selected: the click only
+  EXPECT_EQ(tv.click(other), 1);
+  EXPECT_EQ(tv.click(99), -1);
+  EXPECT_EQ(win->trace, "click 1>tv 0->1>click 1>click 2>tv 1->2");
 }
 
 TEST_F(ControlsTest, ButtonClickingOneSuppressesClicked) {
