@@ -337,10 +337,66 @@ struct LiveSession::Impl {
     tx.disconnect();
   }
 
+  // A login at a branch: the operator and branch, and whether the branch is
+  // one (`gvar.is_branch`) from its kind in the branch table. The head
+  // office is the row of kind (`property`) "0" flagged "1" in `c_other3`:
+  // false; any other listed branch: true; a code the table lacks (or a
+  // failed read) leaves it null, which counts as head office.
   void login(const std::string& operator_id, const std::string& branch) {
     gvar.operinfo.operid = operator_id;
     gvar.g_branch_no = branch;
     services.operator_id = operator_id;
+    gvar.is_branch = branch_kind(branch);
+  }
+
+  std::optional<bool> branch_kind(const std::string& branch) {
+    TranscriptObserver::Quiet quiet(observer);  // the login reads, no window did
+    sql::ResultSet rs;
+    if (tx.query("select property, c_other3 from t_base_branch_message where c_branch_no = :b",
+                 {sql::SqlValue::text(branch)}, rs) != sql::kSqlOk ||
+        rs.rows.empty()) {
+      return std::nullopt;
+    }
+    auto text = [](const sql::SqlValue& v) { return v.is_null() ? std::string() : v.to_text(); };
+    const bool head_office = text(rs.rows[0][0]) == "0" && text(rs.rows[0][1]) == "1";
+    return !head_office;
+  }
+
+  // A member of the host's global object, as a test sets it (the parser
+  // checked the member and the shape of its value).
+  Outcome set_gvar(const std::string& member, const Arg& value) {
+    const std::string& v = value.text;
+    if (member == "is_branch") {
+      gvar.is_branch = v == "null" ? std::nullopt : std::optional<bool>(v == "true");
+    } else if (member == "gb_is_displayonly_supname") {
+      gvar.gb_is_displayonly_supname = v == "true";
+    } else if (member == "order_valid_day" || member == "sp_vaild_day" || member == "c_query_day") {
+      long n = 0;
+      if (!parse_long(v, n)) return Outcome::failure("not a whole number: " + v);
+      if (member == "order_valid_day") gvar.order_valid_day = static_cast<int>(n);
+      if (member == "sp_vaild_day") gvar.sp_vaild_day = n;
+      if (member == "c_query_day") gvar.c_query_day = static_cast<int>(n);
+    } else if (member == "apptitle") {
+      gvar.apptitle = v;
+    } else if (member == "appname") {
+      gvar.appname = v;
+    } else if (member == "appdir") {
+      gvar.appdir = v;
+      services.app_dir = v;
+    } else if (member == "g_branch_no") {
+      gvar.g_branch_no = v;
+    } else if (member == "g_stock_no") {
+      gvar.g_stock_no = v;
+    } else if (member == "operid") {
+      gvar.operinfo.operid = v;
+      services.operator_id = v;
+    } else if (member == "gs_version_type") {
+      gs_version_type = v;
+    } else {
+      return Outcome::failure("gvar has no member " + member);
+    }
+    runtime.transcript().add("gvar", {{member, v}});
+    return Outcome::success();
   }
 
   Window* window() {
@@ -641,8 +697,12 @@ struct LiveSession::Impl {
     long row = std::stol(cmd.arg(1));
     std::string col = cmd.args.size() > 2 ? cmd.arg(2) : "";
     if (Outcome o = check_cell(*dwc, cmd.arg(0), row, col, true); !o.ok) return o;
-    // The first click of a double-click makes its row current.
-    if (std::string_view(event) == "doubleclicked" && row >= 1) dwc->scrolltorow(row);
+    // A double click is a click first: the row it lands on becomes current
+    // (a pending edit that refuses to be left keeps the focus, and the
+    // double click reaches nothing).
+    if (std::string_view(event) == "doubleclicked" && dwc->click_at(row, col) < 0) {
+      return Outcome::refusal(cmd.arg(0) + " keeps the focus on its refused edit");
+    }
     EventArgs args{0LL, 0LL, static_cast<long long>(row),
                    col.empty() ? ScriptValue() : ScriptValue(DwoRef{col})};
     runtime.trigger(*dwc, event, args);
@@ -838,7 +898,8 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   // The host's boxes carry the application's title; the console host has no
   // application of its own, so its boxes take the services' title.
   if (gvar.apptitle.empty()) gvar.apptitle = s.services.apptitle;
-  if (gvar.appname.empty()) gvar.appname = s.services.apptitle;
+  // The application's name titles some windows' boxes and captions.
+  if (gvar.appname.empty()) gvar.appname = "财务管理";
   // The application folder: where windows keep their report files and
   // templates. Made when something is first written under it.
   gvar.appdir = app_folder(path, options.appdir);
@@ -877,10 +938,15 @@ Outcome LiveSession::perform_step(const Command& cmd) {
   Impl& s = *m_impl;
   try {
     switch (cmd.kind) {
-      case CommandKind::login:
+      case CommandKind::login: {
         s.login(cmd.arg(0), cmd.arg(1));
-        s.runtime.transcript().add("login", {{"operator", cmd.arg(0)}, {"branch", cmd.arg(1)}});
+        const char* kind = !gvar.is_branch ? "null" : *gvar.is_branch ? "true" : "false";
+        s.runtime.transcript().add(
+            "login", {{"operator", cmd.arg(0)}, {"branch", cmd.arg(1)}, {"is_branch", kind}});
         return Outcome::success();
+      }
+      case CommandKind::gvar:
+        return s.set_gvar(cmd.arg(0), cmd.args[1]);
       case CommandKind::setting:
         return s.write_setting(cmd.arg(0), cmd.arg(1));
       case CommandKind::clock:

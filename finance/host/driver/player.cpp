@@ -58,6 +58,7 @@ bool is_setup(CommandKind k) {
     case CommandKind::clock:
     case CommandKind::setting:
     case CommandKind::login:
+    case CommandKind::gvar:
     case CommandKind::screen:
     case CommandKind::refuse_registry:
     case CommandKind::respond:

@@ -355,6 +355,7 @@ const auto& syntaxes() {
        "VALUE | expect-print cell ROW COLUMN VALUE"},
       {CommandKind::expect_sheet, "expect-sheet", 1, 2, {name, any}, "expect-sheet CLASS [PARM]"},
       {CommandKind::expect_refused, "expect-refused", 0, 0, {}, "expect-refused"},
+      {CommandKind::gvar, "gvar", 2, 2, {name, any}, "gvar MEMBER VALUE"},
   });
   return table;
 }
@@ -383,7 +384,57 @@ std::string check_clock(const std::vector<Arg>& args) {
   return "clock must be today, now or server: \"" + which + "\"";
 }
 
+std::string check_gvar(const std::vector<Arg>& args) {
+  const std::string& member = args[0].text;
+  const Arg& value = args[1];
+  std::optional<GvarKind> kind = gvar_member(member);
+  if (!kind) {
+    return "gvar has no member \"" + member +
+           "\" (it has apptitle, appname, appdir, g_branch_no, g_stock_no, operid, is_branch, "
+           "gb_is_displayonly_supname, order_valid_day, sp_vaild_day, c_query_day, "
+           "gs_version_type)";
+  }
+  const bool flag = !value.quoted && (value.text == "true" || value.text == "false");
+  long long n = 0;
+  switch (*kind) {
+    case GvarKind::text:
+      return "";
+    case GvarKind::flag:
+      return flag ? "" : "gvar " + member + " takes true or false: \"" + value.text + "\"";
+    case GvarKind::nullable_flag:
+      return flag || (!value.quoted && value.text == "null")
+                 ? ""
+                 : "gvar " + member + " takes true, false or null: \"" + value.text + "\"";
+    case GvarKind::number:
+      return parse_int(value.text, n)
+                 ? ""
+                 : "gvar " + member + " takes a whole number: \"" + value.text + "\"";
+  }
+  return "";
+}
+
 }  // namespace
+
+std::optional<GvarKind> gvar_member(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, GvarKind>, 12> members{{
+      {"apptitle", GvarKind::text},
+      {"appname", GvarKind::text},
+      {"appdir", GvarKind::text},
+      {"g_branch_no", GvarKind::text},
+      {"g_stock_no", GvarKind::text},
+      {"operid", GvarKind::text},
+      {"gs_version_type", GvarKind::text},
+      {"is_branch", GvarKind::nullable_flag},
+      {"gb_is_displayonly_supname", GvarKind::flag},
+      {"order_valid_day", GvarKind::number},
+      {"sp_vaild_day", GvarKind::number},
+      {"c_query_day", GvarKind::number},
+  }};
+  for (const auto& [member, kind] : members) {
+    if (member == name) return kind;
+  }
+  return std::nullopt;
+}
 
 std::string_view command_name(CommandKind kind) {
   for (const Syntax& s : syntaxes()) {
@@ -515,6 +566,10 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
   }
   if (syn->kind == CommandKind::clock) {
     error = check_clock(cmd.args);
+    if (!error.empty()) return std::nullopt;
+  }
+  if (syn->kind == CommandKind::gvar) {
+    error = check_gvar(cmd.args);
     if (!error.empty()) return std::nullopt;
   }
   if (syn->kind == CommandKind::expect_status) {

@@ -61,6 +61,7 @@ enum class CommandKind {
   expect_print,  // expect-print WHAT [ARG...] VALUE (the latest print request)
   expect_sheet,  // expect-sheet CLASS [PARM] (a window the last action opened)
   expect_refused,  // expect-refused (the step before was refused as the platform would)
+  gvar,            // gvar MEMBER VALUE (a member of the host's global object, for a test)
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the
@@ -109,6 +110,11 @@ std::string command_help();
 
 // Parses a whole script; every bad line is listed, in order.
 Script parse_script(std::string_view text);
+
+// The members of the host's global object that `gvar` sets, and what each
+// takes: any text, true|false, true|false|null, or a whole number.
+enum class GvarKind { text, flag, nullable_flag, number };
+std::optional<GvarKind> gvar_member(std::string_view name);
 
 // Message-box answers: a button by name or a raw button number (any integer,
 // so that "other value" paths can be played).

@@ -12,6 +12,7 @@ class DwControl::EngineStore : public CellStore {
   explicit EngineStore(dw::DataWindow& dw) : m_dw(dw) {}
 
   long row_count() const override { return static_cast<long>(m_dw.rowcount()); }
+  void make_current(long row) override { m_dw.scrolltorow(row); }
   bool has_column(std::string_view column) const override {
     return m_dw.layout() != nullptr && m_dw.layout()->column_index(column) >= 0;
   }

@@ -19,13 +19,24 @@ int DataWindowControl::move_to(long row, std::string_view column) {
   m_row = row;
   m_column = std::string(column);
   if (!m_store || row < 1 || row > m_store->row_count()) return 1;
-  m_edit_text = m_store->item_text(row, column);
+  if (row_changed) m_store->make_current(row);
+  const bool has_column = m_store->has_column(column);
+  m_edit_text = has_column ? m_store->item_text(row, column) : std::string();
   if (!attached()) return 1;
   runtime().act([&] {
     if (row_changed) trigger_event("rowfocuschanged", {static_cast<long long>(row)});
-    trigger_event("itemfocuschanged", {static_cast<long long>(row), DwoRef{std::string(column)}});
+    if (has_column) {
+      trigger_event("itemfocuschanged", {static_cast<long long>(row), DwoRef{std::string(column)}});
+    }
   });
   return 1;
+}
+
+int DataWindowControl::click_at(long row, std::string_view column) {
+  if (m_store == nullptr || row < 1 || row > m_store->row_count()) return 1;
+  const std::string target =
+      !column.empty() && user_can_enter(row, column) ? std::string(column) : m_column;
+  return move_to(row, target);
 }
 
 bool DataWindowControl::user_can_enter(long row, std::string_view column) const {

@@ -46,6 +46,8 @@ class CellStore {
   virtual ~CellStore() = default;
 
   virtual long row_count() const = 0;
+  // The user's cursor reached the row: the rows' own current row follows.
+  virtual void make_current(long) {}
   virtual bool has_column(std::string_view column) const = 0;
   // Whether the user may put the cursor into the cell: its tab order is not
   // 0, its protect (value or expression at that row) is false, and neither
@@ -108,6 +110,11 @@ class DataWindowControl : public Control {
   // fires `rowfocuschanged(row)` when the row changes and
   // `itemfocuschanged(row, dwo)` when the cell changes. 1 when moved.
   int move_to(long row, std::string_view column);
+  // A click on a cell: its row becomes current, with the column when the
+  // cursor may enter it (else the current column stays), as move_to does.
+  // Row 0 (the header, below the rows) moves nothing. -1 when a refused
+  // pending edit keeps the focus.
+  int click_at(long row, std::string_view column);
   // Whether a user's step may reach the cell: the row exists and the store
   // finds the cell enterable.
   bool user_can_enter(long row, std::string_view column) const;

@@ -442,5 +442,49 @@ TEST_F(LiveSessionTest, EnterMovesThroughTheQueryForm) {
   EXPECT_FALSE(play("enter st_changes").ok);
 }
 
+// A login takes the branch's kind from the branch table; `gvar` then sets
+// any member for a test, null included where the member may be null.
+TEST_F(LiveSessionTest, LoginTakesTheBranchKindAndGvarSetsAnyMember) {
+  EXPECT_EQ(gvar.appname, "财务管理");  // boxes titled by the name never show an empty title
+  EXPECT_EQ(gvar.is_branch, std::optional<bool>(false));  // started at the head office "00"
+  struct Case {
+    const char* branch;
+    std::optional<bool> is_branch;
+  };
+  // 00: kind "0" flagged as the head office; 01: an own branch; 03, 04:
+  // other kinds; 99: not in the table.
+  const Case cases[] = {
+      {"01", true}, {"00", false}, {"03", true}, {"04", true}, {"99", std::nullopt}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(play(std::string("login 0012 ") + c.branch).ok);
+    EXPECT_EQ(gvar.is_branch, c.is_branch) << c.branch;
+    EXPECT_EQ(gvar.g_branch_no, c.branch);
+    EXPECT_EQ(gvar.operinfo.operid, "0012");
+  }
+
+  for (const char* line :
+       {"gvar is_branch true", "gvar g_stock_no 0101", "gvar gs_version_type V6",
+        "gvar gb_is_displayonly_supname true", "gvar order_valid_day 30", "gvar sp_vaild_day 7",
+        "gvar c_query_day -2", "gvar appname 进销存", "gvar appdir /tmp/shop.app",
+        "gvar apptitle 系统提示", "gvar g_branch_no 02", "gvar operid 0002"}) {
+    ASSERT_TRUE(play(line).ok) << line;
+  }
+  EXPECT_EQ(gvar.is_branch, std::optional<bool>(true));
+  EXPECT_EQ(gvar.g_stock_no, "0101");
+  EXPECT_EQ(gs_version_type, "V6");
+  EXPECT_TRUE(gvar.gb_is_displayonly_supname);
+  EXPECT_EQ(gvar.order_valid_day, 30);
+  EXPECT_EQ(gvar.sp_vaild_day, 7);
+  EXPECT_EQ(gvar.c_query_day, -2);
+  EXPECT_EQ(gvar.appname, "进销存");
+  EXPECT_EQ(gvar.appdir, "/tmp/shop.app");
+  EXPECT_EQ(session.services().app_dir, "/tmp/shop.app");
+  EXPECT_EQ(gvar.apptitle, "系统提示");
+  EXPECT_EQ(gvar.g_branch_no, "02");
+  EXPECT_EQ(gvar.operinfo.operid, "0002");
+  ASSERT_TRUE(play("gvar is_branch null").ok);
+  EXPECT_FALSE(gvar.is_branch.has_value());
+}
+
 }  // namespace
 }  // namespace fin::host::driver

@@ -19,6 +19,9 @@ TEST(ScriptParse, GoodLines) {
   };
   const Case cases[] = {
       {"login 0001 01", CommandKind::login, {"0001", "01"}},
+      {"gvar is_branch null", CommandKind::gvar, {"is_branch", "null"}},
+      {"gvar appname \"\"", CommandKind::gvar, {"appname", ""}},
+      {"gvar order_valid_day -3", CommandKind::gvar, {"order_valid_day", "-3"}},
       {"  setting pay_auto_set 1  ", CommandKind::setting, {"pay_auto_set", "1"}},
       {"setting supname_addother \"\"", CommandKind::setting, {"supname_addother", ""}},
       {"clock today 2024-02-29", CommandKind::clock, {"today", "2024-02-29"}},
@@ -196,6 +199,12 @@ TEST(ScriptParse, BadLinesSayWhy) {
       {"expect-print layout a b", "expect-print layout takes 1 value"},
       {"expect-print cell 0 c_sum 1", "row must be a number from 1"},
       {"expect-sheet", "usage: expect-sheet CLASS [PARM]"},
+      {"gvar is_brnch true", "gvar has no member \"is_brnch\""},
+      {"gvar is_branch yes", "gvar is_branch takes true, false or null"},
+      {"gvar is_branch \"null\"", "gvar is_branch takes true, false or null"},
+      {"gvar gb_is_displayonly_supname null", "takes true or false"},
+      {"gvar c_query_day 1.5", "gvar c_query_day takes a whole number"},
+      {"gvar appname", "usage: gvar MEMBER VALUE"},
   };
   for (const Case& c : cases) {
     std::string error;
