@@ -576,12 +576,13 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
     return std::nullopt;
   }
   if (d.rowcount() < before) {
+    // The deletion stands on its own commit; a commit the database refuses
+    // is reported as a refused delete, and nothing is approved.
     if (host::sql::execute(sqlca(),
                            "delete from t_finance_recpay_detail where c_bill_no = :no and "
                            "c_bill_sum = 0",
-                           {Value(is_sheetno)}) == 0) {
-      sqlca().commit();
-    } else {
+                           {Value(is_sheetno)}) != 0 ||
+        sqlca().commit() != 0) {
       const std::string text = sqlca().sqlerrtext();
       sqlca().rollback();
       host::messagebox(gvar.apptitle, "在删除“实付金额”为零的记录发生错误：\n\n " + text,
