@@ -60,6 +60,7 @@ const char* kLedgerColumns =
 w_finance_bill_cp::w_finance_bill_cp()
     : BillAncestor("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
   set_unapproved_rule(&kUnapproved);
+  set_bill_list("dw_finance_recpay_supcust_gx_browse");
   name_bill("供应商结算单");
   is_sheetcode = host::sheet_code_for_class(class_name());
   register_amount("c_total_amount", "c_bill_sum");
