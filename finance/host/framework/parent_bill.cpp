@@ -153,6 +153,7 @@ const ScriptTable& w_parent_bill::table() {
           script("", "ue_fw_paydate", &w_parent_bill::ue_paydate_hook),
           script("tab_1", "selectionchanged", &w_parent_bill::tab_1_selectionchanged),
           script("dw_find", "buttonclicked", &w_parent_bill::dw_find_buttonclicked),
+          script("dw_browse_up", "doubleclicked", &w_parent_bill::dw_browse_up_doubleclicked),
           script("dw_1", "constructor", &w_parent_bill::dw_1_nothing),
           script("dw_1", "losefocus", &w_parent_bill::dw_1_nothing),
           script("dw_1", "buttonclicking", &w_parent_bill::dw_1_nothing),
@@ -536,6 +537,22 @@ long long w_parent_bill::dw_find_buttonclicked(Event&) {
   } else {
     dw_browse_detail->dw().reset();
   }
+  return 0;
+}
+
+// A double click on a listed bill opens it on the entry page. The bill shown
+// there is asked about first, as on closing: Cancel, or a refused save,
+// keeps it and the browse page. The listed bill then loads as a stored one.
+long long w_parent_bill::dw_browse_up_doubleclicked(Event& e) {
+  const long row = static_cast<long>(e.arg_long(2));
+  if (row < 1) return 0;
+  const std::string bill_no = text_of(dw_browse_up, row, "c_bill_no");
+  if (bill_no.empty()) return 0;
+  if (of_ask_save_on_close(true) != 0) return 0;
+  is_sheetno = bill_no;
+  is_optype = "MOD";
+  tab_1->selecttab(1);
+  wf_data_init();
   return 0;
 }
 

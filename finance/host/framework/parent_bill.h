@@ -201,6 +201,7 @@ class w_parent_bill : public w_master_6 {
   void ue_paydate_hook(Event& e);
   long long tab_1_selectionchanged(Event& e);
   long long dw_find_buttonclicked(Event& e);
+  long long dw_browse_up_doubleclicked(Event& e);
   long long dw_1_nothing(Event&) { return 0; }
   long long dw_1_itemchanged(Event& e);
   long long dw_2_itemchanged(Event& e);
