@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"

@@ -6,21 +6,38 @@
 // that differ from the layout, and the rows. It never holds SQL: a retrieve of
 // a loaded report runs the registered source layout's SELECT, so a file in a
 // shared folder cannot decide which statements run.
+//
+// Every path goes through the session's file port first (file_port.h).
 #include <iconv.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
+#include "finance/host/dw/file_port.h"
 
 namespace fin::host::dw {
 namespace {
 
 const char* const kReportMagic = "FINHOST-REPORT\t1";
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+FilePort*& current_port() {
+  static FilePort* port = nullptr;
+  return port;
+}
+
+// The path on disk as the session's port places it.
+std::optional<std::string> located(const std::string& path, FileUse use) {
+  FilePort* port = current_port();
+  return port != nullptr ? port->locate(path, use) : std::optional<std::string>(path);
+}
+
+bool read_file(const std::string& script_path, std::string& out) {
+  const auto path = located(script_path, FileUse::read);
+  if (!path) return false;
+  std::ifstream in(*path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;
   ss << in.rdbuf();
@@ -135,6 +152,9 @@ std::string cell_text(const Item& v) {
 
 }  // namespace
 
+void set_file_port(FilePort* port) { current_port() = port; }
+FilePort* file_port() { return current_port(); }
+
 int64_t DataWindow::importfile(const std::string& path) {
   if (!m_layout) return -1;
   std::string raw;
@@ -206,7 +226,9 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
       out += "\n";
     }
   }
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  const auto disk_path = located(path, FileUse::write);
+  if (!disk_path) return -1;
+  std::ofstream f(*disk_path, std::ios::binary | std::ios::trunc);
   if (!f) return -1;
   f << out;
   f.close();

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "finance/host/dw/file_port.h"
 #include "finance/host/dw/sqlca_port.h"
 #include "finance/host/framework/ancestors.h"
 #include "finance/host/framework/globals.h"
@@ -12,6 +13,7 @@
 #include "finance/host/framework/parent_bill.h"
 #include "finance/host/framework/test_bill.h"
 #include "finance/host/framework/test_windows.h"
+#include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host {
@@ -60,6 +62,8 @@ void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* s
   s.sqlca = sqlca;
   port() = sqlca != nullptr ? std::make_unique<dw::SqlcaPort>(*sqlca) : nullptr;
   s.sqlca_port = port().get();
+  // DataWindow files follow the session's path rule.
+  dw::set_file_port(services);
 }
 
 void unbind_session() {
@@ -69,6 +73,7 @@ void unbind_session() {
   s.sqlca = nullptr;
   s.sqlca_port = nullptr;
   port().reset();
+  dw::set_file_port(nullptr);
 }
 
 }  // namespace fin::host

@@ -212,6 +212,7 @@ int Services::getfileopenname(std::string_view title, std::string& path, std::st
   auto pick = take_pick("file", title, {std::string(ext), std::string(filter)});
   if (!pick) return 0;
   path = resolve_path((*pick)[0]);
+  m_chosen_files.insert(path);
   auto slash = path.find_last_of('/');
   name = slash == std::string::npos ? path : path.substr(slash + 1);
   return 1;
@@ -219,7 +220,50 @@ int Services::getfileopenname(std::string_view title, std::string& path, std::st
 
 std::string Services::browseforfolder(std::string_view prompt) {
   auto pick = take_pick("folder", prompt);
-  return pick ? resolve_path((*pick)[0]) : "";
+  if (!pick) return "";
+  std::string folder = resolve_path((*pick)[0]);
+  m_chosen_folders.insert(folder);
+  return folder;
+}
+
+namespace {
+
+// The absolute form with "." and ".." taken out and the links of the part
+// that exists followed, so that a spelling cannot hide where a path goes.
+std::filesystem::path real_form(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  if (ec) return std::filesystem::path(path).lexically_normal();
+  std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
+  return ec ? p.lexically_normal() : real;
+}
+
+bool lies_in(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path rel = path.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+std::optional<std::string> Services::locate(std::string_view path, dw::FileUse use) {
+  const std::string resolved = resolve_path(path);
+  const std::filesystem::path real = real_form(resolved);
+  bool allowed = !resolved.empty() &&
+                 (lies_in(real, real_form(app_dir)) || m_chosen_files.count(resolved) != 0);
+  for (const std::string& folder : m_chosen_folders)
+    allowed = allowed || lies_in(real, real_form(folder));
+  transcript().add("file", {{"path", std::string(path)},
+                            {"use", use == dw::FileUse::read ? "read" : "write"},
+                            {"result", allowed ? "ok" : "refused"}});
+  if (!allowed) {
+    messagebox(apptitle, "文件不在应用目录之下，不能使用：" + std::string(path), Icon::exclamation);
+    return std::nullopt;
+  }
+  if (use == dw::FileUse::write) {
+    std::error_code ec;
+    std::filesystem::create_directories(real.parent_path(), ec);
+  }
+  return real.string();
 }
 
 bool Services::fileexists(std::string_view path) const {

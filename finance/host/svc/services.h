@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/file_port.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/clock.h"
 #include "finance/host/svc/message_box.h"
@@ -89,7 +90,7 @@ class Person {
   }
 };
 
-class Services : public UiHost {
+class Services : public UiHost, public dw::FilePort {
  public:
   explicit Services(Runtime& runtime);
   ~Services() override;
@@ -143,6 +144,12 @@ class Services : public UiHost {
   // app_dir.
   std::string app_dir = ".";
   std::string resolve_path(std::string_view path) const;
+  // The path rule of the files a window reads and writes (DataWindow files,
+  // report and template files): the path is resolved as above and must stay
+  // inside app_dir, unless a file dialog chose that file or a folder dialog
+  // a folder it lies in. A write makes the folders it needs. A path that
+  // leaves is refused with a message box naming it, and gives nullopt.
+  std::optional<std::string> locate(std::string_view path, dw::FileUse use) override;
   // 1 with path (full) and name (file name) set, 0 when cancelled.
   int getfileopenname(std::string_view title, std::string& path, std::string& name,
                       std::string_view ext, std::string_view filter);
@@ -248,6 +255,9 @@ class Services : public UiHost {
   Person* m_person = nullptr;
   std::deque<Answer> m_answers;
   std::deque<std::vector<std::string>> m_picks;
+  // What the file and folder dialogs gave, as resolved paths.
+  std::set<std::string> m_chosen_files;
+  std::set<std::string> m_chosen_folders;
   Clock m_client;
   Clock m_server;
   std::set<std::string> m_keys;

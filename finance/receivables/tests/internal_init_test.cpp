@@ -121,6 +121,31 @@ TEST_F(InternalInitTest, TheFirstRowWithoutCounterpartStopsTheCheck) {
   EXPECT_EQ(query("select count(*) from t_finance_internal_seq where c_other3 = 'INIT'"), "6");
 }
 
+TEST_F(InternalInitTest, TheTreeIsBuiltAnewFromTheBranchListWithoutTouchingTheGrid) {
+  auto& w = open_window();
+  const std::vector<long> roots = w.tv_1->children_of(0);
+  ASSERT_EQ(roots.size(), 1u);
+  host::TreeViewItem root;
+  ASSERT_EQ(w.tv_1->getitem(roots[0], root), 1);
+  EXPECT_EQ(root.label, "帐款来往单位信息");
+  EXPECT_EQ(host::as_string(root.data), "INTERNAL_INFO");
+  EXPECT_TRUE(root.expanded);
+  EXPECT_EQ(w.tv_1->children_of(roots[0]).size(), 6u);  // the host's demo branches
+  EXPECT_EQ(w.uo_statusbar->text(2), "记录数：6");
+
+  // Branches gone: the rebuilt root has no children; the grid keeps its
+  // rows and the root still lists every row.
+  sql("delete from t_base_branch_message");
+  w.wf_refresh_tvdw();
+  const std::vector<long> rebuilt = w.tv_1->children_of(0);
+  ASSERT_EQ(rebuilt.size(), 1u);
+  EXPECT_TRUE(w.tv_1->children_of(rebuilt[0]).empty());
+  EXPECT_EQ(w.dw_1->dw().rowcount(), 6);
+  w.tv_1->click(rebuilt[0]);
+  EXPECT_EQ(w.dw_1->dw().rowcount(), 6);
+  EXPECT_EQ(w.dw_1->describe("datawindow.readonly"), "yes");
+}
+
 TEST_F(InternalInitTest, FilterTypeLimitsADropDownListToTheFlag) {
   auto& w = open_window();
   const std::string list = "c_supplierclient_no";

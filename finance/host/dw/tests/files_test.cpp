@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/file_port.h"
 #include "finance/host/dw/tests/test_db.h"
 #include "finance/host/dw/value_bridge.h"
 
@@ -123,6 +124,37 @@ TEST_F(FilesTest, SaveasTextWritesTabSeparatedRows) {
             "S002\t\t\t\n");
   EXPECT_EQ(dw.saveas((dir / "no" / "such" / "x.txt").string(), SaveAsType::Text, Headings::No),
             -1);
+}
+
+// The session's port places every path the engine is given, and a path it
+// refuses is neither read nor written.
+TEST_F(FilesTest, EveryFileGoesThroughTheSessionsPort) {
+  struct Port : FilePort {
+    fs::path dir;
+    std::vector<std::string> asked;
+    std::optional<std::string> locate(std::string_view path, FileUse use) override {
+      asked.push_back(std::string(use == FileUse::read ? "read " : "write ") + std::string(path));
+      if (path.find("secret") != std::string_view::npos) return std::nullopt;
+      return (dir / std::string(path)).string();
+    }
+  } port;
+  port.dir = dir;
+  write("in.txt", "S001\t甲\t1.5\t2009-10-01\n");
+  write("secret.txt", "S009\t乙\t1\t\n");
+  set_file_port(&port);
+  EXPECT_EQ(dw.importfile("in.txt"), 1);
+  EXPECT_EQ(dw.importfile("secret.txt"), -1);
+  EXPECT_EQ(dw.saveas("copy.PSR", SaveAsType::Report, Headings::No), 1);
+  EXPECT_EQ(dw.saveas("secret.out", SaveAsType::Text, Headings::No), -1);
+  DataWindow other;
+  EXPECT_EQ(other.set_dataobject("copy.PSR"), 1);
+  set_file_port(nullptr);
+  EXPECT_EQ(port.asked,
+            (std::vector<std::string>{"read in.txt", "read secret.txt", "write copy.PSR",
+                                      "write secret.out", "read copy.PSR"}));
+  EXPECT_EQ(other.rowcount(), 1);
+  EXPECT_TRUE(fs::exists(dir / "copy.PSR"));
+  EXPECT_FALSE(fs::exists(dir / "secret.out"));
 }
 
 TEST_F(FilesTest, AReportFileCarriesLayoutChangesAndRowsButNoSql) {

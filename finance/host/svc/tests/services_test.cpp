@@ -3,6 +3,7 @@
 #include "finance/host/svc/services.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,62 @@ TEST_F(ServicesTest, FileExistsResolvesUnderTheApplicationFolder) {
   EXPECT_FALSE(svc.fileexists("report\\PI_out.txt"));
   EXPECT_FALSE(svc.fileexists("report"));  // a folder is not a file
   std::filesystem::remove_all(dir);
+}
+
+// Files a window reads or writes stay in the application folder unless a
+// dialog chose them; a write makes its folders; a refusal is said.
+TEST_F(ServicesTest, FilePathsStayInTheApplicationFolderUnlessADialogChoseThem) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() / ("svc_locate_test_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path app = root / "app";
+  fs::create_directories(app);
+  fs::create_directories(root / "elsewhere");
+  fs::create_directory_symlink(root / "elsewhere", app / "link");
+  svc.app_dir = app.string();
+  struct Case {
+    std::string path;
+    dw::FileUse use;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"report\\PI_in.PSR", dw::FileUse::write, true},
+      {app.string() + "\\report\\sub\\PI_out.PSR", dw::FileUse::write, true},
+      {"report/../codes.txt", dw::FileUse::read, true},
+      {"..\\outside.txt", dw::FileUse::read, false},
+      {"report/../../outside.txt", dw::FileUse::write, false},
+      {(root / "elsewhere" / "x.txt").string(), dw::FileUse::read, false},
+      {"link/x.txt", dw::FileUse::write, false},  // a link inside that points outside
+      {"/etc/passwd", dw::FileUse::read, false},
+  };
+  for (const Case& c : cases) {
+    const int boxes_before = static_cast<int>(rt.transcript().records().size());
+    const auto located = svc.locate(c.path, c.use);
+    EXPECT_EQ(located.has_value(), c.allowed) << c.path;
+    bool box = false;
+    for (size_t k = static_cast<size_t>(boxes_before); k < rt.transcript().records().size(); ++k)
+      box = box || rt.transcript().records()[k].kind == "messagebox";
+    EXPECT_EQ(box, !c.allowed) << c.path;
+  }
+  // Writing made the folders; the refused write made nothing outside.
+  EXPECT_TRUE(fs::is_directory(app / "report" / "sub"));
+  EXPECT_FALSE(fs::exists(root / "outside.txt"));
+  EXPECT_EQ(svc.locate("report\\PI_in.PSR", dw::FileUse::read),
+            (app / "report" / "PI_in.PSR").string());
+
+  // A file the open dialog chose, and anything in a folder the folder
+  // dialog chose, may be used wherever it lies.
+  const std::string chosen = (root / "elsewhere" / "codes.txt").string();
+  svc.queue_pick({chosen});
+  std::string path, name;
+  ASSERT_EQ(svc.getfileopenname("导入", path, name, "txt", "*.txt"), 1);
+  EXPECT_TRUE(svc.locate(path, dw::FileUse::read).has_value());
+  EXPECT_FALSE(svc.locate((root / "elsewhere" / "other.txt").string(), dw::FileUse::read));
+  svc.queue_pick({(root / "elsewhere").string()});
+  ASSERT_FALSE(svc.browseforfolder("选择目录").empty());
+  EXPECT_TRUE(svc.locate((root / "elsewhere" / "other.txt").string(), dw::FileUse::write));
+  fs::remove_all(root);
 }
 
 class m_dw_pop : public Menu {
