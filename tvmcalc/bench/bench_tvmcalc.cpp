@@ -124,6 +124,27 @@ void register_all(Values& v) {
       {"DOLLARFR", "DOLLARFR", {v.num(1.125), v.num(16)}},
       {"refused/fv", "fv", {v.num(0.1), v.num(2.5), v.num(-100)}},
       {"fault/cnper", "cnper", {v.num(0), v.num(100), v.num(121)}},
+      // The calls above that omit arguments, with every argument passed: no
+      // default records to make.
+      {"pv/all", "pv", {v.num(0.005), v.num(360), v.num(-1199.1), v.num(0), v.num(0)}},
+      {"pmt/all", "pmt", {v.num(0.005), v.num(360), v.num(200000), v.num(0), v.num(0)}},
+      {"nper/all", "nper", {v.num(0.005), v.num(-1199.1), v.num(200000), v.num(0), v.num(0)}},
+      {"rate/all",
+       "rate",
+       {v.num(360), v.num(-1199.1), v.num(200000), v.num(0), v.num(0), v.num(0.1)}},
+      {"ipmt/360/all",
+       "ipmt",
+       {v.num(0.005), v.num(360), v.num(360), v.num(200000), v.num(0), v.num(0)}},
+      {"ppmt/360/all",
+       "ppmt",
+       {v.num(0.005), v.num(360), v.num(360), v.num(200000), v.num(0), v.num(0)}},
+      {"cumint/360/all",
+       "cumint",
+       {v.num(0.005), v.num(360), v.num(200000), v.num(1), v.num(360), v.num(0)}},
+      {"cumprn/360/all",
+       "cumprn",
+       {v.num(0.005), v.num(360), v.num(200000), v.num(1), v.num(360), v.num(0)}},
+      {"irr/3/all", "irr", {flows3, v.num(0.1)}},
   };
   for (const Bench& b : benches) {
     const std::string label = "call/" + std::string(b.label);

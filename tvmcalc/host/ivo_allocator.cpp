@@ -33,6 +33,7 @@ void IvoAllocator::new_value(parvel::aComplex** out) {
     *out = nullptr;
     return;
   }
+  ++m_values_made;
   *out = new (raw) parvel::aComplex{parvel::kTagNumber, 0.0, 0.0};
 }
 

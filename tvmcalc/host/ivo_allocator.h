@@ -33,6 +33,9 @@ class IvoAllocator {
   // Bytes handed out since the last reset.
   std::size_t bytes_in_use() const { return m_in_use; }
 
+  // Number records made by new_value since the allocator was made.
+  std::size_t values_made() const { return m_values_made; }
+
   // Refuse requests that would take the bytes in use above `limit` (0: no limit).
   void set_limit(std::size_t limit) { m_limit = limit; }
 
@@ -45,6 +48,7 @@ class IvoAllocator {
   char* m_end = nullptr;
   std::size_t m_in_use = 0;
   std::size_t m_limit = 0;
+  std::size_t m_values_made = 0;
 };
 
 }  // namespace ivo

@@ -55,12 +55,13 @@ Anyval* one_period(EfiCallContext* context, Part part, std::uint32_t count, va_l
 }
 
 Anyval* run_of_periods(EfiCallContext* context, Part part, std::uint32_t count, va_list list) {
-  // Count and defaults come before the guard here; the default needs no
-  // record of its own (see read_scalars).
+  // Count and defaults come before the guard here, so the default's record
+  // is made before the kinds of the given arguments are checked.
   if (Anyval* e = check_count(context, count, 5, 6)) return e;
+  Scalars args;
+  if (Anyval* e = make_scalar_defaults(context, count, 5, 6, kRunDefaults, args)) return e;
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    Scalars args;
-    if (Anyval* e = read_scalars(ctx, count, list, 5, 6, kRunDefaults, args)) return e;
+    if (Anyval* e = read_given_scalars(ctx, count, list, args)) return e;
     auto check_real_at = [&](int index) -> Anyval* {
       return args.im[index - 1] != 0.0 ? error_value(ctx, msg::kMustBeReal, index) : nullptr;
     };

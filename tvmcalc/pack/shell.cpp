@@ -80,6 +80,17 @@ Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, st
   return nullptr;
 }
 
+Anyval* make_scalar_defaults_slow(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                                  std::uint32_t max, const double* defaults, Scalars& out) {
+  for (std::uint32_t i = count; i < max; ++i) {
+    Anyval* value = number_value(context, defaults[i - min]);
+    if (tag_of(value) != parvel::kTagNumber) return value;
+    out.re[i] = re_of(value);
+    out.im[i] = im_of(value);
+  }
+  return nullptr;
+}
+
 Anyval* refuse_scalar(EfiCallContext* context, const Anyval* value, int index) {
   std::uint32_t tag = tag_of(value);
   if (tag == parvel::kTagReference || tag == parvel::kTagClosure) {

@@ -95,16 +95,28 @@ struct Scalars {
   double im[8];
 };
 
-// Stages 2 and 3 for a callback whose arguments are all scalars: reads the
-// `count` arguments in `list` and checks their kinds from the first; then
-// takes their parts, and for the omitted trailing arguments (count + 1 ..
-// max) the defaults of arguments min + 1 .. max (`defaults[0]` is that of
-// argument min + 1). A default needs no record of its own: it is read where
-// a record would be. Null, or the refusal.
+// Stage 2 for a callback whose arguments are all scalars: reads the `count`
+// arguments in `list`, checks their kinds from the first and takes their
+// parts into out[0 .. count). Null, or the refusal. REQUIRES: count <= 8.
+inline Anyval* read_given_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
+                                  Scalars& out);
+
+// Stage 3 for such a callback: a new number record holding the default of
+// each omitted trailing argument (count + 1 .. max; `defaults[0]` is that of
+// argument min + 1), made in argument order and read into `out` as a given
+// argument is. Null, or the out-of-memory value as soon as one cannot be
+// made. A call that passes every argument makes none and costs one compare.
 // REQUIRES: min <= count <= max <= 8.
+inline Anyval* make_scalar_defaults(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                                    std::uint32_t max, const double* defaults, Scalars& out);
+
+// Stages 2 and 3 in that order. REQUIRES: min <= count <= max <= 8.
 inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
                             std::uint32_t min, std::uint32_t max, const double* defaults,
-                            Scalars& out);
+                            Scalars& out) {
+  if (Anyval* e = read_given_scalars(context, count, list, out)) return e;
+  return make_scalar_defaults(context, count, min, max, defaults, out);
+}
 
 // "must be real" for the first of the `count` arguments, from the first,
 // that has an imaginary part.
@@ -141,9 +153,8 @@ inline double im_of(const Anyval* value) {
 
 // Read inline: they are the whole argument shell of the calls that need
 // it to cost least.
-inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
-                            std::uint32_t min, std::uint32_t max, const double* defaults,
-                            Scalars& out) {
+inline Anyval* read_given_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
+                                  Scalars& out) {
   const Anyval* given[8];
   std::uint32_t numbers = 0;  // leading arguments that are numbers
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -155,11 +166,17 @@ inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_lis
     out.re[i] = re_of(given[i]);
     out.im[i] = im_of(given[i]);
   }
-  for (std::uint32_t i = count; i < max; ++i) {
-    out.re[i] = defaults[i - min];
-    out.im[i] = 0.0;
-  }
   return nullptr;
+}
+
+// The records themselves, out of line: only calls that omit arguments get here.
+Anyval* make_scalar_defaults_slow(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                                  std::uint32_t max, const double* defaults, Scalars& out);
+
+inline Anyval* make_scalar_defaults(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                                    std::uint32_t max, const double* defaults, Scalars& out) {
+  if (count >= max) return nullptr;
+  return make_scalar_defaults_slow(context, count, min, max, defaults, out);
 }
 
 inline Anyval* check_real_parts(EfiCallContext* context, const Scalars& values,

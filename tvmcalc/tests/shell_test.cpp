@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tvmcalc/host/parvel.h"
 #include "tvmcalc/tests/pack_caller.h"
@@ -120,6 +122,94 @@ TEST(ArgumentKinds, VectorsThatPass) {
   EXPECT_NEAR(single.re, 1100, 1e-9);
   auto row = outcome_of(p.call("fvadj", {p.num(1000), p.array({0.1, 0.2}, {}, 1, 2)}));
   EXPECT_EQ(row.text, "must be vector");
+}
+
+// An omitted trailing argument becomes a number record of its own holding
+// the default, and the result is that of the call that passes the default.
+struct DefaultCase {
+  const char* name;
+  std::vector<double> given;     // the arguments passed
+  std::vector<double> defaults;  // what the omitted trailing ones stand for
+};
+
+const DefaultCase kDefaultCases[] = {
+    {"fv", {0.01, 12, -100}, {0, 0}},         {"fv", {0.01, 12, -100, 1000}, {0}},
+    {"pv", {0.01, 12, -100}, {0, 0}},         {"pmt", {0.01, 12, 1000, 50}, {0}},
+    {"nper", {0.01, -100, 1000}, {0, 0}},     {"ipmt", {0.01, 3, 12, 1000}, {0, 0}},
+    {"ppmt", {0.01, 3, 12, 1000, 50}, {0}},   {"cumint", {0.01, 12, 1000, 2, 5}, {0}},
+    {"cumprn", {0.01, 12, 1000, 2, 5}, {0}},  {"rate", {12, -100, 1000}, {0, 0, 0.1}},
+    {"rate", {12, -100, 1000, 50, 1}, {0.1}},
+};
+
+TEST(Defaults, EachOmittedArgumentIsOneNewRecordHoldingTheDefault) {
+  for (const DefaultCase& c : kDefaultCases) {
+    SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.given.size()) + " arguments");
+    PackCaller p;
+    std::vector<Anyval*> short_args;
+    for (double x : c.given) short_args.push_back(p.num(x));
+    std::vector<Anyval*> full_args = short_args;
+    for (double x : c.defaults) full_args.push_back(p.num(x));
+
+    std::size_t before = p.allocator().values_made();
+    auto full = outcome_of(p.call(c.name, full_args));
+    std::size_t made_full = p.allocator().values_made() - before;
+    before = p.allocator().values_made();
+    auto omitted = outcome_of(p.call(c.name, short_args));
+    std::size_t made_omitted = p.allocator().values_made() - before;
+
+    ASSERT_FALSE(full.is_error) << full.text;
+    ASSERT_FALSE(omitted.is_error) << omitted.text;
+    EXPECT_EQ(omitted.re, full.re);
+    EXPECT_EQ(made_omitted - made_full, c.defaults.size());
+  }
+  // irr's guess: its first argument is a vector.
+  PackCaller p;
+  Anyval* flows = p.vec({-100, 60, 60});
+  Anyval* guess = p.num(0.1);
+  std::size_t before = p.allocator().values_made();
+  auto full = outcome_of(p.call("irr", {flows, guess}));
+  std::size_t made_full = p.allocator().values_made() - before;
+  before = p.allocator().values_made();
+  auto omitted = outcome_of(p.call("irr", {flows}));
+  ASSERT_FALSE(omitted.is_error) << omitted.text;
+  EXPECT_EQ(omitted.re, full.re);
+  EXPECT_EQ(p.allocator().values_made() - before - made_full, 1u);
+}
+
+// The defaults are made before the computation: with room for one record
+// only, the default takes it and the result can no longer be made, while the
+// same call with every argument passed has room for its result. Kinds are
+// checked before the defaults are made, except by cumint and cumprn, which
+// make theirs first.
+TEST(Defaults, AreMadeBeforeTheComputationAfterTheKinds) {
+  PackCaller p;
+  Anyval* shared = parvel::as_any(&sError_OutOfMemory);
+  Anyval* rate = p.num(0.01);
+  Anyval* twelve = p.num(12);
+  Anyval* pmt = p.num(-100);
+  Anyval* zero = p.num(0);
+  Anyval* one = p.num(1);
+  Anyval* pv = p.num(1000);
+  Anyval* text = p.of_tag(1);
+  auto room_for_one = [&] {
+    p.allocator().set_limit(p.allocator().bytes_in_use() + sizeof(parvel::aComplex));
+  };
+  room_for_one();
+  EXPECT_EQ(p.call("fv", {rate, twelve, pmt, zero}), shared);
+  room_for_one();
+  EXPECT_EQ(p.call("cumint", {rate, twelve, pv, one, twelve}), shared);
+  room_for_one();
+  auto full = outcome_of(p.call("fv", {rate, twelve, pmt, zero, zero}));
+  ASSERT_FALSE(full.is_error) << full.text;
+  EXPECT_NEAR(full.re, 1268.250301, 1e-6);
+
+  p.allocator().set_limit(0);
+  std::size_t before = p.allocator().values_made();
+  EXPECT_EQ(outcome_of(p.call("fv", {rate, text, pmt})).text, "non-scalar value");
+  EXPECT_EQ(p.allocator().values_made(), before);
+  EXPECT_EQ(outcome_of(p.call("cumprn", {rate, twelve, text, one, twelve})).text,
+            "non-scalar value");
+  EXPECT_EQ(p.allocator().values_made(), before + 1);
 }
 
 // When the allocator can give nothing more, results and refusals alike come
