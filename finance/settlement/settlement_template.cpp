@@ -487,10 +487,6 @@ bool quantity_edit(BillAncestor& w, long row, std::string_view column, const std
   return true;
 }
 
-void report_read_error(host::sql::Cursor& cursor) {
-  host::report_read_error(gvar.appname, &cursor);
-}
-
 // ---------------------------------------------------------------- drill-down
 
 void sheet_op(BillAncestor& w, const std::string& as_sheetno, DrillCopy copy) {

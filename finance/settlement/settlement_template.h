@@ -181,10 +181,6 @@ void drop_lines(BillAncestor& w, bool always_delete = false);
 // `table`, stamping c_work_date and c_settle_date with the same moment.
 std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table);
 
-// ---- A cursor whose read failed, reported under the application's name
-// (host::report_read_error: rolled back, the cursor closed).
-void report_read_error(host::sql::Cursor& cursor);
-
 // ---- Drill-down to a line's source document.
 
 // Opens the source bill of `as_sheetno` (host::open_source_bill) as a sheet

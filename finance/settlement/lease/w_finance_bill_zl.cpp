@@ -273,7 +273,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
   }
   if (rc == -1) {
     // A failed read is told, not taken for the end of the sales.
-    report_read_error(ac_sup);
+    host::report_read_error(gvar.appname, &ac_sup);
     wf_clear_lines();
     lines.insertrow(0);
     return;
