@@ -5,17 +5,14 @@
 // column read. FIN_BENCH_SCALE sets the demo scale (1000 by default).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/sql/host_functions.h"
-#include "finance/host/sql/schema.h"
+#include "finance/host/sql/bench_db.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
@@ -35,25 +32,17 @@ int scale() {
 
 // One demo database for the process, removed at exit.
 const std::string& database() {
-  static const std::string path = [] {
-    std::string p = (std::filesystem::temp_directory_path() /
-                     ("bench-inquiry-" + std::to_string(::getpid()) + ".db"))
-                        .string();
-    sql::Transaction tx;
-    tx.connect(p);
-    sql::create_schema(tx);
+  static const sql::BenchDatabase db = [] {
     sql::DemoOptions options;
     options.scale = scale();
-    sql::fill_demo_data(tx, options);
+    sql::BenchDatabase d("inquiry", options);
+    sql::Transaction tx;
+    tx.connect(d.path());
     fin::fill_finance_demo_rows(tx);
     tx.disconnect();
-    std::atexit([] {
-      std::error_code ec;
-      for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(database() + s, ec);
-    });
-    return p;
+    return d;
   }();
-  return path;
+  return db.path();
 }
 
 void BM_WindowHistoryQuery(benchmark::State& state) {
@@ -90,11 +79,7 @@ void BM_RawHistorySelect(benchmark::State& state) {
     fin::inquiry::register_inquiry_windows(rt);
     layout = host::dw::LayoutRegistry::find("dw_finance_supplier_recpay_detail");
   }
-  sqlite3* db = nullptr;
-  sqlite3_open(database().c_str(), &db);
-  sql::detail::register_host_functions(db, nullptr);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
+  sqlite3* db = sql::open_raw_connection(database());
   int64_t rows = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
