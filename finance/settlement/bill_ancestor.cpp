@@ -14,7 +14,13 @@ void BillAncestor::create() {
   w_parent_bill::create();
   w_parent_bill::dw_1->set_dataobject(m_master_object);
   w_parent_bill::dw_2->set_dataobject(m_detail_object);
+  if (!m_list_object.empty()) {
+    w_parent_bill::dw_browse_up->set_dataobject(m_list_object);
+    w_parent_bill::dw_browse_detail->set_dataobject(m_detail_object);
+  }
 }
+
+void BillAncestor::wf_stored_bill_loaded() { lock_supplier(dw_1()); }
 
 int BillAncestor::wf_check_in_save(const std::string& bill_no) {
   if (m_unapproved_rule == nullptr) return 1;

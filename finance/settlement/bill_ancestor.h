@@ -44,6 +44,8 @@ class BillAncestor : public host::w_parent_bill {
   // A new bill's save checks the rule again inside its write transaction
   // when the window has named one (see check_unapproved_in_save).
   int wf_check_in_save(const std::string& bill_no) override;
+  // A bill opened from the browse list is stored: its supplier is locked.
+  void wf_stored_bill_loaded() override;
 
   // uo_dw_6's stamps over the master.
   void uf_mark(bool show, std::string_view text, std::string_view kind) {
@@ -69,11 +71,15 @@ class BillAncestor : public host::w_parent_bill {
   // The window's one-unapproved-bill-per-supplier rule; a window without
   // one (nullptr) has no such rule. The rule must outlive the window.
   void set_unapproved_rule(const UnapprovedRule* rule) { m_unapproved_rule = rule; }
+  // The browse page's bill list (`dw_browse_up`); its lines take the
+  // window's line object. Set before `create`.
+  void set_bill_list(std::string list) { m_list_object = std::move(list); }
 
  private:
   const UnapprovedRule* m_unapproved_rule = nullptr;
   std::string m_master_object;
   std::string m_detail_object;
+  std::string m_list_object;
 };
 
 }  // namespace fin::settlement

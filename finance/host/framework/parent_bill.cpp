@@ -540,20 +540,33 @@ long long w_parent_bill::dw_find_buttonclicked(Event&) {
   return 0;
 }
 
-// A double click on a listed bill opens it on the entry page. The bill shown
-// there is asked about first, as on closing: Cancel, or a refused save,
-// keeps it and the browse page. The listed bill then loads as a stored one.
 long long w_parent_bill::dw_browse_up_doubleclicked(Event& e) {
-  const long row = static_cast<long>(e.arg_long(2));
-  if (row < 1) return 0;
+  if (is_null(e.arg(2)) || e.arg_long(2) < 1) return 0;
+  of_open_listed(static_cast<long>(e.arg_long(2)));
+  return 0;
+}
+
+int w_parent_bill::of_open_listed(long row) {
+  if (row < 1 || row > static_cast<long>(dw_browse_up->dw().rowcount())) return -1;
   const std::string bill_no = text_of(dw_browse_up, row, "c_bill_no");
-  if (bill_no.empty()) return 0;
-  if (of_ask_save_on_close(true) != 0) return 0;
+  if (bill_no.empty()) return -1;
+  if (of_ask_save_on_close(true) != 0) return -1;
+  const std::string kept_no = is_sheetno;
+  const std::string kept_type = is_optype;
   is_sheetno = bill_no;
   is_optype = "MOD";
+  if (wf_data_init() != 1) {
+    // The listed bill could not be read whole: the entry page shows again
+    // the bill it had (stored, or a new one), never a part of the other.
+    is_sheetno = kept_no;
+    is_optype = kept_type;
+    wf_data_init();
+    if (is_optype == "MOD") wf_stored_bill_loaded();
+    return -1;
+  }
   tab_1->selecttab(1);
-  wf_data_init();
-  return 0;
+  wf_stored_bill_loaded();
+  return 1;
 }
 
 long long w_parent_bill::dw_1_itemchanged(Event& e) {
@@ -721,6 +734,7 @@ int w_parent_bill::wf_data_init() {
     }
     set_toolbar("保存", false);
     set_toolbar("审核", false);
+    set_toolbar("作废", false);
     of_stamp(false, "已审核", "1");
     of_stamp(true, "已审核", "1");
     dw_1->modify("datawindow.readonly=yes");
@@ -734,6 +748,7 @@ int w_parent_bill::wf_data_init() {
     }
     set_toolbar("保存", false);
     set_toolbar("审核", true);
+    set_toolbar("作废", true);
     if (code != "PU") set_toolbar("商品", true);
     set_toolbar("编辑", !(contains("DX/CP/LY/KL", code) || code == "PU"));
     of_stamp(false, "已审核", "1");
@@ -831,6 +846,8 @@ int w_parent_bill::wf_save_sheet() {
   is_optype = "MOD";
   set_toolbar("保存", false);
   set_toolbar("审核", true);
+  // A stored, unapproved bill may be deleted again (a change disabled it).
+  set_toolbar("作废", true);
   return 1;
 }
 

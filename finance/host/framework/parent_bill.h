@@ -113,6 +113,12 @@ class w_parent_bill : public w_master_6 {
   // DataWindow of the bill holds modified or deleted rows. Yes saves through
   // of_save_bill and keeps the window open when that fails.
   long long of_ask_save_on_close(bool need_changes = false);
+  // Opens the bill of a row of the browse list (`dw_browse_up`) on the entry
+  // page, as a stored bill: a changed bill shown there is asked about first
+  // ("数据已修改，是否保存？"; Cancel, or a failed save, keeps it), then the
+  // listed bill loads (wf_data_init) and the window's wf_stored_bill_loaded
+  // runs. 1 when it loaded.
+  int of_open_listed(long row);
 
   // Steps a window adds to the approval runner (wf_approve_sheet): every line
   // shown before the statement runs; an operation log entry ("审核：" and the
@@ -132,6 +138,9 @@ class w_parent_bill : public w_master_6 {
 
   // ---- window functions
   virtual int wf_dwini() { return 1; }
+  // A stored bill was loaded into the entry page from the browse list: what
+  // the window's open does for a stored bill beyond loading it.
+  virtual void wf_stored_bill_loaded() {}
   virtual int wf_data_init();
   virtual int wf_save_sheet();
   // Runs inside the save's write transaction for a bill saved for the first

@@ -47,6 +47,7 @@ bool counterpart(std::string_view column) {
 ConsignmentBill::ConsignmentBill(std::string class_name, std::string master, std::string detail)
     : BillAncestor(std::move(class_name), std::move(master), std::move(detail)) {
   name_bill("供应商代销结算单");
+  set_bill_list("dw_finance_recpay_supcust_dx_browse");
   is_sheetcode = "DX";
   // The header's totals follow the lines: the amount, and the tax where the
   // lines carry it.

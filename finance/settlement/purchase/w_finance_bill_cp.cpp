@@ -60,6 +60,7 @@ const char* kLedgerColumns =
 w_finance_bill_cp::w_finance_bill_cp()
     : BillAncestor("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
   set_unapproved_rule(&kUnapproved);
+  set_bill_list("dw_finance_recpay_supcust_gx_browse");
   name_bill("供应商结算单");
   is_sheetcode = host::sheet_code_for_class(class_name());
   register_amount("c_total_amount", "c_bill_sum");
@@ -576,12 +577,13 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
     return std::nullopt;
   }
   if (d.rowcount() < before) {
+    // The deletion stands on its own commit; a commit the database refuses
+    // is reported as a refused delete, and nothing is approved.
     if (host::sql::execute(sqlca(),
                            "delete from t_finance_recpay_detail where c_bill_no = :no and "
                            "c_bill_sum = 0",
-                           {Value(is_sheetno)}) == 0) {
-      sqlca().commit();
-    } else {
+                           {Value(is_sheetno)}) != 0 ||
+        sqlca().commit() != 0) {
       const std::string text = sqlca().sqlerrtext();
       sqlca().rollback();
       host::messagebox(gvar.apptitle, "在删除“实付金额”为零的记录发生错误：\n\n " + text,

@@ -319,6 +319,44 @@ TEST_F(PurchaseBill, SaveLogsOnlyWhatWasSavedAndApprovalDropsZeroLines) {
   EXPECT_EQ(printed.rows.size(), 2u);
 }
 
+// The zero lines go on a commit of their own before the approval; when the
+// database refuses that commit, the delete is rolled back and reported as a
+// refused delete, and the bill stays unapproved with all its lines stored.
+TEST_F(PurchaseBill, ARefusedCommitOfTheZeroLinesStopsTheApproval) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  w.dw_2().edit(3, "c_bill_sum", "800");
+  w.trigger_event("ue_save");
+  const std::string bill = w.is_sheetno;
+  ASSERT_EQ(query("select count(*) from t_finance_recpay_detail where c_bill_no = '" + bill + "'"),
+            "3");
+  // A deferred constraint that the delete breaks fails only at COMMIT.
+  sql("PRAGMA foreign_keys = ON");
+  sql("create table t_guard_parent (id integer primary key)");
+  sql("create table t_guard (pid integer references t_guard_parent (id) deferrable initially "
+      "deferred)");
+  sql("create trigger t_zero_line_guard after delete on t_finance_recpay_detail begin "
+      "insert into t_guard (pid) values (7); end");
+  messages();
+
+  services().queue_answer("yes");
+  w.trigger_event("ue_approve");
+  const std::vector<std::string> shown = messages();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().rfind("在删除“实付金额”为零的记录发生错误：\n\n ", 0), 0u) << shown.back();
+  EXPECT_NE(shown.back().find("FOREIGN KEY"), std::string::npos) << shown.back();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "审核成功！"), 0);
+  EXPECT_EQ(query("select count(*) from t_finance_recpay_detail where c_bill_no = '" + bill + "'"),
+            "3");
+  EXPECT_EQ(query("select count(*) from t_guard"), "0");
+  EXPECT_EQ(query("select coalesce(c_approve_tag, '0') from t_finance_recpay_gx_master where "
+                  "c_bill_no = '" +
+                  bill + "'"),
+            "0");
+  // As after a refused delete: the zero lines stay in the window, hidden.
+  EXPECT_EQ(w.dw_2().dw().rowcount() + w.dw_2().dw().filteredcount(), 3);
+}
+
 // The print buffer shares the lines' rows, so its layout must carry the
 // lines' result set column for column, name and type, and stay read-only.
 TEST_F(PurchaseBill, DetailPrintLayoutHasTheLinesResultSet) {
