@@ -31,15 +31,20 @@ namespace {
 
 constexpr const char* kNoLines = "至少应该有一行明细数据！";
 
+// The browse page's list of the fee bills of the window's kind. The host's
+// ancestor has no bill list of its own, so every fee window lists its bills
+// with the customer fee bill's grid.
+constexpr const char* kFeeList = "dw_finance_fc_master_grid";
+
 const FeeVariant kVariants[] = {
     {"w_finance_bill_cg", Counterpart::customer, "dw_finance_cg_master", "dw_finance_cg_detail",
-     456, nullptr, true, false, TextForm::full, false},
+     456, kFeeList, true, false, TextForm::full, false},
     {"w_finance_bill_fc", Counterpart::customer, "dw_finance_fc_master", "dw_finance_fc_detail",
-     456, "dw_finance_fc_master_grid", false, true, TextForm::full, false},
+     456, kFeeList, false, true, TextForm::full, false},
     {"w_finance_bill_fg", Counterpart::supplier, "dw_finance_fg_master", "dw_finance_fg_detail", 0,
-     nullptr, false, true, TextForm::by_setting, true},
+     kFeeList, false, true, TextForm::by_setting, true},
     {"w_finance_bill_ng", Counterpart::franchise_branch, "dw_finance_ng_master",
-     "dw_finance_ng_detail", 0, nullptr, false, true, TextForm::full, false},
+     "dw_finance_ng_detail", 0, kFeeList, false, true, TextForm::full, false},
 };
 
 MaybeText text_of(const Value& v) {
