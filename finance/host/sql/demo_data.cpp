@@ -259,8 +259,11 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
   for (std::int64_t r = 0; r < ledger && f.ok(); ++r) {
     const Partner& p = kPartners[rng.below(9)];
     const char* kind = p.tag[0] == 'C' ? (r % 2 ? "SO" : "RI") : kinds[rng.below(2)];
+    // Volume numbers start with 9 after the branch: the hand-written rows of
+    // the windows' roads use the low numbers, and a document number names
+    // one ledger item only.
     char receipt[32];
-    std::snprintf(receipt, sizeof receipt, "%s%s%010lld", kind, r % 3 ? "01" : "00",
+    std::snprintf(receipt, sizeof receipt, "%s%s9%09lld", kind, r % 3 ? "01" : "00",
                   static_cast<long long>(r + 1));
     double should = rng.amount(10, 20000);
     double already = rng.below(4) == 0 ? should : 0.0;
