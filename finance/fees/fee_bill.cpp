@@ -38,13 +38,13 @@ constexpr const char* kFeeList = "dw_finance_fc_master_grid";
 
 const FeeVariant kVariants[] = {
     {"w_finance_bill_cg", Counterpart::customer, "dw_finance_cg_master", "dw_finance_cg_detail",
-     456, kFeeList, true, false, TextForm::full, false},
+     456, true, false, TextForm::full, false},
     {"w_finance_bill_fc", Counterpart::customer, "dw_finance_fc_master", "dw_finance_fc_detail",
-     456, kFeeList, false, true, TextForm::full, false},
+     456, false, true, TextForm::full, false},
     {"w_finance_bill_fg", Counterpart::supplier, "dw_finance_fg_master", "dw_finance_fg_detail", 0,
-     kFeeList, false, true, TextForm::by_setting, true},
+     false, true, TextForm::by_setting, true},
     {"w_finance_bill_ng", Counterpart::franchise_branch, "dw_finance_ng_master",
-     "dw_finance_ng_detail", 0, kFeeList, false, true, TextForm::full, false},
+     "dw_finance_ng_detail", 0, false, true, TextForm::full, false},
 };
 
 MaybeText text_of(const Value& v) {
@@ -80,6 +80,7 @@ w_finance_bill_fee::w_finance_bill_fee(const FeeVariant& variant)
     : BillAncestor(variant.class_name, variant.master, variant.detail), m_v(variant) {
   name_bill("供应商客户费用单");
   is_sheetcode = host::sheet_code_for_class(class_name());
+  set_bill_list(kFeeList);
   // Every save puts the lines' total into the header.
   register_amount("c_total_amount", "c_bill_sum");
 }
@@ -116,10 +117,6 @@ void w_finance_bill_fee::create() {
   dw_1().y = 12;
   if (m_v.master_height > 0) dw_1().height = m_v.master_height;
   dw_2().y = 748;
-  if (m_v.browse_up != nullptr) {
-    dw_browse_up().set_dataobject(m_v.browse_up);
-    dw_browse_detail().set_dataobject(m_v.detail);
-  }
 }
 
 const char* w_finance_bill_fee::display_column() const {

@@ -28,12 +28,11 @@ enum class Counterpart { customer, supplier, franchise_branch };
 struct FeeVariant {
   const char* class_name;
   Counterpart counterpart;
-  const char* master;     // dw_1
-  const char* detail;     // dw_2
-  long master_height;     // 0: as the ancestor leaves it
-  const char* browse_up;  // nullptr: the ancestor's
-  bool own_toolbar;       // the settlement bills' toolbar look
-  bool relabel_finder;    // the finder's s_str6_t reads "数字3："
+  const char* master;   // dw_1
+  const char* detail;   // dw_2
+  long master_height;   // 0: as the ancestor leaves it
+  bool own_toolbar;     // the settlement bills' toolbar look
+  bool relabel_finder;  // the finder's s_str6_t reads "数字3："
   TextForm text_form;
   bool initial_branch;  // new headers take the operator's branch
 };

@@ -135,7 +135,6 @@ class FeeNewBillTest : public FeeBillTest {
                                          "d_fee_test_master",
                                          "dw_finance_cg_detail",
                                          0,
-                                         nullptr,
                                          false,
                                          false,
                                          TextForm::full,
