@@ -3,8 +3,10 @@
 // per call in input order. `--list` prints the pack's function table.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "apps/tvmcalc-eval/call_syntax.h"
@@ -13,6 +15,19 @@
 namespace {
 
 constexpr const char* kPackLibrary = "libtvmcalc.so";
+
+// The pack in the lib folder beside the program's own bin folder, named by
+// its full path: a bare name would be looked up along the run path of
+// whatever object calls dlopen, and a library that wraps dlopen (a
+// sanitizer's runtime, a profiler) is then the caller, not this program.
+// Elsewhere the bare name, found the loader's way.
+std::string pack_library() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return kPackLibrary;
+  const std::filesystem::path beside = program.parent_path().parent_path() / "lib" / kPackLibrary;
+  return std::filesystem::exists(beside, error) ? beside.string() : kPackLibrary;
+}
 
 void usage() {
   std::fputs(
@@ -94,7 +109,7 @@ int main(int argc, char** argv) {
   }
 
   tvmcalc_eval::PackSession session;
-  std::string failure = session.open(kPackLibrary);
+  std::string failure = session.open(pack_library());
   if (!failure.empty()) {
     std::fprintf(stderr, "tvmcalc-eval: %s\n", failure.c_str());
     return 1;

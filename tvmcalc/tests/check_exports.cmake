@@ -15,7 +15,11 @@ string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 set(found)
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^.* " "" name "${line}")
-  list(APPEND found ${name})
+  # AddressSanitizer adds one ODR indicator per exported variable
+  # ("__odr_asan.theEfi"); it is the sanitizer's, not a name of the pack.
+  if(NOT name MATCHES "^__odr_asan\\.")
+    list(APPEND found ${name})
+  endif()
 endforeach()
 list(SORT found)
 list(SORT expected)

@@ -286,6 +286,30 @@ struct LiveSession::Impl {
   // Why the last response window's steps failed; reported by the action
   // that opened it.
   std::string modal_error;
+  // Why the other session's statement of a `race` failed; reported by the
+  // action that wrote.
+  std::string race_error;
+
+  // Another session commits `statement` the moment this session next takes
+  // its write lock, between a save's checks and its writes.
+  Outcome queue_race(const std::string& statement) {
+    tx.before_next_write_lock([this, statement, path = tx.path()] {
+      sql::Transaction other;
+      std::string why;
+      if (other.connect(path) != sql::kSqlOk) {
+        why = tx_error(other);
+      } else if (other.execute(statement) != sql::kSqlOk || other.commit() != sql::kSqlOk) {
+        why = tx_error(other);
+        other.rollback();
+      }
+      other.disconnect();
+      std::vector<std::pair<std::string, std::string>> fields{{"sql", statement}};
+      if (!why.empty()) fields.emplace_back("error", why);
+      runtime.transcript().add("race", std::move(fields));
+      if (!why.empty()) race_error = "race: statement failed: " + why;
+    });
+    return Outcome::success();
+  }
 
   // A response window is open: its queued steps play with it as the current
   // window. Without steps it closes as cancelled, as before.
@@ -920,8 +944,10 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
 Outcome LiveSession::perform(const Command& cmd) {
   Impl& s = *m_impl;
   s.modal_error.clear();
+  s.race_error.clear();
   Outcome done = perform_step(cmd);
   if (done.ok && !s.modal_error.empty()) done = Outcome::failure(s.modal_error);
+  if (done.ok && !s.race_error.empty()) done = Outcome::failure(s.race_error);
   s.modal_error.clear();
   return done;
 }
@@ -949,6 +975,8 @@ Outcome LiveSession::perform_step(const Command& cmd) {
         return s.set_gvar(cmd.arg(0), cmd.args[1]);
       case CommandKind::setting:
         return s.write_setting(cmd.arg(0), cmd.arg(1));
+      case CommandKind::race:
+        return s.queue_race(cmd.arg(0));
       case CommandKind::clock:
         return s.set_clock(cmd.arg(0), cmd.arg(1));
       case CommandKind::open:

@@ -62,6 +62,7 @@ bool is_setup(CommandKind k) {
     case CommandKind::screen:
     case CommandKind::refuse_registry:
     case CommandKind::respond:
+    case CommandKind::race:
       return true;
     default:
       return false;

@@ -295,6 +295,7 @@ const auto& syntaxes() {
        {name, toolbar_state},
        "expect-toolbar CAPTION enabled|disabled|visible|hidden"},
       {CommandKind::sql, "sql", 1, 1, {any}, "sql STATEMENT"},
+      {CommandKind::race, "race", 1, 1, {any}, "race STATEMENT"},
       {CommandKind::expect_sql, "expect-sql", 2, 2, {any, any}, "expect-sql STATEMENT => VALUE"},
       {CommandKind::close, "close", 0, 0, {}, "close"},
       {CommandKind::resize, "resize", 2, 2, {pixels, pixels}, "resize WIDTH HEIGHT"},

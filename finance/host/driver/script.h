@@ -41,6 +41,7 @@ enum class CommandKind {
   expect_no_message,
   expect_toolbar,  // expect-toolbar CAPTION enabled|disabled|visible|hidden
   sql,             // sql STATEMENT
+  race,            // race STATEMENT (another session's commit just before the next write lock)
   expect_sql,      // expect-sql STATEMENT => VALUE
   close,
   resize,           // resize WIDTH HEIGHT (the current window, as a user drags it)

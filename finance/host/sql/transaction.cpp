@@ -162,6 +162,7 @@ struct Transaction::Impl {
   };
   std::vector<Queued> queue;
   std::map<std::pair<std::string, std::string>, long> reserved;
+  std::function<void()> before_lock;  // once, see before_next_write_lock
 
   ~Impl() { close(); }
 
@@ -232,6 +233,7 @@ struct Transaction::Impl {
   SqlStatus before(sqlite3_stmt* stmt) {
     if (in_txn || !writes(stmt)) return SqlStatus::success();
     for (Cursor* c : cursors) c->drain();
+    if (before_lock) std::exchange(before_lock, nullptr)();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       return db_error(db);
     in_txn = true;
@@ -512,6 +514,10 @@ long Transaction::run_rollback() {
 
 void Transaction::set_server_clock(std::function<std::string()> clock) {
   m_impl->clock = std::move(clock);
+}
+
+void Transaction::before_next_write_lock(std::function<void()> hook) {
+  m_impl->before_lock = std::move(hook);
 }
 
 std::string Transaction::server_now() const {

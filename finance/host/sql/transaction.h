@@ -139,6 +139,11 @@ class Transaction {
   void set_server_clock(std::function<std::string()> clock);
   std::string server_now() const;
 
+  // Runs `hook` once, the next time this connection is about to take the
+  // write lock of a transaction: after every read before it, before any of
+  // its writes. A test puts another session's commit exactly there.
+  void before_next_write_lock(std::function<void()> hook);
+
   // The observer told of every statement, commit, rollback and independent
   // write from now on; nullptr for none. REQUIRES: it outlives its use here.
   void set_observer(TransactionObserver* observer) { m_observer = observer; }

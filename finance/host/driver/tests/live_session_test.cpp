@@ -313,6 +313,25 @@ TEST_F(LiveSessionTest, ScriptSqlCommitsOrRollsBackWhole) {
   EXPECT_EQ(*v.value, "x");
 }
 
+// Another session's statement runs once, when this session next writes, and
+// its failure fails the step that wrote.
+TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
+  const std::string raced = "select count(*) from t_system_setup where c_system_var_id = 'raced'";
+  ASSERT_TRUE(play("race \"insert into t_system_setup (c_system_var_id, c_system_var_value) "
+                   "values ('raced', '1')\"")
+                  .ok);
+  EXPECT_EQ(session.sql_value(raced).value, "0");
+  ASSERT_TRUE(play("setting first 1").ok);
+  EXPECT_EQ(session.sql_value(raced).value, "1");
+  ASSERT_TRUE(play("setting second 1").ok);
+  EXPECT_EQ(session.sql_value(raced).value, "1");
+
+  ASSERT_TRUE(play("race \"insert into t_no_such_table values (1)\"").ok);
+  Outcome wrote = play("setting third 1");
+  EXPECT_FALSE(wrote.ok);
+  EXPECT_NE(wrote.error.find("race: statement failed"), std::string::npos) << wrote.error;
+}
+
 TEST_F(LiveSessionTest, SettingsAreReadByKeyWhateverTheCase) {
   ASSERT_TRUE(play("setting Pay_Auto_Set 1").ok);
   ASSERT_TRUE(play("setting pay_auto_set 0").ok);
