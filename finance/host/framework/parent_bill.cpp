@@ -315,6 +315,11 @@ void w_parent_bill::of_resize(long width, long height) {
   dw_2->width = std::max(0L, width - dw_2->x);
   dw_2->height = std::max(0L, height - status - dw_2->y);
   for (DwControl* c : {dw_browse_up, dw_browse_detail, dw_find}) c->width = width;
+  // The frame text spans the working area: the windows size their detail
+  // view from its height.
+  st_1->move(0, work_y);
+  st_1->width = width;
+  st_1->height = work_h;
   uo_statusbar->move(0, std::max(0L, height - status));
   uo_statusbar->width = width;
   uo_statusbar->height = status;

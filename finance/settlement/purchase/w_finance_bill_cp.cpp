@@ -138,7 +138,21 @@ EventResult w_finance_bill_cp::ue_new(Event&) {
   return std::nullopt;
 }
 
-int w_finance_bill_cp::wf_check_data() { return check_data(*this); }
+int w_finance_bill_cp::wf_check_data() {
+  // A line without a document number names no ledger item (the blank line
+  // of a new bill, a line from daily sales): it is never stored. Without
+  // any other line the bill has none to save.
+  auto& d = dw_2().dw();
+  for (int64_t r = d.rowcount(); r >= 1; --r) {
+    const auto status = d.getrowstatus(r);
+    const bool unsaved =
+        status == host::dw::RowStatus::New || status == host::dw::RowStatus::NewModified;
+    if (unsaved && trimmed(text_at(d, static_cast<long>(r), "c_receipt_no")).empty()) {
+      d.rowsdiscard(r, r, host::dw::Buffer::Primary);
+    }
+  }
+  return check_data(*this);
+}
 int w_finance_bill_cp::wf_check_data1() { return check_data1(*this); }
 
 std::string w_finance_bill_cp::wf_textset(std::string_view as_type,

@@ -357,6 +357,41 @@ TEST_F(PurchaseBill, ARefusedCommitOfTheZeroLinesStopsTheApproval) {
   EXPECT_EQ(w.dw_2().dw().rowcount() + w.dw_2().dw().filteredcount(), 3);
 }
 
+// A line without a document number names no ledger item: it is never
+// stored, and a bill with no other line is refused as a bill without lines.
+TEST_F(PurchaseBill, ALineWithoutADocumentNumberIsNeverStored) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  w.dw_2().edit(1, "c_chr_selected", "1");
+  auto& d = w.dw_2().dw();
+  const int64_t listed = d.rowcount();
+  const int64_t blank = d.insertrow(0);
+  d.set_item(blank, "c_other3", host::dw::Item(std::string("无单号")));
+  messages();
+  w.trigger_event("ue_save");
+  EXPECT_TRUE(messages().empty());
+  const std::string bill = w.is_sheetno;
+  ASSERT_FALSE(bill.empty());
+  EXPECT_EQ(query("select count(*) from t_finance_recpay_detail where c_bill_no = '" + bill + "'"),
+            std::to_string(listed));
+  EXPECT_EQ(query("select count(*) from t_finance_recpay_detail where c_receipt_no is null or "
+                  "trim(c_receipt_no) = ''"),
+            "0");
+
+  // Only such a line: nothing to save.
+  w.trigger_event("ue_new");
+  messages();
+  w.dw_1().edit(1, "c_supplier_no", "P002");
+  while (d.rowcount() > 0) d.deleterow(1);
+  const int64_t only = d.insertrow(0);
+  d.set_item(only, "c_other3", host::dw::Item(std::string("无单号")));
+  messages();
+  w.trigger_event("ue_save");
+  EXPECT_THAT(messages(), ElementsAre("该供应商不存在账款信息，不能保存！"));
+  EXPECT_EQ(query("select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'P002'"),
+            "0");
+}
+
 // The print buffer shares the lines' rows, so its layout must carry the
 // lines' result set column for column, name and type, and stay read-only.
 TEST_F(PurchaseBill, DetailPrintLayoutHasTheLinesResultSet) {
