@@ -70,8 +70,8 @@ void generate_and_save(benchmark::State& state, const Args&... args) {
 // far: the commit, "save_ms" and "lines", then untimed the saved rows gone
 // (`clear`, one or more deletes) and the run marked failed with SQLite's
 // message where anything failed.
-inline void finish_raw_save(benchmark::State& state, sqlite3* db, long failed,
-                            Clock::time_point t1, std::size_t lines, const char* clear) {
+inline void finish_raw_save(benchmark::State& state, sqlite3* db, long failed, Clock::time_point t1,
+                            std::size_t lines, const char* clear) {
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
   state.counters["save_ms"] = ms_since(t1);
   state.counters["lines"] = static_cast<double>(lines);

@@ -127,6 +127,13 @@ void unlock_supplier(DwControl& master);
 // hidden, and the supplier list narrowed to `supplier_filter`.
 void open_bill(BillAncestor& w, const std::string& supplier_filter);
 
+// Narrows the drop-down list of the header's `column` to `filter`; nothing
+// where the column has no list.
+void filter_list(DwControl& master, std::string_view column, const std::string& filter);
+// On installation types "2" and "3" the header's pay-way list offers only
+// cheque, cash, return and gift.
+void filter_pay_ways(DwControl& master);
+
 // ---- Header code texts (wf_textset).
 // Where a supplier's texts go: the purchase bill's header fields, the
 // consignment bills' stored columns, or the header's text objects (t_supname

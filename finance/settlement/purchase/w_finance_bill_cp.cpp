@@ -114,16 +114,9 @@ void w_finance_bill_cp::destroy() {
 EventResult w_finance_bill_cp::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
   open_bill(*this, "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
-  host::dw::DataWindow* child = nullptr;
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   dw_2().dw().settaborder("c_receipt_no", 11);
-  if (host::gs_version_type == "2" || host::gs_version_type == "3") {
-    if (dw_1().dw().getchild("c_pay_way", child) == 1) {
-      child->setfilter(
-          "c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN' OR c_pay_way= 'GIF'");
-      child->filter();
-    }
-  }
+  filter_pay_ways(dw_1());
   dw_find().modify("s_str6_t.Text='数字3：'");
   return std::nullopt;
 }
