@@ -145,10 +145,8 @@ const ScriptTable& w_finance_bill_receipt::table() {
 
 // The customer bill keeps the settlement bills' toolbar look.
 const ScriptTable* w_finance_bill_receipt::script_table() const {
-  using W = w_finance_bill_receipt;
-  static const ScriptTable own_toolbar(
-      "w_finance_bill_rp", &table(),
-      {host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace)});
+  static const ScriptTable own_toolbar("w_finance_bill_rp", &table(),
+                                       {settlement::toolbar_script("m_parent_bill_sp")});
   return m_v.own_toolbar ? &own_toolbar : &table();
 }
 
@@ -174,11 +172,6 @@ EventResult w_finance_bill_receipt::open(Event& e) {
     settlement::filter_pay_ways(dw_1());
   }
   dw_find().modify("s_str6_t.Text='数字3：'");
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_receipt::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_sp");
   return std::nullopt;
 }
 

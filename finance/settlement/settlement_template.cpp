@@ -148,6 +148,15 @@ void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_
   toolbar.of_setgraybitmap(!toolbar.ib_graybitmap);
 }
 
+host::ScriptEntry toolbar_script(std::string_view menu_class, std::string_view picture) {
+  host::ScriptHandler h = [menu = std::string(menu_class), picture = std::string(picture)](
+                              host::Object& self, Event&) -> EventResult {
+    toolbar_constructor(static_cast<BillAncestor&>(self).dw_toolbar(), menu, picture);
+    return std::nullopt;
+  };
+  return host::ScriptEntry{"dw_toolbar", "constructor", std::move(h), host::ScriptMode::replace};
+}
+
 // ---------------------------------------------------------------- new bill
 
 void open_bill(BillAncestor& w, const std::string& supplier_filter) {

@@ -85,6 +85,10 @@ inline constexpr std::string_view kToolbarPicture = "picture\\toolbar\\toolback.
 inline constexpr std::string_view kToolbarPictureOld = "bitmap\\toolbarback.bmp";
 void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,
                          std::string_view picture = kToolbarPicture);
+// A bill window's script of its toolbar's constructor with that look,
+// replacing the ancestor's.
+host::ScriptEntry toolbar_script(std::string_view menu_class,
+                                 std::string_view picture = kToolbarPicture);
 
 // ---- Starting a new bill (the window's ue_new).
 
