@@ -271,18 +271,12 @@ void w_finance_bill_zl::wf_select_ac_data() {
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   }
-  if (rc == -1) {
-    // A failed read is told, not taken for the end of the sales.
-    host::report_read_error(gvar.appname, &ac_sup);
-    wf_clear_lines();
-    lines.insertrow(0);
-    return;
-  }
-  ac_sup.close();
-  if (lines.rowcount() == 0) {
-    lines.insertrow(0);
-    host::messagebox(gvar.apptitle, "该承租人在结算区间[" + start + "至" + end +
-                                        "]没有销售数据!请重新选择合适的承租人或结算区间!");
+  if (!end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
+    // After a failed read no line of it stays.
+    if (rc == -1) {
+      wf_clear_lines();
+      lines.insertrow(0);
+    }
     return;
   }
   const auto total = [&](const char* compute) -> Item {
