@@ -34,6 +34,8 @@ const DailySummaryKind kLease{
     "dw_finance_zl_master",
     "dw_finance_zl_detail",
     "dw_finance_zl_master_print",
+    "dw_finance_zl_detail_print",
+    "该承租人不存在账款信息!",
     "t_finance_recpay_zl_master",
     {"c_supplier_no.TabSequence = 0", "c_supplier_no.Background.Mode='1'",
      "c_start_date.TabSequence = 0", "c_start_date.Background.Mode='1'",
@@ -100,12 +102,7 @@ const ScriptTable& w_finance_bill_zl::table() {
   static const ScriptTable t(
       "w_finance_bill_zl", &DailySummaryBill::table(),
       {
-          host::script("", "ue_generate", &W::ue_generate),
           host::script("", "ue_print", &W::ue_print, ScriptMode::replace),
-          host::script("", "ue_printdetail", &W::ue_printdetail),
-          host::script("", "ue_showdetail", &W::ue_showdetail),
-          host::function("wf_select_ac_data", &W::wf_select_ac_data),
-          host::function("wf_recompute_amt", &W::wf_recompute_amt),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
       });
   return t;
@@ -196,11 +193,6 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
 }
 
 // ---------------------------------------------------------------- generation
-
-EventResult w_finance_bill_zl::ue_generate(Event&) {
-  wf_select_ac_data();
-  return std::nullopt;
-}
 
 void w_finance_bill_zl::wf_select_ac_data() {
   auto& master = dw_1();
@@ -321,16 +313,6 @@ EventResult w_finance_bill_zl::ue_print(Event&) {
   for (const char* object : kTextObjects)
     texts.emplace_back(object, master.dw().object_text(object));
   print_header("dw_finance_zl_master_print", texts);
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_zl::ue_printdetail(Event&) {
-  print_detail(*this, dw_print(), "dw_finance_zl_detail_print");
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_zl::ue_showdetail(Event&) {
-  show_detail(*this, is_showdetail, "该承租人不存在账款信息!", DetailFactors::halved);
   return std::nullopt;
 }
 
