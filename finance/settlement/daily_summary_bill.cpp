@@ -32,7 +32,7 @@ const ScriptTable& DailySummaryBill::table() {
           host::script("", "ue_new", &W::ue_new),
           host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
           host::script("", "ue_approve", &W::ue_approve),
-          host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
+          toolbar_script("m_fm_bill_ds", kToolbarPictureOld),
           host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
       });
   return t;
@@ -109,11 +109,6 @@ EventResult DailySummaryBill::resize(Event& e) {
   master.width = frame.width - 2 * (master.x - frame.x);
   master.height = height - bar.y - bar.height;
   setredraw(true);
-  return std::nullopt;
-}
-
-EventResult DailySummaryBill::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_fm_bill_ds", kToolbarPictureOld);
   return std::nullopt;
 }
 

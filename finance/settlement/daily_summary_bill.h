@@ -76,7 +76,6 @@ class DailySummaryBill : public BillAncestor {
 
   EventResult open(Event& e);
   EventResult resize(Event& e);
-  EventResult toolbar_constructor(Event& e);
   EventResult ue_new(Event& e);
   EventResult ue_save(Event& e);
   EventResult ue_approve(Event& e);

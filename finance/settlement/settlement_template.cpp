@@ -148,6 +148,15 @@ void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_
   toolbar.of_setgraybitmap(!toolbar.ib_graybitmap);
 }
 
+host::ScriptEntry toolbar_script(std::string_view menu_class, std::string_view picture) {
+  host::ScriptHandler h = [menu = std::string(menu_class), picture = std::string(picture)](
+                              host::Object& self, Event&) -> EventResult {
+    toolbar_constructor(static_cast<BillAncestor&>(self).dw_toolbar(), menu, picture);
+    return std::nullopt;
+  };
+  return host::ScriptEntry{"dw_toolbar", "constructor", std::move(h), host::ScriptMode::replace};
+}
+
 // ---------------------------------------------------------------- new bill
 
 void open_bill(BillAncestor& w, const std::string& supplier_filter) {
@@ -155,11 +164,20 @@ void open_bill(BillAncestor& w, const std::string& supplier_filter) {
   if (w.is_optype == "MOD") lock_supplier(w.dw_1());
   w.dw_toolbar().of_set_property("商品", "visible", false);
   w.dw_toolbar().of_set_property("编辑", "visible", false);
+  filter_list(w.dw_1(), "c_supplier_no", supplier_filter);
+}
+
+void filter_list(DwControl& master, std::string_view column, const std::string& filter) {
   host::dw::DataWindow* child = nullptr;
-  if (w.dw_1().dw().getchild("c_supplier_no", child) == 1) {
-    child->setfilter(supplier_filter);
-    child->filter();
-  }
+  if (master.dw().getchild(column, child) != 1 || child == nullptr) return;
+  child->setfilter(filter);
+  child->filter();
+}
+
+void filter_pay_ways(DwControl& master) {
+  if (host::gs_version_type != "2" && host::gs_version_type != "3") return;
+  filter_list(master, "c_pay_way",
+              "c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN' OR c_pay_way= 'GIF'");
 }
 
 void lock_supplier(DwControl& master) {

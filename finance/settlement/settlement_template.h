@@ -85,6 +85,10 @@ inline constexpr std::string_view kToolbarPicture = "picture\\toolbar\\toolback.
 inline constexpr std::string_view kToolbarPictureOld = "bitmap\\toolbarback.bmp";
 void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,
                          std::string_view picture = kToolbarPicture);
+// A bill window's script of its toolbar's constructor with that look,
+// replacing the ancestor's.
+host::ScriptEntry toolbar_script(std::string_view menu_class,
+                                 std::string_view picture = kToolbarPicture);
 
 // ---- Starting a new bill (the window's ue_new).
 
@@ -126,6 +130,13 @@ void unlock_supplier(DwControl& master);
 // bill, a stored bill's supplier locked, the toolbar's "商品" and "编辑"
 // hidden, and the supplier list narrowed to `supplier_filter`.
 void open_bill(BillAncestor& w, const std::string& supplier_filter);
+
+// Narrows the drop-down list of the header's `column` to `filter`; nothing
+// where the column has no list.
+void filter_list(DwControl& master, std::string_view column, const std::string& filter);
+// On installation types "2" and "3" the header's pay-way list offers only
+// cheque, cash, return and gift.
+void filter_pay_ways(DwControl& master);
 
 // ---- Header code texts (wf_textset).
 // Where a supplier's texts go: the purchase bill's header fields, the

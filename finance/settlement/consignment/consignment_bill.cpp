@@ -63,7 +63,7 @@ const ScriptTable& ConsignmentBill::table() {
           host::script("", "ue_approve", &W::ue_approve),
           host::script("", "ue_printdetail", &W::ue_printdetail),
           host::script("", "ue_showdetail", &W::ue_showdetail),
-          host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
+          toolbar_script("m_parent_bill_dx"),
           host::script("dw_1", "constructor", &W::dw_1_constructor),
           host::script("dw_1", "losefocus", &W::dw_1_losefocus),
           host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
@@ -228,11 +228,6 @@ EventResult ConsignmentBill::dw_1_buttonclicking(Event& e) {
   BeforePick before;
   pick_supplier(*this, row, name, row, true, before);
   return 1;
-}
-
-EventResult ConsignmentBill::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_dx");
-  return std::nullopt;
 }
 
 EventResult ConsignmentBill::dw_1_constructor(Event&) {

@@ -96,7 +96,6 @@ class ConsignmentBill : public BillAncestor {
   EventResult ue_approve(Event& e);
   EventResult ue_printdetail(Event& e);
   EventResult ue_showdetail(Event& e);
-  EventResult toolbar_constructor(Event& e);
   EventResult dw_1_constructor(Event& e);
   EventResult dw_1_losefocus(Event& e);
   EventResult dw_1_buttonclicking(Event& e);

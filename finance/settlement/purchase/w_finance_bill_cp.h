@@ -66,7 +66,6 @@ class w_finance_bill_cp : public BillAncestor {
   EventResult ue_printdetail(Event& e);
   EventResult ue_showdetail(Event& e);
   // Events of the controls.
-  EventResult toolbar_constructor(Event& e);
   EventResult dw_1_itemchanged(Event& e);
   EventResult dw_1_buttonclicking(Event& e);
   EventResult dw_1_ue_set_sup(Event& e);
