@@ -151,10 +151,8 @@ std::string w_finance_bill_cp::wf_textset(std::string_view as_type,
 // ---------------------------------------------------------------- line editing
 
 EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
   dw_toolbar().of_set_property("保存", "enabled", true);
