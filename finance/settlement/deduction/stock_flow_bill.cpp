@@ -76,14 +76,7 @@ void StockFlowBill::create() {
   dw_1().y = 0;
   dw_1().width = 3000;
   dw_1().height = 1060;
-  m_dw_print = &add_print_dw();
-  m_dw_print->set_dataobject(m_kind.master_print);
-}
-
-void StockFlowBill::destroy() {
-  BillAncestor::destroy();
-  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
-  m_dw_print = nullptr;
+  add_print_dw().set_dataobject(m_kind.master_print);
 }
 
 void StockFlowBill::mark_edited() {

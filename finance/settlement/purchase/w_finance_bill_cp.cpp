@@ -100,13 +100,7 @@ void w_finance_bill_cp::create() {
   dw_2().y = 672;
   dw_2().width = 3282;
   dw_2().height = 664;
-  m_dw_print = &add_print_dw();
-}
-
-void w_finance_bill_cp::destroy() {
-  BillAncestor::destroy();
-  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
-  m_dw_print = nullptr;
+  add_print_dw();
 }
 
 // ---------------------------------------------------------------- frame
