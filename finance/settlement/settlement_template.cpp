@@ -109,7 +109,7 @@ std::string unapproved_bill(const UnapprovedRule& rule, const std::string& suppl
   }
   if (!except.empty()) {
     lookup += " and c_bill_no <> :own";
-    params.push_back(Value(except));
+    params.emplace_back(except);
   }
   Value found("");
   host::sql::select_into(sqlca(), lookup + " limit 1", params, {&found});
@@ -633,7 +633,7 @@ void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::D
 }
 
 bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
-                    const std::string& first, const std::string& last) {
+                    const std::string& first, const std::string& last, std::string_view party) {
   if (fetched == -1) {
     // A failed read is not the end of the rows: it is reported, and the
     // header keeps its totals.
@@ -643,8 +643,9 @@ bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindo
   cursor.close();
   if (lines.rowcount() == 0) {
     lines.insertrow(0);
-    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + first + "至" + last +
-                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
+    const std::string p(party);
+    host::messagebox(gvar.apptitle, "该" + p + "在结算区间[" + first + "至" + last +
+                                        "]没有销售数据!请重新选择合适的" + p + "或结算区间!");
     return false;
   }
   return true;

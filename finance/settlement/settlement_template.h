@@ -216,12 +216,13 @@ long sales_fill_row(BillAncestor& w);
 void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
                       const std::optional<host::dw::Decimal>& tax);
 
-// The end of a read of a supplier's daily sales into the lines; `fetched` is
+// The end of a read of a party's daily sales into the lines; `fetched` is
 // the last fetch's result. A failed read is reported, not taken for the end
 // of the sales; a period without sales leaves one blank line and tells the
-// user so ("该供应商在结算区间[first至last]没有销售数据!…"). True when lines were
-// read and the header may take their totals.
+// user so ("该供应商在结算区间[first至last]没有销售数据!…", the party named as
+// `party`). True when lines were read and the header may take their totals.
 bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
-                    const std::string& first, const std::string& last);
+                    const std::string& first, const std::string& last,
+                    std::string_view party = "供应商");
 
 }  // namespace fin::settlement
