@@ -103,27 +103,6 @@ void BM_WindowAccountQuery(benchmark::State& state) {
   state.counters["bills"] = static_cast<double>(bills());
 }
 
-// Steps `st` to its end, every column read; gives the rows.
-long step_all(sqlite3_stmt* st) {
-  long rows = 0;
-  const int columns = sqlite3_column_count(st);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-      } else {
-        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-      }
-    }
-    ++rows;
-  }
-  return rows;
-}
-
-void bind(sqlite3_stmt* st, const char* name, const char* text) {
-  sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
-}
-
 void BM_RawAccountSelects(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(database().path().c_str(), &db);
@@ -133,15 +112,15 @@ void BM_RawAccountSelects(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, fin::cash::kAccountListSql, -1, &st, nullptr);
-    bind(st, ":branch", "01");
-    bind(st, ":pattern", "%");
-    accounts = step_all(st);
+    sql::bind_named(st, ":branch", "01");
+    sql::bind_named(st, ":pattern", "%");
+    accounts = sql::step_all(st);
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
-    bind(st, ":branch", "01");
-    bind(st, ":from", kFrom);
-    bind(st, ":to", kTo);
-    read = step_all(st);
+    sql::bind_named(st, ":branch", "01");
+    sql::bind_named(st, ":from", kFrom);
+    sql::bind_named(st, ":to", kTo);
+    read = sql::step_all(st);
     sqlite3_finalize(st);
   }
   state.counters["accounts"] = static_cast<double>(accounts);
@@ -162,9 +141,9 @@ void BM_WindowAccountFinds(benchmark::State& state) {
     sql::detail::register_host_functions(db, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
-    bind(st, ":branch", "01");
-    bind(st, ":from", kFrom);
-    bind(st, ":to", kTo);
+    sql::bind_named(st, ":branch", "01");
+    sql::bind_named(st, ":from", kFrom);
+    sql::bind_named(st, ":to", kTo);
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto text = [&](int c) {
         return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
