@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "finance/host/framework/bench_session.h"
@@ -23,11 +22,7 @@ namespace {
 namespace host = fin::host;
 namespace sql = fin::host::sql;
 
-long items() {
-  const char* s = std::getenv("FIN_BENCH_ITEMS");
-  const long n = s != nullptr ? std::atol(s) : 0;
-  return n > 0 ? n : 100000;
-}
+long items() { return sql::env_count("FIN_BENCH_ITEMS", 100000); }
 
 // Branch 01 issues every item; BC01's are open, BC02's settled.
 sql::BenchDatabase& database() {

@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,11 +33,7 @@ constexpr int kOther = 20;
 constexpr const char* kFrom = "2026-11-14 00:00:00";
 constexpr const char* kTo = "2026-12-15 23:59:59";
 
-long bills() {
-  const char* s = std::getenv("FIN_BENCH_BILLS");
-  const long n = s != nullptr ? std::atol(s) : 0;
-  return n > 0 ? n : 100000;
-}
+long bills() { return sql::env_count("FIN_BENCH_BILLS", 100000); }
 
 // The listed accounts A001…A200 of branch 01 and B001…B020 of branch 02;
 // the bills name all 220 in turn, so some sides of them are not listed.

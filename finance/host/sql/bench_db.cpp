@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -174,6 +175,12 @@ sqlite3* open_raw_connection(const std::string& path) {
 std::string column_text(sqlite3_stmt* st, int i) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
   return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+long env_count(const char* name, long fallback) {
+  const char* s = std::getenv(name);
+  const long n = s != nullptr ? std::atol(s) : 0;
+  return n > 0 ? n : fallback;
 }
 
 sqlite3_stmt* prepare_raw(sqlite3* db, const char* text) {

@@ -95,6 +95,10 @@ std::vector<BenchColumn> items_by_code(const std::vector<SqlValue>& codes, doubl
 std::vector<BenchColumn> daily_sales(const std::vector<SqlValue>& items, std::string_view first_day,
                                      std::int64_t days);
 
+// The positive whole number in the environment variable `name` (a
+// benchmark's volume); `fallback` where it is unset or holds none.
+long env_count(const char* name, long fallback);
+
 // A plain SQLite connection on `path` with the host's collation and
 // functions and the transaction's journal settings, for measuring what the
 // same statements cost without the host. The caller closes it.

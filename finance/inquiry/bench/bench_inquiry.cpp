@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "finance/host/dw/layout.h"
@@ -24,11 +23,7 @@ namespace {
 namespace host = fin::host;
 namespace sql = fin::host::sql;
 
-int scale() {
-  const char* s = std::getenv("FIN_BENCH_SCALE");
-  const int n = s != nullptr ? std::atoi(s) : 0;
-  return n > 0 ? n : 1000;
-}
+int scale() { return static_cast<int>(sql::env_count("FIN_BENCH_SCALE", 1000)); }
 
 // One demo database for the process, removed at exit.
 const std::string& database() {
