@@ -105,10 +105,8 @@ const ScriptTable& w_finance_bill_fee::table() {
 
 // The customer fee bill keeps the settlement bills' toolbar look.
 const ScriptTable* w_finance_bill_fee::script_table() const {
-  using W = w_finance_bill_fee;
-  static const ScriptTable own_toolbar(
-      "w_finance_bill_cg", &table(),
-      {host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace)});
+  static const ScriptTable own_toolbar("w_finance_bill_cg", &table(),
+                                       {settlement::toolbar_script("m_parent_bill_sp")});
   return m_v.own_toolbar ? &own_toolbar : &table();
 }
 
@@ -129,11 +127,6 @@ EventResult w_finance_bill_fee::open(Event&) {
   dw_toolbar().of_set_property("商品", "visible", false);
   dw_toolbar().of_set_property("相关", "visible", false);
   if (m_v.relabel_finder) dw_find().modify("s_str6_t.Text='数字3：'");
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_fee::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_sp");
   return std::nullopt;
 }
 
@@ -311,8 +304,8 @@ std::string w_finance_bill_fee::wf_textset(std::string_view as_type,
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_fee::dw_2_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return std::nullopt;
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = settlement::changed_row(e);
+  if (row < 1) return std::nullopt;
   const std::string column = lower_name(e.arg_dwo(1));
   auto& lines = dw_2();
   if (column == "c_charge_no") {

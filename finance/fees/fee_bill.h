@@ -65,7 +65,6 @@ class w_finance_bill_fee : public settlement::BillAncestor {
   EventResult ue_new(Event& e);
   EventResult ue_save(Event& e);
   EventResult ue_approve(Event& e);
-  EventResult toolbar_constructor(Event& e);
   // Events of the controls.
   EventResult dw_1_itemchanged(Event& e);
   EventResult dw_1_buttonclicked(Event& e);

@@ -74,6 +74,8 @@ const Bill kBills[] = {
     {"FC012612020001", "FEC1", "FC", "1", "2026-12-02 00:00:00", 200},
     {"FG012612010001", "FES1", "FG", "0", "2026-12-01 00:00:00", 800},
     {"FG012612020001", "FES2", "FG", "1", "2026-12-02 00:00:00", 300},
+    // Charged to a purchase supplier: the source of his ledger item.
+    {"FG012612020002", "P008", "FG", "1", "2026-12-02 00:00:00", 300},
     {"NG012612010001", "FEB1", "NG", "0", "2026-12-01 00:00:00", 500},
     {"NG012612020001", "FEB2", "NG", "1", "2026-12-02 00:00:00", 200},
 };
@@ -89,7 +91,7 @@ const Line kLines[] = {
     {"CG012612010001", "F1", 500}, {"CG012612010001", "F2", 200}, {"CG012612020001", "F5", 300},
     {"FC012612010001", "F1", 500}, {"FC012612020001", "F2", 200}, {"FG012612010001", "F1", 500},
     {"FG012612010001", "F5", 300}, {"FG012612010001", "RM", 90},  {"FG012612020001", "F5", 300},
-    {"NG012612010001", "F1", 500}, {"NG012612020001", "F2", 200},
+    {"FG012612020002", "F5", 300}, {"NG012612010001", "F1", 500}, {"NG012612020001", "F2", 200},
 };
 
 }  // namespace
@@ -131,6 +133,17 @@ long fill_fee_demo_rows(host::sql::Transaction& tx) {
         "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, c_sub_sum, remark) "
         "VALUES (?,?,?,'')",
         {t(l.bill), t(l.code), n(l.amount)});
+  }
+  // The fee bills' windows, for a drill-down from a ledger item.
+  const char* windows[][2] = {{"CG", "w_finance_bill_cg"},
+                              {"FC", "w_finance_bill_fc"},
+                              {"FG", "w_finance_bill_fg"},
+                              {"NG", "w_finance_bill_ng"}};
+  for (const auto& w : windows) {
+    f.row(
+        "INSERT INTO t_system_bill_setup (c_bill_id, c_bill_name, c_bill_type, w_code, parm) "
+        "VALUES (?,'供应商客户费用单','3',?,'')",
+        {t(w[0]), t(w[1])});
   }
   // The accountant of the demo roads may approve fee bills.
   f.grant("0012", "供应商客户费用单", "2");

@@ -16,6 +16,7 @@
 #include "finance/host/value/builtins.h"
 #include "finance/receivables/receipt_layouts.h"
 #include "finance/receivables/receipt_rules.h"
+#include "finance/settlement/cells.h"
 #include "finance/settlement/purchase/cp_rules.h"
 #include "finance/settlement/settlement_template.h"
 
@@ -26,6 +27,7 @@ using host::Kind;
 using host::ScriptMode;
 using host::Value;
 using host::dw::Item;
+using settlement::trimmed;
 
 namespace {
 
@@ -42,12 +44,6 @@ const ReceiptVariant kVariants[] = {
      "收款单中只能选择或者输入已经存在的加盟分店！", "单号已经存在,操作禁止!请选回原来的加盟分店!",
      "请选择收款的加盟分店！", false, false, 0},
 };
-
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 std::string lower_name(std::string s) { return host::lower(Value(std::move(s))).as_string(); }
 
@@ -149,10 +145,8 @@ const ScriptTable& w_finance_bill_receipt::table() {
 
 // The customer bill keeps the settlement bills' toolbar look.
 const ScriptTable* w_finance_bill_receipt::script_table() const {
-  using W = w_finance_bill_receipt;
-  static const ScriptTable own_toolbar(
-      "w_finance_bill_rp", &table(),
-      {host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace)});
+  static const ScriptTable own_toolbar("w_finance_bill_rp", &table(),
+                                       {settlement::toolbar_script("m_parent_bill_sp")});
   return m_v.own_toolbar ? &own_toolbar : &table();
 }
 
@@ -173,25 +167,11 @@ EventResult w_finance_bill_receipt::open(Event& e) {
   dw_toolbar().of_set_property("商品", "visible", false);
   dw_toolbar().of_set_property("相关", "visible", false);
   if (m_v.filter_lists) {
-    host::dw::DataWindow* child = nullptr;
-    if (dw_1().dw().getchild(m_v.counterpart, child) == 1 && child != nullptr) {
-      child->setfilter("c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
-      child->filter();
-    }
-    child = nullptr;
-    if ((host::gs_version_type == "2" || host::gs_version_type == "3") &&
-        dw_1().dw().getchild("c_pay_way", child) == 1 && child != nullptr) {
-      child->setfilter(
-          "c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN' OR c_pay_way= 'GIF'");
-      child->filter();
-    }
+    settlement::filter_list(dw_1(), m_v.counterpart,
+                            "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
+    settlement::filter_pay_ways(dw_1());
   }
   dw_find().modify("s_str6_t.Text='数字3：'");
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_receipt::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_sp");
   return std::nullopt;
 }
 
@@ -358,7 +338,7 @@ EventResult w_finance_bill_receipt::dw_1_itemchanged(Event& e) {
       return 2;
     }
   }
-  const std::string typed = trimmed(data.value_or(""));
+  const std::string typed = trimmed(data);
   if (column == "c_is_bybill") {
     if (typed == "1") {
       master.modify("c_bill_sum.TabSequence = 0");

@@ -32,7 +32,12 @@ const ScriptTable& DailySummaryBill::table() {
           host::script("", "ue_new", &W::ue_new),
           host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
           host::script("", "ue_approve", &W::ue_approve),
-          host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
+          host::script("", "ue_generate", &W::ue_generate),
+          host::script("", "ue_printdetail", &W::ue_printdetail),
+          host::script("", "ue_showdetail", &W::ue_showdetail),
+          host::function("wf_select_ac_data", &W::wf_select_ac_data),
+          host::function("wf_recompute_amt", &W::wf_recompute_amt),
+          toolbar_script("m_fm_bill_ds", kToolbarPictureOld),
           host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
       });
   return t;
@@ -41,14 +46,7 @@ const ScriptTable& DailySummaryBill::table() {
 void DailySummaryBill::create() {
   m_kind.layouts();
   BillAncestor::create();
-  m_dw_print = &add_print_dw();
-  m_dw_print->set_dataobject(m_kind.master_print);
-}
-
-void DailySummaryBill::destroy() {
-  BillAncestor::destroy();
-  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
-  m_dw_print = nullptr;
+  add_print_dw().set_dataobject(m_kind.master_print);
 }
 
 void DailySummaryBill::mark_edited() {
@@ -112,11 +110,6 @@ EventResult DailySummaryBill::resize(Event& e) {
   return std::nullopt;
 }
 
-EventResult DailySummaryBill::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_fm_bill_ds", kToolbarPictureOld);
-  return std::nullopt;
-}
-
 // ---------------------------------------------------------------- new bill
 
 EventResult DailySummaryBill::ue_new(Event&) {
@@ -160,6 +153,23 @@ EventResult DailySummaryBill::ue_approve(Event&) {
     wf_approve_sheet(host::approval_statement(m_kind.approval_table, gvar.operinfo.operid,
                                               host::host_now().to_string(), is_sheetno));
   }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- generation and detail
+
+EventResult DailySummaryBill::ue_generate(Event&) {
+  wf_select_ac_data();
+  return std::nullopt;
+}
+
+EventResult DailySummaryBill::ue_printdetail(Event&) {
+  print_detail(*this, dw_print(), m_kind.detail_print);
+  return std::nullopt;
+}
+
+EventResult DailySummaryBill::ue_showdetail(Event&) {
+  show_detail(*this, is_showdetail, m_kind.no_lines, DetailFactors::halved);
   return std::nullopt;
 }
 

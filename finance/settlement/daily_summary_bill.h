@@ -10,10 +10,11 @@
 // both DataWindows, writes the defaults and takes the lock back; the save
 // runs the host's one save routine; the approval hands the bill's statement
 // to the host; a quantity edit of a line updates its amount and the header's
-// total.
+// total; "账款生成" runs the window's wf_select_ac_data; the detail print and
+// the detail view are the template's.
 //
 // Each window gives its differences as a DailySummaryKind and adds its own
-// checks, texts, print, header edits and generation.
+// checks, texts, print, header edits, generation and amounts.
 //
 // Ownership: dw_print is made in `create` and released in `destroy`; the
 // window belongs to the runtime.
@@ -35,6 +36,9 @@ struct DailySummaryKind {
   const char* master;
   const char* detail;
   const char* master_print;
+  const char* detail_print;
+  // The detail view's message for a bill without lines.
+  const char* no_lines;
   const char* approval_table;
   // The Modify expressions that lock a stored bill's key columns.
   std::vector<const char*> lock;
@@ -55,10 +59,13 @@ class DailySummaryBill : public BillAncestor {
   const ScriptTable* script_table() const override { return &table(); }
 
   void create() override;
-  void destroy() override;
 
   const DailySummaryKind& kind() const { return m_kind; }
-  DwControl& dw_print() const { return *m_dw_print; }
+
+  // The lines from the period's daily sales, with the header's totals.
+  virtual void wf_select_ac_data() = 0;
+  // The header's amounts again after an edit.
+  virtual void wf_recompute_amt() = 0;
 
   bool is_showdetail = false;
 
@@ -76,15 +83,16 @@ class DailySummaryBill : public BillAncestor {
 
   EventResult open(Event& e);
   EventResult resize(Event& e);
-  EventResult toolbar_constructor(Event& e);
   EventResult ue_new(Event& e);
   EventResult ue_save(Event& e);
   EventResult ue_approve(Event& e);
+  EventResult ue_generate(Event& e);
+  EventResult ue_printdetail(Event& e);
+  EventResult ue_showdetail(Event& e);
   EventResult dw_2_itemchanged(Event& e);
 
  private:
   const DailySummaryKind& m_kind;
-  DwControl* m_dw_print = nullptr;
 };
 
 }  // namespace fin::settlement

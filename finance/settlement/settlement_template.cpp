@@ -109,7 +109,7 @@ std::string unapproved_bill(const UnapprovedRule& rule, const std::string& suppl
   }
   if (!except.empty()) {
     lookup += " and c_bill_no <> :own";
-    params.push_back(Value(except));
+    params.emplace_back(except);
   }
   Value found("");
   host::sql::select_into(sqlca(), lookup + " limit 1", params, {&found});
@@ -134,6 +134,11 @@ int check_unapproved_in_save(BillAncestor& w, const UnapprovedRule& rule,
   return -1;
 }
 
+long changed_row(const Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
+  return static_cast<long>(e.arg_long(0));
+}
+
 // ---------------------------------------------------------------- toolbar
 
 void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,
@@ -148,6 +153,15 @@ void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_
   toolbar.of_setgraybitmap(!toolbar.ib_graybitmap);
 }
 
+host::ScriptEntry toolbar_script(std::string_view menu_class, std::string_view picture) {
+  host::ScriptHandler h = [menu = std::string(menu_class), picture = std::string(picture)](
+                              host::Object& self, Event&) -> EventResult {
+    toolbar_constructor(static_cast<BillAncestor&>(self).dw_toolbar(), menu, picture);
+    return std::nullopt;
+  };
+  return host::ScriptEntry{"dw_toolbar", "constructor", std::move(h), host::ScriptMode::replace};
+}
+
 // ---------------------------------------------------------------- new bill
 
 void open_bill(BillAncestor& w, const std::string& supplier_filter) {
@@ -155,11 +169,20 @@ void open_bill(BillAncestor& w, const std::string& supplier_filter) {
   if (w.is_optype == "MOD") lock_supplier(w.dw_1());
   w.dw_toolbar().of_set_property("商品", "visible", false);
   w.dw_toolbar().of_set_property("编辑", "visible", false);
+  filter_list(w.dw_1(), "c_supplier_no", supplier_filter);
+}
+
+void filter_list(DwControl& master, std::string_view column, const std::string& filter) {
   host::dw::DataWindow* child = nullptr;
-  if (w.dw_1().dw().getchild("c_supplier_no", child) == 1) {
-    child->setfilter(supplier_filter);
-    child->filter();
-  }
+  if (master.dw().getchild(column, child) != 1 || child == nullptr) return;
+  child->setfilter(filter);
+  child->filter();
+}
+
+void filter_pay_ways(DwControl& master) {
+  if (host::gs_version_type != "2" && host::gs_version_type != "3") return;
+  filter_list(master, "c_pay_way",
+              "c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN' OR c_pay_way= 'GIF'");
 }
 
 void lock_supplier(DwControl& master) {
@@ -615,7 +638,7 @@ void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::D
 }
 
 bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
-                    const std::string& first, const std::string& last) {
+                    const std::string& first, const std::string& last, std::string_view party) {
   if (fetched == -1) {
     // A failed read is not the end of the rows: it is reported, and the
     // header keeps its totals.
@@ -625,8 +648,9 @@ bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindo
   cursor.close();
   if (lines.rowcount() == 0) {
     lines.insertrow(0);
-    host::messagebox(gvar.apptitle, "该供应商在结算区间[" + first + "至" + last +
-                                        "]没有销售数据!请重新选择合适的供应商或结算区间!");
+    const std::string p(party);
+    host::messagebox(gvar.apptitle, "该" + p + "在结算区间[" + first + "至" + last +
+                                        "]没有销售数据!请重新选择合适的" + p + "或结算区间!");
     return false;
   }
   return true;

@@ -27,6 +27,10 @@ class Cursor;
 
 namespace fin::settlement {
 
+// ---- The row of an itemchanged event: its first argument, or 0 (nothing
+// to do) where the event names no row from 1 or no column.
+long changed_row(const Event& e);
+
 // ---- Checks before saving.
 
 // 1 when the header names a supplier; -1 otherwise ("请选择付款的供应商!"
@@ -85,6 +89,10 @@ inline constexpr std::string_view kToolbarPicture = "picture\\toolbar\\toolback.
 inline constexpr std::string_view kToolbarPictureOld = "bitmap\\toolbarback.bmp";
 void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,
                          std::string_view picture = kToolbarPicture);
+// A bill window's script of its toolbar's constructor with that look,
+// replacing the ancestor's.
+host::ScriptEntry toolbar_script(std::string_view menu_class,
+                                 std::string_view picture = kToolbarPicture);
 
 // ---- Starting a new bill (the window's ue_new).
 
@@ -126,6 +134,13 @@ void unlock_supplier(DwControl& master);
 // bill, a stored bill's supplier locked, the toolbar's "商品" and "编辑"
 // hidden, and the supplier list narrowed to `supplier_filter`.
 void open_bill(BillAncestor& w, const std::string& supplier_filter);
+
+// Narrows the drop-down list of the header's `column` to `filter`; nothing
+// where the column has no list.
+void filter_list(DwControl& master, std::string_view column, const std::string& filter);
+// On installation types "2" and "3" the header's pay-way list offers only
+// cheque, cash, return and gift.
+void filter_pay_ways(DwControl& master);
 
 // ---- Header code texts (wf_textset).
 // Where a supplier's texts go: the purchase bill's header fields, the
@@ -205,12 +220,13 @@ long sales_fill_row(BillAncestor& w);
 void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
                       const std::optional<host::dw::Decimal>& tax);
 
-// The end of a read of a supplier's daily sales into the lines; `fetched` is
+// The end of a read of a party's daily sales into the lines; `fetched` is
 // the last fetch's result. A failed read is reported, not taken for the end
 // of the sales; a period without sales leaves one blank line and tells the
-// user so ("该供应商在结算区间[first至last]没有销售数据!…"). True when lines were
-// read and the header may take their totals.
+// user so ("该供应商在结算区间[first至last]没有销售数据!…", the party named as
+// `party`). True when lines were read and the header may take their totals.
 bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindow& lines,
-                    const std::string& first, const std::string& last);
+                    const std::string& first, const std::string& last,
+                    std::string_view party = "供应商");
 
 }  // namespace fin::settlement

@@ -721,10 +721,11 @@ struct LiveSession::Impl {
     long row = std::stol(cmd.arg(1));
     std::string col = cmd.args.size() > 2 ? cmd.arg(2) : "";
     if (Outcome o = check_cell(*dwc, cmd.arg(0), row, col, true); !o.ok) return o;
-    // A double click is a click first: the row it lands on becomes current
-    // (a pending edit that refuses to be left keeps the focus, and the
-    // double click reaches nothing).
-    if (std::string_view(event) == "doubleclicked" && dwc->click_at(row, col) < 0) {
+    // A click, and a double click which is a click first, makes the row it
+    // lands on current (a pending edit that refuses to be left keeps the
+    // focus, and the click reaches nothing).
+    const std::string_view kind(event);
+    if ((kind == "clicked" || kind == "doubleclicked") && dwc->click_at(row, col) < 0) {
       return Outcome::refusal(cmd.arg(0) + " keeps the focus on its refused edit");
     }
     EventArgs args{0LL, 0LL, static_cast<long long>(row),
@@ -1033,6 +1034,7 @@ Outcome LiveSession::perform_step(const Command& cmd) {
         return Outcome::success();
       }
       case CommandKind::click:
+        if (cmd.args.size() > 1) return s.mouse(cmd, "clicked");
         return s.click(cmd.arg(0));
       case CommandKind::dblclick:
         return s.mouse(cmd, "doubleclicked");

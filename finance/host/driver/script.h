@@ -27,7 +27,7 @@ enum class CommandKind {
   edit,            // edit DW ROW COLUMN TEXT
   tick,            // tick DW ROW COLUMN | tick CONTROL (a check box or radio button)
   button,          // button DW ROW OBJECT
-  click,           // click CONTROL
+  click,           // click CONTROL | click DW ROW [COLUMN]
   dblclick,        // dblclick DW ROW [COLUMN]
   rclick,          // rclick DW ROW [COLUMN]
   tab,             // tab CONTROL PAGE

@@ -1,6 +1,7 @@
 // Layout definitions, their builder and the registry by name.
 #include "finance/host/dw/layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -153,5 +154,22 @@ const LayoutDef* LayoutRegistry::find(std::string_view name) {
 }
 
 void LayoutRegistry::clear() { registry().clear(); }
+
+void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, const char*>> grid) {
+  std::vector<std::string> order;
+  for (const auto& [name, heading] : grid) {
+    order.push_back(name);
+    ObjectDef text;
+    text.name = std::string(name) + "_t";
+    text.text = heading;
+    def.objects.push_back(std::move(text));
+  }
+  for (ColumnDef& c : def.columns)
+    if (std::find(order.begin(), order.end(), c.name) == order.end()) c.visible = false;
+  for (const std::string& name : def.object_order)
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+  for (const auto& entry : grid) order.push_back(std::string(entry.first) + "_t");
+  def.object_order = std::move(order);
+}
 
 }  // namespace fin::host::dw

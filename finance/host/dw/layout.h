@@ -8,6 +8,7 @@
 // table, so a registered layout never changes after add().
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -140,6 +141,12 @@ ColumnDef dec_col(std::string name, int scale);
 ColumnDef long_col(std::string name);
 ColumnDef datetime_col(std::string name);
 ColumnDef date_col(std::string name);
+
+// Lays a layout out as a grid: the named columns and computed fields left to
+// right under their headings (text objects "<name>_t"); every other column is
+// held but not shown. The result set keeps its own order (scripts that read a
+// column by number still find it where the SELECT puts it).
+void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, const char*>> grid);
 
 // Registry of layouts by name (names compared case-insensitively). Not thread-safe:
 // layouts are registered at start-up, on the one script thread.

@@ -154,6 +154,7 @@ const ScriptTable& w_parent_bill::table() {
           script("tab_1", "selectionchanged", &w_parent_bill::tab_1_selectionchanged),
           script("dw_find", "buttonclicked", &w_parent_bill::dw_find_buttonclicked),
           script("dw_browse_up", "doubleclicked", &w_parent_bill::dw_browse_up_doubleclicked),
+          script("dw_browse_up", "rowfocuschanged", &w_parent_bill::dw_browse_up_rowfocuschanged),
           script("dw_1", "constructor", &w_parent_bill::dw_1_nothing),
           script("dw_1", "losefocus", &w_parent_bill::dw_1_nothing),
           script("dw_1", "buttonclicking", &w_parent_bill::dw_1_nothing),
@@ -536,12 +537,22 @@ long long w_parent_bill::dw_find_buttonclicked(Event&) {
   std::vector<Value> args{Value("%"), f.getitem(1, "date_from"), f.getitem(1, "date_to")};
   if (dw_browse_up->dw().layout()->args.size() > 3) args.emplace_back(is_sheetcode);
   dw_browse_up->dw().retrieve(args);
-  long row = dw_browse_up->getrow();
-  if (row > 0 && dw_browse_detail->dw().layout() != nullptr) {
+  list_lines_of(dw_browse_up->getrow());
+  return 0;
+}
+
+void w_parent_bill::list_lines_of(long row) {
+  if (row > 0 && row <= static_cast<long>(dw_browse_up->dw().rowcount()) &&
+      dw_browse_detail->dw().layout() != nullptr) {
     dw_browse_detail->dw().retrieve({Value(text_of(dw_browse_up, row, "c_bill_no"))});
   } else {
     dw_browse_detail->dw().reset();
   }
+}
+
+// The lines shown under the list are those of the bill the user chose.
+long long w_parent_bill::dw_browse_up_rowfocuschanged(Event& e) {
+  list_lines_of(is_null(e.arg(0)) ? 0 : static_cast<long>(e.arg_long(0)));
   return 0;
 }
 

@@ -211,6 +211,7 @@ class w_parent_bill : public w_master_6 {
   long long tab_1_selectionchanged(Event& e);
   long long dw_find_buttonclicked(Event& e);
   long long dw_browse_up_doubleclicked(Event& e);
+  long long dw_browse_up_rowfocuschanged(Event& e);
   long long dw_1_nothing(Event&) { return 0; }
   long long dw_1_itemchanged(Event& e);
   long long dw_2_itemchanged(Event& e);
@@ -219,6 +220,8 @@ class w_parent_bill : public w_master_6 {
 
  private:
   int delete_bill(const std::string& bill_no, bool entry_page);
+  // The browse page's line list shows the bill of list row `row` (none: empty).
+  void list_lines_of(long row);
   std::string objects_lower() const;
   void after_store(DataWindowControl& c, long row, const std::string& column);
 

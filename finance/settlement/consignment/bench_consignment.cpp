@@ -9,15 +9,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
-#include "finance/host/value/datetime.h"
+#include "finance/settlement/bench_bill.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
 
@@ -25,6 +23,7 @@ namespace {
 
 using namespace fin;
 using namespace fin::host::sql;
+using namespace fin::settlement::bench;
 
 constexpr int kBatches = 100000;
 constexpr int kProducts = 5000;
@@ -83,10 +82,8 @@ struct Session {
     }
     tx.commit();
     settlement::register_consignment_windows(s.runtime());
-    window = &s.open<settlement::w_finance_bill_dx_v6>("w_finance_bill_dx_v6");
-    window->dw_1().edit(1, "c_supplier_no", "DB01");
-    window->dw_1().setitem(1, "c_start_date", *host::dw::DateTime::parse("2025-01-01"));
-    window->dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
+    window = &open_for_2025<settlement::w_finance_bill_dx_v6>(s, "w_finance_bill_dx_v6",
+                                                              "c_supplier_no", "DB01");
   }
   ~Session() {
     s.close_all();
@@ -136,28 +133,9 @@ const char* const kProductQuery =
     "select c_entry_name, c_entry_subno, c_buy_tax from t_base_entry_message where c_entry_no "
     "= :entry";
 
-using Clock = std::chrono::steady_clock;
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
 void BM_BatchLinesAndSave_Window(benchmark::State& state) {
   database();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = std::make_unique<Session>(false);
-    state.ResumeTiming();
-    const auto t0 = Clock::now();
-    s->window->trigger_event("ue_generate");
-    state.counters["generate_ms"] = ms_since(t0);
-    const auto t1 = Clock::now();
-    s->window->trigger_event("ue_save");
-    state.counters["save_ms"] = ms_since(t1);
-    state.PauseTiming();
-    state.counters["lines"] = static_cast<double>(s->window->dw_2().dw().rowcount());
-    s.reset();
-    state.ResumeTiming();
-  }
+  generate_and_save<Session>(state, false);
 }
 BENCHMARK(BM_BatchLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -263,17 +241,9 @@ void BM_BatchLinesAndSave_RawSqlite(benchmark::State& state) {
       sqlite3_reset(write);
     }
     sqlite3_finalize(write);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
-    state.counters["save_ms"] = ms_since(t1);
-    state.counters["lines"] = static_cast<double>(batches.size());
-    const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
-    state.PauseTiming();
-    sqlite3_exec(db,
-                 "delete from t_finance_recpay_dx_detail_v6; delete from "
-                 "t_finance_recpay_dx_master",
-                 nullptr, nullptr, nullptr);
-    state.ResumeTiming();
-    if (!error.empty()) state.SkipWithError(error.c_str());
+    finish_raw_save(state, db, failed, t1, batches.size(),
+                    "delete from t_finance_recpay_dx_detail_v6; delete from "
+                    "t_finance_recpay_dx_master");
   }
   sqlite3_close(db);
 }

@@ -63,7 +63,7 @@ const ScriptTable& ConsignmentBill::table() {
           host::script("", "ue_approve", &W::ue_approve),
           host::script("", "ue_printdetail", &W::ue_printdetail),
           host::script("", "ue_showdetail", &W::ue_showdetail),
-          host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
+          toolbar_script("m_parent_bill_dx"),
           host::script("dw_1", "constructor", &W::dw_1_constructor),
           host::script("dw_1", "losefocus", &W::dw_1_losefocus),
           host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
@@ -82,7 +82,7 @@ void ConsignmentBill::create() {
   dw_1().height = 620;
   dw_2().y = 672;
   dw_2().height = 664;
-  m_dw_print = &add_print_dw();
+  add_print_dw();
   auto button = [this](const char* name, const char* text, long width, long order) {
     host::CommandButton& b = add<host::CommandButton>(name);
     b.text = text;
@@ -100,10 +100,9 @@ void ConsignmentBill::create() {
 
 void ConsignmentBill::destroy() {
   BillAncestor::destroy();
-  for (host::Object* o : std::initializer_list<host::Object*>{m_dw_print, m_cb_1, m_cb_2}) {
+  for (host::Object* o : std::initializer_list<host::Object*>{m_cb_1, m_cb_2}) {
     if (o != nullptr) destroy_child(*o);
   }
-  m_dw_print = nullptr;
   m_cb_1 = m_cb_2 = nullptr;
 }
 
@@ -228,11 +227,6 @@ EventResult ConsignmentBill::dw_1_buttonclicking(Event& e) {
   BeforePick before;
   pick_supplier(*this, row, name, row, true, before);
   return 1;
-}
-
-EventResult ConsignmentBill::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_dx");
-  return std::nullopt;
 }
 
 EventResult ConsignmentBill::dw_1_constructor(Event&) {

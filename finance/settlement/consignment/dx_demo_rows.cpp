@@ -37,7 +37,8 @@ const Supplier kSuppliers[] = {
     {"D008", "待审单代销商", "0", "B", "01", "3", "", ""},
     {"D009", "条款未定代销商", "0", "B", "01", "2", "31", ""},
     {"DB01", "大批量代销商", "0", "B", "01", "3", "", ""},
-    // A null settling branch, sale way or freeze tag passes its check.
+    // A null settling branch, sale way or freeze tag passes its check; each
+    // has one open out-batch, so his bill can be stored.
     {"D010", "无结算机构代销商", "0", "B", nullptr, "3", "", ""},
     {"D011", "经营方式未定代销商", "0", nullptr, "01", "3", "", ""},
     {"D012", "冻结标记未定代销商", nullptr, "B", "01", "3", "", ""},
@@ -75,6 +76,8 @@ const Batch kBatches[] = {
      "B"},
     {9012, "D008", "01", "SO", "PI010000009012", "2026-12-10", "690000000012", 5, 0, 2, "0", "B"},
     {9013, "D010", "01", "SO", "PI010000009013", "2026-12-10", "690000000011", 4, 0, 5, "0", "B"},
+    {9014, "D011", "01", "SO", "PI010000009014", "2026-12-11", "690000000012", 2, 0, 6, "0", "B"},
+    {9015, "D012", "01", "SO", "PI010000009015", "2026-12-12", "690000000013", 5, 0, 3, "0", "B"},
 };
 
 struct DaySale {
@@ -167,6 +170,8 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
   // The road's operator may approve consignment bills.
   f.grant("0012", "供应商代销结算单", "2");
   f.setting("vk_dx_zhiyou_pd", "1");
+  // The later consignment bill settles open out-batches (batch mode).
+  f.setting("sys_dx_account_mode", "0");
   return f.finish();
 }
 

@@ -54,15 +54,16 @@ void dx_detail() {
   const char* d = "t_finance_recpay_dx_detail";
   ColumnDef cur = stored(host::dw::dec_col("c_cur_qty", 4), d, "0");
   cur.tab_order = 10;
-  LayoutRegistry::add(
+  host::dw::LayoutDef def =
       LayoutBuilder("dw_finance_dx_detail")
-          .select("SELECT d.c_seq_id, d.c_batch_no, d.c_c_batch_no2, d.c_operation_date, "
-                  "d.c_branch_no, d.c_entry_no, d.c_cur_qty, d.c_ac_qty, d.c_yj_qty, d.c_ac_price, "
-                  "d.tax, d.c_num1, d.c_other1, d.c_other2, d.c_bill_no, d.c_seq_no, "
-                  "d.c_convert_no, d.c_receipt_no, e.c_entry_name, e.c_entry_subno, "
-                  "e.c_entry_clsno, e.c_dw_no, e.c_entry_size, e.c_product_extent, e.price "
-                  "FROM t_finance_recpay_dx_detail d JOIN t_base_entry_message e "
-                  "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
+          .select(
+              "SELECT d.c_seq_id, d.c_batch_no, d.c_c_batch_no2, d.c_operation_date, "
+              "d.c_branch_no, d.c_entry_no, d.c_cur_qty, d.c_ac_qty, d.c_yj_qty, d.c_ac_price, "
+              "d.tax, d.c_num1, d.c_other1, d.c_other2, d.c_bill_no, d.c_seq_no, "
+              "d.c_convert_no, d.c_receipt_no, e.c_entry_name, e.c_entry_subno, "
+              "e.c_entry_clsno, e.c_dw_no, e.c_entry_size, e.c_product_extent, e.price "
+              "FROM t_finance_recpay_dx_detail d JOIN t_base_entry_message e "
+              "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
           .arg("as_sheetno", ColType::Char)
           .update_table(d)
           .column(key(stored(host::dw::dec_col("c_seq_id", 0), d)))
@@ -99,7 +100,31 @@ void dx_detail() {
           .compute("c_total_amount", "sum(yj_amt for all)", ComputeBand::Summary, "#,##0.00")
           .compute("c_total_tax", "sum(c_taxsum for all)", ComputeBand::Summary)
           .zero_test("c_cur_qty")
-          .build());
+          .build();
+  host::dw::show_as_grid(def, {{"c_branch_no", "仓库"},
+                               {"c_operation_date", "出库日期"},
+                               {"c_entry_no", "条码"},
+                               {"c_entry_name", "品名"},
+                               {"current_yj", "本次应结"},
+                               {"c_cur_qty", "本次实结"},
+                               {"c_ac_price", "结算价格"},
+                               {"yj_amt", "实结金额"},
+                               {"c_yj_qty", "应结总数"},
+                               {"c_ac_qty", "已结数量"},
+                               {"c_batch_no", "入库批次"},
+                               {"c_receipt_no", "出库业务"},
+                               {"avg_c_sale_price", "平均售价"},
+                               {"c_num1", "销售金额"},
+                               {"c_c_batch_no2", "辅助号"},
+                               {"tax", "税率"},
+                               {"c_taxsum", "税额"},
+                               {"c_entry_subno", "自编码"},
+                               {"c_entry_clsno", "类别编码"},
+                               {"c_dw_no", "单位"},
+                               {"c_entry_size", "规格"},
+                               {"c_product_extent", "产地"},
+                               {"price", "当前进价"}});
+  LayoutRegistry::add(std::move(def));
 }
 
 void dx_detail_v6() {
@@ -112,17 +137,18 @@ void dx_detail_v6() {
   memo.tab_order = 20;
   ColumnDef cost = host::dw::long_col("c_cost_sum");
   cost.source = "0 AS c_cost_sum";
-  LayoutRegistry::add(
+  host::dw::LayoutDef def =
       LayoutBuilder("dw_finance_dx_detail_v6")
-          .select("SELECT d.c_seq_id, d.c_bill_no, d.c_seq_no, d.c_branch_no, d.c_convert_no, "
-                  "d.c_receipt_no, d.c_operation_date, d.c_entry_no, d.c_out_qty, d.c_out_price, "
-                  "d.c_out_sum, d.c_batch_no, d.in_c_operation_date, d.in_c_convert_no, "
-                  "d.c_acc_date, d.c_in_price, d.c_dx_qty, d.c_al_qty, d.c_cur_qty, d.c_paid_tag, "
-                  "d.tax, d.c_ac_rtn_rate, d.c_ac_rtn_sum, d.memo, d.c_other1, d.c_other2, "
-                  "d.c_num1, d.c_num2, 0 AS c_cost_sum, e.c_entry_subno, e.c_entry_name, "
-                  "e.c_entry_clsno, e.c_dw_no, e.c_entry_size, e.c_product_extent, e.price "
-                  "FROM t_finance_recpay_dx_detail_v6 d JOIN t_base_entry_message e "
-                  "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
+          .select(
+              "SELECT d.c_seq_id, d.c_bill_no, d.c_seq_no, d.c_branch_no, d.c_convert_no, "
+              "d.c_receipt_no, d.c_operation_date, d.c_entry_no, d.c_out_qty, d.c_out_price, "
+              "d.c_out_sum, d.c_batch_no, d.in_c_operation_date, d.in_c_convert_no, "
+              "d.c_acc_date, d.c_in_price, d.c_dx_qty, d.c_al_qty, d.c_cur_qty, d.c_paid_tag, "
+              "d.tax, d.c_ac_rtn_rate, d.c_ac_rtn_sum, d.memo, d.c_other1, d.c_other2, "
+              "d.c_num1, d.c_num2, 0 AS c_cost_sum, e.c_entry_subno, e.c_entry_name, "
+              "e.c_entry_clsno, e.c_dw_no, e.c_entry_size, e.c_product_extent, e.price "
+              "FROM t_finance_recpay_dx_detail_v6 d JOIN t_base_entry_message e "
+              "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
           .arg("as_sheetno", ColType::Char)
           .update_table(d)
           .column(key(stored(host::dw::dec_col("c_seq_id", 0), d)))
@@ -169,18 +195,48 @@ void dx_detail_v6() {
           .compute("compute_2", "sum(c_out_sum for all)", ComputeBand::Summary)
           .compute("sum_c_cost_sum", "sum(c_cost_sum for all)", ComputeBand::Summary)
           .zero_test("c_cur_qty")
-          .build());
+          .build();
+  host::dw::show_as_grid(def, {{"c_branch_no", "仓库"},
+                               {"c_entry_no", "商品编码"},
+                               {"c_entry_name", "商品名称"},
+                               {"cur_yj", "本次应结"},
+                               {"c_cur_qty", "本次实结"},
+                               {"c_in_price", "结算价格"},
+                               {"c_ac_amount", "结算金额"},
+                               {"c_dx_qty", "应结数量"},
+                               {"c_al_qty", "已结数量"},
+                               {"tax", "税率"},
+                               {"c_taxsum", "税额"},
+                               {"c_operation_date", "日期"},
+                               {"c_convert_no", "出库业务"},
+                               {"c_receipt_no", "出库业务号"},
+                               {"c_out_qty", "出库数量"},
+                               {"c_out_price", "出库价格"},
+                               {"c_out_sum", "出库金额"},
+                               {"c_batch_no", "入库批次号"},
+                               {"in_c_operation_date", "入库日期"},
+                               {"in_c_convert_no", "入库业务"},
+                               {"c_entry_subno", "自定义码"},
+                               {"c_cost_sum", "售价金额"},
+                               {"c_acc_date", "应结日期"},
+                               {"memo", "备注"},
+                               {"c_entry_clsno", "类别"},
+                               {"c_dw_no", "单位"},
+                               {"c_entry_size", "规格"},
+                               {"c_product_extent", "产地"}});
+  LayoutRegistry::add(std::move(def));
 }
 
 void dx_detail_v4() {
   const char* d = "t_finance_recpay_dx_detail_v4";
-  LayoutRegistry::add(
+  host::dw::LayoutDef def =
       LayoutBuilder("dw_finance_dx_detail_v4")
-          .select("SELECT d.c_operation_date, d.c_entry_no, d.c_branch_no, d.c_sale_qty, "
-                  "d.c_ac_qty, d.c_ac_amount, d.c_ac_price, d.tax, d.c_num1, d.c_num2, d.c_other1, "
-                  "d.c_other2, d.c_bill_no, d.c_seq_id, e.c_entry_subno, e.c_entry_name "
-                  "FROM t_finance_recpay_dx_detail_v4 d JOIN t_base_entry_message e "
-                  "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
+          .select(
+              "SELECT d.c_operation_date, d.c_entry_no, d.c_branch_no, d.c_sale_qty, "
+              "d.c_ac_qty, d.c_ac_amount, d.c_ac_price, d.tax, d.c_num1, d.c_num2, d.c_other1, "
+              "d.c_other2, d.c_bill_no, d.c_seq_id, e.c_entry_subno, e.c_entry_name "
+              "FROM t_finance_recpay_dx_detail_v4 d JOIN t_base_entry_message e "
+              "ON e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno")
           .arg("as_sheetno", ColType::Char)
           .update_table(d)
           .column(formatted(stored(host::dw::datetime_col("c_operation_date"), d), "yyyy-mm-dd"))
@@ -203,19 +259,30 @@ void dx_detail_v4() {
           .compute("c_total_amount", "sum(c_ac_amount for all)", ComputeBand::Summary, "[GENERAL]")
           .compute("compute_1", "sum(c_num1 for all)", ComputeBand::Summary)
           .zero_test("c_ac_amount")
-          .build());
+          .build();
+  host::dw::show_as_grid(def, {{"c_entry_no", "商品编码"},
+                               {"c_entry_subno", "自定义码"},
+                               {"c_entry_name", "商品名称"},
+                               {"c_branch_no", "机构"},
+                               {"c_operation_date", "销售日期"},
+                               {"c_sale_qty", "销售数量"},
+                               {"c_ac_price", "结算单价"},
+                               {"c_ac_amount", "结算金额"},
+                               {"c_num1", "销售金额"}});
+  LayoutRegistry::add(std::move(def));
 }
 
 void dx_browse() {
   const char* m = "t_finance_recpay_dx_master";
   ColumnDef bill = stored(host::dw::char_col("c_bill_no", 14), m);
   bill.key = true;
-  LayoutRegistry::add(
+  host::dw::LayoutDef def =
       LayoutBuilder("dw_finance_recpay_supcust_dx_browse")
-          .select("SELECT c_bill_no, c_supplier_no, c_start_date, c_end_date, c_sum_amount, "
-                  "c_dct_amount, c_affirm_man, c_operation_id, c_work_date, c_operation_date, "
-                  "c_approve_tag FROM t_finance_recpay_dx_master WHERE c_approve_tag LIKE "
-                  ":as_appr_flag AND c_operation_date BETWEEN :adt_from AND :adt_to")
+          .select(
+              "SELECT c_bill_no, c_supplier_no, c_start_date, c_end_date, c_sum_amount, "
+              "c_dct_amount, c_affirm_man, c_operation_id, c_work_date, c_operation_date, "
+              "c_approve_tag FROM t_finance_recpay_dx_master WHERE c_approve_tag LIKE "
+              ":as_appr_flag AND c_operation_date BETWEEN :adt_from AND :adt_to")
           .arg("as_appr_flag", ColType::Char)
           .arg("adt_from", ColType::Datetime)
           .arg("adt_to", ColType::Datetime)
@@ -233,7 +300,19 @@ void dx_browse() {
           .column(stored(host::dw::datetime_col("c_operation_date"), m))
           .column(stored(host::dw::char_col("c_approve_tag", 1), m))
           .compute("approve_c_tag1", "if(c_approve_tag = '1', '√', '')")
-          .build());
+          .build();
+  host::dw::show_as_grid(def, {{"approve_c_tag1", "审核"},
+                               {"c_bill_no", "单号"},
+                               {"c_supplier_no", "供应商"},
+                               {"c_start_date", "结算开始日期"},
+                               {"c_end_date", "结算结束日期"},
+                               {"c_sum_amount", "结算金额"},
+                               {"c_dct_amount", "让利金额"},
+                               {"c_affirm_man", "审核人"},
+                               {"c_operation_id", "制单人"},
+                               {"c_work_date", "审核日期"},
+                               {"c_operation_date", "制单日期"}});
+  LayoutRegistry::add(std::move(def));
 }
 
 }  // namespace

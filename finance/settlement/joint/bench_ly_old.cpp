@@ -6,20 +6,18 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
-#include "finance/host/value/datetime.h"
+#include "finance/settlement/bench_bill.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 
 namespace {
 
 using namespace fin;
 using namespace fin::host::sql;
+using namespace fin::settlement::bench;
 
 constexpr int kItems = 300;
 constexpr int kDays = 365;
@@ -52,10 +50,8 @@ struct Session {
 
   Session() {
     settlement::register_joint_old_window(s.runtime());
-    window = &s.open<settlement::w_finance_bill_ly_old>("w_finance_bill_ly_old");
-    window->dw_1().edit(1, "c_supplier_no", "JB01");
-    window->dw_1().setitem(1, "c_start_date", *host::dw::DateTime::parse("2025-01-01"));
-    window->dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
+    window = &open_for_2025<settlement::w_finance_bill_ly_old>(s, "w_finance_bill_ly_old",
+                                                               "c_supplier_no", "JB01");
   }
   ~Session() {
     s.close_all();
@@ -63,28 +59,9 @@ struct Session {
   }
 };
 
-using Clock = std::chrono::steady_clock;
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
 void BM_DailySummaryLinesAndSave_Window(benchmark::State& state) {
   database();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = std::make_unique<Session>();
-    state.ResumeTiming();
-    const auto t0 = Clock::now();
-    s->window->trigger_event("ue_generate");
-    state.counters["generate_ms"] = ms_since(t0);
-    const auto t1 = Clock::now();
-    s->window->trigger_event("ue_save");
-    state.counters["save_ms"] = ms_since(t1);
-    state.PauseTiming();
-    state.counters["lines"] = static_cast<double>(s->window->dw_2().dw().rowcount());
-    s.reset();
-    state.ResumeTiming();
-  }
+  generate_and_save<Session>(state);
 }
 BENCHMARK(BM_DailySummaryLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -192,16 +169,9 @@ void BM_DailySummaryLinesAndSave_RawSqlite(benchmark::State& state) {
       sqlite3_reset(write);
     }
     sqlite3_finalize(write);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
-    state.counters["save_ms"] = ms_since(t1);
-    state.counters["lines"] = static_cast<double>(lines.size());
-    const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
-    state.PauseTiming();
-    sqlite3_exec(db,
-                 "delete from t_finance_recpay_ly_detail; delete from t_finance_recpay_ly_master",
-                 nullptr, nullptr, nullptr);
-    state.ResumeTiming();
-    if (!error.empty()) state.SkipWithError(error.c_str());
+    finish_raw_save(
+        state, db, failed, t1, lines.size(),
+        "delete from t_finance_recpay_ly_detail; delete from t_finance_recpay_ly_master");
   }
   sqlite3_close(db);
 }

@@ -31,6 +31,8 @@ const DailySummaryKind kLyOld{
     "dw_finance_ly_master",
     "dw_finance_ly_detail",
     "dw_finance_ly_master_print",
+    "dw_finance_ly_detail_print",
+    "该供应商不存在账款信息!",
     "t_finance_recpay_ly_master",
     {"c_supplier_no.TabSequence = 0", "c_supplier_no.Background.Mode='1'",
      "cb_c_supplier_no.tag = 'nouse'", "c_start_date.TabSequence = 0",
@@ -69,12 +71,7 @@ const ScriptTable& w_finance_bill_ly_old::table() {
   static const ScriptTable t(
       "w_finance_bill_ly_old", &DailySummaryBill::table(),
       {
-          host::script("", "ue_generate", &W::ue_generate),
           host::script("", "ue_print", &W::ue_print, ScriptMode::replace),
-          host::script("", "ue_printdetail", &W::ue_printdetail),
-          host::script("", "ue_showdetail", &W::ue_showdetail),
-          host::function("wf_select_ac_data", &W::wf_select_ac_data),
-          host::function("wf_recompute_amt", &W::wf_recompute_amt),
           host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
       });
@@ -111,8 +108,8 @@ EventResult w_finance_bill_ly_old::dw_1_buttonclicking(Event& e) {
 }
 
 EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return 0;
   auto& master = dw_1();
   const std::optional<std::string> before =
       m_before_pick ? *m_before_pick : master.string_at(row, "c_supplier_no");
@@ -164,11 +161,6 @@ EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
 }
 
 // ---------------------------------------------------------------- engine
-
-EventResult w_finance_bill_ly_old::ue_generate(Event&) {
-  wf_select_ac_data();
-  return std::nullopt;
-}
 
 void w_finance_bill_ly_old::wf_select_ac_data() {
   auto& master = dw_1();
@@ -285,16 +277,6 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
                                               {"t_taxno", opt_string(taxno).value_or("")},
                                               {"t_bank", opt_string(bank).value_or("")},
                                               {"t_c_accountno", opt_string(account).value_or("")}});
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_ly_old::ue_printdetail(Event&) {
-  print_detail(*this, dw_print(), "dw_finance_ly_detail_print");
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_ly_old::ue_showdetail(Event&) {
-  show_detail(*this, is_showdetail, "该供应商不存在账款信息!", DetailFactors::halved);
   return std::nullopt;
 }
 

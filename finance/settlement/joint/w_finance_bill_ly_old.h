@@ -32,16 +32,13 @@ class w_finance_bill_ly_old : public DailySummaryBill {
   // "2" not.
   std::string wf_textset(std::string_view as_type,
                          const std::optional<std::string>& as_data) override;
-  void wf_select_ac_data();
-  void wf_recompute_amt();
+  void wf_select_ac_data() override;
+  void wf_recompute_amt() override;
 
  private:
   EventResult dw_1_buttonclicking(Event& e);
   EventResult dw_1_itemchanged(Event& e);
-  EventResult ue_generate(Event& e);
   EventResult ue_print(Event& e);
-  EventResult ue_printdetail(Event& e);
-  EventResult ue_showdetail(Event& e);
 
   // The supplier the bill held before a pick, while the picker's own call
   // of itemchanged runs.

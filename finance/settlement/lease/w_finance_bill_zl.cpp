@@ -34,6 +34,8 @@ const DailySummaryKind kLease{
     "dw_finance_zl_master",
     "dw_finance_zl_detail",
     "dw_finance_zl_master_print",
+    "dw_finance_zl_detail_print",
+    "该承租人不存在账款信息!",
     "t_finance_recpay_zl_master",
     {"c_supplier_no.TabSequence = 0", "c_supplier_no.Background.Mode='1'",
      "c_start_date.TabSequence = 0", "c_start_date.Background.Mode='1'",
@@ -100,12 +102,7 @@ const ScriptTable& w_finance_bill_zl::table() {
   static const ScriptTable t(
       "w_finance_bill_zl", &DailySummaryBill::table(),
       {
-          host::script("", "ue_generate", &W::ue_generate),
           host::script("", "ue_print", &W::ue_print, ScriptMode::replace),
-          host::script("", "ue_printdetail", &W::ue_printdetail),
-          host::script("", "ue_showdetail", &W::ue_showdetail),
-          host::function("wf_select_ac_data", &W::wf_select_ac_data),
-          host::function("wf_recompute_amt", &W::wf_recompute_amt),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
       });
   return t;
@@ -155,8 +152,8 @@ void w_finance_bill_zl::wf_clear_lines() { drop_lines(*this); }
 // ---------------------------------------------------------------- counter entry
 
 EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return 0;
   auto& master = dw_1();
   if (master.accepttext() != 1) return 0;
   dw_toolbar().of_set_property("保存", "enabled", true);
@@ -196,11 +193,6 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
 }
 
 // ---------------------------------------------------------------- generation
-
-EventResult w_finance_bill_zl::ue_generate(Event&) {
-  wf_select_ac_data();
-  return std::nullopt;
-}
 
 void w_finance_bill_zl::wf_select_ac_data() {
   auto& master = dw_1();
@@ -271,18 +263,12 @@ void w_finance_bill_zl::wf_select_ac_data() {
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   }
-  if (rc == -1) {
-    // A failed read is told, not taken for the end of the sales.
-    host::report_read_error(gvar.appname, &ac_sup);
-    wf_clear_lines();
-    lines.insertrow(0);
-    return;
-  }
-  ac_sup.close();
-  if (lines.rowcount() == 0) {
-    lines.insertrow(0);
-    host::messagebox(gvar.apptitle, "该承租人在结算区间[" + start + "至" + end +
-                                        "]没有销售数据!请重新选择合适的承租人或结算区间!");
+  if (!end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
+    // After a failed read no line of it stays.
+    if (rc == -1) {
+      wf_clear_lines();
+      lines.insertrow(0);
+    }
     return;
   }
   const auto total = [&](const char* compute) -> Item {
@@ -327,16 +313,6 @@ EventResult w_finance_bill_zl::ue_print(Event&) {
   for (const char* object : kTextObjects)
     texts.emplace_back(object, master.dw().object_text(object));
   print_header("dw_finance_zl_master_print", texts);
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_zl::ue_printdetail(Event&) {
-  print_detail(*this, dw_print(), "dw_finance_zl_detail_print");
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_zl::ue_showdetail(Event&) {
-  show_detail(*this, is_showdetail, "该承租人不存在账款信息!", DetailFactors::halved);
   return std::nullopt;
 }
 

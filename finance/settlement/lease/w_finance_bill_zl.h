@@ -30,18 +30,15 @@ class w_finance_bill_zl : public DailySummaryBill {
   // renter's texts: "1" shown, "2" not.
   std::string wf_textset(std::string_view as_type,
                          const std::optional<std::string>& as_data) override;
-  void wf_select_ac_data();
-  void wf_recompute_amt();
+  void wf_select_ac_data() override;
+  void wf_recompute_amt() override;
   // Empties the lines: a bill never stored drops them, a stored bill's go
   // at its next save.
   void wf_clear_lines();
 
  private:
   EventResult dw_1_itemchanged(Event& e);
-  EventResult ue_generate(Event& e);
   EventResult ue_print(Event& e);
-  EventResult ue_printdetail(Event& e);
-  EventResult ue_showdetail(Event& e);
 };
 
 // Registers the host framework (when not done yet) and the window.

@@ -15,6 +15,26 @@ using host::sql::SqlValue;
 using host::sql::demo::n;
 using host::sql::demo::t;
 
+// Volume tiers of a contract: threshold, kind ("0" a rate of the total, "1"
+// a fixed amount), rate and amount of tiers 1 to 5.
+struct Tiers {
+  double sum[5];
+  const char* kind[5];
+  double rate[5];
+  double money[5];
+};
+
+// Rates rising with the volume.
+const Tiers kRateTiers = {{1000, 2000, 5000, 10000, 20000},
+                          {"0", "0", "0", "0", "0"},
+                          {0.01, 0.02, 0.03, 0.04, 0.05},
+                          {0, 0, 0, 0, 0}};
+// A rate on the first tier, fixed amounts above it.
+const Tiers kFixedTiers = {{500, 1000, 3000, 6000, 12000},
+                           {"0", "1", "1", "1", "1"},
+                           {0.01, 0, 0, 0, 0},
+                           {0, 30, 80, 150, 300}};
+
 struct Supplier {
   const char* no;
   const char* tag;
@@ -26,17 +46,19 @@ struct Supplier {
   const char* fd_type;
   const char* in_type;
   double month_rate;
+  const Tiers* tiers;  // nullptr: no tier set
 };
 
 const Supplier kSuppliers[] = {
-    {"P001", "S", "晨光文具有限公司", "CGWJ", "0", "A", "01", "1", "0", 0.02},
-    {"P002", "S", "四季果蔬批发行", "SJGS", "0", "A", "01", "0", "1", 0},
-    {"P003", "S", "冰点冷饮厂", "BDLY", "1", "A", "01", "0", "0", 0},
-    {"P004", "S", "远方建材商店", "YFJC", "0", "A", "02", "0", "0", 0},
-    {"P005", "S", "老城酱菜铺", "LCJC", "0", "A", "01", "0", "0", 0},
-    {"P006", "S", "恒信日用品代销", "HXRY", "0", "B", "01", "0", "0", 0},
-    {"P007", "S", "四季鲜花坊", "SJXH", "0", "A", nullptr, "0", "0", 0},
-    {"C101", "C", "明珠百货客户", "MZBH", "0", "A", "01", "0", "0", 0},
+    {"P001", "S", "晨光文具有限公司", "CGWJ", "0", "A", "01", "1", "0", 0.02, nullptr},
+    {"P002", "S", "四季果蔬批发行", "SJGS", "0", "A", "01", "0", "1", 0, &kRateTiers},
+    {"P003", "S", "冰点冷饮厂", "BDLY", "1", "A", "01", "0", "0", 0, nullptr},
+    {"P004", "S", "远方建材商店", "YFJC", "0", "A", "02", "0", "0", 0, nullptr},
+    {"P005", "S", "老城酱菜铺", "LCJC", "0", "A", "01", "0", "0", 0, nullptr},
+    {"P006", "S", "恒信日用品代销", "HXRY", "0", "B", "01", "0", "0", 0, nullptr},
+    {"P007", "S", "四季鲜花坊", "SJXH", "0", "A", nullptr, "0", "0", 0, nullptr},
+    {"P008", "S", "宏达包装材料厂", "HDBZ", "0", "A", "01", "0", "1", 0, &kFixedTiers},
+    {"C101", "C", "明珠百货客户", "MZBH", "0", "A", "01", "0", "0", 0, nullptr},
 };
 
 struct Ledger {
@@ -63,6 +85,11 @@ const Ledger kLedger[] = {
     {"PI010000000301", "P003", "01", "2026-11-20 00:00:00", 400, 0, 0, 0},
     {"PI010000000501", "P005", "01", "2026-11-20 00:00:00", 400, 0, 0, 0},
     {"PI010000000701", "P007", "01", "2026-11-20 00:00:00", 250, 0, 0, 0},
+    // P008: a goods receipt, the supplier fee bill charged to him (one of
+    // this module's own bills) and a receipt not yet due.
+    {"PI010000000801", "P008", "01", "2026-11-10 00:00:00", 1500, 0, 200, 0},
+    {"FG012612020002", "P008", "01", "2026-12-02 00:00:00", -300, 0, 0, 0},
+    {"PI010000000802", "P008", "01", "2027-01-15 00:00:00", 2400, 0, 0, 0},
 };
 
 }  // namespace
@@ -78,12 +105,12 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
       "c_compact_in_sum1, c_compact_in_sum2, c_compact_in_sum3, c_compact_in_sum4, "
       "c_compact_in_sum5, c_compact_in_type1, c_compact_in_type2, c_compact_in_type3, "
       "c_compact_in_type4, c_compact_in_type5, c_compact_in_rate1, c_compact_in_rate2, "
-      "c_compact_in_rate3, c_compact_in_rate4, c_compact_in_rate5) VALUES "
-      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+      "c_compact_in_rate3, c_compact_in_rate4, c_compact_in_rate5, c_compact_in_money1, "
+      "c_compact_in_money2, c_compact_in_money3, c_compact_in_money4, c_compact_in_money5) "
+      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
   int k = 0;
   for (const Supplier& s : kSuppliers) {
     ++k;
-    const bool tiers = std::string(s.in_type) == "1";
     Params p{t(s.no),
              t(s.tag),
              t(s.name),
@@ -102,10 +129,11 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
              t(s.fd_type),
              t(s.in_type),
              n(s.month_rate)};
-    const double sums[] = {1000, 2000, 5000, 10000, 20000};
-    for (double v : sums) p.push_back(tiers ? n(v) : SqlValue::null());
-    for (int i = 0; i < 5; ++i) p.push_back(tiers ? t("0") : SqlValue::null());
-    for (int i = 1; i <= 5; ++i) p.push_back(tiers ? n(0.01 * i) : SqlValue::null());
+    const Tiers* tiers = s.tiers;
+    for (int i = 0; i < 5; ++i) p.push_back(tiers ? n(tiers->sum[i]) : SqlValue::null());
+    for (int i = 0; i < 5; ++i) p.push_back(tiers ? t(tiers->kind[i]) : SqlValue::null());
+    for (int i = 0; i < 5; ++i) p.push_back(tiers ? n(tiers->rate[i]) : SqlValue::null());
+    for (int i = 0; i < 5; ++i) p.push_back(tiers ? n(tiers->money[i]) : SqlValue::null());
     row(supplier_sql, p);
   }
   for (const Ledger& l : kLedger) {
@@ -128,6 +156,10 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
       "('CP012612010001','P005','01','2026-12-01 09:00:00','0012','0',400)",
       {});
   f.grant("0012", "供应商结算单", "2");
+  // Every open item becomes a line (not only those already due), and the
+  // user ticks or types what is paid now.
+  f.setting("if_can_balance", "0");
+  f.setting("pay_auto_set", "0");
   for (int day = 1; day <= 3; ++day) {
     const std::string date = "2026-11-0" + std::to_string(day) + " 00:00:00";
     row("INSERT INTO t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, c_so_qty, "

@@ -1,9 +1,11 @@
 // Demo rows for the purchase settlement road, added to a demo database after
 // the host's own demo data: suppliers of each kind settled at branch "01"
-// (ordinary with a flat rebate, tiered rebate, frozen, settled elsewhere,
-// with an unapproved bill, consignment), a customer, open and settled
-// ledger items with due dates on both sides of 2026-12-14, "PI" items with
-// their price bills, daily sales rows and the settings the road reads.
+// (ordinary with a flat rebate, rate tiers, fixed-amount tiers, frozen,
+// settled elsewhere, with an unapproved bill, consignment), a customer, open
+// and settled ledger items with due dates on both sides of 2026-12-14, "PI"
+// items with their price bills, an item whose source is a supplier fee bill
+// (FG012612020002, in the fee bills' demo rows), daily sales rows and the
+// settings the road reads.
 #pragma once
 
 namespace fin::host::sql {

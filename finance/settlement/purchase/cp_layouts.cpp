@@ -1,11 +1,7 @@
 // The purchase settlement bill's layouts; see cp_layouts.h.
 #include "finance/settlement/purchase/cp_layouts.h"
 
-#include <algorithm>
-#include <initializer_list>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "finance/host/dw/layout.h"
 
@@ -27,27 +23,6 @@ ColumnDef from_table(ColumnDef c, const char* table, bool updatable, const char*
   c.initial = initial;
   c.tab_order = tab;
   return c;
-}
-
-// Lays a layout out as a grid: the named columns and computed fields left
-// to right under their headings (text objects "<name>_t"); every other
-// column is held but not shown. The result set keeps its own order.
-void show_as_grid(host::dw::LayoutDef& def,
-                  std::initializer_list<std::pair<const char*, const char*>> grid) {
-  std::vector<std::string> order;
-  for (const auto& [name, heading] : grid) {
-    order.push_back(name);
-    host::dw::ObjectDef text;
-    text.name = std::string(name) + "_t";
-    text.text = heading;
-    def.objects.push_back(std::move(text));
-  }
-  for (ColumnDef& c : def.columns)
-    if (std::find(order.begin(), order.end(), c.name) == order.end()) c.visible = false;
-  for (const std::string& name : def.object_order)
-    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-  for (const auto& entry : grid) order.push_back(std::string(entry.first) + "_t");
-  def.object_order = std::move(order);
 }
 
 }  // namespace
@@ -112,16 +87,16 @@ void register_cp_layouts() {
           .text("t_total", "合   计：")
           .zero_test("c_bill_sum")
           .build();
-  show_as_grid(detail, {{"c_chr_selected", "选择"},
-                        {"c_branch_no", "机构"},
-                        {"c_receipt_no", "单号"},
-                        {"c_should_sum", "应付金额"},
-                        {"c_already_sum", "已付金额"},
-                        {"not_paid1", "未付金额"},
-                        {"c_bill_sum", "实付金额"},
-                        {"c_other_sum", "优惠金额"},
-                        {"c_pay_date", "约定付款日期"},
-                        {"c_other3", "备注"}});
+  host::dw::show_as_grid(detail, {{"c_chr_selected", "选择"},
+                                  {"c_branch_no", "机构"},
+                                  {"c_receipt_no", "单号"},
+                                  {"c_should_sum", "应付金额"},
+                                  {"c_already_sum", "已付金额"},
+                                  {"not_paid1", "未付金额"},
+                                  {"c_bill_sum", "实付金额"},
+                                  {"c_other_sum", "优惠金额"},
+                                  {"c_pay_date", "约定付款日期"},
+                                  {"c_other3", "备注"}});
   LayoutRegistry::add(std::move(detail));
 
   const char* m = "t_finance_recpay_gx_master";
@@ -165,18 +140,18 @@ void register_cp_layouts() {
           .column(pay_way)
           .compute("appr_flag", "if(c_approve_tag = '1', '√', '')")
           .build();
-  show_as_grid(browse, {{"appr_flag", "审核"},
-                        {"c_bill_no", "单号"},
-                        {"c_supplier_no", "供应商"},
-                        {"c_start_date", "结算开始日期"},
-                        {"c_sub_sum", "实收付金额"},
-                        {"c_other2", "是否按单"},
-                        {"c_pay_way", "付款方式"},
-                        {"c_end_date", "结算结束日期"},
-                        {"c_affirm_man", "审核人"},
-                        {"c_operation_id", "制单人"},
-                        {"c_work_date", "审核日期"},
-                        {"c_operation_date", "制单日期"}});
+  host::dw::show_as_grid(browse, {{"appr_flag", "审核"},
+                                  {"c_bill_no", "单号"},
+                                  {"c_supplier_no", "供应商"},
+                                  {"c_start_date", "结算开始日期"},
+                                  {"c_sub_sum", "实收付金额"},
+                                  {"c_other2", "是否按单"},
+                                  {"c_pay_way", "付款方式"},
+                                  {"c_end_date", "结算结束日期"},
+                                  {"c_affirm_man", "审核人"},
+                                  {"c_operation_id", "制单人"},
+                                  {"c_work_date", "审核日期"},
+                                  {"c_operation_date", "制单日期"}});
   LayoutRegistry::add(std::move(browse));
 }
 

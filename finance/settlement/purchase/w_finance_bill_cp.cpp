@@ -81,7 +81,7 @@ const ScriptTable& w_finance_bill_cp::table() {
           host::script("", "ue_showdetail", &W::ue_showdetail),
           host::function("wf_select_ac_data", &W::wf_select_ac_data),
           host::function("wf_recompute_amt", &W::wf_recompute_amt),
-          host::script("dw_toolbar", "constructor", &W::toolbar_constructor, ScriptMode::replace),
+          toolbar_script("m_parent_bill_cp"),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
           host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
           host::script("dw_1", "ue_set_sup", &W::dw_1_ue_set_sup),
@@ -100,13 +100,7 @@ void w_finance_bill_cp::create() {
   dw_2().y = 672;
   dw_2().width = 3282;
   dw_2().height = 664;
-  m_dw_print = &add_print_dw();
-}
-
-void w_finance_bill_cp::destroy() {
-  BillAncestor::destroy();
-  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
-  m_dw_print = nullptr;
+  add_print_dw();
 }
 
 // ---------------------------------------------------------------- frame
@@ -114,22 +108,10 @@ void w_finance_bill_cp::destroy() {
 EventResult w_finance_bill_cp::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
   open_bill(*this, "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
-  host::dw::DataWindow* child = nullptr;
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   dw_2().dw().settaborder("c_receipt_no", 11);
-  if (host::gs_version_type == "2" || host::gs_version_type == "3") {
-    if (dw_1().dw().getchild("c_pay_way", child) == 1) {
-      child->setfilter(
-          "c_pay_way= 'CHQ' OR c_pay_way= 'RMB' OR c_pay_way= 'RTN' OR c_pay_way= 'GIF'");
-      child->filter();
-    }
-  }
+  filter_pay_ways(dw_1());
   dw_find().modify("s_str6_t.Text='数字3：'");
-  return std::nullopt;
-}
-
-EventResult w_finance_bill_cp::toolbar_constructor(Event&) {
-  settlement::toolbar_constructor(dw_toolbar(), "m_parent_bill_cp");
   return std::nullopt;
 }
 
@@ -163,10 +145,8 @@ std::string w_finance_bill_cp::wf_textset(std::string_view as_type,
 // ---------------------------------------------------------------- line editing
 
 EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
   dw_toolbar().of_set_property("保存", "enabled", true);

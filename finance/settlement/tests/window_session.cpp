@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 
+#include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/sql/schema.h"
 #include "finance/settlement/cells.h"
@@ -110,6 +113,15 @@ std::vector<std::string> WindowSession::column(const host::DwControl& c, const s
   std::vector<std::string> out;
   for (long r = 1; r <= c.dw().rowcount(); ++r) out.push_back(cell(c, r, name));
   return out;
+}
+
+std::vector<std::string> WindowSession::grid_headings(const char* layout) {
+  host::dw::DataStore grid(layout);
+  std::istringstream rendered(grid.render_text());
+  std::string heading;
+  std::getline(rendered, heading);
+  std::istringstream words(heading);
+  return {std::istream_iterator<std::string>(words), {}};
 }
 
 }  // namespace fin::settlement::test_support

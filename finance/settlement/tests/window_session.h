@@ -55,6 +55,8 @@ class WindowSession : public ::testing::Test {
   static std::string cell(const host::DwControl& c, long row, const std::string& column);
   // A column of every row, as `cell` gives it.
   static std::vector<std::string> column(const host::DwControl& c, const std::string& name);
+  // The headings of a layout's grid, left to right, as its rendering shows them.
+  static std::vector<std::string> grid_headings(const char* layout);
   host::svc::Services& services() { return *m_services; }
 
   std::string m_path;

@@ -111,6 +111,35 @@ TEST_F(ConsignmentBillTest, AcceptedSupplierFillsTheHeaderAndEmptiesTheLines) {
   EXPECT_EQ(w.dw_2().dw().rowcount(), 0);
 }
 
+// The grids of both consignment windows: the lines of each layout and the
+// bill list, their headings left to right; keys, free texts and columns no
+// one reads on screen are held but not shown.
+TEST_F(ConsignmentBillTest, GridsShowTheirHeadingsInOrder) {
+  struct Case {
+    const char* layout;
+    Strings headings;
+  };
+  const Case cases[] = {
+      {"dw_finance_dx_detail",
+       {"仓库",     "出库日期", "条码",     "品名",     "本次应结", "本次实结",
+        "结算价格", "实结金额", "应结总数", "已结数量", "入库批次", "出库业务",
+        "平均售价", "销售金额", "辅助号",   "税率",     "税额",     "自编码",
+        "类别编码", "单位",     "规格",     "产地",     "当前进价"}},
+      {"dw_finance_dx_detail_v6",
+       {"仓库",     "商品编码", "商品名称", "本次应结",   "本次实结", "结算价格", "结算金额",
+        "应结数量", "已结数量", "税率",     "税额",       "日期",     "出库业务", "出库业务号",
+        "出库数量", "出库价格", "出库金额", "入库批次号", "入库日期", "入库业务", "自定义码",
+        "售价金额", "应结日期", "备注",     "类别",       "单位",     "规格",     "产地"}},
+      {"dw_finance_dx_detail_v4",
+       {"商品编码", "自定义码", "商品名称", "机构", "销售日期", "销售数量", "结算单价", "结算金额",
+        "销售金额"}},
+      {"dw_finance_recpay_supcust_dx_browse",
+       {"审核", "单号", "供应商", "结算开始日期", "结算结束日期", "结算金额", "让利金额", "审核人",
+        "制单人", "审核日期", "制单日期"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(grid_headings(c.layout), c.headings) << c.layout;
+}
+
 TEST_F(ConsignmentBillTest, LinesAreTheOpenOutBatchesUpToTheCutOffDate) {
   w_finance_bill_dx& w = bill_for("D001");
   w.trigger_event("ue_generate");

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
-#include <sstream>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
@@ -143,15 +141,7 @@ TEST_F(PurchaseBill, GridsShowTheirHeadingsInOrder) {
        {"审核", "单号", "供应商", "结算开始日期", "实收付金额", "是否按单", "付款方式",
         "结算结束日期", "审核人", "制单人", "审核日期", "制单日期"}},
   };
-  for (const Case& c : cases) {
-    host::dw::DataStore grid(c.layout);
-    std::istringstream rendered(grid.render_text());
-    std::string heading;
-    std::getline(rendered, heading);
-    std::istringstream words(heading);
-    EXPECT_EQ(std::vector<std::string>(std::istream_iterator<std::string>(words), {}), c.headings)
-        << c.layout;
-  }
+  for (const Case& c : cases) EXPECT_EQ(grid_headings(c.layout), c.headings) << c.layout;
 }
 
 TEST_F(PurchaseBill, TieredRebateTakesTheRoundedRatio) {

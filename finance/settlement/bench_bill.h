@@ -1,0 +1,85 @@
+// What the benchmarks of the period bills share: the clock of their phases,
+// a bill window opened on a year of volume rows, the timed making and saving
+// of its lines, and the end of the same save through SQLite alone.
+//
+//   struct Session {  // the window open, emptied of what it saved when it goes
+//     host::BenchSession s{database().path()};
+//     w_finance_bill_zl* window = nullptr;
+//     Session() { window = &open_for_2025<w_finance_bill_zl>(s, ...); }
+//   };
+//   void BM_Lines_Window(benchmark::State& state) { generate_and_save<Session>(state); }
+//
+// Only benchmark programs include this header.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "finance/host/framework/bench_session.h"
+#include "finance/host/value/datetime.h"
+
+namespace fin::settlement::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// Opens the registered bill window `class_name` in `s`, types `key` into the
+// header's `column` and sets the period to the whole of 2025.
+template <class W>
+W& open_for_2025(host::BenchSession& s, std::string_view class_name, std::string_view column,
+                 std::string_view key) {
+  W& w = s.open<W>(class_name);
+  w.dw_1().edit(1, column, key);
+  w.dw_1().setitem(1, "c_start_date", *host::dw::DateTime::parse("2025-01-01"));
+  w.dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
+  return w;
+}
+
+// One run per iteration: a fresh Session(args...) made untimed, its window's
+// lines made (ue_generate, "generate_ms") and saved (ue_save, "save_ms"),
+// the lines counted and the session gone untimed.
+template <class Session, class... Args>
+void generate_and_save(benchmark::State& state, const Args&... args) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<Session>(args...);
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    s->window->trigger_event("ue_generate");
+    state.counters["generate_ms"] = ms_since(t0);
+    const auto t1 = Clock::now();
+    s->window->trigger_event("ue_save");
+    state.counters["save_ms"] = ms_since(t1);
+    state.PauseTiming();
+    state.counters["lines"] = static_cast<double>(s->window->dw_2().dw().rowcount());
+    s.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The end of a raw save begun at `t1` with `failed` statements failed so
+// far: the commit, "save_ms" and "lines", then untimed the saved rows gone
+// (`clear`, one or more deletes) and the run marked failed with SQLite's
+// message where anything failed.
+inline void finish_raw_save(benchmark::State& state, sqlite3* db, long failed, Clock::time_point t1,
+                            std::size_t lines, const char* clear) {
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+  state.counters["save_ms"] = ms_since(t1);
+  state.counters["lines"] = static_cast<double>(lines);
+  const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
+  state.PauseTiming();
+  sqlite3_exec(db, clear, nullptr, nullptr, nullptr);
+  state.ResumeTiming();
+  if (!error.empty()) state.SkipWithError(error.c_str());
+}
+
+}  // namespace fin::settlement::bench
