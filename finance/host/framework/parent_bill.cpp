@@ -2,7 +2,6 @@
 #include "finance/host/framework/parent_bill.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "finance/host/dw/datawindow.h"
@@ -16,6 +15,7 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host {
 
@@ -28,12 +28,6 @@ constexpr std::string_view kNotSaved = "单据尚未保存，不能审核！";
 constexpr std::string_view kApprovedByOther =
     "该单据已经被其它人审核,不能重复审核!\n重新调入该单据可确定审核操作员。";
 constexpr std::string_view kSaveFailed = "数据保存失败！\n\n错误信息：";
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 bool contains(std::string_view hay, std::string_view needle) {
   return !needle.empty() && hay.find(needle) != std::string_view::npos;
@@ -237,7 +231,7 @@ bool w_parent_bill::bill_approved() const {
 }
 
 std::string w_parent_bill::objects_lower() const {
-  return lower(dw_1->describe("datawindow.objects"));
+  return lower_ascii(dw_1->describe("datawindow.objects"));
 }
 
 // ---------------------------------------------------------------- events
