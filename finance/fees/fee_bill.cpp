@@ -304,8 +304,8 @@ std::string w_finance_bill_fee::wf_textset(std::string_view as_type,
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_fee::dw_2_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return std::nullopt;
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = settlement::changed_row(e);
+  if (row < 1) return std::nullopt;
   const std::string column = lower_name(e.arg_dwo(1));
   auto& lines = dw_2();
   if (column == "c_charge_no") {

@@ -34,7 +34,14 @@ DwControl& BillAncestor::add_print_dw() {
   dw.visible = false;
   dw.taborder = 20;
   dw.set_dataobject("dw_finance_dx_master_print");
+  m_dw_print = &dw;
   return dw;
+}
+
+void BillAncestor::destroy() {
+  w_parent_bill::destroy();
+  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
+  m_dw_print = nullptr;
 }
 
 }  // namespace fin::settlement

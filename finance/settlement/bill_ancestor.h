@@ -30,6 +30,8 @@ class BillAncestor : public host::w_parent_bill {
   BillAncestor(std::string class_name, std::string master, std::string detail);
 
   void create() override;
+  // Releases the print DataWindow where the window made one.
+  void destroy() override;
 
   // ---- Controls (valid between create and destroy).
   host::uo_dw_6& dw_1() const { return *w_parent_bill::dw_1; }
@@ -40,6 +42,8 @@ class BillAncestor : public host::w_parent_bill {
   DwControl& dw_find() const { return *w_parent_bill::dw_find; }
   DwControl& dw_browse_up() const { return *w_parent_bill::dw_browse_up; }
   DwControl& dw_browse_detail() const { return *w_parent_bill::dw_browse_detail; }
+  // REQUIRES: the window made it (add_print_dw).
+  DwControl& dw_print() const { return *m_dw_print; }
 
   // A new bill's save checks the rule again inside its write transaction
   // when the window has named one (see check_unapproved_in_save).
@@ -65,7 +69,7 @@ class BillAncestor : public host::w_parent_bill {
   }
 
   // The hidden DataWindow that prints the bill's master, as the settlement
-  // bills place it; made in a window's `create`.
+  // bills place it; made in a window's `create`, released in `destroy`.
   DwControl& add_print_dw();
 
   // The window's one-unapproved-bill-per-supplier rule; a window without
@@ -77,6 +81,7 @@ class BillAncestor : public host::w_parent_bill {
 
  private:
   const UnapprovedRule* m_unapproved_rule = nullptr;
+  DwControl* m_dw_print = nullptr;
   std::string m_master_object;
   std::string m_detail_object;
   std::string m_list_object;

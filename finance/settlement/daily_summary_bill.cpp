@@ -46,14 +46,7 @@ const ScriptTable& DailySummaryBill::table() {
 void DailySummaryBill::create() {
   m_kind.layouts();
   BillAncestor::create();
-  m_dw_print = &add_print_dw();
-  m_dw_print->set_dataobject(m_kind.master_print);
-}
-
-void DailySummaryBill::destroy() {
-  BillAncestor::destroy();
-  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
-  m_dw_print = nullptr;
+  add_print_dw().set_dataobject(m_kind.master_print);
 }
 
 void DailySummaryBill::mark_edited() {

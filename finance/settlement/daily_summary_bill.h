@@ -59,10 +59,8 @@ class DailySummaryBill : public BillAncestor {
   const ScriptTable* script_table() const override { return &table(); }
 
   void create() override;
-  void destroy() override;
 
   const DailySummaryKind& kind() const { return m_kind; }
-  DwControl& dw_print() const { return *m_dw_print; }
 
   // The lines from the period's daily sales, with the header's totals.
   virtual void wf_select_ac_data() = 0;
@@ -95,7 +93,6 @@ class DailySummaryBill : public BillAncestor {
 
  private:
   const DailySummaryKind& m_kind;
-  DwControl* m_dw_print = nullptr;
 };
 
 }  // namespace fin::settlement

@@ -134,6 +134,11 @@ int check_unapproved_in_save(BillAncestor& w, const UnapprovedRule& rule,
   return -1;
 }
 
+long changed_row(const Event& e) {
+  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
+  return static_cast<long>(e.arg_long(0));
+}
+
 // ---------------------------------------------------------------- toolbar
 
 void toolbar_constructor(host::n_toolbar_object& toolbar, std::string_view menu_class,

@@ -27,6 +27,10 @@ class Cursor;
 
 namespace fin::settlement {
 
+// ---- The row of an itemchanged event: its first argument, or 0 (nothing
+// to do) where the event names no row from 1 or no column.
+long changed_row(const Event& e);
+
 // ---- Checks before saving.
 
 // 1 when the header names a supplier; -1 otherwise ("请选择付款的供应商!"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tvmcalc/kernels/elementary.h"
 #include "tvmcalc/kernels/float_scope.h"
 #include "tvmcalc/kernels/kernels.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // (1 + x)^e − 1 for a real exponent.
 double power_minus_1(double x, double e) {
-  if (x > -1.0) return std::expm1(e * std::log1p(x));
+  if (x > -1.0) return detail::expm1_of(e * std::log1p(x));
   return std::pow(1.0 + x, e) - 1.0;
 }
 
@@ -64,7 +65,7 @@ Result cnper_in(double rate, double pv, double fv) {
 template <class Frame>
 Result crate_in(double nper, double pv, double fv) {
   Frame scope;
-  return scope.finish(std::expm1(log_ratio(fv, pv) / nper));
+  return scope.finish(detail::expm1_of(log_ratio(fv, pv) / nper));
 }
 
 template <class Frame>

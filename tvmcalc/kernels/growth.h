@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "tvmcalc/kernels/elementary.h"
+
 namespace tvmcalc::kernels::detail {
 
 // A sum as its rounded value and the rounding error: hi + lo is exact.
@@ -21,9 +23,10 @@ inline Exact two_sum(double a, double b) {
   return {hi, (a - (hi - bb)) + (b - bb)};
 }
 
-// (1 + r)^n and (1 + r)^n − 1, through log1p/expm1 for r > −1 so that
-// (P − 1)/r keeps its digits for small rates. Where P is far from 1 the
-// second comes from the first, which saves a call of expm1.
+// (1 + r)^n and (1 + r)^n − 1, through log1p and e^x for r > −1 so that
+// (P − 1)/r keeps its digits for small rates. Near 1 both come from one
+// reduction (exp_pair); where P is far from 1 the second is P − 1 and the
+// library's exp, quicker alone, gives P.
 struct Growth {
   double p;
   double p_minus_1;
@@ -33,8 +36,12 @@ struct Growth {
 inline Growth growth(double r, double n) {
   if (r > -1.0) {
     const double x = n * std::log1p(r);
+    if (std::fabs(x) < 0.5) {
+      const ExpPair e = exp_pair(x);
+      return {e.value, e.minus_1};
+    }
     const double p = std::exp(x);
-    return {p, std::fabs(x) < 0.5 ? std::expm1(x) : p - 1.0};
+    return {p, p - 1.0};
   }
   const double p = std::pow(1.0 + r, n);
   return {p, p - 1.0};
@@ -47,12 +54,18 @@ struct Discount {
   double one_minus;
 };
 
-// REQUIRES: r > −1.
-inline Discount discount(double r, double n) {
-  const double x = -n * std::log1p(r);
+// The same pair from the exponent x = −n·ln(1 + r): e^x and 1 − e^x.
+inline Discount discount_at(double x) {
+  if (x > -0.5) {
+    const ExpPair e = exp_pair(x);
+    return {e.value, -e.minus_1};
+  }
   const double v = std::exp(x);
-  return {v, x > -0.5 ? -std::expm1(x) : 1.0 - v};
+  return {v, 1.0 - v};
 }
+
+// REQUIRES: r > −1.
+inline Discount discount(double r, double n) { return discount_at(-n * std::log1p(r)); }
 
 // The level payment, as an amount, that carries pv to −fv over n periods:
 // M = r·(pv·P + fv)/((1 + r·t)·(P − 1)), for r != 0. For r > 0 it is taken

@@ -75,10 +75,9 @@ struct Loan {
   // M·(1 − v^m) + r·B_end·v^m, both terms free of cancellation.
   double interest(std::int64_t i) const {
     const double x = -static_cast<double>(n - i + 1) * log_growth;
-    const double v_m = std::exp(x);
-    const double one_minus = x > -0.5 ? -std::expm1(x) : 1.0 - v_m;
+    const detail::Discount d = detail::discount_at(x);
     const double b_end = t == 1 ? -fv / (1.0 + r) : -fv;
-    return m * one_minus + r * b_end * v_m;
+    return m * d.one_minus + r * b_end * d.v;
   }
 
   // The principal of periods first..last (t + 1 <= first <= last <= n) for
@@ -86,8 +85,8 @@ struct Loan {
   //   v^(n−last)·(1 − v^(last−first+1))·M/r.
   double principal_of_run(std::int64_t first, std::int64_t last) const {
     const double after = std::exp(-static_cast<double>(n - last) * log_growth);
-    const double x = -static_cast<double>(last - first + 1) * log_growth;
-    const double span = x > -0.5 ? -std::expm1(x) : 1.0 - std::exp(x);
+    const double span =
+        detail::discount_at(-static_cast<double>(last - first + 1) * log_growth).one_minus;
     return after * span * (m / r);
   }
 };

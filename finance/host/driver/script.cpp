@@ -168,30 +168,19 @@ using ArgCheck = std::string (*)(const Arg&);
 
 std::string any(const Arg&) { return ""; }
 
-std::string row_number(const Arg& a) {
+// "" for a whole number from `least`; else what the argument (`what`) must be.
+std::string number_from(const Arg& a, long long least, const char* what) {
   long long v = 0;
-  if (!parse_int(a.text, v) || v < 1) return "row must be a number from 1: \"" + a.text + "\"";
-  return "";
+  if (parse_int(a.text, v) && v >= least) return "";
+  return std::string(what) + " must be a number from " + std::to_string(least) + ": \"" + a.text +
+         "\"";
 }
 
+std::string row_number(const Arg& a) { return number_from(a, 1, "row"); }
 // Double and right clicks may land on the header or below the rows: row 0.
-std::string row_or_zero(const Arg& a) {
-  long long v = 0;
-  if (!parse_int(a.text, v) || v < 0) return "row must be a number from 0: \"" + a.text + "\"";
-  return "";
-}
-
-std::string count(const Arg& a) {
-  long long v = 0;
-  if (!parse_int(a.text, v) || v < 0) return "count must be a number from 0: \"" + a.text + "\"";
-  return "";
-}
-
-std::string pixels(const Arg& a) {
-  long long v = 0;
-  if (!parse_int(a.text, v) || v < 1) return "size must be a number from 1: \"" + a.text + "\"";
-  return "";
-}
+std::string row_or_zero(const Arg& a) { return number_from(a, 0, "row"); }
+std::string count(const Arg& a) { return number_from(a, 0, "count"); }
+std::string pixels(const Arg& a) { return number_from(a, 1, "size"); }
 
 std::string page(const Arg& a) {
   if (a.text.empty()) return "missing page";

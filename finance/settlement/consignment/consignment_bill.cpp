@@ -82,7 +82,7 @@ void ConsignmentBill::create() {
   dw_1().height = 620;
   dw_2().y = 672;
   dw_2().height = 664;
-  m_dw_print = &add_print_dw();
+  add_print_dw();
   auto button = [this](const char* name, const char* text, long width, long order) {
     host::CommandButton& b = add<host::CommandButton>(name);
     b.text = text;
@@ -100,10 +100,9 @@ void ConsignmentBill::create() {
 
 void ConsignmentBill::destroy() {
   BillAncestor::destroy();
-  for (host::Object* o : std::initializer_list<host::Object*>{m_dw_print, m_cb_1, m_cb_2}) {
+  for (host::Object* o : std::initializer_list<host::Object*>{m_cb_1, m_cb_2}) {
     if (o != nullptr) destroy_child(*o);
   }
-  m_dw_print = nullptr;
   m_cb_1 = m_cb_2 = nullptr;
 }
 

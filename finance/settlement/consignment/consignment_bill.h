@@ -57,7 +57,6 @@ class ConsignmentBill : public BillAncestor {
   void wf_return_money(std::string&, host::dw::Decimal&) {}
   void wf_sheet_op(const std::string& as_sheetno);
 
-  DwControl& dw_print() const { return *m_dw_print; }
   host::CommandButton& cb_1() const { return *m_cb_1; }
   host::CommandButton& cb_2() const { return *m_cb_2; }
 
@@ -104,7 +103,6 @@ class ConsignmentBill : public BillAncestor {
   EventResult cb_2_constructor(Event& e);
 
  private:
-  DwControl* m_dw_print = nullptr;
   host::CommandButton* m_cb_1 = nullptr;
   host::CommandButton* m_cb_2 = nullptr;
 };

@@ -87,10 +87,8 @@ EventResult w_finance_bill_dx::ue_save(Event&) {
 // ---------------------------------------------------------------- header
 
 EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   auto& master = dw_1();
   if (master.accepttext() != 1) return std::nullopt;
   dw_toolbar().of_set_property("保存", "enabled", true);
@@ -133,10 +131,8 @@ EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_dx::dw_2_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
   const Value data = host::trim(Value(e.arg_string(2)));

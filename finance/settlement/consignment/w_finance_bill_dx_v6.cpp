@@ -179,10 +179,8 @@ EventResult w_finance_bill_dx_v6::ue_compute(Event& e) {
 // ---------------------------------------------------------------- header
 
 EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   auto& master = dw_1();
   const std::string edited = e.arg_dwo(1);
   std::string column = host::lower(Value(edited)).as_string();
@@ -239,10 +237,8 @@ EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_dx_v6::dw_2_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   if (ib_dx_mode) {
     auto& lines = dw_2().dw();
     if (host::lower(Value(e.arg_dwo(1))).as_string() == "c_cur_qty") {

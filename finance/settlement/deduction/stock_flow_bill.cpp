@@ -76,14 +76,7 @@ void StockFlowBill::create() {
   dw_1().y = 0;
   dw_1().width = 3000;
   dw_1().height = 1060;
-  m_dw_print = &add_print_dw();
-  m_dw_print->set_dataobject(m_kind.master_print);
-}
-
-void StockFlowBill::destroy() {
-  BillAncestor::destroy();
-  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
-  m_dw_print = nullptr;
+  add_print_dw().set_dataobject(m_kind.master_print);
 }
 
 void StockFlowBill::mark_edited() {
@@ -178,10 +171,8 @@ void StockFlowBill::show_refusal(SupplierVerdict v, const std::string& code) {
 void StockFlowBill::clear_lines(bool always_delete) { drop_lines(*this, always_delete); }
 
 EventResult StockFlowBill::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   auto& master = dw_1();
   // The supplier the bill held before this edit, or before the pick.
   const std::optional<std::string> before =

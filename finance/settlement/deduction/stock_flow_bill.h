@@ -68,7 +68,6 @@ class StockFlowBill : public BillAncestor {
   const ScriptTable* script_table() const override { return &table(); }
 
   void create() override;
-  void destroy() override;
 
   // ---- Window functions.
   int wf_check_data() override;
@@ -77,7 +76,6 @@ class StockFlowBill : public BillAncestor {
   void wf_recompute_amt();
 
   const StockFlowKind& kind() const { return m_kind; }
-  DwControl& dw_print() const { return *m_dw_print; }
 
   bool is_showdetail = false;
   std::string is_rj_date;
@@ -130,7 +128,6 @@ class StockFlowBill : public BillAncestor {
   // One unapproved bill per supplier at the bill's branch or "ALL", checked
   // when the supplier is entered and again inside a new bill's save.
   const UnapprovedRule m_unapproved;
-  DwControl* m_dw_print = nullptr;
   // The supplier the bill held before a pick, while the picker's own call of
   // itemchanged runs.
   BeforePick m_before_pick;

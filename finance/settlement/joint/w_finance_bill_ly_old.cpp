@@ -108,8 +108,8 @@ EventResult w_finance_bill_ly_old::dw_1_buttonclicking(Event& e) {
 }
 
 EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return 0;
   auto& master = dw_1();
   const std::optional<std::string> before =
       m_before_pick ? *m_before_pick : master.string_at(row, "c_supplier_no");

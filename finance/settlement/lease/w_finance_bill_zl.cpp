@@ -152,8 +152,8 @@ void w_finance_bill_zl::wf_clear_lines() { drop_lines(*this); }
 // ---------------------------------------------------------------- counter entry
 
 EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) return 0;
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return 0;
   auto& master = dw_1();
   if (master.accepttext() != 1) return 0;
   dw_toolbar().of_set_property("保存", "enabled", true);

@@ -100,13 +100,7 @@ void w_finance_bill_cp::create() {
   dw_2().y = 672;
   dw_2().width = 3282;
   dw_2().height = 664;
-  m_dw_print = &add_print_dw();
-}
-
-void w_finance_bill_cp::destroy() {
-  BillAncestor::destroy();
-  if (m_dw_print != nullptr) destroy_child(*m_dw_print);
-  m_dw_print = nullptr;
+  add_print_dw();
 }
 
 // ---------------------------------------------------------------- frame
@@ -151,10 +145,8 @@ std::string w_finance_bill_cp::wf_textset(std::string_view as_type,
 // ---------------------------------------------------------------- line editing
 
 EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || host::is_null(e.arg(1))) {
-    return std::nullopt;
-  }
-  const long row = static_cast<long>(e.arg_long(0));
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
   dw_toolbar().of_set_property("保存", "enabled", true);

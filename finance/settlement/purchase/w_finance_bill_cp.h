@@ -32,7 +32,6 @@ class w_finance_bill_cp : public BillAncestor {
   const ScriptTable* script_table() const override { return &table(); }
 
   void create() override;
-  void destroy() override;
 
   // ---- Window functions.
   int wf_check_data() override;
@@ -45,8 +44,6 @@ class w_finance_bill_cp : public BillAncestor {
   void wf_sheet_op(const std::string& as_sheetno);
   void wf_select_ac_data();
   void wf_recompute_amt();
-
-  DwControl& dw_print() const { return *m_dw_print; }
 
   // Window variables.
   bool is_showdetail = false;
@@ -74,7 +71,6 @@ class w_finance_bill_cp : public BillAncestor {
 
   EventResult supplier_changed(long row, std::string data);
 
-  DwControl* m_dw_print = nullptr;
   // While the lines are generated the bill's total is set once at the end,
   // not re-summed after each filled line.
   bool m_generating_lines = false;

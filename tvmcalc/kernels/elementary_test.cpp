@@ -1,0 +1,110 @@
+// The pack's own e^x and e^x − 1 against the library's long-double ones
+// (64-bit significands: a double's error read to 1/2048 of a unit), and the
+// arguments they leave to the library.
+#include "tvmcalc/kernels/elementary.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace tvmcalc::kernels::detail {
+namespace {
+
+// |got − exact| in units of the last place of a double at the exact value.
+double ulps(double got, long double exact) {
+  if (exact == 0.0L) return got == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+  int e = 0;
+  std::frexp(static_cast<double>(exact), &e);
+  return static_cast<double>(std::fabs(got - exact) / std::ldexp(1.0L, e - 53));
+}
+
+// Exponents over the whole range: log-uniform magnitudes from 1e-20 to 708
+// of either sign, the edges of the table's intervals (multiples of
+// ln 2/256, where the reduced argument is at its largest and e^x − 1 at
+// its most cancelling), and the ends of the range.
+std::vector<double> exponents() {
+  std::vector<double> xs = {0.0, -0.0, 1e-300, -1e-300, 708.0, -708.0, 0.5, -0.5};
+  std::mt19937_64 rng(20261214);
+  std::uniform_real_distribution<double> log_magnitude(std::log(1e-20), std::log(708.0));
+  for (int i = 0; i < 200000; ++i) {
+    const double x = std::exp(log_magnitude(rng));
+    xs.push_back((rng() & 1) != 0 ? x : -x);
+  }
+  const double step = std::log(2.0) / 256.0;
+  for (int j = -1200; j <= 1200; ++j) {
+    const double edge = j * step;
+    xs.push_back(std::nextafter(edge, -1000.0));
+    xs.push_back(edge);
+    xs.push_back(std::nextafter(edge, 1000.0));
+  }
+  return xs;
+}
+
+TEST(Elementary, ExpAndExpMinusOneAreWithinTheirBoundsOfTheExactValue) {
+  double worst_value = 0.0;
+  double worst_minus_1 = 0.0;
+  for (const double x : exponents()) {
+    const ExpPair e = exp_pair(x);
+    const double value_error = ulps(e.value, std::exp(static_cast<long double>(x)));
+    const double minus_1_error = ulps(e.minus_1, std::expm1(static_cast<long double>(x)));
+    ASSERT_LE(value_error, 1.0) << "e^x at x = " << x;
+    ASSERT_LE(minus_1_error, 2.5) << "e^x - 1 at x = " << x;
+    ASSERT_EQ(expm1_of(x), e.minus_1) << x;
+    worst_value = std::max(worst_value, value_error);
+    worst_minus_1 = std::max(worst_minus_1, minus_1_error);
+  }
+  // Most of the bound is the rounding of the result itself: a method that
+  // loses a digit somewhere shows here first.
+  EXPECT_LT(worst_value, 0.8);
+  EXPECT_LT(worst_minus_1, 2.3);
+}
+
+TEST(Elementary, ArgumentsBeyondTheRangeAreTheLibrarys) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  struct Case {
+    double x;
+    int faults;  // what the library raises for e^x there
+  };
+  const Case cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {kInf, 0},
+      {-kInf, 0},
+      {709.7, 0},
+      {710.0, FE_OVERFLOW},
+      {1e300, FE_OVERFLOW},
+      {-708.5, 0},
+      {-745.0, 0},
+      {-1e300, 0},
+  };
+  for (const Case& c : cases) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const ExpPair e = exp_pair(c.x);
+    const double m = expm1_of(c.x);
+    EXPECT_EQ(std::fetestexcept(kFaults), c.faults) << c.x;
+    const double value = std::exp(c.x);
+    const double minus_1 = std::expm1(c.x);
+    if (std::isnan(c.x)) {
+      EXPECT_TRUE(std::isnan(e.value) && std::isnan(e.minus_1) && std::isnan(m));
+      continue;
+    }
+    EXPECT_EQ(e.value, value) << c.x;
+    EXPECT_EQ(e.minus_1, value - 1.0) << c.x;
+    EXPECT_EQ(m, minus_1) << c.x;
+  }
+  // Within the range nothing but inexact (and underflow at the far end) is
+  // raised, for the callers that classify a result by the fault flags.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (const double x : {-708.0, -1.0, -1e-300, 0.0, 1e-9, 0.3, 708.0}) {
+    (void)exp_pair(x);
+    (void)expm1_of(x);
+  }
+  EXPECT_EQ(std::fetestexcept(kFaults), 0);
+}
+
+}  // namespace
+}  // namespace tvmcalc::kernels::detail
