@@ -514,6 +514,17 @@ void w_parent_bill::ue_deletesheet(Event&) {
   }
 }
 
+void w_parent_bill::write_find_period() {
+  dw::DataWindow& f = dw_find->dw();
+  dw::DateTime to = id_to.date_only();
+  to.hour = 23;
+  to.minute = 59;
+  to.second = 59;
+  to.micro = 999000;
+  f.set_item(1, "date_from", id_from.date_only());
+  f.set_item(1, "date_to", to);
+}
+
 long long w_parent_bill::tab_1_selectionchanged(Event& e) {
   const bool browse = e.arg_long(1) == 2;
   for (Control* c : std::initializer_list<Control*>{dw_1, dw_2, dw_footer}) c->visible = !browse;
@@ -522,16 +533,8 @@ long long w_parent_bill::tab_1_selectionchanged(Event& e) {
     c->visible = browse;
   // Every page change puts the window's period back into the search form;
   // only the browse page searches.
-  dw::DataWindow& f = dw_find->dw();
-  if (f.rowcount() < 1) f.insertrow(0);
-  dw::DateTime from = id_from.date_only();
-  dw::DateTime to = id_to.date_only();
-  to.hour = 23;
-  to.minute = 59;
-  to.second = 59;
-  to.micro = 999000;
-  f.set_item(1, "date_from", from);
-  f.set_item(1, "date_to", to);
+  if (dw_find->dw().rowcount() < 1) dw_find->dw().insertrow(0);
+  write_find_period();
   if (!browse) return 0;
   dw_browse_up->settransobject_sqlca();
   dw_browse_detail->settransobject_sqlca();

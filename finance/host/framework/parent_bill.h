@@ -195,6 +195,9 @@ class w_parent_bill : public w_master_6 {
 
   // True when a class below w_parent_bill scripts the event itself.
   bool window_scripts(std::string_view event) const;
+  // The window's period as the bounds of the search form's first row: from
+  // the first day's midnight to the end of the last day.
+  void write_find_period();
 
   long long open(Event& e);
   long long resize_event(Event& e);
