@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/bill_number.h"
@@ -331,6 +332,12 @@ int w_parent_bill::of_accept_all() {
 
 int w_parent_bill::of_save_bill() {
   if (dw_1 == nullptr || dw_2 == nullptr) return -1;
+  if (m_unreadable) {
+    // What the window shows is part of a stored bill: storing it would
+    // write that part over the whole.
+    messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
+    return -1;
+  }
   if (of_accept_all() != 1) return -1;
   wf_set_amount();
   if (wf_check_data() == -1) return -1;
@@ -339,7 +346,8 @@ int w_parent_bill::of_save_bill() {
 
 bool w_parent_bill::of_ask_save_before_new() {
   if (of_accept_all() != 1) return false;
-  if (!toolbar_enabled("保存")) return true;
+  // A new bill replaces what was read of a bill that could not be read whole.
+  if (std::exchange(m_unreadable, false) || !toolbar_enabled("保存")) return true;
   const int answer =
       messagebox(gvar.apptitle, "新增前是否保存本单据？", Icon::question, Buttons::yesnocancel, 1);
   if (answer == 3) return false;
@@ -350,7 +358,7 @@ bool w_parent_bill::of_ask_save_before_new() {
 long long w_parent_bill::of_ask_save_on_close(bool need_changes) {
   if (dw_1 == nullptr || dw_2 == nullptr) return 0;
   if (of_accept_all() != 1) return 1;
-  if (!toolbar_enabled("保存")) return 0;
+  if (m_unreadable || !toolbar_enabled("保存")) return 0;
   if (need_changes) {
     const dw::DataWindow& m = dw_1->dw();
     const dw::DataWindow& l = dw_2->dw();
@@ -645,6 +653,7 @@ int w_parent_bill::wf_atuoset_paydate(std::string_view column, long row,
 int w_parent_bill::wf_data_init() {
   if (dw_1 == nullptr || dw_1->dw().dataobject().empty()) return 0;
   const std::string code = is_sheetcode;
+  if (is_optype == "ADD" || is_optype == "MOD") m_unreadable = false;
   if (is_optype == "ADD") {
     dw_1->dw().reset();
     dw_2->dw().reset();
@@ -709,11 +718,9 @@ int w_parent_bill::wf_data_init() {
   }
   if (is_optype != "MOD") return 1;
 
-  if (dw_1->dw().retrieve({Value(is_sheetno)}) < 1) {
-    messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
-    return -1;
-  }
-  if (dw_2->dw().retrieve({Value(is_sheetno)}) < 1 && is_sheetno.substr(0, 2) != "PD") {
+  if (dw_1->dw().retrieve({Value(is_sheetno)}) < 1 ||
+      (dw_2->dw().retrieve({Value(is_sheetno)}) < 1 && is_sheetno.substr(0, 2) != "PD")) {
+    m_unreadable = true;
     messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
     return -1;
   }

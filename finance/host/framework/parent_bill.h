@@ -236,6 +236,9 @@ class w_parent_bill : public w_master_6 {
   std::optional<std::string> approval_order_to_mark();
 
   std::vector<std::pair<std::string, std::string>> m_amounts;
+  // The stored bill named last could not be read whole: the window holds
+  // only part of it (what the retrieves gave), which is never saved.
+  bool m_unreadable = false;
   ApprovalSteps m_approval_steps;
   std::vector<std::string> m_paydate_calls;
 };
