@@ -217,8 +217,7 @@ EventResult w_finance_bill_fee::dw_1_itemchanged(Event& e) {
   const long row = static_cast<long>(e.arg_long(0));
   const std::string column = e.arg_dwo(1);
   const std::string data = e.arg_string(2);
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   if (host::same_name(column, "c_currency_no") || host::same_name(column, "coin_code")) {
     wf_set_amount();
   }

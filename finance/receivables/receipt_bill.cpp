@@ -316,8 +316,7 @@ EventResult w_finance_bill_receipt::dw_1_itemchanged(Event& e) {
   const std::string name = e.arg_dwo(1);
   const std::optional<std::string> data =
       host::is_null(e.arg(2)) ? std::nullopt : std::optional<std::string>(e.arg_string(2));
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   if (host::same_name(name, "c_currency_no") || host::same_name(name, "coin_code")) {
     wf_set_amount();
   }
