@@ -183,13 +183,8 @@ EventResult w_finance_bill_receipt::ue_new(Event&) {
   // Yes saves exactly what "保存" would; a refusal or a failed save keeps
   // the bill as it is.
   if (!of_ask_save_before_new()) return std::nullopt;
-  settlement::start_blank_bill(*this);
+  settlement::start_typed_bill(*this);
   auto& master = dw_1();
-  dw_2().modify("datawindow.readonly=no");
-  dw_toolbar().of_set_property("商品", "enabled", true);
-  dw_toolbar().of_set_property("编辑", "enabled", true);
-  dw_toolbar().of_set_property("保存", "enabled", false);
-  dw_toolbar().of_set_property("审核", "enabled", false);
   master.setitem(master.getrow(), "c_operation_date", Item(now()));
   master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
   settlement::stamp_valid_date(master);
