@@ -23,12 +23,6 @@ constexpr long kLinesPerBill = 10;
 constexpr long kNewLines = 10000;
 constexpr const char* kNewBill = "FG012612140001";
 
-sqlite3_stmt* prepare(sqlite3* db, const char* text) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, text, -1, &st, nullptr);
-  return st;
-}
-
 // The schema, one supplier, three fee items, the grant, and the stored fee
 // bills with their lines.
 sql::BenchDatabase make_db() {
@@ -127,7 +121,7 @@ void BM_RawSqlite(benchmark::State& state) {
     const auto t0 = Clock::now();
     long failed = 0;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* master = prepare(
+    sqlite3_stmt* master = sql::prepare_raw(
         db,
         "INSERT INTO t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
         "c_convert_no, c_is_internal, c_operation_id, c_operation_date, c_approve_tag, "
@@ -144,9 +138,10 @@ void BM_RawSqlite(benchmark::State& state) {
     sqlite3_bind_double(master, 10, 1000);
     if (sqlite3_step(master) != SQLITE_DONE) ++failed;
     sqlite3_finalize(master);
-    sqlite3_stmt* insert = prepare(db,
-                                   "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, "
-                                   "c_sub_sum) VALUES (:p1, :p2, :p3)");
+    sqlite3_stmt* insert =
+        sql::prepare_raw(db,
+                         "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, "
+                         "c_sub_sum) VALUES (:p1, :p2, :p3)");
     long long identities = 0;
     for (long r = 1; r <= kNewLines; ++r) {
       sqlite3_bind_text(insert, 1, kNewBill, -1, SQLITE_STATIC);
@@ -160,7 +155,7 @@ void BM_RawSqlite(benchmark::State& state) {
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
     const auto t1 = Clock::now();
 
-    sqlite3_stmt* head = prepare(
+    sqlite3_stmt* head = sql::prepare_raw(
         db,
         "select c_bill_no, c_supplierclient_no, '' as t_supcust_t, c_inout_tag, c_receipt_no, "
         "c_convert_no, c_is_internal, memo, c_operation_id, c_operation_date, c_approve_tag, "
@@ -171,7 +166,7 @@ void BM_RawSqlite(benchmark::State& state) {
     long header_rows = 0;
     while (sqlite3_step(head) == SQLITE_ROW) ++header_rows;
     sqlite3_finalize(head);
-    sqlite3_stmt* body = prepare(
+    sqlite3_stmt* body = sql::prepare_raw(
         db,
         "select d.c_seq_id, d.c_bill_no, d.c_charge_no, p.c_pay_name, d.c_sub_sum, d.remark, "
         "d.c_other1, d.c_other2, d.c_other3, d.c_num1, d.c_num2, d.c_num3 from "

@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "finance/host/framework/bench_session.h"
@@ -23,11 +22,7 @@ namespace {
 namespace host = fin::host;
 namespace sql = fin::host::sql;
 
-long items() {
-  const char* s = std::getenv("FIN_BENCH_ITEMS");
-  const long n = s != nullptr ? std::atol(s) : 0;
-  return n > 0 ? n : 100000;
-}
+long items() { return sql::env_count("FIN_BENCH_ITEMS", 100000); }
 
 // Branch 01 issues every item; BC01's are open, BC02's settled.
 sql::BenchDatabase& database() {
@@ -102,12 +97,6 @@ void BM_WindowEnterAndSave(benchmark::State& state) {
   state.counters["stored"] = stored[0].to_double();
 }
 
-sqlite3_stmt* prepare(sqlite3* db, const char* text) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, text, -1, &st, nullptr);
-  return st;
-}
-
 void BM_RawReadAndInserts(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(database().path().c_str(), &db);
@@ -118,7 +107,7 @@ void BM_RawReadAndInserts(benchmark::State& state) {
   double inserting = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    sqlite3_stmt* cursor = prepare(db, fin::receivables::kReceivableItemsSql);
+    sqlite3_stmt* cursor = sql::prepare_raw(db, fin::receivables::kReceivableItemsSql);
     sqlite3_bind_text(cursor, 1, "BC01", -1, SQLITE_STATIC);
     std::vector<std::string> numbers;
     std::vector<double> due;
@@ -134,7 +123,7 @@ void BM_RawReadAndInserts(benchmark::State& state) {
 
     const std::string no = "RX01261214" + std::to_string(1000 + ++bill);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* master = prepare(
+    sqlite3_stmt* master = sql::prepare_raw(
         db,
         "insert into t_finance_recpay_master (c_bill_no, c_convert_no, c_supplierclient_no, "
         "c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, c_settle_date, "
@@ -143,10 +132,11 @@ void BM_RawReadAndInserts(benchmark::State& state) {
     sqlite3_bind_text(master, 1, no.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(master);
     sqlite3_finalize(master);
-    sqlite3_stmt* line = prepare(db,
-                                 "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, "
-                                 "c_discount, c_bill_sum, c_bill_sum_native) values (?, ?, 1, "
-                                 "?, ?)");
+    sqlite3_stmt* line =
+        sql::prepare_raw(db,
+                         "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, "
+                         "c_discount, c_bill_sum, c_bill_sum_native) values (?, ?, 1, "
+                         "?, ?)");
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       sqlite3_bind_text(line, 1, numbers[i].c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_text(line, 2, no.c_str(), -1, SQLITE_STATIC);

@@ -2,9 +2,7 @@
 // evaluating many calls in a row does not go back to the system each time.
 #include "tvmcalc/host/ivo_allocator.h"
 
-#include <cstdint>
 #include <cstdlib>
-#include <new>
 
 namespace ivo {
 
@@ -27,7 +25,7 @@ IvoAllocator::~IvoAllocator() {
   }
 }
 
-void IvoAllocator::new_value(parvel::aComplex** out) {
+void IvoAllocator::new_value_slow(parvel::aComplex** out) {
   void* raw = allocate(sizeof(parvel::aComplex), alignof(parvel::aComplex));
   if (raw == nullptr) {
     *out = nullptr;
@@ -38,7 +36,7 @@ void IvoAllocator::new_value(parvel::aComplex** out) {
 }
 
 void* IvoAllocator::allocate(std::size_t size, std::size_t align) {
-  if (m_limit != 0 && (size > m_limit || m_in_use > m_limit - size)) return nullptr;
+  if (size > m_cap || m_in_use > m_cap - size) return nullptr;
   auto at = reinterpret_cast<std::uintptr_t>(m_next);
   std::uintptr_t aligned = (at + (align - 1)) & ~static_cast<std::uintptr_t>(align - 1);
   if (m_next != nullptr && aligned <= reinterpret_cast<std::uintptr_t>(m_end) &&

@@ -115,12 +115,16 @@ class FloatState {
   static constexpr unsigned short kX87Wanted = 0x037F;
   static constexpr unsigned short kX87Control = 0x0F3F;
 
+  // Both touch memory for the compiler, so that no load of an argument, and
+  // so no arithmetic on it, moves out of the frame they enclose.
   static unsigned read_csr() noexcept {
     unsigned csr;
-    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    __asm__ volatile("stmxcsr %0" : "=m"(csr) : : "memory");
     return csr;
   }
-  static void write_csr(unsigned csr) noexcept { __asm__ volatile("ldmxcsr %0" : : "m"(csr)); }
+  static void write_csr(unsigned csr) noexcept {
+    __asm__ volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+  }
   static unsigned short read_x87_control() noexcept {
     unsigned short cw;
     __asm__ volatile("fnstcw %0" : "=m"(cw));

@@ -17,17 +17,20 @@ constexpr double kDefaults[] = {0.0, 0.0};
 constexpr std::uint32_t kMin = 3;
 constexpr std::uint32_t kMax = 5;
 
-Anyval* annuity(EfiCallContext* context, Solve solve, std::uint32_t count, va_list list) {
+// Inlined into each entry, where the arguments are read as plain loads.
+[[gnu::always_inline]] inline Anyval* annuity(EfiCallContext* context, Solve solve,
+                                              std::uint32_t count, va_list list) {
   if (Anyval* e = check_count(context, count, kMin, kMax)) return e;
+  ScalarArgs<kMin, kMax> args(count, list);
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    Scalars args;
-    if (Anyval* e = read_scalars(ctx, count, list, kMin, kMax, kDefaults, args)) return e;
-    if (Anyval* e = check_real_parts(ctx, args, count)) return e;
-    const double a = args.re[0];
-    const double b = args.re[1];
-    const double c = args.re[2];
-    const double d = args.re[3];
-    const double type = args.re[4];
+    if (Anyval* e = args.check_kinds(ctx)) return e;
+    if (Anyval* e = args.make_defaults(ctx, kDefaults)) return e;
+    if (Anyval* e = args.check_real(ctx)) return e;
+    const double a = args.re(0);
+    const double b = args.re(1);
+    const double c = args.re(2);
+    const double d = args.re(3);
+    const double type = args.re(4);
     if (solve == Solve::nper) {
       if (b == 0.0) return error_value(ctx, msg::kNonzero, 2);
       if (std::isnan(a)) return invalid_operation_value(ctx);

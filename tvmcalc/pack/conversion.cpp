@@ -12,14 +12,9 @@ namespace {
 
 // Kind and "must be real" checks of a call of fixed arguments, in order.
 template <std::size_t N>
-Anyval* check_numbers(EfiCallContext* ctx, Anyval* const (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (Anyval* e = check_scalar(ctx, values[i], static_cast<int>(i) + 1)) return e;
-  }
-  for (std::size_t i = 0; i < N; ++i) {
-    if (Anyval* e = check_real(ctx, values[i], static_cast<int>(i) + 1)) return e;
-  }
-  return nullptr;
+Anyval* check_numbers(EfiCallContext* ctx, const Anyval* const (&values)[N]) {
+  if (Anyval* e = check_scalars(ctx, values)) return e;
+  return check_real_parts(ctx, values);
 }
 
 // pv and fv of cnper and crate must be positive.
@@ -35,7 +30,7 @@ Anyval* check_positive(EfiCallContext* ctx, const Anyval* pv, const Anyval* fv) 
 
 Anyval* eff_entry(EfiCallContext* context, Anyval* rate, Anyval* npery) {
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    Anyval* const values[] = {rate, npery};
+    const Anyval* const values[] = {rate, npery};
     if (Anyval* e = check_numbers(ctx, values)) return e;
     if (std::isnan(re_of(npery))) return invalid_operation_value(ctx);
     if (re_of(npery) <= 0.0) return error_value(ctx, msg::kPositive, 2);
@@ -45,7 +40,7 @@ Anyval* eff_entry(EfiCallContext* context, Anyval* rate, Anyval* npery) {
 
 Anyval* nom_entry(EfiCallContext* context, Anyval* eff_rate, Anyval* npery) {
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    Anyval* const values[] = {eff_rate, npery};
+    const Anyval* const values[] = {eff_rate, npery};
     if (Anyval* e = check_numbers(ctx, values)) return e;
     if (std::isnan(re_of(npery))) return invalid_operation_value(ctx);
     if (re_of(npery) <= 0.0) return error_value(ctx, msg::kPositive, 2);
@@ -57,7 +52,7 @@ Anyval* nom_entry(EfiCallContext* context, Anyval* eff_rate, Anyval* npery) {
 
 Anyval* cnper_entry(EfiCallContext* context, Anyval* rate, Anyval* pv, Anyval* fv) {
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    Anyval* const values[] = {rate, pv, fv};
+    const Anyval* const values[] = {rate, pv, fv};
     if (Anyval* e = check_numbers(ctx, values)) return e;
     if (std::isnan(re_of(rate))) return invalid_operation_value(ctx);
     if (re_of(rate) <= -1.0) return error_value(ctx, msg::kGreaterThanMinusOne, 1);
@@ -68,7 +63,7 @@ Anyval* cnper_entry(EfiCallContext* context, Anyval* rate, Anyval* pv, Anyval* f
 
 Anyval* crate_entry(EfiCallContext* context, Anyval* nper, Anyval* pv, Anyval* fv) {
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    Anyval* const values[] = {nper, pv, fv};
+    const Anyval* const values[] = {nper, pv, fv};
     if (Anyval* e = check_numbers(ctx, values)) return e;
     if (!is_positive_integer(re_of(nper))) return error_value(ctx, msg::kPositiveInteger, 1);
     if (Anyval* e = check_positive(ctx, pv, fv)) return e;

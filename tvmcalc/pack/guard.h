@@ -58,7 +58,7 @@ parvel::Anyval* out_of_memory_value();
 // Runs `f(context)` under the guard and returns its result, or the error
 // value of the fault or thrown text that ended it.
 template <FloatUnits Units = FloatUnits::with_long_double, class F>
-parvel::Anyval* guarded(parvel::EfiCallContext* context, F&& f) {
+[[gnu::always_inline]] inline parvel::Anyval* guarded(parvel::EfiCallContext* context, F&& f) {
   using kernels::detail::X87;
   using State =
       kernels::detail::FloatState<Units == FloatUnits::double_only ? X87::none : X87::flags>;

@@ -20,16 +20,6 @@ Anyval* error_value(EfiCallContext* context, const char* text, int index) {
       parvel::aError::mk(allocator, parvel::aString::mk(allocator, text), 0, index, nullptr));
 }
 
-Anyval* number_value(EfiCallContext* context, double re, double im) {
-  aComplex* out = nullptr;
-  context->allocator->new_value(&out);
-  if (out == nullptr) return parvel::as_any(&sError_OutOfMemory);
-  out->tag = parvel::kTagNumber;
-  out->re = re;
-  out->im = im;
-  return parvel::as_any(out);
-}
-
 Anyval* fault_value(EfiCallContext* context, kernels::Status status) {
   switch (status) {
     case kernels::Status::ok:
@@ -52,16 +42,8 @@ Anyval* invalid_operation_value(EfiCallContext* context) {
   return parvel::mkError(context, exception_name(kCodeFloatInvalid), 0, 0);
 }
 
-Anyval* result_value(EfiCallContext* context, kernels::Result result) {
-  if (!result.ok()) return fault_value(context, result.status);
-  return number_value(context, result.value);
-}
-
-Anyval* check_count(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                    std::uint32_t max) {
-  if (count < min) return error_value(context, msg::kTooFew, 0);
-  if (count > max) return error_value(context, msg::kTooMany, 0);
-  return nullptr;
+Anyval* refuse_count(EfiCallContext* context, std::uint32_t count, std::uint32_t min) {
+  return error_value(context, count < min ? msg::kTooFew : msg::kTooMany, 0);
 }
 
 void read_args(Args& args, std::uint32_t count, va_list list) {
@@ -80,13 +62,19 @@ Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, st
   return nullptr;
 }
 
-Anyval* make_scalar_defaults_slow(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                                  std::uint32_t max, const double* defaults, Scalars& out) {
+Anyval* make_default_records(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                             std::uint32_t max, const double* defaults, const Anyval** at) {
   for (std::uint32_t i = count; i < max; ++i) {
     Anyval* value = number_value(context, defaults[i - min]);
     if (tag_of(value) != parvel::kTagNumber) return value;
-    out.re[i] = re_of(value);
-    out.im[i] = im_of(value);
+    at[i] = value;
+  }
+  return nullptr;
+}
+
+Anyval* refuse_imaginary(EfiCallContext* context, const Anyval* const* values, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (Anyval* e = check_real(context, values[i], static_cast<int>(i) + 1)) return e;
   }
   return nullptr;
 }

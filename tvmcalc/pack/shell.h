@@ -6,12 +6,16 @@
 // checks in order: `if (auto* e = check(...)) return e;`.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "tvmcalc/host/anyval.h"
+#include "tvmcalc/host/ivo_allocator.h"
+#include "tvmcalc/host/parvel.h"
 #include "tvmcalc/kernels/kernels.h"
 
 namespace tvmcalc {
@@ -52,14 +56,25 @@ inline constexpr double kMaxPeriod = 2147483647.0;
 Anyval* error_value(EfiCallContext* context, const char* text, int index);
 
 // A new number record holding `re + i·im`; the shared out-of-memory value
-// when the allocator cannot make one.
-Anyval* number_value(EfiCallContext* context, double re, double im = 0.0);
+// when the allocator cannot make one. Inline, as the allocator's common
+// case is: every call that computes ends here.
+inline Anyval* number_value(EfiCallContext* context, double re, double im = 0.0) {
+  parvel::aComplex* out = nullptr;
+  context->allocator->new_value(&out);
+  if (out == nullptr) return parvel::as_any(&sError_OutOfMemory);
+  out->re = re;
+  out->im = im;
+  return parvel::as_any(out);
+}
 
 // The error value of a kernel's fault status, index 0.
 Anyval* fault_value(EfiCallContext* context, kernels::Status status);
 
 // A kernel result as a new number, or its fault as an error value.
-Anyval* result_value(EfiCallContext* context, kernels::Result result);
+inline Anyval* result_value(EfiCallContext* context, kernels::Result result) {
+  if (!result.ok()) return fault_value(context, result.status);
+  return number_value(context, result.value);
+}
 
 // The error value of an invalid operation, "floating point error" with
 // index 0. Under the guard an ordered comparison (<, <=, >, >=) of a NaN
@@ -76,9 +91,15 @@ struct Args {
   std::uint32_t count;
 };
 
+// The refusal of a count outside [min, max].
+Anyval* refuse_count(EfiCallContext* context, std::uint32_t count, std::uint32_t min);
+
 // Stage 1: the count. Null when `count` lies within [min, max].
-Anyval* check_count(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                    std::uint32_t max);
+inline Anyval* check_count(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                           std::uint32_t max) {
+  if (count >= min && count <= max) return nullptr;
+  return refuse_count(context, count, min);
+}
 
 // Reads `count` arguments from `list`. REQUIRES: count <= 8.
 void read_args(Args& args, std::uint32_t count, va_list list);
@@ -89,43 +110,105 @@ void read_args(Args& args, std::uint32_t count, va_list list);
 Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, std::uint32_t max,
                       const double* defaults);
 
-// The scalar arguments of a callback of a variable count, read as numbers.
-struct Scalars {
-  double re[8];
-  double im[8];
-};
-
-// Stage 2 for a callback whose arguments are all scalars: reads the `count`
-// arguments in `list`, checks their kinds from the first and takes their
-// parts into out[0 .. count). Null, or the refusal. REQUIRES: count <= 8.
-inline Anyval* read_given_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
-                                  Scalars& out);
-
-// Stage 3 for such a callback: a new number record holding the default of
-// each omitted trailing argument (count + 1 .. max; `defaults[0]` is that of
-// argument min + 1), made in argument order and read into `out` as a given
-// argument is. Null, or the out-of-memory value as soon as one cannot be
-// made. A call that passes every argument makes none and costs one compare.
-// REQUIRES: min <= count <= max <= 8.
-inline Anyval* make_scalar_defaults(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                                    std::uint32_t max, const double* defaults, Scalars& out);
-
-// Stages 2 and 3 in that order. REQUIRES: min <= count <= max <= 8.
-inline Anyval* read_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
-                            std::uint32_t min, std::uint32_t max, const double* defaults,
-                            Scalars& out) {
-  if (Anyval* e = read_given_scalars(context, count, list, out)) return e;
-  return make_scalar_defaults(context, count, min, max, defaults, out);
-}
-
-// "must be real" for the first of the `count` arguments, from the first,
-// that has an imaginary part.
-inline Anyval* check_real_parts(EfiCallContext* context, const Scalars& values,
-                                std::uint32_t count);
-
 // The refusal of a scalar argument that is no number: tag 4 or 16 gives
 // "illegal context", anything else "non-scalar value".
 Anyval* refuse_scalar(EfiCallContext* context, const Anyval* value, int index);
+
+// Stage 2 for scalar arguments, all at once: null when every value is a
+// number, else the refusal of the first that is not.
+template <std::size_t N>
+Anyval* check_scalars(EfiCallContext* context, const Anyval* const (&values)[N]) {
+  // One test for the whole call; the bits say which argument comes first.
+  unsigned refused = 0;
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < N; ++i) {
+    refused |= static_cast<unsigned>(parvel::tag_of(values[i]) != parvel::kTagNumber) << i;
+  }
+  if (refused == 0) return nullptr;
+  const int first = std::countr_zero(refused);
+  return refuse_scalar(context, values[first], first + 1);
+}
+
+// "must be real" for the first number, from the first, that has an
+// imaginary part. REQUIRES: the values passed check_scalars.
+Anyval* refuse_imaginary(EfiCallContext* context, const Anyval* const* values, std::size_t count);
+
+template <std::size_t N>
+Anyval* check_real_parts(EfiCallContext* context, const Anyval* const (&values)[N]) {
+  // An imaginary part is 0 when its bits but the sign are; NaN is not 0.
+  std::uint64_t parts = 0;
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < N; ++i) {
+    parts |= std::bit_cast<std::uint64_t>(reinterpret_cast<const parvel::aComplex*>(values[i])->im);
+  }
+  if ((parts << 1) == 0) return nullptr;
+  return refuse_imaginary(context, values, N);
+}
+
+// What an omitted trailing argument reads as until stage 3 puts the record
+// of its default in its place: a number 0, which passes every check, so the
+// checks of a call run over all its argument slots at once.
+inline constexpr parvel::aComplex kOmittedArgument{parvel::kTagNumber, 0.0, 0.0};
+
+// Makes the default records of arguments count + 1 .. max into at[count ..
+// max) (`defaults[0]` is that of argument min + 1): null, or the
+// out-of-memory value as soon as one cannot be made.
+Anyval* make_default_records(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
+                             std::uint32_t max, const double* defaults, const Anyval** at);
+
+// The arguments of a callback of a variable count, Min to Max, that are all
+// scalars: the given ones as passed, the omitted trailing ones as the
+// records of their defaults once made (kOmittedArgument until then).
+template <std::uint32_t Min, std::uint32_t Max>
+class ScalarArgs {
+  static_assert(Min <= Max && Max <= 8);
+
+ public:
+  // Reads the `count` arguments in `list`; nothing is checked. REQUIRES:
+  // count passed check_count(Min, Max). Inlined into the callback that
+  // started `list`, each count reads as plain loads.
+  [[gnu::always_inline]] ScalarArgs(std::uint32_t count, va_list list) : m_count(count) {
+    [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
+      (void)((count == Min + I && (take<Min + I>(list), true)) || ...);
+    }
+    (std::make_integer_sequence<std::uint32_t, Max - Min + 1>{});
+  }
+
+  // Stage 2: the kinds of the given arguments, from the first.
+  Anyval* check_kinds(EfiCallContext* context) const { return check_scalars(context, m_at); }
+
+  // Stage 3: a new number record for each omitted argument, holding its
+  // default (`defaults[0]` is that of argument Min + 1), made in argument
+  // order. Null, or the out-of-memory value as soon as one cannot be made.
+  // A call that passes every argument makes none and costs one compare.
+  Anyval* make_defaults(EfiCallContext* context, const double (&defaults)[Max - Min]) {
+    if (m_count == Max) return nullptr;
+    return make_default_records(context, m_count, Min, Max, defaults, m_at);
+  }
+
+  // "must be real" for the first argument with an imaginary part.
+  // REQUIRES: check_kinds passed.
+  Anyval* check_real(EfiCallContext* context) const { return check_real_parts(context, m_at); }
+
+  // The parts of argument i + 1. REQUIRES: check_kinds passed.
+  double re(std::uint32_t i) const {
+    return reinterpret_cast<const parvel::aComplex*>(m_at[i])->re;
+  }
+  double im(std::uint32_t i) const {
+    return reinterpret_cast<const parvel::aComplex*>(m_at[i])->im;
+  }
+
+ private:
+  template <std::uint32_t N>
+  [[gnu::always_inline]] void take(va_list list) {
+    for (std::uint32_t i = 0; i < N; ++i) m_at[i] = va_arg(list, const Anyval*);
+    for (std::uint32_t i = N; i < Max; ++i)
+      m_at[i] = reinterpret_cast<const Anyval*>(&kOmittedArgument);
+  }
+
+  const Anyval* m_at[Max];
+  std::uint32_t m_count;
+};
 
 // Stage 2, a scalar argument: a number passes; see refuse_scalar.
 inline Anyval* check_scalar(EfiCallContext* context, const Anyval* value, int index) {
@@ -149,42 +232,6 @@ inline double re_of(const Anyval* value) {
 }
 inline double im_of(const Anyval* value) {
   return reinterpret_cast<const parvel::aComplex*>(value)->im;
-}
-
-// Read inline: they are the whole argument shell of the calls that need
-// it to cost least.
-inline Anyval* read_given_scalars(EfiCallContext* context, std::uint32_t count, va_list list,
-                                  Scalars& out) {
-  const Anyval* given[8];
-  std::uint32_t numbers = 0;  // leading arguments that are numbers
-  for (std::uint32_t i = 0; i < count; ++i) {
-    given[i] = va_arg(list, Anyval*);
-    if (numbers == i && parvel::tag_of(given[i]) == parvel::kTagNumber) ++numbers;
-  }
-  if (numbers < count) return refuse_scalar(context, given[numbers], static_cast<int>(numbers) + 1);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    out.re[i] = re_of(given[i]);
-    out.im[i] = im_of(given[i]);
-  }
-  return nullptr;
-}
-
-// The records themselves, out of line: only calls that omit arguments get here.
-Anyval* make_scalar_defaults_slow(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                                  std::uint32_t max, const double* defaults, Scalars& out);
-
-inline Anyval* make_scalar_defaults(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                                    std::uint32_t max, const double* defaults, Scalars& out) {
-  if (count >= max) return nullptr;
-  return make_scalar_defaults_slow(context, count, min, max, defaults, out);
-}
-
-inline Anyval* check_real_parts(EfiCallContext* context, const Scalars& values,
-                                std::uint32_t count) {
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (values.im[i] != 0.0) return error_value(context, msg::kMustBeReal, static_cast<int>(i) + 1);
-  }
-  return nullptr;
 }
 
 // "must be real" when the number has an imaginary part.

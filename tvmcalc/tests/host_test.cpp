@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "tvmcalc/host/ivo_allocator.h"
@@ -36,6 +37,26 @@ TEST(IvoAllocator, MakesValuesAlignedAndReusesAfterReset) {
   EXPECT_NE(value, nullptr);
 }
 
+TEST(IvoAllocator, ValuesAreAlignedAndApartAcrossBlockEnds) {
+  ivo::IvoAllocator allocator;
+  allocator.allocate(3, 1);  // leaves the next free byte unaligned
+  const char* last = nullptr;
+  for (int i = 0; i < 10000; ++i) {  // several blocks' worth
+    parvel::aComplex* value = nullptr;
+    allocator.new_value(&value);
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(value) % alignof(parvel::aComplex), 0u);
+    const char* at = reinterpret_cast<const char*>(value);
+    // The next record begins behind this one, or in a block of its own.
+    if (last != nullptr && at > last) {
+      ASSERT_GE(at - last, std::ptrdiff_t{sizeof *value});
+    }
+    if (i % 1000 == 0) allocator.allocate(5, 1);
+    last = at;
+  }
+  EXPECT_EQ(allocator.values_made(), 10000u);
+}
+
 TEST(IvoAllocator, LimitRefusesWithNull) {
   ivo::IvoAllocator allocator;
   allocator.set_limit(64);
@@ -45,6 +66,13 @@ TEST(IvoAllocator, LimitRefusesWithNull) {
   allocator.set_limit(allocator.bytes_in_use());
   allocator.new_value(&value);
   EXPECT_EQ(value, nullptr);
+  // Room for exactly one record.
+  allocator.set_limit(allocator.bytes_in_use() + sizeof(parvel::aComplex));
+  allocator.new_value(&value);
+  EXPECT_NE(value, nullptr);
+  allocator.new_value(&value);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(allocator.values_made(), 1u);
 }
 
 TEST(Parvel, ValuesAndNonint) {

@@ -81,6 +81,26 @@ const KindCase kKinds[] = {
        return p.call("cumint", {p.num(-1), p.num(2), p.num(1000), p.num(1), p.of_tag(16)});
      },
      "illegal context", 5},
+    {"fv two refused kinds, the first counts",
+     [](PackCaller& p) {
+       return p.call("fv", {p.num(0.1), p.of_tag(1), p.of_tag(4)});
+     },
+     "non-scalar value", 2},
+    {"ipmt refused kind before omitted arguments",
+     [](PackCaller& p) {
+       return p.call("ipmt", {p.num(0.1), p.num(1), p.num(2), p.of_tag(1)});
+     },
+     "non-scalar value", 4},
+    {"pmt two imaginary parts, the first counts",
+     [](PackCaller& p) {
+       return p.call("pmt", {p.num(0.1), p.num(2, 1), p.num(1000, 1)});
+     },
+     "must be real", 2},
+    {"cnper NaN imaginary part",
+     [](PackCaller& p) {
+       return p.call("cnper", {p.num(0.1), p.num(100), p.num(121, NAN)});
+     },
+     "must be real", 3},
     {"DOLLARDE NaN fraction",
      [](PackCaller& p) {
        return p.call("DOLLARDE", {p.num(1.02), p.num(NAN)});
@@ -122,6 +142,16 @@ TEST(ArgumentKinds, VectorsThatPass) {
   EXPECT_NEAR(single.re, 1100, 1e-9);
   auto row = outcome_of(p.call("fvadj", {p.num(1000), p.array({0.1, 0.2}, {}, 1, 2)}));
   EXPECT_EQ(row.text, "must be vector");
+}
+
+TEST(ArgumentKinds, NegativeZeroImaginaryPartIsReal) {
+  PackCaller p;
+  auto fv = outcome_of(p.call("fv", {p.num(0.1), p.num(2), p.num(-100, -0.0)}));
+  ASSERT_FALSE(fv.is_error) << fv.text;
+  EXPECT_EQ(fv.re, outcome_of(p.call("fv", {p.num(0.1), p.num(2), p.num(-100)})).re);
+  auto cnper = outcome_of(p.call("cnper", {p.num(0.1, -0.0), p.num(100), p.num(121)}));
+  ASSERT_FALSE(cnper.is_error) << cnper.text;
+  EXPECT_NEAR(cnper.re, 2, 1e-12);
 }
 
 // An omitted trailing argument becomes a number record of its own holding

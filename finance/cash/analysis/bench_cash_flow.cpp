@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,11 +33,7 @@ constexpr int kOther = 20;
 constexpr const char* kFrom = "2026-11-14 00:00:00";
 constexpr const char* kTo = "2026-12-15 23:59:59";
 
-long bills() {
-  const char* s = std::getenv("FIN_BENCH_BILLS");
-  const long n = s != nullptr ? std::atol(s) : 0;
-  return n > 0 ? n : 100000;
-}
+long bills() { return sql::env_count("FIN_BENCH_BILLS", 100000); }
 
 // The listed accounts A001…A200 of branch 01 and B001…B020 of branch 02;
 // the bills name all 220 in turn, so some sides of them are not listed.
@@ -103,27 +98,6 @@ void BM_WindowAccountQuery(benchmark::State& state) {
   state.counters["bills"] = static_cast<double>(bills());
 }
 
-// Steps `st` to its end, every column read; gives the rows.
-long step_all(sqlite3_stmt* st) {
-  long rows = 0;
-  const int columns = sqlite3_column_count(st);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-      } else {
-        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-      }
-    }
-    ++rows;
-  }
-  return rows;
-}
-
-void bind(sqlite3_stmt* st, const char* name, const char* text) {
-  sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
-}
-
 void BM_RawAccountSelects(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(database().path().c_str(), &db);
@@ -133,15 +107,15 @@ void BM_RawAccountSelects(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, fin::cash::kAccountListSql, -1, &st, nullptr);
-    bind(st, ":branch", "01");
-    bind(st, ":pattern", "%");
-    accounts = step_all(st);
+    sql::bind_named(st, ":branch", "01");
+    sql::bind_named(st, ":pattern", "%");
+    accounts = sql::step_all(st);
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
-    bind(st, ":branch", "01");
-    bind(st, ":from", kFrom);
-    bind(st, ":to", kTo);
-    read = step_all(st);
+    sql::bind_named(st, ":branch", "01");
+    sql::bind_named(st, ":from", kFrom);
+    sql::bind_named(st, ":to", kTo);
+    read = sql::step_all(st);
     sqlite3_finalize(st);
   }
   state.counters["accounts"] = static_cast<double>(accounts);
@@ -162,9 +136,9 @@ void BM_WindowAccountFinds(benchmark::State& state) {
     sql::detail::register_host_functions(db, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
-    bind(st, ":branch", "01");
-    bind(st, ":from", kFrom);
-    bind(st, ":to", kTo);
+    sql::bind_named(st, ":branch", "01");
+    sql::bind_named(st, ":from", kFrom);
+    sql::bind_named(st, ":to", kTo);
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto text = [&](int c) {
         return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -174,6 +175,40 @@ sqlite3* open_raw_connection(const std::string& path) {
 std::string column_text(sqlite3_stmt* st, int i) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
   return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+long env_count(const char* name, long fallback) {
+  const char* s = std::getenv(name);
+  const long n = s != nullptr ? std::atol(s) : 0;
+  return n > 0 ? n : fallback;
+}
+
+sqlite3_stmt* prepare_raw(sqlite3* db, const char* text) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, text, -1, &st, nullptr);
+  return st;
+}
+
+void bind_named(sqlite3_stmt* st, const char* name, const char* text) {
+  sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
+}
+
+long step_all(sqlite3_stmt* st) {
+  long rows = 0;
+  const int columns = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    // Every value is fetched as its type asks (SQLite's calls are never
+    // left out, their results unused).
+    for (int c = 0; c < columns; ++c) {
+      if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+        (void)sqlite3_column_text(st, c);
+      } else {
+        (void)sqlite3_column_double(st, c);
+      }
+    }
+    ++rows;
+  }
+  return rows;
 }
 
 BenchDatabase::BenchDatabase(std::string_view name, std::optional<DemoOptions> demo)

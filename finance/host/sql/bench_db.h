@@ -95,12 +95,24 @@ std::vector<BenchColumn> items_by_code(const std::vector<SqlValue>& codes, doubl
 std::vector<BenchColumn> daily_sales(const std::vector<SqlValue>& items, std::string_view first_day,
                                      std::int64_t days);
 
+// The positive whole number in the environment variable `name` (a
+// benchmark's volume); `fallback` where it is unset or holds none.
+long env_count(const char* name, long fallback);
+
 // A plain SQLite connection on `path` with the host's collation and
 // functions and the transaction's journal settings, for measuring what the
 // same statements cost without the host. The caller closes it.
 sqlite3* open_raw_connection(const std::string& path);
 // Column i of the current row as text ("" for a null).
 std::string column_text(sqlite3_stmt* st, int i);
+// `text` prepared on `db`; nullptr where SQLite refuses it (its step then
+// fails). The caller finalizes it.
+sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
+// Binds `text` (kept by the caller while the statement runs) to the
+// parameter `name` (":name").
+void bind_named(sqlite3_stmt* st, const char* name, const char* text);
+// Steps `st` to its end with every column of every row read; the rows.
+long step_all(sqlite3_stmt* st);
 
 class BenchDatabase {
  public:

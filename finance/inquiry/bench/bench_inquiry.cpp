@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "finance/host/dw/layout.h"
@@ -24,11 +23,7 @@ namespace {
 namespace host = fin::host;
 namespace sql = fin::host::sql;
 
-int scale() {
-  const char* s = std::getenv("FIN_BENCH_SCALE");
-  const int n = s != nullptr ? std::atoi(s) : 0;
-  return n > 0 ? n : 1000;
-}
+int scale() { return static_cast<int>(sql::env_count("FIN_BENCH_SCALE", 1000)); }
 
 // One demo database for the process, removed at exit.
 const std::string& database() {
@@ -82,25 +77,11 @@ void BM_RawHistorySelect(benchmark::State& state) {
   sqlite3* db = sql::open_raw_connection(database());
   int64_t rows = 0;
   for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, layout->select.c_str(), -1, &st, nullptr);
-    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":as_from"), "2009-01-01 00:00:00", -1,
-                      SQLITE_STATIC);
-    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":as_to"), "2011-12-31 23:59:59", -1,
-                      SQLITE_STATIC);
-    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":as_party"), "%", -1, SQLITE_STATIC);
-    rows = 0;
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int c = 0; c < columns; ++c) {
-        if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-          benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        } else {
-          benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-        }
-      }
-      ++rows;
-    }
+    sqlite3_stmt* st = sql::prepare_raw(db, layout->select.c_str());
+    sql::bind_named(st, ":as_from", "2009-01-01 00:00:00");
+    sql::bind_named(st, ":as_to", "2011-12-31 23:59:59");
+    sql::bind_named(st, ":as_party", "%");
+    rows = sql::step_all(st);
     sqlite3_finalize(st);
   }
   state.counters["rows"] = static_cast<double>(rows);

@@ -97,12 +97,6 @@ struct LedgerRow {
   double should = 0, should2 = 0, already = 0, already2 = 0;
 };
 
-sqlite3_stmt* prepare(sqlite3* db, const char* text) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, text, -1, &st, nullptr);
-  return st;
-}
-
 void BM_RawSqlite(benchmark::State& state) {
   const long items = state.range(0);
   const sql::BenchDatabase bench_db = make_db(items);
@@ -113,7 +107,7 @@ void BM_RawSqlite(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* read = prepare(
+    sqlite3_stmt* read = sql::prepare_raw(
         db,
         "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
         "c_acc_date, c_branch_no from t_finance_recpay_seq where c_supplierclient_no like :sup "
@@ -138,7 +132,7 @@ void BM_RawSqlite(benchmark::State& state) {
     sqlite3_finalize(read);
     const auto t1 = Clock::now();
 
-    sqlite3_stmt* master = prepare(
+    sqlite3_stmt* master = sql::prepare_raw(
         db,
         "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
         "c_start_date, c_end_date, c_operation_date, c_work_date, c_sum_amount, c_dct_amount, "
@@ -159,7 +153,7 @@ void BM_RawSqlite(benchmark::State& state) {
     sqlite3_bind_text(master, 21, "RMB", -1, SQLITE_STATIC);
     long failed = sqlite3_step(master) == SQLITE_DONE ? 0 : 1;
     sqlite3_finalize(master);
-    sqlite3_stmt* insert = prepare(
+    sqlite3_stmt* insert = sql::prepare_raw(
         db,
         "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
         "c_bill_sum_native, c_other1, c_other2, c_other3, c_other_sum, c_chr_selected) VALUES "
@@ -189,8 +183,8 @@ void BM_RawSqlite(benchmark::State& state) {
     const auto t2 = Clock::now();
 
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* grant =
-        prepare(db, "select c_bill_name, c_right from t_system_grant where c_operation_id = :op");
+    sqlite3_stmt* grant = sql::prepare_raw(
+        db, "select c_bill_name, c_right from t_system_grant where c_operation_id = :op");
     sqlite3_bind_text(grant, 1, "0012", -1, SQLITE_STATIC);
     while (sqlite3_step(grant) == SQLITE_ROW) {
     }
