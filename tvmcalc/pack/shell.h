@@ -190,6 +190,13 @@ class ScalarArgs {
   // REQUIRES: check_kinds passed.
   Anyval* check_real(EfiCallContext* context) const { return check_real_parts(context, m_at); }
 
+  // Stages 2 and 3, then "must be real", in that order.
+  Anyval* check_all(EfiCallContext* context, const double (&defaults)[Max - Min]) {
+    if (Anyval* e = check_kinds(context)) return e;
+    if (Anyval* e = make_defaults(context, defaults)) return e;
+    return check_real(context);
+  }
+
   // The parts of argument i + 1. REQUIRES: check_kinds passed.
   double re(std::uint32_t i) const {
     return reinterpret_cast<const parvel::aComplex*>(m_at[i])->re;
