@@ -1,7 +1,6 @@
 // The fee bill window; see fee_bill.h.
 #include "finance/fees/fee_bill.h"
 
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/settlement_template.h"
@@ -50,11 +50,6 @@ const FeeVariant kVariants[] = {
 MaybeText text_of(const Value& v) {
   if (v.is_null()) return std::nullopt;
   return host::string_of(v).as_string();
-}
-
-std::string lower_name(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 bool has_object(const host::DwControl& c, std::string_view name) {
@@ -186,7 +181,8 @@ void w_finance_bill_fee::new_bill_defaults() {
     }
   }
   for (const char* button : kNewBillButtons) {
-    if (lower_name(master.describe("DataWindow.Objects")).find(button) == std::string::npos) {
+    if (host::lower_ascii(master.describe("DataWindow.Objects")).find(button) ==
+        std::string::npos) {
       continue;
     }
     if (shows_button(button, is_sheetcode)) master.modify(std::string(button) + ".Visible='1'");
@@ -250,7 +246,7 @@ EventResult w_finance_bill_fee::dw_1_itemchanged(Event& e) {
   wf_atuoset_paydate(column, row, data);
 
   const std::string code = settlement::trimmed(data);
-  if (lower_name(column) == "c_supplierclient_no" && !code.empty() &&
+  if (host::lower_ascii(column) == "c_supplierclient_no" && !code.empty() &&
       count_counterparts(code) == 0) {
     host::messagebox(gvar.appname,
                      m_v.counterpart == Counterpart::franchise_branch
@@ -306,7 +302,7 @@ std::string w_finance_bill_fee::wf_textset(std::string_view as_type,
 EventResult w_finance_bill_fee::dw_2_itemchanged(Event& e) {
   const long row = settlement::changed_row(e);
   if (row < 1) return std::nullopt;
-  const std::string column = lower_name(e.arg_dwo(1));
+  const std::string column = host::lower_ascii(e.arg_dwo(1));
   auto& lines = dw_2();
   if (column == "c_charge_no") {
     host::dw::DataWindow* child = nullptr;

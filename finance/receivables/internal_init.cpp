@@ -1,7 +1,6 @@
 // The opening balances of the internal accounts; see internal_init.h.
 #include "finance/receivables/internal_init.h"
 
-#include <cctype>
 #include <vector>
 
 #include "finance/host/dw/row_status.h"
@@ -12,6 +11,7 @@
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
 
 namespace fin::receivables {
@@ -29,11 +29,6 @@ constexpr const char* kMarker = "INIT";
 constexpr const char* kCounterpart = "c_supplierclient_no";
 // The icon of the deletion's and the prompts' message boxes.
 constexpr Icon kPromptIcon = Icon::exclamation;
-
-std::string lower_ascii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool blank_text(const std::optional<std::string>& s) {
   return !s || s->find_first_not_of(' ') == std::string::npos;
@@ -156,7 +151,7 @@ long long w_base_internal_init::tv_1_clicked(Event& e) {
   if (tv_1->getitem(static_cast<long>(e.arg_long(0)), item) == -1) return 0;
   is_data = host::as_string(item.data);
   il_level = item.level;
-  if (lower_ascii(is_data) == "internal_info") return 0;
+  if (host::lower_ascii(is_data) == "internal_info") return 0;
   // A branch clicked while rows are being entered becomes the current
   // row's counterpart.
   if (il_level == 2 && entry_under_way()) {
@@ -207,7 +202,7 @@ int w_base_internal_init::wf_init_dwvalue() {
   const long row = dw_1->getrow();
   // Before any tree item was clicked or selected the data is empty: no
   // counterpart either.
-  if (is_data.empty() || lower_ascii(is_data) == "internal_info") {
+  if (is_data.empty() || host::lower_ascii(is_data) == "internal_info") {
     dw_1->setitem(row, kCounterpart, host::dw::Item());
   } else {
     dw_1->setitem(row, kCounterpart, host::dw::Item(is_data));

@@ -2,12 +2,13 @@
 // a bill window opened on a year of volume rows, the timed making and saving
 // of its lines, and the end of the same save through SQLite alone.
 //
-//   struct Session {  // the window open, emptied of what it saved when it goes
-//     host::BenchSession s{database().path()};
-//     w_finance_bill_zl* window = nullptr;
-//     Session() { window = &open_for_2025<w_finance_bill_zl>(s, ...); }
+//   struct Session : PeriodBillSession<w_finance_bill_zl> {
+//     Session() : PeriodBillSession(database().path(), &register_lease_window, ...) {}
 //   };
 //   void BM_Lines_Window(benchmark::State& state) { generate_and_save<Session>(state); }
+//
+// A session of another login or set-up has `s` (a BenchSession) and
+// `window` of its own, opened with open_for_2025.
 //
 // Only benchmark programs include this header.
 #pragma once
@@ -20,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "finance/host/framework/bench_session.h"
 #include "finance/host/value/datetime.h"
@@ -43,6 +46,30 @@ W& open_for_2025(host::BenchSession& s, std::string_view class_name, std::string
   w.dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
   return w;
 }
+
+// A session logged in as operator "0001" at head office (branch "01", no
+// branch login) with the bill window W open for 2025 on `key`; what the
+// window saved goes from `saved` (its tables) when the session goes.
+template <class W>
+struct PeriodBillSession {
+  host::BenchSession s;
+  std::vector<std::string> saved;
+  W* window = nullptr;
+
+  PeriodBillSession(const std::string& path, void (*register_window)(host::Runtime&),
+                    std::string_view class_name, std::string_view column, std::string_view key,
+                    std::vector<std::string> saved_tables)
+      : s(path, {"0001", "01", false}), saved(std::move(saved_tables)) {
+    register_window(s.runtime());
+    window = &open_for_2025<W>(s, class_name, column, key);
+  }
+  ~PeriodBillSession() {
+    s.close_all();
+    s.clear(saved);
+  }
+  PeriodBillSession(const PeriodBillSession&) = delete;
+  PeriodBillSession& operator=(const PeriodBillSession&) = delete;
+};
 
 // One run per iteration: a fresh Session(args...) made untimed, its window's
 // lines made (ue_generate, "generate_ms") and saved (ue_save, "save_ms"),

@@ -50,6 +50,33 @@ void report_read_error(host::sql::Cursor& cursor) {
   host::messagebox(gvar.apptitle, text);
 }
 
+// A row on `p` for every code and name `cursor` reads (into `code_column`
+// and `name_column`); false, told, where the cursor fails.
+bool list_codes(host::sql::Cursor& cursor, const host::sql::HostVars& params,
+                host::dw::DataWindow& p, const char* code_column, const char* name_column) {
+  host::sql::Transaction& tx = host::sqlca();
+  if (host::sql::open(cursor, tx, params) == -1) {
+    report_read_error(cursor);
+    return false;
+  }
+  Value code = Value::null(host::Kind::String);
+  Value name = Value::null(host::Kind::String);
+  long rc = 0;
+  while ((rc = host::sql::fetch_into(cursor, tx, {&code, &name})) == 0) {
+    const int64_t row = p.insertrow(0);
+    if (row >= 1) {
+      p.setitem(row, code_column, code);
+      p.setitem(row, name_column, name);
+    }
+  }
+  if (rc == -1) {
+    report_read_error(cursor);
+    return false;
+  }
+  cursor.close();
+  return true;
+}
+
 // Adds `amount` to the cell; a null on either side leaves the cell null.
 void add_to(host::dw::DataWindow& p, int64_t row, const char* column,
             const std::optional<Decimal>& amount) {
@@ -397,25 +424,10 @@ void w_finance_cash_summary::wf_query_account() {
       "%";
 
   host::sql::Cursor account_cur(tx, kAccountListSql);
-  if (host::sql::open(account_cur, tx, {Value(gvar.g_branch_no), Value(pattern)}) == -1) {
-    report_read_error(account_cur);
+  if (!list_codes(account_cur, {Value(gvar.g_branch_no), Value(pattern)}, p, "c_account_no",
+                  "c_account_name")) {
     return;
   }
-  Value code = Value::null(host::Kind::String);
-  Value name = Value::null(host::Kind::String);
-  long rc = 0;
-  while ((rc = host::sql::fetch_into(account_cur, tx, {&code, &name})) == 0) {
-    const int64_t row = p.insertrow(0);
-    if (row >= 1) {
-      p.setitem(row, "c_account_no", code);
-      p.setitem(row, "c_account_name", name);
-    }
-  }
-  if (rc == -1) {
-    report_read_error(account_cur);
-    return;
-  }
-  account_cur.close();
 
   host::sql::Cursor account_flow_cur(tx, kAccountFlowSql);
   if (host::sql::open(account_flow_cur, tx, {Value(gvar.g_branch_no), from, to}) == -1) {
@@ -427,6 +439,7 @@ void w_finance_cash_summary::wf_query_account() {
   Value receiving = Value::null(host::Kind::String);
   Value kind = Value::null(host::Kind::String);
   Value sum = Value::null(host::Kind::Decimal);
+  long rc = 0;
   while ((rc = host::sql::fetch_into(account_flow_cur, tx,
                                      {&bill, &paying, &receiving, &kind, &sum})) == 0) {
     const std::string k = kind.is_null() ? std::string() : kind.as_string();
@@ -461,25 +474,7 @@ void w_finance_cash_summary::wf_query_feecode() {
 
   host::sql::Cursor feecode_cur(
       tx, "SELECT c_code_id, c_code_name FROM t_base_base_code WHERE c_typeno = 'IN'");
-  if (host::sql::open(feecode_cur, tx, {}) == -1) {
-    report_read_error(feecode_cur);
-    return;
-  }
-  Value code = Value::null(host::Kind::String);
-  Value name = Value::null(host::Kind::String);
-  long rc = 0;
-  while ((rc = host::sql::fetch_into(feecode_cur, tx, {&code, &name})) == 0) {
-    const int64_t row = p.insertrow(0);
-    if (row >= 1) {
-      p.setitem(row, "c_fee_code", code);
-      p.setitem(row, "c_fee_name", name);
-    }
-  }
-  if (rc == -1) {
-    report_read_error(feecode_cur);
-    return;
-  }
-  feecode_cur.close();
+  if (!list_codes(feecode_cur, {}, p, "c_fee_code", "c_fee_name")) return;
 
   host::sql::Cursor feecode_flow_cur(
       tx,
@@ -498,6 +493,7 @@ void w_finance_cash_summary::wf_query_feecode() {
   Value fee = Value::null(host::Kind::String);
   Value fee_sum = Value::null(host::Kind::Decimal);
   Value bill_sum = Value::null(host::Kind::Decimal);
+  long rc = 0;
   while ((rc = host::sql::fetch_into(
               feecode_flow_cur, tx,
               {&account, &d_account, &kind, &bill, &fee, &fee_sum, &bill_sum})) == 0) {

@@ -111,15 +111,7 @@ long long w_finance_bill_az::tab_1_selectionchanged(Event& e) {
   for (host::Control* c : std::initializer_list<host::Control*>{dw_2, dw_browse_detail, st_spli}) {
     c->visible = false;
   }
-  host::dw::DataWindow& f = dw_find->dw();
-  host::dw::DateTime from = id_from.date_only();
-  host::dw::DateTime to = id_to.date_only();
-  to.hour = 23;
-  to.minute = 59;
-  to.second = 59;
-  to.micro = 999000;
-  f.set_item(1, "date_from", from);
-  f.set_item(1, "date_to", to);
+  write_find_period();
   if (browse) {
     dw_browse_up->settransobject_sqlca();
     dw_browse_detail->settransobject_sqlca();

@@ -25,6 +25,7 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/controls.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
 
 namespace fin::host::driver {
@@ -1195,14 +1196,9 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A property of a window or control as a script would read it.
 Read<CellValue> property_of(Object& obj, const std::string& property) {
-  const std::string p = lower(property);
+  const std::string p = lower_ascii(property);
   auto num = [](long v) { return Read<CellValue>::of(std::to_string(v)); };
   auto flag = [](bool v) { return Read<CellValue>::of(std::string(v ? "true" : "false")); };
   if (auto* g = dynamic_cast<GraphicObject*>(&obj)) {
@@ -1274,7 +1270,7 @@ Read<CellValue> LiveSession::inspect(const Command& cmd) {
       }
       dw::RowStatus st = column.empty() ? dwc->dw().getrowstatus(row)
                                         : dwc->dw().getitemstatus(row, column, dw::Buffer::Primary);
-      return Read<CellValue>::of(lower(dw::status_name(st)));
+      return Read<CellValue>::of(lower_ascii(dw::status_name(st)));
     }
     default:
       return Read<CellValue>::failure("not an inspecting check");

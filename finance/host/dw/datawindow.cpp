@@ -5,28 +5,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 
 #include "finance/host/dw/display_format.h"
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/value_bridge.h"
 
 namespace fin::host::dw {
-
-std::string lower_ascii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 bool Row::any_modified() const {
   if (modified_low != 0) return true;

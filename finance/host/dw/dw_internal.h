@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host::dw {
 
@@ -136,8 +137,5 @@ class DwContext : public EvalContext {
   const std::string* m_pending;
   mutable int m_depth = 0;
 };
-
-std::string lower_ascii(std::string_view s);
-bool iequals(std::string_view a, std::string_view b);
 
 }  // namespace fin::host::dw

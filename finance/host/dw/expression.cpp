@@ -8,18 +8,11 @@
 #include <cstring>
 #include <tuple>
 
+#include "finance/host/value/ascii.h"
+
 namespace fin::host::dw {
 
 namespace {
-
-bool ieq(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // ---------------------------------------------------------------- lexer
 
@@ -287,7 +280,7 @@ const FunctionDef kFunctions[] = {
 
 const FunctionDef* find_function(std::string_view name) {
   for (const FunctionDef& f : kFunctions)
-    if (ieq(f.name, name)) return &f;
+    if (iequals(f.name, name)) return &f;
   return nullptr;
 }
 
@@ -310,7 +303,7 @@ class Parser {
  private:
   const Token& peek() const { return m_toks[m_pos]; }
   const Token& next() { return m_toks[m_pos < m_toks.size() - 1 ? m_pos++ : m_pos]; }
-  bool word(const char* w) const { return peek().kind == Tok::Name && ieq(peek().text, w); }
+  bool word(const char* w) const { return peek().kind == Tok::Name && iequals(peek().text, w); }
   bool op(const char* o) const { return peek().kind == Tok::Op && peek().text == o; }
   std::unique_ptr<ExprNode> fail(const std::string& what) {
     if (m_error.empty()) m_error = what + " at column " + std::to_string(peek().pos + 1);
@@ -459,7 +452,7 @@ class Parser {
           return n;
         }
         next();
-        if (ieq(name, "sum")) {
+        if (iequals(name, "sum")) {
           auto inner = parse_or();
           if (!inner) return nullptr;
           if (!word("for")) return fail("expected 'for all' or 'for group N'");

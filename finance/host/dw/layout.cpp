@@ -5,14 +5,10 @@
 #include <cctype>
 #include <memory>
 
+#include "finance/host/value/ascii.h"
+
 namespace fin::host::dw {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 std::map<std::string, std::unique_ptr<LayoutDef>>& registry() {
   static std::map<std::string, std::unique_ptr<LayoutDef>> r;
@@ -139,7 +135,7 @@ ColumnDef datetime_col(std::string name) {
 ColumnDef date_col(std::string name) { return make_col(std::move(name), ColType::Date, 0, 0); }
 
 void LayoutRegistry::add(LayoutDef def) {
-  std::string key = lower(def.name);
+  std::string key = lower_ascii(def.name);
   auto& slot = registry()[key];
   // Replacing keeps the address stable for DataWindows that hold the old one.
   if (slot)
@@ -149,7 +145,7 @@ void LayoutRegistry::add(LayoutDef def) {
 }
 
 const LayoutDef* LayoutRegistry::find(std::string_view name) {
-  auto it = registry().find(lower(name));
+  auto it = registry().find(lower_ascii(name));
   return it == registry().end() ? nullptr : it->second.get();
 }
 

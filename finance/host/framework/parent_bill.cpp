@@ -2,8 +2,8 @@
 #include "finance/host/framework/parent_bill.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
+#include <utility>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/bill_number.h"
@@ -16,6 +16,7 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host {
 
@@ -28,12 +29,6 @@ constexpr std::string_view kNotSaved = "单据尚未保存，不能审核！";
 constexpr std::string_view kApprovedByOther =
     "该单据已经被其它人审核,不能重复审核!\n重新调入该单据可确定审核操作员。";
 constexpr std::string_view kSaveFailed = "数据保存失败！\n\n错误信息：";
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 bool contains(std::string_view hay, std::string_view needle) {
   return !needle.empty() && hay.find(needle) != std::string_view::npos;
@@ -237,7 +232,7 @@ bool w_parent_bill::bill_approved() const {
 }
 
 std::string w_parent_bill::objects_lower() const {
-  return lower(dw_1->describe("datawindow.objects"));
+  return lower_ascii(dw_1->describe("datawindow.objects"));
 }
 
 // ---------------------------------------------------------------- events
@@ -337,6 +332,12 @@ int w_parent_bill::of_accept_all() {
 
 int w_parent_bill::of_save_bill() {
   if (dw_1 == nullptr || dw_2 == nullptr) return -1;
+  if (m_unreadable) {
+    // What the window shows is part of a stored bill: storing it would
+    // write that part over the whole.
+    messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
+    return -1;
+  }
   if (of_accept_all() != 1) return -1;
   wf_set_amount();
   if (wf_check_data() == -1) return -1;
@@ -345,7 +346,8 @@ int w_parent_bill::of_save_bill() {
 
 bool w_parent_bill::of_ask_save_before_new() {
   if (of_accept_all() != 1) return false;
-  if (!toolbar_enabled("保存")) return true;
+  // A new bill replaces what was read of a bill that could not be read whole.
+  if (std::exchange(m_unreadable, false) || !toolbar_enabled("保存")) return true;
   const int answer =
       messagebox(gvar.apptitle, "新增前是否保存本单据？", Icon::question, Buttons::yesnocancel, 1);
   if (answer == 3) return false;
@@ -356,7 +358,7 @@ bool w_parent_bill::of_ask_save_before_new() {
 long long w_parent_bill::of_ask_save_on_close(bool need_changes) {
   if (dw_1 == nullptr || dw_2 == nullptr) return 0;
   if (of_accept_all() != 1) return 1;
-  if (!toolbar_enabled("保存")) return 0;
+  if (m_unreadable || !toolbar_enabled("保存")) return 0;
   if (need_changes) {
     const dw::DataWindow& m = dw_1->dw();
     const dw::DataWindow& l = dw_2->dw();
@@ -506,6 +508,17 @@ void w_parent_bill::ue_deletesheet(Event&) {
   }
 }
 
+void w_parent_bill::write_find_period() {
+  dw::DataWindow& f = dw_find->dw();
+  dw::DateTime to = id_to.date_only();
+  to.hour = 23;
+  to.minute = 59;
+  to.second = 59;
+  to.micro = 999000;
+  f.set_item(1, "date_from", id_from.date_only());
+  f.set_item(1, "date_to", to);
+}
+
 long long w_parent_bill::tab_1_selectionchanged(Event& e) {
   const bool browse = e.arg_long(1) == 2;
   for (Control* c : std::initializer_list<Control*>{dw_1, dw_2, dw_footer}) c->visible = !browse;
@@ -514,16 +527,8 @@ long long w_parent_bill::tab_1_selectionchanged(Event& e) {
     c->visible = browse;
   // Every page change puts the window's period back into the search form;
   // only the browse page searches.
-  dw::DataWindow& f = dw_find->dw();
-  if (f.rowcount() < 1) f.insertrow(0);
-  dw::DateTime from = id_from.date_only();
-  dw::DateTime to = id_to.date_only();
-  to.hour = 23;
-  to.minute = 59;
-  to.second = 59;
-  to.micro = 999000;
-  f.set_item(1, "date_from", from);
-  f.set_item(1, "date_to", to);
+  if (dw_find->dw().rowcount() < 1) dw_find->dw().insertrow(0);
+  write_find_period();
   if (!browse) return 0;
   dw_browse_up->settransobject_sqlca();
   dw_browse_detail->settransobject_sqlca();
@@ -648,6 +653,7 @@ int w_parent_bill::wf_atuoset_paydate(std::string_view column, long row,
 int w_parent_bill::wf_data_init() {
   if (dw_1 == nullptr || dw_1->dw().dataobject().empty()) return 0;
   const std::string code = is_sheetcode;
+  if (is_optype == "ADD" || is_optype == "MOD") m_unreadable = false;
   if (is_optype == "ADD") {
     dw_1->dw().reset();
     dw_2->dw().reset();
@@ -712,11 +718,9 @@ int w_parent_bill::wf_data_init() {
   }
   if (is_optype != "MOD") return 1;
 
-  if (dw_1->dw().retrieve({Value(is_sheetno)}) < 1) {
-    messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
-    return -1;
-  }
-  if (dw_2->dw().retrieve({Value(is_sheetno)}) < 1 && is_sheetno.substr(0, 2) != "PD") {
+  if (dw_1->dw().retrieve({Value(is_sheetno)}) < 1 ||
+      (dw_2->dw().retrieve({Value(is_sheetno)}) < 1 && is_sheetno.substr(0, 2) != "PD")) {
+    m_unreadable = true;
     messagebox(gvar.apptitle, kIncomplete, Icon::exclamation);
     return -1;
   }

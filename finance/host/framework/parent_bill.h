@@ -195,6 +195,9 @@ class w_parent_bill : public w_master_6 {
 
   // True when a class below w_parent_bill scripts the event itself.
   bool window_scripts(std::string_view event) const;
+  // The window's period as the bounds of the search form's first row: from
+  // the first day's midnight to the end of the last day.
+  void write_find_period();
 
   long long open(Event& e);
   long long resize_event(Event& e);
@@ -233,6 +236,9 @@ class w_parent_bill : public w_master_6 {
   std::optional<std::string> approval_order_to_mark();
 
   std::vector<std::pair<std::string, std::string>> m_amounts;
+  // The stored bill named last could not be read whole: the window holds
+  // only part of it (what the retrieves gave), which is never saved.
+  bool m_unreadable = false;
   ApprovalSteps m_approval_steps;
   std::vector<std::string> m_paydate_calls;
 };

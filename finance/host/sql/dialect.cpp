@@ -10,6 +10,7 @@
 #include <set>
 
 #include "finance/host/sql/host_functions.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host::sql {
 namespace {
@@ -20,12 +21,6 @@ struct Tok {
   T kind;
   std::string text;
 };
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 bool word_char(unsigned char c) {
   return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
@@ -187,7 +182,7 @@ class Translator {
     return i < e && m_t[i].kind == T::op && m_t[i].text == op;
   }
   bool is_word(std::size_t i, std::size_t e, std::string_view w) const {
-    return i < e && m_t[i].kind == T::word && lower(m_t[i].text) == w;
+    return i < e && m_t[i].kind == T::word && lower_ascii(m_t[i].text) == w;
   }
   // Index of the ')' matching the '(' at `open`, or `e` when unbalanced.
   std::size_t match(std::size_t open, std::size_t e) const {
@@ -303,7 +298,7 @@ class Translator {
         out += t.text;
         continue;
       }
-      std::string w = lower(t.text);
+      std::string w = lower_ascii(t.text);
       std::size_t n = next_sig(i, e);
       if (w == "select") {
         i = select_clause(i, e, out, limit);
@@ -368,7 +363,7 @@ class Translator {
       if (t.kind == T::op && t.text == "(") ++depth;
       if (t.kind == T::op && t.text == ")") --depth;
       if (depth == 0 && t.kind == T::word) {
-        std::string w = lower(t.text);
+        std::string w = lower_ascii(t.text);
         if (w == "from" || w == "into" || w == "union" || w == "where" || w == "order" ||
             w == "group")
           break;
@@ -430,9 +425,9 @@ class Translator {
     }
     std::string type;
     for (std::size_t k = parts[0].first; k < parts[0].second; ++k)
-      if (m_t[k].kind != T::space) type += lower(m_t[k].text);
+      if (m_t[k].kind != T::space) type += lower_ascii(m_t[k].text);
     std::string base = type.substr(0, type.find('('));
-    std::string style = parts.size() == 3 ? lower(raw(parts[2].first, parts[2].second)) : "";
+    std::string style = parts.size() == 3 ? lower_ascii(raw(parts[2].first, parts[2].second)) : "";
     style.erase(std::remove_if(style.begin(), style.end(),
                                [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
                 style.end());
@@ -476,7 +471,7 @@ class Translator {
       const Tok& t = m_t[i];
       if (t.kind != T::op) {
         if (depth == 0 && t.kind == T::word) {
-          std::string w = lower(t.text);
+          std::string w = lower_ascii(t.text);
           if (w == "and" || w == "or" || w == "not" || w == "case") simple = false;
         }
         continue;

@@ -9,18 +9,10 @@
 #include <cstdlib>
 
 #include "finance/host/sql/transaction.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host::sql {
 namespace {
-
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -407,7 +399,7 @@ std::string column_ddl(const ColumnDef& c, bool single_key) {
 
 const ColumnDef* TableDef::find(std::string_view column) const {
   for (const ColumnDef& c : columns)
-    if (iequal(c.name, column)) return &c;
+    if (iequals(c.name, column)) return &c;
   return nullptr;
 }
 
@@ -420,7 +412,7 @@ const SchemaRegistry& SchemaRegistry::standard() {
 
 const TableDef* SchemaRegistry::find(std::string_view table) const {
   for (const TableDef& t : m_tables)
-    if (iequal(t.name, table)) return &t;
+    if (iequals(t.name, table)) return &t;
   return nullptr;
 }
 

@@ -9,18 +9,13 @@
 
 #include "finance/host/sql/dialect.h"
 #include "finance/host/ui/menu.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host::svc {
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool is_cancel(const std::vector<std::string>& values) {
-  return values.empty() || lower(values[0]) == "cancel";
+  return values.empty() || lower_ascii(values[0]) == "cancel";
 }
 
 std::string join(const std::vector<std::string>& values, std::string_view sep) {
@@ -276,8 +271,8 @@ bool Services::fileexists(std::string_view path) const {
 
 int Services::registryset(std::string_view key, std::string_view valuename, RegType type,
                           std::string_view value) {
-  const bool refused = m_refused.count({lower(key), ""}) != 0 ||
-                       m_refused.count({lower(key), lower(valuename)}) != 0;
+  const bool refused = m_refused.count({lower_ascii(key), ""}) != 0 ||
+                       m_refused.count({lower_ascii(key), lower_ascii(valuename)}) != 0;
   const char* type_name = type == RegType::string ? "string" : "ulong";
   transcript().add("registry", {{"key", std::string(key)},
                                 {"name", std::string(valuename)},
@@ -285,7 +280,7 @@ int Services::registryset(std::string_view key, std::string_view valuename, RegT
                                 {"data", std::string(value)},
                                 {"result", refused ? "-1" : "1"}});
   if (refused) return -1;
-  m_registry[lower(key)][lower(valuename)] = std::string(value);
+  m_registry[lower_ascii(key)][lower_ascii(valuename)] = std::string(value);
   if (m_sqlca != nullptr) {
     // Kept in the host database too, so the store outlives the session as a
     // registry does; one value per key and name whatever their case.
@@ -307,14 +302,14 @@ int Services::registryset(std::string_view key, std::string_view valuename, RegT
 }
 
 void Services::refuse_registry(std::string_view key, std::string_view valuename) {
-  m_refused.insert({lower(key), lower(valuename)});
+  m_refused.insert({lower_ascii(key), lower_ascii(valuename)});
 }
 
 std::optional<std::string> Services::registry_value(std::string_view key,
                                                     std::string_view name) const {
-  auto k = m_registry.find(lower(key));
+  auto k = m_registry.find(lower_ascii(key));
   if (k == m_registry.end()) return std::nullopt;
-  auto v = k->second.find(lower(name));
+  auto v = k->second.find(lower_ascii(name));
   if (v == k->second.end()) return std::nullopt;
   return v->second;
 }
@@ -408,7 +403,7 @@ std::optional<std::vector<std::string>> Services::choose_row(std::string_view ti
                                                              std::string_view asked_column) {
   std::size_t asked = 0;
   for (std::size_t c = 0; c < list.columns.size(); ++c) {
-    if (lower(list.columns[c]) == lower(asked_column)) asked = c;
+    if (lower_ascii(list.columns[c]) == lower_ascii(asked_column)) asked = c;
   }
   std::vector<std::string> options;
   for (const auto& row : list.rows) options.push_back(join(row, "^"));

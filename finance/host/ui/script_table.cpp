@@ -3,18 +3,11 @@
 
 #include <algorithm>
 
+#include "finance/host/value/ascii.h"
+
 namespace fin::host {
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool same_name(std::string_view a, std::string_view b) { return iequals(a, b); }
 
 ScriptTable::ScriptTable(std::string class_name, const ScriptTable* ancestor,
                          std::vector<ScriptEntry> entries)

@@ -44,19 +44,11 @@ const BenchDatabase& database() {
   return db;
 }
 
-struct Session {
-  host::BenchSession s{database().path(), {"0001", "01", false}};
-  settlement::w_finance_bill_ly_old* window = nullptr;
-
-  Session() {
-    settlement::register_joint_old_window(s.runtime());
-    window = &open_for_2025<settlement::w_finance_bill_ly_old>(s, "w_finance_bill_ly_old",
-                                                               "c_supplier_no", "JB01");
-  }
-  ~Session() {
-    s.close_all();
-    s.clear({"t_finance_recpay_ly_detail", "t_finance_recpay_ly_master"});
-  }
+struct Session : PeriodBillSession<settlement::w_finance_bill_ly_old> {
+  Session()
+      : PeriodBillSession(database().path(), &settlement::register_joint_old_window,
+                          "w_finance_bill_ly_old", "c_supplier_no", "JB01",
+                          {"t_finance_recpay_ly_detail", "t_finance_recpay_ly_master"}) {}
 };
 
 void BM_DailySummaryLinesAndSave_Window(benchmark::State& state) {

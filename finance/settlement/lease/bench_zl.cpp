@@ -48,19 +48,11 @@ const BenchDatabase& database() {
   return db;
 }
 
-struct Session {
-  host::BenchSession s{database().path(), {"0001", "01", false}};
-  settlement::w_finance_bill_zl* window = nullptr;
-
-  Session() {
-    settlement::register_lease_window(s.runtime());
-    window = &open_for_2025<settlement::w_finance_bill_zl>(s, "w_finance_bill_zl", "c_counter_id",
-                                                           "ZB01");
-  }
-  ~Session() {
-    s.close_all();
-    s.clear({"t_finance_recpay_zl_detail", "t_finance_recpay_zl_master"});
-  }
+struct Session : PeriodBillSession<settlement::w_finance_bill_zl> {
+  Session()
+      : PeriodBillSession(database().path(), &settlement::register_lease_window,
+                          "w_finance_bill_zl", "c_counter_id", "ZB01",
+                          {"t_finance_recpay_zl_detail", "t_finance_recpay_zl_master"}) {}
 };
 
 void BM_LeaseLinesAndSave_Window(benchmark::State& state) {

@@ -209,6 +209,47 @@ TEST_F(ParentBillTest, StoredBillOpensAfterTheWindowsOpenWithItsLook) {
             "单据数据不完整(可能是删除历史数据或\n其它原因所致)！系统不能打开单据！");
 }
 
+// A stored bill whose lines cannot be read (someone deleted them) is not
+// opened: the header the window read is never saved over the stored bill,
+// by "保存" or by either question (the close question's Yes once stored a
+// total of 0 over it); a new bill after it saves as any other.
+TEST_F(ParentBillTest, APartOfAStoredBillIsNeverSaved) {
+  rt.close(*saved_bill());
+  EXPECT_EQ(scalar("select c_bill_sum from t_host_test_master"), "150");
+  exec("delete from t_host_test_detail");
+  const std::size_t before = messages();
+  auto* w = open<w_host_test_bill>("w_host_test_bill", kNumber);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(messages(), before + 1);
+  const std::string incomplete =
+      "单据数据不完整(可能是删除历史数据或\n其它原因所致)！系统不能打开单据！";
+  EXPECT_EQ(last_message(), incomplete);
+  w->dw_toolbar->of_set_property("保存", "enabled", true);
+  w->trigger_event("ue_save");
+  EXPECT_EQ(messages(), before + 2);
+  EXPECT_EQ(last_message(), incomplete);
+  EXPECT_EQ(w->dw_1->text_at(1, "c_bill_sum"), "150");
+  // No question: the new bill replaces what was read, and saves.
+  w->trigger_event("ue_new");
+  EXPECT_EQ(messages(), before + 2);
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_2->edit(1, "c_receipt_no", "R9");
+  w->dw_2->edit(1, "c_bill_sum", "30");
+  w->trigger_event("ue_save");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "2");
+  // Read again and closed with Yes: nothing asked, nothing stored.
+  auto* again = open<w_host_test_bill>("w_host_test_bill", kNumber);
+  ASSERT_NE(again, nullptr);
+  again->dw_toolbar->of_set_property("保存", "enabled", true);
+  const std::size_t shown = messages();
+  services->queue_answer("yes");
+  EXPECT_EQ(rt.close(*again), 1);
+  EXPECT_EQ(messages(), shown);
+  EXPECT_EQ(scalar("select c_bill_sum from t_host_test_master where c_bill_no = '" +
+                   std::string(kNumber) + "'"),
+            "150");
+}
+
 TEST_F(ParentBillTest, ApprovalGuards) {
   struct Case {
     const char* id;

@@ -427,15 +427,21 @@ TEST_F(PurchaseBill, NewBillAsksToSaveAChangedOne) {
 }
 
 TEST_F(PurchaseBill, AStoredBillLocksItsSupplierUntilTheNextNewBill) {
-  w_finance_bill_cp& w = open_bill("CP012612010001");
+  w_finance_bill_cp& first = open_bill();
+  first.dw_1().edit(1, "c_supplier_no", "P001");
+  first.dw_2().edit(1, "c_chr_selected", "1");
+  first.trigger_event("ue_save");
+  const std::string stored = cell(first.dw_1(), 1, "c_bill_no");
+  ASSERT_EQ(stored.size(), 14u) << stored;
+  w_finance_bill_cp& w = open_bill(stored);
   EXPECT_EQ(w.is_optype, "MOD");
-  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P005");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P001");
   EXPECT_EQ(w.dw_1().dw().taborder("c_supplier_no"), 0);
   EXPECT_EQ(w.dw_1().describe("cb_c_supplier_no.tag"), "nouse");
   // A numbered bill: the picker does nothing and shows nothing.
-  m_services->queue_pick({"P001"});
+  m_services->queue_pick({"P002"});
   w.dw_1().click_button(1, "cb_c_supplier_no");
-  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P005");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "P001");
   EXPECT_TRUE(records("pick").empty());
   messages();
   // Yes to saving a bill without a supplier: refused, the bill stays.
