@@ -23,9 +23,7 @@ constexpr std::uint32_t kMax = 5;
   if (Anyval* e = check_count(context, count, kMin, kMax)) return e;
   ScalarArgs<kMin, kMax> args(count, list);
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    if (Anyval* e = args.check_kinds(ctx)) return e;
-    if (Anyval* e = args.make_defaults(ctx, kDefaults)) return e;
-    if (Anyval* e = args.check_real(ctx)) return e;
+    if (Anyval* e = args.check_all(ctx, kDefaults)) return e;
     const double a = args.re(0);
     const double b = args.re(1);
     const double c = args.re(2);

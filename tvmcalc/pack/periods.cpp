@@ -26,9 +26,7 @@ bool is_type(double type) { return type == 0.0 || type == 1.0; }
   if (Anyval* e = check_count(context, count, 4, 6)) return e;
   ScalarArgs<4, 6> args(count, list);
   return guarded<FloatUnits::double_only>(context, [&](EfiCallContext* ctx) -> Anyval* {
-    if (Anyval* e = args.check_kinds(ctx)) return e;
-    if (Anyval* e = args.make_defaults(ctx, kPaymentDefaults)) return e;
-    if (Anyval* e = args.check_real(ctx)) return e;
+    if (Anyval* e = args.check_all(ctx, kPaymentDefaults)) return e;
     const double rate = args.re(0);
     const double per = args.re(1);
     const double nper = args.re(2);

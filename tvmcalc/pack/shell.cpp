@@ -62,16 +62,6 @@ Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, st
   return nullptr;
 }
 
-Anyval* make_default_records(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                             std::uint32_t max, const double* defaults, const Anyval** at) {
-  for (std::uint32_t i = count; i < max; ++i) {
-    Anyval* value = number_value(context, defaults[i - min]);
-    if (tag_of(value) != parvel::kTagNumber) return value;
-    at[i] = value;
-  }
-  return nullptr;
-}
-
 Anyval* refuse_imaginary(EfiCallContext* context, const Anyval* const* values, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (Anyval* e = check_real(context, values[i], static_cast<int>(i) + 1)) return e;

@@ -150,12 +150,6 @@ Anyval* check_real_parts(EfiCallContext* context, const Anyval* const (&values)[
 // checks of a call run over all its argument slots at once.
 inline constexpr parvel::aComplex kOmittedArgument{parvel::kTagNumber, 0.0, 0.0};
 
-// Makes the default records of arguments count + 1 .. max into at[count ..
-// max) (`defaults[0]` is that of argument min + 1): null, or the
-// out-of-memory value as soon as one cannot be made.
-Anyval* make_default_records(EfiCallContext* context, std::uint32_t count, std::uint32_t min,
-                             std::uint32_t max, const double* defaults, const Anyval** at);
-
 // The arguments of a callback of a variable count, Min to Max, that are all
 // scalars: the given ones as passed, the omitted trailing ones as the
 // records of their defaults once made (kOmittedArgument until then).
@@ -180,15 +174,25 @@ class ScalarArgs {
   // Stage 3: a new number record for each omitted argument, holding its
   // default (`defaults[0]` is that of argument Min + 1), made in argument
   // order. Null, or the out-of-memory value as soon as one cannot be made.
-  // A call that passes every argument makes none and costs one compare.
   Anyval* make_defaults(EfiCallContext* context, const double (&defaults)[Max - Min]) {
-    if (m_count == Max) return nullptr;
-    return make_default_records(context, m_count, Min, Max, defaults, m_at);
+    for (std::uint32_t i = m_count; i < Max; ++i) {
+      Anyval* value = number_value(context, defaults[i - Min]);
+      if (parvel::tag_of(value) != parvel::kTagNumber) return value;
+      m_at[i] = value;
+    }
+    return nullptr;
   }
 
   // "must be real" for the first argument with an imaginary part.
   // REQUIRES: check_kinds passed.
   Anyval* check_real(EfiCallContext* context) const { return check_real_parts(context, m_at); }
+
+  // Stages 2 and 3, then "must be real", in that order.
+  Anyval* check_all(EfiCallContext* context, const double (&defaults)[Max - Min]) {
+    if (Anyval* e = check_kinds(context)) return e;
+    if (Anyval* e = make_defaults(context, defaults)) return e;
+    return check_real(context);
+  }
 
   // The parts of argument i + 1. REQUIRES: check_kinds passed.
   double re(std::uint32_t i) const {

@@ -114,20 +114,12 @@ TEST(Guard, ExceptionNames) {
 
 // Calls that end every way a call can end: a result, a refusal, a fault
 // reported by the guard, and npv, which runs without it.
-const char* const kCallLines[] = {"fv",
-                                  "fv-refused",
-                                  "pv-fault",
-                                  "cnper-fault",
-                                  "cnper-invalid",
-                                  "npv",
-                                  "npv-fault",
-                                  "irr",
-                                  "rate",
-                                  "DOLLARDE-fault",
-                                  "cumint",
-                                  "mirr",
-                                  "crate-past-a-fault",
-                                  "ipmt-nan"};
+const char* const kCallLines[] = {
+    "fv", "fv-refused", "pv-fault", "cnper-fault", "cnper-invalid", "npv", "npv-fault", "irr",
+    "rate", "DOLLARDE-fault", "cumint", "mirr", "crate-past-a-fault", "ipmt-nan",
+    // Each entry runs its own inlined copy of
+    // the guard: one call of every other one.
+    "pv", "pmt", "nper-nan", "ppmt", "cumprn", "eff", "nom", "DOLLARFR", "fvadj", "fvc"};
 
 parvel::Anyval* make_call(PackCaller& p, const std::string& which) {
   if (which == "fv") return p.call("fv", {p.num(0.1), p.num(2), p.num(-100)});
@@ -146,6 +138,19 @@ parvel::Anyval* make_call(PackCaller& p, const std::string& which) {
   if (which == "ipmt-nan") {
     return p.call("ipmt", {p.num(NAN), p.num(1), p.num(5), p.num(100), p.num(0), p.num(1)});
   }
+  // pv and pmt make the records of two omitted arguments inside the guard.
+  if (which == "pv") return p.call("pv", {p.num(0.1), p.num(2), p.num(-100)});
+  if (which == "pmt") return p.call("pmt", {p.num(0.1), p.num(2), p.num(1000)});
+  if (which == "nper-nan") return p.call("nper", {p.num(NAN), p.num(-100), p.num(1000)});
+  if (which == "ppmt") return p.call("ppmt", {p.num(0.1), p.num(1), p.num(2), p.num(1000)});
+  if (which == "cumprn") {
+    return p.call("cumprn", {p.num(0.1), p.num(2), p.num(1000), p.num(1), p.num(2), p.num(1)});
+  }
+  if (which == "eff") return p.call("eff", {p.num(0.12), p.num(12)});
+  if (which == "nom") return p.call("nom", {p.num(0.12), p.num(12)});
+  if (which == "DOLLARFR") return p.call("DOLLARFR", {p.num(1.125), p.num(16)});
+  if (which == "fvadj") return p.call("fvadj", {p.num(1000), p.vec({0.1, 0.2})});
+  if (which == "fvc") return p.call("fvc", {p.num(0.1), p.vec({-100, 60, 60})});
   if (which == "cumint") {
     return p.call("cumint", {p.num(0.1), p.num(2), p.num(1000), p.num(1), p.num(2)});
   }
