@@ -103,8 +103,10 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
                     [&](const char* x) { return c.name == x; })) {
       c.dddw_allow_edit = true;
     }
+    // The bill kind is the window's: typed, it would move the bill to the
+    // list of another window.
     if (c.name != "c_bill_no" && c.name != "c_approve_tag" && c.name != "c_affirm_man" &&
-        c.name != "c_work_date" && c.name != "c_operation_id") {
+        c.name != "c_work_date" && c.name != "c_operation_id" && c.name != "c_convert_no") {
       c.tab_order = tab;
       tab += 10;
     }
