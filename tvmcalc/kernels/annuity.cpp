@@ -80,10 +80,10 @@ Result nper_in(double rate, double pmt, double pv, double fv, PaymentTiming type
   // ln Q/ln(1 + r). The reciprocal of the second is taken while the first
   // is under way (one more rounding, a division off the path), but for a
   // logarithm so small that it would overflow.
-  const double log_growth = std::log1p(r);
-  if (std::fabs(log_growth) < 0x1p-1000) return scope.finish(std::log1p(q) / log_growth);
+  const double log_growth = detail::log1p_of(r);
+  if (std::fabs(log_growth) < 0x1p-1000) return scope.finish(detail::log1p_of(q) / log_growth);
   const double per_period = 1.0 / log_growth;
-  return scope.finish(std::log1p(q) * per_period);
+  return scope.finish(detail::log1p_of(q) * per_period);
 }
 
 }  // namespace

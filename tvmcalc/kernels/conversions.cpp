@@ -16,7 +16,7 @@ namespace {
 
 // (1 + x)^e − 1 for a real exponent.
 double power_minus_1(double x, double e) {
-  if (x > -1.0) return detail::expm1_of(e * std::log1p(x));
+  if (x > -1.0) return detail::expm1_of(e * detail::log1p_of(x));
   return std::pow(1.0 + x, e) - 1.0;
 }
 
@@ -32,7 +32,7 @@ double numerator_scale(std::int32_t f) {
 // rounding would be most of its logarithm; their difference is exact there,
 // and log1p of the difference over pv keeps every digit.
 double log_ratio(double fv, double pv) {
-  if (fv <= 2.0 * pv && pv <= 2.0 * fv) return std::log1p((fv - pv) / pv);
+  if (fv <= 2.0 * pv && pv <= 2.0 * fv) return detail::log1p_of((fv - pv) / pv);
   return std::log(fv / pv);
 }
 
@@ -59,7 +59,7 @@ Result nom_in(double eff_rate, double npery) {
 template <class Frame>
 Result cnper_in(double rate, double pv, double fv) {
   Frame scope;
-  return scope.finish(log_ratio(fv, pv) / std::log1p(rate));
+  return scope.finish(log_ratio(fv, pv) / detail::log1p_of(rate));
 }
 
 template <class Frame>

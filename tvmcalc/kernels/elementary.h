@@ -1,5 +1,7 @@
-// e^x and e^x − 1 of the pack's own, in double and inline.
+// e^x, e^x − 1 and ln(1 + x) of the pack's own, in double and inline.
 //
+// Every closed form of the pack is a ln(1 + r) followed by an e^x, and the
+// two sit one after the other on the path from the arguments to the result.
 // The closed forms often need both e^x and e^x − 1 of one exponent (a power
 // (1 + r)^n and the annuity factor's (1 + r)^n − 1, a discount factor and
 // its complement), and the library's expm1 is slow and computes the same
@@ -8,12 +10,16 @@
 // 2^(j/128) (elementary_tables.h, generated with 60-digit arithmetic) to a
 // degree-5 polynomial on |r| <= ln 2/256, and carries the table values' lost
 // digits, so e^x is within a unit in the last place and e^x − 1 within about
-// two (both checked by the kernels' tests).
+// two. log1p_of takes the rates of nearly every loan (|x| < 1/4) by their
+// series, within a unit in the last place (all checked by the kernels'
+// tests). Without a fused multiply-add in the generic build, the library's
+// own exp and log1p are as quick as any table method here for other
+// arguments; those calls stay with the library.
 //
-// Arguments outside ±708 (NaN and infinities included) go to the library
-// functions, so their values and exception flags are the library's. The
-// range is tested on the bit pattern, so a NaN raises no flag there, and the
-// fast path raises no invalid, division-by-zero or overflow flag itself.
+// Arguments outside the fast ranges (NaN and infinities included) go to the
+// library functions, so their values and exception flags are the library's.
+// The ranges are tested on the bit pattern, so a NaN raises no flag there,
+// and the fast paths raise no invalid, division-by-zero or overflow flag.
 // REQUIRES: round to nearest (every kernel frame and the pack's guard).
 #ifndef TVMCALC_KERNELS_ELEMENTARY_H
 #define TVMCALC_KERNELS_ELEMENTARY_H
@@ -86,6 +92,56 @@ inline ExpPair exp_pair(double x) {
   }
   const elementary::ExpParts e = elementary::exp_parts(x);
   return {e.s + e.q, (e.s - 1.0) + e.q};
+}
+
+namespace elementary {
+
+// The series ln(1 + x) = x + x²·T(x), T(x) = Σ (−1)^(j+1)·x^j/(j + 2), in
+// Estrin's scheme: terms in pairs, then pairs of pairs by x², x^4, x^8, ...
+inline double series_pair(double x, int j) { return -1.0 / (j + 2) + x * (1.0 / (j + 3)); }
+
+// To the x^14 term, for |x| < 1/16: the rest is below 2^-59 of the result.
+inline double log1p_series_short(double x) {
+  const double x2 = x * x;
+  const double x4 = x2 * x2;
+  const double x8 = x4 * x4;
+  const double q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
+  const double q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
+  const double q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
+  const double t = (q0 + x4 * q1) + x8 * (q2 + x4 * (-1.0 / 14.0));
+  return x + x2 * t;
+}
+
+// To the x^26 term, for |x| < 1/4: the rest is below 2^-56 of the result.
+inline double log1p_series_long(double x) {
+  const double x2 = x * x;
+  const double x4 = x2 * x2;
+  const double x8 = x4 * x4;
+  const double x16 = x8 * x8;
+  const double q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
+  const double q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
+  const double q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
+  const double q3 = series_pair(x, 12) + x2 * series_pair(x, 14);
+  const double q4 = series_pair(x, 16) + x2 * series_pair(x, 18);
+  const double q5 = series_pair(x, 20) + x2 * series_pair(x, 22);
+  const double o0 = q0 + x4 * q1;
+  const double o1 = q2 + x4 * q3;
+  const double o2 = q4 + x4 * q5;
+  const double t = (o0 + x8 * o1) + x16 * (o2 + x8 * (-1.0 / 26.0));
+  return x + x2 * t;
+}
+
+}  // namespace elementary
+
+// ln(1 + x). For |x| < 1/4, the rates of nearly every loan, by its series
+// (the shorter one below 1/16), within a unit in the last place and in a
+// half to two thirds of the library's time from argument to result. Other
+// arguments go to the library.
+inline double log1p_of(double x) {
+  const std::uint64_t magnitude = elementary::bits_of(x) & 0x7FFFFFFFFFFFFFFFull;
+  if (magnitude < elementary::bits_of(0x1p-4)) return elementary::log1p_series_short(x);
+  if (magnitude < elementary::bits_of(0x1p-2)) return elementary::log1p_series_long(x);
+  return std::log1p(x);
 }
 
 }  // namespace tvmcalc::kernels::detail

@@ -1,6 +1,6 @@
-// The pack's own e^x and e^x − 1 against the library's long-double ones
-// (64-bit significands: a double's error read to 1/2048 of a unit), and the
-// arguments they leave to the library.
+// The pack's own e^x, e^x − 1 and ln(1 + x) against the library's
+// long-double ones (64-bit significands: a double's error read to 1/2048 of
+// a unit), and the arguments they leave to the library.
 #include "tvmcalc/kernels/elementary.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +103,54 @@ TEST(Elementary, ArgumentsBeyondTheRangeAreTheLibrarys) {
     (void)exp_pair(x);
     (void)expm1_of(x);
   }
+  EXPECT_EQ(std::fetestexcept(kFaults), 0);
+}
+
+// Arguments of the series: log-uniform magnitudes from 1e-20 to 1/4 of either
+// sign, uniform ones (where most of the range is), and both sides of the
+// ends of the two series.
+std::vector<double> series_arguments() {
+  std::vector<double> xs = {0.0, -0.0, 5e-324, -5e-324, 1e-300, -1e-300};
+  std::mt19937_64 rng(1214);
+  std::uniform_real_distribution<double> log_magnitude(std::log(1e-20), std::log(0.25));
+  std::uniform_real_distribution<double> uniform(-0.25, 0.25);
+  for (int i = 0; i < 200000; ++i) {
+    const double x = std::exp(log_magnitude(rng));
+    xs.push_back((rng() & 1) != 0 ? x : -x);
+    xs.push_back(uniform(rng));
+  }
+  for (const double edge : {0.0625, -0.0625, 0.25, -0.25}) {
+    xs.push_back(std::nextafter(edge, 0.0));
+    xs.push_back(edge);
+  }
+  return xs;
+}
+
+TEST(Elementary, LogOnePlusIsWithinAUnitInTheLastPlace) {
+  for (const double x : series_arguments()) {
+    ASSERT_LE(ulps(log1p_of(x), std::log1p(static_cast<long double>(x))), 1.0) << "x = " << x;
+  }
+}
+
+TEST(Elementary, LogOnePlusBeyondTheSeriesIsTheLibrarys) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  for (const double x : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, -2.0, -1.0, -0.75,
+                         0.25, 0.5, 10.0, 1e300}) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const double got = log1p_of(x);
+    const int raised = std::fetestexcept(kFaults);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const double expected = std::log1p(x);
+    EXPECT_EQ(raised, std::fetestexcept(kFaults)) << x;
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(got)) << x;
+    } else {
+      EXPECT_EQ(got, expected) << x;
+    }
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (const double x : {-0.2499, -0.01, -1e-300, 0.0, 1e-9, 0.0625, 0.2499}) (void)log1p_of(x);
   EXPECT_EQ(std::fetestexcept(kFaults), 0);
 }
 

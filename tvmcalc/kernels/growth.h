@@ -35,7 +35,7 @@ struct Growth {
 // REQUIRES: n an integer when r < −1.
 inline Growth growth(double r, double n) {
   if (r > -1.0) {
-    const double x = n * std::log1p(r);
+    const double x = n * log1p_of(r);
     if (std::fabs(x) < 0.5) {
       const ExpPair e = exp_pair(x);
       return {e.value, e.minus_1};
@@ -65,7 +65,7 @@ inline Discount discount_at(double x) {
 }
 
 // REQUIRES: r > −1.
-inline Discount discount(double r, double n) { return discount_at(-n * std::log1p(r)); }
+inline Discount discount(double r, double n) { return discount_at(-n * log1p_of(r)); }
 
 // The level payment, as an amount, that carries pv to −fv over n periods:
 // M = r·(pv·P + fv)/((1 + r·t)·(P − 1)), for r != 0. For r > 0 it is taken

@@ -50,7 +50,7 @@ struct Loan {
 
   Loan(double rate, std::int64_t nper, double pv_, double fv_, PaymentTiming type)
       : r(rate),
-        log_growth(rate > -1.0 ? std::log1p(rate) : 0.0),
+        log_growth(rate > -1.0 ? detail::log1p_of(rate) : 0.0),
         n(nper),
         pv(pv_),
         fv(fv_),
