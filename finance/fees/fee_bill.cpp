@@ -139,23 +139,8 @@ EventResult w_finance_bill_fee::ue_new(Event&) {
   // Yes saves exactly what "保存" would; a refusal or a failed save keeps
   // the bill, its line filter and the toolbar as they are.
   if (!of_ask_save_before_new()) return std::nullopt;
-  dw_2().dw().setfilter("");
-  dw_2().dw().filter();
-  setredraw(false);
-  dw_1().dw().reset();
-  dw_2().dw().reset();
-  dw_1().dw().insertrow(0);
-  dw_2().dw().insertrow(0);
+  settlement::start_typed_bill(*this);
   wf_lock_column();
-  is_optype = "ADD";
-  dw_1().modify("datawindow.readonly=no");
-  dw_2().modify("datawindow.readonly=no");
-  dw_toolbar().of_set_property("商品", "enabled", true);
-  dw_toolbar().of_set_property("编辑", "enabled", true);
-  dw_toolbar().of_set_property("保存", "enabled", false);
-  dw_toolbar().of_set_property("审核", "enabled", false);
-  uf_mark(false, "已审核", "1");
-  uf_paid_mark(false, "已付款", "1");
   new_bill_defaults();
   wf_sheet_amount("RMB", host::dw::Decimal());
   setredraw(true);
@@ -217,8 +202,7 @@ EventResult w_finance_bill_fee::dw_1_itemchanged(Event& e) {
   const long row = static_cast<long>(e.arg_long(0));
   const std::string column = e.arg_dwo(1);
   const std::string data = e.arg_string(2);
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   if (host::same_name(column, "c_currency_no") || host::same_name(column, "coin_code")) {
     wf_set_amount();
   }

@@ -13,6 +13,7 @@
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
 #include "finance/receivables/receipt_layouts.h"
 #include "finance/receivables/receipt_rules.h"
@@ -44,8 +45,6 @@ const ReceiptVariant kVariants[] = {
      "收款单中只能选择或者输入已经存在的加盟分店！", "单号已经存在,操作禁止!请选回原来的加盟分店!",
      "请选择收款的加盟分店！", false, false, 0},
 };
-
-std::string lower_name(std::string s) { return host::lower(Value(std::move(s))).as_string(); }
 
 bool has_object(const host::DwControl& c, std::string_view name) {
   return host::pos(Value(c.describe("datawindow.objects")), Value(std::string(name))).as_int64() >
@@ -183,19 +182,15 @@ EventResult w_finance_bill_receipt::ue_new(Event&) {
   // Yes saves exactly what "保存" would; a refusal or a failed save keeps
   // the bill as it is.
   if (!of_ask_save_before_new()) return std::nullopt;
-  settlement::start_blank_bill(*this);
+  settlement::start_typed_bill(*this);
   auto& master = dw_1();
-  dw_2().modify("datawindow.readonly=no");
-  dw_toolbar().of_set_property("商品", "enabled", true);
-  dw_toolbar().of_set_property("编辑", "enabled", true);
-  dw_toolbar().of_set_property("保存", "enabled", false);
-  dw_toolbar().of_set_property("审核", "enabled", false);
   master.setitem(master.getrow(), "c_operation_date", Item(now()));
   master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
   settlement::stamp_valid_date(master);
   for (const char* button :
        {"cb_c_receipt_no", "cb_c_supplier_no", m_v.button, "cb_c_supplierclient_no"}) {
-    if (lower_name(master.describe("DataWindow.Objects")).find(button) != std::string::npos) {
+    if (host::lower_ascii(master.describe("DataWindow.Objects")).find(button) !=
+        std::string::npos) {
       master.modify(std::string(button) + ".Visible='1'");
     }
   }
@@ -316,8 +311,7 @@ EventResult w_finance_bill_receipt::dw_1_itemchanged(Event& e) {
   const std::string name = e.arg_dwo(1);
   const std::optional<std::string> data =
       host::is_null(e.arg(2)) ? std::nullopt : std::optional<std::string>(e.arg_string(2));
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   if (host::same_name(name, "c_currency_no") || host::same_name(name, "coin_code")) {
     wf_set_amount();
   }
@@ -328,7 +322,7 @@ EventResult w_finance_bill_receipt::dw_1_itemchanged(Event& e) {
   auto& master = dw_1();
   if (master.accepttext() != 1) return std::nullopt;
 
-  std::string column = lower_name(name);
+  std::string column = host::lower_ascii(name);
   if (column == m_v.button) column = m_v.counterpart;
   if (column == m_v.counterpart) {
     const long current = master.getrow();
@@ -430,7 +424,7 @@ EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
   const std::string data = trimmed(host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
-  const std::string column = lower_name(e.arg_dwo(1));
+  const std::string column = host::lower_ascii(e.arg_dwo(1));
   if (column == "c_discount") {
     if (!host::is_null(e.arg(2)) && !settlement::discount_valid(data)) {
       host::messagebox(gvar.appname, "折扣必须是数字，而且应该大于 0 小于等于 1 。");
@@ -455,7 +449,7 @@ EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {
 }
 
 EventResult w_finance_bill_receipt::dw_2_doubleclicked(Event& e) {
-  if (lower_name(e.arg_dwo(3)) != "c_receipt_no") return std::nullopt;
+  if (host::lower_ascii(e.arg_dwo(3)) != "c_receipt_no") return std::nullopt;
   const long row = dw_2().getrow();
   if (row < 1) return std::nullopt;
   const std::optional<std::string> number = dw_2().string_at(row, "c_receipt_no");

@@ -38,6 +38,12 @@ DwControl& BillAncestor::add_print_dw() {
   return dw;
 }
 
+void BillAncestor::mark_edited(bool void_too) {
+  dw_toolbar().of_set_property("保存", "enabled", true);
+  dw_toolbar().of_set_property("审核", "enabled", false);
+  if (void_too) dw_toolbar().of_set_property("作废", "enabled", false);
+}
+
 void BillAncestor::destroy() {
   w_parent_bill::destroy();
   if (m_dw_print != nullptr) destroy_child(*m_dw_print);

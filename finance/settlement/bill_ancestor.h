@@ -68,6 +68,10 @@ class BillAncestor : public host::w_parent_bill {
     is_sheetname = name;
   }
 
+  // The toolbar after an edit of the bill: "保存" on and "审核" off; with
+  // `void_too` "作废" off as well.
+  void mark_edited(bool void_too = false);
+
   // The hidden DataWindow that prints the bill's master, as the settlement
   // bills place it; made in a window's `create`, released in `destroy`.
   DwControl& add_print_dw();

@@ -49,12 +49,6 @@ void DailySummaryBill::create() {
   add_print_dw().set_dataobject(m_kind.master_print);
 }
 
-void DailySummaryBill::mark_edited() {
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
-  dw_toolbar().of_set_property("作废", "enabled", false);
-}
-
 void DailySummaryBill::write_period(long row) {
   dw_1().setitem(row, "c_start_date", Item(days_from_today(-30)));
   dw_1().setitem(row, "c_end_date", Item(days_from_today(0)));

@@ -70,8 +70,6 @@ class DailySummaryBill : public BillAncestor {
   bool is_showdetail = false;
 
  protected:
-  // Toolbar after an edit of the bill: "保存" on, "审核" and "作废" off.
-  void mark_edited();
   // The period defaults: 30 days before today to today, both at midnight.
   void write_period(long row);
   // False, after telling the user, where the print setting allows printing only after approval.

@@ -217,6 +217,15 @@ void start_blank_bill(BillAncestor& w) {
   w.uf_paid_mark(false, "已付款", "1");
 }
 
+void start_typed_bill(BillAncestor& w) {
+  start_blank_bill(w);
+  w.dw_2().modify("datawindow.readonly=no");
+  w.dw_toolbar().of_set_property("商品", "enabled", true);
+  w.dw_toolbar().of_set_property("编辑", "enabled", true);
+  w.dw_toolbar().of_set_property("保存", "enabled", false);
+  w.dw_toolbar().of_set_property("审核", "enabled", false);
+}
+
 void stamp_valid_date(DwControl& master) {
   if (host::pos(Value(master.describe("datawindow.Objects")), Value("c_valid_date")).as_int64() <=
       0) {

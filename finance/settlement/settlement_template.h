@@ -112,6 +112,10 @@ void new_bill(BillAncestor& w, SupplierFields fields,
 // stamps; then, where the header has c_valid_date, today plus the order
 // validity days.
 void start_blank_bill(BillAncestor& w);
+// The blank bill of a window whose lines the user types (the fee and the
+// receipt bills): then the lines editable too, "商品" and "编辑" on, "保存"
+// and "审核" off.
+void start_typed_bill(BillAncestor& w);
 void stamp_valid_date(DwControl& master);
 
 // The picker buttons a new bill shows where the header has them; with

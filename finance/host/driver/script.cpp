@@ -20,15 +20,17 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Cuts a trailing comment: the first `#` outside double quotes (and, for SQL
-// text, outside single quotes).
-std::string_view strip_comment(std::string_view line, bool sql_quotes) {
+// Calls `visit(i)` for each position i of `s` outside double quotes (in
+// which a backslash escapes the next character) and, with `single_quotes`,
+// outside single quotes; stops at the first `visit` that returns true.
+template <class Visit>
+void for_each_unquoted(std::string_view s, bool single_quotes, Visit visit) {
   bool in_double = false;
   bool in_single = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     if (in_double) {
-      if (c == '\\' && i + 1 < line.size()) {
+      if (c == '\\' && i + 1 < s.size()) {
         ++i;
       } else if (c == '"') {
         in_double = false;
@@ -37,13 +39,24 @@ std::string_view strip_comment(std::string_view line, bool sql_quotes) {
       if (c == '\'') in_single = false;
     } else if (c == '"') {
       in_double = true;
-    } else if (c == '\'' && sql_quotes) {
+    } else if (c == '\'' && single_quotes) {
       in_single = true;
-    } else if (c == '#') {
-      return line.substr(0, i);
+    } else if (visit(i)) {
+      return;
     }
   }
-  return line;
+}
+
+// Cuts a trailing comment: the first `#` outside double quotes (and, for SQL
+// text, outside single quotes).
+std::string_view strip_comment(std::string_view line, bool sql_quotes) {
+  std::size_t cut = line.size();
+  for_each_unquoted(line, sql_quotes, [&](std::size_t i) {
+    if (line[i] != '#') return false;
+    cut = i;
+    return true;
+  });
+  return line.substr(0, cut);
 }
 
 bool tokenize(std::string_view text, std::vector<Arg>& out, std::string& error) {
@@ -122,26 +135,10 @@ bool statement_text(std::string_view rest, Arg& out, std::string& error) {
 // The position of the last "=>" outside quotes, or npos.
 std::size_t find_arrow(std::string_view s) {
   std::size_t found = std::string_view::npos;
-  bool in_double = false;
-  bool in_single = false;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    char c = s[i];
-    if (in_double) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_double = false;
-      }
-    } else if (in_single) {
-      if (c == '\'') in_single = false;
-    } else if (c == '"') {
-      in_double = true;
-    } else if (c == '\'') {
-      in_single = true;
-    } else if (c == '=' && s[i + 1] == '>') {
-      found = i;
-    }
-  }
+  for_each_unquoted(s, true, [&](std::size_t i) {
+    if (s[i] == '=' && i + 1 < s.size() && s[i + 1] == '>') found = i;
+    return false;
+  });
   return found;
 }
 

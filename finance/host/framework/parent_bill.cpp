@@ -38,6 +38,23 @@ bool one_of(std::string_view code, std::initializer_list<std::string_view> list)
   return std::find(list.begin(), list.end(), code) != list.end();
 }
 
+// A line whose source row is gone is never retrieved, so deleting the shown
+// lines leaves it behind under a bill that no longer exists: the rest of the
+// bill's lines go by its number. 0, or -1 when the statement failed.
+long delete_unshown_lines(sql::Transaction& tx, const dw::DataWindow& lines,
+                          const std::string& bill_no) {
+  const dw::LayoutDef* def = lines.layout();
+  if (def == nullptr || def->update_table.empty()) return 0;
+  const bool keyed_by_bill =
+      std::any_of(def->columns.begin(), def->columns.end(),
+                  [](const auto& c) { return c.updatable && c.db_column() == "c_bill_no"; });
+  if (!keyed_by_bill) return 0;
+  return tx.execute("delete from " + def->update_table + " where c_bill_no = :no",
+                    {sql::SqlValue::text(bill_no)}) < 0
+             ? -1
+             : 0;
+}
+
 // Days since 1970-01-01 of a civil date, and back.
 long days_from_civil(long y, long m, long d) {
   y -= m <= 2;
@@ -446,6 +463,8 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
   std::string error;
   if (l->update(true, false) != 1 || m->update(true, false) != 1) {
     error = host().sqlca_port->last_error().text;
+  } else if (delete_unshown_lines(*tx, *l, bill_no) != 0) {
+    error = tx->sqlerrtext();
   } else if (tx->commit() != 0) {
     error = tx->sqlerrtext();
   }

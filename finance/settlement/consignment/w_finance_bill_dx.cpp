@@ -91,9 +91,7 @@ EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
   if (row < 1) return std::nullopt;
   auto& master = dw_1();
   if (master.accepttext() != 1) return std::nullopt;
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
-  dw_toolbar().of_set_property("作废", "enabled", false);
+  mark_edited(true);
   std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
   if (column == "cb_c_supplier_no") column = "c_supplier_no";
   if (column == "c_end_date") {

@@ -229,8 +229,7 @@ EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
   } else if (column == "c_branch_no") {
     dw_2().dw().reset();
   }
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   return std::nullopt;
 }
 
@@ -258,8 +257,7 @@ EventResult w_finance_bill_dx_v6::dw_2_itemchanged(Event& e) {
     }
     wf_set_amount();
   }
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   return std::nullopt;
 }
 
@@ -394,8 +392,7 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
   if (rc == -1) return fail();
   lcur_supcust_data.close();
   lines.setredraw(true);
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   wf_recompute_amt();
   return 1;
 }
@@ -483,8 +480,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   if (!end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
   const std::optional<host::dw::Decimal> total = amount_at(lines, 1, "c_total_amount");
   set_sales_totals(*this, head, total, tax_total);
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
 }
 
 }  // namespace fin::settlement

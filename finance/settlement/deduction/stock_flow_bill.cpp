@@ -79,11 +79,7 @@ void StockFlowBill::create() {
   add_print_dw().set_dataobject(m_kind.master_print);
 }
 
-void StockFlowBill::mark_edited() {
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
-  if (m_kind.void_item) dw_toolbar().of_set_property("作废", "enabled", false);
-}
+void StockFlowBill::mark_edited() { BillAncestor::mark_edited(m_kind.void_item); }
 
 // ---------------------------------------------------------------- frame
 
@@ -365,9 +361,7 @@ void StockFlowBill::wf_select_ac_data() {
   master.setitem(row, "c_get_sum", item_or_null(h.get_sum));
   master.setitem(row, "c_sub_sum", item_or_null(h.sub_sum));
   host::messagebox(gvar.apptitle, "账款生成完毕!");
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
-  if (m_kind.void_item) dw_toolbar().of_set_property("作废", "enabled", false);
+  mark_edited();
 }
 
 void StockFlowBill::wf_recompute_amt() {

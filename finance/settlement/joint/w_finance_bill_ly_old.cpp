@@ -114,7 +114,7 @@ EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
   const std::optional<std::string> before =
       m_before_pick ? *m_before_pick : master.string_at(row, "c_supplier_no");
   if (master.accepttext() != 1) return 0;
-  mark_edited();
+  mark_edited(true);
   std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
   if (column == "cb_c_supplier_no") column = "c_supplier_no";
   if (column == "c_get_sum_sub1" || column == "c_get_sum_sub2" || column == "c_get_sum_sub3") {

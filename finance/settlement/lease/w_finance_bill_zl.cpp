@@ -156,8 +156,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
   if (row < 1) return 0;
   auto& master = dw_1();
   if (master.accepttext() != 1) return 0;
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   const std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
   if (column == "c_apport_amount1" || column == "c_apport_amount2") {
     wf_recompute_amt();

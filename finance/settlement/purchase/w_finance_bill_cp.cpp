@@ -149,8 +149,7 @@ EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
   if (row < 1) return std::nullopt;
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
+  mark_edited();
   const std::string data = host::trim(Value(e.arg_string(2))).as_string();
   const std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
 
@@ -431,9 +430,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
 EventResult w_finance_bill_cp::dw_1_itemchanged(Event& e) {
   if (host::is_null(e.arg(0)) || e.arg_long(0) < 1) return std::nullopt;
   if (host::is_null(e.arg(1))) return std::nullopt;
-  dw_toolbar().of_set_property("保存", "enabled", true);
-  dw_toolbar().of_set_property("审核", "enabled", false);
-  dw_toolbar().of_set_property("作废", "enabled", false);
+  mark_edited(true);
   std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
   if (column == "cb_c_supplier_no") column = "c_supplier_no";
   if (column == "c_branch_no") {
