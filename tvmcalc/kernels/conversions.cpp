@@ -28,11 +28,14 @@ double numerator_scale(std::int32_t f) {
   return scale;
 }
 
-// ln(fv/pv) for positive values. Where the two are close the quotient's
-// rounding would be most of its logarithm; their difference is exact there,
-// and log1p of the difference over pv keeps every digit.
+// Whether positive values are within a factor 2 of each other. Their
+// difference is exact there, and ln(fv/pv) is taken as log1p of the
+// difference over pv: the quotient's rounding would be most of its logarithm.
+bool close_values(double fv, double pv) { return fv <= 2.0 * pv && pv <= 2.0 * fv; }
+
+// ln(fv/pv) for positive values.
 double log_ratio(double fv, double pv) {
-  if (fv <= 2.0 * pv && pv <= 2.0 * fv) return detail::log1p_of((fv - pv) / pv);
+  if (close_values(fv, pv)) return detail::log1p_of((fv - pv) / pv);
   return std::log(fv / pv);
 }
 
@@ -65,7 +68,14 @@ Result cnper_in(double rate, double pv, double fv) {
 template <class Frame>
 Result crate_in(double nper, double pv, double fv) {
   Frame scope;
-  return scope.finish(detail::expm1_of(log_ratio(fv, pv) / nper));
+  if (close_values(fv, pv)) {
+    // The exponent is within ln 2 of 0, where its one more rounding moves the
+    // result by less than a unit in the last place: it multiplies by 1/nper,
+    // taken while the logarithm is under way, rather than divide after it.
+    const double per_period = 1.0 / nper;
+    return scope.finish(detail::expm1_of(detail::log1p_of((fv - pv) / pv) * per_period));
+  }
+  return scope.finish(detail::expm1_of(std::log(fv / pv) / nper));
 }
 
 template <class Frame>
