@@ -38,6 +38,16 @@ bool one_of(std::string_view code, std::initializer_list<std::string_view> list)
   return std::find(list.begin(), list.end(), code) != list.end();
 }
 
+// Lines whose every column is out of the entry order are made and removed
+// only by the window's own scripts (a generation from sales, say): the
+// user's insert and delete commands leave them, as they leave the cells.
+bool user_may_change_lines(const dw::DataWindow& lines) {
+  const dw::LayoutDef* def = lines.layout();
+  return def != nullptr &&
+         std::any_of(def->columns.begin(), def->columns.end(),
+                     [&](const dw::ColumnDef& c) { return lines.taborder(c.name) > 0; });
+}
+
 // A line whose source row is gone is never retrieved, so deleting the shown
 // lines leaves it behind under a bill that no longer exists: the rest of the
 // bill's lines go by its number. 0, or -1 when the statement failed.
@@ -422,14 +432,14 @@ void w_parent_bill::ue_print(Event& e) {
 }
 
 void w_parent_bill::ue_insert(Event& e) {
-  if (e.descendant_scripted() || bill_approved()) return;
+  if (e.descendant_scripted() || bill_approved() || !user_may_change_lines(dw_2->dw())) return;
   long row = static_cast<long>(dw_2->dw().insertrow(0));
   if (row > 0) dw_2->scrolltorow(row);
   wf_set_amount();
 }
 
 void w_parent_bill::ue_delete(Event& e) {
-  if (e.descendant_scripted() || bill_approved()) return;
+  if (e.descendant_scripted() || bill_approved() || !user_may_change_lines(dw_2->dw())) return;
   long row = dw_2->getrow();
   if (row < 1) return;
   dw_2->dw().deleterow(row);
