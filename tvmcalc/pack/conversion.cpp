@@ -12,13 +12,15 @@ namespace {
 
 // Kind and "must be real" checks of a call of fixed arguments, in order.
 template <std::size_t N>
-Anyval* check_numbers(EfiCallContext* ctx, const Anyval* const (&values)[N]) {
+[[gnu::always_inline]] inline Anyval* check_numbers(EfiCallContext* ctx,
+                                                    const Anyval* const (&values)[N]) {
   if (Anyval* e = check_scalars(ctx, values)) return e;
   return check_real_parts(ctx, values);
 }
 
 // pv and fv of cnper and crate must be positive.
-Anyval* check_positive(EfiCallContext* ctx, const Anyval* pv, const Anyval* fv) {
+[[gnu::always_inline]] inline Anyval* check_positive(EfiCallContext* ctx, const Anyval* pv,
+                                                     const Anyval* fv) {
   if (std::isnan(re_of(pv))) return invalid_operation_value(ctx);
   if (re_of(pv) <= 0.0) return error_value(ctx, msg::kPositive, 2);
   if (std::isnan(re_of(fv))) return invalid_operation_value(ctx);

@@ -43,6 +43,7 @@ struct MasterDef {
   std::vector<const char*> exclude = {};     // table columns the layout leaves out
   std::vector<const char*> free_entry = {};  // drop-downs that take any typed code
   std::vector<dw::ComputeDef> computes = {};
+  std::vector<const char*> locked = {};  // columns only the window's scripts write
 };
 
 dw::LayoutBuilder master_layout(const MasterDef& s) {
@@ -103,8 +104,12 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
                     [&](const char* x) { return c.name == x; })) {
       c.dddw_allow_edit = true;
     }
+    // The bill kind is the window's: typed, it would move the bill to the
+    // list of another window.
     if (c.name != "c_bill_no" && c.name != "c_approve_tag" && c.name != "c_affirm_man" &&
-        c.name != "c_work_date" && c.name != "c_operation_id") {
+        c.name != "c_work_date" && c.name != "c_operation_id" && c.name != "c_convert_no" &&
+        std::none_of(s.locked.begin(), s.locked.end(),
+                     [&](const char* x) { return c.name == x; })) {
       c.tab_order = tab;
       tab += 10;
     }
@@ -367,6 +372,10 @@ void register_host_layouts() {
                                                             {"c_inout_tag", "1"},
                                                             {"c_is_internal", "0"}};
   };
+  // The totals of a generated settlement follow from its lines and the
+  // entered deductions; the user types none of them.
+  const std::vector<const char*> kSettledTotals = {"c_sum_amount", "c_num1",        "c_num2",
+                                                   "c_taxsum",     "c_withtax_sum", "c_sub_sum"};
   std::vector<MasterDef> masters{
       {"dw_finance_cp_master",
        "t_finance_recpay_gx_master",
@@ -398,13 +407,23 @@ void register_host_layouts() {
        {{"c_approve_tag", "0"}},
        {"t_supcust_t", "t_branch_t"},
        {"cb_c_supplier_no"},
-       {s_sup.c_str(), s_branch.c_str()}},
+       {s_sup.c_str(), s_branch.c_str()},
+       "",
+       {},
+       {},
+       {},
+       kSettledTotals},
       {"dw_finance_ly_master",
        "t_finance_recpay_ly_master",
        {{"c_approve_tag", "0"}},
        {"t_supcust_t", "t_branch_t"},
        {"cb_c_supplier_no"},
-       {s_sup.c_str(), s_branch.c_str()}},
+       {s_sup.c_str(), s_branch.c_str()},
+       "",
+       {},
+       {},
+       {},
+       kSettledTotals},
       // No object named like the branch column: the renter is a supplier
       // code, and a branch display text would take the store's code.
       {"dw_finance_zp_master",
@@ -417,7 +436,15 @@ void register_host_layouts() {
         {"c_pay_way", "RMB"}},
        {"t_branch_t"},
        {"cb_c_branch_no"},
-       {s_branch.c_str(), s_payway.c_str()}},
+       {s_branch.c_str(), s_payway.c_str()},
+       "",
+       {},
+       {},
+       {},
+       // The user never types the bill date, the internal flag or a partner
+       // code (the counterpart is the branch); the total waits for the
+       // header-total mode, a new bill being by line.
+       {"c_operation_date", "c_is_internal", "c_supplierclient_no", "c_bill_sum"}},
       {"dw_finance_cg_master",
        "t_finance_charge_master",
        kFeeInitials("CG"),
@@ -459,18 +486,6 @@ void register_host_layouts() {
       ColumnDef currency = constant("c_currency_no", 3);
       currency.tab_order = 500;
       b.column(currency);
-      // The user never types the bill kind, the bill date, the internal
-      // flag or a partner code (the counterpart is the branch); the total
-      // waits for the header-total mode, a new bill being by line.
-      dw::LayoutDef def = b.build();
-      for (ColumnDef& c : def.columns) {
-        if (c.name == "c_convert_no" || c.name == "c_operation_date" || c.name == "c_is_internal" ||
-            c.name == "c_supplierclient_no" || c.name == "c_bill_sum") {
-          c.tab_order = 0;
-        }
-      }
-      family().add(std::move(def));
-      continue;
     }
     add(b);
   }
