@@ -33,12 +33,6 @@ double numerator_scale(std::int32_t f) {
 // difference over pv: the quotient's rounding would be most of its logarithm.
 bool close_values(double fv, double pv) { return fv <= 2.0 * pv && pv <= 2.0 * fv; }
 
-// ln(fv/pv) for positive values.
-double log_ratio(double fv, double pv) {
-  if (close_values(fv, pv)) return detail::log1p_of((fv - pv) / pv);
-  return std::log(fv / pv);
-}
-
 // REQUIRES: a FloatScope is open (even comparing a NaN raises invalid).
 Denominator truncate_denominator(double fraction) {
   // 2^31 and above in magnitude (and NaN, infinities) have no 32-bit integer.
@@ -62,7 +56,11 @@ Result nom_in(double eff_rate, double npery) {
 template <class Frame>
 Result cnper_in(double rate, double pv, double fv) {
   Frame scope;
-  return scope.finish(log_ratio(fv, pv) / detail::log1p_of(rate));
+  if (close_values(fv, pv)) {
+    const detail::Log1pPair logs = detail::log1p_pair((fv - pv) / pv, rate);
+    return scope.finish(logs.a / logs.b);
+  }
+  return scope.finish(std::log(fv / pv) / detail::log1p_of(rate));
 }
 
 template <class Frame>

@@ -98,36 +98,45 @@ namespace elementary {
 
 // The series ln(1 + x) = x + x²·T(x), T(x) = Σ (−1)^(j+1)·x^j/(j + 2), in
 // Estrin's scheme: terms in pairs, then pairs of pairs by x², x^4, x^8, ...
-inline double series_pair(double x, int j) { return -1.0 / (j + 2) + x * (1.0 / (j + 3)); }
+// X is a double or two of them side by side (Two), lane by lane the same
+// operations, so the same result.
+using Two = double __attribute__((vector_size(16)));
+
+template <class X>
+X series_pair(X x, int j) {
+  return -1.0 / (j + 2) + x * (1.0 / (j + 3));
+}
 
 // To the x^14 term, for |x| < 1/16: the rest is below 2^-59 of the result.
-inline double log1p_series_short(double x) {
-  const double x2 = x * x;
-  const double x4 = x2 * x2;
-  const double x8 = x4 * x4;
-  const double q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
-  const double q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
-  const double q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
-  const double t = (q0 + x4 * q1) + x8 * (q2 + x4 * (-1.0 / 14.0));
+template <class X>
+X log1p_series_short(X x) {
+  const X x2 = x * x;
+  const X x4 = x2 * x2;
+  const X x8 = x4 * x4;
+  const X q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
+  const X q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
+  const X q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
+  const X t = (q0 + x4 * q1) + x8 * (q2 + x4 * (-1.0 / 14.0));
   return x + x2 * t;
 }
 
 // To the x^26 term, for |x| < 1/4: the rest is below 2^-56 of the result.
-inline double log1p_series_long(double x) {
-  const double x2 = x * x;
-  const double x4 = x2 * x2;
-  const double x8 = x4 * x4;
-  const double x16 = x8 * x8;
-  const double q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
-  const double q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
-  const double q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
-  const double q3 = series_pair(x, 12) + x2 * series_pair(x, 14);
-  const double q4 = series_pair(x, 16) + x2 * series_pair(x, 18);
-  const double q5 = series_pair(x, 20) + x2 * series_pair(x, 22);
-  const double o0 = q0 + x4 * q1;
-  const double o1 = q2 + x4 * q3;
-  const double o2 = q4 + x4 * q5;
-  const double t = (o0 + x8 * o1) + x16 * (o2 + x8 * (-1.0 / 26.0));
+template <class X>
+X log1p_series_long(X x) {
+  const X x2 = x * x;
+  const X x4 = x2 * x2;
+  const X x8 = x4 * x4;
+  const X x16 = x8 * x8;
+  const X q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
+  const X q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
+  const X q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
+  const X q3 = series_pair(x, 12) + x2 * series_pair(x, 14);
+  const X q4 = series_pair(x, 16) + x2 * series_pair(x, 18);
+  const X q5 = series_pair(x, 20) + x2 * series_pair(x, 22);
+  const X o0 = q0 + x4 * q1;
+  const X o1 = q2 + x4 * q3;
+  const X o2 = q4 + x4 * q5;
+  const X t = (o0 + x8 * o1) + x16 * (o2 + x8 * (-1.0 / 26.0));
   return x + x2 * t;
 }
 
@@ -142,6 +151,30 @@ inline double log1p_of(double x) {
   if (magnitude < elementary::bits_of(0x1p-4)) return elementary::log1p_series_short(x);
   if (magnitude < elementary::bits_of(0x1p-2)) return elementary::log1p_series_long(x);
   return std::log1p(x);
+}
+
+// ln(1 + a) and ln(1 + b), the same values as log1p_of each. Where both take
+// the same series they are taken side by side in one pass, in half the
+// operations.
+struct Log1pPair {
+  double a;
+  double b;
+};
+inline Log1pPair log1p_pair(double a, double b) {
+  constexpr std::uint64_t abs_mask = 0x7FFFFFFFFFFFFFFFull;
+  const std::uint64_t ma = elementary::bits_of(a) & abs_mask;
+  const std::uint64_t mb = elementary::bits_of(b) & abs_mask;
+  constexpr std::uint64_t short_end = elementary::bits_of(0x1p-4);
+  constexpr std::uint64_t long_end = elementary::bits_of(0x1p-2);
+  if (ma < short_end && mb < short_end) {
+    const elementary::Two r = elementary::log1p_series_short(elementary::Two{a, b});
+    return {r[0], r[1]};
+  }
+  if (ma >= short_end && mb >= short_end && ma < long_end && mb < long_end) {
+    const elementary::Two r = elementary::log1p_series_long(elementary::Two{a, b});
+    return {r[0], r[1]};
+  }
+  return {log1p_of(a), log1p_of(b)};
 }
 
 }  // namespace tvmcalc::kernels::detail

@@ -154,5 +154,22 @@ TEST(Elementary, LogOnePlusBeyondTheSeriesIsTheLibrarys) {
   EXPECT_EQ(std::fetestexcept(kFaults), 0);
 }
 
+TEST(Elementary, LogOnePlusOfTwoAtOnceIsEachOnItsOwn) {
+  // Pairs from every combination of the two series and the library.
+  const double samples[] = {1e-12,   -3e-5, 0.01, -0.0624, 0.0625, 0.21,
+                            -0.2499, 0.25,  0.5,  -0.9,    7.0};
+  std::mt19937_64 rng(16);
+  std::uniform_real_distribution<double> scale(0.5, 1.0);
+  for (const double a0 : samples) {
+    for (const double b0 : samples) {
+      const double a = a0 * scale(rng);
+      const double b = b0 * scale(rng);
+      const Log1pPair both = log1p_pair(a, b);
+      EXPECT_EQ(both.a, log1p_of(a)) << a << ", " << b;
+      EXPECT_EQ(both.b, log1p_of(b)) << a << ", " << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tvmcalc::kernels::detail
