@@ -121,6 +121,7 @@ w_finance_bill_receipt::w_finance_bill_receipt(const ReceiptVariant& variant)
   width = 3237;
   is_sheetname = title;
   is_sheetcode = host::sheet_code_for_class(class_name());
+  set_lines_are_items();
 }
 
 const ScriptTable& w_finance_bill_receipt::table() {

@@ -432,7 +432,10 @@ void w_parent_bill::ue_print(Event& e) {
 }
 
 void w_parent_bill::ue_insert(Event& e) {
-  if (e.descendant_scripted() || bill_approved() || !user_may_change_lines(dw_2->dw())) return;
+  if (e.descendant_scripted() || bill_approved() || m_lines_are_items ||
+      !user_may_change_lines(dw_2->dw())) {
+    return;
+  }
   long row = static_cast<long>(dw_2->dw().insertrow(0));
   if (row > 0) dw_2->scrolltorow(row);
   wf_set_amount();

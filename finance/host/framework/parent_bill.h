@@ -136,6 +136,11 @@ class w_parent_bill : public w_master_6 {
   };
   void set_approval_steps(ApprovalSteps steps) { m_approval_steps = steps; }
 
+  // A window whose lines are the counterpart's open ledger items, one line
+  // per item, says so: the insert command adds no blank line there, which
+  // would take an amount settled against no item.
+  void set_lines_are_items() { m_lines_are_items = true; }
+
   // ---- window functions
   virtual int wf_dwini() { return 1; }
   // A stored bill was loaded into the entry page from the browse list: what
@@ -240,6 +245,7 @@ class w_parent_bill : public w_master_6 {
   // only part of it (what the retrieves gave), which is never saved.
   bool m_unreadable = false;
   ApprovalSteps m_approval_steps;
+  bool m_lines_are_items = false;
   std::vector<std::string> m_paydate_calls;
 };
 

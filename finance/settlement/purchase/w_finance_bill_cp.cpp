@@ -64,6 +64,7 @@ w_finance_bill_cp::w_finance_bill_cp()
   name_bill("供应商结算单");
   is_sheetcode = host::sheet_code_for_class(class_name());
   register_amount("c_total_amount", "c_bill_sum");
+  set_lines_are_items();
 }
 
 const ScriptTable& w_finance_bill_cp::table() {
