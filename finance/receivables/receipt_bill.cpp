@@ -134,6 +134,7 @@ const ScriptTable& w_finance_bill_receipt::table() {
           host::script("", "ue_new", &W::ue_new, ScriptMode::replace),
           host::script("", "ue_save", &W::ue_save, ScriptMode::replace),
           host::script("", "ue_approve", &W::ue_approve),
+          host::script("", "ue_delete", &W::ue_delete),
           host::function("wf_allocation_total_sum", &W::wf_allocation_total_sum),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
           host::script("dw_1", "buttonclicked", &W::dw_1_buttonclicked),
@@ -342,10 +343,7 @@ EventResult w_finance_bill_receipt::dw_1_itemchanged(Event& e) {
     } else {
       master.modify("c_bill_sum.TabSequence = 21");
       dw_2().modify("c_bill_sum.TabSequence = 0");
-      auto& lines = dw_2().dw();
-      master.setitem(
-          row, "c_bill_sum",
-          lines.rowcount() > 0 ? lines.item(1, "c_total_amount_original") : Item(Amount()));
+      master.setitem(row, "c_bill_sum", lines_total());
     }
   } else if (column == m_v.counterpart) {
     if (wf_get_recpay_data(data ? std::optional<std::string>(typed) : std::nullopt) == -1) {
@@ -417,6 +415,27 @@ void w_finance_bill_receipt::line_amount_changed(long row, const std::string& da
   if (master.string_at(current, "c_is_bybill") == std::optional<std::string>("1")) {
     master.setitem(current, "c_bill_sum", lines.item(row, "c_total_amount_original"));
   }
+}
+
+Item w_finance_bill_receipt::lines_total() {
+  auto& lines = dw_2().dw();
+  return lines.rowcount() > 0 ? lines.item(1, "c_total_amount_original") : Item(Amount());
+}
+
+// A line taken off the bill takes its amount with it: received by line, the
+// header total follows the lines left; as a header total, it is spread
+// again over them.
+EventResult w_finance_bill_receipt::ue_delete(Event&) {
+  if (!of_delete_line()) return std::nullopt;
+  auto& master = dw_1();
+  const long row = master.getrow();
+  if (row < 1) return std::nullopt;
+  if (master.string_at(row, "c_is_bybill") == std::optional<std::string>("1")) {
+    master.setitem(row, "c_bill_sum", lines_total());
+  } else {
+    wf_settle_auto(false);
+  }
+  return std::nullopt;
 }
 
 EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {

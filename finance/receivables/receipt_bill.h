@@ -79,6 +79,7 @@ class w_finance_bill_receipt : public settlement::BillAncestor {
   EventResult ue_new(Event& e);
   EventResult ue_save(Event& e);
   EventResult ue_approve(Event& e);
+  EventResult ue_delete(Event& e);
   EventResult closequery(Event& e);
   // Events of the controls.
   EventResult dw_1_itemchanged(Event& e);
@@ -93,6 +94,8 @@ class w_finance_bill_receipt : public settlement::BillAncestor {
   void pay_way_changed(long row, const std::string& data);
   // The line amount edit of `row`.
   void line_amount_changed(long row, const std::string& data);
+  // The lines' total of amounts received, 0 without lines.
+  host::dw::Item lines_total();
 
   const ReceiptVariant& m_v;
 };

@@ -442,12 +442,17 @@ void w_parent_bill::ue_insert(Event& e) {
 }
 
 void w_parent_bill::ue_delete(Event& e) {
-  if (e.descendant_scripted() || bill_approved() || !user_may_change_lines(dw_2->dw())) return;
+  if (e.descendant_scripted()) return;
+  if (of_delete_line()) wf_set_amount();
+}
+
+bool w_parent_bill::of_delete_line() {
+  if (bill_approved() || !user_may_change_lines(dw_2->dw())) return false;
   long row = dw_2->getrow();
-  if (row < 1) return;
+  if (row < 1) return false;
   dw_2->dw().deleterow(row);
   set_toolbar("保存", true);
-  wf_set_amount();
+  return true;
 }
 
 int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {

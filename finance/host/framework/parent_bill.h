@@ -141,6 +141,12 @@ class w_parent_bill : public w_master_6 {
   // would take an amount settled against no item.
   void set_lines_are_items() { m_lines_are_items = true; }
 
+  // The delete command's own step: removes the current line of dw_2 unless
+  // the bill is approved or its lines take no user change, and enables
+  // "保存". True when a line went. A window that scripts ue_delete itself
+  // calls it and then keeps its header in step.
+  bool of_delete_line();
+
   // ---- window functions
   virtual int wf_dwini() { return 1; }
   // A stored bill was loaded into the entry page from the browse list: what
