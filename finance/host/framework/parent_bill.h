@@ -136,9 +136,10 @@ class w_parent_bill : public w_master_6 {
   };
   void set_approval_steps(ApprovalSteps steps) { m_approval_steps = steps; }
 
-  // A window whose lines are the counterpart's open ledger items, one line
-  // per item, says so: the insert command adds no blank line there, which
-  // would take an amount settled against no item.
+  // A window whose lines are made only by its own scripts, one line per
+  // source row (the counterpart's open ledger items, the period's sales
+  // movements), says so: the insert command adds no blank line there, which
+  // would be settled against no source row.
   void set_lines_are_items() { m_lines_are_items = true; }
 
   // The delete command's own step: removes the current line of dw_2 unless

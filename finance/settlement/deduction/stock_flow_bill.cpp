@@ -42,6 +42,7 @@ StockFlowBill::StockFlowBill(const StockFlowKind& kind)
                    "] 的结算单未审核，请先审核或删除该单再填制新单！"} {
   set_unapproved_rule(&m_unapproved);
   name_bill(kind.title);
+  set_lines_are_items();
 }
 
 const ScriptTable& StockFlowBill::table() {
