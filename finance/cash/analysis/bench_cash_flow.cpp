@@ -18,7 +18,6 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/sql/bench_db.h"
-#include "finance/host/sql/host_functions.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
@@ -99,19 +98,16 @@ void BM_WindowAccountQuery(benchmark::State& state) {
 }
 
 void BM_RawAccountSelects(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open(database().path().c_str(), &db);
-  sql::detail::register_host_functions(db, nullptr);
+  sqlite3* db = sql::open_raw_connection(database().path());
   long accounts = 0;
   long read = 0;
   for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, fin::cash::kAccountListSql, -1, &st, nullptr);
+    sqlite3_stmt* st = sql::prepare_raw(db, fin::cash::kAccountListSql);
     sql::bind_named(st, ":branch", "01");
     sql::bind_named(st, ":pattern", "%");
     accounts = sql::step_all(st);
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
+    st = sql::prepare_raw(db, fin::cash::kAccountFlowSql);
     sql::bind_named(st, ":branch", "01");
     sql::bind_named(st, ":from", kFrom);
     sql::bind_named(st, ":to", kTo);
@@ -131,11 +127,8 @@ void BM_WindowAccountFinds(benchmark::State& state) {
   const host::dw::DataWindow& page = s.w->dw_1->dw();
   std::vector<std::string> codes;
   {
-    sqlite3* db = nullptr;
-    sqlite3_open(database().path().c_str(), &db);
-    sql::detail::register_host_functions(db, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
+    sqlite3* db = sql::open_raw_connection(database().path());
+    sqlite3_stmt* st = sql::prepare_raw(db, fin::cash::kAccountFlowSql);
     sql::bind_named(st, ":branch", "01");
     sql::bind_named(st, ":from", kFrom);
     sql::bind_named(st, ":to", kTo);
