@@ -88,10 +88,7 @@ Anyval* check_vector(EfiCallContext* context, const Anyval* value, int index, Ve
 }
 
 Anyval* check_all_real(EfiCallContext* context, const Args& args) {
-  for (std::uint32_t i = 0; i < args.count; ++i) {
-    if (Anyval* e = check_real(context, args.at[i], static_cast<int>(i) + 1)) return e;
-  }
-  return nullptr;
+  return refuse_imaginary(context, args.at, args.count);
 }
 
 bool vector_has_imaginary(const Anyval* value) {
