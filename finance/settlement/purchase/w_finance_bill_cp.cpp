@@ -429,8 +429,8 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
 // ---------------------------------------------------------------- supplier selection
 
 EventResult w_finance_bill_cp::dw_1_itemchanged(Event& e) {
-  if (host::is_null(e.arg(0)) || e.arg_long(0) < 1) return std::nullopt;
-  if (host::is_null(e.arg(1))) return std::nullopt;
+  const long row = changed_row(e);
+  if (row < 1) return std::nullopt;
   mark_edited(true);
   std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
   if (column == "cb_c_supplier_no") column = "c_supplier_no";
@@ -439,7 +439,7 @@ EventResult w_finance_bill_cp::dw_1_itemchanged(Event& e) {
     return std::nullopt;
   }
   if (column != "c_supplier_no") return std::nullopt;
-  return supplier_changed(static_cast<long>(e.arg_long(0)), e.arg_string(2));
+  return supplier_changed(row, e.arg_string(2));
 }
 
 EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
