@@ -376,15 +376,37 @@ std::string check_clock(const std::vector<Arg>& args) {
   return "clock must be today, now or server: \"" + which + "\"";
 }
 
+// The members of the global object a script may set, in the order the
+// refusal of an unknown one lists them.
+const auto& gvar_members() {
+  static constexpr std::array<std::pair<std::string_view, GvarKind>, 12> members{{
+      {"apptitle", GvarKind::text},
+      {"appname", GvarKind::text},
+      {"appdir", GvarKind::text},
+      {"g_branch_no", GvarKind::text},
+      {"g_stock_no", GvarKind::text},
+      {"operid", GvarKind::text},
+      {"is_branch", GvarKind::nullable_flag},
+      {"gb_is_displayonly_supname", GvarKind::flag},
+      {"order_valid_day", GvarKind::number},
+      {"sp_vaild_day", GvarKind::number},
+      {"c_query_day", GvarKind::number},
+      {"gs_version_type", GvarKind::text},
+  }};
+  return members;
+}
+
 std::string check_gvar(const std::vector<Arg>& args) {
   const std::string& member = args[0].text;
   const Arg& value = args[1];
   std::optional<GvarKind> kind = gvar_member(member);
   if (!kind) {
-    return "gvar has no member \"" + member +
-           "\" (it has apptitle, appname, appdir, g_branch_no, g_stock_no, operid, is_branch, "
-           "gb_is_displayonly_supname, order_valid_day, sp_vaild_day, c_query_day, "
-           "gs_version_type)";
+    std::string names;
+    for (const auto& entry : gvar_members()) {
+      if (!names.empty()) names += ", ";
+      names += entry.first;
+    }
+    return "gvar has no member \"" + member + "\" (it has " + names + ")";
   }
   const bool flag = !value.quoted && (value.text == "true" || value.text == "false");
   long long n = 0;
@@ -408,21 +430,7 @@ std::string check_gvar(const std::vector<Arg>& args) {
 }  // namespace
 
 std::optional<GvarKind> gvar_member(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, GvarKind>, 12> members{{
-      {"apptitle", GvarKind::text},
-      {"appname", GvarKind::text},
-      {"appdir", GvarKind::text},
-      {"g_branch_no", GvarKind::text},
-      {"g_stock_no", GvarKind::text},
-      {"operid", GvarKind::text},
-      {"gs_version_type", GvarKind::text},
-      {"is_branch", GvarKind::nullable_flag},
-      {"gb_is_displayonly_supname", GvarKind::flag},
-      {"order_valid_day", GvarKind::number},
-      {"sp_vaild_day", GvarKind::number},
-      {"c_query_day", GvarKind::number},
-  }};
-  for (const auto& [member, kind] : members) {
+  for (const auto& [member, kind] : gvar_members()) {
     if (member == name) return kind;
   }
   return std::nullopt;
