@@ -151,7 +151,7 @@ long long w_base_internal_init::tv_1_clicked(Event& e) {
   if (tv_1->getitem(static_cast<long>(e.arg_long(0)), item) == -1) return 0;
   is_data = host::as_string(item.data);
   il_level = item.level;
-  if (host::lower_ascii(is_data) == "internal_info") return 0;
+  if (host::iequals(is_data, kRootData)) return 0;
   // A branch clicked while rows are being entered becomes the current
   // row's counterpart.
   if (il_level == 2 && entry_under_way()) {
@@ -202,7 +202,7 @@ int w_base_internal_init::wf_init_dwvalue() {
   const long row = dw_1->getrow();
   // Before any tree item was clicked or selected the data is empty: no
   // counterpart either.
-  if (is_data.empty() || host::lower_ascii(is_data) == "internal_info") {
+  if (is_data.empty() || host::iequals(is_data, kRootData)) {
     dw_1->setitem(row, kCounterpart, host::dw::Item());
   } else {
     dw_1->setitem(row, kCounterpart, host::dw::Item(is_data));
