@@ -41,11 +41,9 @@ bool stored(host::dw::RowStatus status) {
 
 }  // namespace
 
+// A code of blanks only begins with a blank: the one test covers both.
 bool counterpart_missing(const std::optional<std::string>& code) {
-  if (!code) return true;
-  const std::size_t last = code->find_last_not_of(' ');
-  if (last == std::string::npos) return true;  // empty or blanks only
-  return (*code)[0] == ' ';
+  return !code || code->empty() || code->front() == ' ';
 }
 
 w_base_internal_init::w_base_internal_init() : w_parent_basemessage("w_base_internal_init") {
