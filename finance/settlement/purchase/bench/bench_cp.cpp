@@ -55,9 +55,7 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
   auto& services = session.services();
   fin::settlement::register_purchase_window(rt);
   for (auto _ : state) {
-    host::OpenRequest request;
-    request.class_name = "w_finance_bill_cp";
-    auto& w = static_cast<fin::settlement::w_finance_bill_cp&>(*rt.open(request));
+    auto& w = session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp");
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     w.dw_1().edit(1, "c_supplier_no", "B001");
