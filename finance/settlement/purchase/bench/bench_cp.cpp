@@ -70,11 +70,10 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
     services.queue_answer("yes");
     w.trigger_event("ue_approve");
     const auto t4 = Clock::now();
-    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    state.counters["generate_ms"] += ms(t1 - t0);
-    state.counters["pay_ms"] += ms(t2 - t1);
-    state.counters["save_ms"] += ms(t3 - t2);
-    state.counters["approve_ms"] += ms(t4 - t3);
+    state.counters["generate_ms"] += host::bench_ms(t1 - t0);
+    state.counters["pay_ms"] += host::bench_ms(t2 - t1);
+    state.counters["save_ms"] += host::bench_ms(t3 - t2);
+    state.counters["approve_ms"] += host::bench_ms(t4 - t3);
     if (lines.rowcount() != items) state.SkipWithError("lines missing");
     state.PauseTiming();
     rt.close(w);
@@ -194,10 +193,9 @@ void BM_RawSqlite(benchmark::State& state) {
                  nullptr, nullptr, nullptr);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const auto t3 = Clock::now();
-    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    state.counters["generate_ms"] += ms(t1 - t0);
-    state.counters["save_ms"] += ms(t2 - t1);
-    state.counters["approve_ms"] += ms(t3 - t2);
+    state.counters["generate_ms"] += host::bench_ms(t1 - t0);
+    state.counters["save_ms"] += host::bench_ms(t2 - t1);
+    state.counters["approve_ms"] += host::bench_ms(t3 - t2);
     const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
     state.PauseTiming();
     sqlite3_exec(db,
