@@ -73,9 +73,7 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
   auto& tx = session.tx();
   fin::fees::register_fee_windows(rt);
   for (auto _ : state) {
-    host::OpenRequest request;
-    request.class_name = "w_finance_bill_fg";
-    auto& w = static_cast<fin::fees::w_finance_bill_fee&>(*rt.open(request));
+    auto& w = session.open<fin::fees::w_finance_bill_fee>("w_finance_bill_fg");
     w.dw_1().edit(1, "c_supplierclient_no", "B001");
     auto& lines = w.dw_2().dw();
     const int code = lines.layout()->column_index("c_charge_no") + 1;
@@ -92,9 +90,8 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
     const std::string saved = w.is_sheetno;
     if (saved.empty()) state.SkipWithError("the bill was not saved");
     rt.close(w);
-    request.stringparm = saved;
     const auto t2 = Clock::now();
-    auto& again = static_cast<fin::fees::w_finance_bill_fee&>(*rt.open(request));
+    auto& again = session.open<fin::fees::w_finance_bill_fee>("w_finance_bill_fg", saved);
     const auto t3 = Clock::now();
     if (again.dw_2().dw().rowcount() != kNewLines) state.SkipWithError("lines missing");
     services.queue_answer("yes");

@@ -13,7 +13,6 @@
 
 #include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
-#include "finance/host/sql/host_functions.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/receivables/receipt_bill.h"
 
@@ -98,9 +97,7 @@ void BM_WindowEnterAndSave(benchmark::State& state) {
 }
 
 void BM_RawReadAndInserts(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open(database().path().c_str(), &db);
-  sql::detail::register_host_functions(db, nullptr);
+  sqlite3* db = sql::open_raw_connection(database().path());
   long read = 0;
   long bill = 0;
   double reading = 0;

@@ -54,6 +54,12 @@ void DailySummaryBill::write_period(long row) {
   dw_1().setitem(row, "c_end_date", Item(days_from_today(0)));
 }
 
+bool DailySummaryBill::period_edit_dropped_lines(std::string_view column) {
+  if (column != "c_start_date" && column != "c_end_date") return false;
+  drop_lines(*this);
+  return true;
+}
+
 // ---------------------------------------------------------------- frame
 
 EventResult DailySummaryBill::open(Event& e) {

@@ -72,6 +72,11 @@ class DailySummaryBill : public BillAncestor {
  protected:
   // The period defaults: 30 days before today to today, both at midnight.
   void write_period(long row);
+  // An edit of the period's start or end drops the generated lines: lines
+  // of another period never stay under this one, where the bill would
+  // settle sales outside its period and the next period's bill settle them
+  // again. True when `column` (lower case) was one of the two.
+  bool period_edit_dropped_lines(std::string_view column);
   // False, after telling the user, where the print setting allows printing only after approval.
   bool may_print();
   // The header print shared by the daily-summary windows: the master's rows printed through

@@ -53,11 +53,7 @@ void read_args(Args& args, std::uint32_t count, va_list list) {
 
 Anyval* fill_defaults(EfiCallContext* context, Args& args, std::uint32_t min, std::uint32_t max,
                       const double* defaults) {
-  for (std::uint32_t i = args.count; i < max; ++i) {
-    Anyval* value = number_value(context, defaults[i - min]);
-    if (tag_of(value) != parvel::kTagNumber) return value;
-    args.at[i] = value;
-  }
+  if (Anyval* e = make_default_records(context, args.at, args.count, min, max, defaults)) return e;
   args.count = max;
   return nullptr;
 }
@@ -88,10 +84,7 @@ Anyval* check_vector(EfiCallContext* context, const Anyval* value, int index, Ve
 }
 
 Anyval* check_all_real(EfiCallContext* context, const Args& args) {
-  for (std::uint32_t i = 0; i < args.count; ++i) {
-    if (Anyval* e = check_real(context, args.at[i], static_cast<int>(i) + 1)) return e;
-  }
-  return nullptr;
+  return refuse_imaginary(context, args.at, args.count);
 }
 
 bool vector_has_imaginary(const Anyval* value) {

@@ -104,6 +104,24 @@ inline Anyval* check_count(EfiCallContext* context, std::uint32_t count, std::ui
 // Reads `count` arguments from `list`. REQUIRES: count <= 8.
 void read_args(Args& args, std::uint32_t count, va_list list);
 
+// Stage 3's records: a new number record in each of `at[from]` ..
+// `at[max - 1]`, holding the default of its argument (`defaults[0]` is that
+// of argument min + 1), made in argument order. Null, or the out-of-memory
+// value as soon as one cannot be made.
+// `defaults` is a pointer, or an array whose size the compiler may use.
+template <class Slot, class Defaults>
+[[gnu::always_inline]] inline Anyval* make_default_records(EfiCallContext* context, Slot* at,
+                                                           std::uint32_t from, std::uint32_t min,
+                                                           std::uint32_t max,
+                                                           const Defaults& defaults) {
+  for (std::uint32_t i = from; i < max; ++i) {
+    Anyval* value = number_value(context, defaults[i - min]);
+    if (parvel::tag_of(value) != parvel::kTagNumber) return value;
+    at[i] = value;
+  }
+  return nullptr;
+}
+
 // Stage 3: new number records for the omitted trailing arguments, from the
 // defaults of arguments `min + 1` .. `max` (`defaults[0]` is that of argument
 // min + 1). Null, or the out-of-memory value.
@@ -175,12 +193,7 @@ class ScalarArgs {
   // default (`defaults[0]` is that of argument Min + 1), made in argument
   // order. Null, or the out-of-memory value as soon as one cannot be made.
   Anyval* make_defaults(EfiCallContext* context, const double (&defaults)[Max - Min]) {
-    for (std::uint32_t i = m_count; i < Max; ++i) {
-      Anyval* value = number_value(context, defaults[i - Min]);
-      if (parvel::tag_of(value) != parvel::kTagNumber) return value;
-      m_at[i] = value;
-    }
-    return nullptr;
+    return make_default_records(context, m_at, m_count, Min, Max, defaults);
   }
 
   // "must be real" for the first argument with an imaginary part.

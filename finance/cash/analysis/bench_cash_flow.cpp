@@ -14,14 +14,9 @@
 #include <vector>
 
 #include "finance/cash/analysis/w_finance_cash_summary.h"
+#include "finance/host/framework/bench_session.h"
 #include "finance/host/framework/expr_quote.h"
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/globals.h"
 #include "finance/host/sql/bench_db.h"
-#include "finance/host/sql/host_functions.h"
-#include "finance/host/sql/transaction.h"
-#include "finance/host/svc/services.h"
-#include "finance/host/ui/runtime.h"
 
 namespace {
 
@@ -65,29 +60,14 @@ sql::BenchDatabase& database() {
 
 // The analysis window of operator 0012 at branch 01 with the period set.
 struct Session {
-  sql::Transaction tx;
-  host::Runtime rt;
-  host::svc::Services services{rt};
+  host::BenchSession s{database().path(), {"0012", "01", false}};
   fin::cash::w_finance_cash_summary* w = nullptr;
 
   Session() {
-    tx.connect(database().path());
-    services.set_transaction(&tx);
-    services.operator_id = "0012";
-    fin::cash::register_cash_summary_window(rt);
-    host::bind_session(rt, &services, &tx);
-    host::gvar.operinfo.operid = "0012";
-    host::gvar.g_branch_no = "01";
-    host::OpenRequest request;
-    request.class_name = "w_finance_cash_summary";
-    w = static_cast<fin::cash::w_finance_cash_summary*>(rt.open(request));
+    fin::cash::register_cash_summary_window(s.runtime());
+    w = &s.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
     w->dw_where->setitem(1, "bdate", *host::dw::DateTime::parse(kFrom));
     w->dw_where->setitem(1, "edate", *host::dw::DateTime::parse(kTo));
-  }
-  ~Session() {
-    rt.close(*w);
-    host::unbind_session();
-    tx.disconnect();
   }
 };
 
@@ -99,19 +79,16 @@ void BM_WindowAccountQuery(benchmark::State& state) {
 }
 
 void BM_RawAccountSelects(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open(database().path().c_str(), &db);
-  sql::detail::register_host_functions(db, nullptr);
+  sqlite3* db = sql::open_raw_connection(database().path());
   long accounts = 0;
   long read = 0;
   for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, fin::cash::kAccountListSql, -1, &st, nullptr);
+    sqlite3_stmt* st = sql::prepare_raw(db, fin::cash::kAccountListSql);
     sql::bind_named(st, ":branch", "01");
     sql::bind_named(st, ":pattern", "%");
     accounts = sql::step_all(st);
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
+    st = sql::prepare_raw(db, fin::cash::kAccountFlowSql);
     sql::bind_named(st, ":branch", "01");
     sql::bind_named(st, ":from", kFrom);
     sql::bind_named(st, ":to", kTo);
@@ -131,11 +108,8 @@ void BM_WindowAccountFinds(benchmark::State& state) {
   const host::dw::DataWindow& page = s.w->dw_1->dw();
   std::vector<std::string> codes;
   {
-    sqlite3* db = nullptr;
-    sqlite3_open(database().path().c_str(), &db);
-    sql::detail::register_host_functions(db, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, fin::cash::kAccountFlowSql, -1, &st, nullptr);
+    sqlite3* db = sql::open_raw_connection(database().path());
+    sqlite3_stmt* st = sql::prepare_raw(db, fin::cash::kAccountFlowSql);
     sql::bind_named(st, ":branch", "01");
     sql::bind_named(st, ":from", kFrom);
     sql::bind_named(st, ":to", kTo);

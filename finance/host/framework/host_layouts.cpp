@@ -23,6 +23,10 @@ LayoutFamily& family() {
 
 void add(const LayoutBuilder& b) { family().add(b); }
 
+bool listed(const std::vector<const char*>& names, const std::string& name) {
+  return std::any_of(names.begin(), names.end(), [&](const char* x) { return name == x; });
+}
+
 // A column that is shown but not stored: a constant of the SELECT.
 ColumnDef constant(std::string name, int length = 255) {
   ColumnDef c = dw::char_col(std::move(name), length);
@@ -56,10 +60,7 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
   std::string select = "select ";
   bool first = true;
   for (const ColumnDef& c : def.columns) {
-    if (std::any_of(s.exclude.begin(), s.exclude.end(),
-                    [&](const char* x) { return c.name == x; })) {
-      continue;
-    }
+    if (listed(s.exclude, c.name)) continue;
     select += (first ? "" : ", ") + c.name;
     first = false;
   }
@@ -69,10 +70,7 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
       .arg("as_sheetno", ColType::Char);
   int tab = 10;
   for (ColumnDef c : def.columns) {
-    if (std::any_of(s.exclude.begin(), s.exclude.end(),
-                    [&](const char* x) { return c.name == x; })) {
-      continue;
-    }
+    if (listed(s.exclude, c.name)) continue;
     for (const auto& [col, init] : s.initials) {
       if (c.name == col) c.initial = init;
     }
@@ -100,16 +98,13 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
         c.dddw_free_codes = {"ALL"};
       }
     }
-    if (std::any_of(s.free_entry.begin(), s.free_entry.end(),
-                    [&](const char* x) { return c.name == x; })) {
-      c.dddw_allow_edit = true;
-    }
-    // The bill kind is the window's: typed, it would move the bill to the
-    // list of another window.
-    if (c.name != "c_bill_no" && c.name != "c_approve_tag" && c.name != "c_affirm_man" &&
-        c.name != "c_work_date" && c.name != "c_operation_id" && c.name != "c_convert_no" &&
-        std::none_of(s.locked.begin(), s.locked.end(),
-                     [&](const char* x) { return c.name == x; })) {
+    if (listed(s.free_entry, c.name)) c.dddw_allow_edit = true;
+    // The bill kind (c_convert_no) is the window's: typed, it would move the
+    // bill to the list of another window.
+    static const std::vector<const char*> kStamped = {"c_bill_no",      "c_approve_tag",
+                                                      "c_affirm_man",   "c_work_date",
+                                                      "c_operation_id", "c_convert_no"};
+    if (!listed(kStamped, c.name) && !listed(s.locked, c.name)) {
       c.tab_order = tab;
       tab += 10;
     }

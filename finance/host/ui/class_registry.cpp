@@ -2,27 +2,17 @@
 #include "finance/host/ui/class_registry.h"
 
 #include "finance/host/ui/object.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host {
-namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
 
 void ClassRegistry::add(std::string name, std::string ancestor, Factory factory) {
-  std::string key = lower(name);
+  std::string key = lower_ascii(name);
   m_classes[key] = Entry{std::move(name), std::move(ancestor), std::move(factory)};
 }
 
 const ClassRegistry::Entry* ClassRegistry::lookup(std::string_view name) const {
-  auto it = m_classes.find(lower(name));
+  auto it = m_classes.find(lower_ascii(name));
   return it == m_classes.end() ? nullptr : &it->second;
 }
 
@@ -46,7 +36,7 @@ std::vector<std::string> ClassRegistry::lineage(std::string_view name) const {
 
 bool ClassRegistry::is_a(std::string_view name, std::string_view ancestor) const {
   for (const auto& n : lineage(name)) {
-    if (lower(n) == lower(ancestor)) return true;
+    if (iequals(n, ancestor)) return true;
   }
   return false;
 }

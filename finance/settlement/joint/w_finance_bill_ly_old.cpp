@@ -121,11 +121,7 @@ EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
     wf_recompute_amt();
     return 0;
   }
-  // Nor lines of another period (see the counter-lease bill).
-  if (column == "c_start_date" || column == "c_end_date") {
-    drop_lines(*this);
-    return 0;
-  }
+  if (period_edit_dropped_lines(column)) return 0;
   if (column != "c_supplier_no") return 0;
 
   const Value data = host::is_null(e.arg(2)) ? Value::null(Kind::String) : Value(e.arg_string(2));

@@ -162,12 +162,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
     wf_recompute_amt();
     return 0;
   }
-  // Lines of another period never stay under this one: a bill would settle
-  // sales outside its period, and the next period's bill settle them again.
-  if (column == "c_start_date" || column == "c_end_date") {
-    wf_clear_lines();
-    return 0;
-  }
+  if (period_edit_dropped_lines(column)) return 0;
   if (column != "c_counter_id") return 0;
 
   const std::string counter =
