@@ -61,10 +61,6 @@ void clear_new_bill(sql::Transaction& tx, const std::string& no) {
   tx.commit();
 }
 
-double ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 void BM_WindowSaveReopenApprove(benchmark::State& state) {
   const sql::BenchDatabase db = make_db();
   host::BenchSession session(db.path(), {"0012", "01", true});
@@ -98,9 +94,9 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
     const auto t4 = Clock::now();
     again.trigger_event("ue_approve");
     const auto t5 = Clock::now();
-    state.counters["save_ms"] += ms(t1 - t0);
-    state.counters["reopen_ms"] += ms(t3 - t2);
-    state.counters["approve_ms"] += ms(t5 - t4);
+    state.counters["save_ms"] += host::bench_ms(t1 - t0);
+    state.counters["reopen_ms"] += host::bench_ms(t3 - t2);
+    state.counters["approve_ms"] += host::bench_ms(t5 - t4);
     state.PauseTiming();
     rt.close(again);
     clear_new_bill(tx, saved);
@@ -185,9 +181,9 @@ void BM_RawSqlite(benchmark::State& state) {
                  "(c_approve_tag <> '1' or c_approve_tag is null)",
                  nullptr, nullptr, nullptr);
     const auto t3 = Clock::now();
-    state.counters["save_ms"] += ms(t1 - t0);
-    state.counters["reopen_ms"] += ms(t2 - t1);
-    state.counters["approve_ms"] += ms(t3 - t2);
+    state.counters["save_ms"] += host::bench_ms(t1 - t0);
+    state.counters["reopen_ms"] += host::bench_ms(t2 - t1);
+    state.counters["approve_ms"] += host::bench_ms(t3 - t2);
     benchmark::DoNotOptimize(identities);
     benchmark::DoNotOptimize(sum);
     state.PauseTiming();

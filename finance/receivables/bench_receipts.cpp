@@ -66,9 +66,6 @@ struct Session {
 };
 
 using Clock = std::chrono::steady_clock;
-double ms_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 void BM_WindowEnterAndSave(benchmark::State& state) {
   Session s;
@@ -83,8 +80,8 @@ void BM_WindowEnterAndSave(benchmark::State& state) {
     const auto entered = Clock::now();
     s.w->dw_2().edit(1, "c_bill_sum", "100");
     s.w->trigger_event("ue_save");
-    entering += ms_between(start, entered);
-    saving += ms_between(entered, Clock::now());
+    entering += host::bench_ms(entered - start);
+    saving += host::bench_ms(Clock::now() - entered);
   }
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["enter_ms"] = entering / static_cast<double>(state.iterations());
@@ -116,7 +113,7 @@ void BM_RawReadAndInserts(benchmark::State& state) {
     sqlite3_finalize(cursor);
     read = static_cast<long>(numbers.size());
     const auto read_at = Clock::now();
-    reading += ms_between(start, read_at);
+    reading += host::bench_ms(read_at - start);
 
     const std::string no = "RX01261214" + std::to_string(1000 + ++bill);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -149,7 +146,7 @@ void BM_RawReadAndInserts(benchmark::State& state) {
     }
     sqlite3_finalize(line);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    inserting += ms_between(read_at, Clock::now());
+    inserting += host::bench_ms(Clock::now() - read_at);
   }
   state.counters["lines"] = static_cast<double>(read);
   state.counters["read_ms"] = reading / static_cast<double>(state.iterations());

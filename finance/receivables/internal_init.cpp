@@ -41,11 +41,9 @@ bool stored(host::dw::RowStatus status) {
 
 }  // namespace
 
+// A code of blanks only begins with a blank: the one test covers both.
 bool counterpart_missing(const std::optional<std::string>& code) {
-  if (!code) return true;
-  const std::size_t last = code->find_last_not_of(' ');
-  if (last == std::string::npos) return true;  // empty or blanks only
-  return (*code)[0] == ' ';
+  return !code || code->empty() || code->front() == ' ';
 }
 
 w_base_internal_init::w_base_internal_init() : w_parent_basemessage("w_base_internal_init") {
@@ -151,7 +149,7 @@ long long w_base_internal_init::tv_1_clicked(Event& e) {
   if (tv_1->getitem(static_cast<long>(e.arg_long(0)), item) == -1) return 0;
   is_data = host::as_string(item.data);
   il_level = item.level;
-  if (host::lower_ascii(is_data) == "internal_info") return 0;
+  if (host::iequals(is_data, kRootData)) return 0;
   // A branch clicked while rows are being entered becomes the current
   // row's counterpart.
   if (il_level == 2 && entry_under_way()) {
@@ -202,7 +200,7 @@ int w_base_internal_init::wf_init_dwvalue() {
   const long row = dw_1->getrow();
   // Before any tree item was clicked or selected the data is empty: no
   // counterpart either.
-  if (is_data.empty() || host::lower_ascii(is_data) == "internal_info") {
+  if (is_data.empty() || host::iequals(is_data, kRootData)) {
     dw_1->setitem(row, kCounterpart, host::dw::Item());
   } else {
     dw_1->setitem(row, kCounterpart, host::dw::Item(is_data));

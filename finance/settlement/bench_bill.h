@@ -31,9 +31,7 @@ namespace fin::settlement::bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+inline double ms_since(Clock::time_point t) { return host::bench_ms(Clock::now() - t); }
 
 // Opens the registered bill window `class_name` in `s`, types `key` into the
 // header's `column` and sets the period to the whole of 2025.

@@ -11,6 +11,7 @@
 // Not copyable or movable: the services and the globals point into it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host {
+
+// A benchmark phase's length in milliseconds, as its counters report it.
+inline double bench_ms(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 class BenchSession {
  public:

@@ -55,9 +55,7 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
   auto& services = session.services();
   fin::settlement::register_purchase_window(rt);
   for (auto _ : state) {
-    host::OpenRequest request;
-    request.class_name = "w_finance_bill_cp";
-    auto& w = static_cast<fin::settlement::w_finance_bill_cp&>(*rt.open(request));
+    auto& w = session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp");
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     w.dw_1().edit(1, "c_supplier_no", "B001");
@@ -72,11 +70,10 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
     services.queue_answer("yes");
     w.trigger_event("ue_approve");
     const auto t4 = Clock::now();
-    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    state.counters["generate_ms"] += ms(t1 - t0);
-    state.counters["pay_ms"] += ms(t2 - t1);
-    state.counters["save_ms"] += ms(t3 - t2);
-    state.counters["approve_ms"] += ms(t4 - t3);
+    state.counters["generate_ms"] += host::bench_ms(t1 - t0);
+    state.counters["pay_ms"] += host::bench_ms(t2 - t1);
+    state.counters["save_ms"] += host::bench_ms(t3 - t2);
+    state.counters["approve_ms"] += host::bench_ms(t4 - t3);
     if (lines.rowcount() != items) state.SkipWithError("lines missing");
     state.PauseTiming();
     rt.close(w);
@@ -196,10 +193,9 @@ void BM_RawSqlite(benchmark::State& state) {
                  nullptr, nullptr, nullptr);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const auto t3 = Clock::now();
-    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    state.counters["generate_ms"] += ms(t1 - t0);
-    state.counters["save_ms"] += ms(t2 - t1);
-    state.counters["approve_ms"] += ms(t3 - t2);
+    state.counters["generate_ms"] += host::bench_ms(t1 - t0);
+    state.counters["save_ms"] += host::bench_ms(t2 - t1);
+    state.counters["approve_ms"] += host::bench_ms(t3 - t2);
     const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
     state.PauseTiming();
     sqlite3_exec(db,
