@@ -371,6 +371,15 @@ void register_host_layouts() {
   // entered deductions; the user types none of them.
   const std::vector<const char*> kSettledTotals = {"c_sum_amount", "c_num1",        "c_num2",
                                                    "c_taxsum",     "c_withtax_sum", "c_sub_sum"};
+  // The purchase bill's totals come from the listed items, the contract
+  // rebate, the lines and the sales-based generation; only the deduction
+  // c_get_sum_sub1 is typed.
+  const std::vector<const char*> kPurchaseTotals = {"c_sum_amount",  "c_dct_amount", "c_bill_sum",
+                                                    "c_get_sum",     "c_taxsum",     "noc_taxsum",
+                                                    "c_withtax_sum", "c_sub_sum"};
+  // The consignment totals come from the generation and the save.
+  const std::vector<const char*> kConsignmentTotals = {"c_sum_amount",  "noc_taxsum", "c_taxsum",
+                                                       "c_withtax_sum", "c_get_sum",  "c_sub_sum"};
   std::vector<MasterDef> masters{
       {"dw_finance_cp_master",
        "t_finance_recpay_gx_master",
@@ -378,7 +387,12 @@ void register_host_layouts() {
        {"t_supcust_t", "t_branch_t", "t_d_branch_t", "t_supname", "t_addr", "t_taxno", "t_bank",
         "t_c_accountno"},
        {"cb_c_supplier_no"},
-       {s_sup.c_str(), s_branch.c_str(), s_payway.c_str()}},
+       {s_sup.c_str(), s_branch.c_str(), s_payway.c_str()},
+       "",
+       {},
+       {},
+       {},
+       kPurchaseTotals},
       {"dw_finance_dx_master",
        "t_finance_recpay_dx_master",
        {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
@@ -387,7 +401,9 @@ void register_host_layouts() {
        {s_sup.c_str(), s_branch.c_str()},
        "",
        {},
-       {"c_supplier_no"}},
+       {"c_supplier_no"},
+       {},
+       kConsignmentTotals},
       {"dw_finance_dx_master_v6",
        "t_finance_recpay_dx_master",
        {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
@@ -396,7 +412,9 @@ void register_host_layouts() {
        {s_sup.c_str(), s_branch.c_str()},
        "",
        {},
-       {"c_supplier_no"}},
+       {"c_supplier_no"},
+       {},
+       kConsignmentTotals},
       {"dw_finance_kldx_master",
        "t_finance_recpay_kldx_master",
        {{"c_approve_tag", "0"}},
