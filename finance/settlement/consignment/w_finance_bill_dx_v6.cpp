@@ -126,6 +126,9 @@ int w_finance_bill_dx_v6::wf_dwini() {
   if (!ib_dx_mode) {
     dw_2().set_dataobject("dw_finance_dx_detail_v4");
     dw_2().settransobject_sqlca();
+    // The browse page lists the lines of the bill chosen there: in this
+    // mode they are stored with the sales lines, not with the batch lines.
+    dw_browse_detail().set_dataobject("dw_finance_dx_detail_v4");
   }
   const std::string today = host::host_today().date_string();
   for (const char* column : {"c_start_date", "c_end_date", "c_settle_date"}) {
