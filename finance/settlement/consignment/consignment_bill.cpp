@@ -123,12 +123,24 @@ void ConsignmentBill::empty_lines() {
   auto& lines = dw_2().dw();
   if (lines.rowcount() > 0) {
     lines.setredraw(false);
-    lines.reset();
+    drop_lines();
     lines.insertrow(0);
     lines.setredraw(true);
   } else {
+    drop_lines();
     lines.insertrow(0);
   }
+}
+
+void ConsignmentBill::drop_lines() {
+  auto& lines = dw_2().dw();
+  // A stored bill's lines leave through the delete buffer, hidden ones
+  // included, so that its next save removes them from the table. Forgetting
+  // them (reset) would keep them stored, and the lines generated next would
+  // be stored beside them: each batch twice on the bill.
+  lines.setfilter("");
+  lines.filter();
+  while (lines.rowcount() > 0) lines.deleterow(1);
 }
 
 EventResult ConsignmentBill::ue_approve(Event&) {

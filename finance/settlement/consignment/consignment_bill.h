@@ -73,6 +73,9 @@ class ConsignmentBill : public BillAncestor {
   void start_new_bill(StampDates dates);
   // Empties the lines to one new blank line.
   void empty_lines();
+  // Takes every line off the bill; a stored line is deleted from its table
+  // at the next save.
+  void drop_lines();
 
   // The supplier record the header checks read.
   struct SupplierRow {
