@@ -123,16 +123,16 @@ void ConsignmentBill::empty_lines() {
   auto& lines = dw_2().dw();
   if (lines.rowcount() > 0) {
     lines.setredraw(false);
-    drop_lines();
+    delete_all_lines();
     lines.insertrow(0);
     lines.setredraw(true);
   } else {
-    drop_lines();
+    delete_all_lines();
     lines.insertrow(0);
   }
 }
 
-void ConsignmentBill::drop_lines() {
+void ConsignmentBill::delete_all_lines() {
   auto& lines = dw_2().dw();
   // A stored bill's lines leave through the delete buffer, hidden ones
   // included, so that its next save removes them from the table. Forgetting

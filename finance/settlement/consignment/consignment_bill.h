@@ -75,7 +75,7 @@ class ConsignmentBill : public BillAncestor {
   void empty_lines();
   // Takes every line off the bill; a stored line is deleted from its table
   // at the next save.
-  void drop_lines();
+  void delete_all_lines();
 
   // The supplier record the header checks read.
   struct SupplierRow {

@@ -97,7 +97,7 @@ EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
   if (column == "c_end_date") {
     empty_lines();
   } else if (column == "c_branch_no") {
-    drop_lines();
+    delete_all_lines();
   }
   if (column != "c_supplier_no") return std::nullopt;
 

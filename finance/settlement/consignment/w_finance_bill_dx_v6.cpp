@@ -230,7 +230,7 @@ EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
   } else if (column == "c_end_date") {
     empty_lines();
   } else if (column == "c_branch_no") {
-    drop_lines();
+    delete_all_lines();
   }
   mark_edited();
   return std::nullopt;
