@@ -432,7 +432,7 @@ void w_parent_bill::ue_print(Event& e) {
 }
 
 void w_parent_bill::ue_insert(Event& e) {
-  if (e.descendant_scripted() || bill_approved() || m_lines_are_items ||
+  if (e.descendant_scripted() || !lines_shown() || bill_approved() || m_lines_are_items ||
       !user_may_change_lines(dw_2->dw())) {
     return;
   }
@@ -446,8 +446,10 @@ void w_parent_bill::ue_delete(Event& e) {
   if (of_delete_line()) wf_set_amount();
 }
 
+bool w_parent_bill::lines_shown() const { return tab_1 == nullptr || tab_1->selectedtab() != 2; }
+
 bool w_parent_bill::of_delete_line() {
-  if (bill_approved() || !user_may_change_lines(dw_2->dw())) return false;
+  if (!lines_shown() || bill_approved() || !user_may_change_lines(dw_2->dw())) return false;
   long row = dw_2->getrow();
   if (row < 1) return false;
   dw_2->dw().deleterow(row);

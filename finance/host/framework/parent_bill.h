@@ -147,6 +147,10 @@ class w_parent_bill : public w_master_6 {
   // "保存". True when a line went. A window that scripts ue_delete itself
   // calls it and then keeps its header in step.
   bool of_delete_line();
+  // Whether the entry page, with the bill's lines, is shown. On the browse
+  // page the line commands (insert, delete) change nothing: the bill they
+  // would change is out of the user's sight.
+  bool lines_shown() const;
 
   // ---- window functions
   virtual int wf_dwini() { return 1; }
