@@ -98,6 +98,8 @@ long fill_cash_demo_rows(host::sql::Transaction& tx) {
   for (const char* bill : {"现金收入单", "现金支出单", "现金转帐单"}) {
     f.grant("0012", bill, "2");
   }
+  // The accountant keeps the cash accounts; the cashiers only browse them.
+  f.grant("0012", "现金帐户", "1");
 
   const char* setup_sql =
       "INSERT INTO t_system_bill_setup (c_bill_id, c_bill_name, c_bill_type, w_code, parm) "

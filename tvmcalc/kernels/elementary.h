@@ -11,10 +11,11 @@
 // degree-5 polynomial on |r| <= ln 2/256, and carries the table values' lost
 // digits, so e^x is within a unit in the last place and e^x − 1 within about
 // two. log1p_of takes the rates of nearly every loan (|x| < 1/4) by their
-// series, within a unit in the last place (all checked by the kernels'
-// tests). Without a fused multiply-add in the generic build, the library's
-// own exp and log1p are as quick as any table method here for other
-// arguments; those calls stay with the library.
+// series and other finite arguments through the library's logarithm, within
+// a unit in the last place (all checked by the kernels' tests). Without a
+// fused multiply-add in the generic build, the library's own exp and log are
+// as quick as any table method here for other arguments; those calls stay
+// with the library.
 //
 // Arguments outside the fast ranges (NaN and infinities included) go to the
 // library functions, so their values and exception flags are the library's.
@@ -27,6 +28,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "tvmcalc/kernels/elementary_tables.h"
 
@@ -144,13 +146,26 @@ X log1p_series_long(X x) {
 
 // ln(1 + x). For |x| < 1/4, the rates of nearly every loan, by its series
 // (the shorter one below 1/16), within a unit in the last place and in a
-// half to two thirds of the library's time from argument to result. Other
-// arguments go to the library.
+// half to two thirds of the library's time from argument to result.
+//
+// Beyond, it is the library's logarithm of u = 1 + x rounded, plus the
+// rounding's own logarithm to first order: with d = x − (u − 1), exact there,
+// ln(1 + x) = ln u + ln(1 + d/u) and (d/u)^2 is below 2^−106. Within a unit
+// in the last place, and on the path from argument to result in about two
+// thirds of the library's log1p, whose reduction is long for large
+// arguments. From −1/2 down the sum 1 + x is exact and d is 0; at −1 and
+// below, the logarithm of 0 or of a negative gives the value and fault flag
+// that log1p gives. NaN and infinities go to the library.
 inline double log1p_of(double x) {
   const std::uint64_t magnitude = elementary::bits_of(x) & 0x7FFFFFFFFFFFFFFFull;
   if (magnitude < elementary::bits_of(0x1p-4)) return elementary::log1p_series_short(x);
   if (magnitude < elementary::bits_of(0x1p-2)) return elementary::log1p_series_long(x);
-  return std::log1p(x);
+  if (magnitude >= elementary::bits_of(std::numeric_limits<double>::infinity())) {
+    return std::log1p(x);
+  }
+  const double u = 1.0 + x;
+  if (x <= -0.5) return std::log(u);
+  return std::log(u) + (x - (u - 1.0)) / u;
 }
 
 // ln(1 + a) and ln(1 + b), the same values as log1p_of each. Where both take

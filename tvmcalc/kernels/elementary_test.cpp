@@ -132,11 +132,44 @@ TEST(Elementary, LogOnePlusIsWithinAUnitInTheLastPlace) {
   }
 }
 
-TEST(Elementary, LogOnePlusBeyondTheSeriesIsTheLibrarys) {
+// Beyond the series: log-uniform magnitudes up to the largest double, the
+// interval below −1/4, and the places where 1 + x rounds hardest (either
+// side of ±1/4 and −1/2, at powers of two, where it stops changing near
+// 2^53).
+TEST(Elementary, LogOnePlusBeyondTheSeriesIsWithinAUnitInTheLastPlace) {
+  std::vector<double> xs = {0.25,   std::nextafter(0.25, 1.0),
+                            0.5,    1.0,
+                            3.0,    0x1p52 - 1.0,
+                            0x1p53, 0x1p53 + 2.0,
+                            1e300,  std::numeric_limits<double>::max(),
+                            -0.25,  std::nextafter(-0.25, -1.0),
+                            -0.5,   std::nextafter(-0.5, 0.0),
+                            -0.75,  std::nextafter(-1.0, 0.0)};
+  std::mt19937_64 rng(20261215);
+  std::uniform_real_distribution<double> log_magnitude(std::log(0.25), std::log(1e308));
+  std::uniform_real_distribution<double> below(-1.0, -0.25);
+  for (int i = 0; i < 200000; ++i) {
+    xs.push_back(std::exp(log_magnitude(rng)));
+    xs.push_back(below(rng));
+  }
+  for (int k = -1; k < 60; ++k) {
+    const double x = std::ldexp(1.0, k) - 1.0;
+    xs.push_back(std::nextafter(x, 0.0));
+    xs.push_back(std::nextafter(x, 1e300));
+  }
+  for (const double x : xs) {
+    if (x >= -0.25 && x < 0.25) continue;
+    ASSERT_LE(ulps(log1p_of(x), std::log1p(static_cast<long double>(x))), 1.0) << "x = " << x;
+  }
+}
+
+// The value and fault flags of the library's log1p wherever it has a fault
+// or a value that is not finite; no fault flag anywhere else.
+TEST(Elementary, LogOnePlusFaultsAreTheLibrarys) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-  for (const double x : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, -2.0, -1.0, -0.75,
-                         0.25, 0.5, 10.0, 1e300}) {
+  for (const double x : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, -2.0, -1.0,
+                         -std::numeric_limits<double>::max()}) {
     std::feclearexcept(FE_ALL_EXCEPT);
     const double got = log1p_of(x);
     const int raised = std::fetestexcept(kFaults);
@@ -150,12 +183,15 @@ TEST(Elementary, LogOnePlusBeyondTheSeriesIsTheLibrarys) {
     }
   }
   std::feclearexcept(FE_ALL_EXCEPT);
-  for (const double x : {-0.2499, -0.01, -1e-300, 0.0, 1e-9, 0.0625, 0.2499}) (void)log1p_of(x);
+  for (const double x : {-0.9999, -0.75, -0.2499, -0.01, -1e-300, 0.0, 1e-9, 0.0625, 0.2499, 0.25,
+                         10.0, 1e300, std::numeric_limits<double>::max()}) {
+    (void)log1p_of(x);
+  }
   EXPECT_EQ(std::fetestexcept(kFaults), 0);
 }
 
 TEST(Elementary, LogOnePlusOfTwoAtOnceIsEachOnItsOwn) {
-  // Pairs from every combination of the two series and the library.
+  // Pairs from every combination of the two series and the logarithm beyond.
   const double samples[] = {1e-12,   -3e-5, 0.01, -0.0624, 0.0625, 0.21,
                             -0.2499, 0.25,  0.5,  -0.9,    7.0};
   std::mt19937_64 rng(16);

@@ -58,6 +58,27 @@ void BM_dollarde(benchmark::State& state) {
 }
 BENCHMARK(BM_dollarde);
 
+// crate with its own frame, and its arithmetic alone in a frame kept by the
+// caller: the difference is what any guarded call pays to mask the traps and
+// put the caller's state back (one read and one write of the SSE register).
+void BM_crate(benchmark::State& state) {
+  double periods = 2;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(periods);
+    benchmark::DoNotOptimize(crate(periods, 100, 121));
+  }
+}
+BENCHMARK(BM_crate);
+
+void BM_crate_arithmetic(benchmark::State& state) {
+  double periods = 2;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(periods);
+    benchmark::DoNotOptimize(in_frame::crate(periods, 100, 121));
+  }
+}
+BENCHMARK(BM_crate_arithmetic);
+
 // The walk of a 30-year monthly loan to its last period.
 void BM_ipmt_360(benchmark::State& state) {
   double rate = 0.004;

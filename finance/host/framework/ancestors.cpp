@@ -16,6 +16,7 @@ const ScriptTable& w_parent_basemessage::table() {
   static const ScriptTable t("w_parent_basemessage", nullptr,
                              {
                                  script("", "open", &W::open),
+                                 script("", "closequery", &W::closequery),
                                  script("", "resize", &W::hook),
                                  script("", "ue_insert", &W::user_hook),
                                  script("", "ue_delete", &W::user_hook),
@@ -107,6 +108,20 @@ int w_parent_basemessage::wf_tv_change(long, long) {
   // The grid is about to show another list: any entry under way ends.
   wf_set_statusbar(0);
   return 1;
+}
+
+long long w_parent_basemessage::closequery(Event&) {
+  if (dw_1 == nullptr || dw_2 == nullptr || wf_get_dwmodi(*dw_1, *dw_2) == 0) return 0;
+  const int answer =
+      messagebox(gvar.apptitle, "数据已修改，是否保存？", Icon::question, Buttons::yesnocancel, 2);
+  if (answer == 3) return 1;
+  if (answer == 1) {
+    trigger_event("ue_save");
+    // A save that was refused or failed leaves the changes: the window
+    // stays open with them rather than losing them.
+    if (wf_get_dwmodi(*dw_1, *dw_2) != 0) return 1;
+  }
+  return 0;
 }
 
 long w_parent_basemessage::wf_get_dwmodi(DwControl& dw1, DwControl& dw2) const {

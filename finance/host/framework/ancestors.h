@@ -64,6 +64,10 @@ class w_parent_basemessage : public Window {
   // gives -1 (the grid stays); otherwise the entry under way ends (status
   // 0) and 1 lets the list change.
   virtual int wf_tv_change(long old_handle, long new_handle);
+  // The close question: with unsaved changes it asks whether to save them
+  // ("数据已修改，是否保存？", No by default). Cancel, or Yes with a save
+  // that leaves changes, keeps the window open (1); otherwise 0 lets it close.
+  long long closequery(Event&);
   long wf_get_dwmodi(DwControl& dw1, DwControl& dw2) const;
   long wf_insert_dw(int n);
   long wf_dw_insert(DwControl& dw);
@@ -80,7 +84,9 @@ class w_parent_basemessage : public Window {
   int wf_set_tab(DwControl& dw, int from, int n, std::string_view column);
   void wf_set_astatus() { wf_set_statusbar(1); }
   void wf_set_statusbar(int n);
-  virtual int wf_check_save_right() { return 1; }
+  // -1 when the operator lacks right 1 on the window (read at opening):
+  // such an operator may browse but not write.
+  virtual int wf_check_save_right() { return ib_allow_save ? 1 : -1; }
   virtual int wf_check_change() { return 1; }
 
  protected:
