@@ -51,8 +51,9 @@ Anyval* scalar_and_vector(EfiCallContext* ctx, Series series, Anyval* scalar, An
   if (Anyval* e = check_scalar(ctx, scalar, 1)) return e;
   VectorKinds kinds = series == Series::npv ? VectorKinds::npv : VectorKinds::standard;
   if (Anyval* e = check_vector(ctx, vector, 2, kinds)) return e;
-  if (Anyval* e = check_real(ctx, scalar, 1)) return e;
-  if (vector_has_imaginary(vector)) return error_value(ctx, msg::kMustBeReal, 2);
+  const ImaginaryTest test = series == Series::npv ? ImaginaryTest::bits : ImaginaryTest::compare;
+  if (Anyval* e = check_real(ctx, scalar, 1, test)) return e;
+  if (vector_has_imaginary(vector, test)) return error_value(ctx, msg::kMustBeReal, 2);
   if (vector_is_nested(vector)) return error_value(ctx, msg::kNotNested, 2);
   Flows flows = vector_values(ctx, vector);
   if (!flows.ok) return parvel::as_any(&sError_OutOfMemory);

@@ -87,11 +87,11 @@ Anyval* check_all_real(EfiCallContext* context, const Args& args) {
   return refuse_imaginary(context, args.at, args.count);
 }
 
-bool vector_has_imaginary(const Anyval* value) {
+bool vector_has_imaginary(const Anyval* value, ImaginaryTest test) {
   const auto* array = reinterpret_cast<const aArray*>(value);
   if (array->im == nullptr) return false;
   for (std::uint32_t i = 0; i < array->rows; ++i) {
-    if (array->im[i] != 0.0) return true;
+    if (is_imaginary(array->im[i], test)) return true;
   }
   return false;
 }

@@ -257,16 +257,30 @@ inline double im_of(const Anyval* value) {
   return reinterpret_cast<const parvel::aComplex*>(value)->im;
 }
 
+// How a check reads an imaginary part. Under the guard it compares the part
+// with 0, which raises an invalid operation for a signalling NaN as any
+// arithmetic on it would. npv's checks run in the caller's environment,
+// where a comparison would leave its flags behind (a denormal operand, an
+// invalid operation): they read the part's bits instead, every bit but the
+// sign, which raises nothing.
+enum class ImaginaryTest { compare, bits };
+
+inline bool is_imaginary(double im, ImaginaryTest test) {
+  if (test == ImaginaryTest::bits) return (std::bit_cast<std::uint64_t>(im) << 1) != 0;
+  return im != 0.0;
+}
+
 // "must be real" when the number has an imaginary part.
-inline Anyval* check_real(EfiCallContext* context, const Anyval* value, int index) {
-  return im_of(value) != 0.0 ? error_value(context, msg::kMustBeReal, index) : nullptr;
+inline Anyval* check_real(EfiCallContext* context, const Anyval* value, int index,
+                          ImaginaryTest test = ImaginaryTest::compare) {
+  return is_imaginary(im_of(value), test) ? error_value(context, msg::kMustBeReal, index) : nullptr;
 }
 
 // Checks each argument from the first for an imaginary part.
 Anyval* check_all_real(EfiCallContext* context, const Args& args);
 
 // Vector checks. REQUIRES: the value passed check_vector.
-bool vector_has_imaginary(const Anyval* value);
+bool vector_has_imaginary(const Anyval* value, ImaginaryTest test = ImaginaryTest::compare);
 bool vector_is_nested(const Anyval* value);
 
 // The real parts of a vector. A vector without real parts reads as zeros,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -189,6 +190,54 @@ TEST(Guard, CallerEnvironmentIsTheSameAfterEveryCall) {
       EXPECT_EQ(after, before);
       EXPECT_NE(result, nullptr);
     }
+  }
+}
+
+// npv has no guard, so its checks must raise no flag of their own: an
+// imaginary part that is a denormal or a signalling NaN is refused without
+// leaving the denormal-operand or invalid flag in the caller's status.
+TEST(Guard, NpvRefusesImaginaryPartsWithoutRaisingFlags) {
+  const double snan = std::numeric_limits<double>::signaling_NaN();
+  struct Case {
+    const char* id;
+    std::function<parvel::Anyval*(PackCaller&)> call;
+    int index;
+  };
+  const Case cases[] = {
+      {"denormal rate",
+       [](PackCaller& p) {
+         return p.call("npv", {p.num(0.1, DBL_TRUE_MIN), p.vec({-100, 60})});
+       },
+       1},
+      {"signalling NaN rate",
+       [&](PackCaller& p) {
+         return p.call("npv", {p.num(0.1, snan), p.vec({-100, 60})});
+       },
+       1},
+      {"denormal flow",
+       [](PackCaller& p) {
+         return p.call("npv", {p.num(0.1), p.vec({-100, 60}, {0.0, -DBL_TRUE_MIN})});
+       },
+       2},
+      {"signalling NaN flow",
+       [&](PackCaller& p) {
+         return p.call("npv", {p.num(0.1), p.vec({-100, 60}, {0.0, snan})});
+       },
+       2},
+  };
+  PackCaller caller;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    fenv_t original;
+    fegetenv(&original);
+    feclearexcept(FE_ALL_EXCEPT);
+    FpState before = tvmcalc_test::read_fp_state();
+    auto outcome = outcome_of(c.call(caller));
+    FpState after = tvmcalc_test::read_fp_state();
+    fesetenv(&original);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(outcome.text, "must be real");
+    EXPECT_EQ(outcome.index, c.index);
   }
 }
 
