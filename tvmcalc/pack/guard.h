@@ -33,8 +33,11 @@ const char* exception_name(std::uint32_t code);
 
 // What a guarded body computes with, and who names its faults.
 //
-// with_long_double: any body; the guard reads the fault flags of both units
-// on the way out and names the fault of a body that raised one.
+// with_long_double: any body; the guard masks the traps of both units and
+// sets the x87 unit's precision and rounding, so that even an x87 load that
+// the compiler moves ahead of a kernel's own frame (an argument widened to
+// long double) runs masked; it reads the fault flags of both units on the way
+// out and names the fault of a body that raised one.
 //
 // double_only: a body in double arithmetic that names its own faults. It
 // never touches the x87 unit, its checks compare no NaN (see
@@ -61,7 +64,7 @@ template <FloatUnits Units = FloatUnits::with_long_double, class F>
 [[gnu::always_inline]] inline parvel::Anyval* guarded(parvel::EfiCallContext* context, F&& f) {
   using kernels::detail::X87;
   using State =
-      kernels::detail::FloatState<Units == FloatUnits::double_only ? X87::none : X87::flags>;
+      kernels::detail::FloatState<Units == FloatUnits::double_only ? X87::none : X87::full>;
   State state;
   state.enter();
   parvel::Anyval* result;

@@ -357,6 +357,47 @@ TEST(Guard, ThreadsKeepTheirOwnSearchesAndFaults) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
+// A caller that runs with the invalid-operation trap unmasked, calling
+// functions whose kernels widen a signalling NaN argument to long double:
+// the fault is the call's error value, never a trap in the caller.
+TEST(GuardDeathTest, SignallingNaNArgumentDoesNotTrapTheCaller) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const double snan = std::numeric_limits<double>::signaling_NaN();
+  struct Case {
+    const char* id;
+    std::function<parvel::Anyval*(PackCaller&)> call;
+  };
+  const Case cases[] = {
+      {"mirr finance rate",
+       [&](PackCaller& p) {
+         return p.call("mirr", {p.vec({-100, 60, 60}), p.num(snan), p.num(0.1)});
+       }},
+      {"mirr reinvest rate",
+       [&](PackCaller& p) {
+         return p.call("mirr", {p.vec({-100, 60, 60}), p.num(0.1), p.num(snan)});
+       }},
+      {"fvc rate",
+       [&](PackCaller& p) {
+         return p.call("fvc", {p.num(snan), p.vec({-100, 60, 60})});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EXIT(
+        {
+          PackCaller caller;
+          feclearexcept(FE_ALL_EXCEPT);
+          feenableexcept(FE_INVALID);
+          FpState before = tvmcalc_test::read_fp_state();
+          auto outcome = outcome_of(c.call(caller));
+          FpState after = tvmcalc_test::read_fp_state();
+          fedisableexcept(FE_INVALID);
+          std::_Exit(after == before && outcome.text == "floating point error" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
 // A fault outside any guard still reaches the disposition that was there
 // before the guard installed its handler.
 TEST(GuardDeathTest, FaultOutsideTheGuardIsNotSwallowed) {
