@@ -193,6 +193,7 @@ class ScalarArgs {
   // default (`defaults[0]` is that of argument Min + 1), made in argument
   // order. Null, or the out-of-memory value as soon as one cannot be made.
   Anyval* make_defaults(EfiCallContext* context, const double (&defaults)[Max - Min]) {
+    m_defaults = defaults;
     return make_default_records(context, m_at, m_count, Min, Max, defaults);
   }
 
@@ -207,8 +208,12 @@ class ScalarArgs {
     return check_real(context);
   }
 
-  // The parts of argument i + 1. REQUIRES: check_kinds passed.
+  // The parts of argument i + 1. REQUIRES: check_kinds passed, and for an
+  // omitted argument make_defaults. An omitted argument's value is its
+  // default as given, the same number its new record holds, so that the
+  // computation need not wait for the record just written.
   double re(std::uint32_t i) const {
+    if (i >= m_count) return m_defaults[i - Min];
     return reinterpret_cast<const parvel::aComplex*>(m_at[i])->re;
   }
   double im(std::uint32_t i) const {
@@ -225,6 +230,7 @@ class ScalarArgs {
 
   const Anyval* m_at[Max];
   std::uint32_t m_count;
+  const double* m_defaults = nullptr;
 };
 
 // Stage 2, a scalar argument: a number passes; see refuse_scalar.
