@@ -229,9 +229,17 @@ int w_base_internal_init::wf_check_data() {
     // branch's, say) must not turn another login's rows around.
     const bool is_new = !stored(grid.getrowstatus(r));
     if (is_new && blank_text(dw_1->string_at(row, "c_receipt_no"))) {
-      if (auto no = host::gfunc.pub_f_get_sheeno("RC")) {
-        dw_1->setitem(row, "c_receipt_no", host::dw::Item(*no));
+      const std::optional<std::string> no = host::gfunc.pub_f_get_sheeno("RC");
+      if (!no) {
+        // Without its number the balance cannot be told from the others:
+        // nothing is written, in the database's words when it refused.
+        const host::sql::Transaction& tx = host::sqlca();
+        const std::string cause = tx.sqlcode() != 0 ? tx.sqlerrtext() : "不能生成单据编号";
+        host::messagebox(gvar.apptitle, "数据保存失败！\n\n错误信息：" + cause, Icon::stop);
+        ii_saveexit = -1;
+        return -1;
       }
+      dw_1->setitem(row, "c_receipt_no", host::dw::Item(*no));
     }
     dw_1->setitem(row, "c_convert_no", host::dw::Item("RC"));
     dw_1->setitem(row, "c_currency_no", host::dw::Item("RMB"));

@@ -46,7 +46,8 @@ class w_base_internal_init : public host::w_parent_basemessage {
   // and date; makes the grid editable. 1.
   int wf_init_dwvalue();
   // Checks every row's counterpart and stamps the fixed values. 1, or -1
-  // at the first row without a counterpart (after its message).
+  // at the first row without a counterpart or a new row for which no
+  // number could be drawn (after its message).
   int wf_check_data();
   // 1 saved and committed; 0 nothing written (no right to save, the pending
   // edit refused, or the check refused a row); -1 the update or its commit

@@ -665,7 +665,8 @@ void register_host_layouts() {
     // branch), the document number and the two amounts (0 in a new row) are
     // keyed in, in that order; the date comes with a new row and the window
     // stamps the rest at saving. The first argument is "%" or a branch code, the
-    // second the marker.
+    // second the marker. A branch code is matched whole: "_" and "%" are
+    // characters of a code here, not wildcards.
     const char* table = "t_finance_internal_seq";
     struct Col {
       const char* name;
@@ -703,11 +704,11 @@ void register_host_layouts() {
       b.column(c);
       if (*col.header) b.text(c.name + "_t", col.header);
     }
-    b.select(
-         select + " from " + table +
-         " where c_supplierclient_no like :as_pattern and c_other3 = :as_init order by c_seq_id")
+    b.select(select + " from " + table +
+             " where (:as_branch = '%' or c_supplierclient_no = :as_branch) and c_other3 = "
+             ":as_init order by c_seq_id")
         .update_table(table)
-        .arg("as_pattern", ColType::Char)
+        .arg("as_branch", ColType::Char)
         .arg("as_init", ColType::Char);
     add(b);
   }

@@ -53,6 +53,10 @@ ConsignmentBill::ConsignmentBill(std::string class_name, std::string master, std
   // lines carry it.
   register_amount("c_total_amount", "c_sub_sum");
   register_amount("c_total_tax", "c_taxsum");
+  // A line stands for one open out-batch (or one day's sales): a line the
+  // user adds names no batch and no item, so once saved it is never read
+  // back with the bill, and whatever was typed on it is out of sight.
+  set_lines_are_items();
 }
 
 const ScriptTable& ConsignmentBill::table() {

@@ -3,7 +3,10 @@
 // the line checks of each mode and the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "finance/settlement/consignment/tests/consignment_fixture.h"
 
@@ -149,18 +152,33 @@ TEST_F(LaterConsignmentBill, RefusedTypedSupplierLeavesTheColumnEmpty) {
 namespace fin::settlement::dx_test {
 namespace {
 
+// Someone at the popup who reads the items offered and dismisses the menu.
+class PopupReader : public host::svc::Person {
+ public:
+  std::optional<std::vector<std::string>> pick(std::string_view kind, std::string_view,
+                                               const std::vector<std::string>& options) override {
+    if (kind == "popup") offered = options;
+    return std::nullopt;
+  }
+  bool offers(const std::string& caption) const {
+    return std::find(offered.begin(), offered.end(), caption) != offered.end();
+  }
+  std::vector<std::string> offered;
+};
+
 TEST_F(LaterConsignmentBill, PopupMenuFollowsApprovalAndMode) {
   struct Case {
     const char* id;
     const char* mode;
     const char* approve_tag;  // nullptr: null
-    bool inserts;
+    bool offers_line_items;   // "增加" and "删除" on the menu
+    bool deletes;
   };
   const Case cases[] = {
-      {"batch mode, not approved", "0", "0", true},
-      {"sales mode, not approved: no insert", "1", "0", false},
-      {"approved: items disabled", "0", "1", false},
-      {"null tag counts as approved", "0", nullptr, false},
+      {"batch mode, not approved", "0", "0", true, true},
+      {"sales mode, not approved: no insert or delete", "1", "0", false, false},
+      {"approved: items disabled", "0", "1", true, false},
+      {"null tag counts as approved", "0", nullptr, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -168,10 +186,23 @@ TEST_F(LaterConsignmentBill, PopupMenuFollowsApprovalAndMode) {
     w_finance_bill_dx_v6& w = open_v6();
     w.dw_1().dw().setitem(1, "c_approve_tag",
                           c.approve_tag ? host::Value(c.approve_tag) : host::Value());
+    const host::EventArgs click{0LL, 0LL, 1LL, host::DwoRef{"c_cur_qty"}};
+    PopupReader reader;
+    services().set_person(&reader);
+    w.dw_2().trigger_event("rbuttondown", click);
+    services().set_person(nullptr);
+    EXPECT_EQ(reader.offers("增加"), c.offers_line_items);
+    EXPECT_EQ(reader.offers("删除"), c.offers_line_items);
+
+    // The lines are open batches or days' sales: "增加" never adds one,
+    // whatever the menu offers.
     const int64_t before = w.dw_2().dw().rowcount();
     services().queue_pick({"增加"});
-    w.dw_2().trigger_event("rbuttondown", {0LL, 0LL, 1LL, host::DwoRef{"c_cur_qty"}});
-    EXPECT_EQ(w.dw_2().dw().rowcount() > before, c.inserts);
+    w.dw_2().trigger_event("rbuttondown", click);
+    EXPECT_EQ(w.dw_2().dw().rowcount(), before);
+    services().queue_pick({"删除"});
+    w.dw_2().trigger_event("rbuttondown", click);
+    EXPECT_EQ(w.dw_2().dw().rowcount() < before, c.deletes);
     m_rt->close(w);
   }
 }
