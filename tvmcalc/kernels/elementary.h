@@ -109,15 +109,21 @@ X series_pair(X x, int j) {
   return -1.0 / (j + 2) + x * (1.0 / (j + 3));
 }
 
+// The four terms from x^j on: two pairs joined by x².
+template <class X>
+X series_four(X x, X x2, int j) {
+  return series_pair(x, j) + x2 * series_pair(x, j + 2);
+}
+
 // To the x^14 term, for |x| < 1/16: the rest is below 2^-59 of the result.
 template <class X>
 X log1p_series_short(X x) {
   const X x2 = x * x;
   const X x4 = x2 * x2;
   const X x8 = x4 * x4;
-  const X q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
-  const X q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
-  const X q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
+  const X q0 = series_four(x, x2, 0);
+  const X q1 = series_four(x, x2, 4);
+  const X q2 = series_four(x, x2, 8);
   const X t = (q0 + x4 * q1) + x8 * (q2 + x4 * (-1.0 / 14.0));
   return x + x2 * t;
 }
@@ -129,12 +135,12 @@ X log1p_series_long(X x) {
   const X x4 = x2 * x2;
   const X x8 = x4 * x4;
   const X x16 = x8 * x8;
-  const X q0 = series_pair(x, 0) + x2 * series_pair(x, 2);
-  const X q1 = series_pair(x, 4) + x2 * series_pair(x, 6);
-  const X q2 = series_pair(x, 8) + x2 * series_pair(x, 10);
-  const X q3 = series_pair(x, 12) + x2 * series_pair(x, 14);
-  const X q4 = series_pair(x, 16) + x2 * series_pair(x, 18);
-  const X q5 = series_pair(x, 20) + x2 * series_pair(x, 22);
+  const X q0 = series_four(x, x2, 0);
+  const X q1 = series_four(x, x2, 4);
+  const X q2 = series_four(x, x2, 8);
+  const X q3 = series_four(x, x2, 12);
+  const X q4 = series_four(x, x2, 16);
+  const X q5 = series_four(x, x2, 20);
   const X o0 = q0 + x4 * q1;
   const X o1 = q2 + x4 * q3;
   const X o2 = q4 + x4 * q5;
