@@ -232,10 +232,8 @@ int w_base_internal_init::wf_check_data() {
       const std::optional<std::string> no = host::gfunc.pub_f_get_sheeno("RC");
       if (!no) {
         // Without its number the balance cannot be told from the others:
-        // nothing is written, in the database's words when it refused.
-        const host::sql::Transaction& tx = host::sqlca();
-        const std::string cause = tx.sqlcode() != 0 ? tx.sqlerrtext() : "不能生成单据编号";
-        host::messagebox(gvar.apptitle, "数据保存失败！\n\n错误信息：" + cause, Icon::stop);
+        // nothing is written.
+        host::messagebox(gvar.apptitle, host::gfunc.sheet_number_failure(), Icon::stop);
         ii_saveexit = -1;
         return -1;
       }

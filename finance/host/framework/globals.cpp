@@ -122,6 +122,13 @@ std::optional<std::string> GlobalFunctions::pub_f_get_sheeno(std::string_view ki
   return compose_bill_number(kind, gvar.g_branch_no, d.year, d.month, d.day, static_cast<int>(n));
 }
 
+std::string GlobalFunctions::sheet_number_failure() const {
+  const sql::Transaction* tx = host().sqlca;
+  const std::string cause =
+      tx != nullptr && tx->sqlcode() != 0 ? tx->sqlerrtext() : "不能生成单据编号";
+  return "数据保存失败！\n\n错误信息：" + cause;
+}
+
 int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_view title,
                                           std::string_view s1, std::string_view s2,
                                           std::string_view condition) const {

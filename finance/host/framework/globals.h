@@ -96,6 +96,9 @@ struct GlobalFunctions {
   // date; nullopt when no number can be drawn (sqlca then tells a database
   // refusal apart: sqlcode -1 and its text).
   std::optional<std::string> pub_f_get_sheeno(std::string_view kind) const;
+  // The message of a save refused because pub_f_get_sheeno drew no number:
+  // the database's own words when it refused, else that no number is left.
+  std::string sheet_number_failure() const;
   int pub_f_direct_preview(const dw::DataWindow& dw, std::string_view title, std::string_view s1,
                            std::string_view s2, std::string_view condition) const;
 };

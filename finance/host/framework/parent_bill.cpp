@@ -845,11 +845,7 @@ int w_parent_bill::wf_save_sheet() {
     undrawn = m.snapshot(row, "c_bill_no");
     std::optional<std::string> drawn = gfunc.pub_f_get_sheeno(is_sheetcode);
     if (!drawn) {
-      // A database refusal is told in the database's own words.
-      const std::string cause = tx->sqlcode() != 0 ? tx->sqlerrtext() : "";
-      messagebox(gvar.apptitle,
-                 std::string(kSaveFailed) + (cause.empty() ? "不能生成单据编号" : cause),
-                 Icon::stop);
+      messagebox(gvar.apptitle, gfunc.sheet_number_failure(), Icon::stop);
       return -1;
     }
     number = *drawn;
