@@ -125,15 +125,11 @@ void ConsignmentBill::start_new_bill(StampDates dates) {
 
 void ConsignmentBill::empty_lines() {
   auto& lines = dw_2().dw();
-  if (lines.rowcount() > 0) {
-    lines.setredraw(false);
-    delete_all_lines();
-    lines.insertrow(0);
-    lines.setredraw(true);
-  } else {
-    delete_all_lines();
-    lines.insertrow(0);
-  }
+  const bool shown = lines.rowcount() > 0;
+  if (shown) lines.setredraw(false);
+  delete_all_lines();
+  lines.insertrow(0);
+  if (shown) lines.setredraw(true);
 }
 
 void ConsignmentBill::delete_all_lines() {
