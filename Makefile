@@ -1,7 +1,7 @@
 # Set-up, build and test in one place. Works on a fresh machine (installs what
 # is missing with apt-get, as root) and on one where everything is present.
 
-PACKAGES := cmake make g++ pkg-config libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev clang-format
+PACKAGES := cmake make g++ pkg-config libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev clang-format faketime
 BUILD    ?= build
 # The sanitizer build keeps its own tree, so the two never mix objects.
 ASAN_BUILD ?= build-asan
@@ -9,7 +9,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   := $(if $(CI),ON,OFF)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test configure-asan test-asan demo bench format format-check clean
+.PHONY: all deps configure build test test-dates configure-asan test-asan demo bench format format-check clean
 
 all: build
 
@@ -30,6 +30,17 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every test again with the machine's clock moved to a leap day and to the
+# last minute of a year: a test that reads the machine's date instead of
+# fixing its own clocks fails here.
+OTHER_DATES := '2028-02-29 12:00:00' '2027-12-31 23:59:30'
+
+test-dates: build
+	@for d in $(OTHER_DATES); do \
+	  echo "== every test with the machine's clock at $$d"; \
+	  (cd $(BUILD) && faketime "$$d" ctest --output-on-failure -j $(JOBS)) || exit 1; \
+	done
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer: a
 # use of freed memory, an overflow or undefined behaviour fails its test.

@@ -25,7 +25,8 @@ const char* cli_usage() {
          "[--now HH:MM:SS] [--appdir DIR]\n"
          "  finhost demo\n"
          "--today and --now fix the client clock, and the server clock with it; scripts\n"
-         "set either clock with `clock`. Exit status: 0 when every check holds, 1 when a\n"
+         "set them with `clock` (today and now move the server clock too, until `clock server`\n"
+         "sets it alone). Exit status: 0 when every check holds, 1 when a\n"
          "check fails, a step cannot be done or the script cannot be read, 2 for a bad\n"
          "command line. --appdir names the application folder, where windows keep their\n"
          "report and template files (default: DB's name with .app, beside it).\n";

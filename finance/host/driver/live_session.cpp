@@ -276,6 +276,10 @@ struct LiveSession::Impl {
   std::unique_ptr<RecordingPort> port;
   Window* current = nullptr;
   std::size_t seen_records = 0;
+  // Until a script sets the server clock itself, it keeps the client
+  // clock's date and time, so a script that fixes `today` fixes the dates
+  // the database stamps (bill numbers, approval dates) as well.
+  bool server_clock_own = false;
   std::size_t seen_prints = 0;
   bool bound = false;
   // Steps waiting for a response window of their class, in script order.
@@ -499,7 +503,9 @@ struct LiveSession::Impl {
       std::optional<DateTime> t = parse_datetime(value);
       if (!t) return Outcome::failure("not a date and time: " + value);
       services.server_clock().set(*t);
+      server_clock_own = true;
     }
+    if (!server_clock_own) services.server_clock().set(services.client_clock().now());
     runtime.transcript().add("clock", {{which, value}});
     return Outcome::success();
   }
@@ -935,10 +941,6 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
           options.branch.empty() ? "00" : options.branch);
   if (!options.today.empty()) s.set_clock("today", options.today);
   if (!options.now.empty()) s.set_clock("now", options.now);
-  // The server's clock follows the client's in a script run unless set.
-  if (!options.today.empty() || !options.now.empty()) {
-    s.services.server_clock().set(s.services.client_clock().now());
-  }
   s.seen_records = s.runtime.transcript().size();
   return true;
 }
