@@ -4,6 +4,7 @@
 #include "finance/host/dw/datawindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "finance/host/dw/display_format.h"
@@ -19,8 +20,11 @@ bool Row::any_modified() const {
 }
 
 uint32_t RowStore::alloc(Row&& r) {
+  // One count for every store: a row made after a reset, a retrieve or a new
+  // layout never takes the number of a row that went.
+  static std::atomic<uint64_t> next_seq{1};
   r.live = true;
-  r.seq = next_seq++;
+  r.seq = next_seq.fetch_add(1, std::memory_order_relaxed);
   if (!free_ids.empty()) {
     uint32_t id = free_ids.back();
     free_ids.pop_back();
@@ -323,6 +327,19 @@ uint32_t DataWindow::row_id(int64_t row, Buffer buffer) const {
   const auto& b = m_store->buf(buffer);
   if (row < 1 || row > static_cast<int64_t>(b.size())) return kNoRow;
   return b[static_cast<size_t>(row - 1)];
+}
+
+uint64_t DataWindow::row_key(int64_t row) const {
+  const uint32_t id = row_id(row, Buffer::Primary);
+  return id == kNoRow ? 0 : m_store->rows[id].seq;
+}
+
+int64_t DataWindow::row_of_key(uint64_t key) const {
+  if (key == 0) return 0;
+  const auto& p = m_store->buf(Buffer::Primary);
+  for (size_t i = 0; i < p.size(); ++i)
+    if (m_store->rows[p[i]].seq == key) return static_cast<int64_t>(i + 1);
+  return 0;
 }
 
 int64_t DataWindow::rowcount() const {
