@@ -211,9 +211,12 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
          t(b.approved ? "1" : "0"), t(b.name), t(b.taxno), t(b.account), n(b.taxsum),
          n(b.sub_sum)});
   }
-  // The first window's lines: the batch's whole open quantity, none yet
-  // entered as settled now.
-  struct DxLine {
+  // Each line settles one batch: its bill, the batch, its day and item, the
+  // open quantity and the purchase price. The first window's lines take the
+  // batch's whole open quantity, none yet entered as settled now; the later
+  // window's (by batch) settle the open quantity now, with the item's tax.
+  struct BatchLine {
+    bool later;
     const char* bill;
     int seq;
     const char* day;
@@ -221,37 +224,32 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
     double qty;
     double price;
   };
-  for (const DxLine& l : {DxLine{"DX010000000901", 9012, "2026-12-10", "690000000012", 5, 2},
-                          DxLine{"DX010000000902", 9016, "2026-11-05", "690000000004", 6, 3}}) {
-    f.row(
-        "INSERT INTO t_finance_recpay_dx_detail (c_batch_no, c_operation_date, c_branch_no, "
-        "c_entry_no, c_cur_qty, c_ac_qty, c_yj_qty, c_ac_price, tax, c_num1, c_bill_no, "
-        "c_seq_no, c_convert_no, c_receipt_no) VALUES (?,?,'01',?,?,0,?,?,0,?,?,?,'SO',?)",
-        {t("PI01000000" + std::to_string(l.seq)), t(day_time(l.day)), t(l.entry), n(l.qty),
-         n(l.qty), n(l.price), n(l.qty * 12.5), t(l.bill), i(l.seq),
-         t("SO01000000" + std::to_string(l.seq))});
-  }
-  // The later window's lines by batch: the open quantity settled now, with
-  // the item's tax rate.
-  struct V6Line {
-    const char* bill;
-    int seq;
-    const char* day;
-    const char* entry;
-    double qty;
-    double price;
+  const BatchLine lines[] = {
+      {false, "DX010000000901", 9012, "2026-12-10", "690000000012", 5, 2},
+      {false, "DX010000000902", 9016, "2026-11-05", "690000000004", 6, 3},
+      {true, "DX010000000903", 9018, "2026-10-20", "690000000006", 3, 6},
+      {true, "DX010000000904", 9017, "2026-11-10", "690000000005", 4, 5},
   };
-  for (const V6Line& l : {V6Line{"DX010000000903", 9018, "2026-10-20", "690000000006", 3, 6},
-                          V6Line{"DX010000000904", 9017, "2026-11-10", "690000000005", 4, 5}}) {
-    f.row(
-        "INSERT INTO t_finance_recpay_dx_detail_v6 (c_bill_no, c_seq_no, c_branch_no, "
-        "c_convert_no, c_receipt_no, c_operation_date, c_entry_no, c_out_qty, c_out_price, "
-        "c_out_sum, c_batch_no, in_c_operation_date, in_c_convert_no, c_acc_date, c_in_price, "
-        "c_dx_qty, c_al_qty, c_cur_qty, tax) VALUES (?,?,'01','SO',?,?,?,?,12.5,?,?,"
-        "'2026-10-02 00:00:00','PI',?,?,?,0,?,0.17)",
-        {t(l.bill), i(l.seq), t("SO01000000" + std::to_string(l.seq)), t(l.day), t(l.entry),
-         n(l.qty), n(l.qty * 12.5), t("PI01000000" + std::to_string(l.seq)), t(day_time(l.day)),
-         n(l.price), n(l.qty), n(l.qty)});
+  for (const BatchLine& l : lines) {
+    const std::string batch = "PI01000000" + std::to_string(l.seq);
+    const std::string receipt = "SO01000000" + std::to_string(l.seq);
+    if (l.later) {
+      f.row(
+          "INSERT INTO t_finance_recpay_dx_detail_v6 (c_bill_no, c_seq_no, c_branch_no, "
+          "c_convert_no, c_receipt_no, c_operation_date, c_entry_no, c_out_qty, c_out_price, "
+          "c_out_sum, c_batch_no, in_c_operation_date, in_c_convert_no, c_acc_date, c_in_price, "
+          "c_dx_qty, c_al_qty, c_cur_qty, tax) VALUES (?,?,'01','SO',?,?,?,?,12.5,?,?,"
+          "'2026-10-02 00:00:00','PI',?,?,?,0,?,0.17)",
+          {t(l.bill), i(l.seq), t(receipt), t(l.day), t(l.entry), n(l.qty), n(l.qty * 12.5),
+           t(batch), t(day_time(l.day)), n(l.price), n(l.qty), n(l.qty)});
+    } else {
+      f.row(
+          "INSERT INTO t_finance_recpay_dx_detail (c_batch_no, c_operation_date, c_branch_no, "
+          "c_entry_no, c_cur_qty, c_ac_qty, c_yj_qty, c_ac_price, tax, c_num1, c_bill_no, "
+          "c_seq_no, c_convert_no, c_receipt_no) VALUES (?,?,'01',?,?,0,?,?,0,?,?,?,'SO',?)",
+          {t(batch), t(day_time(l.day)), t(l.entry), n(l.qty), n(l.qty), n(l.price),
+           n(l.qty * 12.5), t(l.bill), i(l.seq), t(receipt)});
+    }
   }
   // The road's operator may approve consignment bills.
   f.grant("0012", "供应商代销结算单", "2");
