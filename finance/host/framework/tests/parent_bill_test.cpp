@@ -484,16 +484,21 @@ TEST_F(ParentBillTest, DeleteSheetLeavesABillApprovedMeanwhile) {
 TEST_F(ParentBillTest, ADeleteRacingAnApprovalDeletesNothing) {
   for (const bool from_list : {false, true}) {
     SCOPED_TRACE(from_list ? "browse page" : "entry page");
-    exec("delete from t_host_test_detail");
-    exec("delete from t_host_test_master");
-    ASSERT_EQ(tx.commit(), 0);
     w_host_test_bill* w = saved_bill();
     const std::string no = w->is_sheetno;
     ASSERT_FALSE(no.empty());
-    if (from_list) browse(*w);
+    if (from_list) {
+      browse(*w);
+      const dw::DataWindow& list = w->dw_browse_up->dw();
+      const int64_t row = list.find("c_bill_no = '" + no + "'", 1, list.rowcount());
+      ASSERT_GT(row, 0);
+      w->dw_browse_up->scrolltorow(static_cast<long>(row));
+    }
     race(approve_meanwhile(no));
     services->queue_answer("yes");
+    const std::size_t before = messages();
     w->trigger_event("ue_deletesheet");
+    EXPECT_EQ(messages(), before + 2);  // the question, then why nothing was deleted
     EXPECT_EQ(last_message(), "该单据已经被其它人审核,不能删除!\n重新调入该单据可确定审核操作员。");
     EXPECT_FALSE(tx.has_pending_writes());
     EXPECT_EQ(scalar("select c_approve_tag || '/' || c_affirm_man || '/' || c_bill_sum from "
@@ -522,17 +527,15 @@ TEST_F(ParentBillTest, ASaveRacingAnApprovalOrADeleteWritesNothing) {
     std::vector<std::string> (*meanwhile)(const std::string&);
     const char* message;
     const char* master;  // tag/sum of the stored header, "" for none
+    const char* lines;   // count of the stored lines
   } cases[] = {
       {"approved", approve_meanwhile,
-       "该单据已经被其它人审核,不能保存!\n重新调入该单据可确定审核操作员。", "1/150"},
+       "该单据已经被其它人审核,不能保存!\n重新调入该单据可确定审核操作员。", "1/150", "2"},
       {"deleted", delete_meanwhile,
-       "数据保存失败！\n\n错误信息：row changed or deleted since it was retrieved", ""},
+       "数据保存失败！\n\n错误信息：row changed or deleted since it was retrieved", "", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    exec("delete from t_host_test_detail");
-    exec("delete from t_host_test_master");
-    ASSERT_EQ(tx.commit(), 0);
     w_host_test_bill* w = saved_bill();
     const std::string no = w->is_sheetno;
     ASSERT_FALSE(no.empty());
@@ -544,8 +547,12 @@ TEST_F(ParentBillTest, ASaveRacingAnApprovalOrADeleteWritesNothing) {
     w->trigger_event("ue_save");
     EXPECT_EQ(last_message(), c.message);
     EXPECT_FALSE(tx.has_pending_writes());
-    EXPECT_EQ(scalar("select c_approve_tag || '/' || c_bill_sum from t_host_test_master"),
+    EXPECT_EQ(scalar("select c_approve_tag || '/' || c_bill_sum from t_host_test_master where "
+                     "c_bill_no = '" +
+                     no + "'"),
               c.master);
+    EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no = '" + no + "'"),
+              c.lines);
     EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_receipt_no = 'R3'"), "0");
     EXPECT_EQ(w->dw_2->dw().rowcount(), 3);
     EXPECT_EQ(w->dw_2->text_at(3, "c_bill_sum"), "800");
