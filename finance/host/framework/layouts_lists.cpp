@@ -11,9 +11,9 @@ namespace {
 
 using dw::ColType;
 
-// The columns a user finds a supplier settlement bill by: number, supplier,
-// period, amounts, who made and approved it and when.
-std::vector<BillListColumn> settlement_columns(std::vector<BillListColumn> amounts) {
+}  // namespace
+
+std::vector<BillListColumn> settlement_list_columns(std::vector<BillListColumn> amounts) {
   std::vector<BillListColumn> c{{"c_bill_no", "单号", ""},
                                 {"c_supplier_no", "供应商", ""},
                                 {"c_start_date", "结算开始日期", "yyyy-mm-dd"},
@@ -29,8 +29,6 @@ std::vector<BillListColumn> settlement_columns(std::vector<BillListColumn> amoun
   }
   return c;
 }
-
-}  // namespace
 
 dw::LayoutDef bill_list_layout(const BillList& list) {
   std::string select;
@@ -100,9 +98,11 @@ void register_list_host_layouts() {
   }
   dw::LayoutRegistry::add(bill_list_layout(
       {"dw_finance_kldx_master_grid", "t_finance_recpay_kldx_master", "approve_c_tag1",
-       settlement_columns({{"c_sum_amount", "销售金额", ""}, {"c_sub_sum", "应付金额", ""}})}));
+       settlement_list_columns(
+           {{"c_sum_amount", "销售金额", ""}, {"c_sub_sum", "应付金额", ""}})}));
   {
-    std::vector<BillListColumn> columns = settlement_columns({{"c_sum_amount", "结算金额", ""}});
+    std::vector<BillListColumn> columns =
+        settlement_list_columns({{"c_sum_amount", "结算金额", ""}});
     columns[1].heading = "承租人";
     columns.insert(columns.begin() + 2, {"c_counter_id", "柜台", ""});
     dw::LayoutRegistry::add(

@@ -35,6 +35,13 @@ struct BillList {
 };
 dw::LayoutDef bill_list_layout(const BillList& list);
 
+// The columns a user finds a supplier settlement bill by, in this order:
+// c_bill_no "单号", c_supplier_no "供应商", c_start_date "结算开始日期" and
+// c_end_date "结算结束日期" (both "yyyy-mm-dd"), then `amounts`, c_affirm_man
+// "审核人", c_operation_id "制单人", c_work_date "审核日期", c_operation_date
+// "制单日期", and c_approve_tag, held but not shown.
+std::vector<BillListColumn> settlement_list_columns(std::vector<BillListColumn> amounts);
+
 // Registers `dw_finance_ly_detail_amount_print` (argument: the bill number;
 // one row per item, rate and tax of the bill's lines, by item code),
 // `dw_base_ie_c_branch_price` (every branch, code and name, by code) and the

@@ -274,21 +274,12 @@ void dx_detail_v4() {
 }
 
 void dx_browse() {
+  std::vector<host::BillListColumn> columns = host::settlement_list_columns(
+      {{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
+  columns[2].format = "[shortdate] [time]";
   LayoutRegistry::add(
-      host::bill_list_layout({"dw_finance_recpay_supcust_dx_browse",
-                              "t_finance_recpay_dx_master",
-                              "approve_c_tag1",
-                              {{"c_bill_no", "单号", ""},
-                               {"c_supplier_no", "供应商", ""},
-                               {"c_start_date", "结算开始日期", "[shortdate] [time]"},
-                               {"c_end_date", "结算结束日期", "yyyy-mm-dd"},
-                               {"c_sum_amount", "结算金额", ""},
-                               {"c_dct_amount", "让利金额", ""},
-                               {"c_affirm_man", "审核人", ""},
-                               {"c_operation_id", "制单人", ""},
-                               {"c_work_date", "审核日期", ""},
-                               {"c_operation_date", "制单日期", ""},
-                               {"c_approve_tag", "", ""}}}));
+      host::bill_list_layout({"dw_finance_recpay_supcust_dx_browse", "t_finance_recpay_dx_master",
+                              "approve_c_tag1", std::move(columns)}));
 }
 
 }  // namespace

@@ -175,22 +175,16 @@ void register_ly_layouts() {
                   "t_finance_recpay_ly_detail", "c_supplier_ly_rate", "c_supplier_ly_amount",
                   "c_c_supplier_ly_amount", "0.00%", false});
   complete_master("dw_finance_ly_master", "dw_finance_ly_master_print", true);
-  // The bills of both joint-operation windows, which keep one master table.
+  // The bills of both joint-operation windows, which keep one master table;
+  // the approval tag is the second column of the result.
+  std::vector<host::BillListColumn> columns = host::settlement_list_columns(
+      {{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
+  columns[2].format = "[shortdate] [time]";
+  columns[3].format.clear();
+  std::rotate(columns.begin() + 1, columns.end() - 1, columns.end());
   LayoutRegistry::add(
-      host::bill_list_layout({"dw_finance_recpay_supcust_ly_browse",
-                              "t_finance_recpay_ly_master",
-                              "approve_c_tag1",
-                              {{"c_bill_no", "单号", ""},
-                               {"c_approve_tag", "", ""},
-                               {"c_supplier_no", "供应商", ""},
-                               {"c_start_date", "结算开始日期", "[shortdate] [time]"},
-                               {"c_end_date", "结算结束日期", ""},
-                               {"c_sum_amount", "结算金额", ""},
-                               {"c_dct_amount", "让利金额", ""},
-                               {"c_affirm_man", "审核人", ""},
-                               {"c_operation_id", "制单人", ""},
-                               {"c_work_date", "审核日期", ""},
-                               {"c_operation_date", "制单日期", ""}}}));
+      host::bill_list_layout({"dw_finance_recpay_supcust_ly_browse", "t_finance_recpay_ly_master",
+                              "approve_c_tag1", std::move(columns)}));
 }
 
 }  // namespace fin::settlement
