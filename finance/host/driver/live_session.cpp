@@ -1170,31 +1170,60 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
   if (Outcome o = s.find_dw(dw, dwc); !o.ok) return Read<TextTable>::failure(o.error);
   const dw::LayoutDef* layout = dwc->dw().layout();
   if (layout == nullptr) return Read<TextTable>::failure(dw + " has no dataobject");
-  TextTable t;
-  std::vector<const dw::ColumnDef*> defs;
+  // A computed field shows beside the columns as the user sees it on a row
+  // (an amount still unpaid, the amount settled now): by default the
+  // visible columns and then the row's computed fields.
+  struct Shown {
+    std::string name;
+    bool number;
+    bool compute;
+  };
+  std::vector<Shown> shown;
+  auto column_of = [](const dw::ColumnDef& c) {
+    return Shown{c.name, c.type == dw::ColType::Decimal || c.type == dw::ColType::Long, false};
+  };
   if (columns.empty()) {
     for (const dw::ColumnDef& c : layout->columns) {
-      if (c.visible) defs.push_back(&c);
+      if (c.visible) shown.push_back(column_of(c));
+    }
+    for (const dw::ComputeDef& c : layout->computes) {
+      if (c.band == dw::ComputeBand::Detail) shown.push_back({c.name, true, true});
     }
   } else {
     for (const std::string& name : columns) {
-      int i = layout->column_index(name);
-      if (i < 0) return Read<TextTable>::failure(dw + " has no column " + name);
-      defs.push_back(&layout->columns[static_cast<std::size_t>(i)]);
+      const int i = layout->column_index(name);
+      if (i >= 0) {
+        shown.push_back(column_of(layout->columns[static_cast<std::size_t>(i)]));
+      } else if (Impl::is_compute(*dwc, name)) {
+        shown.push_back({name, true, true});
+      } else {
+        return Read<TextTable>::failure(dw + " has no column " + name);
+      }
     }
   }
+  TextTable t;
   t.headers.push_back("#");
   t.aligns.push_back(Align::right);
-  for (const dw::ColumnDef* c : defs) {
-    t.headers.push_back(c->name);
-    bool number = c->type == dw::ColType::Decimal || c->type == dw::ColType::Long;
-    t.aligns.push_back(number ? Align::right : Align::left);
+  for (const Shown& c : shown) {
+    t.headers.push_back(c.name);
+    t.aligns.push_back(c.number ? Align::right : Align::left);
   }
   long rows = static_cast<long>(dwc->dw().rowcount());
-  for (long r = 1; r <= rows; ++r) {
-    std::vector<std::string> line{std::to_string(r)};
-    for (const dw::ColumnDef* c : defs) line.push_back(dwc->string_at(r, c->name).value_or(""));
-    t.rows.push_back(std::move(line));
+  try {
+    for (long r = 1; r <= rows; ++r) {
+      std::vector<std::string> line{std::to_string(r)};
+      for (const Shown& c : shown) {
+        if (c.compute) {
+          Value v = string_of(dwc->dw().object_get(c.name, r));
+          line.push_back(v.is_null() ? std::string() : v.as_string());
+        } else {
+          line.push_back(dwc->string_at(r, c.name).value_or(""));
+        }
+      }
+      t.rows.push_back(std::move(line));
+    }
+  } catch (const ScriptError& e) {
+    return Read<TextTable>::failure(e.what());
   }
   return Read<TextTable>::of(std::move(t));
 }

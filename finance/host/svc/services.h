@@ -66,9 +66,11 @@ struct ChooserList {
 };
 
 // The column names of `dw`'s layout and its rows shown, each column as its
-// item text: what a chooser offers or a print request records.
+// item text: what a chooser offers or a print request records. A print
+// (`with_computes`) also carries the row's computed fields after the
+// columns, in their display formats, as the printed page shows them.
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows);
+                  std::vector<std::vector<std::string>>& rows, bool with_computes = false);
 
 // A person at the console. nullopt means "no answer": the default is taken.
 class Person {
