@@ -1170,54 +1170,53 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
   if (Outcome o = s.find_dw(dw, dwc); !o.ok) return Read<TextTable>::failure(o.error);
   const dw::LayoutDef* layout = dwc->dw().layout();
   if (layout == nullptr) return Read<TextTable>::failure(dw + " has no dataobject");
-  // A computed field shows beside the columns as the user sees it on a row
-  // (an amount still unpaid, the amount settled now): by default the
+  TextTable t;
+  // Columns, second displays of columns (which show their list's text) and
+  // computed fields, which show beside the columns as the user sees them on
+  // a row (an amount still unpaid, the amount settled now): by default the
   // visible columns and then the row's computed fields.
-  struct Shown {
-    std::string name;
-    bool number;
-    bool compute;
-  };
-  std::vector<Shown> shown;
-  auto column_of = [](const dw::ColumnDef& c) {
-    return Shown{c.name, c.type == dw::ColType::Decimal || c.type == dw::ColType::Long, false};
-  };
+  std::vector<std::string> names;
   if (columns.empty()) {
-    for (const dw::ColumnDef& c : layout->columns) {
-      if (c.visible) shown.push_back(column_of(c));
+    for (const std::string& name : dwc->dw().shown_names()) {
+      int i = layout->column_index(name);
+      if (i < 0 || layout->columns[static_cast<std::size_t>(i)].visible) names.push_back(name);
     }
     for (const dw::ComputeDef& c : layout->computes) {
-      if (c.band == dw::ComputeBand::Detail) shown.push_back({c.name, true, true});
+      if (c.band == dw::ComputeBand::Detail) names.push_back(c.name);
     }
   } else {
     for (const std::string& name : columns) {
-      const int i = layout->column_index(name);
-      if (i >= 0) {
-        shown.push_back(column_of(layout->columns[static_cast<std::size_t>(i)]));
-      } else if (Impl::is_compute(*dwc, name)) {
-        shown.push_back({name, true, true});
-      } else {
+      if (layout->column_index(name) < 0 && layout->display_index(name) < 0 &&
+          !Impl::is_compute(*dwc, name))
         return Read<TextTable>::failure(dw + " has no column " + name);
-      }
+      names.push_back(name);
     }
   }
-  TextTable t;
   t.headers.push_back("#");
   t.aligns.push_back(Align::right);
-  for (const Shown& c : shown) {
-    t.headers.push_back(c.name);
-    t.aligns.push_back(c.number ? Align::right : Align::left);
+  for (const std::string& name : names) {
+    t.headers.push_back(name);
+    int i = layout->column_index(name);
+    dw::ColType type =
+        i < 0 ? dw::ColType::Char : layout->columns[static_cast<std::size_t>(i)].type;
+    bool number =
+        Impl::is_compute(*dwc, name) || type == dw::ColType::Decimal || type == dw::ColType::Long;
+    t.aligns.push_back(number ? Align::right : Align::left);
   }
-  long rows = static_cast<long>(dwc->dw().rowcount());
+  const dw::DataWindow& data = dwc->dw();
+  long rows = static_cast<long>(data.rowcount());
   try {
     for (long r = 1; r <= rows; ++r) {
       std::vector<std::string> line{std::to_string(r)};
-      for (const Shown& c : shown) {
-        if (c.compute) {
-          Value v = string_of(dwc->dw().object_get(c.name, r));
+      for (const std::string& name : names) {
+        if (Impl::is_compute(*dwc, name)) {
+          Value v = string_of(dwc->dw().object_get(name, r));
           line.push_back(v.is_null() ? std::string() : v.as_string());
+        } else if (data.repeats_above(r, name) || layout->display_index(name) >= 0) {
+          // A repeat the grid suppresses shows blank, as on the screen.
+          line.push_back(data.shown_text(r, name));
         } else {
-          line.push_back(dwc->string_at(r, c.name).value_or(""));
+          line.push_back(dwc->string_at(r, name).value_or(""));
         }
       }
       t.rows.push_back(std::move(line));

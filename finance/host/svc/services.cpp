@@ -333,7 +333,8 @@ void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
                   std::vector<std::vector<std::string>>& rows, bool with_computes) {
   const dw::LayoutDef* l = dw.layout();
   if (l == nullptr) return;
-  for (const auto& c : l->columns) columns.push_back(c.name);
+  const std::vector<std::string> names = dw.shown_names();
+  columns.insert(columns.end(), names.begin(), names.end());
   std::vector<std::string> computes;
   if (with_computes) {
     for (const auto& c : l->computes) {
@@ -343,7 +344,7 @@ void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
   columns.insert(columns.end(), computes.begin(), computes.end());
   for (int64_t row = 1; row <= dw.rowcount(); ++row) {
     std::vector<std::string> cells;
-    for (const auto& c : l->columns) cells.push_back(dw.item_text(row, c.name));
+    for (const auto& c : names) cells.push_back(dw.shown_text(row, c));
     for (const auto& name : computes) cells.push_back(dw.display_text(row, name));
     rows.push_back(std::move(cells));
   }

@@ -65,10 +65,11 @@ struct ChooserList {
   std::vector<std::vector<std::string>> rows;
 };
 
-// The column names of `dw`'s layout and its rows shown, each column as its
-// item text: what a chooser offers or a print request records. A print
-// (`with_computes`) also carries the row's computed fields after the
-// columns, in their display formats, as the printed page shows them.
+// The column names of `dw`'s layout (with its second displays) and its rows
+// shown, each cell as the grid shows it (DataWindow::shown_text): what a
+// chooser offers or a print request records. A print (`with_computes`) also
+// carries the row's computed fields after the columns, in their display
+// formats, as the printed page shows them.
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
                   std::vector<std::vector<std::string>>& rows, bool with_computes = false);
 
