@@ -929,6 +929,18 @@ int DataWindow::follow_list(std::string_view column, std::string_view text) {
 }
 
 bool DataWindow::list_takes(const ColumnDef& c, std::string_view text, int64_t match) {
+  // A code table's list offers its data values and nothing else; an empty
+  // text is the empty value, as on a drop-down list.
+  if (c.edit == EditStyle::CodeTable && !c.code_table.empty() && !text.empty()) {
+    const std::optional<Decimal> number =
+        c.type == ColType::Char ? std::nullopt : Decimal::parse(text);
+    for (const auto& entry : c.code_table) {
+      if (c.type == ColType::Char ? entry.second == text
+                                  : number && Decimal::parse(entry.second) == number)
+        return true;
+    }
+    return false;
+  }
   return match != 0 || c.dddw_allow_edit ||
          std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), text) !=
              c.dddw_free_codes.end();

@@ -129,7 +129,9 @@ class DataWindow {
   int store_text(int64_t row, std::string_view column, std::string_view text);
   // Whether a drop-down list refuses the typed text: the column is a
   // drop-down without free entry whose list has rows, the text is not empty,
-  // not one of the column's free codes and not one of the list's codes.
+  // not one of the column's free codes and not one of the list's codes; or
+  // the column's list is a code table and the text, not empty, is none of
+  // its data values.
   bool outside_list(int64_t row, std::string_view column, std::string_view text);
   // A value typed into a drop-down list's column, before it is judged: the
   // list's current row moves to the code typed; -1 when the list takes only
@@ -285,7 +287,8 @@ class DataWindow {
   // 0 when none, -1 when `c` has no list to look in.
   int64_t list_row(const ColumnDef& c, std::string_view text, DataWindow*& child);
   // Whether the column takes `text` given its list row `match` (list_row):
-  // a code of the list, or any text with free entry, or one of its free codes.
+  // a code of the list, or any text with free entry, or one of its free codes;
+  // on a code table, one of its data values.
   static bool list_takes(const ColumnDef& c, std::string_view text, int64_t match);
   void load_layout(const LayoutDef* def);
   void detach_sharing();
