@@ -9,7 +9,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   := $(if $(CI),ON,OFF)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-dates configure-asan test-asan demo bench format format-check clean
+.PHONY: all deps configure build test test-dates configure-asan test-asan demo bench bench-all format format-check clean
 
 all: build
 
@@ -55,7 +55,14 @@ test-asan: configure-asan
 demo: build
 	$(BUILD)/bin/finhost demo
 
+# The project against SQLite alone, path by path, at ROWS rows (and a quarter
+# of them); `make bench ROWS=400000`. bench-all runs every benchmark program.
+ROWS ?= 100000
+
 bench: build
+	$(BUILD)/bin/bench_ratios $(ROWS)
+
+bench-all: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
 
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.hpp' 2>/dev/null)

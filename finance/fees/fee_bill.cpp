@@ -281,6 +281,18 @@ std::string w_finance_bill_fee::wf_textset(std::string_view as_type,
   return "1";
 }
 
+int w_finance_bill_fee::wf_data_init() {
+  const int rc = BillAncestor::wf_data_init();
+  if (rc != 1 || is_optype != "MOD" || m_v.counterpart != Counterpart::franchise_branch) {
+    return rc;
+  }
+  auto& master = dw_1();
+  wf_textset("c_supplierclient_no", master.string_at(master.getrow(), "c_supplierclient_no"));
+  // The text is shown, not stored: the bill stays unchanged.
+  master.dw().resetupdate();
+  return rc;
+}
+
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_fee::dw_2_itemchanged(Event& e) {

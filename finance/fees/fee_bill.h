@@ -55,6 +55,9 @@ class w_finance_bill_fee : public settlement::BillAncestor {
   std::string wf_textset(std::string_view as_type,
                          const std::optional<std::string>& as_data) override;
   int wf_check_data() override;
+  // A stored bill whose counterpart is a franchise branch shows the
+  // branch's text, which the ancestor's loader leaves out for its numbers.
+  int wf_data_init() override;
 
   // The counterpart column's display column ("t_supcust_t"/"t_branch_t").
   const char* display_column() const;

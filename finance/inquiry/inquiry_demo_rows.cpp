@@ -107,7 +107,8 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
       "c_bill_sum_native) VALUES (?,?,?,?,?)";
   f.row(line_sql, {t("GI010000000902"), t("CPQ10910180001"), n(1), n(200), n(200)});
   f.row(line_sql, {t("PT0100000903"), t("CPQ10910180001"), n(1), n(100), n(100)});
-  f.row(line_sql, {t("PI0100000908"), t("CPQ10910190001"), n(1), n(999), n(999)});
+  // The unapproved settlement pays part of one of its own supplier's items.
+  f.row(line_sql, {t("PI0100000901"), t("CPQ10910190001"), n(1), n(999), n(999)});
   f.row(line_sql, {t("SO0100000911"), t("RP010910190001"), n(1), n(500), n(500)});
   f.row(line_sql, {t("RI0100000912"), t("RP010910190001"), n(1), n(400), n(400)});
   f.row(line_sql, {t("DOQ10000000922"), t("ZP010910200001"), n(1), n(300), n(300)});

@@ -210,8 +210,12 @@ Value at_time(const Value& day, std::string_view time) {
   return Value(host::DateTime(day.as_datetime().date(), t.value_or(host::Time())));
 }
 
+// Codes compare with trailing blanks ignored; in a pattern a blank before
+// the wildcard would ask for one more character, so the typed code's
+// trailing blanks stay out of it.
 std::string party_pattern(const std::optional<std::string>& text) {
   std::string p = gfunc.pub_f_str2str(text);
+  p.erase(p.find_last_not_of(' ') + 1);
   return p.empty() ? std::string("%") : p + "%";
 }
 

@@ -442,16 +442,18 @@ EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {
   if (host::is_null(e.arg(0)) || e.arg_long(0) < 1 || e.arg_dwo(1).empty()) return std::nullopt;
   const long row = static_cast<long>(e.arg_long(0));
   auto& lines = dw_2();
-  if (lines.accepttext() != 1) return std::nullopt;
   const std::string data = trimmed(host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
   const std::string column = host::lower_ascii(e.arg_dwo(1));
-  if (column == "c_discount") {
-    if (!host::is_null(e.arg(2)) && !settlement::discount_valid(data)) {
-      host::messagebox(gvar.appname, "折扣必须是数字，而且应该大于 0 小于等于 1 。");
-      lines.setitem(row, "c_discount", Item(Amount::from_int(1)));
-      return std::nullopt;
-    }
-  } else if (column == "c_chr_selected") {
+  // A discount is judged before the entry is committed: one that is no
+  // number could never be, and would get the platform's refusal instead of
+  // the discount's own message.
+  if (column == "c_discount" && !host::is_null(e.arg(2)) && !settlement::discount_valid(data)) {
+    host::messagebox(gvar.appname, "折扣必须是数字，而且应该大于 0 小于等于 1 。");
+    lines.setitem(row, "c_discount", Item(Amount::from_int(1)));
+    return std::nullopt;
+  }
+  if (lines.accepttext() != 1) return std::nullopt;
+  if (column == "c_chr_selected") {
     // A tick settles the whole unpaid amount, a cleared one nothing; the
     // amount's own steps then run for the new amount.
     const Item amount = data == "1" ? lines.dw().item(row, "not_paid1") : Item(Amount());

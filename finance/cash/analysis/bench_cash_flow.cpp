@@ -1,11 +1,11 @@
 // The account cash-flow page at volume: a query of "现金流分析" over 100,000
 // approved cash bills of the period (a third each income, expense and
 // transfer) on 200 listed accounts of the branch and 20 of another branch;
-// against the same two SELECTs with the same bound arguments stepped through
-// SQLite alone, every column read. A third run times only the page's
-// searches, one per bill and two per transfer, on the listed accounts, so
-// their share of the query shows beside it. FIN_BENCH_BILLS sets the number
-// of bills.
+// against the same two SELECTs with the same bound arguments through SQLite
+// alone, the accounts kept and every bill's amount added to its accounts. A
+// third run times only the page's searches, one per bill and two per
+// transfer, on the listed accounts, so their share of the query shows beside
+// it. FIN_BENCH_BILLS sets the number of bills.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "finance/cash/analysis/cash_flow_bench.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/host/framework/bench_session.h"
 #include "finance/host/framework/expr_quote.h"
@@ -25,36 +26,13 @@ namespace sql = fin::host::sql;
 
 constexpr int kListed = 200;
 constexpr int kOther = 20;
-constexpr const char* kFrom = "2026-11-14 00:00:00";
-constexpr const char* kTo = "2026-12-15 23:59:59";
+using fin::cash::flow_bench::kFrom;
+using fin::cash::flow_bench::kTo;
 
 long bills() { return sql::env_count("FIN_BENCH_BILLS", 100000); }
 
-// The listed accounts A001…A200 of branch 01 and B001…B020 of branch 02;
-// the bills name all 220 in turn, so some sides of them are not listed.
 sql::BenchDatabase& database() {
-  static sql::BenchDatabase db = [] {
-    sql::BenchDatabase d("cash-flow");
-    d.rows("t_finance_cash_account_message", kListed,
-           {sql::numbered("c_account_no", "A", 3), sql::fixed("c_account_name", "现金户"),
-            sql::fixed("c_branch_no", "01")});
-    d.rows("t_finance_cash_account_message", kOther,
-           {sql::numbered("c_account_no", "B", 3), sql::fixed("c_account_name", "他店现金户"),
-            sql::fixed("c_branch_no", "02")});
-    std::vector<sql::SqlValue> codes = sql::numbered_texts("A", 3, kListed);
-    for (const sql::SqlValue& b : sql::numbered_texts("B", 3, kOther)) codes.push_back(b);
-    d.rows("t_finance_cash_master", bills(),
-           {sql::numbered("c_bill_no", "AX0126120", 5), sql::cycle("c_account_no", codes),
-            sql::cycle("c_d_account_no", codes, 1, 7),
-            sql::cycle("c_convert_no", std::vector<std::string>{"AI", "AO", "AZ"}),
-            sql::fixed("c_branch_no", "01"), sql::fixed("c_approve_tag", "1"),
-            sql::cycle("c_work_date", sql::day_texts("2026-11-20", 20)),
-            sql::fixed("c_operation_date", "2026-11-20 00:00:00"),
-            sql::fixed("c_operation_id", "0012"), sql::fixed("c_com_tag", "0"),
-            sql::fixed("c_bill_sum", 10.0)});
-    d.commit();
-    return d;
-  }();
+  static sql::BenchDatabase db = fin::cash::flow_bench::make_db(bills(), kListed, kOther);
   return db;
 }
 
@@ -80,23 +58,10 @@ void BM_WindowAccountQuery(benchmark::State& state) {
 
 void BM_RawAccountSelects(benchmark::State& state) {
   sqlite3* db = sql::open_raw_connection(database().path());
-  long accounts = 0;
-  long read = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* st = sql::prepare_raw(db, fin::cash::kAccountListSql);
-    sql::bind_named(st, ":branch", "01");
-    sql::bind_named(st, ":pattern", "%");
-    accounts = sql::step_all(st);
-    sqlite3_finalize(st);
-    st = sql::prepare_raw(db, fin::cash::kAccountFlowSql);
-    sql::bind_named(st, ":branch", "01");
-    sql::bind_named(st, ":from", kFrom);
-    sql::bind_named(st, ":to", kTo);
-    read = sql::step_all(st);
-    sqlite3_finalize(st);
-  }
+  size_t accounts = 0;
+  for (auto _ : state) accounts = fin::cash::flow_bench::raw_account_page(db).size();
   state.counters["accounts"] = static_cast<double>(accounts);
-  state.counters["bills"] = static_cast<double>(read);
+  state.counters["bills"] = static_cast<double>(bills());
   sqlite3_close(db);
 }
 

@@ -2,8 +2,11 @@
 #include "finance/cash/bills/w_finance_bill_az.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "finance/cash/bills/cash_layouts.h"
+#include "finance/cash/bills/w_finance_bill_cash.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
@@ -98,6 +101,18 @@ int w_finance_bill_az::wf_save_sheet() {
     dw_2->dw().set_item(1, "c_fee_sum", dw_1->dw().item(dw_1->getrow(), "c_bill_sum"));
   }
   return w_parent_bill::wf_save_sheet();
+}
+
+int w_finance_bill_az::wf_check_data() {
+  const long row = dw_1->getrow();
+  if (row < 1) return -1;
+  for (const auto& [column, message] : {std::pair{"c_account_no", "请选择转出帐户！"},
+                                        std::pair{"c_d_account_no", "请选择转入帐户！"}}) {
+    if (blank_code(dw_1->string_at(row, column))) {
+      return refuse_save(*dw_1, row, column, message);
+    }
+  }
+  return 1;
 }
 
 long long w_finance_bill_az::tab_1_selectionchanged(Event& e) {

@@ -27,6 +27,8 @@ class w_finance_bill_az : public host::w_parent_bill {
   void of_resize(long al_width, long al_height) override;
   // The bill's one hidden line carries its amount into every save.
   int wf_save_sheet() override;
+  // A transfer names the account the money leaves and the one it enters.
+  int wf_check_data() override;
 
  protected:
   // The stamp goes through dw_1's event of_mark.

@@ -18,6 +18,7 @@ using host::Value;
 
 const CashBillKind kIncomeBill{"w_finance_bill_ai",
                                "现金收入单",
+                               "收入帐户",
                                "dw_finance_ai_master",
                                "dw_finance_ai_detail",
                                151,
@@ -26,6 +27,7 @@ const CashBillKind kIncomeBill{"w_finance_bill_ai",
                                984};
 const CashBillKind kExpenseBill{"w_finance_bill_ao",
                                 "现金支出单",
+                                "支出帐户",
                                 "dw_finance_ao_master",
                                 "dw_finance_ao_detail",
                                 std::nullopt,
@@ -36,6 +38,18 @@ const CashBillKind kExpenseBill{"w_finance_bill_ao",
 std::string zero_lines_question() {
   return "当前现金收入单存在收入为零的类别，如果继续审核系统将自动删除零金额的记录。\n\n" +
          std::string(23, ' ') + "是否继续审核？";
+}
+
+int refuse_save(host::DwControl& dw, long row, const char* column, const std::string& message) {
+  host::messagebox(gvar.apptitle, message);
+  dw.scrolltorow(row);
+  dw.setcolumn(column);
+  dw.dw().setcolumn(column);
+  return -1;
+}
+
+bool blank_code(const std::optional<std::string>& code) {
+  return !code || code->find_first_not_of(' ') == std::string::npos;
 }
 
 const ScriptTable& cash_bill_table(const CashBillKind& kind) {
@@ -74,6 +88,27 @@ void w_finance_bill_cash::create() {
   if (m_kind.detail_y) dw_2->y = *m_kind.detail_y;
   dw_browse_up->set_dataobject("dw_finance_cash_in_browse");
   dw_browse_detail->set_dataobject(m_kind.detail);
+}
+
+// A bill without its account counts on no account in the cash-flow
+// analysis; a line without a category is never read back, and the bill
+// could not be opened again.
+int w_finance_bill_cash::wf_check_data() {
+  const long row = dw_1->getrow();
+  if (row < 1) return -1;
+  if (blank_code(dw_1->string_at(row, "c_account_no"))) {
+    return refuse_save(*dw_1, row, "c_account_no",
+                       std::string("请选择") + m_kind.account_name + "！");
+  }
+  const host::dw::DataWindow& lines = dw_2->dw();
+  for (int64_t r = 1; r <= lines.rowcount(); ++r) {
+    if (lines.getrowstatus(r) == host::dw::RowStatus::New) continue;
+    if (blank_code(dw_2->string_at(static_cast<long>(r), "c_fee_code"))) {
+      return refuse_save(*dw_2, static_cast<long>(r), "c_fee_code",
+                         "第 " + std::to_string(r) + " 行没有选择收支类别！");
+    }
+  }
+  return 1;
 }
 
 void w_finance_bill_cash::ue_approve(Event&) {

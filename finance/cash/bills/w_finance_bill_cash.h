@@ -26,8 +26,9 @@ using host::ScriptTable;
 struct CashBillKind {
   const char* class_name;
   const char* title;
-  const char* master;  // dataobject of dw_1
-  const char* detail;  // dataobject of dw_2 and of the browse lines
+  const char* account_name;  // what the bill's account is called in messages
+  const char* master;        // dataobject of dw_1
+  const char* detail;        // dataobject of dw_2 and of the browse lines
   std::optional<long> master_x;
   long master_y;
   long master_height;
@@ -43,6 +44,10 @@ class w_finance_bill_cash : public host::w_parent_bill {
 
   const ScriptTable* script_table() const override;
   void create() override;
+  // A bill is saved whole: its account, and a category on every line that
+  // the save writes (a line the user added and left untouched is not
+  // written). -1 after the message that names what is missing.
+  int wf_check_data() override;
 
   const CashBillKind& kind() const { return m_kind; }
 
@@ -56,6 +61,12 @@ class w_finance_bill_cash : public host::w_parent_bill {
 
 // The zero-lines question of the approval, worded for income in both windows.
 std::string zero_lines_question();
+
+// A code that names nothing: null, empty or blanks only.
+bool blank_code(const std::optional<std::string>& code);
+// Save checks' refusal: the message, and the cursor on the cell to fill.
+// Always -1.
+int refuse_save(host::DwControl& dw, long row, const char* column, const std::string& message);
 
 // Registers the host framework (when not done yet), the cash bill objects
 // and both windows.

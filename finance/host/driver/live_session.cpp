@@ -366,14 +366,17 @@ struct LiveSession::Impl {
     tx.disconnect();
   }
 
-  // A login at a branch: the operator and branch, and whether the branch is
-  // one (`gvar.is_branch`) from its kind in the branch table. The head
+  // A login at a branch: the operator, the branch and the store (the
+  // operator works at the branch he logs in at, so a bill that takes the
+  // store takes that branch), and whether the branch is one
+  // (`gvar.is_branch`) from its kind in the branch table. The head
   // office is the row of kind (`property`) "0" flagged "1" in `c_other3`:
   // false; any other listed branch: true; a code the table lacks (or a
   // failed read) leaves it null, which counts as head office.
   void login(const std::string& operator_id, const std::string& branch) {
     gvar.operinfo.operid = operator_id;
     gvar.g_branch_no = branch;
+    gvar.g_stock_no = branch;
     services.operator_id = operator_id;
     gvar.is_branch = branch_kind(branch);
   }

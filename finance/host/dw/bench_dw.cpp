@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "finance/host/dw/bench_table.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/sqlca_port.h"
@@ -15,32 +16,14 @@
 namespace fin::host::dw {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kRetrieveRows = 100'000;
 constexpr int kScanRows = 1'000'000;
 
-// A 17-column detail object: 8 texts, 7 decimals, a date and a long.
 void register_layouts() {
   static bool done = false;
   if (done) return;
   done = true;
-  LayoutBuilder b("d_bench_detail");
-  std::string select = "SELECT ";
-  for (int i = 0; i < 17; ++i) {
-    std::string n = "c" + std::to_string(i);
-    ColumnDef c = i == 0    ? dec_col(n, 0)
-                  : i < 8   ? char_col(n, 20)
-                  : i < 15  ? dec_col(n, 4)
-                  : i == 15 ? datetime_col(n)
-                            : long_col(n);
-    c.updatable = true;
-    if (i == 0) c.key = c.identity = true;
-    b.column(c);
-    select += (i ? ", " : "") + n;
-  }
-  b.select(select + " FROM t_bench").update_table("t_bench");
-  LayoutRegistry::add(b.build());
+  bench::register_detail_layout();
   LayoutRegistry::add(LayoutBuilder("d_bench_scan")
                           .column(char_col("c_branch_no", 6))
                           .column(dec_col("c_bill_sum", 4))
@@ -48,34 +31,7 @@ void register_layouts() {
                           .build());
 }
 
-struct Db {
-  std::string path;
-  sql::Transaction tx;
-  Db(const std::string& name, int rows) {
-    path = (fs::temp_directory_path() / name).string();
-    fs::remove(path);
-    tx.connect(path);
-    std::string ddl = "CREATE TABLE t_bench (c0 INTEGER PRIMARY KEY AUTOINCREMENT";
-    for (int i = 1; i < 17; ++i)
-      ddl += ", c" + std::to_string(i) +
-             (i < 8     ? " CHAR(20)"
-              : i < 15  ? " DECIMAL(18,4)"
-              : i == 15 ? " TEXT"
-                        : " INTEGER");
-    tx.execute(ddl + ")");
-    tx.execute(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :rows) "
-        "INSERT INTO t_bench (c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16) "
-        "SELECT 'S' || i, 'name ' || i, 'B01', 'x', 'y', 'z', 'memo text', i * 0.25, i, 1.5, "
-        "2.5, 3.5, 4.5, 5.5, '2009-10-01 00:00:00', i FROM n",
-        {sql::SqlValue::integer(rows)});
-    tx.commit();
-  }
-  ~Db() {
-    tx.disconnect();
-    for (const char* s : {"", "-wal", "-shm"}) fs::remove(path + s);
-  }
-};
+using Db = bench::BenchTable;
 
 void BM_RetrieveDataWindow(benchmark::State& state) {
   register_layouts();
@@ -94,33 +50,16 @@ void BM_RetrieveDataWindow(benchmark::State& state) {
   state.counters["bytes_per_row"] = static_cast<double>(bytes);
 }
 
+// The same rows read and kept through SQLite alone.
 void BM_RetrieveRawSqlite(benchmark::State& state) {
   register_layouts();
   Db db("bench_dw_raw.db", kRetrieveRows);
   sqlite3* raw = nullptr;
   sqlite3_open(db.path.c_str(), &raw);
-  std::string select = "SELECT c0";
-  for (int i = 1; i < 17; ++i) select += ", c" + std::to_string(i);
-  select += " FROM t_bench";
+  std::vector<bench::RawRow> rows;
   for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw, select.c_str(), -1, &st, nullptr);
-    std::vector<std::vector<std::string>> texts;
-    std::vector<std::vector<double>> numbers;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::vector<std::string> t;
-      std::vector<double> n;
-      for (int c = 0; c < 17; ++c) {
-        if ((c >= 1 && c < 8) || c == 15)
-          t.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-        else
-          n.push_back(sqlite3_column_double(st, c));
-      }
-      texts.push_back(std::move(t));
-      numbers.push_back(std::move(n));
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(texts.size());
+    bench::raw_retrieve(raw, rows);
+    benchmark::DoNotOptimize(rows.size());
   }
   sqlite3_close(raw);
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
@@ -239,26 +178,7 @@ void BM_UpdateRawSqlite(benchmark::State& state) {
   db.tx.disconnect();
   sqlite3* raw = nullptr;
   sqlite3_open(db.path.c_str(), &raw);
-  std::string sql = "INSERT INTO t_bench (c1";
-  for (int i = 2; i < 17; ++i) sql += ", c" + std::to_string(i);
-  sql += ") VALUES (?";
-  for (int i = 2; i < 17; ++i) sql += ", ?";
-  sql += ")";
-  for (auto _ : state) {
-    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr);
-    for (int i = 0; i < kRetrieveRows; ++i) {
-      for (int c = 1; c <= 7; ++c) sqlite3_bind_text(st, c, "text", -1, SQLITE_STATIC);
-      for (int c = 8; c <= 14; ++c) sqlite3_bind_double(st, c, i);
-      sqlite3_bind_text(st, 15, "2009-10-01 00:00:00", -1, SQLITE_STATIC);
-      sqlite3_bind_int64(st, 16, i);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-  }
+  for (auto _ : state) bench::raw_insert(raw, kRetrieveRows);
   sqlite3_close(raw);
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
 }

@@ -19,32 +19,6 @@ bool Row::any_modified() const {
                         changes->modified_high.end();
 }
 
-uint32_t RowStore::alloc(Row&& r) {
-  r.live = true;
-  r.seq = next_seq++;
-  if (!free_ids.empty()) {
-    uint32_t id = free_ids.back();
-    free_ids.pop_back();
-    rows[id] = std::move(r);
-    return id;
-  }
-  rows.push_back(std::move(r));
-  return static_cast<uint32_t>(rows.size() - 1);
-}
-
-void RowStore::release(uint32_t id) {
-  rows[id] = Row();
-  free_ids.push_back(id);
-  std::erase_if(pending_identity, [id](const auto& p) { return p.id == id; });
-}
-
-void RowStore::clear() {
-  rows.clear();
-  free_ids.clear();
-  for (auto& b : buffers) b.clear();
-  pending_identity.clear();
-}
-
 Item DwContext::computed_value(int64_t row, int computed) const {
   // A computed field that names itself, directly or not, gives null.
   if (m_depth > 32) return Item();
@@ -180,6 +154,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
   m_last_args.clear();
   m_retrieved_once = false;
 
+  m_expressions.clear();
   m_computes.clear();
   Resolver names(*def);
   for (const ComputeDef& c : def->computes) {
@@ -321,24 +296,23 @@ int DataWindow::compute_index(std::string_view name) const {
 // ------------------------------------------------------------ rows
 
 uint32_t DataWindow::row_id(int64_t row, Buffer buffer) const {
-  const auto& b = m_store->buf(buffer);
+  if (buffer == Buffer::Primary) return m_store->primary_id(row);
+  const auto& b = m_store->view(buffer);
   if (row < 1 || row > static_cast<int64_t>(b.size())) return kNoRow;
   return b[static_cast<size_t>(row - 1)];
 }
 
-int64_t DataWindow::rowcount() const {
-  return static_cast<int64_t>(m_store->buf(Buffer::Primary).size());
-}
+int64_t DataWindow::rowcount() const { return m_store->primary_count(); }
 int64_t DataWindow::filteredcount() const {
-  return static_cast<int64_t>(m_store->buf(Buffer::Filter).size());
+  return static_cast<int64_t>(m_store->view(Buffer::Filter).size());
 }
 int64_t DataWindow::deletedcount() const {
-  return static_cast<int64_t>(m_store->buf(Buffer::Delete).size());
+  return static_cast<int64_t>(m_store->view(Buffer::Delete).size());
 }
 int64_t DataWindow::modifiedcount() const {
   int64_t n = 0;
   for (Buffer b : {Buffer::Primary, Buffer::Filter})
-    for (uint32_t id : m_store->buf(b)) {
+    for (uint32_t id : m_store->view(b)) {
       RowStatus s = m_store->rows[id].status;
       if (s == RowStatus::NewModified || s == RowStatus::DataModified) ++n;
     }
@@ -371,9 +345,8 @@ int DataWindow::scrolltorow(int64_t row) {
 }
 
 int DataWindow::selectrow(int64_t row, bool select) {
-  auto& p = m_store->buf(Buffer::Primary);
   if (row == 0) {
-    for (uint32_t id : p) m_store->rows[id].selected = select;
+    for (uint32_t id : m_store->view(Buffer::Primary)) m_store->rows[id].selected = select;
     return 1;
   }
   uint32_t id = row_id(row, Buffer::Primary);
@@ -405,8 +378,7 @@ int DataWindow::deleterow(int64_t row) {
   if (row == 0) row = getrow();
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
-  auto& p = m_store->buf(Buffer::Primary);
-  p.erase(p.begin() + (row - 1));
+  m_store->erase_primary(row);
   Row& r = m_store->rows[id];
   // A row that never came from the database is dropped: there is nothing to delete.
   if (r.status == RowStatus::New || r.status == RowStatus::NewModified)
@@ -492,7 +464,7 @@ void DataWindow::report_db_error(const DbErrorEvent& e) {
 // ------------------------------------------------------------ items
 
 Item DataWindow::compute_value(int64_t row, int compute) const {
-  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  DwContext ctx(*this, m_store->view(Buffer::Primary));
   return ctx.computed_value(row, compute);
 }
 
@@ -515,7 +487,7 @@ int DataWindow::group_count() const {
 
 std::pair<int64_t, int64_t> DataWindow::group_rows(int64_t row, int level) const {
   if (row < 1 || row > rowcount() || level < 1 || level > group_count()) return {0, 0};
-  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  DwContext ctx(*this, m_store->view(Buffer::Primary));
   return ctx.group_range(row, level);
 }
 
@@ -635,6 +607,7 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
     r.values[static_cast<size_t>(column)] = value;
   else
     r.values[static_cast<size_t>(column)] = std::move(*v);
+  m_store->cells_changed(column);
   r.set_modified(column, true);
   r.status = next_status(r.status, RowEvent::ItemSet);
   // Identity values read back by an earlier update belong to that update only.
@@ -782,11 +755,11 @@ std::optional<std::string> DataWindow::validate_text(int64_t row, std::string_vi
     return std::nullopt;
   const std::string& rule = o->attrs.at("validation");
   if (rule.empty()) return std::nullopt;
-  auto e = compile(rule, nullptr);
+  const CachedExpression* e = cached(rule);
   if (!e) return std::nullopt;
   std::string pending(text);
-  DwContext ctx(*this, m_store->buf(Buffer::Primary), &pending);
-  if (e->is_true(ctx, row)) return std::nullopt;
+  DwContext ctx(*this, m_store->view(Buffer::Primary), &pending);
+  if (e->expression.is_true(ctx, row)) return std::nullopt;
   return o->attrs.at("validationmsg");
 }
 
@@ -942,6 +915,7 @@ void DataWindow::restore(int64_t row, std::string_view column, const CellSnapsho
   if (c < 0 || id == kNoRow) return;
   Row& r = m_store->rows[id];
   r.values[static_cast<size_t>(c)] = s.value;
+  m_store->cells_changed(c);
   r.set_modified(c, s.item_modified);
   if (!s.had_original && !r.any_modified() && r.changes) r.changes->original.clear();
   r.status = s.status;
@@ -985,10 +959,10 @@ bool DataWindow::protected_at(int64_t row, std::string_view column) const {
   const std::string& p = o->attrs.at("protect");
   if (p.empty() || p == "0") return false;
   if (p == "1") return true;
-  auto e = compile(p, nullptr);
+  const CachedExpression* e = cached(p);
   if (!e || row_id(row, Buffer::Primary) == kNoRow) return false;
-  DwContext ctx(*this, m_store->buf(Buffer::Primary));
-  return e->is_true(ctx, row);
+  DwContext ctx(*this, m_store->view(Buffer::Primary));
+  return e->expression.is_true(ctx, row);
 }
 
 int DataWindow::setfocus() {
@@ -1088,8 +1062,8 @@ int DataWindow::setsort(std::string_view text) {
 
 int DataWindow::sort() {
   if (!m_layout) return -1;
-  auto& p = m_store->buf(Buffer::Primary);
   if (m_sort.empty()) return 1;
+  auto& p = m_store->buf(Buffer::Primary);
   // Each key column is copied into a typed array first, so that the
   // comparisons neither chase rows nor look at cell kinds.
   struct Key {
@@ -1174,12 +1148,35 @@ int DataWindow::sort() {
   return 1;
 }
 
+const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) const {
+  auto it = m_expressions.find(text);
+  if (it != m_expressions.end()) return &it->second;
+  auto e = compile(text, nullptr);
+  if (!e) return nullptr;
+  // Scripts build many texts (one per code looked up); past the bound the
+  // cache starts again rather than growing without end.
+  constexpr size_t kMaxCached = 4096;
+  if (m_expressions.size() >= kMaxCached) m_expressions.clear();
+  CachedExpression c{*e, e->column_equals()};
+  return &m_expressions.emplace(std::string(text), std::move(c)).first->second;
+}
+
 int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
-  auto e = compile(expression, nullptr);
-  if (!e) return -1;
+  const CachedExpression* c = cached(expression);
+  if (!c) return -1;
+  const Expression* e = &c->expression;
   int64_t n = rowcount();
   if (n == 0 || end < 1 || start < 1) return 0;
-  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  if (c->equals) {
+    // The same rows the loops below give, looked up by value.
+    if (end >= start) {
+      if (start > n) return 0;
+      return m_store->find_equal(c->equals->first, c->equals->second, start, std::min(end, n), *e);
+    }
+    if (end > std::min(start, n)) return 0;
+    return m_store->find_equal(c->equals->first, c->equals->second, std::min(start, n), end, *e);
+  }
+  DwContext ctx(*this, m_store->view(Buffer::Primary));
   if (end >= start) {
     for (int64_t r = start, last = std::min(end, n); r <= last; ++r)
       if (e->is_true(ctx, r)) return r;
@@ -1264,15 +1261,15 @@ void DataWindow::detach_sharing() {
 
 void DataWindow::check_invariants() const {
   std::vector<int> seen(m_store->rows.size(), 0);
-  for (const auto& b : m_store->buffers)
-    for (uint32_t id : b) {
+  for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete})
+    for (uint32_t id : m_store->view(b)) {
       if (id >= m_store->rows.size()) throw std::logic_error("row id out of range");
       if (!m_store->rows[id].live) throw std::logic_error("buffer holds a released row");
       if (++seen[id] > 1) throw std::logic_error("row in two buffers");
     }
   for (size_t i = 0; i < seen.size(); ++i)
     if (m_store->rows[i].live && seen[i] == 0) throw std::logic_error("row in no buffer");
-  for (uint32_t id : m_store->buf(Buffer::Delete)) {
+  for (uint32_t id : m_store->view(Buffer::Delete)) {
     RowStatus s = m_store->rows[id].status;
     if (s == RowStatus::New || s == RowStatus::NewModified)
       throw std::logic_error("inserted row queued for delete");

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -277,10 +279,22 @@ class DataWindow {
   int load_report(const std::string& path);
   void report_db_error(const DbErrorEvent& e);
   std::optional<Expression> compile(std::string_view text, std::string* error) const;
+  // A text compiled once per layout; nullptr when it does not compile.
+  struct CachedExpression {
+    Expression expression;
+    std::optional<std::pair<int, Item>> equals;  // Expression::column_equals()
+  };
+  const CachedExpression* cached(std::string_view text) const;
 
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;
   std::vector<Expression> m_computes;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, CachedExpression, TextHash, std::equal_to<>>
+      m_expressions;
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted

@@ -73,7 +73,7 @@ std::string DataWindow::render_text() const {
   for (const RuntimeObject* o : detail) head.cells.push_back(heading(o));
   lines.push_back(std::move(head));
   const int levels = static_cast<int>(trailers.size());
-  DwContext ctx(*this, m_store->buf(Buffer::Primary));
+  DwContext ctx(*this, m_store->view(Buffer::Primary));
   for (int64_t r = 1; r <= rowcount(); ++r) {
     Line cells;
     for (const RuntimeObject* o : detail) cells.cells.push_back(display_text(r, o->name));

@@ -202,7 +202,7 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
       for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cols[c].name;
       out += "\n";
     }
-    for (uint32_t id : m_store->buf(Buffer::Primary)) {
+    for (uint32_t id : m_store->view(Buffer::Primary)) {
       const Row& r = m_store->rows[id];
       for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cell_text(r.values[c]);
       out += "\n";
@@ -218,7 +218,7 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
         out += "prop\t" + escape(o->name) + "\t" + escape(prop) + "\t" + escape(value) + "\n";
       }
     }
-    for (uint32_t id : m_store->buf(Buffer::Primary)) {
+    for (uint32_t id : m_store->view(Buffer::Primary)) {
       const Row& r = m_store->rows[id];
       out += "row";
       for (size_t c = 0; c < cols.size(); ++c)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,21 @@ struct Row {
 };
 
 // Rows by id; buffers hold ids, so filter and sort move ids, never rows.
+//
+// Deleting a row from the primary buffer only marks its place, and a count
+// tree keeps the row numbers right: a loop that finds and deletes many rows
+// does not shift the rest of the buffer at every delete. The places are
+// closed when the buffer is next read whole or changed through buf().
+//
+// Finds of a plain equality ("column = literal") may use an index of the
+// column's values by place. The index goes when the primary buffer is changed
+// through buf() or a cell of its column changes (cells_changed()); it is
+// built only once the searches on the column since then have looked at as
+// many rows as the buffer holds, so that a find or two cost no more than the
+// scan they replace.
 struct RowStore {
   std::vector<Row> rows;
   std::vector<uint32_t> free_ids;
-  std::vector<uint32_t> buffers[3];
   uint64_t next_seq = 1;
   // Identity values read back by an update, stored into their rows when the
   // statuses are reset.
@@ -93,11 +105,52 @@ struct RowStore {
   };
   std::vector<PendingIdentity> pending_identity;
 
-  std::vector<uint32_t>& buf(Buffer b) { return buffers[static_cast<int>(b)]; }
-  const std::vector<uint32_t>& buf(Buffer b) const { return buffers[static_cast<int>(b)]; }
+  RowStore();
+  ~RowStore();
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
+
+  // A buffer to change, its places closed; for the primary buffer the
+  // indexes go, since its order may change.
+  std::vector<uint32_t>& buf(Buffer b);
+  // A buffer to read, its places closed.
+  const std::vector<uint32_t>& view(Buffer b) const;
+  // The primary buffer's rows and the id of row `row` (kNoRow outside
+  // 1..primary_count()), without closing places.
+  int64_t primary_count() const { return static_cast<int64_t>(m_buffers[0].size() - m_dead_count); }
+  uint32_t primary_id(int64_t row) const;
+  // Takes row `row` out of the primary buffer. REQUIRES: 1 <= row <= primary_count().
+  void erase_primary(int64_t row);
+  // A cell of column `column` changed in some row.
+  void cells_changed(int column);
+  // The first row of start..end (backwards when end < start; both within
+  // 1..primary_count()) whose `column` equals `key` as the expression `e`
+  // ("column = key") finds it, 0 when none. Evaluates `e` where the index
+  // cannot answer (not built yet, or values of other kinds).
+  int64_t find_equal(int column, const Item& key, int64_t start, int64_t end, const Expression& e);
+
   uint32_t alloc(Row&& r);
   void release(uint32_t id);
   void clear();
+
+ private:
+  struct Places;
+  struct EqualIndex;
+  void compact() const;
+  void drop_indexes() const;
+  // Row number of live place `place` (from 0), and the place of row `row`.
+  int64_t row_of(size_t place) const;
+  size_t place_of(int64_t row) const;
+  int64_t scan_equal(const Expression& e, int64_t start, int64_t end) const;
+  void build(EqualIndex& index) const;
+
+  mutable std::vector<uint32_t> m_buffers[3];
+  // Places of the primary buffer deleted and not yet closed: a flag per
+  // place and a Fenwick tree of live places (both empty when none is).
+  mutable std::vector<uint8_t> m_dead;
+  mutable std::vector<uint32_t> m_live_tree;
+  mutable size_t m_dead_count = 0;
+  mutable std::vector<std::unique_ptr<EqualIndex>> m_indexes;
 };
 
 // An object of the run-time object table: columns, computed fields, texts,

@@ -127,7 +127,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     return !d || !d->fits(l.digits, l.places);
   };
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
-    const auto& ids = st.buf(b);
+    const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
       const Row& r = st.rows[ids[i]];
       bool is_new = r.status == RowStatus::NewModified;
@@ -229,7 +229,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   };
 
   // Deletes first.
-  const auto& deleted = st.buf(Buffer::Delete);
+  const auto& deleted = st.view(Buffer::Delete);
   if (!deleted.empty() && keys.empty())
     fail({kRowChangedCode, "no key columns to delete by"}, std::string(), Buffer::Delete, 1);
   for (size_t i = 0; i < deleted.size() && !failure; ++i) {
@@ -241,10 +241,10 @@ int DataWindow::update(bool accept, bool resetflag) {
 
   std::optional<Statement> insert;
   if (identity >= 0)
-    identities.reserve(st.buf(Buffer::Primary).size() + st.buf(Buffer::Filter).size());
+    identities.reserve(st.view(Buffer::Primary).size() + st.view(Buffer::Filter).size());
   std::vector<int> written;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
-    const auto& ids = st.buf(b);
+    const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
       const Row& r = st.rows[ids[i]];
       int64_t row = static_cast<int64_t>(i + 1);
@@ -291,11 +291,14 @@ int DataWindow::resetupdate() {
   for (const auto& p : st.pending_identity) {
     const ColumnDef& col = m_layout->columns[static_cast<size_t>(p.column)];
     auto v = convert_to_column(Item(static_cast<int64_t>(p.value)), col.type, col.scale);
-    if (v) st.rows[p.id].values[static_cast<size_t>(p.column)] = *v;
+    if (v) {
+      st.rows[p.id].values[static_cast<size_t>(p.column)] = *v;
+      st.cells_changed(p.column);
+    }
   }
   st.pending_identity.clear();
   for (Buffer b : {Buffer::Primary, Buffer::Filter})
-    for (uint32_t id : st.buf(b)) {
+    for (uint32_t id : st.view(b)) {
       Row& r = st.rows[id];
       // A row inserted and never set stays New: it was not written.
       if (r.status == RowStatus::New) continue;

@@ -668,6 +668,19 @@ int Expression::column() const {
   return m_root && m_root->kind == NodeKind::Column ? m_root->index : -1;
 }
 
+std::optional<std::pair<int, Item>> Expression::column_equals() const {
+  if (!m_root || m_root->kind != NodeKind::Function || std::strcmp(m_root->fn->name, "=") != 0 ||
+      m_root->args.size() != 2)
+    return std::nullopt;
+  const ExprNode& a = *m_root->args[0];
+  const ExprNode& b = *m_root->args[1];
+  if (a.kind == NodeKind::Column && b.kind == NodeKind::Literal)
+    return std::make_pair(a.index, b.literal);
+  if (a.kind == NodeKind::Literal && b.kind == NodeKind::Column)
+    return std::make_pair(b.index, a.literal);
+  return std::nullopt;
+}
+
 bool Expression::is_true(const EvalContext& ctx, int64_t row) const {
   if (!m_root) return false;
   Item v = eval(*m_root, ctx, row);

@@ -67,6 +67,9 @@ class Expression {
   bool empty() const { return m_root == nullptr; }
   // The column index when the whole expression is one column name, else -1.
   int column() const;
+  // The column index and the literal when the whole expression is
+  // "column = literal" or "literal = column", else nullopt.
+  std::optional<std::pair<int, Item>> column_equals() const;
   const std::string& text() const { return m_text; }
 
  private:

@@ -452,7 +452,9 @@ void register_host_layouts() {
        {s_branch.c_str(), s_payway.c_str()},
        "",
        {},
-       {},
+       // A typed branch code is judged by the window as a franchise branch,
+       // with its own message; the list only offers.
+       {"c_branch_no"},
        {},
        // The user never types the bill date, the internal flag or a partner
        // code (the counterpart is the branch); the total waits for the
@@ -548,7 +550,16 @@ void register_host_layouts() {
          {},
          {s_sup.c_str()},
          "",
-         {"c_branch_no"}});
+         {"c_branch_no"},
+         {},
+         {},
+         // The counter entry sets the contract, the generation the
+         // contract's terms and the period's sales, the rent computation the
+         // total; the user writes the counter, the period and the
+         // apportioned amounts.
+         {"c_compact_no", "c_fixed_charge1", "c_fixed_charge2", "c_fixed_charge3",
+          "c_fixed_charge4", "c_fixed_rent", "c_sale_amount", "c_sale_rate", "c_card_amount",
+          "c_card_rate", "c_apport_rate1", "c_apport_rate2", "c_sum_amount"}});
     for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
       b.text(t, "");
     }

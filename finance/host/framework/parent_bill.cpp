@@ -30,6 +30,21 @@ constexpr std::string_view kApprovedByOther =
     "该单据已经被其它人审核,不能重复审核!\n重新调入该单据可确定审核操作员。";
 constexpr std::string_view kSaveFailed = "数据保存失败！\n\n错误信息：";
 
+// The rate of a pay way to the native currency, 1 when the pay way is
+// missing, its rate null or the read fails.
+dw::Decimal pay_way_rate(std::string_view pay_way) {
+  dw::Decimal rate = dw::Decimal::from_int(1);
+  if (sql::Transaction* tx = host().sqlca) {
+    sql::Row out{sql::SqlValue()};
+    if (tx->select_into("select rate from t_base_pay_message where c_pay_way = :way",
+                        {sql::SqlValue::text(std::string(pay_way))}, out) == 0 &&
+        !out[0].is_null()) {
+      if (auto d = dw::Decimal::from_double(out[0].to_double())) rate = *d;
+    }
+  }
+  return rate;
+}
+
 bool contains(std::string_view hay, std::string_view needle) {
   return !needle.empty() && hay.find(needle) != std::string_view::npos;
 }
@@ -281,16 +296,7 @@ long long w_parent_bill::open(Event&) {
   if (is_sheetname.empty()) is_sheetname = title;
   if (is_sheetcode.empty()) is_sheetcode = sheet_code_for_class(class_name());
 
-  // The pay-way rate of "RMB", 1 when it is missing or null.
-  id_rate = dw::Decimal::from_int(1);
-  if (sql::Transaction* tx = host().sqlca) {
-    sql::Row out{sql::SqlValue()};
-    if (tx->select_into("select rate from t_base_pay_message where c_pay_way = 'RMB'", {}, out) ==
-            0 &&
-        !out[0].is_null()) {
-      if (auto d = dw::Decimal::from_double(out[0].to_double())) id_rate = *d;
-    }
-  }
+  id_rate = pay_way_rate("RMB");
   id_to = host_today();
   id_from = add_days(id_to, -30);
 
@@ -764,6 +770,9 @@ int w_parent_bill::wf_data_init() {
     return -1;
   }
   const long row = dw_1->getrow();
+  // A stored bill's amounts convert at the rate of the pay way it was made
+  // in, not at the rate of whatever bill the window showed before.
+  if (has_column(dw_1, "c_pay_way")) id_rate = pay_way_rate(text_of(dw_1, row, "c_pay_way"));
   const std::string prefix = is_sheetno.substr(0, 2);
   struct TextColumn {
     const char* column;
@@ -1220,7 +1229,11 @@ void w_parent_bill::wf_settle_auto(bool) {
   l.groupcalc();
 }
 
-void w_parent_bill::wf_sheet_amount(std::string_view, const std::optional<dw::Decimal>& amount) {
+// A bill set to a currency takes that currency's rate: a new bill in RMB
+// converts at RMB's rate, whatever the bill before it was paid in.
+void w_parent_bill::wf_sheet_amount(std::string_view currency,
+                                    const std::optional<dw::Decimal>& amount) {
+  id_rate = pay_way_rate(currency);
   if (has_column(dw_1, "c_bill_sum") && dw_1->getrow() > 0) {
     dw_1->setitem(dw_1->getrow(), "c_bill_sum", amount ? dw::Item(*amount) : dw::Item());
   }

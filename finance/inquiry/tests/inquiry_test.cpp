@@ -130,7 +130,14 @@ TEST_F(InquiryTest, ConditionPeriodAndPartyRules) {
   struct Case {
     std::optional<std::string> typed;
     const char* pattern;
-  } cases[] = {{std::nullopt, "%"}, {"", "%"}, {"S00", "S00%"}, {"S_0", "S_0%"}};
+  } cases[] = {{std::nullopt, "%"},
+               {"", "%"},
+               {"S00", "S00%"},
+               {"S_0", "S_0%"},
+               // Trailing blanks stay out of the pattern, leading ones not.
+               {"S001  ", "S001%"},
+               {"   ", "%"},
+               {" S0 ", " S0%"}};
   for (const Case& c : cases) EXPECT_EQ(party_pattern(c.typed), c.pattern);
 }
 

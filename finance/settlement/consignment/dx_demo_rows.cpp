@@ -12,6 +12,7 @@ namespace {
 
 using host::sql::demo::i;
 using host::sql::demo::n;
+using host::sql::demo::null;
 using host::sql::demo::t;
 
 struct Supplier {
@@ -42,6 +43,8 @@ const Supplier kSuppliers[] = {
     {"D010", "无结算机构代销商", "0", "B", nullptr, "3", "", ""},
     {"D011", "经营方式未定代销商", "0", nullptr, "01", "3", "", ""},
     {"D012", "冻结标记未定代销商", nullptr, "B", "01", "3", "", ""},
+    // The later window's stored bills, one approved and one waiting.
+    {"D013", "松竹日用代销", "0", "B", "01", "3", "", ""},
 };
 
 struct Batch {
@@ -78,6 +81,11 @@ const Batch kBatches[] = {
     {9013, "D010", "01", "SO", "PI010000009013", "2026-12-10", "690000000011", 4, 0, 5, "0", "B"},
     {9014, "D011", "01", "SO", "PI010000009014", "2026-12-11", "690000000012", 2, 0, 6, "0", "B"},
     {9015, "D012", "01", "SO", "PI010000009015", "2026-12-12", "690000000013", 5, 0, 3, "0", "B"},
+    // Batches of the stored bills below; the host marks a batch settled
+    // ("1") once the bill that pays it is approved.
+    {9016, "D002", "01", "SO", "PI010000009016", "2026-11-05", "690000000004", 6, 0, 3, "1", "B"},
+    {9017, "D013", "01", "SO", "PI010000009017", "2026-11-10", "690000000005", 4, 0, 5, "0", "B"},
+    {9018, "D013", "01", "SO", "PI010000009018", "2026-10-20", "690000000006", 3, 0, 6, "1", "B"},
 };
 
 struct DaySale {
@@ -160,13 +168,89 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
         {t(s.entry), t(day_time(s.day)), t(s.branch), n(s.so_qty), n(s.pos_qty), n(0), n(s.so_sum),
          n(s.pos_sum), n(0), n(s.price), t("D001"), t("B"), t(s.dx_tag)});
   }
-  // D008 has a saved bill that is not approved yet.
-  f.row(
-      "INSERT INTO t_finance_recpay_dx_master (c_bill_no, c_supplier_no, c_branch_no, "
-      "c_convert_no, c_end_date, c_operation_date, c_operation_id, c_approve_tag, c_sub_sum) "
-      "VALUES (?,?,?,?,?,?,?,?,?)",
-      {t("DX010000000901"), t("D008"), t("01"), t("DX"), t("2026-12-01 00:00:00"),
-       t("2026-12-01 09:00:00"), t("0012"), t("0"), n(0)});
+  // Stored bills as their windows generated and saved them: D008's waits
+  // for approval (a new bill for him is refused) and D002's is approved,
+  // both with the first window's lines; D013's two are the later window's,
+  // settling by batch.
+  struct Bill {
+    const char* no;
+    const char* supplier;
+    const char* name;
+    const char* taxno;
+    const char* account;
+    const char* start;  // nullptr for null
+    const char* end;
+    const char* settle;
+    const char* made;
+    const char* approved;  // approval time, nullptr while waiting
+    double taxsum;
+    double sub_sum;
+  };
+  const Bill bills[] = {
+      {"DX010000000901", "D008", "待审单代销商", "330100000008", "622848008", nullptr,
+       "2026-12-10 00:00:00", "2026-12-10 09:00:00", "2026-12-10 09:00:00", nullptr, 0, 10},
+      {"DX010000000902", "D002", "百川食品代销", "330100000002", "622848002", nullptr,
+       "2026-11-30 00:00:00", "2026-11-20 10:00:00", "2026-11-20 10:00:00", "2026-11-20 10:00:00",
+       0, 18},
+      {"DX010000000903", "D013", "松竹日用代销", "3301000000014", "6228480014",
+       "2026-10-20 00:00:00", "2026-10-25 00:00:00", "2026-10-25 00:00:00", "2026-10-25 10:00:00",
+       "2026-10-25 10:00:00", 2.6154, 18},
+      {"DX010000000904", "D013", "松竹日用代销", "3301000000014", "6228480014",
+       "2026-11-10 00:00:00", "2026-11-20 00:00:00", "2026-11-20 00:00:00", "2026-11-20 10:00:00",
+       nullptr, 2.906, 20},
+  };
+  for (const Bill& b : bills) {
+    f.row(
+        "INSERT INTO t_finance_recpay_dx_master (c_bill_no, c_supplier_no, c_branch_no, "
+        "c_convert_no, c_start_date, c_end_date, c_settle_date, c_operation_date, c_work_date, "
+        "c_operation_id, c_affirm_man, c_approve_tag, c_supplier_name, sup_c_taxno, "
+        "c_supplier_c_acct_back, c_supplier_c_acct_no, c_pay_way, c_taxsum, c_sub_sum) "
+        "VALUES (?,?,'01','DX',?,?,?,?,?,'0012',?,?,?,?,'农业银行',?,'CHQ',?,?)",
+        {t(b.no), t(b.supplier), b.start ? t(b.start) : null(), t(b.end), t(b.settle), t(b.made),
+         b.approved ? t(b.approved) : null(), b.approved ? t("0012") : null(),
+         t(b.approved ? "1" : "0"), t(b.name), t(b.taxno), t(b.account), n(b.taxsum),
+         n(b.sub_sum)});
+  }
+  // Each line settles one batch: its bill, the batch, its day and item, the
+  // open quantity and the purchase price. The first window's lines take the
+  // batch's whole open quantity, none yet entered as settled now; the later
+  // window's (by batch) settle the open quantity now, with the item's tax.
+  struct BatchLine {
+    bool later;
+    const char* bill;
+    int seq;
+    const char* day;
+    const char* entry;
+    double qty;
+    double price;
+  };
+  const BatchLine lines[] = {
+      {false, "DX010000000901", 9012, "2026-12-10", "690000000012", 5, 2},
+      {false, "DX010000000902", 9016, "2026-11-05", "690000000004", 6, 3},
+      {true, "DX010000000903", 9018, "2026-10-20", "690000000006", 3, 6},
+      {true, "DX010000000904", 9017, "2026-11-10", "690000000005", 4, 5},
+  };
+  for (const BatchLine& l : lines) {
+    const std::string batch = "PI01000000" + std::to_string(l.seq);
+    const std::string receipt = "SO01000000" + std::to_string(l.seq);
+    if (l.later) {
+      f.row(
+          "INSERT INTO t_finance_recpay_dx_detail_v6 (c_bill_no, c_seq_no, c_branch_no, "
+          "c_convert_no, c_receipt_no, c_operation_date, c_entry_no, c_out_qty, c_out_price, "
+          "c_out_sum, c_batch_no, in_c_operation_date, in_c_convert_no, c_acc_date, c_in_price, "
+          "c_dx_qty, c_al_qty, c_cur_qty, tax) VALUES (?,?,'01','SO',?,?,?,?,12.5,?,?,"
+          "'2026-10-02 00:00:00','PI',?,?,?,0,?,0.17)",
+          {t(l.bill), i(l.seq), t(receipt), t(l.day), t(l.entry), n(l.qty), n(l.qty * 12.5),
+           t(batch), t(day_time(l.day)), n(l.price), n(l.qty), n(l.qty)});
+    } else {
+      f.row(
+          "INSERT INTO t_finance_recpay_dx_detail (c_batch_no, c_operation_date, c_branch_no, "
+          "c_entry_no, c_cur_qty, c_ac_qty, c_yj_qty, c_ac_price, tax, c_num1, c_bill_no, "
+          "c_seq_no, c_convert_no, c_receipt_no) VALUES (?,?,'01',?,?,0,?,?,0,?,?,?,'SO',?)",
+          {t(batch), t(day_time(l.day)), t(l.entry), n(l.qty), n(l.qty), n(l.price),
+           n(l.qty * 12.5), t(l.bill), i(l.seq), t(receipt)});
+    }
+  }
   // The road's operator may approve consignment bills.
   f.grant("0012", "供应商代销结算单", "2");
   f.setting("vk_dx_zhiyou_pd", "1");

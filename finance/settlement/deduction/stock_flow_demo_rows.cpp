@@ -97,6 +97,20 @@ const Move kMoves[] = {
     {"L001", "SO", "2026-11-19 00:00:00", "02", "6910000000003", 1, 0.1, 30, "C", "-", "0"},
     {"L001", "SO", "2026-11-22 00:00:00", "01", "6910000000001", 1, 0.2, 10, "F", "-", "0"},
     {"L002", "SO", "2026-12-01 00:00:00", "01", "6910000000001", 4, 0.2, 400, "C", "-", "0"},
+    // October's sales, settled by the stored bills below; the host marks a
+    // sale paid ("1") once the bill that settles it is approved.
+    {"K007", "SO", "2026-10-05 00:00:00", "01", "6910000000001", 2, 0.2, 100, "F", "-", "0"},
+    {"K007", "SO", "2026-10-20 00:00:00", "01", "6910000000002", 3, 2, 60, "F", "-", "0"},
+    {"K008", "SO", "2026-10-08 00:00:00", "01", "6910000000001", 1, 0.15, 80, "F", "-", "0"},
+    {"K008", "SO", "2026-10-12 00:00:00", "02", "6910000000004", 2, 0.1, 40, "F", "-", "0"},
+    {"K001", "SO", "2026-10-15 00:00:00", "01", "6910000000001", 3, 0.2, 150, "F", "-", "1"},
+    {"K001", "SO", "2026-10-25 00:00:00", "0101", "6910000000002", 2, 2, 40, "F", "-", "1"},
+    {"K004", "SO", "2026-10-18 00:00:00", "02", "6910000000001", 2, 0.2, 90, "F", "-", "0"},
+    {"L007", "SO", "2026-10-06 00:00:00", "01", "6910000000001", 2, 0.2, 100, "C", "-", "0"},
+    {"L007", "SO", "2026-10-16 00:00:00", "01", "6910000000004", 1, 0.1, 50, "C", "-", "0"},
+    {"L001", "SO", "2026-10-10 00:00:00", "01", "6910000000001", 2, 0.2, 200, "C", "-", "1"},
+    {"L001", "SO", "2026-10-22 00:00:00", "02", "6910000000003", 1, 0.1, 50, "C", "-", "1"},
+    {"L004", "SO", "2026-10-09 00:00:00", "02", "6910000000001", 1, 0.25, 100, "C", "-", "0"},
 };
 
 struct DaySum {
@@ -123,24 +137,81 @@ const DaySum kDaySums[] = {
     {"6910000000001", "2026-11-30", "01", 1, 0, 0, 10, 0, 0, 0.3, "C", nullptr},
     {"6910000000001", "2026-12-04", "01", 1, 0, 0, 10, 0, 0, 0.3, "C", nullptr},
     {"6910000000001", "2026-12-02", "01", 1, 0, 0, 10, 0, 0, 0.3, "B", nullptr},
+    // October's sales of the earlier window's approved bill, marked settled.
+    {"6910000000001", "2026-10-12", "02", 2, 1, 0, 60, 40, 0, 0.3, "C", "1"},
+    {"6910000000002", "2026-10-20", "02", 1, 0, 0, 50, 0, 0, 0.2, "C", "1"},
 };
 
+// Stored bills of October, each as its window's generation left it: S the
+// sales, K the shares, T the tax the sales contain; the stock-flow bills
+// keep S − K in c_num1, 100 in noc_taxsum, T withheld and S − K − T to pay;
+// the earlier joint-operation bill (from daily summaries) keeps K in c_num1,
+// S − K − T in noc_taxsum, S − K in c_withtax_sum and to pay.
 struct Bill {
   const char* table;
   const char* no;
   const char* supplier;
   const char* branch;
   const char* approve;  // nullptr for null
+  double sum, num1, taxsum, noc_taxsum, withtax, sub;
 };
 
 const Bill kBills[] = {
-    {"t_finance_recpay_kldx_master", "KL010000000001", "K007", "01", "0"},
-    {"t_finance_recpay_kldx_master", "KL010000000002", "K008", "ALL", nullptr},
-    {"t_finance_recpay_kldx_master", "KL010000000003", "K001", "01", "1"},
-    {"t_finance_recpay_kldx_master", "KL010000000004", "K004", "02", "0"},
-    {"t_finance_recpay_ly_master", "LY010000000001", "L007", "01", "0"},
-    {"t_finance_recpay_ly_master", "LY010000000002", "L001", "ALL", "1"},
-    {"t_finance_recpay_ly_master", "LY010000000003", "L004", "02", "0"},
+    {"t_finance_recpay_kldx_master", "KL010000000001", "K007", "01", "0", 160, 134, 20, 100, 20,
+     114},
+    {"t_finance_recpay_kldx_master", "KL010000000002", "K008", "ALL", nullptr, 120, 104, 16, 100,
+     16, 88},
+    {"t_finance_recpay_kldx_master", "KL010000000003", "K001", "01", "1", 190, 156, 30, 100, 30,
+     126},
+    {"t_finance_recpay_kldx_master", "KL010000000004", "K004", "02", "0", 90, 72, 18, 100, 18, 54},
+    {"t_finance_recpay_ly_master", "LY010000000001", "L007", "01", "0", 150, 125, 20, 100, 20, 105},
+    {"t_finance_recpay_ly_master", "LY010000000002", "L001", "ALL", "1", 250, 205, 50, 100, 50,
+     155},
+    {"t_finance_recpay_ly_master", "LY010000000003", "L004", "02", "0", 100, 75, 20, 100, 20, 55},
+    {"t_finance_recpay_ly_master", "LY010000000004", "J001", "02", "1", 150, 40, 14, 96, 110, 110},
+};
+
+// A line: the sale's day, branch, item, quantity, amount, rate and share,
+// with the item's sales tax rate (none on the earlier window's lines).
+struct Line {
+  const char* table;
+  const char* bill;
+  const char* at;
+  const char* branch;
+  const char* item;
+  double qty, amount, rate, share, tax;  // tax < 0 for null
+};
+
+const Line kLines[] = {
+    {"t_finance_recpay_kldx_detail", "KL010000000001", "2026-10-05", "01", "6910000000001", 2, 100,
+     0.2, 20, 0.25},
+    // Shared by quantity: 3 × 2.
+    {"t_finance_recpay_kldx_detail", "KL010000000001", "2026-10-20", "01", "6910000000002", 3, 60,
+     2, 6, 0},
+    {"t_finance_recpay_kldx_detail", "KL010000000002", "2026-10-08", "01", "6910000000001", 1, 80,
+     0.15, 12, 0.25},
+    {"t_finance_recpay_kldx_detail", "KL010000000002", "2026-10-12", "02", "6910000000004", 2, 40,
+     0.1, 4, 0},
+    {"t_finance_recpay_kldx_detail", "KL010000000003", "2026-10-15", "01", "6910000000001", 3, 150,
+     0.2, 30, 0.25},
+    {"t_finance_recpay_kldx_detail", "KL010000000003", "2026-10-25", "0101", "6910000000002", 2, 40,
+     2, 4, 0},
+    {"t_finance_recpay_kldx_detail", "KL010000000004", "2026-10-18", "02", "6910000000001", 2, 90,
+     0.2, 18, 0.25},
+    {"t_finance_recpay_ly_detail", "LY010000000001", "2026-10-06", "01", "6910000000001", 2, 100,
+     0.2, 20, 0.25},
+    {"t_finance_recpay_ly_detail", "LY010000000001", "2026-10-16", "01", "6910000000004", 1, 50,
+     0.1, 5, 0},
+    {"t_finance_recpay_ly_detail", "LY010000000002", "2026-10-10", "01", "6910000000001", 2, 200,
+     0.2, 40, 0.25},
+    {"t_finance_recpay_ly_detail", "LY010000000002", "2026-10-22", "02", "6910000000003", 1, 50,
+     0.1, 5, 0.25},
+    {"t_finance_recpay_ly_detail", "LY010000000003", "2026-10-09", "02", "6910000000001", 1, 100,
+     0.25, 25, 0.25},
+    {"t_finance_recpay_ly_detail", "LY010000000004", "2026-10-12", "02", "6910000000001", 3, 100,
+     0.3, 30, -1},
+    {"t_finance_recpay_ly_detail", "LY010000000004", "2026-10-20", "02", "6910000000002", 1, 50,
+     0.2, 10, -1},
 };
 
 }  // namespace
@@ -176,13 +247,52 @@ long fill_stock_flow_demo_rows(host::sql::Transaction& tx) {
          t(m.db_no), t(m.supplier), m.paid ? t(m.paid) : null()});
   }
   for (const Bill& b : kBills) {
+    const bool approved = b.approve && std::string(b.approve) == "1";
+    const bool old_window = std::string(b.supplier) == "J001";
     f.row(std::string("INSERT INTO ") + b.table +
               " (c_bill_no, c_supplier_no, c_branch_no, c_start_date, c_end_date, "
-              "c_operation_date, c_settle_date, c_operation_id, c_approve_tag, c_sum_amount, "
-              "c_sub_sum) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-          {t(b.no), t(b.supplier), t(b.branch), t("2026-10-01 00:00:00"), t("2026-10-31 00:00:00"),
-           t("2026-11-01 09:00:00"), t("2026-11-01 09:00:00"), t("0012"),
-           b.approve ? t(b.approve) : null(), n(0), n(0)});
+              "c_operation_date, c_settle_date, c_operation_id, c_approve_tag, c_affirm_man, "
+              "c_work_date, c_sum_amount, c_num1, c_num2, c_taxsum, noc_taxsum, c_withtax_sum, "
+              "c_get_sum, c_get_sum_sub1, c_sub_sum) VALUES "
+              "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+          {t(b.no),
+           t(b.supplier),
+           t(b.branch),
+           t("2026-10-01 00:00:00"),
+           t("2026-10-31 00:00:00"),
+           t("2026-11-01 09:00:00"),
+           t(approved ? "2026-11-02 10:00:00" : "2026-11-01 09:00:00"),
+           t("0012"),
+           b.approve ? t(b.approve) : null(),
+           approved ? t("0012") : null(),
+           approved ? t("2026-11-02 10:00:00") : null(),
+           n(b.sum),
+           n(b.num1),
+           old_window ? null() : n(0),
+           n(b.taxsum),
+           n(b.noc_taxsum),
+           n(b.withtax),
+           n(0),
+           old_window ? n(0) : null(),
+           n(b.sub)});
+    // The earlier window zeroes its other two deductions too, which only the
+    // joint-operation table has.
+    if (old_window) {
+      f.row(std::string("UPDATE ") + b.table +
+                " SET c_get_sum_sub2 = 0, c_get_sum_sub3 = 0 WHERE c_bill_no = ?",
+            {t(b.no)});
+    }
+  }
+  for (const Line& l : kLines) {
+    const bool ly = std::string(l.table) == "t_finance_recpay_ly_detail";
+    f.row(std::string("INSERT INTO ") + l.table +
+              " (c_bill_no, c_operation_date, c_entry_no, c_branch_no, c_sale_qty, c_sale_amount, "
+              "c_ac_amount, " +
+              (ly ? "c_supplier_ly_rate, c_supplier_ly_amount"
+                  : "c_supplier_rate, c_supplier_amount") +
+              ", tax) VALUES (?,?,?,?,?,?,?,?,?,?)",
+          {t(l.bill), t(std::string(l.at) + " 00:00:00"), t(l.item), t(l.branch), n(l.qty),
+           n(l.amount), n(l.amount), n(l.rate), n(l.share), l.tax < 0 ? null() : n(l.tax)});
   }
   for (const DaySum& d : kDaySums) {
     f.row(

@@ -140,7 +140,10 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
          d.pos_qty < -1000 ? null() : n(d.pos_qty), n(d.ri_qty), n(d.so_sum), n(d.pos_sum),
          n(d.ri_amt), t(d.counter), t(d.tag), t(d.other1)});
   }
-  // Stored bills of Z101: one to change, one approved.
+  // Stored bills of Z101: one to change, one approved. Their rent as the
+  // rent computation gives it: charges 100 + 50, sales 1200 at the grade-1
+  // rate 0.02 (a commission of 24, below the fixed rent 50, which is added):
+  // 100 + 50 + 24 + 50 = 224.
   struct Bill {
     const char* no;
     const char* approve;
@@ -175,7 +178,7 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
          n(0.2),
          n(0),
          n(0),
-         n(200)});
+         n(224)});
     for (int line = 1; line <= 2; ++line) {
       f.row(
           "INSERT INTO t_finance_recpay_zl_detail (c_bill_no, c_operation_date, c_entry_no, "

@@ -150,10 +150,16 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
   row(price_sql,
       {t("PI010000000101"), t("2026-11-15 00:00:00"), t("2026-10-20 00:00:00"), t("十月文具进货")});
   row(price_sql, {t("PI010000000103"), SqlValue::null(), t("2026-12-01 00:00:00"), t("年末备货")});
-  // A bill of P005 waits for approval: a new bill for him is refused.
+  // A bill of P005 waits for approval (a new bill for him is refused): his
+  // one open item ticked, so the bill pays its whole unpaid amount.
   row("INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
-      "c_operation_date, c_operation_id, c_approve_tag, c_sum_amount) VALUES "
-      "('CP012612010001','P005','01','2026-12-01 09:00:00','0012','0',400)",
+      "c_operation_date, c_operation_id, c_approve_tag, c_sum_amount, c_dct_amount, c_bill_sum, "
+      "c_get_sum, c_sub_sum, c_pay_way) VALUES "
+      "('CP012612010001','P005','01','2026-12-01 09:00:00','0012','0',400,0,400,400,0,'CHQ')",
+      {});
+  row("INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
+      "c_bill_sum_native, c_other3, c_other_sum, c_chr_selected) VALUES "
+      "('PI010000000501','CP012612010001',1,400,400,'',0,'1')",
       {});
   f.grant("0012", "供应商结算单", "2");
   // Every open item becomes a line (not only those already due), and the

@@ -608,6 +608,29 @@ TEST_F(DetailTest, FindSearchesForwardBackwardAndRefusesBadText) {
         << c.expr << " " << c.start << ".." << c.end;
 }
 
+// Enough rows that a search which finds nothing looks at all of them and
+// the column's values are then looked up by value.
+TEST_F(DetailTest, AFindByValueSeesIdentitiesReadBackAndCellsPutBack) {
+  for (int i = 0; i < 200; ++i) {
+    const int64_t r = dw.insertrow(0);
+    dw.setitem(r, "c_bill_no", Value("B1"));
+    dw.setitem(r, "c_name", Value("n"));
+  }
+  const int64_t n = dw.rowcount();
+  EXPECT_EQ(dw.find("c_seq_id = 150", 1, n), 0);  // no identity yet
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(dw.find("c_seq_id = 150", 1, n), 150);
+
+  EXPECT_EQ(dw.find("c_name = 'none'", 1, n), 0);
+  const DataWindow::CellSnapshot before = dw.snapshot(7, "c_name");
+  dw.setitem(7, "c_name", Value("zz"));
+  EXPECT_EQ(dw.find("c_name = 'none'", 1, n), 0);
+  EXPECT_EQ(dw.find("c_name = 'zz'", 1, n), 7);
+  dw.restore(7, "c_name", before);
+  EXPECT_EQ(dw.find("c_name = 'zz'", 1, n), 0);
+  EXPECT_EQ(dw.find("c_name = 'n'", n, 1), n);
+}
+
 TEST_F(DetailTest, SortsOnTwoKeysWithNullsFirst) {
   seed();
   dw.setitem(1, "c_qty", Value(2));

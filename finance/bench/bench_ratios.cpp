@@ -1,0 +1,352 @@
+// The project against SQLite alone, path by path. For each path: the
+// project's time, the time of the same work through SQLite alone (prepared
+// statements, one transaction, the rows read kept and what the window adds
+// up added up) and their ratio, the two sides run in turn three times and
+// the best of each kept; beside them the project's time at a quarter of the
+// rows and how much it grew. Two lines after the table say how the paths
+// whose cost once grew faster than their data grow now.
+//
+//   bench_ratios [rows]    (default 100000; arguments "--…" are ignored)
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "finance/cash/analysis/cash_flow_bench.h"
+#include "finance/cash/analysis/w_finance_cash_summary.h"
+#include "finance/host/dw/bench_table.h"
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/sqlca_port.h"
+#include "finance/host/framework/bench_session.h"
+#include "finance/host/sql/bench_db.h"
+#include "finance/settlement/purchase/bench/cp_bench.h"
+#include "finance/settlement/purchase/w_finance_bill_cp.h"
+
+namespace {
+
+namespace host = fin::host;
+namespace sql = fin::host::sql;
+namespace dw = fin::host::dw;
+namespace cp = fin::settlement::cp_bench;
+namespace flow = fin::cash::flow_bench;
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t) { return host::bench_ms(Clock::now() - t); }
+
+// A path measured on its own data: one run of each side gives the time of
+// each of its phases (retrieve and update; generate and save; …).
+class Path {
+ public:
+  virtual ~Path() = default;
+  virtual std::vector<double> project() = 0;
+  virtual std::vector<double> raw() = 0;
+};
+
+struct Best {
+  std::vector<double> project, raw;
+};
+
+Best best_of_three(Path& p) {
+  Best b;
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<double> mine = p.project();
+    const std::vector<double> theirs = p.raw();
+    if (b.project.empty()) {
+      b.project = mine;
+      b.raw = theirs;
+      continue;
+    }
+    for (size_t i = 0; i < mine.size(); ++i) b.project[i] = std::min(b.project[i], mine[i]);
+    for (size_t i = 0; i < theirs.size(); ++i) b.raw[i] = std::min(b.raw[i], theirs[i]);
+  }
+  return b;
+}
+
+// ---------------------------------------------------------------- DataWindow
+
+class RetrieveDataWindow : public Path {
+ public:
+  explicit RetrieveDataWindow(long rows) : m_table("ratio-retrieve.db", rows), m_port(m_table.tx) {
+    dw::bench::register_detail_layout();
+    m_dw.set_dataobject("d_bench_detail");
+    m_dw.settransobject(&m_port);
+    m_raw = sql::open_raw_connection(m_table.path);
+  }
+  ~RetrieveDataWindow() override { sqlite3_close(m_raw); }
+  std::vector<double> project() override {
+    const auto t = Clock::now();
+    if (m_dw.retrieve() < 0) throw std::runtime_error("retrieve failed");
+    return {ms_since(t)};
+  }
+  std::vector<double> raw() override {
+    const auto t = Clock::now();
+    sqlite3_exec(m_raw, "BEGIN", nullptr, nullptr, nullptr);
+    dw::bench::raw_retrieve(m_raw, m_rows);
+    const size_t n = m_rows.size();
+    sqlite3_exec(m_raw, "COMMIT", nullptr, nullptr, nullptr);
+    if (n != static_cast<size_t>(m_dw.rowcount())) throw std::runtime_error("rows missing");
+    return {ms_since(t)};
+  }
+
+ private:
+  dw::bench::BenchTable m_table;
+  dw::SqlcaPort m_port;
+  dw::DataStore m_dw;
+  sqlite3* m_raw = nullptr;
+  std::vector<dw::bench::RawRow> m_rows;
+};
+
+class UpdateDataWindow : public Path {
+ public:
+  explicit UpdateDataWindow(long rows) : m_rows(rows), m_table("ratio-update.db", 0) {
+    dw::bench::register_detail_layout();
+    m_port = std::make_unique<dw::SqlcaPort>(m_table.tx);
+    m_raw = sql::open_raw_connection(m_table.path);
+  }
+  ~UpdateDataWindow() override { sqlite3_close(m_raw); }
+  std::vector<double> project() override {
+    dw::DataStore d("d_bench_detail");
+    d.settransobject(m_port.get());
+    for (long i = 0; i < m_rows; ++i) {
+      const int64_t r = d.insertrow(0);
+      for (int c = 2; c <= 8; ++c) d.set_item(r, c, dw::Item("text"));
+      for (int c = 9; c <= 15; ++c) d.set_item(r, c, dw::Item(dw::Decimal::from_int(i)));
+      d.set_item(r, 16, dw::Item("2009-10-01"));
+      d.set_item(r, 17, dw::Item(static_cast<int64_t>(i)));
+    }
+    const auto t = Clock::now();
+    if (d.update() != 1 || m_table.tx.commit() != 0) throw std::runtime_error("update failed");
+    const double ms = ms_since(t);
+    m_table.tx.execute("DELETE FROM t_bench");
+    m_table.tx.commit();
+    return {ms};
+  }
+  std::vector<double> raw() override {
+    const auto t = Clock::now();
+    dw::bench::raw_insert(m_raw, m_rows);
+    const double ms = ms_since(t);
+    sqlite3_exec(m_raw, "DELETE FROM t_bench", nullptr, nullptr, nullptr);
+    return {ms};
+  }
+
+ private:
+  long m_rows;
+  dw::bench::BenchTable m_table;
+  std::unique_ptr<dw::SqlcaPort> m_port;
+  sqlite3* m_raw = nullptr;
+};
+
+// ---------------------------------------------------------------- purchase bill
+
+// The purchase bill of a supplier with `items` open items: its lines
+// generated, the line of row k paid its due when k % `paid_every` is 0, the
+// bill saved and approved. Phases: generate, save, approve.
+class PurchaseBill : public Path {
+ public:
+  PurchaseBill(long items, long paid_every)
+      : m_items(items),
+        m_paid_every(paid_every),
+        m_db(cp::make_db(items)),
+        m_session(m_db.path(), {"0012", "01", true}) {
+    fin::settlement::register_purchase_window(m_session.runtime());
+    m_raw = sql::open_raw_connection(m_db.path());
+  }
+  ~PurchaseBill() override { sqlite3_close(m_raw); }
+
+  std::vector<double> project() override {
+    auto& w = m_session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp");
+    auto t = Clock::now();
+    w.dw_1().edit(1, "c_supplier_no", "B001");
+    const double generate = ms_since(t);
+    auto& lines = w.dw_2().dw();
+    if (lines.rowcount() != m_items) throw std::runtime_error("lines missing");
+    const int paid = lines.layout()->column_index("c_bill_sum") + 1;
+    const int due = lines.layout()->column_index("c_should_sum") + 1;
+    for (int64_t r = 1; r <= lines.rowcount(); ++r)
+      lines.set_item(r, paid, (r - 1) % m_paid_every == 0 ? lines.item(r, due) : dw::Item(0));
+    t = Clock::now();
+    w.trigger_event("ue_save");
+    const double save = ms_since(t);
+    m_session.services().queue_answer("yes");
+    t = Clock::now();
+    w.trigger_event("ue_approve");
+    const double approve = ms_since(t);
+    if (lines.rowcount() != (m_items + m_paid_every - 1) / m_paid_every)
+      throw std::runtime_error("approval left the wrong lines");
+    m_session.runtime().close(w);
+    m_session.clear({"t_finance_recpay_detail", "t_finance_recpay_gx_master"});
+    return {generate, save, approve};
+  }
+  std::vector<double> raw() override {
+    auto t = Clock::now();
+    double total = 0;
+    const std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
+    const double generate = ms_since(t);
+    t = Clock::now();
+    long failed = cp::raw_save(m_raw, rows, m_paid_every);
+    const double save = ms_since(t);
+    t = Clock::now();
+    failed += cp::raw_approve(m_raw, m_paid_every > 1);
+    const double approve = ms_since(t);
+    cp::raw_clear(m_raw);
+    if (failed > 0 || static_cast<long>(rows.size()) != m_items)
+      throw std::runtime_error(std::string("raw purchase bill: ") + sqlite3_errmsg(m_raw));
+    return {generate, save, approve};
+  }
+
+ private:
+  long m_items;
+  long m_paid_every;
+  sql::BenchDatabase m_db;
+  host::BenchSession m_session;
+  sqlite3* m_raw = nullptr;
+};
+
+// ---------------------------------------------------------------- cash flow
+
+// A query of the account page over `bills` bills on `accounts` listed
+// accounts (and a tenth as many of another branch).
+class CashFlow : public Path {
+ public:
+  CashFlow(long bills, long accounts)
+      : m_db(flow::make_db(bills, accounts, std::max(1L, accounts / 10))),
+        m_session(m_db.path(), {"0012", "01", false}) {
+    fin::cash::register_cash_summary_window(m_session.runtime());
+    m_window = &m_session.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
+    m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(flow::kFrom));
+    m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(flow::kTo));
+    m_raw = sql::open_raw_connection(m_db.path());
+  }
+  ~CashFlow() override { sqlite3_close(m_raw); }
+  std::vector<double> project() override {
+    const auto t = Clock::now();
+    m_window->trigger_event("ue_query");
+    return {ms_since(t)};
+  }
+  std::vector<double> raw() override {
+    const auto t = Clock::now();
+    const size_t n = flow::raw_account_page(m_raw).size();
+    const double ms = ms_since(t);
+    if (static_cast<int64_t>(n) != m_window->dw_1->dw().rowcount())
+      throw std::runtime_error("cash flow: accounts differ");
+    return {ms};
+  }
+
+ private:
+  sql::BenchDatabase m_db;
+  host::BenchSession m_session;
+  fin::cash::w_finance_cash_summary* m_window = nullptr;
+  sqlite3* m_raw = nullptr;
+};
+
+// ---------------------------------------------------------------- the table
+
+struct Row {
+  std::string name;
+  std::function<std::unique_ptr<Path>(long rows)> make;
+  std::vector<std::string> phases;
+};
+
+void print_line(const std::string& path, long rows, double mine, double theirs, double quarter) {
+  std::printf("%-40s %9ld %11.1f %11.1f %7.2fx %13.1f %8.2fx\n", path.c_str(), rows, mine, theirs,
+              mine / theirs, quarter, mine / quarter);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long rows = 100000;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-' && std::atol(argv[i]) > 0) rows = std::atol(argv[i]);
+  const long quarter = std::max(1L, rows / 4);
+
+  const std::vector<Row> table = {
+      {"DataWindow retrieve", [](long n) { return std::make_unique<RetrieveDataWindow>(n); }, {""}},
+      {"DataWindow update (insert)",
+       [](long n) { return std::make_unique<UpdateDataWindow>(n); },
+       {""}},
+      {"purchase bill, every line paid:",
+       [](long n) { return std::make_unique<PurchaseBill>(n, 1); },
+       {"generate", "save", "approve"}},
+      {"purchase bill, every 100th line paid:",
+       [](long n) { return std::make_unique<PurchaseBill>(n, 100); },
+       {"generate", "save", "approve"}},
+      {"cash-flow analysis, 50 accounts",
+       [](long n) { return std::make_unique<CashFlow>(n, 50); },
+       {""}},
+      {"cash-flow analysis, 800 accounts",
+       [](long n) { return std::make_unique<CashFlow>(n, 800); },
+       {""}},
+      {"cash-flow analysis, 3200 accounts",
+       [](long n) { return std::make_unique<CashFlow>(n, 3200); },
+       {""}},
+  };
+  std::printf("%-40s %9s %11s %11s %8s %13s %9s\n", "path", "rows", "project ms", "raw ms", "ratio",
+              "ms at rows/4", "growth");
+  try {
+    for (const Row& r : table) {
+      Best full;
+      {
+        auto p = r.make(rows);
+        full = best_of_three(*p);
+      }
+      Best small;
+      {
+        auto p = r.make(quarter);
+        small = best_of_three(*p);
+      }
+      if (r.phases.size() > 1) std::printf("%s\n", r.name.c_str());
+      for (size_t i = 0; i < r.phases.size(); ++i)
+        print_line(r.phases.size() > 1 ? "  " + r.phases[i] : r.name, rows, full.project[i],
+                   full.raw[i], small.project[i]);
+    }
+
+    // How the paths that once grew with the product of their data grow now.
+    std::printf("\ngrowth:\n");
+    {
+      const long small_bill = std::max(100L, rows / 8);
+      double a = 0, b = 0;
+      {
+        PurchaseBill small(small_bill, 100);
+        a = best_of_three(small).project[2];
+      }
+      {
+        PurchaseBill large(small_bill * 8, 100);
+        b = best_of_three(large).project[2];
+      }
+      std::printf(
+          "  purchase approval, every 100th line paid: %ld lines %.1f ms, %ld lines %.1f ms: "
+          "8x the lines, %.2fx the time (at most 9x)\n",
+          small_bill, a, small_bill * 8, b, b / a);
+    }
+    {
+      const long bills = std::max(1L, rows / 2);
+      double a = 0, b = 0;
+      {
+        CashFlow few(bills, 50);
+        a = best_of_three(few).project[0];
+      }
+      {
+        CashFlow many(bills, 3200);
+        b = best_of_three(many).project[0];
+      }
+      std::printf(
+          "  cash-flow analysis, %ld bills: 50 accounts %.1f ms, 3200 accounts %.1f ms: 64x "
+          "the accounts, %.2fx the time (at most 1.3x)\n",
+          bills, a, b, b / a);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_ratios: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

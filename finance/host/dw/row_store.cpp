@@ -1,0 +1,308 @@
+// The row store: rows by id, the three buffers of ids, deletes from the
+// primary buffer that close their places later, and the value indexes of
+// plain-equality finds.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+#include "finance/host/dw/dw_internal.h"
+
+namespace fin::host::dw {
+
+// The places (in the primary buffer, ascending) of the rows holding one
+// value, with a skip list over the places deleted since the index was built:
+// next[i] leads, through at most a few steps, to the first entry from i on
+// whose place may still be live.
+struct RowStore::Places {
+  std::vector<uint32_t> at;
+  std::vector<uint32_t> next;
+};
+
+struct RowStore::EqualIndex {
+  // What the column's non-null cells are; an index answers only for a key
+  // of the same family, since `=` compares other pairs by conversion.
+  enum class Family : uint8_t { Empty, Text, Number, Mixed };
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  int column = -1;
+  int64_t scanned = 0;  // rows the searches looked at before it was built
+  bool built = false;
+  Family family = Family::Empty;
+  std::unordered_map<std::string, Places, TextHash, std::equal_to<>> text;
+  std::map<Decimal, Places> number;
+};
+
+namespace {
+
+// Evaluation over the places of the primary buffer as they lie, deleted
+// ones included; only a row's own cells are read (plain equalities).
+class PlaceContext : public EvalContext {
+ public:
+  PlaceContext(const std::vector<Row>& rows, const std::vector<uint32_t>& places)
+      : m_rows(rows), m_places(places) {}
+  const Item& column_value(int64_t row, int column) const override {
+    return m_rows[m_places[static_cast<size_t>(row - 1)]].values[static_cast<size_t>(column)];
+  }
+  Item computed_value(int64_t, int) const override { return Item(); }
+  int64_t row_count() const override { return static_cast<int64_t>(m_places.size()); }
+
+ private:
+  const std::vector<Row>& m_rows;
+  const std::vector<uint32_t>& m_places;
+};
+
+}  // namespace
+
+RowStore::RowStore() = default;
+RowStore::~RowStore() = default;
+
+uint32_t RowStore::alloc(Row&& r) {
+  r.live = true;
+  r.seq = next_seq++;
+  if (!free_ids.empty()) {
+    uint32_t id = free_ids.back();
+    free_ids.pop_back();
+    rows[id] = std::move(r);
+    return id;
+  }
+  rows.push_back(std::move(r));
+  return static_cast<uint32_t>(rows.size() - 1);
+}
+
+void RowStore::release(uint32_t id) {
+  rows[id] = Row();
+  free_ids.push_back(id);
+  std::erase_if(pending_identity, [id](const auto& p) { return p.id == id; });
+}
+
+void RowStore::clear() {
+  rows.clear();
+  free_ids.clear();
+  for (auto& b : m_buffers) b.clear();
+  m_dead.clear();
+  m_live_tree.clear();
+  m_dead_count = 0;
+  pending_identity.clear();
+  drop_indexes();
+}
+
+std::vector<uint32_t>& RowStore::buf(Buffer b) {
+  if (b == Buffer::Primary) {
+    compact();
+    drop_indexes();
+  }
+  return m_buffers[static_cast<int>(b)];
+}
+
+const std::vector<uint32_t>& RowStore::view(Buffer b) const {
+  if (b == Buffer::Primary) compact();
+  return m_buffers[static_cast<int>(b)];
+}
+
+void RowStore::drop_indexes() const { m_indexes.clear(); }
+
+void RowStore::cells_changed(int column) {
+  std::erase_if(m_indexes, [column](const auto& i) { return i->column == column; });
+}
+
+void RowStore::compact() const {
+  if (m_dead_count == 0) return;
+  auto& p = m_buffers[0];
+  size_t out = 0;
+  for (size_t q = 0; q < p.size(); ++q)
+    if (!m_dead[q]) p[out++] = p[q];
+  p.resize(out);
+  m_dead.clear();
+  m_live_tree.clear();
+  m_dead_count = 0;
+  // Places moved: the indexes go for a reader too.
+  drop_indexes();
+}
+
+int64_t RowStore::row_of(size_t place) const {
+  if (m_dead_count == 0) return static_cast<int64_t>(place) + 1;
+  int64_t live = 0;
+  for (size_t i = place + 1; i > 0; i -= i & (~i + 1)) live += m_live_tree[i - 1];
+  return live;
+}
+
+size_t RowStore::place_of(int64_t row) const {
+  if (m_dead_count == 0) return static_cast<size_t>(row - 1);
+  // The smallest place whose count of live places up to it is `row`.
+  const size_t n = m_live_tree.size();
+  size_t pos = 0;
+  size_t step = 1;
+  while (step * 2 <= n) step *= 2;
+  int64_t left = row;
+  for (; step > 0; step /= 2) {
+    if (pos + step <= n && m_live_tree[pos + step - 1] < left) {
+      pos += step;
+      left -= m_live_tree[pos - 1];
+    }
+  }
+  return pos;
+}
+
+uint32_t RowStore::primary_id(int64_t row) const {
+  if (row < 1 || row > primary_count()) return kNoRow;
+  return m_buffers[0][place_of(row)];
+}
+
+void RowStore::erase_primary(int64_t row) {
+  auto& p = m_buffers[0];
+  // Near the end a shift costs less than marking the place.
+  constexpr int64_t kShortTail = 64;
+  if (m_dead_count == 0 && primary_count() - row < kShortTail) {
+    p.erase(p.begin() + (row - 1));
+    drop_indexes();
+    return;
+  }
+  if (m_dead_count == 0) {
+    m_dead.assign(p.size(), 0);
+    // Every place live: the tree of ones, built in one pass.
+    m_live_tree.assign(p.size(), 1);
+    for (size_t i = 1; i <= p.size(); ++i) {
+      const size_t j = i + (i & (~i + 1));
+      if (j <= p.size()) m_live_tree[j - 1] += m_live_tree[i - 1];
+    }
+  }
+  const size_t place = place_of(row);
+  m_dead[place] = 1;
+  ++m_dead_count;
+  for (size_t i = place + 1; i <= m_live_tree.size(); i += i & (~i + 1)) --m_live_tree[i - 1];
+}
+
+int64_t RowStore::scan_equal(const Expression& e, int64_t start, int64_t end) const {
+  const auto& p = m_buffers[0];
+  PlaceContext ctx(rows, p);
+  if (end >= start) {
+    int64_t r = start;
+    for (size_t q = place_of(start); q < p.size() && r <= end; ++q) {
+      if (m_dead_count != 0 && m_dead[q]) continue;
+      if (e.is_true(ctx, static_cast<int64_t>(q) + 1)) return r;
+      ++r;
+    }
+    return 0;
+  }
+  int64_t r = start;
+  for (size_t q = place_of(start) + 1; q > 0 && r >= end; --q) {
+    if (m_dead_count != 0 && m_dead[q - 1]) continue;
+    if (e.is_true(ctx, static_cast<int64_t>(q))) return r;
+    --r;
+  }
+  return 0;
+}
+
+void RowStore::build(EqualIndex& index) const {
+  using Family = EqualIndex::Family;
+  const auto& p = m_buffers[0];
+  const auto c = static_cast<size_t>(index.column);
+  auto join = [&index](Family f) {
+    if (index.family == Family::Empty) index.family = f;
+    if (index.family != f) index.family = Family::Mixed;
+  };
+  for (size_t q = 0; q < p.size() && index.family != Family::Mixed; ++q) {
+    if (m_dead_count != 0 && m_dead[q]) continue;
+    const Item& v = rows[p[q]].values[c];
+    const auto place = static_cast<uint32_t>(q);
+    if (v.is_null()) continue;
+    if (v.is_string()) {
+      join(Family::Text);
+      auto it = index.text.find(v.str());
+      if (it == index.text.end()) it = index.text.emplace(std::string(v.str()), Places{}).first;
+      it->second.at.push_back(place);
+    } else if (v.is_decimal() || v.is_long()) {
+      join(Family::Number);
+      index.number[v.is_decimal() ? v.dec() : Decimal::from_int(v.lng())].at.push_back(place);
+    } else {
+      join(Family::Mixed);
+    }
+  }
+  if (index.family == Family::Mixed) {
+    index.text.clear();
+    index.number.clear();
+  }
+  auto link = [](Places& pl) {
+    pl.next.resize(pl.at.size());
+    std::iota(pl.next.begin(), pl.next.end(), 0u);
+  };
+  for (auto& [k, pl] : index.text) link(pl);
+  for (auto& [k, pl] : index.number) link(pl);
+  index.built = true;
+}
+
+int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t end,
+                             const Expression& e) {
+  using Family = EqualIndex::Family;
+  EqualIndex* index = nullptr;
+  for (auto& i : m_indexes)
+    if (i->column == column) index = i.get();
+  if (index == nullptr) {
+    m_indexes.push_back(std::make_unique<EqualIndex>());
+    index = m_indexes.back().get();
+    index->column = column;
+  }
+  Places* places = nullptr;
+  if (index->built) {
+    if (index->family == Family::Empty) return 0;  // null = anything is never true
+    if (index->family == Family::Text && key.is_string()) {
+      auto it = index->text.find(key.str());
+      if (it == index->text.end()) return 0;
+      places = &it->second;
+    } else if (index->family == Family::Number && key.is_decimal()) {
+      auto it = index->number.find(key.dec());
+      if (it == index->number.end()) return 0;
+      places = &it->second;
+    } else {
+      return scan_equal(e, start, end);
+    }
+  } else {
+    const int64_t found = scan_equal(e, start, end);
+    index->scanned += found > 0 ? std::max(found - start, start - found) + 1
+                                : std::max(end - start, start - end) + 1;
+    if (index->scanned >= primary_count()) build(*index);
+    return found;
+  }
+
+  auto dead = [this](uint32_t place) { return m_dead_count != 0 && m_dead[place]; };
+  const auto& at = places->at;
+  const size_t from = place_of(start);
+  const size_t to = place_of(end);
+  if (end >= start) {
+    // The first entry from `from` on whose place is live, the skips shortened
+    // on the way.
+    auto& next = places->next;
+    const size_t first =
+        static_cast<size_t>(std::lower_bound(at.begin(), at.end(), from) - at.begin());
+    size_t i = first;
+    while (i < at.size()) {
+      if (next[i] != i) {
+        i = next[i];
+      } else if (dead(at[i])) {
+        next[i] = static_cast<uint32_t>(i + 1);
+        ++i;
+      } else {
+        break;
+      }
+    }
+    for (size_t j = first; j < i;) {
+      const size_t n = next[j];
+      next[j] = static_cast<uint32_t>(i);
+      j = n;
+    }
+    if (i >= at.size() || at[i] > to) return 0;
+    return row_of(at[i]);
+  }
+  auto i = static_cast<size_t>(std::upper_bound(at.begin(), at.end(), from) - at.begin());
+  for (; i > 0 && at[i - 1] >= to; --i)
+    if (!dead(at[i - 1])) return row_of(at[i - 1]);
+  return 0;
+}
+
+}  // namespace fin::host::dw

@@ -1,0 +1,214 @@
+// Finds and deletes over many rows: a plain equality looked up by value must
+// give the row the expression gives row by row, and deletes in any order and
+// mixed with other changes must leave the rows and their numbers as one
+// delete at a time would.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "finance/host/dw/datawindow.h"
+
+namespace fin::host::dw {
+namespace {
+
+void register_find_layout() {
+  LayoutRegistry::add(LayoutBuilder("d_find_rows")
+                          .column(char_col("c_code", 10))
+                          .column(dec_col("c_sum", 4))
+                          .column(long_col("c_qty"))
+                          .build());
+}
+
+// Cell values to put in, as the expression language reads their literals.
+Item code_value(unsigned k) {
+  static const char* const codes[] = {"1", "01", "x", "A001", "2", "A002"};
+  if (k % 9 == 0) return Item();
+  return Item(codes[k % 6]);
+}
+Item sum_value(unsigned k) {
+  static const char* const sums[] = {"0", "1.5", "1.50", "2", "0.0000", "-3"};
+  if (k % 11 == 0) return Item();
+  return Item(*Decimal::parse(sums[k % 6]));
+}
+Item qty_value(unsigned k) {
+  if (k % 13 == 0) return Item();
+  return Item(static_cast<int64_t>(k % 4));
+}
+
+// The literals searched for: texts and numbers against every column, so that
+// the comparisons by conversion ("1" = 1, 1.5 = 1.50, '2' = 2) are tried too.
+const char* const kLiterals[] = {"'1'", "1",   "'x'", "'A001'", "0",   "1.5",
+                                 "'2'", "2.0", "3",   "-3",     "'y'", "'1.50'"};
+const char* const kColumns[] = {"c_code", "c_sum", "c_qty"};
+
+void put(DataWindow& dw, int64_t row, int column, unsigned k) {
+  const Item v = column == 1 ? code_value(k) : column == 2 ? sum_value(k) : qty_value(k);
+  ASSERT_EQ(dw.set_item(row, column, v), 1);
+}
+
+std::string cells(const DataWindow& dw) {
+  std::string out;
+  for (int64_t r = 1; r <= dw.rowcount(); ++r) {
+    for (int c = 1; c <= 3; ++c) {
+      auto t = dw.item(r, c).as_text();
+      out += t ? *t : "~";
+      out += c < 3 ? "," : ";";
+    }
+  }
+  return out;
+}
+
+// The same changes go to `dw` and to `model`; `model` is read whole after
+// each change (its deletes are closed at once, its finds never use an index)
+// and searched with "not (column <> literal)", which means the same and is
+// evaluated row by row.
+TEST(FindAndDelete, AgreeWithRowByRowEvaluationThroughRandomChanges) {
+  register_find_layout();
+  DataStore dw("d_find_rows");
+  DataStore model("d_find_rows");
+  constexpr unsigned kRows = 3000;
+  for (unsigned k = 0; k < kRows; ++k) {
+    for (DataWindow* d : {static_cast<DataWindow*>(&dw), static_cast<DataWindow*>(&model)}) {
+      const int64_t r = d->insertrow(0);
+      for (int c = 1; c <= 3; ++c) put(*d, r, c, k * 7 + static_cast<unsigned>(c));
+    }
+  }
+  // As retrieved: a deleted row waits in the delete buffer with its values.
+  dw.resetupdate();
+  model.resetupdate();
+  std::mt19937 rng(20261215);
+  auto pick = [&rng](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+  };
+  int64_t last_found = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const int64_t n = model.rowcount();
+    // Per thousand: 450 finds over the whole buffer (a third of them
+    // backward), 250 over a part, 250
+    // deletes, 20 changed cells, 15 inserts, 8 sorts, 7 filters.
+    const int op = static_cast<int>(pick(0, 999));
+    std::string what;
+    if (op < 700) {
+      const char* col = kColumns[pick(0, 2)];
+      const char* lit = kLiterals[pick(0, static_cast<int64_t>(std::size(kLiterals)) - 1)];
+      // Mostly the whole buffer, forward or backward, as scripts search;
+      // sometimes a part, or past the end.
+      int64_t start = 1, end = n;
+      if (op < 150) {
+        start = n;
+        end = 1;
+      } else if (op >= 450) {
+        start = pick(0, n + 2);
+        end = pick(0, n + 2);
+      }
+      const std::string eq = std::string(col) + " = " + lit;
+      const std::string ne = std::string("not (") + col + " <> " + lit + ")";
+      what = eq + " " + std::to_string(start) + ".." + std::to_string(end);
+      last_found = dw.find(eq, start, end);
+      ASSERT_EQ(last_found, model.find(ne, start, end)) << "step " << step << ": " << what;
+    } else if (op < 950 && n > 0) {
+      // The row just found (the approval's loop), or any row.
+      const int64_t r = last_found > 0 && last_found <= n && op < 900 ? last_found : pick(0, n);
+      what = "deleterow " + std::to_string(r);
+      ASSERT_EQ(dw.deleterow(r), model.deleterow(r)) << "step " << step << ": " << what;
+      last_found = 0;
+    } else if (op < 970 && n > 0) {
+      const int64_t r = pick(1, n);
+      const int c = static_cast<int>(pick(1, 3));
+      const auto k = static_cast<unsigned>(pick(0, 1000));
+      what = "set_item " + std::to_string(r) + "," + std::to_string(c);
+      // A search that finds nothing looks at every row, so the column's
+      // index is there when the cell changes; the new value must be found.
+      const std::string col = kColumns[c - 1];
+      ASSERT_EQ(dw.find(col + " = 'nothing'", 1, n), 0);
+      put(dw, r, c, k);
+      put(model, r, c, k);
+      const Item v = model.item(r, c);
+      if (!v.is_null()) {
+        const std::string lit = v.is_string() ? "'" + std::string(v.str()) + "'" : *v.as_text();
+        ASSERT_EQ(dw.find(col + " = " + lit, 1, n),
+                  model.find("not (" + col + " <> " + lit + ")", 1, n))
+            << "step " << step << ": " << what;
+        ASSERT_EQ(dw.find(col + " = " + lit, n, 1),
+                  model.find("not (" + col + " <> " + lit + ")", n, 1))
+            << "step " << step << ": " << what;
+      }
+    } else if (op < 985) {
+      const int64_t before = pick(0, n);
+      what = "insertrow " + std::to_string(before);
+      ASSERT_EQ(dw.insertrow(before), model.insertrow(before));
+      const int64_t r = before == 0 ? n + 1 : before;
+      for (int c = 1; c <= 3; ++c) {
+        const auto k = static_cast<unsigned>(pick(0, 1000));
+        put(dw, r, c, k);
+        put(model, r, c, k);
+      }
+    } else if (op < 993) {
+      what = "sort";
+      const char* keys = pick(0, 1) ? "c_code A, c_qty D" : "c_sum D";
+      for (DataWindow* d : {static_cast<DataWindow*>(&dw), static_cast<DataWindow*>(&model)}) {
+        ASSERT_EQ(d->setsort(keys), 1);
+        ASSERT_EQ(d->sort(), 1);
+      }
+    } else {
+      what = "filter and unfilter";
+      for (DataWindow* d : {static_cast<DataWindow*>(&dw), static_cast<DataWindow*>(&model)}) {
+        ASSERT_EQ(d->setfilter("c_qty <> 2"), 1);
+        ASSERT_EQ(d->filter(), 1);
+        ASSERT_EQ(d->setfilter(""), 1);
+        ASSERT_EQ(d->filter(), 1);
+      }
+    }
+    model.check_invariants();
+    ASSERT_EQ(dw.rowcount(), model.rowcount()) << "step " << step << ": " << what;
+    ASSERT_EQ(dw.getrow(), model.getrow()) << "step " << step << ": " << what;
+    if (step % 50 == 0) {
+      ASSERT_EQ(cells(dw), cells(model)) << "step " << step << ": " << what;
+    } else if (n > 0) {
+      // One row read without closing the deleted places.
+      const int64_t r = pick(1, model.rowcount() > 0 ? model.rowcount() : 1);
+      for (int c = 1; c <= 3; ++c)
+        ASSERT_EQ(dw.item(r, c), model.item(r, c)) << "step " << step << ": " << what;
+    }
+  }
+  EXPECT_EQ(cells(dw), cells(model));
+  EXPECT_EQ(dw.deletedcount(), model.deletedcount());
+  dw.check_invariants();
+}
+
+// The approval's loop: search "c_sum = 0" from the first row and delete what
+// it finds until none is left. Rows of sums 0, 0.0000 and null: the zeros go,
+// in order, and nothing else.
+TEST(FindAndDelete, TheLoopOfFindFromTheTopAndDeleteRemovesExactlyTheMatches) {
+  register_find_layout();
+  DataStore dw("d_find_rows");
+  std::string expected;
+  for (unsigned k = 0; k < 3000; ++k) {
+    const int64_t r = dw.insertrow(0);
+    put(dw, r, 1, k);
+    put(dw, r, 2, k);
+    ASSERT_EQ(dw.set_item(r, 3, Item(static_cast<int64_t>(k))), 1);
+    const Item s = sum_value(k);
+    if (s.is_null() || !s.dec().is_zero()) expected += std::to_string(k) + ";";
+  }
+  dw.resetupdate();  // as retrieved: deleted rows keep their values
+  int deleted = 0;
+  for (int64_t r = dw.find("c_sum = 0", 1, dw.rowcount()); r > 0;
+       r = dw.find("c_sum = 0", 1, dw.rowcount())) {
+    ASSERT_TRUE(dw.item(r, 2).is_decimal() && dw.item(r, 2).dec().is_zero()) << "row " << r;
+    ASSERT_EQ(dw.deleterow(r), 1);
+    ++deleted;
+  }
+  std::string left;
+  for (int64_t r = 1; r <= dw.rowcount(); ++r) left += *dw.item(r, 3).as_text() + ";";
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(deleted, 3000 - dw.rowcount());
+  EXPECT_EQ(dw.deletedcount(), deleted);
+  dw.check_invariants();
+}
+
+}  // namespace
+}  // namespace fin::host::dw
