@@ -65,6 +65,15 @@ void register_detail_layout() {
           .build());
 }
 
+// Keeps every database error reported and silences its message.
+struct SilentRecorder : DataWindowObserver {
+  std::vector<DbErrorEvent> errors;
+  int dberror(DataWindow&, const DbErrorEvent& e) override {
+    errors.push_back(e);
+    return 1;
+  }
+};
+
 class DetailTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -365,13 +374,7 @@ TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
   dw.setitem(1, "c_name", Value("z"));
   db.exec("DELETE FROM t_detail WHERE c_seq_id = 4");  // someone else deleted it first
 
-  struct Recorder : DataWindowObserver {
-    std::vector<DbErrorEvent> errors;
-    int dberror(DataWindow&, const DbErrorEvent& e) override {
-      errors.push_back(e);
-      return 1;
-    }
-  } rec;
+  SilentRecorder rec;
   dw.set_observer(&rec);
   EXPECT_EQ(dw.update(), -1);
   ASSERT_EQ(rec.errors.size(), 1u);
@@ -470,13 +473,7 @@ TEST_F(DetailTest, ATypedNumberIsTakenOnlyWithinWhatItsColumnKeepsExactly) {
 }
 
 TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
-  struct Recorder : DataWindowObserver {
-    std::vector<DbErrorEvent> errors;
-    int dberror(DataWindow&, const DbErrorEvent& e) override {
-      errors.push_back(e);
-      return 1;
-    }
-  } rec;
+  SilentRecorder rec;
   dw.set_observer(&rec);
   // The widest amounts kept are written and read back as they are.
   dw.insertrow(0);
