@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct DbError {
   long long code = 0;  // the database's error code (sqldbcode)
   std::string text;    // its error text (sqlerrtext)
 };
+
+// What an update reports of a row that another session changed or deleted
+// since it was retrieved; the save and the delete of a bill report a bill
+// gone meanwhile in the same words.
+inline constexpr std::string_view kRowChangedText = "row changed or deleted since it was retrieved";
 
 class DbPort {
  public:

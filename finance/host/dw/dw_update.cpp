@@ -223,7 +223,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   // A statement that found its row no more: someone changed or deleted it
   // since it was retrieved, and the whole update fails.
   auto row_gone = [&](const Statement& s, Buffer b, int64_t row) {
-    DbError e{kRowChangedCode, "row changed or deleted since it was retrieved"};
+    DbError e{kRowChangedCode, std::string(kRowChangedText)};
     m_port->set_error(e);
     fail(e, s.sql, b, row);
   };

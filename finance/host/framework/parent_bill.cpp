@@ -29,6 +29,12 @@ constexpr std::string_view kNotSaved = "单据尚未保存，不能审核！";
 constexpr std::string_view kApprovedByOther =
     "该单据已经被其它人审核,不能重复审核!\n重新调入该单据可确定审核操作员。";
 constexpr std::string_view kSaveFailed = "数据保存失败！\n\n错误信息：";
+constexpr std::string_view kDeleteFailed = "数据删除失败！\n\n错误信息：";
+constexpr std::string_view kApprovedNoSave = "该单据已审核，不能保存！";
+constexpr std::string_view kApprovedByOtherNoSave =
+    "该单据已经被其它人审核,不能保存!\n重新调入该单据可确定审核操作员。";
+constexpr std::string_view kApprovedByOtherNoDelete =
+    "该单据已经被其它人审核,不能删除!\n重新调入该单据可确定审核操作员。";
 
 // The rate of a pay way to the native currency, 1 when the pay way is
 // missing, its rate null or the read fails.
@@ -78,6 +84,33 @@ long delete_unshown_lines(sql::Transaction& tx, const dw::DataWindow& lines,
                     {sql::SqlValue::text(bill_no)}) < 0
              ? -1
              : 0;
+}
+
+// A stored bill as the database holds it now.
+enum class Stored { unapproved, approved, gone, unreadable };
+
+// Takes the write lock, then reads the bill's master row. Another session
+// may have approved or deleted the bill since this one loaded it; read under
+// the lock, the answer holds until this transaction ends, so the writes
+// that follow it change no approved bill and revive no deleted one. A bill
+// gone, or not read, sets `error` to what the caller's failure says.
+Stored stored_bill(sql::Transaction& tx, const std::string& table, const std::string& bill_no,
+                   std::string& error) {
+  sql::Row out{sql::SqlValue()};
+  if (tx.lock_for_write() == 0) {
+    switch (tx.select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
+                           {sql::SqlValue::text(bill_no)}, out)) {
+      case 0:
+        return out[0].to_text() == "1" ? Stored::approved : Stored::unapproved;
+      case 100:
+        error = dw::kRowChangedText;
+        return Stored::gone;
+      default:
+        break;
+    }
+  }
+  error = tx.sqlerrtext();
+  return Stored::unreadable;
 }
 
 // Days since 1970-01-01 of a civil date, and back.
@@ -481,22 +514,30 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
     m = &master;
     l = &lines;
   }
-  const std::string kept_filter = l->describe("datawindow.table.filter");
-  l->setfilter("");
-  l->filter();
-  while (l->rowcount() > 0) l->deleterow(1);
-  while (m->rowcount() > 0) m->deleterow(1);
   std::string error;
-  if (l->update(true, false) != 1 || m->update(true, false) != 1) {
-    error = host().sqlca_port->last_error().text;
-  } else if (delete_unshown_lines(*tx, *l, bill_no) != 0) {
-    error = tx->sqlerrtext();
-  } else if (tx->commit() != 0) {
-    error = tx->sqlerrtext();
+  const std::string table = m->layout() != nullptr ? m->layout()->update_table : std::string();
+  if (!table.empty() && stored_bill(*tx, table, bill_no, error) == Stored::approved) {
+    tx->rollback();
+    messagebox(gvar.apptitle, kApprovedByOtherNoDelete, Icon::exclamation);
+    return -1;
+  }
+  const std::string kept_filter = l->describe("datawindow.table.filter");
+  if (error.empty()) {
+    l->setfilter("");
+    l->filter();
+    while (l->rowcount() > 0) l->deleterow(1);
+    while (m->rowcount() > 0) m->deleterow(1);
+    if (l->update(true, false) != 1 || m->update(true, false) != 1) {
+      error = host().sqlca_port->last_error().text;
+    } else if (delete_unshown_lines(*tx, *l, bill_no) != 0) {
+      error = tx->sqlerrtext();
+    } else if (tx->commit() != 0) {
+      error = tx->sqlerrtext();
+    }
   }
   if (!error.empty()) {
     tx->rollback();
-    messagebox(gvar.apptitle, "数据删除失败！\n\n错误信息：" + error, Icon::stop);
+    messagebox(gvar.apptitle, std::string(kDeleteFailed) + error, Icon::stop);
     if (entry_page) {
       // Nothing was deleted: the window shows the bill again as it is stored.
       m->retrieve({Value(bill_no)});
@@ -838,15 +879,7 @@ int w_parent_bill::wf_save_sheet() {
   std::string number = text_of(dw_1, row, "c_bill_no");
   const std::string table = m.layout()->update_table;
 
-  if (!number.empty() && !table.empty()) {
-    sql::Row out{sql::SqlValue()};
-    if (tx->select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
-                        {sql::SqlValue::text(number)}, out) == 0 &&
-        out[0].to_text() == "1") {
-      messagebox(gvar.apptitle, "该单据已审核，不能保存！", Icon::exclamation);
-      return -1;
-    }
-  }
+  const bool stored = !number.empty() && !table.empty();
   // A number drawn for this save is taken back when the save fails, so that
   // the bill stays as it was and the next save draws again.
   std::optional<dw::DataWindow::CellSnapshot> undrawn;
@@ -882,7 +915,16 @@ int w_parent_bill::wf_save_sheet() {
   }
 
   std::string error;
-  {
+  // Nothing of a stored bill is written unless it is still there, and still
+  // unapproved, under the lock its writes are made under.
+  if (stored && stored_bill(*tx, table, number, error) == Stored::approved) {
+    tx->rollback();
+    // The window knows it when the bill was approved before it loaded.
+    messagebox(gvar.apptitle, bill_approved() ? kApprovedNoSave : kApprovedByOtherNoSave,
+               Icon::exclamation);
+    return -1;
+  }
+  if (error.empty()) {
     DbErrorQuiet quiet;
     if (m.update(true, false) != 1 || l.update(true, false) != 1) {
       error = host().sqlca_port->last_error().text;

@@ -232,6 +232,11 @@ struct Transaction::Impl {
   // snapshot go; they go on handing out the rows they had.
   SqlStatus before(sqlite3_stmt* stmt) {
     if (in_txn || !writes(stmt)) return SqlStatus::success();
+    return take_write_lock();
+  }
+
+  SqlStatus take_write_lock() {
+    if (in_txn) return SqlStatus::success();
     for (Cursor* c : cursors) c->drain();
     if (before_lock) std::exchange(before_lock, nullptr)();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -514,6 +519,15 @@ long Transaction::run_rollback() {
 
 void Transaction::set_server_clock(std::function<std::string()> clock) {
   m_impl->clock = std::move(clock);
+}
+
+long Transaction::lock_for_write() {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  SqlStatus st = m_impl->take_write_lock();
+  // Held, the lock counts as a write: the independent writer queues behind
+  // it instead of waiting for it.
+  if (st.ok()) m_has_writes = true;
+  return set_status(std::move(st));
 }
 
 void Transaction::before_next_write_lock(std::function<void()> hook) {

@@ -131,13 +131,21 @@ class Transaction {
   // too long for its column) and returns its sqlcode.
   long report(SqlStatus status) { return set_status(std::move(status)); }
 
-  // True while the open transaction has changed something.
+  // True while the open transaction has changed something or holds the write
+  // lock (lock_for_write).
   bool has_pending_writes() const { return m_has_writes; }
 
   // The server clock behind `host_now()`: canonical "yyyy-mm-dd hh:mm:ss"
   // local time. By default the machine's clock.
   void set_server_clock(std::function<std::string()> clock);
   std::string server_now() const;
+
+  // Takes the write lock now, beginning the transaction unless one is open
+  // (the hook of before_next_write_lock runs first, as before a first
+  // write). Until COMMIT or ROLLBACK no other session writes, so what is
+  // read from here on still holds when this transaction's writes commit: a
+  // rule checked here cannot be undone by another session meanwhile.
+  long lock_for_write();
 
   // Runs `hook` once, the next time this connection is about to take the
   // write lock of a transaction: after every read before it, before any of

@@ -3,6 +3,10 @@
 // picker, the zero-line filter and print permission.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/framework/tests/bill_fixture.h"
@@ -29,7 +33,45 @@ class ParentBillTest : public testing::SessionTest {
     w->trigger_event("ue_save");
     return w;
   }
+
+  // Another session commits `statements` the moment this one next takes
+  // its write lock: after the checks of a save or delete, before its writes.
+  void race(std::vector<std::string> statements) {
+    tx.before_next_write_lock([this, statements = std::move(statements)] {
+      sql::Transaction other;
+      ASSERT_EQ(other.connect(tx.path()), 0);
+      for (const std::string& s : statements) ASSERT_EQ(other.execute(s), 0) << s;
+      ASSERT_EQ(other.commit(), 0);
+    });
+  }
+
+  // The browse page of `w`, listing the bills of the period.
+  void browse(w_host_test_bill& w) {
+    dw::LayoutBuilder up("dw_host_test_browse");
+    up.select(
+        "select c_bill_no, c_supplier_no from t_host_test_master where c_bill_no like :pattern "
+        "and c_operation_date between :d1 and :d2");
+    up.arg("pattern", dw::ColType::Char).arg("d1", dw::ColType::Datetime);
+    up.arg("d2", dw::ColType::Datetime);
+    up.column(dw::char_col("c_bill_no", 14)).column(dw::char_col("c_supplier_no", 8));
+    dw::LayoutRegistry::add(up.build());
+    w.dw_browse_up->set_dataobject("dw_host_test_browse");
+    w.dw_browse_detail->set_dataobject("dw_host_test_detail");
+    w.tab_1->selecttab(2);
+  }
 };
+
+// Another session's approval of bill `no`, and its deletion.
+std::vector<std::string> approve_meanwhile(const std::string& no) {
+  return {
+      "update t_host_test_master set c_approve_tag = '1', c_affirm_man = '0002', c_work_date "
+      "= '2024-05-06 10:05:00' where c_bill_no = '" +
+      no + "'"};
+}
+std::vector<std::string> delete_meanwhile(const std::string& no) {
+  return {"delete from t_host_test_detail where c_bill_no = '" + no + "'",
+          "delete from t_host_test_master where c_bill_no = '" + no + "'"};
+}
 
 TEST_F(ParentBillTest, NewBillHasOneRowEachAndSaveApproveDisabled) {
   auto* w = open<w_host_test_bill>("w_host_test_bill");
@@ -436,6 +478,88 @@ TEST_F(ParentBillTest, DeleteSheetLeavesABillApprovedMeanwhile) {
   EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), kNumber);
 }
 
+// The user answers Yes to the delete of an unapproved bill; another session
+// approves it the moment the delete writes. Checked again under the lock,
+// the bill is approved: nothing is deleted, from the entry page or the list.
+TEST_F(ParentBillTest, ADeleteRacingAnApprovalDeletesNothing) {
+  for (const bool from_list : {false, true}) {
+    SCOPED_TRACE(from_list ? "browse page" : "entry page");
+    w_host_test_bill* w = saved_bill();
+    const std::string no = w->is_sheetno;
+    ASSERT_FALSE(no.empty());
+    if (from_list) {
+      browse(*w);
+      const dw::DataWindow& list = w->dw_browse_up->dw();
+      const int64_t row = list.find("c_bill_no = '" + no + "'", 1, list.rowcount());
+      ASSERT_GT(row, 0);
+      w->dw_browse_up->scrolltorow(static_cast<long>(row));
+    }
+    race(approve_meanwhile(no));
+    services->queue_answer("yes");
+    const std::size_t before = messages();
+    w->trigger_event("ue_deletesheet");
+    EXPECT_EQ(messages(), before + 2);  // the question, then why nothing was deleted
+    EXPECT_EQ(last_message(), "该单据已经被其它人审核,不能删除!\n重新调入该单据可确定审核操作员。");
+    EXPECT_FALSE(tx.has_pending_writes());
+    EXPECT_EQ(scalar("select c_approve_tag || '/' || c_affirm_man || '/' || c_bill_sum from "
+                     "t_host_test_master where c_bill_no = '" +
+                     no + "'"),
+              "1/0002/150");
+    EXPECT_EQ(scalar("select count(*) || '/' || sum(c_bill_sum) from t_host_test_detail where "
+                     "c_bill_no = '" +
+                     no + "'"),
+              "2/150");
+    // The window keeps what it showed: no row marked deleted is left to a
+    // later save.
+    EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), no);
+    EXPECT_EQ(w->dw_2->dw().rowcount(), 2);
+    EXPECT_EQ(w->dw_1->dw().deletedcount() + w->dw_2->dw().deletedcount(), 0);
+  }
+}
+
+// A save of a stored bill changes nothing when another session approved or
+// deleted the bill after this one loaded it: checked under the lock the
+// save writes under, the save is refused and rolled back, the window keeps
+// the user's changes.
+TEST_F(ParentBillTest, ASaveRacingAnApprovalOrADeleteWritesNothing) {
+  const struct {
+    const char* name;
+    std::vector<std::string> (*meanwhile)(const std::string&);
+    const char* message;
+    const char* master;  // tag/sum of the stored header, "" for none
+    const char* lines;   // count of the stored lines
+  } cases[] = {
+      {"approved", approve_meanwhile,
+       "该单据已经被其它人审核,不能保存!\n重新调入该单据可确定审核操作员。", "1/150", "2"},
+      {"deleted", delete_meanwhile,
+       "数据保存失败！\n\n错误信息：row changed or deleted since it was retrieved", "", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_host_test_bill* w = saved_bill();
+    const std::string no = w->is_sheetno;
+    ASSERT_FALSE(no.empty());
+    // One more line, and the header's total with it.
+    w->trigger_event("ue_insert");
+    w->dw_2->edit(3, "c_receipt_no", "R3");
+    w->dw_2->edit(3, "c_bill_sum", "800");
+    race(c.meanwhile(no));
+    w->trigger_event("ue_save");
+    EXPECT_EQ(last_message(), c.message);
+    EXPECT_FALSE(tx.has_pending_writes());
+    EXPECT_EQ(scalar("select c_approve_tag || '/' || c_bill_sum from t_host_test_master where "
+                     "c_bill_no = '" +
+                     no + "'"),
+              c.master);
+    EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no = '" + no + "'"),
+              c.lines);
+    EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_receipt_no = 'R3'"), "0");
+    EXPECT_EQ(w->dw_2->dw().rowcount(), 3);
+    EXPECT_EQ(w->dw_2->text_at(3, "c_bill_sum"), "800");
+    EXPECT_TRUE(w->toolbar_enabled("保存"));
+  }
+}
+
 TEST_F(ParentBillTest, ZeroLineFilterPrintPermissionAndLines) {
   w_host_test_bill* w = saved_bill();
   w->trigger_event("ue_insert");
@@ -518,17 +642,7 @@ TEST_F(ParentBillTest, ListChooserLeavesThePickInTheMessage) {
 
 TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
   w_host_test_bill* w = saved_bill();
-  dw::LayoutBuilder up("dw_host_test_browse");
-  up.select(
-      "select c_bill_no, c_supplier_no from t_host_test_master where c_bill_no like :pattern and "
-      "c_operation_date between :d1 and :d2");
-  up.arg("pattern", dw::ColType::Char).arg("d1", dw::ColType::Datetime);
-  up.arg("d2", dw::ColType::Datetime);
-  up.column(dw::char_col("c_bill_no", 14)).column(dw::char_col("c_supplier_no", 8));
-  dw::LayoutRegistry::add(up.build());
-  w->dw_browse_up->set_dataobject("dw_host_test_browse");
-  w->dw_browse_detail->set_dataobject("dw_host_test_detail");
-  w->tab_1->selecttab(2);
+  browse(*w);
   EXPECT_EQ(w->dw_find->text_at(1, "date_to"), "2024-05-06 23:59:59");
   EXPECT_EQ(w->dw_browse_up->dw().rowcount(), 1);
   EXPECT_EQ(w->dw_browse_detail->dw().rowcount(), 2);

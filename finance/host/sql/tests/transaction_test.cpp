@@ -129,6 +129,44 @@ TEST_F(TransactionTest, SavepointOpensTheTransactionAndNests) {
   EXPECT_EQ(value("SELECT group_concat(c_system_var_id) FROM t_system_setup"), T("kept"));
 }
 
+TEST_F(TransactionTest, LockForWriteLetsAnotherSessionCommitFirstThenKeepsItOut) {
+  Transaction::Options quick;
+  quick.busy_timeout_ms = 50;
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path, quick), 0);
+  const char* man = "SELECT c_branch_man FROM t_base_branch_message WHERE c_branch_no = '01'";
+  const char* late = "UPDATE t_base_branch_message SET c_branch_man = 'late'";
+  int hooks = 0;
+  tx.before_next_write_lock([&] {
+    ++hooks;
+    EXPECT_EQ(other.execute("UPDATE t_base_branch_message SET c_branch_man = 'other' WHERE "
+                            "c_branch_no = '01'"),
+              0);
+    EXPECT_EQ(other.commit(), 0);
+  });
+  EXPECT_EQ(value(man), SqlValue());
+  ASSERT_EQ(tx.lock_for_write(), 0) << tx.sqlerrtext();
+  EXPECT_EQ(hooks, 1);
+  EXPECT_TRUE(tx.has_pending_writes());
+  // Under the lock the other session's commit is seen, and it writes no more
+  // until this transaction ends.
+  EXPECT_EQ(value(man), T("other"));
+  EXPECT_NE(other.execute(late), 0);
+  other.rollback();
+  // The independent writer queues behind the lock rather than wait for it.
+  ASSERT_TRUE(
+      tx.independent_execute("INSERT INTO t_system_oper_log (c_module) VALUES ('m')", {}).ok());
+  EXPECT_EQ(tx.queued_independent_writes(), 1u);
+  // Taken again in the same transaction: no second hook, nothing else.
+  ASSERT_EQ(tx.lock_for_write(), 0);
+  EXPECT_EQ(hooks, 1);
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_FALSE(tx.has_pending_writes());
+  EXPECT_EQ(value("SELECT count(*) FROM t_system_oper_log"), I(1));
+  EXPECT_EQ(other.execute(late), 0) << other.sqlerrtext();
+  EXPECT_EQ(other.commit(), 0);
+}
+
 TEST_F(TransactionTest, CursorFetchesRowsThenEndOfRows) {
   Cursor c(tx,
            "SELECT c_branch_no, c_branch_name FROM t_base_branch_message "
@@ -451,6 +489,8 @@ TEST(TransactionUnconnected, EveryCallFailsCleanly) {
   EXPECT_EQ(tx.sqldbcode(), kErrNotConnected);
   EXPECT_EQ(tx.execute("SELECT 1"), -1);
   EXPECT_EQ(tx.commit(), -1);
+  EXPECT_EQ(tx.lock_for_write(), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrNotConnected);
   Cursor c(tx, "SELECT 1");
   EXPECT_EQ(c.open(), -1);
   EXPECT_EQ(c.fetch(row), -1);
