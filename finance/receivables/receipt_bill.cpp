@@ -121,6 +121,8 @@ w_finance_bill_receipt::w_finance_bill_receipt(const ReceiptVariant& variant)
   width = 3237;
   is_sheetname = title;
   is_sheetcode = host::sheet_code_for_class(class_name());
+  // One list of both kinds, narrowed to this window's by is_sheetcode.
+  set_bill_list("dw_finance_recpay_master_grid");
   set_lines_are_items();
 }
 

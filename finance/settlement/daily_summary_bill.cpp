@@ -62,14 +62,16 @@ bool DailySummaryBill::period_edit_dropped_lines(std::string_view column) {
 
 // ---------------------------------------------------------------- frame
 
+void DailySummaryBill::lock_stored_bill() {
+  for (const char* expression : m_kind.lock) dw_1().modify(expression);
+  dw_toolbar().of_set_property("账款生成", "enabled", false);
+}
+
 EventResult DailySummaryBill::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
   is_relative = false;
   auto& master = dw_1();
-  if (is_optype == "MOD") {
-    for (const char* expression : m_kind.lock) master.modify(expression);
-    dw_toolbar().of_set_property("账款生成", "enabled", false);
-  }
+  if (is_optype == "MOD") lock_stored_bill();
   if (m_kind.master_colour) {
     master.modify("DataWindow.color = '" + std::to_string(*m_kind.master_colour) + "'");
   }

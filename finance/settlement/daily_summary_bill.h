@@ -62,6 +62,10 @@ class DailySummaryBill : public BillAncestor {
 
   const DailySummaryKind& kind() const { return m_kind; }
 
+  // A bill opened from the browse list is stored: its key columns are locked
+  // and "账款生成" withdrawn, as when the window opens on a stored bill.
+  void wf_stored_bill_loaded() override { lock_stored_bill(); }
+
   // The lines from the period's daily sales, with the header's totals.
   virtual void wf_select_ac_data() = 0;
   // The header's amounts again after an edit.
@@ -95,6 +99,8 @@ class DailySummaryBill : public BillAncestor {
   EventResult dw_2_itemchanged(Event& e);
 
  private:
+  void lock_stored_bill();
+
   const DailySummaryKind& m_kind;
 };
 

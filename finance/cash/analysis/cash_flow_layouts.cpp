@@ -105,17 +105,18 @@ void add_detail_grid() {
   fee.dddw_allow_edit = true;
   ColumnDef work = listed(m, "c_work_date", "m");
   work.format = "[shortdate] [time]";
-  host::dw::LayoutRegistry::add(
+  host::dw::LayoutDef grid =
       LayoutBuilder("dw_finance_account_detail")
-          .select("SELECT m.c_account_no, a.c_account_name, m.c_convert_no, m.c_branch_no, "
-                  "m.c_bill_no, d.c_fee_code, d.c_fee_sum, m.c_d_account_no, m.c_order_man, "
-                  "m.c_pay_way, m.c_bill_sum, m.c_work_date, m.memo, m.c_approve_tag, "
-                  "coalesce(m.c_supplierclient_no, '') "
-                  "FROM t_finance_cash_account_message a, t_finance_cash_master m, "
-                  "t_finance_cash_detail d "
-                  "WHERE a.c_account_no = m.c_account_no AND m.c_bill_no = d.c_bill_no "
-                  "AND m.c_approve_tag = '1' AND m.c_work_date BETWEEN :adt_from AND :adt_to "
-                  "AND m.c_account_no LIKE :as_account_no")
+          .select(
+              "SELECT m.c_account_no, a.c_account_name, m.c_convert_no, m.c_branch_no, "
+              "m.c_bill_no, d.c_fee_code, d.c_fee_sum, m.c_d_account_no, m.c_order_man, "
+              "m.c_pay_way, m.c_bill_sum, m.c_work_date, m.memo, m.c_approve_tag, "
+              "coalesce(m.c_supplierclient_no, '') "
+              "FROM t_finance_cash_account_message a, t_finance_cash_master m, "
+              "t_finance_cash_detail d "
+              "WHERE a.c_account_no = m.c_account_no AND m.c_bill_no = d.c_bill_no "
+              "AND m.c_approve_tag = '1' AND m.c_work_date BETWEEN :adt_from AND :adt_to "
+              "AND m.c_account_no LIKE :as_account_no")
           .arg("adt_from", ColType::Datetime)
           .arg("adt_to", ColType::Datetime)
           .arg("as_account_no", ColType::Char)
@@ -136,21 +137,29 @@ void add_detail_grid() {
           .column(listed(m, "memo", "m"))
           .column(approve)
           .column(counterpart)
-          .text("c_account_no_t", "帐户")
-          .text("c_account_name_t", "帐户名称")
-          .text("c_convert_no_t", "交易方式")
-          .text("c_branch_no_t", "分店")
-          .text("c_bill_no_t", "单号")
-          .text("c_fee_code_t", "收支类别")
-          .text("c_fee_sum_t", "收支金额")
-          .text("c_d_account_no_t", "转入帐户")
-          .text("c_order_man_t", "经手人")
-          .text("c_pay_way_t", "付款方式")
-          .text("c_supplierclient_no_t", "往来单位")
-          .text("c_bill_sum_t", "单据金额")
-          .text("c_work_date_t", "审核日期")
-          .text("memo_t", "备注")
-          .build());
+          // The receiving account once more, as its name.
+          .display({"c_d_account_no_1", "c_d_account_no", "dddw_account_message", "c_account_name",
+                    "c_account_no"})
+          // A bill's lines are one run of rows: its account, kind and amount
+          // show on its first line.
+          .suppress_repeats({"c_account_no", "c_account_name", "c_convert_no", "c_bill_sum"})
+          .build();
+  host::dw::show_as_grid(grid, {{"c_account_no", "帐户"},
+                                {"c_account_name", "帐户名称"},
+                                {"c_convert_no", "交易方式"},
+                                {"c_branch_no", "分店"},
+                                {"c_bill_no", "单号"},
+                                {"c_fee_code", "收支类别"},
+                                {"c_fee_sum", "收支金额"},
+                                {"c_d_account_no", "转入帐户"},
+                                {"c_d_account_no_1", "转入帐户名称"},
+                                {"c_order_man", "经手人"},
+                                {"c_pay_way", "付款方式"},
+                                {"c_supplierclient_no", "往来单位"},
+                                {"c_bill_sum", "单据金额"},
+                                {"c_work_date", "审核日期"},
+                                {"memo", "备注"}});
+  host::dw::LayoutRegistry::add(std::move(grid));
 }
 
 }  // namespace

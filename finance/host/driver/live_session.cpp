@@ -1171,29 +1171,42 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
   const dw::LayoutDef* layout = dwc->dw().layout();
   if (layout == nullptr) return Read<TextTable>::failure(dw + " has no dataobject");
   TextTable t;
-  std::vector<const dw::ColumnDef*> defs;
+  // Columns, and second displays of columns (which show their list's text).
+  std::vector<std::string> names;
   if (columns.empty()) {
-    for (const dw::ColumnDef& c : layout->columns) {
-      if (c.visible) defs.push_back(&c);
+    for (const std::string& name : dwc->dw().shown_names()) {
+      int i = layout->column_index(name);
+      if (i < 0 || layout->columns[static_cast<std::size_t>(i)].visible) names.push_back(name);
     }
   } else {
     for (const std::string& name : columns) {
-      int i = layout->column_index(name);
-      if (i < 0) return Read<TextTable>::failure(dw + " has no column " + name);
-      defs.push_back(&layout->columns[static_cast<std::size_t>(i)]);
+      if (layout->column_index(name) < 0 && layout->display_index(name) < 0)
+        return Read<TextTable>::failure(dw + " has no column " + name);
+      names.push_back(name);
     }
   }
   t.headers.push_back("#");
   t.aligns.push_back(Align::right);
-  for (const dw::ColumnDef* c : defs) {
-    t.headers.push_back(c->name);
-    bool number = c->type == dw::ColType::Decimal || c->type == dw::ColType::Long;
+  for (const std::string& name : names) {
+    t.headers.push_back(name);
+    int i = layout->column_index(name);
+    dw::ColType type =
+        i < 0 ? dw::ColType::Char : layout->columns[static_cast<std::size_t>(i)].type;
+    bool number = type == dw::ColType::Decimal || type == dw::ColType::Long;
     t.aligns.push_back(number ? Align::right : Align::left);
   }
-  long rows = static_cast<long>(dwc->dw().rowcount());
+  const dw::DataWindow& data = dwc->dw();
+  long rows = static_cast<long>(data.rowcount());
   for (long r = 1; r <= rows; ++r) {
     std::vector<std::string> line{std::to_string(r)};
-    for (const dw::ColumnDef* c : defs) line.push_back(dwc->string_at(r, c->name).value_or(""));
+    for (const std::string& name : names) {
+      // A repeat the grid suppresses shows blank, as on the screen.
+      if (data.repeats_above(r, name) || layout->display_index(name) >= 0) {
+        line.push_back(data.shown_text(r, name));
+      } else {
+        line.push_back(dwc->string_at(r, name).value_or(""));
+      }
+    }
     t.rows.push_back(std::move(line));
   }
   return Read<TextTable>::of(std::move(t));

@@ -68,6 +68,14 @@ int DataWindowObserver::accept_text(DataWindow& dw) {
 
 namespace {
 
+// The drop-down DataWindow of a column object as describe answers it.
+void list_attrs(RuntimeObject& o, const std::string& object, const std::string& display,
+                const std::string& data) {
+  o.attrs["dddw.name"] = object;
+  o.attrs["dddw.displaycolumn"] = display;
+  o.attrs["dddw.datacolumn"] = data;
+}
+
 class Resolver : public NameResolver {
  public:
   explicit Resolver(const LayoutDef& def) : m_def(def) {}
@@ -206,6 +214,29 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->attrs["protect"] = c.protect.empty() ? "0" : c.protect;
     o->attrs["edit.limit"] = std::to_string(c.edit_limit);
     if (!c.edit_mask.empty()) o->attrs["editmask.mask"] = c.edit_mask;
+    o->attrs["id"] = std::to_string(i + 1);
+    if (c.edit == EditStyle::DropDownDw) list_attrs(*o, c.dddw_object, c.dddw_display, c.dddw_data);
+    return o;
+  };
+  // A second display: a column object over the result column it shows,
+  // never entered.
+  auto make_display = [&](size_t i) {
+    const DisplayDef& d = def->displays[i];
+    const int c = def->column_index(d.column);
+    assert(c >= 0 && "second display of a column the layout lacks");
+    auto o = std::make_unique<RuntimeObject>();
+    o->name = d.name;
+    o->kind = ObjectKind::Column;
+    o->index = c;
+    o->attrs["tabsequence"] = "0";
+    o->attrs["visible"] = "1";
+    o->attrs["format"] = "[general]";
+    o->attrs["name"] = d.name;
+    o->attrs["type"] = "column";
+    o->attrs["band"] = "detail";
+    o->attrs["protect"] = "0";
+    o->attrs["id"] = std::to_string(c + 1);
+    list_attrs(*o, d.dddw_object, d.dddw_display, d.dddw_data);
     return o;
   };
   auto make_compute = [&](size_t i) {
@@ -246,6 +277,10 @@ void DataWindow::load_layout(const LayoutDef* def) {
         add(make_column(static_cast<size_t>(c)));
         continue;
       }
+      if (int d = def->display_index(n); d >= 0) {
+        add(make_display(static_cast<size_t>(d)));
+        continue;
+      }
       bool done = false;
       for (size_t i = 0; i < def->computes.size() && !done; ++i)
         if (iequals(def->computes[i].name, n)) add(make_compute(i)), done = true;
@@ -254,6 +289,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
     }
   } else {
     for (size_t i = 0; i < def->columns.size(); ++i) add(make_column(i));
+    for (size_t i = 0; i < def->displays.size(); ++i) add(make_display(i));
     for (size_t i = 0; i < def->computes.size(); ++i) add(make_compute(i));
     for (const ObjectDef& d : def->objects) add(make_other(d));
   }
@@ -494,6 +530,9 @@ std::pair<int64_t, int64_t> DataWindow::group_rows(int64_t row, int level) const
 Item DataWindow::item(int64_t row, std::string_view column, Buffer buffer, bool original) const {
   int c = column_index(column);
   if (c >= 0) return item(row, c + 1, buffer, original);
+  if (int d = m_layout ? m_layout->display_index(column) : -1; d >= 0) {
+    return item(row, m_layout->displays[static_cast<size_t>(d)].column, buffer, original);
+  }
   if (int k = compute_index(column); k >= 0) {
     if (buffer != Buffer::Primary || row_id(row, buffer) == kNoRow) return Item();
     return compute_value(row, k);
@@ -769,6 +808,7 @@ std::string DataWindow::item_text(int64_t row, std::string_view column) const {
 }
 
 std::string DataWindow::display_text(int64_t row, std::string_view name) const {
+  if (m_layout && m_layout->display_index(name) >= 0) return shown_text(row, name);
   const RuntimeObject* o = find_object(name);
   if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
   Item v = item(row, name);
@@ -1190,12 +1230,18 @@ int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end
 // ------------------------------------------------------------ children and sharing
 
 int DataWindow::getchild(std::string_view column, DataWindow*& child) {
-  int c = column_index(column);
-  if (c < 0) return -1;
-  const ColumnDef& col = m_layout->columns[static_cast<size_t>(c)];
-  if (col.edit != EditStyle::DropDownDw || col.dddw_object.empty()) return -1;
+  if (!m_layout) return -1;
+  std::string object;
+  if (int c = column_index(column); c >= 0) {
+    const ColumnDef& col = m_layout->columns[static_cast<size_t>(c)];
+    if (col.edit == EditStyle::DropDownDw) object = col.dddw_object;
+  } else if (int d = m_layout->display_index(column); d >= 0) {
+    object = m_layout->displays[static_cast<size_t>(d)].dddw_object;
+  }
+  if (object.empty()) return -1;
+  const std::string key = lower_ascii(column);
   for (auto& [cc, dw] : m_children)
-    if (cc == c) {
+    if (cc == key) {
       child = dw.get();
       if (!child->m_retrieved_once && m_port && !child->m_layout->external()) {
         if (!child->m_port) child->settransobject(m_port);
@@ -1204,14 +1250,52 @@ int DataWindow::getchild(std::string_view column, DataWindow*& child) {
       return 1;
     }
   auto dw = std::make_unique<DataWindow>();
-  if (dw->set_dataobject(col.dddw_object) != 1) return -1;
+  if (dw->set_dataobject(object) != 1) return -1;
   child = dw.get();
-  m_children.emplace_back(c, std::move(dw));
+  m_children.emplace_back(key, std::move(dw));
   if (m_port && !child->m_layout->external()) {
     child->settransobject(m_port);
     child->retrieve();
   }
   return 1;
+}
+
+bool DataWindow::repeats_above(int64_t row, std::string_view column) const {
+  if (!m_layout || row < 2 || column_index(column) < 0) return false;
+  if (std::none_of(m_layout->suppressed.begin(), m_layout->suppressed.end(),
+                   [&](const std::string& s) { return iequals(s, column); }))
+    return false;
+  if (row_id(row, Buffer::Primary) == kNoRow) return false;
+  return item(row, column).as_text() == item(row - 1, column).as_text();
+}
+
+std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
+  if (repeats_above(row, name)) return std::string();
+  const int d = m_layout ? m_layout->display_index(name) : -1;
+  const std::string code = item_text(row, name);
+  if (d < 0 || code.empty()) return code;
+  const DisplayDef& def = m_layout->displays[static_cast<size_t>(d)];
+  // The list is read when first shown, as the platform reads a drop-down
+  // list when it first draws it.
+  DataWindow* list = nullptr;
+  if (const_cast<DataWindow*>(this)->getchild(name, list) != 1 || list == nullptr ||
+      list->column_index(def.dddw_data) < 0 || list->column_index(def.dddw_display) < 0)
+    return code;
+  for (int64_t r = 1; r <= list->rowcount(); ++r) {
+    if (list->item_text(r, def.dddw_data) == code) return list->item_text(r, def.dddw_display);
+  }
+  return code;
+}
+
+std::vector<std::string> DataWindow::shown_names() const {
+  std::vector<std::string> names;
+  if (!m_layout) return names;
+  for (const ColumnDef& c : m_layout->columns) {
+    names.push_back(c.name);
+    for (const DisplayDef& d : m_layout->displays)
+      if (iequals(d.column, c.name)) names.push_back(d.name);
+  }
+  return names;
 }
 
 int DataWindow::pick_child_row(std::string_view column, int64_t child_row) {

@@ -144,8 +144,20 @@ class DataWindow {
   // fits; else the text.
   std::string limit_edit_text(std::string_view column, std::string_view text) const;
   // A column's or computed field's value in its display format, for print and
-  // console ("" for null or a row outside the buffer).
+  // console ("" for null or a row outside the buffer); a second display shows
+  // its list's display text for the code (see shown_text).
   std::string display_text(int64_t row, std::string_view name) const;
+  // What a cell of the grid shows as plain text, for the console and the
+  // print: the item's text; blank where the column suppresses repeated
+  // values and the row above holds the same value; for a second display of a
+  // column, the display text of the row of its drop-down list whose code is
+  // the value (the code itself when the list has no such row).
+  std::string shown_text(int64_t row, std::string_view name) const;
+  // The names whose cells a print or the console writes: the result
+  // columns in their order, each second display right after its column.
+  std::vector<std::string> shown_names() const;
+  // Whether the cell's value is suppressed as a repeat of the row above.
+  bool repeats_above(int64_t row, std::string_view column) const;
   // A cell with its item and row status, to be put back after a refused edit.
   struct CellSnapshot {
     Item value;
@@ -227,7 +239,8 @@ class DataWindow {
   std::string describe(std::string_view text) const;
 
   // ---- children and sharing
-  // 1 with `child` set when `column` has a drop-down DataWindow, else -1.
+  // 1 with `child` set when `column` (or a second display) has a drop-down
+  // DataWindow, else -1.
   int getchild(std::string_view column, DataWindow*& child);
   // The user picked row `child_row` of the drop-down list of `column`.
   int pick_child_row(std::string_view column, int64_t child_row);
@@ -303,7 +316,8 @@ class DataWindow {
   std::vector<DataWindow*> m_share_secondaries;
   DbPort* m_port = nullptr;
   DataWindowObserver* m_observer = nullptr;
-  std::vector<std::pair<int, std::unique_ptr<DataWindow>>> m_children;  // column, child
+  // Drop-down lists by the lower-case name of their column or second display.
+  std::vector<std::pair<std::string, std::unique_ptr<DataWindow>>> m_children;
   std::optional<Expression> m_filter;
   std::string m_filter_text;
   std::vector<std::pair<int, bool>> m_sort;  // column, ascending

@@ -33,9 +33,10 @@ const std::set<std::string>& common_properties() {
   return s;
 }
 const std::set<std::string>& kind_properties(ObjectKind k) {
-  static const std::set<std::string> column = {"tabsequence",   "initial",      "format",
-                                               "protect",       "edit.limit",   "validation",
-                                               "validationmsg", "editmask.mask"};
+  static const std::set<std::string> column = {
+      "tabsequence",        "initial",        "format",        "protect", "edit.limit",
+      "validation",         "validationmsg",  "editmask.mask", "id",      "dddw.name",
+      "dddw.displaycolumn", "dddw.datacolumn"};
   static const std::set<std::string> compute = {"format", "expression"};
   static const std::set<std::string> text = {"text"};
   static const std::set<std::string> drawing = {};
@@ -55,7 +56,7 @@ const std::set<std::string>& kind_properties(ObjectKind k) {
 // Properties a modify may not change: they define the object, not its look.
 bool read_only_property(const std::string& p) {
   return p == "name" || p == "type" || p == "band" || p == "expression" || p == "validation" ||
-         p == "validationmsg";
+         p == "validationmsg" || p == "id";
 }
 
 bool known_property(const RuntimeObject& o, const std::string& p) {
@@ -318,6 +319,11 @@ std::string DataWindow::describe(std::string_view text) const {
         answers.push_back(m_filter_text.empty() ? "?" : m_filter_text);
       } else if (prop == "table.sort") {
         answers.push_back(m_sort_text.empty() ? "?" : m_sort_text);
+      } else if (prop == "sparse") {
+        // The columns whose repeated values are suppressed, tab-separated.
+        std::string names;
+        for (const std::string& c : m_layout->suppressed) names += (names.empty() ? "" : "\t") + c;
+        answers.push_back(names.empty() ? "?" : names);
       } else {
         answers.push_back("!");
       }

@@ -41,18 +41,29 @@ int ColumnDef::kept_integer_digits() const {
   return digits > 0 ? digits : 0;
 }
 
-int LayoutDef::column_index(std::string_view n) const {
-  // Compared in place: scripts look columns up by name for every cell.
-  // Case folds ASCII letters only, as tolower() does in the program's C locale.
+namespace {
+
+// Compared in place: scripts look columns up by name for every cell.
+// Case folds ASCII letters only, as tolower() does in the program's C locale.
+bool same_name(const std::string& name, std::string_view n) {
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  auto same = [n, &fold](const std::string& name) {
-    if (name.size() != n.size()) return false;
-    for (size_t i = 0; i < n.size(); ++i)
-      if (name[i] != n[i] && fold(name[i]) != fold(n[i])) return false;
-    return true;
-  };
+  if (name.size() != n.size()) return false;
+  for (size_t i = 0; i < n.size(); ++i)
+    if (name[i] != n[i] && fold(name[i]) != fold(n[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+int LayoutDef::column_index(std::string_view n) const {
   for (size_t i = 0; i < columns.size(); ++i)
-    if (same(columns[i].name)) return static_cast<int>(i);
+    if (same_name(columns[i].name, n)) return static_cast<int>(i);
+  return -1;
+}
+
+int LayoutDef::display_index(std::string_view n) const {
+  for (size_t i = 0; i < displays.size(); ++i)
+    if (same_name(displays[i].name, n)) return static_cast<int>(i);
   return -1;
 }
 
@@ -99,6 +110,15 @@ LayoutBuilder& LayoutBuilder::text(std::string name, std::string text, bool visi
   o.text = std::move(text);
   o.visible = visible;
   m_def.objects.push_back(std::move(o));
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::display(DisplayDef d) {
+  m_def.object_order.push_back(d.name);
+  m_def.displays.push_back(std::move(d));
+  return *this;
+}
+LayoutBuilder& LayoutBuilder::suppress_repeats(std::vector<std::string> columns) {
+  m_def.suppressed = std::move(columns);
   return *this;
 }
 LayoutBuilder& LayoutBuilder::button(std::string name, std::string text, std::string tag) {
@@ -159,11 +179,17 @@ const LayoutDef* LayoutRegistry::find(std::string_view name) {
 void LayoutRegistry::clear() { registry().clear(); }
 
 void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, const char*>> grid) {
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const auto& [name, heading] : grid) named.emplace_back(name, heading);
+  show_as_grid(def, named);
+}
+
+void show_as_grid(LayoutDef& def, const std::vector<std::pair<std::string, std::string>>& grid) {
   std::vector<std::string> order;
   for (const auto& [name, heading] : grid) {
     order.push_back(name);
     ObjectDef text;
-    text.name = std::string(name) + "_t";
+    text.name = name + "_t";
     text.text = heading;
     def.objects.push_back(std::move(text));
   }
@@ -171,7 +197,7 @@ void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, c
     if (std::find(order.begin(), order.end(), c.name) == order.end()) c.visible = false;
   for (const std::string& name : def.object_order)
     if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-  for (const auto& entry : grid) order.push_back(std::string(entry.first) + "_t");
+  for (const auto& entry : grid) order.push_back(entry.first + "_t");
   def.object_order = std::move(order);
 }
 

@@ -90,6 +90,16 @@ struct ObjectDef {
   std::string type;  // drawing objects: "line", "rectangle", "roundrectangle", …
 };
 
+// A second display of a column: another column object that shows the same
+// value through a drop-down DataWindow of its own, as the list's display
+// text for the code (a grid that shows an account code and, beside it, the
+// account's name). It holds no value of its own and is never entered.
+struct DisplayDef {
+  std::string name;
+  std::string column;  // the result column shown
+  std::string dddw_object, dddw_display, dddw_data;
+};
+
 struct ArgDef {
   std::string name;
   ColType type = ColType::Char;
@@ -105,6 +115,10 @@ struct LayoutDef {
   std::vector<std::string> object_order;
   std::vector<ArgDef> args;
   std::vector<GroupDef> groups;  // level 1 first (outermost)
+  std::vector<DisplayDef> displays;
+  // Columns whose repeated values are suppressed: in a run of rows with the
+  // same value, the value shows on the first row only.
+  std::vector<std::string> suppressed;
   // Portable SELECT with ":name" placeholders for the retrieval arguments;
   // empty for an external layout.
   std::string select;
@@ -113,7 +127,8 @@ struct LayoutDef {
   std::string zero_test_column;
 
   bool external() const { return select.empty(); }
-  int column_index(std::string_view name) const;  // -1 when absent
+  int column_index(std::string_view name) const;   // -1 when absent
+  int display_index(std::string_view name) const;  // -1 when absent
 };
 
 // Builds a layout in definition order.
@@ -133,6 +148,8 @@ class LayoutBuilder {
                                ComputeBand band = ComputeBand::GroupTrailer,
                                std::string format = {});
   LayoutBuilder& text(std::string name, std::string text, bool visible = true);
+  LayoutBuilder& display(DisplayDef d);
+  LayoutBuilder& suppress_repeats(std::vector<std::string> columns);
   LayoutBuilder& button(std::string name, std::string text, std::string tag = {});
   LayoutBuilder& drawing(std::string name, std::string type);
   LayoutBuilder& brings_one_row();
@@ -155,6 +172,7 @@ ColumnDef date_col(std::string name);
 // held but not shown. The result set keeps its own order (scripts that read a
 // column by number still find it where the SELECT puts it).
 void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, const char*>> grid);
+void show_as_grid(LayoutDef& def, const std::vector<std::pair<std::string, std::string>>& grid);
 
 // Registry of layouts by name (names compared case-insensitively). Not thread-safe:
 // layouts are registered at start-up, on the one script thread.

@@ -1,4 +1,5 @@
-// The item summary print and the branch list; see layouts_lists.h.
+// The item summary print, the branch list and the bill lists; see
+// layouts_lists.h.
 #include "finance/host/framework/layouts_lists.h"
 
 #include "finance/host/dw/layout.h"
@@ -11,6 +12,52 @@ namespace {
 using dw::ColType;
 
 }  // namespace
+
+std::vector<BillListColumn> settlement_list_columns(std::vector<BillListColumn> amounts) {
+  std::vector<BillListColumn> c{{"c_bill_no", "单号", ""},
+                                {"c_supplier_no", "供应商", ""},
+                                {"c_start_date", "结算开始日期", "yyyy-mm-dd"},
+                                {"c_end_date", "结算结束日期", "yyyy-mm-dd"}};
+  c.insert(c.end(), amounts.begin(), amounts.end());
+  for (BillListColumn tail :
+       std::initializer_list<BillListColumn>{{"c_affirm_man", "审核人", ""},
+                                             {"c_operation_id", "制单人", ""},
+                                             {"c_work_date", "审核日期", ""},
+                                             {"c_operation_date", "制单日期", ""},
+                                             {"c_approve_tag", "", ""}}) {
+    c.push_back(tail);
+  }
+  return c;
+}
+
+dw::LayoutDef bill_list_layout(const BillList& list) {
+  std::string select;
+  for (const BillListColumn& c : list.columns) select += (select.empty() ? "" : ", ") + c.name;
+  select = "SELECT " + select + " FROM " + list.table +
+           " WHERE c_approve_tag LIKE :as_appr_flag AND c_operation_date BETWEEN :adt_from AND "
+           ":adt_to" +
+           (list.by_kind ? " AND c_convert_no LIKE :as_convert_no" : "") + " ORDER BY c_bill_no";
+  dw::LayoutBuilder b(list.name);
+  b.select(select)
+      .arg("as_appr_flag", ColType::Char)
+      .arg("adt_from", ColType::Datetime)
+      .arg("adt_to", ColType::Datetime);
+  if (list.by_kind) b.arg("as_convert_no", ColType::Char);
+  b.update_table(list.table);
+  std::vector<std::pair<std::string, std::string>> grid{{list.mark, "审核"}};
+  for (const BillListColumn& c : list.columns) {
+    dw::ColumnDef col = schema_column(list.table, c.name);
+    col.key = c.name == "c_bill_no";
+    col.updatable = !col.key;
+    col.format = c.format;
+    b.column(col);
+    if (!c.heading.empty()) grid.emplace_back(c.name, c.heading);
+  }
+  b.compute(list.mark, "if(c_approve_tag = '1', '√', '')");
+  dw::LayoutDef def = b.build();
+  dw::show_as_grid(def, grid);
+  return def;
+}
 
 void register_list_host_layouts() {
   {
@@ -49,10 +96,41 @@ void register_list_host_layouts() {
             .column(schema_column(t, "c_branch_name"))
             .build());
   }
+  dw::LayoutRegistry::add(bill_list_layout(
+      {"dw_finance_kldx_master_grid", "t_finance_recpay_kldx_master", "approve_c_tag1",
+       settlement_list_columns(
+           {{"c_sum_amount", "销售金额", ""}, {"c_sub_sum", "应付金额", ""}})}));
+  {
+    std::vector<BillListColumn> columns =
+        settlement_list_columns({{"c_sum_amount", "结算金额", ""}});
+    columns[1].heading = "承租人";
+    columns.insert(columns.begin() + 2, {"c_counter_id", "柜台", ""});
+    dw::LayoutRegistry::add(
+        bill_list_layout({"dw_finance_zl_master_grid", "t_finance_recpay_zl_master",
+                          "approve_c_tag1", std::move(columns)}));
+  }
+  // The customer and the internal receipt bills keep one table apart by kind.
+  dw::LayoutRegistry::add(bill_list_layout({"dw_finance_recpay_master_grid",
+                                            "t_finance_recpay_master",
+                                            "approve_c_tag1",
+                                            {{"c_bill_no", "单号", ""},
+                                             {"c_supplierclient_no", "往来单位", ""},
+                                             {"c_branch_no", "分店", ""},
+                                             {"c_settle_date", "结算日期", "yyyy-mm-dd"},
+                                             {"c_bill_sum", "金额", ""},
+                                             {"c_affirm_man", "审核人", ""},
+                                             {"c_operation_id", "制单人", ""},
+                                             {"c_work_date", "审核日期", ""},
+                                             {"c_operation_date", "制单日期", ""},
+                                             {"c_approve_tag", "", ""},
+                                             {"c_convert_no", "", ""}},
+                                            true}));
 }
 
 std::vector<std::string> list_layout_names() {
-  return {"dw_finance_ly_detail_amount_print", "dw_base_ie_c_branch_price"};
+  return {"dw_finance_ly_detail_amount_print", "dw_base_ie_c_branch_price",
+          "dw_finance_kldx_master_grid", "dw_finance_zl_master_grid",
+          "dw_finance_recpay_master_grid"};
 }
 
 }  // namespace fin::host

@@ -611,6 +611,12 @@ long long w_parent_bill::tab_1_selectionchanged(Event& e) {
   for (Control* c :
        std::initializer_list<Control*>{dw_find, dw_browse_up, dw_browse_detail, st_spli})
     c->visible = browse;
+  if (dw_toolbar != nullptr && browse && !m_entry_void) {
+    m_entry_void = dw_toolbar->of_get_property("作废", "enabled");
+  } else if (!browse && m_entry_void) {
+    set_toolbar("作废", *m_entry_void);
+    m_entry_void.reset();
+  }
   // Every page change puts the window's period back into the search form;
   // only the browse page searches.
   if (dw_find->dw().rowcount() < 1) dw_find->dw().insertrow(0);
@@ -629,7 +635,14 @@ long long w_parent_bill::dw_find_buttonclicked(Event&) {
   if (dw_browse_up->dw().layout()->args.size() > 3) args.emplace_back(is_sheetcode);
   dw_browse_up->dw().retrieve(args);
   list_lines_of(dw_browse_up->getrow());
+  follow_listed_bill(dw_browse_up->getrow());
   return 0;
+}
+
+void w_parent_bill::follow_listed_bill(long row) {
+  if (!m_entry_void || !has_column(dw_browse_up, "c_approve_tag")) return;
+  const bool listed = row > 0 && row <= static_cast<long>(dw_browse_up->dw().rowcount());
+  set_toolbar("作废", listed && text_of(dw_browse_up, row, "c_approve_tag") != "1");
 }
 
 void w_parent_bill::list_lines_of(long row) {
@@ -643,7 +656,9 @@ void w_parent_bill::list_lines_of(long row) {
 
 // The lines shown under the list are those of the bill the user chose.
 long long w_parent_bill::dw_browse_up_rowfocuschanged(Event& e) {
-  list_lines_of(is_null(e.arg(0)) ? 0 : static_cast<long>(e.arg_long(0)));
+  const long row = is_null(e.arg(0)) ? 0 : static_cast<long>(e.arg_long(0));
+  list_lines_of(row);
+  follow_listed_bill(row);
   return 0;
 }
 
@@ -669,8 +684,14 @@ int w_parent_bill::of_open_listed(long row) {
     is_optype = kept_type;
     wf_data_init();
     if (is_optype == "MOD") wf_stored_bill_loaded();
+    if (m_entry_void) {
+      m_entry_void = dw_toolbar->of_get_property("作废", "enabled");
+      follow_listed_bill(dw_browse_up->getrow());
+    }
     return -1;
   }
+  // The entry page's toolbar is the opened bill's now.
+  m_entry_void.reset();
   tab_1->selecttab(1);
   wf_stored_bill_loaded();
   return 1;

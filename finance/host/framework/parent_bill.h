@@ -241,6 +241,11 @@ class w_parent_bill : public w_master_6 {
   int delete_bill(const std::string& bill_no, bool entry_page);
   // The browse page's line list shows the bill of list row `row` (none: empty).
   void list_lines_of(long row);
+  // On the browse page "作废" follows the listed bill of row `row`: a stored
+  // bill not yet approved may be deleted from the list, whatever the bill of
+  // the entry page allows. The entry page's state comes back when the user
+  // returns to it (m_entry_void), unless a listed bill was opened there.
+  void follow_listed_bill(long row);
   std::string objects_lower() const;
   void after_store(DataWindowControl& c, long row, const std::string& column);
 
@@ -257,6 +262,7 @@ class w_parent_bill : public w_master_6 {
   bool m_unreadable = false;
   ApprovalSteps m_approval_steps;
   bool m_lines_are_items = false;
+  std::optional<bool> m_entry_void;
   std::vector<std::string> m_paydate_calls;
 };
 

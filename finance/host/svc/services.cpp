@@ -331,12 +331,12 @@ void Services::print(PrintRequest request) {
 
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
                   std::vector<std::vector<std::string>>& rows) {
-  const dw::LayoutDef* l = dw.layout();
-  if (l == nullptr) return;
-  for (const auto& c : l->columns) columns.push_back(c.name);
+  if (dw.layout() == nullptr) return;
+  const std::vector<std::string> names = dw.shown_names();
+  columns.insert(columns.end(), names.begin(), names.end());
   for (int64_t row = 1; row <= dw.rowcount(); ++row) {
     std::vector<std::string> cells;
-    for (const auto& c : l->columns) cells.push_back(dw.item_text(row, c.name));
+    for (const auto& c : names) cells.push_back(dw.shown_text(row, c));
     rows.push_back(std::move(cells));
   }
 }

@@ -65,8 +65,9 @@ struct ChooserList {
   std::vector<std::vector<std::string>> rows;
 };
 
-// The column names of `dw`'s layout and its rows shown, each column as its
-// item text: what a chooser offers or a print request records.
+// The column names of `dw`'s layout (with its second displays) and its rows
+// shown, each cell as the grid shows it (DataWindow::shown_text): what a
+// chooser offers or a print request records.
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
                   std::vector<std::vector<std::string>>& rows);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "finance/host/dw/layout.h"
+#include "finance/host/framework/layouts_lists.h"
 
 namespace fin::settlement {
 
@@ -273,46 +274,12 @@ void dx_detail_v4() {
 }
 
 void dx_browse() {
-  const char* m = "t_finance_recpay_dx_master";
-  ColumnDef bill = stored(host::dw::char_col("c_bill_no", 14), m);
-  bill.key = true;
-  host::dw::LayoutDef def =
-      LayoutBuilder("dw_finance_recpay_supcust_dx_browse")
-          .select(
-              "SELECT c_bill_no, c_supplier_no, c_start_date, c_end_date, c_sum_amount, "
-              "c_dct_amount, c_affirm_man, c_operation_id, c_work_date, c_operation_date, "
-              "c_approve_tag FROM t_finance_recpay_dx_master WHERE c_approve_tag LIKE "
-              ":as_appr_flag AND c_operation_date BETWEEN :adt_from AND :adt_to")
-          .arg("as_appr_flag", ColType::Char)
-          .arg("adt_from", ColType::Datetime)
-          .arg("adt_to", ColType::Datetime)
-          .update_table(m)
-          .column(bill)
-          .column(stored(host::dw::char_col("c_supplier_no", 8), m))
-          .column(
-              formatted(stored(host::dw::datetime_col("c_start_date"), m), "[shortdate] [time]"))
-          .column(formatted(stored(host::dw::datetime_col("c_end_date"), m), "yyyy-mm-dd"))
-          .column(stored(host::dw::dec_col("c_sum_amount", 4), m))
-          .column(stored(host::dw::dec_col("c_dct_amount", 4), m))
-          .column(stored(host::dw::char_col("c_affirm_man", 4), m))
-          .column(stored(host::dw::char_col("c_operation_id", 4), m))
-          .column(stored(host::dw::datetime_col("c_work_date"), m))
-          .column(stored(host::dw::datetime_col("c_operation_date"), m))
-          .column(stored(host::dw::char_col("c_approve_tag", 1), m))
-          .compute("approve_c_tag1", "if(c_approve_tag = '1', '√', '')")
-          .build();
-  host::dw::show_as_grid(def, {{"approve_c_tag1", "审核"},
-                               {"c_bill_no", "单号"},
-                               {"c_supplier_no", "供应商"},
-                               {"c_start_date", "结算开始日期"},
-                               {"c_end_date", "结算结束日期"},
-                               {"c_sum_amount", "结算金额"},
-                               {"c_dct_amount", "让利金额"},
-                               {"c_affirm_man", "审核人"},
-                               {"c_operation_id", "制单人"},
-                               {"c_work_date", "审核日期"},
-                               {"c_operation_date", "制单日期"}});
-  LayoutRegistry::add(std::move(def));
+  std::vector<host::BillListColumn> columns = host::settlement_list_columns(
+      {{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
+  columns[2].format = "[shortdate] [time]";
+  LayoutRegistry::add(
+      host::bill_list_layout({"dw_finance_recpay_supcust_dx_browse", "t_finance_recpay_dx_master",
+                              "approve_c_tag1", std::move(columns)}));
 }
 
 }  // namespace

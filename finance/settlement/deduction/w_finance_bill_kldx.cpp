@@ -43,7 +43,9 @@ const StockFlowKind kKldx{
 
 }  // namespace
 
-w_finance_bill_kldx::w_finance_bill_kldx() : StockFlowBill(kKldx) {}
+w_finance_bill_kldx::w_finance_bill_kldx() : StockFlowBill(kKldx) {
+  set_bill_list("dw_finance_kldx_master_grid");
+}
 
 std::string w_finance_bill_kldx::wf_textset(std::string_view as_type,
                                             const std::optional<std::string>& as_data) {

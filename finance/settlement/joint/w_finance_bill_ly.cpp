@@ -51,7 +51,9 @@ constexpr std::string_view kNotApprovedYet = "单据在审核后才能打印!\n\
 
 }  // namespace
 
-w_finance_bill_ly::w_finance_bill_ly() : StockFlowBill(kLy) {}
+w_finance_bill_ly::w_finance_bill_ly() : StockFlowBill(kLy) {
+  set_bill_list("dw_finance_recpay_supcust_ly_browse");
+}
 
 const ScriptTable& w_finance_bill_ly::table() {
   using W = w_finance_bill_ly;

@@ -64,7 +64,10 @@ Amount amount_of(const Value& v) {
 
 }  // namespace
 
-w_finance_bill_ly_old::w_finance_bill_ly_old() : DailySummaryBill(kLyOld) {}
+// The joint-operation bills of both windows are listed alike.
+w_finance_bill_ly_old::w_finance_bill_ly_old() : DailySummaryBill(kLyOld) {
+  set_bill_list("dw_finance_recpay_supcust_ly_browse");
+}
 
 const ScriptTable& w_finance_bill_ly_old::table() {
   using W = w_finance_bill_ly_old;

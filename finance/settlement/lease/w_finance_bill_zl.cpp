@@ -95,7 +95,9 @@ Item item_of_double(const std::optional<double>& d) {
 
 }  // namespace
 
-w_finance_bill_zl::w_finance_bill_zl() : DailySummaryBill(kLease) {}
+w_finance_bill_zl::w_finance_bill_zl() : DailySummaryBill(kLease) {
+  set_bill_list("dw_finance_zl_master_grid");
+}
 
 const ScriptTable& w_finance_bill_zl::table() {
   using W = w_finance_bill_zl;

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "finance/host/driver/host_session.h"
+#include "finance/host/dw/layout.h"
+#include "finance/host/framework/dw_control.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/test_windows.h"
 #include "finance/host/svc/services.h"
@@ -503,6 +505,50 @@ TEST_F(LiveSessionTest, LoginTakesTheBranchKindAndGvarSetsAnyMember) {
   EXPECT_EQ(gvar.operinfo.operid, "0002");
   ASSERT_TRUE(play("gvar is_branch null").ok);
   EXPECT_FALSE(gvar.is_branch.has_value());
+}
+
+// `show` writes each cell as the grid shows it: a second display of a column
+// as its list's text, and a repeated value of a suppressing column blank.
+TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_show_grid")
+                              .column(dw::char_col("c_branch_no", 6))
+                              .column(dw::char_col("c_seq", 2))
+                              .display({"c_branch_no_1", "c_branch_no", "dw_base_ie_c_branch_price",
+                                        "c_branch_name", "c_branch_no"})
+                              .suppress_repeats({"c_branch_no"})
+                              .build());
+  ASSERT_TRUE(play("open w_host_demo_bill").ok);
+  DwControl* grid = nullptr;
+  for (Object* o : session.current_window()->control()) {
+    if (o->name() == "dw_2") grid = dynamic_cast<DwControl*>(o);
+  }
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->set_dataobject("d_show_grid"), 1);
+  grid->settransobject_sqlca();
+  for (const char* row : {"01a", "01b", "00c"}) {
+    const int64_t n = grid->dw().insertrow(0);
+    grid->dw().set_item(n, "c_branch_no", dw::Item(std::string(row, 2)));
+    grid->dw().set_item(n, "c_seq", dw::Item(std::string(row + 2)));
+  }
+  auto name_of = [&](const char* code) {
+    Read<CellValue> v = session.sql_value(
+        std::string("select c_branch_name from t_base_branch_message where c_branch_no = '") +
+        code + "'");
+    return v.value && *v.value ? **v.value : std::string("?");
+  };
+  const std::string head_office = name_of("00");
+  const std::string branch = name_of("01");
+  ASSERT_NE(head_office, branch);
+  Read<TextTable> t = session.table("dw_2", {});
+  ASSERT_TRUE(t.value.has_value()) << t.error;
+  EXPECT_EQ(t.value->headers,
+            (std::vector<std::string>{"#", "c_branch_no", "c_branch_no_1", "c_seq"}));
+  EXPECT_EQ(t.value->rows,
+            (std::vector<std::vector<std::string>>{
+                {"1", "01", branch, "a"}, {"2", "", branch, "b"}, {"3", "00", head_office, "c"}}));
+  Read<TextTable> named = session.table("dw_2", {"c_branch_no_1"});
+  ASSERT_TRUE(named.value.has_value()) << named.error;
+  EXPECT_EQ(named.value->rows[2][1], head_office);
 }
 
 }  // namespace

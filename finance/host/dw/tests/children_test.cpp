@@ -163,5 +163,75 @@ TEST_F(ChildrenTest, ADataObjectThatBringsOneRowGetsItOnAssignment) {
   EXPECT_EQ(where.getrowstatus(1), RowStatus::New);
 }
 
+// A grid that shows an account code, the same code once more as its name
+// through a drop-down list of its own, and suppresses repeated values of two
+// columns: each cell as the console and the print write it.
+TEST_F(ChildrenTest, ASecondDisplayShowsTheListTextAndRepeatsShowOnTheirFirstRowOnly) {
+  ColumnDef code = char_col("c_charge_no", 2);
+  LayoutDef grid =
+      LayoutBuilder("d_charge_grid")
+          .column(char_col("c_kind", 1))
+          .column(code)
+          .column(dec_col("c_sub_sum", 4))
+          .display({"c_charge_no_1", "c_charge_no", "dddw_fee", "c_fee_name", "c_fee_code"})
+          .suppress_repeats({"c_kind", "c_sub_sum"})
+          .build();
+  LayoutRegistry::add(std::move(grid));
+  DataWindow g;
+  ASSERT_EQ(g.set_dataobject("d_charge_grid"), 1);
+  g.settransobject(&db);
+  struct Row {
+    const char* kind;
+    const char* code;  // nullptr: null
+    int sum;
+  };
+  const Row rows[] = {
+      {"A", "01", 10}, {"A", "02", 10}, {"B", "09", 10}, {"A", nullptr, 5}, {"A", "03", 5}};
+  for (const Row& r : rows) {
+    const int64_t n = g.insertrow(0);
+    g.set_item(n, "c_kind", Item(std::string(r.kind)));
+    g.set_item(n, "c_charge_no", r.code ? Item(std::string(r.code)) : Item());
+    g.set_item(n, "c_sub_sum", Item(Decimal::from_int(r.sum)));
+  }
+  EXPECT_EQ(g.shown_names(),
+            (std::vector<std::string>{"c_kind", "c_charge_no", "c_charge_no_1", "c_sub_sum"}));
+  struct Case {
+    int64_t row;
+    const char* kind;
+    const char* name;
+    const char* sum;
+  };
+  // A run ends where the value changes, whatever the other columns hold; a
+  // code the list lacks shows as itself, a null as nothing.
+  const Case cases[] = {{1, "A", "电费", "10"},
+                        {2, "", "水费", ""},
+                        {3, "B", "09", ""},
+                        {4, "A", "", "5"},
+                        {5, "", "'引'号", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(g.shown_text(c.row, "c_kind"), c.kind);
+    EXPECT_EQ(g.shown_text(c.row, "c_charge_no_1"), c.name);
+    EXPECT_EQ(g.display_text(c.row, "c_charge_no_1"), c.name);
+    EXPECT_EQ(g.shown_text(c.row, "c_sub_sum"), c.sum);
+  }
+  // The values themselves are untouched: the second display reads its column.
+  EXPECT_EQ(g.item_text(2, "c_kind"), "A");
+  EXPECT_EQ(g.item_text(2, "c_charge_no_1"), "02");
+  // Runs follow the rows as shown: sorted by code, the kinds A, A, A, A, B.
+  g.setsort("c_charge_no A");
+  g.sort();
+  EXPECT_EQ(g.shown_text(1, "c_kind"), "A");
+  EXPECT_EQ(g.shown_text(4, "c_kind"), "");
+  EXPECT_EQ(g.shown_text(5, "c_kind"), "B");
+
+  EXPECT_EQ(g.describe("datawindow.sparse"), "c_kind\tc_sub_sum");
+  EXPECT_EQ(g.describe("c_charge_no_1.id c_charge_no_1.dddw.name c_charge_no_1.dddw.displaycolumn "
+                       "c_charge_no_1.dddw.datacolumn c_charge_no_1.type c_sub_sum.id"),
+            "2\ndddw_fee\nc_fee_name\nc_fee_code\ncolumn\n3");
+  EXPECT_EQ(dw.describe("datawindow.sparse"), "?");
+  EXPECT_NE(g.modify("c_charge_no_1.id = 3"), "");
+}
+
 }  // namespace
 }  // namespace fin::host::dw

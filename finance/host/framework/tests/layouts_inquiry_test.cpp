@@ -273,6 +273,8 @@ TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
     const char* layout;
     const char* args;
     const char* columns;
+    // Read-only lists have none; a bill list deletes through its master.
+    const char* update_table = "";
   } cases[] = {
       {"dw_finance_due_expire2", "as_from as_to as_party",
        "c_supplierclient_no c_supplier_name c_receipt_no c_branch_no c_acc_date c_should_sum "
@@ -322,6 +324,18 @@ TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
        "c_entry_no c_entry_subno c_entry_name c_sale_qty c_sale_amount c_supplier_ly_rate "
        "c_supplier_ly_amount tax"},
       {"dw_base_ie_c_branch_price", "", "c_branch_no c_branch_name"},
+      {"dw_finance_kldx_master_grid", "as_appr_flag adt_from adt_to",
+       "c_bill_no c_supplier_no c_start_date c_end_date c_sum_amount c_sub_sum c_affirm_man "
+       "c_operation_id c_work_date c_operation_date c_approve_tag",
+       "t_finance_recpay_kldx_master"},
+      {"dw_finance_zl_master_grid", "as_appr_flag adt_from adt_to",
+       "c_bill_no c_supplier_no c_counter_id c_start_date c_end_date c_sum_amount c_affirm_man "
+       "c_operation_id c_work_date c_operation_date c_approve_tag",
+       "t_finance_recpay_zl_master"},
+      {"dw_finance_recpay_master_grid", "as_appr_flag adt_from adt_to as_convert_no",
+       "c_bill_no c_supplierclient_no c_branch_no c_settle_date c_bill_sum c_affirm_man "
+       "c_operation_id c_work_date c_operation_date c_approve_tag c_convert_no",
+       "t_finance_recpay_master"},
   };
   std::vector<std::string> built = inquiry_layout_names();
   for (const std::string& n : list_layout_names()) built.push_back(n);
@@ -347,7 +361,7 @@ TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
       EXPECT_EQ(col.type == dw::ColType::Char, sc->is_text()) << col.source;
     }
     EXPECT_EQ(columns, c.columns);
-    EXPECT_TRUE(def->update_table.empty());
+    EXPECT_EQ(def->update_table, c.update_table);
   }
   // The query forms under the names the inquiry windows load, one row each.
   for (const char* form :
