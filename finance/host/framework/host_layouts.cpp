@@ -51,8 +51,13 @@ struct MasterDef {
 };
 
 dw::LayoutBuilder master_layout(const MasterDef& s) {
-  dw::LayoutBuilder b = table_layout(s.name, s.table, "where c_bill_no = :as_sheetno",
-                                     {{"as_sheetno", ColType::Char}}, true);
+  // A table that holds bills of several kinds gives each master only the
+  // bills of its own kind: a number of another kind reads no row.
+  std::string where = "where c_bill_no = :as_sheetno";
+  for (const auto& [col, init] : s.initials) {
+    if (col == "c_convert_no") where += " and c_convert_no = '" + init + "'";
+  }
+  dw::LayoutBuilder b = table_layout(s.name, s.table, where, {{"as_sheetno", ColType::Char}}, true);
   dw::LayoutDef def = b.build();
   dw::LayoutBuilder out(s.name);
   // Rows are read by position: a column the layout leaves out leaves the
@@ -64,7 +69,7 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
     select += (first ? "" : ", ") + c.name;
     first = false;
   }
-  select += " from " + std::string(s.table) + " where c_bill_no = :as_sheetno";
+  select += " from " + std::string(s.table) + " " + where;
   out.select(s.exclude.empty() ? def.select : select)
       .update_table(def.update_table)
       .arg("as_sheetno", ColType::Char);

@@ -176,6 +176,26 @@ std::unique_ptr<dw::DataStore> select_list(std::string_view select) {
   return list;
 }
 
+// The code columns of the master whose display text the ancestor keeps,
+// each with that text's column.
+struct CodeText {
+  const char* code;
+  const char* text;
+};
+constexpr CodeText kCodeTexts[] = {
+    {"c_supplier_no", "t_supcust_t"},       {"customer_no", "t_supcust_t"},
+    {"c_supplierclient_no", "t_supcust_t"}, {"c_branch_no", "t_branch_t"},
+    {"c_d_c_branch_no", "t_d_branch_t"},    {"c_account_no", "t_account_no_t"},
+    {"c_d_account_no", "t_d_account_no_t"},
+};
+
+const CodeText* code_text_of(std::string_view column) {
+  for (const CodeText& c : kCodeTexts) {
+    if (same_name(column, c.code)) return &c;
+  }
+  return nullptr;
+}
+
 // The counterpart columns whose new value the ancestor reports to
 // wf_atuoset_paydate.
 bool counterpart_column(std::string_view c) {
@@ -265,6 +285,8 @@ void w_parent_bill::create() {
   st_spli->visible = false;
   dw_1->set_post_store_hook(
       [this](DataWindowControl& c, long row, const std::string& col) { after_store(c, row, col); });
+  dw_1->set_refused_hook(
+      [this](DataWindowControl&, long row, const std::string& col) { after_refusal(row, col); });
 }
 
 void w_parent_bill::destroy() {
@@ -700,14 +722,7 @@ int w_parent_bill::of_open_listed(long row) {
 long long w_parent_bill::dw_1_itemchanged(Event& e) {
   set_toolbar("保存", true);
   set_toolbar("审核", false);
-  const std::string column = e.arg_dwo(1);
-  for (const char* c : {"c_supplier_no", "customer_no", "c_supplierclient_no", "c_branch_no",
-                        "c_d_c_branch_no", "c_account_no", "c_d_account_no"}) {
-    if (same_name(column, c)) {
-      wf_textset(c, e.arg_string(2));
-      break;
-    }
-  }
+  if (const CodeText* c = code_text_of(e.arg_dwo(1))) wf_textset(c->code, e.arg_string(2));
   return 0;
 }
 
@@ -737,6 +752,20 @@ long long w_parent_bill::dw_2_rbuttondown(Event&) {
 void w_parent_bill::after_store(DataWindowControl&, long row, const std::string& column) {
   if (!counterpart_column(column)) return;
   wf_atuoset_paydate(column, row, dw_1->string_at(row, column));
+}
+
+// The text beside a code is written as the code is typed, before the
+// window's checks; a refused code leaves the code it replaced, and the
+// text is that code's again (none for an empty one).
+void w_parent_bill::after_refusal(long row, const std::string& column) {
+  const CodeText* c = code_text_of(column);
+  if (c == nullptr || row < 1 || row > dw_1->dw().rowcount()) return;
+  const std::optional<std::string> kept = dw_1->string_at(row, column);
+  if (kept && kept->find_first_not_of(' ') != std::string::npos) {
+    wf_textset(c->code, kept);
+  } else if (has_column(dw_1, c->text) && !text_of(dw_1, row, c->text).empty()) {
+    dw_1->setitem(row, c->text, std::string());
+  }
 }
 
 void w_parent_bill::ue_paydate_hook(Event& e) {

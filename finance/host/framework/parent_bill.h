@@ -248,6 +248,7 @@ class w_parent_bill : public w_master_6 {
   void follow_listed_bill(long row);
   std::string objects_lower() const;
   void after_store(DataWindowControl& c, long row, const std::string& column);
+  void after_refusal(long row, const std::string& column);
 
   // The approval's steps of other bill kinds (ApprovalSteps::kind_steps):
   // 1 goes on, -1 the approval ends (rolled back, the window told).

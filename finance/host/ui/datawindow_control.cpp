@@ -159,6 +159,7 @@ EditResult DataWindowControl::cycle() {
         m_edit_text = m_store->item_text(row, column);
         m_pending = false;
       }
+      if (m_refused) m_refused(*this, row, column);
       return;
     }
     if (!written && m_store->store_text(row, column, text) != CellStore::Store::stored) {

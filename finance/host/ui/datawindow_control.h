@@ -26,8 +26,8 @@
 //      restores V0 (value and statuses) unless the cell was written by
 //      script; with 1 the edit text stays as it now is and the focus stays,
 //      with 2 the edit text is reset to the cell's value.
-//   5. After a store, the post-store hook runs; after the whole cycle, the
-//      posted events run.
+//   5. After a store, the post-store hook runs, after a refusal of result 1
+//      or 2 the refused hook; after the whole cycle, the posted events run.
 // An `itemchanged` that a script triggers is a plain call of its handlers.
 #pragma once
 
@@ -104,6 +104,9 @@ class DataWindowControl : public Control {
   // Runs after each store of result 0 (the bill ancestor's hook).
   using PostStoreHook = std::function<void(DataWindowControl&, long row, const std::string& col)>;
   void set_post_store_hook(PostStoreHook hook) { m_post_store = std::move(hook); }
+  // Runs after each refusal of result 1 or 2, once the cell holds the value
+  // it keeps (the bill ancestor's hook).
+  void set_refused_hook(PostStoreHook hook) { m_refused = std::move(hook); }
 
   long getrow() const { return m_row; }
   const std::string& getcolumnname() const { return m_column; }
@@ -176,6 +179,7 @@ class DataWindowControl : public Control {
 
   std::unique_ptr<CellStore> m_store;
   PostStoreHook m_post_store;
+  PostStoreHook m_refused;
   long m_row = 0;
   std::string m_column;
   std::string m_edit_text;

@@ -240,6 +240,24 @@ TEST_F(EditCycleTest, PostStoreHookRunsAfterAStoreOnly) {
   EXPECT_EQ(hooked, "2c_code;");
 }
 
+// The refused hook sees the cell already holding the value it keeps, for
+// either refusal, and never runs for a store.
+TEST_F(EditCycleTest, RefusedHookRunsAfterARefusalWithTheKeptValue) {
+  std::string hooked;
+  win->dw_1->set_refused_hook([&](DataWindowControl&, long row, const std::string& col) {
+    hooked += std::to_string(row) + col + "=" + win->data->item_text(row, col) + ";";
+  });
+  win->body = [](w_edit&, Event& e) -> std::optional<long long> {
+    const std::string t = e.arg_string(2);
+    return t == "one" ? 1 : t == "two" ? 2 : 0;
+  };
+  win->dw_1->edit(1, "c_code", "one");
+  win->dw_1->settext("S001");
+  win->dw_1->edit(2, "c_code", "two");
+  win->dw_1->edit(2, "c_code", "yes");
+  EXPECT_EQ(hooked, "1c_code=S001;2c_code=;");
+}
+
 TEST_F(EditCycleTest, RuntimeErrorInItemchangedEndsTheCycleKeepingEarlierWrites) {
   win->body = [](w_edit& w, Event&) -> std::optional<long long> {
     w.dw_1->setitem_text(2, "c_code", "written");
