@@ -109,6 +109,10 @@ int cmd_shell(const CliRequest& req) {
 int cmd_demo() {
   Script script;
   if (!parse_or_report("walkthrough", kWalkthrough, script)) return kFailed;
+  // The walkthrough is built into the program, so its lines are nowhere to
+  // be seen: the transcript numbers the steps 1, 2, 3… instead.
+  int step = 0;
+  for (Command& cmd : script.commands) cmd.line = ++step;
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
   if (ec) dir = ".";

@@ -24,19 +24,35 @@ bool ConsolePrompt::read_line(std::string& line) {
   return true;
 }
 
-int ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
-  std::vector<std::string> names = svc::button_names(call.buttons);
-  m_out << "  +- " << call.title << "\n  | " << call.text << "\n  +- ";
+namespace {
+
+// "yes", "yes or no", "yes, no or cancel".
+std::string spelled(const std::vector<std::string>& names) {
+  std::string out;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    m_out << (i ? " / " : "") << names[i]
-          << (static_cast<int>(i + 1) == call.default_button ? "*" : "");
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += names[i];
   }
-  m_out << " ? ";
+  return out;
+}
+
+}  // namespace
+
+int ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
+  const std::vector<std::string> names = svc::button_names(call.buttons);
+  const std::size_t fallback = static_cast<std::size_t>(call.default_button);
+  // Which buttons, and what Enter chooses: the next line typed answers the
+  // box and is never run as a command.
+  const std::string ask =
+      "answer " + spelled(names) + " (Enter: " +
+      (fallback >= 1 && fallback <= names.size() ? names[fallback - 1] : std::string("default")) +
+      "): ";
+  m_out << "  +- " << call.title << "\n  | " << call.text << "\n  +- " << ask;
   std::string line;
   while (read_line(line)) {
     if (line.empty()) return call.default_button;
     if (std::optional<int> button = svc::answer_number(call.buttons, line)) return *button;
-    m_out << "  answer one of the buttons, a number, or press Enter for the default: ";
+    m_out << "  \"" << line << "\" is no answer and was not run; " << ask;
   }
   m_out << "\n";
   return call.default_button;

@@ -1171,16 +1171,23 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
   const dw::LayoutDef* layout = dwc->dw().layout();
   if (layout == nullptr) return Read<TextTable>::failure(dw + " has no dataobject");
   TextTable t;
-  // Columns, and second displays of columns (which show their list's text).
+  // Columns, second displays of columns (which show their list's text) and
+  // computed fields, which show beside the columns as the user sees them on
+  // a row (an amount still unpaid, the amount settled now): by default the
+  // visible columns and then the row's computed fields.
   std::vector<std::string> names;
   if (columns.empty()) {
     for (const std::string& name : dwc->dw().shown_names()) {
       int i = layout->column_index(name);
       if (i < 0 || layout->columns[static_cast<std::size_t>(i)].visible) names.push_back(name);
     }
+    for (const dw::ComputeDef& c : layout->computes) {
+      if (c.band == dw::ComputeBand::Detail) names.push_back(c.name);
+    }
   } else {
     for (const std::string& name : columns) {
-      if (layout->column_index(name) < 0 && layout->display_index(name) < 0)
+      if (layout->column_index(name) < 0 && layout->display_index(name) < 0 &&
+          !Impl::is_compute(*dwc, name))
         return Read<TextTable>::failure(dw + " has no column " + name);
       names.push_back(name);
     }
@@ -1192,22 +1199,30 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
     int i = layout->column_index(name);
     dw::ColType type =
         i < 0 ? dw::ColType::Char : layout->columns[static_cast<std::size_t>(i)].type;
-    bool number = type == dw::ColType::Decimal || type == dw::ColType::Long;
+    bool number =
+        Impl::is_compute(*dwc, name) || type == dw::ColType::Decimal || type == dw::ColType::Long;
     t.aligns.push_back(number ? Align::right : Align::left);
   }
   const dw::DataWindow& data = dwc->dw();
   long rows = static_cast<long>(data.rowcount());
-  for (long r = 1; r <= rows; ++r) {
-    std::vector<std::string> line{std::to_string(r)};
-    for (const std::string& name : names) {
-      // A repeat the grid suppresses shows blank, as on the screen.
-      if (data.repeats_above(r, name) || layout->display_index(name) >= 0) {
-        line.push_back(data.shown_text(r, name));
-      } else {
-        line.push_back(dwc->string_at(r, name).value_or(""));
+  try {
+    for (long r = 1; r <= rows; ++r) {
+      std::vector<std::string> line{std::to_string(r)};
+      for (const std::string& name : names) {
+        if (Impl::is_compute(*dwc, name)) {
+          Value v = string_of(dwc->dw().object_get(name, r));
+          line.push_back(v.is_null() ? std::string() : v.as_string());
+        } else if (data.repeats_above(r, name) || layout->display_index(name) >= 0) {
+          // A repeat the grid suppresses shows blank, as on the screen.
+          line.push_back(data.shown_text(r, name));
+        } else {
+          line.push_back(dwc->string_at(r, name).value_or(""));
+        }
       }
+      t.rows.push_back(std::move(line));
     }
-    t.rows.push_back(std::move(line));
+  } catch (const ScriptError& e) {
+    return Read<TextTable>::failure(e.what());
   }
   return Read<TextTable>::of(std::move(t));
 }

@@ -139,7 +139,7 @@ int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_
   r.title = std::string(title);
   r.condition = std::string(condition);
   r.fields = {{"s1", std::string(s1)}, {"s2", std::string(s2)}};
-  svc::rows_as_text(dw, r.columns, r.rows);
+  svc::rows_as_text(dw, r.columns, r.rows, true);
   host().services->print(std::move(r));
   return 1;
 }

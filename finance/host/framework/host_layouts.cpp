@@ -626,7 +626,9 @@ void register_host_layouts() {
             .column(col(dw::dec_col("c_other_sum", 4), d))
             .column(col(dw::char_col("c_chr_selected", 1), d))
             .column(pay_date)
-            .column(col(dw::char_col("c_branch_no", 6), s)));
+            .column(col(dw::char_col("c_branch_no", 6), s))
+            // The unpaid amount prints beside the line, as the bill shows it.
+            .compute("not_paid1", "c_should_sum - c_already_sum - c_already_sum2"));
   }
   // The consignment bills' detail prints copy the result sets of their line
   // layouts and are registered with those (register_dx_host_layouts).

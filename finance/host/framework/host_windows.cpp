@@ -42,7 +42,7 @@ void record_print(std::string kind, const dw::DataWindow* dw, std::string title,
     // look.
     dw::DataStore copy(dw->dataobject());
     if (!modify.empty()) copy.modify(modify);
-    svc::rows_as_text(*dw, r.columns, r.rows);
+    svc::rows_as_text(*dw, r.columns, r.rows, true);
   }
   if (host().services != nullptr) {
     host().services->print(std::move(r));

@@ -67,9 +67,11 @@ struct ChooserList {
 
 // The column names of `dw`'s layout (with its second displays) and its rows
 // shown, each cell as the grid shows it (DataWindow::shown_text): what a
-// chooser offers or a print request records.
+// chooser offers or a print request records. A print (`with_computes`) also
+// carries the row's computed fields after the columns, in their display
+// formats, as the printed page shows them.
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows);
+                  std::vector<std::vector<std::string>>& rows, bool with_computes = false);
 
 // A person at the console. nullopt means "no answer": the default is taken.
 class Person {

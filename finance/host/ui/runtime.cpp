@@ -110,6 +110,13 @@ void Runtime::fire_constructors(Object& object) {
   }
 }
 
+void Runtime::report_missing_window(std::string_view class_name) {
+  // A script asked for a window class the application does not hold: the
+  // user is told which one, rather than seeing nothing happen.
+  notice(UiNotice::runtime_error, "运行时错误",
+         "找不到窗口对象 " + std::string(class_name) + "，不能打开该窗口。");
+}
+
 int Runtime::open_window(Window*& var, std::string_view class_name, Window* parent) {
   return openwithparm(var, class_name, "", parent);
 }
@@ -123,6 +130,7 @@ int Runtime::openwithparm(Window*& var, std::string_view class_name, std::string
   bool failed = false;
   Window* w = open(r, &failed);
   if (w != nullptr) var = w;
+  if (failed) report_missing_window(class_name);
   return failed ? -1 : 1;
 }
 
@@ -138,6 +146,7 @@ int Runtime::opensheetwithparm(Window*& var, std::string parm, std::string_view 
   bool failed = false;
   Window* w = open(r, &failed);
   if (w != nullptr) var = w;
+  if (failed) report_missing_window(class_name);
   return failed ? -1 : 1;
 }
 

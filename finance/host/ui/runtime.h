@@ -81,7 +81,9 @@ class Runtime {
   // for a class that is not a registered window class; also nullptr when the
   // window closed itself during open (`failed` tells the two apart).
   Window* open(const OpenRequest& request, bool* failed = nullptr);
-  // Script forms; 1 opened, -1 not. `var` is left unchanged on failure.
+  // Script forms; 1 opened, -1 not. `var` is left unchanged on failure. A
+  // class that is not a registered window is reported to the user in a
+  // message box naming it.
   int open_window(Window*& var, std::string_view class_name, Window* parent = nullptr);
   int openwithparm(Window*& var, std::string_view class_name, std::string parm,
                    Window* parent = nullptr);
@@ -146,6 +148,7 @@ class Runtime {
 
  private:
   friend class Object;
+  void report_missing_window(std::string_view class_name);
   struct Posted {
     std::uint64_t id;
     std::string event;

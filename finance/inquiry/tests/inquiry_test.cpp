@@ -196,12 +196,16 @@ TEST_F(InquiryTest, PayablesRowsOpenTheirSourceBill) {
     const char* opened;  // the sheet's class and parameter asked for, "" for none
     const char* message;
   } cases[] = {
-      {"PI0100000901", 1, "w_stock_bill_pi PI0100000901/PI", ""},
-      {"GI010000000902", 1, "w_stock_bill_pi PI010000000902/PI", ""},
+      // The host lacks the stock windows: it names the one it cannot open.
+      {"PI0100000901", 1, "w_stock_bill_pi PI0100000901/PI",
+       "找不到窗口对象 w_stock_bill_pi，不能打开该窗口。"},
+      {"GI010000000902", 1, "w_stock_bill_pi PI010000000902/PI",
+       "找不到窗口对象 w_stock_bill_pi，不能打开该窗口。"},
       {"PT0100000903", 0, "", ""},
       {" SO0100000904", -1, "", "当前数据没有明细单据, 不能打开！"},
       {"GI1", -1, "", ""},  // PGI1: no bill type "PG"
-      {"GR0100000906", 1, "w_stock_bill_gr GR0100000906/GR", ""},
+      {"GR0100000906", 1, "w_stock_bill_gr GR0100000906/GR",
+       "找不到窗口对象 w_stock_bill_gr，不能打开该窗口。"},
       {"XX0100000907", -1, "", ""},
   };
   for (const Case& c : cases) {

@@ -25,8 +25,20 @@ TEST(ConsolePrompt, MessageBoxAsksAgainAndDefaultsOnEmptyOrEnd) {
     svc::MessageBoxCall call{"提示", "是否保存？", svc::Icon::question, svc::Buttons::yesno, 2};
     EXPECT_EQ(prompt.message_box(call), c.chosen) << c.input;
     EXPECT_NE(out.str().find("是否保存？"), std::string::npos);
-    EXPECT_NE(out.str().find("yes / no*"), std::string::npos);
+    EXPECT_NE(out.str().find("answer yes or no (Enter: no): "), std::string::npos) << out.str();
   }
+}
+
+TEST(ConsolePrompt, MessageBoxNamesEveryButtonAndSaysALineIsNoCommand) {
+  std::istringstream in("toolbar 保存\ncancel\n");
+  std::ostringstream out;
+  ConsolePrompt prompt(in, out);
+  svc::MessageBoxCall call{"提示", "是否保存？", svc::Icon::question, svc::Buttons::yesnocancel, 1};
+  EXPECT_EQ(prompt.message_box(call), 3);
+  EXPECT_EQ(out.str(),
+            "  +- 提示\n  | 是否保存？\n  +- answer yes, no or cancel (Enter: yes): "
+            "  \"toolbar 保存\" is no answer and was not run; answer yes, no or cancel (Enter: "
+            "yes): ");
 }
 
 TEST(ConsolePrompt, ChooseRowNumbersTheRows) {

@@ -16,7 +16,7 @@ foreach(expected
     "    1  S001"                            # the header row, shown as a table
     "unknown command \"frobnicate\""        # a bad line is reported, the shell goes on
     "  | 数据已修改，是否保存？"               # closing asks, a bad reply is asked again
-    "answer one of the buttons"
+    "\"maybe\" is no answer and was not run; answer yes, no or cancel"
     "close    class=w_host_demo_bill")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)

@@ -1,0 +1,25 @@
+# Plays `finhost demo` and checks its transcript as a newcomer reads it:
+#   cmake -DFINHOST=... -P demo_transcript.cmake
+execute_process(COMMAND ${FINHOST} demo OUTPUT_VARIABLE out ERROR_VARIABLE err
+                RESULT_VARIABLE rc)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "finhost demo failed (${rc})")
+endif()
+string(FIND "${out}" "refused:" refused)
+if(NOT refused EQUAL -1)
+  message(FATAL_ERROR "the demo shows a refused step")
+endif()
+# Each step's number is the one before it plus one, from 1.
+string(REGEX MATCHALL "(^|\n)\\[[0-9]+\\] " steps "${out}")
+set(expected 1)
+foreach(step IN LISTS steps)
+  string(REGEX MATCH "[0-9]+" number "${step}")
+  if(NOT number EQUAL expected)
+    message(FATAL_ERROR "step ${number} comes where step ${expected} belongs")
+  endif()
+  math(EXPR expected "${expected} + 1")
+endforeach()
+if(expected LESS 10)
+  message(FATAL_ERROR "the demo shows too few steps")
+endif()
