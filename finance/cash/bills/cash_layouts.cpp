@@ -232,7 +232,9 @@ void register_cash_bill_layouts() {
   // the bill's amount so that the bill opens again and is listed by account.
   add_transfer_lines("dw_finance_az_line", true);
 
-  // The bill list over the cash masters.
+  // The bill list over the cash masters. A transfer bill starts with no
+  // approval state at all; it is as unapproved as a "0", so the pattern that
+  // takes every state lists it too.
   {
     ColumnDef approve = col(kMaster, "c_approve_tag", 0, false);
     approve.edit = EditStyle::CodeTable;
@@ -243,7 +245,8 @@ void register_cash_bill_layouts() {
         LayoutBuilder("dw_finance_cash_in_browse")
             .select("SELECT c_approve_tag, c_bill_no, c_account_no, c_branch_no, c_bill_sum, "
                     "c_operation_id, c_operation_date, memo, c_convert_no "
-                    "FROM t_finance_cash_master WHERE c_approve_tag LIKE :as_c_approve_tag "
+                    "FROM t_finance_cash_master WHERE ifnull(c_approve_tag, '0') LIKE "
+                    ":as_c_approve_tag "
                     "AND c_operation_date BETWEEN :adt_from AND :adt_to "
                     "AND c_convert_no LIKE :as_c_convert_no ORDER BY c_bill_no")
             .arg("as_c_approve_tag", ColType::Char)

@@ -1201,21 +1201,29 @@ const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) co
   return &m_expressions.emplace(std::string(text), std::move(c)).first->second;
 }
 
+int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64_t end) const {
+  // The same rows the evaluating loops of find() give, looked up by value.
+  const int64_t n = rowcount();
+  if (n == 0 || end < 1 || start < 1) return 0;
+  if (end >= start) {
+    if (start > n) return 0;
+    return m_store->find_equal(column, key, start, std::min(end, n));
+  }
+  if (end > std::min(start, n)) return 0;
+  return m_store->find_equal(column, key, std::min(start, n), end);
+}
+
 int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
+  // A column named in a plain equality is read like the compiled text's
+  // column (columns before computed fields).
+  if (auto q = plain_equality(expression))
+    if (const int c = column_index(q->first); c >= 0) return find_value(c, q->second, start, end);
   const CachedExpression* c = cached(expression);
   if (!c) return -1;
+  if (c->equals) return find_value(c->equals->first, c->equals->second, start, end);
   const Expression* e = &c->expression;
   int64_t n = rowcount();
   if (n == 0 || end < 1 || start < 1) return 0;
-  if (c->equals) {
-    // The same rows the loops below give, looked up by value.
-    if (end >= start) {
-      if (start > n) return 0;
-      return m_store->find_equal(c->equals->first, c->equals->second, start, std::min(end, n), *e);
-    }
-    if (end > std::min(start, n)) return 0;
-    return m_store->find_equal(c->equals->first, c->equals->second, std::min(start, n), end, *e);
-  }
   DwContext ctx(*this, m_store->view(Buffer::Primary));
   if (end >= start) {
     for (int64_t r = start, last = std::min(end, n); r <= last; ++r)

@@ -298,6 +298,8 @@ class DataWindow {
     std::optional<std::pair<int, Item>> equals;  // Expression::column_equals()
   };
   const CachedExpression* cached(std::string_view text) const;
+  // find() of "column = key".
+  int64_t find_value(int column, const Item& key, int64_t start, int64_t end) const;
 
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;

@@ -124,10 +124,9 @@ struct RowStore {
   // A cell of column `column` changed in some row.
   void cells_changed(int column);
   // The first row of start..end (backwards when end < start; both within
-  // 1..primary_count()) whose `column` equals `key` as the expression `e`
-  // ("column = key") finds it, 0 when none. Evaluates `e` where the index
-  // cannot answer (not built yet, or values of other kinds).
-  int64_t find_equal(int column, const Item& key, int64_t start, int64_t end, const Expression& e);
+  // 1..primary_count()) whose `column` equals `key` as "column = key" finds
+  // it (equals_literal()), 0 when none.
+  int64_t find_equal(int column, const Item& key, int64_t start, int64_t end);
 
   uint32_t alloc(Row&& r);
   void release(uint32_t id);
@@ -141,7 +140,7 @@ struct RowStore {
   // Row number of live place `place` (from 0), and the place of row `row`.
   int64_t row_of(size_t place) const;
   size_t place_of(int64_t row) const;
-  int64_t scan_equal(const Expression& e, int64_t start, int64_t end) const;
+  int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end) const;
   void build(EqualIndex& index) const;
 
   mutable std::vector<uint32_t> m_buffers[3];

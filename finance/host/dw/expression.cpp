@@ -687,6 +687,74 @@ bool Expression::is_true(const EvalContext& ctx, int64_t row) const {
   return v.is_bool() && v.boolean();
 }
 
+bool equals_literal(const Item& cell, const Item& literal) {
+  if (cell.is_null() || literal.is_null()) return false;
+  auto c = compare(cell, literal);
+  return c && *c == 0;
+}
+
+std::optional<std::pair<std::string_view, Item>> plain_equality(std::string_view s) {
+  // The lexer's rules for blanks, names and literals, on the one shape.
+  size_t i = 0;
+  auto blank = [&] {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+  };
+  auto digit = [&](size_t k) {
+    return k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]));
+  };
+  auto name = [&]() -> std::optional<std::string_view> {
+    const size_t start = i;
+    auto word_char = [&](bool first) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      return std::isalpha(c) || c == '_' || c >= 0x80 || (!first && std::isdigit(c));
+    };
+    if (i >= s.size() || !word_char(true)) return std::nullopt;
+    while (i < s.size() && word_char(false)) ++i;
+    const std::string_view n = s.substr(start, i - start);
+    for (const char* keyword : {"not", "and", "or", "like"})
+      if (iequals(n, keyword)) return std::nullopt;
+    return n;
+  };
+  auto literal = [&]() -> std::optional<Item> {
+    if (i >= s.size()) return std::nullopt;
+    const char q = s[i];
+    if (q == '\'' || q == '"') {
+      const size_t close = s.find(q, i + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      const std::string_view body = s.substr(i + 1, close - i - 1);
+      if (body.find('~') != std::string_view::npos) return std::nullopt;
+      i = close + 1;
+      return Item(body);
+    }
+    if (!digit(i) && !(q == '.' && digit(i + 1))) return std::nullopt;
+    const size_t start = i;
+    while (digit(i) || (i < s.size() && s[i] == '.')) ++i;
+    auto d = Decimal::parse(s.substr(start, i - start));
+    if (!d) return std::nullopt;
+    return Item(*d);
+  };
+  auto equals_sign = [&] {
+    blank();
+    if (i >= s.size() || s[i] != '=') return false;
+    ++i;
+    blank();
+    return true;
+  };
+  blank();
+  std::optional<std::string_view> n;
+  std::optional<Item> lit;
+  if (n = name(); n) {
+    if (!equals_sign() || !(lit = literal())) return std::nullopt;
+  } else if (lit = literal(); lit) {
+    if (!equals_sign() || !(n = name())) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  blank();
+  if (i != s.size()) return std::nullopt;
+  return std::make_pair(*n, std::move(*lit));
+}
+
 bool like_match(std::string_view t, std::string_view p) {
   auto lower = [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; };
   auto char_len = [](std::string_view s, size_t i) -> size_t {

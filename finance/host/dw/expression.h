@@ -77,6 +77,17 @@ class Expression {
   std::string m_text;
 };
 
+// Whether `cell` = `literal` is true in the language (a null on either side
+// never is; texts and numbers compare by conversion).
+bool equals_literal(const Item& cell, const Item& literal);
+
+// The name and the literal when `text` is exactly "name = literal" or
+// "literal = name" with a plain literal (a number, or a quoted text without
+// escapes) and a name that is no keyword, else nullopt. The name is a view
+// into `text`. Cheaper than compile() for the searches scripts build by the
+// thousand, and the same meaning.
+std::optional<std::pair<std::string_view, Item>> plain_equality(std::string_view text);
+
 // ASCII case-insensitive LIKE with % and _ (one character, not one byte).
 bool like_match(std::string_view text, std::string_view pattern);
 

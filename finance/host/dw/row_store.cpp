@@ -38,27 +38,6 @@ struct RowStore::EqualIndex {
   std::map<Decimal, Places> number;
 };
 
-namespace {
-
-// Evaluation over the places of the primary buffer as they lie, deleted
-// ones included; only a row's own cells are read (plain equalities).
-class PlaceContext : public EvalContext {
- public:
-  PlaceContext(const std::vector<Row>& rows, const std::vector<uint32_t>& places)
-      : m_rows(rows), m_places(places) {}
-  const Item& column_value(int64_t row, int column) const override {
-    return m_rows[m_places[static_cast<size_t>(row - 1)]].values[static_cast<size_t>(column)];
-  }
-  Item computed_value(int64_t, int) const override { return Item(); }
-  int64_t row_count() const override { return static_cast<int64_t>(m_places.size()); }
-
- private:
-  const std::vector<Row>& m_rows;
-  const std::vector<uint32_t>& m_places;
-};
-
-}  // namespace
-
 RowStore::RowStore() = default;
 RowStore::~RowStore() = default;
 
@@ -178,14 +157,14 @@ void RowStore::erase_primary(int64_t row) {
   for (size_t i = place + 1; i <= m_live_tree.size(); i += i & (~i + 1)) --m_live_tree[i - 1];
 }
 
-int64_t RowStore::scan_equal(const Expression& e, int64_t start, int64_t end) const {
+int64_t RowStore::scan_equal(int column, const Item& key, int64_t start, int64_t end) const {
   const auto& p = m_buffers[0];
-  PlaceContext ctx(rows, p);
+  const auto c = static_cast<size_t>(column);
   if (end >= start) {
     int64_t r = start;
     for (size_t q = place_of(start); q < p.size() && r <= end; ++q) {
       if (m_dead_count != 0 && m_dead[q]) continue;
-      if (e.is_true(ctx, static_cast<int64_t>(q) + 1)) return r;
+      if (equals_literal(rows[p[q]].values[c], key)) return r;
       ++r;
     }
     return 0;
@@ -193,7 +172,7 @@ int64_t RowStore::scan_equal(const Expression& e, int64_t start, int64_t end) co
   int64_t r = start;
   for (size_t q = place_of(start) + 1; q > 0 && r >= end; --q) {
     if (m_dead_count != 0 && m_dead[q - 1]) continue;
-    if (e.is_true(ctx, static_cast<int64_t>(q))) return r;
+    if (equals_literal(rows[p[q - 1]].values[c], key)) return r;
     --r;
   }
   return 0;
@@ -237,8 +216,7 @@ void RowStore::build(EqualIndex& index) const {
   index.built = true;
 }
 
-int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t end,
-                             const Expression& e) {
+int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t end) {
   using Family = EqualIndex::Family;
   EqualIndex* index = nullptr;
   for (auto& i : m_indexes)
@@ -260,10 +238,10 @@ int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t
       if (it == index->number.end()) return 0;
       places = &it->second;
     } else {
-      return scan_equal(e, start, end);
+      return scan_equal(column, key, start, end);
     }
   } else {
-    const int64_t found = scan_equal(e, start, end);
+    const int64_t found = scan_equal(column, key, start, end);
     index->scanned += found > 0 ? std::max(found - start, start - found) + 1
                                 : std::max(end - start, start - end) + 1;
     if (index->scanned >= primary_count()) build(*index);

@@ -61,6 +61,39 @@ std::string cells(const DataWindow& dw) {
   return out;
 }
 
+// Texts of the one shape "name = literal" are looked up without compiling;
+// every other text goes the compiled way. Both must read the same.
+TEST(FindAndDelete, ATextIsReadTheSameWhicheverWayItGoes) {
+  register_find_layout();
+  DataStore dw("d_find_rows");
+  const struct {
+    const char* code;
+    const char* sum;
+    int64_t qty;
+  } rows[] = {{"01", "1.50", 2}, {"1", "0", 1}, {"x~y", nullptr, 3}, {"A001", "-3", 2}};
+  for (const auto& r : rows) {
+    const int64_t row = dw.insertrow(0);
+    dw.set_item(row, 1, Item(r.code));
+    dw.set_item(row, 2, r.sum ? Item(*Decimal::parse(r.sum)) : Item());
+    dw.set_item(row, 3, Item(r.qty));
+  }
+  const struct Case {
+    const char* text;
+    int64_t expected;
+  } cases[] = {
+      {"c_code = '1'", 2},      {"  c_code   =   1  ", 1},  // "01" is the number 1
+      {"1 = c_code", 1},        {"C_Code = 'A001'", 4},
+      {"c_code = \"A001\"", 4}, {"c_code = 'x~~y'", 3},  // an escape: compiled
+      {"c_sum = 1.5", 1},       {"c_sum = '1.5'", 1},
+      {"c_sum = .0", 2},        {"c_sum = -3", 4},  // a sign: compiled
+      {"c_qty=3", 3},           {"c_qty = 2 and c_sum = -3", 4},
+      {"c_sum == 1", -1},       {"c_sum = 1.2.3", -1},
+      {"c_code = 'open", -1},   {"c_code = 'A001' x", -1},
+      {"nosuch = 1", -1},       {"not = 1", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dw.find(c.text, 1, dw.rowcount()), c.expected) << c.text;
+}
+
 // The same changes go to `dw` and to `model`; `model` is read whole after
 // each change (its deletes are closed at once, its finds never use an index)
 // and searched with "not (column <> literal)", which means the same and is
