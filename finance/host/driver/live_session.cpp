@@ -717,6 +717,8 @@ struct LiveSession::Impl {
     services.set_key(k, true);
     long long flags = (services.keydown("shift") ? 1 : 0) + (services.keydown("control") ? 2 : 0);
     runtime.act([&] {
+      // Esc gives up the text typed into the cell: it shows its value again.
+      if (k == "escape") dwc->discard_edit();
       EventArgs args{ScriptValue(k), ScriptValue(flags)};
       runtime.trigger(*dwc, "ue_dwkey", args);
       if (k == "enter" && runtime.isvalid(dwc)) runtime.trigger(*dwc, "ue_enter_tab");

@@ -338,6 +338,19 @@ uint32_t DataWindow::row_id(int64_t row, Buffer buffer) const {
   return b[static_cast<size_t>(row - 1)];
 }
 
+uint64_t DataWindow::row_key(int64_t row) const {
+  const uint32_t id = row_id(row, Buffer::Primary);
+  return id == kNoRow ? 0 : m_store->rows[id].seq;
+}
+
+int64_t DataWindow::row_of_key(uint64_t key) const {
+  if (key == 0) return 0;
+  const auto& p = m_store->view(Buffer::Primary);
+  for (size_t i = 0; i < p.size(); ++i)
+    if (m_store->rows[p[i]].seq == key) return static_cast<int64_t>(i + 1);
+  return 0;
+}
+
 int64_t DataWindow::rowcount() const { return m_store->primary_count(); }
 int64_t DataWindow::filteredcount() const {
   return static_cast<int64_t>(m_store->view(Buffer::Filter).size());

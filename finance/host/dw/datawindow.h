@@ -80,6 +80,13 @@ class DataWindow {
   // Removes rows first..last of a buffer without queuing DELETEs.
   int rowsdiscard(int64_t first, int64_t last, Buffer buffer);
   int64_t rowcount() const;
+  // A name for primary row `row` that no other row of any DataWindow ever
+  // carries, so the window layer can tie a user's pending edit to its row;
+  // 0 when there is no such row. row_of_key() finds the row again: 0 when it
+  // left the primary buffer (deleted, discarded, filtered out, the rows reset
+  // or retrieved anew).
+  uint64_t row_key(int64_t row) const;
+  int64_t row_of_key(uint64_t key) const;
   int64_t filteredcount() const;
   int64_t deletedcount() const;
   int64_t modifiedcount() const;

@@ -32,7 +32,9 @@ struct Row {
 
   std::vector<Item> values;
   std::unique_ptr<RowChanges> changes;
-  uint64_t seq = 0;           // keeps the original relative order through filters
+  // Keeps the original relative order through filters. No two rows of any
+  // store ever share one, so it also names the row to the window layer.
+  uint64_t seq = 0;
   uint64_t modified_low = 0;  // one bit per column below kLowColumns
   RowStatus status = RowStatus::New;
   bool selected = false;
@@ -95,7 +97,6 @@ struct Row {
 struct RowStore {
   std::vector<Row> rows;
   std::vector<uint32_t> free_ids;
-  uint64_t next_seq = 1;
   // Identity values read back by an update, stored into their rows when the
   // statuses are reset.
   struct PendingIdentity {

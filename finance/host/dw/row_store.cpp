@@ -2,6 +2,7 @@
 // primary buffer that close their places later, and the value indexes of
 // plain-equality finds.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -42,8 +43,11 @@ RowStore::RowStore() = default;
 RowStore::~RowStore() = default;
 
 uint32_t RowStore::alloc(Row&& r) {
+  // One count for every store: a row made after a reset, a retrieve or a new
+  // layout never takes the number of a row that went.
+  static std::atomic<uint64_t> next_seq{1};
   r.live = true;
-  r.seq = next_seq++;
+  r.seq = next_seq.fetch_add(1, std::memory_order_relaxed);
   if (!free_ids.empty()) {
     uint32_t id = free_ids.back();
     free_ids.pop_back();

@@ -44,6 +44,8 @@ class DwControl::EngineStore : public CellStore {
   std::any snapshot(long row, std::string_view column) const override {
     return m_dw.snapshot(row, column);
   }
+  uint64_t row_key(long row) const override { return m_dw.row_key(row); }
+  long row_of_key(uint64_t key) const override { return static_cast<long>(m_dw.row_of_key(key)); }
   std::string typed_text(long, std::string_view column, std::string_view text) const override {
     return m_dw.limit_edit_text(column, text);
   }

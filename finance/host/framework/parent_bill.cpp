@@ -445,17 +445,27 @@ bool w_parent_bill::of_ask_save_before_new() {
 
 long long w_parent_bill::of_ask_save_on_close(bool need_changes) {
   if (dw_1 == nullptr || dw_2 == nullptr) return 0;
-  if (of_accept_all() != 1) return 1;
-  if (m_unreadable || !toolbar_enabled("保存")) return 0;
-  if (need_changes) {
-    const dw::DataWindow& m = dw_1->dw();
-    const dw::DataWindow& l = dw_2->dw();
-    if (m.modifiedcount() + m.deletedcount() + l.modifiedcount() + l.deletedcount() <= 0) return 0;
+  // A value a cell refused does not hold the window: the question still
+  // comes, and No leaves without that value (Cancel goes back to it).
+  const bool refused = of_accept_all() != 1;
+  if (!refused) {
+    if (m_unreadable || !toolbar_enabled("保存")) return 0;
+    if (need_changes) {
+      const dw::DataWindow& m = dw_1->dw();
+      const dw::DataWindow& l = dw_2->dw();
+      if (m.modifiedcount() + m.deletedcount() + l.modifiedcount() + l.deletedcount() <= 0)
+        return 0;
+    }
   }
   const int answer =
       messagebox(gvar.apptitle, "数据已修改，是否保存？", Icon::question, Buttons::yesnocancel, 2);
   if (answer == 3) return 1;
   if (answer == 1) return of_save_bill() == 1 ? 0 : 1;
+  if (refused) {
+    std::vector<DataWindowControl*> dws;
+    collect_dws(*this, dws);
+    for (DataWindowControl* c : dws) c->discard_edit();
+  }
   return 0;
 }
 

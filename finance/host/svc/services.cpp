@@ -64,6 +64,7 @@ std::string key_name(std::string_view key) {
   }
   if (k.size() > 3 && k.compare(0, 3, "key") == 0) k.erase(0, 3);
   if (k == "ctrl") k = "control";
+  if (k == "esc") k = "escape";
   return k;
 }
 

@@ -10,6 +10,7 @@ namespace fin::host {
 DataWindowControl::~DataWindowControl() = default;
 
 int DataWindowControl::move_to(long row, std::string_view column) {
+  follow_pending_row();
   if (row == m_row && same_name(column, m_column)) return 1;
   if (m_pending) {
     // A refusal keeps the focus on the cell being left.
@@ -50,6 +51,7 @@ EditResult DataWindowControl::type(long row, std::string_view column, std::strin
 }
 
 EditResult DataWindowControl::put_text(long row, std::string_view column, std::string_view text) {
+  follow_pending_row();
   EditResult previous = EditResult::unchanged;
   if (row != m_row || !same_name(column, m_column)) {
     if (m_pending) {
@@ -60,11 +62,13 @@ EditResult DataWindowControl::put_text(long row, std::string_view column, std::s
   }
   m_edit_text = m_store != nullptr ? m_store->typed_text(row, column, text) : std::string(text);
   m_pending = true;
+  m_pending_key = m_store != nullptr ? m_store->row_key(row) : 0;
   return previous;
 }
 
 EditResult DataWindowControl::commit() {
   if (m_active) return nested_accept() ? EditResult::stored : EditResult::unchanged;
+  follow_pending_row();
   if (!m_pending) return EditResult::unchanged;
   return cycle();
 }
@@ -87,6 +91,7 @@ int DataWindowControl::accepttext() {
     if (m_active->written_by_script || m_store == nullptr) return 1;
     return nested_accept() ? 1 : -1;
   }
+  follow_pending_row();
   if (!m_pending) return 1;
   return cycle() == EditResult::refused ? -1 : 1;
 }
@@ -94,7 +99,38 @@ int DataWindowControl::accepttext() {
 bool DataWindowControl::nested_accept() {
   Active& a = *m_active;
   if (a.written_by_script || m_store == nullptr) return false;
+  if (a.key != 0 && m_store->row_key(a.row) != a.key) {
+    // The scripts moved the row being edited, or made it go.
+    a.row = m_store->row_of_key(a.key);
+    if (a.row == 0) return false;
+  }
   return m_store->store_text(a.row, a.column, a.text) == CellStore::Store::stored;
+}
+
+void DataWindowControl::follow_pending_row() {
+  if (!m_pending || m_pending_key == 0 || m_store == nullptr) return;
+  if (m_store->row_key(m_row) == m_pending_key) return;
+  const long now = m_store->row_of_key(m_pending_key);
+  if (now != 0) {
+    m_row = now;
+    m_store->make_current(now);
+    return;
+  }
+  // The row went, and the text typed into it with it: the edit shows the
+  // current cell again, so nothing carries the text into another line.
+  m_pending_key = 0;
+  discard_edit();
+}
+
+void DataWindowControl::discard_edit() {
+  follow_pending_row();
+  if (!m_pending) return;
+  m_pending = false;
+  m_pending_key = 0;
+  m_edit_text = m_store != nullptr && m_row >= 1 && m_row <= m_store->row_count() &&
+                        m_store->has_column(m_column)
+                    ? m_store->item_text(m_row, m_column)
+                    : std::string();
 }
 
 int DataWindowControl::setitem_text(long row, std::string_view column, std::string_view text) {
@@ -141,7 +177,8 @@ EditResult DataWindowControl::cycle() {
       return;
     }
     std::any v0 = m_store->snapshot(row, column);
-    m_active = Active{row, column, text, false};
+    const uint64_t key = m_store->row_key(row);
+    m_active = Active{row, column, text, key, false};
     struct Reset {
       std::optional<Active>& active;
       ~Reset() { active.reset(); }
@@ -151,6 +188,14 @@ EditResult DataWindowControl::cycle() {
     EventResult result = rt.trigger(*this, "itemchanged", args);
     const bool written = m_active->written_by_script;
     m_active.reset();
+    if (key != 0 && m_store->row_key(row) != key) {
+      // The chain made the row go (or moved it): the text goes with the row,
+      // never into the line now at its place.
+      m_pending = false;
+      m_edit_text = m_store->item_text(m_row, m_column);
+      outcome = EditResult::unchanged;
+      return;
+    }
 
     const long long r = result.value_or(0);
     if (r == 1 || r == 2) {

@@ -28,10 +28,15 @@
 //      with 2 the edit text is reset to the cell's value.
 //   5. After a store, the post-store hook runs, after a refusal of result 1
 //      or 2 the refused hook; after the whole cycle, the posted events run.
+// The pending edit belongs to its row: when that row goes (the rows reset,
+// retrieved anew, the row deleted, discarded or filtered out) the text goes
+// with it, and when it moves (a sort, an earlier row deleted) the edit and
+// the current row follow it.
 // An `itemchanged` that a script triggers is a plain call of its handlers.
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +80,11 @@ class CellStore {
   // The cell's value with its item and row status, and their restoration.
   virtual std::any snapshot(long row, std::string_view column) const = 0;
   virtual void restore(long row, std::string_view column, const std::any& snapshot) = 0;
+  // A name for the row that stays with it while rows come and go, and the
+  // row that carries it now (0 when it went). A store without one answers 0,
+  // and a pending edit then stays on its row number.
+  virtual uint64_t row_key(long) const { return 0; }
+  virtual long row_of_key(uint64_t) const { return 0; }
   // What the column's edit lets a user type of the text: the text itself,
   // or its start where the edit limits its length.
   virtual std::string typed_text(long, std::string_view, std::string_view text) const {
@@ -143,7 +153,13 @@ class DataWindowControl : public Control {
   EditResult edit(long row, std::string_view column, std::string_view text);
   // put_text() then commit(): a script's pick stored through the edit cycle.
   EditResult put_and_commit(long row, std::string_view column, std::string_view text);
-  bool has_pending_edit() const { return m_pending; }
+  bool has_pending_edit() {
+    follow_pending_row();
+    return m_pending;
+  }
+  // Esc in the cell, or a leave that gives up a refused value: the pending
+  // text is dropped and the edit shows the cell's value again. Nothing runs.
+  void discard_edit();
   // A click on a button object: `buttonclicking(row, dwo)`, then, unless it
   // returned 1, `buttonclicked(row, 0, dwo)`; both in one action.
   void click_button(long row, std::string_view object);
@@ -153,7 +169,10 @@ class DataWindowControl : public Control {
   // Inside this control's itemchanged chain: stores T (see above), returns
   // 1 and fires nothing.
   int accepttext();
-  std::string gettext() const { return m_edit_text; }
+  std::string gettext() {
+    follow_pending_row();
+    return m_edit_text;
+  }
   int settext(std::string text) {
     m_edit_text = std::move(text);
     return 1;
@@ -172,10 +191,12 @@ class DataWindowControl : public Control {
     long row;
     std::string column;
     std::string text;
+    uint64_t key = 0;  // the row's name (CellStore::row_key)
     bool written_by_script = false;
   };
   EditResult cycle();
   bool nested_accept();
+  void follow_pending_row();
 
   std::unique_ptr<CellStore> m_store;
   PostStoreHook m_post_store;
@@ -184,6 +205,7 @@ class DataWindowControl : public Control {
   std::string m_column;
   std::string m_edit_text;
   bool m_pending = false;
+  uint64_t m_pending_key = 0;  // the row the pending edit belongs to
   std::optional<Active> m_active;
 };
 

@@ -168,6 +168,58 @@ TEST_F(ParentBillTest, SaveAcceptsThePendingEditFirst) {
   EXPECT_EQ(scalar("select c_bill_sum from t_host_test_detail"), "42");
 }
 
+// Text typed into a line and not yet accepted belongs to that line: when the
+// line goes it goes too, and when the line moves the text lands in it still.
+TEST_F(ParentBillTest, APendingEditGoesWithItsLine) {
+  struct Case {
+    const char* name;
+    void (*change)(dw::DataWindow&);
+    const char* landed_in;  // the receipt of the line holding 777, "" for none
+  };
+  const Case cases[] = {
+      {"lines made anew",
+       [](dw::DataWindow& d) {
+         d.reset();
+         for (const char* r : {"N1", "N2", "N3"})
+           d.setitem(d.insertrow(0), "c_receipt_no", Value(r));
+       },
+       ""},
+      {"its line deleted", [](dw::DataWindow& d) { d.deleterow(2); }, ""},
+      {"lines discarded", [](dw::DataWindow& d) { d.rowsdiscard(2, 3, dw::Buffer::Primary); }, ""},
+      {"its line filtered out",
+       [](dw::DataWindow& d) {
+         d.setfilter("c_receipt_no <> 'R2'");
+         d.filter();
+       },
+       ""},
+      {"an earlier line deleted", [](dw::DataWindow& d) { d.deleterow(1); }, "R2"},
+      {"lines sorted",
+       [](dw::DataWindow& d) {
+         d.setsort("c_receipt_no D");
+         d.sort();
+       },
+       "R2"},
+  };
+  for (const Case& c : cases) {
+    auto* w = open<w_host_test_bill>("w_host_test_bill");
+    ASSERT_NE(w, nullptr);
+    dw::DataWindow& lines = w->dw_2->dw();
+    lines.reset();
+    for (const char* r : {"R1", "R2", "R3", "R4"})
+      lines.setitem(lines.insertrow(0), "c_receipt_no", Value(r));
+    w->dw_2->type(2, "c_bill_sum", "777");
+    c.change(lines);
+    EXPECT_EQ(w->dw_2->accepttext(), 1) << c.name;
+    std::string landed;
+    for (int64_t r = 1; r <= lines.rowcount(); ++r)
+      if (w->dw_2->text_at(static_cast<long>(r), "c_bill_sum") == "777")
+        landed = w->dw_2->text_at(static_cast<long>(r), "c_receipt_no");
+    EXPECT_EQ(landed, c.landed_in) << c.name;
+    EXPECT_EQ(w->dw_2->has_pending_edit(), false) << c.name;
+    rt.close(*w);
+  }
+}
+
 TEST_F(ParentBillTest, AFailedSaveRollsBackAndKeepsTheStatuses) {
   auto* w = open<w_host_test_bill>("w_host_test_bill");
   w->dw_1->edit(1, "c_supplier_no", "S001");
@@ -424,8 +476,23 @@ TEST_F(ParentBillTest, ARefusedCheckOrPendingEditKeepsTheWindowOpenAndSavesNothi
   w->dw_1->edit(1, "c_supplier_no", "S001");
   w->dw_2->type(1, "c_bill_sum", "abc");  // a text the amount refuses
   EXPECT_EQ(w->of_save_bill(), -1);
-  EXPECT_EQ(rt.close(*w), -1);
+  // The close question comes all the same: Cancel goes back to the text,
+  // Yes tries the save, which refuses it again.
+  struct Case {
+    const char* answer;
+    const char* last_message;
+  };
+  for (const Case& c :
+       {Case{"cancel", "数据已修改，是否保存？"}, Case{"yes", "输入的值无效：abc"}}) {
+    services->queue_answer(c.answer);
+    EXPECT_EQ(rt.close(*w), -1) << c.answer;
+    EXPECT_EQ(last_message(), c.last_message) << c.answer;
+    EXPECT_EQ(w->dw_2->gettext(), "abc") << c.answer;
+  }
   EXPECT_EQ(w->of_ask_save_before_new(), false);
+  // No leaves without the refused text.
+  services->queue_answer("no");
+  EXPECT_EQ(rt.close(*w), 1);
   EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "0");
 }
 
