@@ -9,6 +9,7 @@
 #include "finance/host/dw/display_format.h"
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/value_bridge.h"
+#include "finance/host/value/builtins.h"
 
 namespace fin::host::dw {
 
@@ -856,6 +857,17 @@ bool DataWindow::outside_list(int64_t row, std::string_view column, std::string_
   return !list_takes(c, text, list_row(c, text, child));
 }
 
+bool DataWindow::beyond_range(std::string_view column, std::string_view text) const {
+  const int ci = column_index(column);
+  if (ci < 0) return false;
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  if (c.type != ColType::Decimal || !fin::host::isnumber(Value(std::string(text))).as_boolean())
+    return false;
+  // A number too large for the engine's decimal at all is beyond any column.
+  const std::optional<Decimal> d = Decimal::parse(text);
+  return !d || !d->fits(c.kept_integer_digits(), c.scale);
+}
+
 std::string DataWindow::limit_edit_text(std::string_view column, std::string_view text) const {
   const RuntimeObject* o = find_object(column);
   if (o == nullptr) return std::string(text);
@@ -889,8 +901,10 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
       value = Item();
     } else if (c.type == ColType::Datetime || c.type == ColType::Date) {
       if (!DateTime::parse(text)) return -1;
-    } else if (!Decimal::parse(text)) {
-      return -1;
+    } else {
+      const std::optional<Decimal> d = Decimal::parse(text);
+      if (!d || (c.type == ColType::Decimal && !d->fits(c.kept_integer_digits(), c.scale)))
+        return -1;
     }
   }
   // On a drop-down list a typed value must be one of the list's codes (unless

@@ -133,6 +133,11 @@ class DataWindow {
   // the column's list is a code table and the text, not empty, is none of
   // its data values.
   bool outside_list(int64_t row, std::string_view column, std::string_view text);
+  // Whether the text is a number (by the scripts' isnumber) that the column
+  // cannot keep exactly: a decimal column takes at most its scale's places
+  // and ColumnDef::kept_integer_digits() integer digits. Such a text is
+  // refused before any script sees it; any other text is not judged here.
+  bool beyond_range(std::string_view column, std::string_view text) const;
   // A value typed into a drop-down list's column, before it is judged: the
   // list's current row moves to the code typed; -1 when the list takes only
   // its own codes (and free codes) and this is none of them, else 1.

@@ -15,6 +15,7 @@ namespace {
 
 constexpr long long kTruncatedCode = sql::kErrTruncation;
 constexpr long long kRowChangedCode = sql::kErrNotFoundForUpdate;
+constexpr long long kOutOfRangeCode = sql::kErrOutOfRange;
 const char* const kSavepoint = "dw_update";
 
 // Builds INSERT, UPDATE and DELETE texts with ":pN" placeholders.
@@ -100,12 +101,30 @@ int DataWindow::update(bool accept, bool resetflag) {
     failure = Failure{std::move(e), std::move(sql), b, row};
   };
 
-  // Texts longer than their column fail before anything is written.
-  auto too_long = [&](const Row& r, int c) {
+  // A value its column cannot hold fails the update before anything is
+  // written: a text longer than the column, a number beyond the digits the
+  // column keeps exactly (a total of many lines can get there).
+  struct Limit {
+    int column;
+    bool text;
+    size_t length;  // text: code-page-936 bytes
+    int digits;     // number: integer digits kept
+    int places;     // number: places kept
+  };
+  std::vector<Limit> limits;
+  for (int c : inserted) {
     const ColumnDef& col = cols[static_cast<size_t>(c)];
-    const Item& v = r.values[static_cast<size_t>(c)];
-    return col.type == ColType::Char && col.length > 0 && v.is_string() &&
-           cp936_length(v.str()) > static_cast<size_t>(col.length);
+    if (col.type == ColType::Char && col.length > 0)
+      limits.push_back({c, true, static_cast<size_t>(col.length), 0, 0});
+    else if (col.type == ColType::Decimal)
+      limits.push_back({c, false, 0, col.kept_integer_digits(), col.scale});
+  }
+  auto beyond = [](const Item& v, const Limit& l) {
+    if (l.text) return v.is_string() && cp936_length(v.str()) > l.length;
+    if (v.is_decimal()) return !v.dec().fits(l.digits, l.places);
+    if (!v.is_number()) return false;
+    const std::optional<Decimal> d = v.as_decimal();
+    return !d || !d->fits(l.digits, l.places);
   };
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
@@ -113,13 +132,18 @@ int DataWindow::update(bool accept, bool resetflag) {
       const Row& r = st.rows[ids[i]];
       bool is_new = r.status == RowStatus::NewModified;
       if (!is_new && r.status != RowStatus::DataModified) continue;
-      for (int c : inserted) {
-        bool written = is_new || r.item_modified(c);
-        if (written && too_long(r, c)) {
-          fail({kTruncatedCode, "string would be truncated"}, std::string(), b,
-               static_cast<int64_t>(i + 1));
-          break;
-        }
+      for (const Limit& l : limits) {
+        const Item& v = r.values[static_cast<size_t>(l.column)];
+        if (!(is_new || r.item_modified(l.column)) || !beyond(v, l)) continue;
+        const std::string text = l.text ? std::string("string would be truncated")
+                                        : "数值超出可精确保存的范围（整数最多 " +
+                                              std::to_string(l.digits) + " 位，小数最多 " +
+                                              std::to_string(l.places) + " 位）：" +
+                                              cols[static_cast<size_t>(l.column)].name + " = " +
+                                              v.as_text().value_or(std::string());
+        fail({l.text ? kTruncatedCode : kOutOfRangeCode, text}, std::string(), b,
+             static_cast<int64_t>(i + 1));
+        break;
       }
     }
   }

@@ -267,6 +267,15 @@ int Decimal::integer_digits() const {
   return a == 0 ? 0 : digit_count(a);
 }
 
+bool Decimal::fits(int integer_digits, int places) const {
+  if (m_scale > places) {
+    const Decimal r = rounded(places);
+    return r == *this && r.fits(integer_digits, places);
+  }
+  const int digits = integer_digits + m_scale;
+  return digits > 38 || uabs(mant()) < kPow10.p[digits];
+}
+
 std::optional<Decimal> Decimal::checked_add(const Decimal& a, const Decimal& b) {
   Decimal r = a + b;
   if (r.integer_digits() > kMaxDigits) return std::nullopt;

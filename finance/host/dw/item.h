@@ -61,6 +61,10 @@ class Decimal {
   static std::optional<Decimal> checked_sub(const Decimal& a, const Decimal& b);
   static std::optional<Decimal> checked_mul(const Decimal& a, const Decimal& b);
   int integer_digits() const;
+  // Whether the value has at most `places` places (trailing zeros aside) and at
+  // most `integer_digits` digits before the point. Cheap: no text, one
+  // comparison in the common case.
+  bool fits(int integer_digits, int places) const;
 
   friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
   friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }

@@ -34,6 +34,13 @@ std::string ColumnDef::db_column() const {
   return dot == std::string::npos ? source : source.substr(dot + 1);
 }
 
+int ColumnDef::kept_integer_digits() const {
+  const int declared = (precision > 0 ? precision : 18) - scale;
+  const int by_double = 15 - scale;
+  const int digits = declared < by_double ? declared : by_double;
+  return digits > 0 ? digits : 0;
+}
+
 namespace {
 
 // Compared in place: scripts look columns up by name for every cell.

@@ -24,8 +24,9 @@ enum class EditStyle : uint8_t { Edit, CheckBox, CodeTable, DropDownDw, EditMask
 struct ColumnDef {
   std::string name;
   ColType type = ColType::Char;
-  int length = 0;  // char(n): n bytes of code page 936; 0 = unlimited
-  int scale = 0;   // decimal(s)
+  int length = 0;     // char(n): n bytes of code page 936; 0 = unlimited
+  int scale = 0;      // decimal(p,s): s
+  int precision = 0;  // decimal(p,s): p; 0 = the host database's 18
   // "table.column", a constant ("'' AS t_supcust_t"), or "" for external layouts.
   std::string source;
   bool updatable = false;
@@ -50,6 +51,13 @@ struct ColumnDef {
   // The database column that update writes: the part after the dot of a
   // "table.column" source, else the name itself.
   std::string db_column() const;
+  // The integer digits a decimal column keeps exactly: min(p - s, 15 - s).
+  // A decimal reaches the database as a double and comes back by the
+  // 15-significant-digit rule, so more digits than 15 in all are not kept,
+  // nor more than the declared precision allows. A value beyond this (or
+  // with more places than the column's) is refused where it is typed and
+  // fails the update that would write it.
+  int kept_integer_digits() const;
 };
 
 // A group header or trailer field belongs to one group level and evaluates at

@@ -33,6 +33,9 @@ class DwControl::EngineStore : public CellStore {
   bool outside_list(long row, std::string_view column, std::string_view text) override {
     return m_dw.outside_list(row, column, text);
   }
+  bool beyond_range(long, std::string_view column, std::string_view text) override {
+    return m_dw.beyond_range(column, text);
+  }
   Store store_text(long row, std::string_view column, std::string_view text) override {
     m_dw.scrolltorow(row);
     m_dw.setcolumn(column);

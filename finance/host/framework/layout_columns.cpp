@@ -20,6 +20,7 @@ dw::ColumnDef layout_column(const sql::ColumnDef& c, std::string_view table) {
     case sql::ColumnKind::decimal:
       d.type = dw::ColType::Decimal;
       d.scale = c.scale;
+      d.precision = c.precision;
       break;
     case sql::ColumnKind::integer:
     case sql::ColumnKind::long_integer:

@@ -10,6 +10,9 @@
 namespace fin::host::sql {
 namespace {
 
+constexpr int kDigitsKept = 15;
+const Decimal kTooLarge(std::int64_t{1'000'000'000'000'000});
+
 bool convert_params(Transaction& tx, const HostVars& vars, Params& out) {
   out.clear();
   out.reserve(vars.size());
@@ -91,6 +94,15 @@ bool to_sql(const Value& value, SqlValue& out, std::string& error) {
       out = SqlValue::integer(value.as_int64());
       return true;
     case Kind::Decimal:
+      // A decimal goes in as the nearest double, which gives back 15
+      // significant digits, and not even those once it is 10^15 or more
+      // (the database keeps a whole double as the integer it is exactly).
+      if (value.as_decimal().significant_digits() > kDigitsKept ||
+          value.as_decimal().abs() >= kTooLarge) {
+        error = "the decimal " + value.as_decimal().to_string() +
+                " cannot be stored exactly (at most 15 significant digits, below 10^15)";
+        return false;
+      }
       out = SqlValue::real(value.as_decimal().to_double());
       return true;
     case Kind::Double:

@@ -5,10 +5,11 @@
 // Going in, a value is bound by kind: strings as text, integral and boolean
 // values as integers, decimals as the nearest double, doubles as is, dates
 // and datetimes as canonical "yyyy-mm-dd hh:mm:ss" text (fractions of a
-// second dropped). Coming out, a column converts to its target's kind:
-// decimals by the 15-significant-digit rule, datetimes from their text, any
-// column into a string as its text. A column that cannot convert fails the
-// statement (-1) and, as every failure, leaves all targets unchanged.
+// second dropped). A decimal that a double would not give back (more than
+// 15 significant digits, or 10^15 and more) fails the statement instead. Coming out, a column
+// converts to its target's kind: decimals by the 15-significant-digit rule, datetimes from their
+// text, any column into a string as its text. A column that cannot convert fails the statement (-1)
+// and, as every failure, leaves all targets unchanged.
 #pragma once
 
 #include <string>

@@ -25,6 +25,7 @@ enum HostErrorCode : long {
   kErrNotFoundForUpdate = 90007,  // reserved for D: an UPDATE found no row
   kErrTruncation = 90008,         // reserved for D: a text longer than its column
   kErrCursorOpen = 90009,         // OPEN of a cursor that is already open
+  kErrOutOfRange = 90010,         // a number beyond what its column keeps exactly
 };
 
 struct SqlStatus {

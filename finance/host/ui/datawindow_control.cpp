@@ -159,11 +159,14 @@ EditResult DataWindowControl::cycle() {
   EditResult outcome = EditResult::refused;
   Runtime& rt = runtime();
   bool completed = rt.act([&] {
-    if (auto message = m_store->validate(row, column, text)) {
-      rt.notice(UiNotice::invalid_item, "", *message);
-      return;  // the edit stays pending and the focus stays
+    const bool beyond = m_store->beyond_range(row, column, text);
+    if (!beyond) {
+      if (auto message = m_store->validate(row, column, text)) {
+        rt.notice(UiNotice::invalid_item, "", *message);
+        return;  // the edit stays pending and the focus stays
+      }
     }
-    if (m_store->outside_list(row, column, text)) {
+    if (beyond || m_store->outside_list(row, column, text)) {
       EventArgs args{static_cast<long long>(row), DwoRef{column}, text};
       const long long r = rt.trigger(*this, "itemerror", args).value_or(0);
       if (r != 1 && r != 3) rt.notice(UiNotice::invalid_item, "", "输入的值无效：" + text);

@@ -6,7 +6,11 @@
 // The edit cycle, for an edit of cell (r, c) with text T:
 //   1. The pending edit is T (`gettext` returns T). Committing a T equal to
 //      the cell's current text fires nothing.
-//   2. The column's validation rule runs; a failure shows its message and
+//   2. A number the column cannot keep exactly (too many digits or places)
+//      is refused as a type error: `itemerror(r, dwo, T)` runs, and unless it
+//      returns 1 or 3 the host's invalid-value message shows (3 also drops
+//      the edit); no validation rule or `itemchanged` sees it. Then the
+//      column's validation rule runs; a failure shows its message and
 //      stops before `itemchanged`. A drop-down list that takes no free entry
 //      refuses a T outside its codes the same way: `itemerror(r, dwo, T)`
 //      runs, and unless it returns 1 or 3 the host's invalid-value message
@@ -67,6 +71,9 @@ class CellStore {
   // Whether the column's drop-down list refuses the text (not one of its
   // codes, and the column takes no free entry).
   virtual bool outside_list(long, std::string_view, std::string_view) { return false; }
+  // Whether the text is a number the column cannot keep exactly (too many
+  // digits or places for it).
+  virtual bool beyond_range(long, std::string_view, std::string_view) { return false; }
   // Converts the text to the column's type and stores it (item and row
   // status change as for any store).
   virtual Store store_text(long row, std::string_view column, std::string_view text) = 0;

@@ -345,6 +345,13 @@ std::string Decimal::to_string() const {
   return out;
 }
 
+int Decimal::significant_digits() const {
+  u128 mag = magnitude(m_coeff);
+  if (mag == 0) return 0;
+  while (mag % 10 == 0) mag /= 10;
+  return digits128(mag);
+}
+
 std::ostream& operator<<(std::ostream& out, const Decimal& d) { return out << d.to_string(); }
 
 Decimal Decimal::operator-() const { return Decimal(-m_coeff, m_scale); }

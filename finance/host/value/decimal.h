@@ -57,6 +57,9 @@ class Decimal {
   std::string to_string() const;
 
   int scale() const { return m_scale; }
+  // The digits of the value from its first to its last that is not zero
+  // (1200 and 0.0012 have two; zero has none).
+  int significant_digits() const;
   int sign() const { return m_coeff < 0 ? -1 : (m_coeff > 0 ? 1 : 0); }
   bool is_zero() const { return m_coeff == 0; }
 

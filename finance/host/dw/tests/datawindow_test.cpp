@@ -65,6 +65,15 @@ void register_detail_layout() {
           .build());
 }
 
+// Keeps every database error reported and silences its message.
+struct SilentRecorder : DataWindowObserver {
+  std::vector<DbErrorEvent> errors;
+  int dberror(DataWindow&, const DbErrorEvent& e) override {
+    errors.push_back(e);
+    return 1;
+  }
+};
+
 class DetailTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -365,13 +374,7 @@ TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
   dw.setitem(1, "c_name", Value("z"));
   db.exec("DELETE FROM t_detail WHERE c_seq_id = 4");  // someone else deleted it first
 
-  struct Recorder : DataWindowObserver {
-    std::vector<DbErrorEvent> errors;
-    int dberror(DataWindow&, const DbErrorEvent& e) override {
-      errors.push_back(e);
-      return 1;
-    }
-  } rec;
+  SilentRecorder rec;
   dw.set_observer(&rec);
   EXPECT_EQ(dw.update(), -1);
   ASSERT_EQ(rec.errors.size(), 1u);
@@ -417,6 +420,102 @@ TEST_F(DetailTest, TextLongerThanItsColumnInCodePage936BytesFailsTheUpdate) {
   EXPECT_EQ(db.last_error().text, "string would be truncated");
   dw.setitem(1, "c_name", Value("已审"));  // 4 bytes fit
   EXPECT_EQ(dw.update(), 1);
+}
+
+TEST(KeptDigits, TheDeclaredPrecisionAndFifteenSignificantDigitsBothLimit) {
+  struct Case {
+    int precision, scale, digits;
+  } cases[] = {
+      {0, 4, 11}, {18, 4, 11}, {18, 0, 15}, {18, 2, 13}, {10, 4, 6}, {5, 0, 5}, {18, 16, 0},
+  };
+  for (const Case& c : cases) {
+    ColumnDef col = dec_col("c", c.scale);
+    col.precision = c.precision;
+    EXPECT_EQ(col.kept_integer_digits(), c.digits) << c.precision << "," << c.scale;
+  }
+}
+
+TEST_F(DetailTest, ATypedNumberIsTakenOnlyWithinWhatItsColumnKeepsExactly) {
+  seed();
+  struct Case {
+    const char* column;
+    const char* text;
+    bool beyond;         // refused before any script sees it
+    const char* stored;  // nullptr: refused, the cell keeps its value
+  } cases[] = {
+      {"tax", "99999999999.9999", false, "99999999999.9999"},
+      {"tax", "-99999999999.9999", false, "-99999999999.9999"},
+      {"tax", "12345678901.2345", false, "12345678901.2345"},
+      {"tax", "1.50000", false, "1.5"},
+      {"tax", "1.2e3", false, "1200"},
+      {"tax", "100000000000", true, nullptr},
+      {"tax", "-100000000000", true, nullptr},
+      {"tax", "99999999999.99995", true, nullptr},
+      {"tax", "1.00005", true, nullptr},
+      {"tax", "99999999999999.9999", true, nullptr},
+      {"tax", "99999999999999999999", true, nullptr},
+      {"tax", "1e300", true, nullptr},
+      {"tax", "1e-300", true, nullptr},
+      {"tax", "NaN", false, nullptr},
+      {"tax", "inf", false, nullptr},
+      {"tax", "abc", false, nullptr},
+      {"c_seq_id", "999999999999999", false, "999999999999999"},
+      {"c_seq_id", "1000000000000000", true, nullptr},
+      {"c_name", "1e99", false, "1e99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.text);
+    const std::string before = dw.item_text(1, c.column);
+    EXPECT_EQ(dw.beyond_range(c.column, c.text), c.beyond);
+    EXPECT_EQ(dw.store_text(1, c.column, c.text), c.stored ? 1 : -1);
+    EXPECT_EQ(dw.item_text(1, c.column), c.stored ? c.stored : before);
+  }
+}
+
+TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
+  SilentRecorder rec;
+  dw.set_observer(&rec);
+  // The widest amounts kept are written and read back as they are.
+  dw.insertrow(0);
+  dw.setitem(1, "c_bill_no", Value("B1"));
+  dw.setitem(1, "c_bill_sum", V("99999999999.9999"));
+  dw.setitem(1, "tax", V("-99999999999.9999"));
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(table(), "1:B1:null:99999999999.9999 ");
+  ASSERT_EQ(dw.retrieve({Value("B1")}), 1);
+  EXPECT_EQ(show(dw.getitem(1, "tax")), "-99999999999.9999");
+
+  // A total past them stays in its cell, and the update that would write
+  // it writes nothing at all, the row before it included.
+  dw.setitem(1, "c_name", Value("a"));
+  dw.insertrow(0);
+  dw.setitem(2, "c_bill_no", Value("B1"));
+  EXPECT_EQ(dw.setitem(2, "c_bill_sum", V("199999999999.9998")), 1);
+  db.statements.clear();
+  EXPECT_EQ(dw.update(), -1);
+  EXPECT_TRUE(db.statements.empty());
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_EQ(rec.errors[0].code, sql::kErrOutOfRange);
+  EXPECT_EQ(rec.errors[0].row, 2);
+  EXPECT_EQ(rec.errors[0].text,
+            "数值超出可精确保存的范围（整数最多 11 位，小数最多 4 位）："
+            "c_bill_sum = 199999999999.9998");
+  EXPECT_EQ(db.last_error().text, rec.errors[0].text);
+  EXPECT_EQ(table(), "1:B1:null:99999999999.9999 ");
+  EXPECT_EQ(show(dw.getitem(2, "c_bill_sum")), "199999999999.9998");
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+  EXPECT_EQ(dw.getrowstatus(2), RowStatus::NewModified);
+
+  // Only what is written is judged: a stored value beyond the digits kept
+  // does not stop a change of another item of its row.
+  dw.setitem(2, "c_bill_sum", V("1"));
+  ASSERT_EQ(dw.update(), 1);
+  db.exec("UPDATE t_detail SET tax = 1e20 WHERE c_seq_id = 1");
+  ASSERT_EQ(dw.retrieve({Value("B1")}), 2);
+  dw.setitem(1, "c_name", Value("b"));
+  EXPECT_EQ(dw.update(), 1);
+  EXPECT_EQ(table(), "1:B1:b:99999999999.9999 2:B1:null:1 ");
+  dw.set_observer(nullptr);
 }
 
 TEST_F(DetailTest, SumsSkipNullsAndDivisionByZeroIsNull) {

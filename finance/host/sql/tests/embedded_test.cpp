@@ -23,6 +23,9 @@ TEST_F(Embedded, ValuesRoundTripThroughTheirColumns) {
       {"c_should_sum", Value(dec("12345678.1234")), Value(dec("12345678.1234"))},
       {"c_should_sum", Value(dec("0.1")), Value(dec("0.1"))},
       {"c_should_sum", Value(dec("-99999999999.9999")), Value(dec("-99999999999.9999"))},
+      {"c_should_sum", Value(dec("12345678901.2345")), Value(dec("12345678901.2345"))},
+      {"c_should_sum", Value(dec("0.0001")), Value(dec("0.0001"))},
+      {"c_should_sum", Value(dec("999999999999999")), Value(dec("999999999999999"))},
       {"c_should_sum", Value::null(Kind::Decimal), Value::null(Kind::Decimal)},
       {"c_pay_type", Value::from_long(-1), Value::from_long(-1)},
       {"c_receipt_no", Value("PI0100000001"), Value("PI0100000001")},
@@ -150,6 +153,39 @@ TEST_F(Embedded, AConversionFailureLeavesEveryTarget) {
   // An object reference cannot be bound.
   EXPECT_EQ(execute(tx, "SELECT :o", {Value(ObjectRef{})}), -1);
   EXPECT_EQ(tx.sqldbcode(), kErrBind);
+}
+
+// A decimal that a double would not give back as it is fails the statement
+// before it runs, and nothing is written; one digit less is stored exactly.
+TEST_F(Embedded, ADecimalOfMoreThanFifteenDigitsIsNotBound) {
+  struct Case {
+    const char* value;
+    bool bound;
+  } cases[] = {
+      {"99999999999.9999", true},   {"999999999999999", true},      {"0.000123456789012345", true},
+      {"1999999999999.998", false}, {"99999999999999.9999", false}, {"0.1234567890123456", false},
+      {"1000000000000000", false},  {"123456789012345000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    exec("DELETE FROM t_finance_recpay_seq");
+    const long rc = execute(tx, "INSERT INTO t_finance_recpay_seq (c_should_sum) VALUES (:v)",
+                            {Value(dec(c.value))});
+    if (c.bound) {
+      EXPECT_EQ(rc, 0) << tx.sqlerrtext();
+      Value back = Value::initial(Kind::Decimal);
+      ASSERT_EQ(select_into(tx, "SELECT c_should_sum FROM t_finance_recpay_seq", {}, {&back}), 0);
+      EXPECT_EQ(back, Value(dec(c.value)));
+    } else {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(tx.sqldbcode(), kErrBind);
+      EXPECT_NE(tx.sqlerrtext().find("cannot be stored exactly"), std::string::npos)
+          << tx.sqlerrtext();
+      Value count = Value::initial(Kind::Long);
+      ASSERT_EQ(select_into(tx, "SELECT count(*) FROM t_finance_recpay_seq", {}, {&count}), 0);
+      EXPECT_EQ(count, Value::from_long(0));
+    }
+  }
 }
 
 }  // namespace

@@ -292,31 +292,44 @@ TEST_F(EditCycleTest, AUserStepIntoACellTheCursorCannotEnterRunsNothing) {
   EXPECT_EQ(win->data->item_text(1, "c_code"), "S003");
 }
 
-// A drop-down list refuses a code outside it before itemchanged: itemerror
-// runs instead, and its result decides the message and whether the typed
-// text stays pending.
-TEST_F(EditCycleTest, ACodeOutsideTheListGoesToItemerrorNeverToItemchanged) {
+// A drop-down list refuses a code outside it before itemchanged, and a
+// column a number it cannot keep: itemerror runs instead, and its result
+// decides the message and whether the typed text stays pending.
+TEST_F(EditCycleTest, ACodeOutsideTheListOrANumberTooWideGoesToItemerrorNeverToItemchanged) {
   struct Case {
     std::optional<long long> result;
     std::size_t boxes;
     bool still_pending;
   } cases[] = {{std::nullopt, 1, true}, {1, 0, true}, {3, 0, false}};
-  win->dw_1->move_to(1, "c_list");
-  for (const Case& c : cases) {
-    win->itemerror_result = c.result;
+  struct Cell {
+    const char* column;
+    const char* refused;
+    const char* kept;
+    const char* taken;
+  } cells[] = {{"c_list", "Z", "", "B"}, {"n_rate", "1e300", "1", "99999999999.9999"}};
+  for (const Cell& cell : cells) {
+    SCOPED_TRACE(cell.column);
+    win->dw_1->move_to(1, cell.column);
+    for (const Case& c : cases) {
+      win->itemerror_result = c.result;
+      win->trace.clear();
+      const std::size_t before = boxes();
+      EXPECT_EQ(win->dw_1->edit(1, cell.column, cell.refused), EditResult::refused);
+      EXPECT_EQ(win->trace, std::string("itemerror(1,") + cell.column + "," + cell.refused + ")");
+      EXPECT_EQ(boxes() - before, c.boxes);
+      if (c.boxes == 1) {
+        EXPECT_EQ(rt.transcript().last("messagebox")->field("text"),
+                  std::string("输入的值无效：") + cell.refused);
+      }
+      EXPECT_EQ(win->dw_1->has_pending_edit(), c.still_pending);
+      EXPECT_EQ(win->data->item_text(1, cell.column), cell.kept);
+      win->dw_1->put_text(1, cell.column, cell.kept);  // leave the cell clean for the next case
+      win->dw_1->commit();
+    }
     win->trace.clear();
-    const std::size_t before = boxes();
-    EXPECT_EQ(win->dw_1->edit(1, "c_list", "Z"), EditResult::refused);
-    EXPECT_EQ(win->trace, "itemerror(1,c_list,Z)");
-    EXPECT_EQ(boxes() - before, c.boxes);
-    EXPECT_EQ(win->dw_1->has_pending_edit(), c.still_pending);
-    EXPECT_EQ(win->data->item_text(1, "c_list"), "");
-    win->dw_1->put_text(1, "c_list", "");  // leave the cell clean for the next case
-    win->dw_1->commit();
+    EXPECT_EQ(win->dw_1->edit(1, cell.column, cell.taken), EditResult::stored);
+    EXPECT_EQ(win->trace, std::string("itemchanged(1,") + cell.column + "," + cell.taken + ")");
   }
-  win->trace.clear();
-  EXPECT_EQ(win->dw_1->edit(1, "c_list", "B"), EditResult::stored);
-  EXPECT_EQ(win->trace, "itemchanged(1,c_list,B)");
 }
 
 // Inside itemchanged, accepting a text that does not convert answers -1.

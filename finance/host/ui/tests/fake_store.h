@@ -3,6 +3,8 @@
 // status per cell so that a restore can be checked.
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +30,12 @@ class FakeStore : public CellStore {
   // An 'l' column is a drop-down whose list holds "A" and "B" only.
   bool outside_list(long, std::string_view c, std::string_view text) override {
     return m_types.at(std::string(c)) == 'l' && text != "A" && text != "B";
+  }
+  // An 'n' column keeps numbers below 1e11 in magnitude.
+  bool beyond_range(long, std::string_view c, std::string_view text) override {
+    if (m_types.at(std::string(c)) != 'n' || !numeric(text)) return false;
+    const double v = std::strtod(std::string(text).c_str(), nullptr);
+    return !std::isfinite(v) || std::fabs(v) >= 1e11;
   }
   bool enterable(long row, std::string_view c) const override {
     return m_locked.count({row, std::string(c)}) == 0;
