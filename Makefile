@@ -31,10 +31,10 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Every test again with the machine's clock moved to a leap day and to the
-# last minute of a year: a test that reads the machine's date instead of
+# Every test again with the machine's clock moved to a leap day, to the
+# last minute of a year and to a late evening: a test that reads the machine's date instead of
 # fixing its own clocks fails here.
-OTHER_DATES := '2028-02-29 12:00:00' '2027-12-31 23:59:30'
+OTHER_DATES := '2028-02-29 12:00:00' '2027-12-31 23:59:30' '2028-01-19 23:59:40'
 
 test-dates: build
 	@for d in $(OTHER_DATES); do \
