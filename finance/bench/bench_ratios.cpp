@@ -6,7 +6,9 @@
 // rows and how much it grew. Two lines after the table say how the paths
 // whose cost once grew faster than their data grow now.
 //
-//   bench_ratios [rows]    (default 100000; arguments "--…" are ignored)
+//   bench_ratios [rows] [word…]   (rows default 100000; with words, only the
+//                                   paths whose name holds one of them;
+//                                   arguments "--…" are ignored)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -164,13 +166,14 @@ class PurchaseBill : public Path {
   std::vector<double> raw() override {
     auto t = Clock::now();
     double total = 0;
-    const std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
+    std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
     const double generate = ms_since(t);
+    cp::pay_every(rows, m_paid_every);
     t = Clock::now();
-    long failed = cp::raw_save(m_raw, rows, m_paid_every);
+    long failed = cp::raw_save(m_raw, rows);
     const double save = ms_since(t);
     t = Clock::now();
-    failed += cp::raw_approve(m_raw, m_paid_every > 1);
+    failed += cp::raw_approve(m_raw, rows);
     const double approve = ms_since(t);
     cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != m_items)
@@ -234,8 +237,21 @@ void print_line(const std::string& path, long rows, double mine, double theirs, 
 
 int main(int argc, char** argv) {
   long rows = 100000;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-' && std::atol(argv[i]) > 0) rows = std::atol(argv[i]);
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (*end == '\0' && n > 0)
+      rows = n;
+    else
+      words.emplace_back(argv[i]);
+  }
+  auto chosen = [&words](const std::string& name) {
+    return words.empty() || std::any_of(words.begin(), words.end(), [&name](const std::string& w) {
+             return name.find(w) != std::string::npos;
+           });
+  };
   const long quarter = std::max(1L, rows / 4);
 
   std::vector<RatioRow> table = {
@@ -265,6 +281,7 @@ int main(int argc, char** argv) {
               "ms at rows/4", "growth");
   try {
     for (const RatioRow& r : table) {
+      if (!chosen(r.name)) continue;
       Best full;
       {
         auto p = r.make(rows);
@@ -283,23 +300,26 @@ int main(int argc, char** argv) {
 
     // How the paths that once grew with the product of their data grow now.
     std::printf("\ngrowth:\n");
-    {
+    if (chosen("purchase approval")) {
       const long small_bill = std::max(100L, rows / 8);
-      double a = 0, b = 0;
+      Best a, b;
       {
         PurchaseBill small(small_bill, 100);
-        a = best_of_three(small).project[2];
+        a = best_of_three(small);
       }
       {
         PurchaseBill large(small_bill * 8, 100);
-        b = best_of_three(large).project[2];
+        b = best_of_three(large);
       }
+      // The raw side's growth beside it: the delete of the unpaid lines is
+      // the database's own work, whatever the window does.
       std::printf(
           "  purchase approval, every 100th line paid: %ld lines %.1f ms, %ld lines %.1f ms: "
-          "8x the lines, %.2fx the time (at most 9x)\n",
-          small_bill, a, small_bill * 8, b, b / a);
+          "8x the lines, %.2fx the time (at most 9x); raw side %.1f ms, %.1f ms: %.2fx\n",
+          small_bill, a.project[2], small_bill * 8, b.project[2], b.project[2] / a.project[2],
+          a.raw[2], b.raw[2], b.raw[2] / a.raw[2]);
     }
-    {
+    if (chosen("cash-flow analysis")) {
       const long bills = std::max(1L, rows / 2);
       double a = 0, b = 0;
       {
