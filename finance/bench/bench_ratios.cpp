@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "finance/bench/ratio_path.h"
 #include "finance/cash/analysis/cash_flow_bench.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/host/dw/bench_table.h"
@@ -38,38 +39,12 @@ namespace dw = fin::host::dw;
 namespace cp = fin::settlement::cp_bench;
 namespace flow = fin::cash::flow_bench;
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t) { return host::bench_ms(Clock::now() - t); }
-
-// A path measured on its own data: one run of each side gives the time of
-// each of its phases (retrieve and update; generate and save; …).
-class Path {
- public:
-  virtual ~Path() = default;
-  virtual std::vector<double> project() = 0;
-  virtual std::vector<double> raw() = 0;
-};
-
-struct Best {
-  std::vector<double> project, raw;
-};
-
-Best best_of_three(Path& p) {
-  Best b;
-  for (int k = 0; k < 3; ++k) {
-    const std::vector<double> mine = p.project();
-    const std::vector<double> theirs = p.raw();
-    if (b.project.empty()) {
-      b.project = mine;
-      b.raw = theirs;
-      continue;
-    }
-    for (size_t i = 0; i < mine.size(); ++i) b.project[i] = std::min(b.project[i], mine[i]);
-    for (size_t i = 0; i < theirs.size(); ++i) b.raw[i] = std::min(b.raw[i], theirs[i]);
-  }
-  return b;
-}
+using fin::bench::Best;
+using fin::bench::best_of_three;
+using fin::bench::Clock;
+using fin::bench::ms_since;
+using fin::bench::Path;
+using fin::bench::RatioRow;
 
 // ---------------------------------------------------------------- DataWindow
 
@@ -250,12 +225,6 @@ class CashFlow : public Path {
 
 // ---------------------------------------------------------------- the table
 
-struct Row {
-  std::string name;
-  std::function<std::unique_ptr<Path>(long rows)> make;
-  std::vector<std::string> phases;
-};
-
 void print_line(const std::string& path, long rows, double mine, double theirs, double quarter) {
   std::printf("%-40s %9ld %11.1f %11.1f %7.2fx %13.1f %8.2fx\n", path.c_str(), rows, mine, theirs,
               mine / theirs, quarter, mine / quarter);
@@ -269,7 +238,7 @@ int main(int argc, char** argv) {
     if (argv[i][0] != '-' && std::atol(argv[i]) > 0) rows = std::atol(argv[i]);
   const long quarter = std::max(1L, rows / 4);
 
-  const std::vector<Row> table = {
+  std::vector<RatioRow> table = {
       {"DataWindow retrieve", [](long n) { return std::make_unique<RetrieveDataWindow>(n); }, {""}},
       {"DataWindow update (insert)",
        [](long n) { return std::make_unique<UpdateDataWindow>(n); },
@@ -290,10 +259,12 @@ int main(int argc, char** argv) {
        [](long n) { return std::make_unique<CashFlow>(n, 3200); },
        {""}},
   };
+  fin::bench::add_settlement_rows(table);
+  fin::bench::add_receivables_rows(table);
   std::printf("%-40s %9s %11s %11s %8s %13s %9s\n", "path", "rows", "project ms", "raw ms", "ratio",
               "ms at rows/4", "growth");
   try {
-    for (const Row& r : table) {
+    for (const RatioRow& r : table) {
       Best full;
       {
         auto p = r.make(rows);
