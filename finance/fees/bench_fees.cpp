@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "finance/fees/fee_bench.h"
 #include "finance/fees/fee_bill.h"
 #include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
@@ -23,35 +24,7 @@ constexpr long kLinesPerBill = 10;
 constexpr long kNewLines = 10000;
 constexpr const char* kNewBill = "FG012612140001";
 
-// The schema, one supplier, three fee items, the grant, and the stored fee
-// bills with their lines.
-sql::BenchDatabase make_db() {
-  using namespace sql;
-  BenchDatabase db("fees");
-  db.row("t_base_suppliercust_message",
-         {fixed("c_supplierclient_no", "B001"), fixed("c_supplierclient_tag", "S"),
-          fixed("c_supplier_name", "批量供应商")});
-  db.row("t_base_branch_message", {fixed("c_branch_no", "01"), fixed("c_branch_name", "一分店")});
-  db.rows(
-      "t_base_pay_message", 3,
-      {cycle("c_pay_way", {"F1", "F2", "F3"}), cycle("c_pay_name", {"进场费", "促销费", "广告费"}),
-       fixed("c_pay_tag", "4"), fixed("rate", 1),
-       cycle("c_default_sum",
-             {SqlValue::integer(500), SqlValue::integer(200), SqlValue::integer(0)})});
-  db.row("t_system_grant", {fixed("c_operation_id", "0012"),
-                            fixed("c_bill_name", "供应商客户费用单"), fixed("c_right", "2")});
-  db.rows("t_finance_charge_master", kBills,
-          {numbered("c_bill_no", "FG0126110", 5), fixed("c_supplierclient_no", "B001"),
-           fixed("c_inout_tag", 1), fixed("c_convert_no", "FG"), fixed("c_is_internal", "0"),
-           fixed("c_operation_id", "0012"), fixed("c_operation_date", "2026-11-01 00:00:00"),
-           fixed("c_approve_tag", "1"), fixed("c_branch_no", "01"), fixed("c_bill_sum", 1000)});
-  // Each bill's lines in turn: promotion, entry, promotion, ...
-  db.rows("t_finance_charge_detail", kBills * kLinesPerBill,
-          {numbered("c_bill_no", "FG0126110", 5, 1, kLinesPerBill),
-           cycle("c_charge_no", {"F2", "F1"}), fixed("c_sub_sum", 100)});
-  db.commit();
-  return db;
-}
+sql::BenchDatabase make_db() { return fin::fees::fee_bench::make_db(kBills, kLinesPerBill); }
 
 void clear_new_bill(sql::Transaction& tx, const std::string& no) {
   tx.execute("delete from t_finance_charge_detail where c_bill_no = :no",

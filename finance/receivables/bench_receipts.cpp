@@ -14,6 +14,7 @@
 #include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/receivables/receipt_bench.h"
 #include "finance/receivables/receipt_bill.h"
 
 namespace {
@@ -23,31 +24,9 @@ namespace sql = fin::host::sql;
 
 long items() { return sql::env_count("FIN_BENCH_ITEMS", 100000); }
 
-// Branch 01 issues every item; BC01's are open, BC02's settled.
 sql::BenchDatabase& database() {
-  static sql::BenchDatabase db = [] {
-    sql::BenchDatabase d("receipts");
-    d.row("t_base_branch_message",
-          {sql::fixed("c_branch_no", "01"), sql::fixed("c_branch_name", "一分店"),
-           sql::fixed("property", "1")});
-    d.rows("t_base_suppliercust_message", 2,
-           {sql::numbered("c_supplierclient_no", "BC", 2), sql::fixed("c_supplierclient_tag", "C"),
-            sql::fixed("c_supplier_name", "批量客户"), sql::fixed("c_settle_branch", "01")});
-    d.row("t_base_pay_message", {sql::fixed("c_pay_way", "RMB"), sql::fixed("c_pay_name", "人民币"),
-                                 sql::fixed("rate", 1.0)});
-    d.rows("t_finance_recpay_seq", items(),
-           {sql::numbered("c_receipt_no", "SO01", 10), sql::fixed("c_supplierclient_no", "BC01"),
-            sql::fixed("c_branch_no", "01"), sql::fixed("c_should_sum", 100.0),
-            sql::fixed("c_should_sum2", 0.0), sql::fixed("c_already_sum", 0.0),
-            sql::fixed("c_already_sum2", 0.0)});
-    d.rows("t_finance_recpay_seq", items(),
-           {sql::numbered("c_receipt_no", "RI01", 10), sql::fixed("c_supplierclient_no", "BC02"),
-            sql::fixed("c_branch_no", "01"), sql::fixed("c_should_sum", 100.0),
-            sql::fixed("c_should_sum2", 0.0), sql::fixed("c_already_sum", 100.0),
-            sql::fixed("c_already_sum2", 0.0)});
-    d.commit();
-    return d;
-  }();
+  static sql::BenchDatabase db =
+      fin::receivables::receipt_bench::make_db(items(), fin::receivables::Ledger::receivable);
   return db;
 }
 
