@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
 
 namespace fin::fees::fee_bench {
@@ -56,29 +57,22 @@ inline long line_amount(long r) { return r % 97 + 1; }
 // A stored line as the reopened bill keeps it.
 struct FeeLine {
   long long seq = 0;
-  std::string bill, code, name, remark, other1, other2, other3;
-  double amount = 0, num1 = 0, num2 = 0, num3 = 0;
+  std::string bill, code, name;
+  double amount = 0;
+  std::string remark, other1, other2, other3;
+  double num1 = 0, num2 = 0, num3 = 0;
 };
 
 // The save of a new bill of `lines` lines: a number drawn, the header with
 // the lines' total and every line inserted (each line's identity read
 // back), the commit. The statements that failed.
 inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
-  long failed = 0;
-  auto run = [&](const char* text) {
-    if (sqlite3_exec(db, text, nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
-  };
-  run("BEGIN");
-  sqlite3_stmt* seq = sql::prepare_raw(
-      db,
-      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
-      "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
-  sqlite3_bind_text(seq, 1, bill.substr(0, 4).c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(seq, 2, bill.substr(4, 6).c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(seq) != SQLITE_DONE) ++failed;
-  sqlite3_finalize(seq);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  long failed = sql::raw_draw_number(db, bill);
   double total = 0;
   for (long r = 1; r <= lines; ++r) total += static_cast<double>(line_amount(r));
+  // The header and the lines with every updatable column, as the bill's
+  // DataWindows write them.
   sqlite3_stmt* master = sql::prepare_raw(
       db,
       "INSERT INTO t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
@@ -98,7 +92,6 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
       "c_other1, c_other2, c_other3, c_num1, c_num2, c_num3) VALUES (:p1, :p2, :p3, :p4, :p5, "
       ":p6, :p7, :p8, :p9, :p10)");
   std::vector<long long> identities;
-  identities.reserve(static_cast<size_t>(lines));
   for (long r = 1; r <= lines; ++r) {
     sqlite3_bind_text(insert, 1, bill.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 2, line_code(r), -1, SQLITE_STATIC);
@@ -109,102 +102,58 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  run("COMMIT");
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
   return failed;
 }
 
-// The stored bill read again: the header, and the lines joined with their
-// fee items, kept. The lines; `header_rows` the headers read.
+// The stored bill read again, by the window's own statements: the header,
+// and the lines joined with their fee items, kept. The lines; `header_rows`
+// the headers read. REQUIRES: the fee layouts are registered.
 inline std::deque<FeeLine> raw_reopen(sqlite3* db, const std::string& bill, long& header_rows) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* head = sql::prepare_raw(
-      db,
-      "select c_bill_no, c_supplierclient_no, '' as t_supcust_t, c_inout_tag, c_receipt_no, "
-      "c_convert_no, c_is_internal, memo, c_operation_id, c_operation_date, c_approve_tag, "
-      "c_affirm_man, c_work_date, c_pay_date, c_other1, c_other2, c_other3, c_branch_no, "
-      "c_exp_char1, c_exp_char2, c_exp_char3, c_exp_num1, c_exp_num2, c_exp_num3, c_bill_sum "
-      "from t_finance_charge_master where t_finance_charge_master.c_bill_no like :as_sheetno and "
-      "t_finance_charge_master.c_convert_no = 'FG'");
+  sqlite3_stmt* head = sql::prepare_raw(db, host::layout_select("dw_finance_fg_master").c_str());
   sqlite3_bind_text(head, 1, bill.c_str(), -1, SQLITE_STATIC);
   header_rows = 0;
-  std::vector<std::string> header;
+  std::vector<std::string> header(static_cast<size_t>(sqlite3_column_count(head)));
   while (sqlite3_step(head) == SQLITE_ROW) {
     ++header_rows;
-    for (int c = 0; c < sqlite3_column_count(head); ++c)
-      header.push_back(sql::column_text(head, c));
+    for (size_t c = 0; c < header.size(); ++c)
+      header[c] = sql::column_text(head, static_cast<int>(c));
   }
   sqlite3_finalize(head);
-  sqlite3_stmt* body = sql::prepare_raw(
+  // The counterpart's text, as the reopened header shows it.
+  const std::vector<std::string> text = sql::select_row(
       db,
-      "select t_finance_charge_detail.c_seq_id, t_finance_charge_detail.c_bill_no, "
-      "t_finance_charge_detail.c_charge_no, t_base_pay_message.c_pay_name as charge_name, "
-      "t_finance_charge_detail.c_sub_sum, t_finance_charge_detail.remark, "
-      "t_finance_charge_detail.c_other1, t_finance_charge_detail.c_other2, "
-      "t_finance_charge_detail.c_other3, t_finance_charge_detail.c_num1, "
-      "t_finance_charge_detail.c_num2, t_finance_charge_detail.c_num3 "
-      "from t_finance_charge_detail join t_base_pay_message "
-      "on t_finance_charge_detail.c_charge_no = t_base_pay_message.c_pay_way "
-      "where t_base_pay_message.c_pay_tag = '4' and t_finance_charge_detail.c_bill_no = "
-      ":as_sheetno order by t_finance_charge_detail.c_seq_id");
+      "select c_supplier_name, c_supplier_address, zip, c_supplier_tel, c_other3 from "
+      "t_base_suppliercust_message where c_supplierclient_no = :code",
+      {"B001"});
+  if (text.empty()) header_rows = 0;
+  sqlite3_stmt* body = sql::prepare_raw(db, host::layout_select("dw_finance_fg_detail").c_str());
   sqlite3_bind_text(body, 1, bill.c_str(), -1, SQLITE_STATIC);
   std::deque<FeeLine> lines;
   while (sqlite3_step(body) == SQLITE_ROW) {
-    FeeLine l;
+    FeeLine& l = lines.emplace_back();
     l.seq = sqlite3_column_int64(body, 0);
-    l.bill = sql::column_text(body, 1);
-    l.code = sql::column_text(body, 2);
-    l.name = sql::column_text(body, 3);
+    sql::column_texts(body, 1, {&l.bill, &l.code, &l.name});
     l.amount = sqlite3_column_double(body, 4);
-    l.remark = sql::column_text(body, 5);
-    l.other1 = sql::column_text(body, 6);
-    l.other2 = sql::column_text(body, 7);
-    l.other3 = sql::column_text(body, 8);
-    l.num1 = sqlite3_column_double(body, 9);
-    l.num2 = sqlite3_column_double(body, 10);
-    l.num3 = sqlite3_column_double(body, 11);
-    lines.push_back(std::move(l));
+    sql::column_texts(body, 5, {&l.remark, &l.other1, &l.other2, &l.other3});
+    sql::column_numbers(body, 9, {&l.num1, &l.num2, &l.num3});
   }
   sqlite3_finalize(body);
   return lines;
 }
 
-// The approval: the grant read, the approval statement and its commit. The
-// statements that failed.
+// The approval.
 inline long raw_approve(sqlite3* db, const std::string& bill) {
-  long failed = 0;
-  sqlite3_stmt* grant = sql::prepare_raw(
-      db,
-      "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op AND (c_bill_name = :bill "
-      "OR upper(c_bill_name) = 'ALL') AND (trim(c_right) = :right OR upper(trim(c_right)) = "
-      "'ALL')");
-  sqlite3_bind_text(grant, 1, "0012", -1, SQLITE_STATIC);
-  sqlite3_bind_text(grant, 2, "供应商客户费用单", -1, SQLITE_STATIC);
-  sqlite3_bind_text(grant, 3, "2", -1, SQLITE_STATIC);
-  if (sqlite3_step(grant) != SQLITE_ROW || sqlite3_column_int(grant, 0) < 1) ++failed;
-  sqlite3_finalize(grant);
-  const std::string update =
-      "update t_finance_charge_master set c_approve_tag='1', c_affirm_man='0012', "
-      "c_work_date='2026-12-14 10:00:00' where c_bill_no = '" +
-      bill + "' and (c_approve_tag <> '1' or c_approve_tag is null)";
-  if (sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_changes(db) != 1)
-    ++failed;
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
-  return failed;
+  return sql::raw_approve(db, "t_finance_charge_master", "供应商客户费用单", bill);
 }
 
 // Removes the bill a run saved.
 inline void raw_clear(sqlite3* db, const std::string& bill) {
-  sqlite3_stmt* del =
-      sql::prepare_raw(db, "delete from t_finance_charge_detail where c_bill_no = :no");
-  sqlite3_bind_text(del, 1, bill.c_str(), -1, SQLITE_STATIC);
-  sqlite3_step(del);
-  sqlite3_finalize(del);
-  del = sql::prepare_raw(db, "delete from t_finance_charge_master where c_bill_no = :no");
-  sqlite3_bind_text(del, 1, bill.c_str(), -1, SQLITE_STATIC);
-  sqlite3_step(del);
-  sqlite3_finalize(del);
-  sqlite3_exec(db, "delete from t_system_sheetno", nullptr, nullptr, nullptr);
+  const std::string text = "delete from t_finance_charge_detail where c_bill_no = '" + bill +
+                           "'; delete from t_finance_charge_master where c_bill_no = '" + bill +
+                           "'; delete from t_system_sheetno";
+  sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
 }
 
 }  // namespace fin::fees::fee_bench

@@ -79,46 +79,36 @@ struct OpenItem {
 };
 
 // The generation in a transaction left open for the save: the counterpart's
-// kind read, then its open items kept as lines.
+// name and kind read, then its open items kept as lines.
 inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   const bool receivable = ledger == Ledger::receivable;
-  sqlite3_stmt* kind = sql::prepare_raw(
-      db, receivable ? "select c_supplierclient_tag from t_base_suppliercust_message where "
-                       "c_supplierclient_no = :code"
-                     : "select c_trade_type from t_base_branch_message where c_branch_no = "
-                       ":code and property = '0'");
-  sqlite3_bind_text(kind, 1, counterpart(ledger), -1, SQLITE_STATIC);
-  std::string tag;
-  if (sqlite3_step(kind) == SQLITE_ROW) tag = sql::column_text(kind, 0);
-  sqlite3_finalize(kind);
-  if (tag != (receivable ? "C" : "2")) return {};
-  // The counterpart's name and address for the header's display text.
-  sqlite3_stmt* name = sql::prepare_raw(
-      db, receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
-                       "t_base_suppliercust_message where c_supplierclient_no = :code"
-                     : "select c_branch_name, address, zip, c_branch_tel from "
-                       "t_base_branch_message where c_branch_no = :code");
-  sqlite3_bind_text(name, 1, counterpart(ledger), -1, SQLITE_STATIC);
-  std::string display;
-  if (sqlite3_step(name) == SQLITE_ROW) {
-    for (int c = 0; c < 4; ++c) display += sql::column_text(name, c) + " ";
-  }
-  sqlite3_finalize(name);
+  const char* code = counterpart(ledger);
+  const std::vector<std::string> name = sql::select_row(
+      db,
+      receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
+                   "t_base_suppliercust_message where c_supplierclient_no = :code"
+                 : "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message "
+                   "where c_branch_no = :code",
+      {code});
+  const std::vector<std::string> kind = sql::select_row(
+      db,
+      receivable ? "select c_supplierclient_tag from t_base_suppliercust_message where "
+                   "c_supplierclient_no = :code"
+                 : "select c_trade_type from t_base_branch_message where c_branch_no = :code "
+                   "and property = '0'",
+      {code});
+  if (name.empty() || kind.empty() || kind[0] != (receivable ? "C" : "2")) return {};
   sqlite3_stmt* read = sql::prepare_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
-  sqlite3_bind_text(read, 1, counterpart(ledger), -1, SQLITE_STATIC);
+  sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
   std::vector<OpenItem> lines;
   while (sqlite3_step(read) == SQLITE_ROW) {
     OpenItem i;
     i.receipt = sql::column_text(read, 0);
     if (receivable) {
-      i.should = sqlite3_column_double(read, 1);
-      i.should2 = sqlite3_column_double(read, 2);
-      i.already = sqlite3_column_double(read, 3);
-      i.already2 = sqlite3_column_double(read, 4);
+      sql::column_numbers(read, 1, {&i.should, &i.should2, &i.already, &i.already2});
     } else {
-      i.should = sqlite3_column_double(read, 2);
-      i.already = sqlite3_column_double(read, 3);
+      sql::column_numbers(read, 2, {&i.should, &i.already});
     }
     lines.push_back(std::move(i));
   }
@@ -143,15 +133,7 @@ inline double raw_settle(std::vector<OpenItem>& lines, long paid_every) {
 // line's identity read back), the commit. The statements that failed.
 inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
                      std::vector<OpenItem>& lines, double total) {
-  long failed = 0;
-  sqlite3_stmt* seq = sql::prepare_raw(
-      db,
-      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
-      "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
-  sqlite3_bind_text(seq, 1, bill.substr(0, 4).c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(seq, 2, bill.substr(4, 6).c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(seq) != SQLITE_DONE) ++failed;
-  sqlite3_finalize(seq);
+  long failed = sql::raw_draw_number(db, bill);
   // The header and the lines with every updatable column, as the bill's
   // DataWindows write them.
   const bool receivable = ledger == Ledger::receivable;
@@ -203,31 +185,10 @@ inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
   return failed;
 }
 
-// The approval: the grant read, the approval statement and its commit. The
-// statements that failed.
+// The approval.
 inline long raw_approve(sqlite3* db, Ledger ledger, const std::string& bill) {
-  long failed = 0;
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* grant = sql::prepare_raw(
-      db,
-      "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op AND (c_bill_name = :bill "
-      "OR upper(c_bill_name) = 'ALL') AND (trim(c_right) = :right OR upper(trim(c_right)) = "
-      "'ALL')");
-  sqlite3_bind_text(grant, 1, "0012", -1, SQLITE_STATIC);
-  sqlite3_bind_text(grant, 2, ledger == Ledger::receivable ? "客户结算单" : "内部收款单", -1,
-                    SQLITE_STATIC);
-  sqlite3_bind_text(grant, 3, "2", -1, SQLITE_STATIC);
-  if (sqlite3_step(grant) != SQLITE_ROW || sqlite3_column_int(grant, 0) < 1) ++failed;
-  sqlite3_finalize(grant);
-  const std::string update =
-      "update t_finance_recpay_master set c_approve_tag='1', c_affirm_man='0012', "
-      "c_work_date='2026-12-14 10:00:00' where c_bill_no = '" +
-      bill + "' and (c_approve_tag <> '1' or c_approve_tag is null)";
-  if (sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_changes(db) != 1)
-    ++failed;
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
-  return failed;
+  return sql::raw_approve(db, "t_finance_recpay_master",
+                          ledger == Ledger::receivable ? "客户结算单" : "内部收款单", bill);
 }
 
 // Removes what a run saved.

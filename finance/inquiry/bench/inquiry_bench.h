@@ -9,12 +9,11 @@
 #include <sqlite3.h>
 
 #include <deque>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "finance/host/dw/layout.h"
+#include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
 
 namespace fin::inquiry::inquiry_bench {
@@ -57,78 +56,62 @@ inline sql::BenchDatabase make_db(long items) {
   return d;
 }
 
-// A row of the history page ("历史往来帐款").
-struct HistoryRow {
+// What a row of either page begins with.
+struct PartyRow {
   std::string supplier, name, number, branch, date;
+};
+
+// A row of the history page ("历史往来帐款").
+struct HistoryRow : PartyRow {
   double due = 0, paid = 0;
 };
 
 // A row of the page of items falling due ("到期帐款").
-struct DueRow {
-  std::string supplier, name, number, branch, date;
+struct DueRow : PartyRow {
   double due = 0, settled = 0, settled2 = 0, open = 0;
 };
 
-// The page's SELECT prepared with the period and the party "%" bound.
-inline sqlite3_stmt* prepare_page(sqlite3* db, const char* layout) {
-  const fin::host::dw::LayoutDef* def = fin::host::dw::LayoutRegistry::find(layout);
-  if (def == nullptr) throw std::runtime_error(std::string("no layout ") + layout);
-  sqlite3_stmt* st = sql::prepare_raw(db, def->select.c_str());
+// The rows of the page of `layout` with the period and the party "%" bound,
+// each kept: its first five columns, then what `keep` reads of the rest.
+// REQUIRES: the inquiry layouts are registered.
+template <class Row, class Keep>
+std::deque<Row> raw_page(sqlite3* db, const char* layout, Keep keep) {
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = sql::prepare_raw(db, host::layout_select(layout).c_str());
   sql::bind_named(st, ":as_from", kFrom);
   sql::bind_named(st, ":as_to", kTo);
   sql::bind_named(st, ":as_party", "%");
-  return st;
-}
-
-// The history page of every supplier over the period, its rows kept.
-inline std::deque<HistoryRow> raw_history(sqlite3* db) {
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = prepare_page(db, "dw_finance_supplier_recpay_detail");
-  std::deque<HistoryRow> rows;
+  std::deque<Row> rows;
   while (sqlite3_step(st) == SQLITE_ROW) {
-    HistoryRow r;
-    r.supplier = sql::column_text(st, 0);
-    r.name = sql::column_text(st, 1);
-    r.number = sql::column_text(st, 2);
-    r.branch = sql::column_text(st, 3);
-    r.date = sql::column_text(st, 4);
-    r.due = sqlite3_column_double(st, 5);
-    r.paid = sqlite3_column_double(st, 6);
-    rows.push_back(std::move(r));
+    Row& r = rows.emplace_back();
+    sql::column_texts(st, 0, {&r.supplier, &r.name, &r.number, &r.branch, &r.date});
+    keep(st, r);
   }
   sqlite3_finalize(st);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   return rows;
 }
 
-// The page of open items falling due in the period, its rows kept; what
-// stays open per supplier (the group trailers) in `by_supplier` and in all
-// (the summary) in `total`.
+// The history page of every supplier over the period.
+inline std::deque<HistoryRow> raw_history(sqlite3* db) {
+  return raw_page<HistoryRow>(db, "dw_finance_supplier_recpay_detail",
+                              [](sqlite3_stmt* st, HistoryRow& r) {
+                                sql::column_numbers(st, 5, {&r.due, &r.paid});
+                              });
+}
+
+// The page of open items falling due in the period; what stays open per
+// supplier (the group trailers) in `by_supplier` and in all (the summary)
+// in `total`.
 inline std::deque<DueRow> raw_due(sqlite3* db, std::unordered_map<std::string, double>& by_supplier,
                                   double& total) {
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = prepare_page(db, "dw_finance_due_expire2");
-  std::deque<DueRow> rows;
   by_supplier.clear();
   total = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    DueRow r;
-    r.supplier = sql::column_text(st, 0);
-    r.name = sql::column_text(st, 1);
-    r.number = sql::column_text(st, 2);
-    r.branch = sql::column_text(st, 3);
-    r.date = sql::column_text(st, 4);
-    r.due = sqlite3_column_double(st, 5);
-    r.settled = sqlite3_column_double(st, 6);
-    r.settled2 = sqlite3_column_double(st, 7);
-    r.open = sqlite3_column_double(st, 8);
+  return raw_page<DueRow>(db, "dw_finance_due_expire2", [&](sqlite3_stmt* st, DueRow& r) {
+    sql::column_numbers(st, 5, {&r.due, &r.settled, &r.settled2, &r.open});
     by_supplier[r.supplier] += r.open;
     total += r.open;
-    rows.push_back(std::move(r));
-  }
-  sqlite3_finalize(st);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  return rows;
+  });
 }
 
 }  // namespace fin::inquiry::inquiry_bench
