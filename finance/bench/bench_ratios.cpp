@@ -6,7 +6,11 @@
 // rows and how much it grew. Two lines after the table say how the paths
 // whose cost once grew faster than their data grow now.
 //
-//   bench_ratios [rows]    (default 100000; arguments "--…" are ignored)
+//   bench_ratios [rows] [word…]    (rows: default 100000; arguments "--…" are
+//                                  ignored)
+//
+// With words, only the paths whose name holds one of them are measured, and
+// the growth lines are left out.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -234,8 +238,15 @@ void print_line(const std::string& path, long rows, double mine, double theirs, 
 
 int main(int argc, char** argv) {
   long rows = 100000;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-' && std::atol(argv[i]) > 0) rows = std::atol(argv[i]);
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    if (std::atol(argv[i]) > 0) {
+      rows = std::atol(argv[i]);
+    } else {
+      words.emplace_back(argv[i]);
+    }
+  }
   const long quarter = std::max(1L, rows / 4);
 
   std::vector<RatioRow> table = {
@@ -261,6 +272,13 @@ int main(int argc, char** argv) {
   };
   fin::bench::add_settlement_rows(table);
   fin::bench::add_receivables_rows(table);
+  if (!words.empty()) {
+    std::erase_if(table, [&words](const RatioRow& r) {
+      return std::none_of(words.begin(), words.end(), [&r](const std::string& w) {
+        return r.name.find(w) != std::string::npos;
+      });
+    });
+  }
   std::printf("%-40s %9s %11s %11s %8s %13s %9s\n", "path", "rows", "project ms", "raw ms", "ratio",
               "ms at rows/4", "growth");
   try {
@@ -281,6 +299,7 @@ int main(int argc, char** argv) {
                    full.raw[i], small.project[i]);
     }
 
+    if (!words.empty()) return 0;
     // How the paths that once grew with the product of their data grow now.
     std::printf("\ngrowth:\n");
     {
