@@ -6,9 +6,11 @@
 // rows and how much it grew. Two lines after the table say how the paths
 // whose cost once grew faster than their data grow now.
 //
-//   bench_ratios [rows] [word…]   (rows default 100000; with words, only the
-//                                   paths whose name holds one of them;
-//                                   arguments "--…" are ignored)
+//   bench_ratios [rows] [word…]    (rows: default 100000; arguments "--…" are
+//                                  ignored)
+//
+// With words, only the paths whose name holds one of them are measured, and
+// the growth lines are left out unless one of the words is "growth".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -166,14 +168,13 @@ class PurchaseBill : public Path {
   std::vector<double> raw() override {
     auto t = Clock::now();
     double total = 0;
-    std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
+    const std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
     const double generate = ms_since(t);
-    cp::pay_every(rows, m_paid_every);
     t = Clock::now();
-    long failed = cp::raw_save(m_raw, rows);
+    long failed = cp::raw_save(m_raw, rows, m_paid_every);
     const double save = ms_since(t);
     t = Clock::now();
-    failed += cp::raw_approve(m_raw, rows);
+    failed += cp::raw_approve(m_raw, m_paid_every > 1);
     const double approve = ms_since(t);
     cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != m_items)
@@ -240,18 +241,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') continue;
+    // A count is all digits: "100th" is a word.
     char* end = nullptr;
     const long n = std::strtol(argv[i], &end, 10);
-    if (*end == '\0' && n > 0)
+    if (*end == '\0' && n > 0) {
       rows = n;
-    else
+    } else {
       words.emplace_back(argv[i]);
+    }
   }
-  auto chosen = [&words](const std::string& name) {
-    return words.empty() || std::any_of(words.begin(), words.end(), [&name](const std::string& w) {
-             return name.find(w) != std::string::npos;
-           });
-  };
   const long quarter = std::max(1L, rows / 4);
 
   std::vector<RatioRow> table = {
@@ -277,11 +275,17 @@ int main(int argc, char** argv) {
   };
   fin::bench::add_settlement_rows(table);
   fin::bench::add_receivables_rows(table);
+  if (!words.empty()) {
+    std::erase_if(table, [&words](const RatioRow& r) {
+      return std::none_of(words.begin(), words.end(), [&r](const std::string& w) {
+        return r.name.find(w) != std::string::npos;
+      });
+    });
+  }
   std::printf("%-40s %9s %11s %11s %8s %13s %9s\n", "path", "rows", "project ms", "raw ms", "ratio",
               "ms at rows/4", "growth");
   try {
     for (const RatioRow& r : table) {
-      if (!chosen(r.name)) continue;
       Best full;
       {
         auto p = r.make(rows);
@@ -298,9 +302,10 @@ int main(int argc, char** argv) {
                    full.raw[i], small.project[i]);
     }
 
+    if (!words.empty() && std::find(words.begin(), words.end(), "growth") == words.end()) return 0;
     // How the paths that once grew with the product of their data grow now.
     std::printf("\ngrowth:\n");
-    if (chosen("purchase approval")) {
+    {
       const long small_bill = std::max(100L, rows / 8);
       Best a, b;
       {
@@ -319,7 +324,7 @@ int main(int argc, char** argv) {
           small_bill, a.project[2], small_bill * 8, b.project[2], b.project[2] / a.project[2],
           a.raw[2], b.raw[2], b.raw[2] / a.raw[2]);
     }
-    if (chosen("cash-flow analysis")) {
+    {
       const long bills = std::max(1L, rows / 2);
       double a = 0, b = 0;
       {

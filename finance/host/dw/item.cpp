@@ -1,6 +1,7 @@
 // Exact decimal arithmetic, date parsing and the column conversions of setitem.
 #include "finance/host/dw/item.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -457,7 +458,15 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
         d = v.as_decimal();
       }
       if (!d) return std::nullopt;
-      if (type == ColType::Long) return Item(d->to_int());
+      if (type == ColType::Long) {
+        // A whole number past 64 bits is no value the column can hold; taking
+        // it would store a wrapped number.
+        static const Decimal kMin = Decimal::from_int(INT64_MIN);
+        static const Decimal kMax = Decimal::from_int(INT64_MAX);
+        if (*d <= kMin - Decimal::from_int(1) || *d >= kMax + Decimal::from_int(1))
+          return std::nullopt;
+        return Item(d->to_int());
+      }
       return Item(d->rounded(scale));
     }
     case ColType::Datetime:
