@@ -168,13 +168,14 @@ class PurchaseBill : public Path {
   std::vector<double> raw() override {
     auto t = Clock::now();
     double total = 0;
-    const std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
+    std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
     const double generate = ms_since(t);
+    cp::pay_every(rows, m_paid_every);
     t = Clock::now();
-    long failed = cp::raw_save(m_raw, rows, m_paid_every);
+    long failed = cp::raw_save(m_raw, rows);
     const double save = ms_since(t);
     t = Clock::now();
-    failed += cp::raw_approve(m_raw, m_paid_every > 1);
+    failed += cp::raw_approve(m_raw, rows);
     const double approve = ms_since(t);
     cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != m_items)
