@@ -75,6 +75,12 @@ class ReceiptBill : public Path {
     w.trigger_event("ue_save");
     const double save = ms_since(t);
     if (w.is_sheetno.empty()) throw std::runtime_error("receipt: not saved");
+    // Every line is stored, the unpaid ones with nothing paid.
+    sql::Row stored{sql::SqlValue()};
+    m_session.tx().select_into("select count(*) from t_finance_recpay_detail where c_bill_no = :no",
+                               {sql::SqlValue::text(w.is_sheetno)}, stored);
+    if (stored[0].to_double() != static_cast<double>(m_items))
+      throw std::runtime_error("receipt: lines not stored");
     m_session.services().queue_answer("yes");
     t = Clock::now();
     w.trigger_event("ue_approve");
