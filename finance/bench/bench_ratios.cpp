@@ -10,7 +10,7 @@
 //                                  ignored)
 //
 // With words, only the paths whose name holds one of them are measured, and
-// the growth lines are left out.
+// the growth lines are left out unless one of the words is "growth".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -168,13 +168,14 @@ class PurchaseBill : public Path {
   std::vector<double> raw() override {
     auto t = Clock::now();
     double total = 0;
-    const std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
+    std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
     const double generate = ms_since(t);
+    cp::pay_every(rows, m_paid_every);
     t = Clock::now();
-    long failed = cp::raw_save(m_raw, rows, m_paid_every);
+    long failed = cp::raw_save(m_raw, rows);
     const double save = ms_since(t);
     t = Clock::now();
-    failed += cp::raw_approve(m_raw, m_paid_every > 1);
+    failed += cp::raw_approve(m_raw, rows);
     const double approve = ms_since(t);
     cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != m_items)
@@ -241,8 +242,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') continue;
-    if (std::atol(argv[i]) > 0) {
-      rows = std::atol(argv[i]);
+    // A count is all digits: "100th" is a word.
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (*end == '\0' && n > 0) {
+      rows = n;
     } else {
       words.emplace_back(argv[i]);
     }
@@ -299,24 +303,27 @@ int main(int argc, char** argv) {
                    full.raw[i], small.project[i]);
     }
 
-    if (!words.empty()) return 0;
+    if (!words.empty() && std::find(words.begin(), words.end(), "growth") == words.end()) return 0;
     // How the paths that once grew with the product of their data grow now.
     std::printf("\ngrowth:\n");
     {
       const long small_bill = std::max(100L, rows / 8);
-      double a = 0, b = 0;
+      Best a, b;
       {
         PurchaseBill small(small_bill, 100);
-        a = best_of_three(small).project[2];
+        a = best_of_three(small);
       }
       {
         PurchaseBill large(small_bill * 8, 100);
-        b = best_of_three(large).project[2];
+        b = best_of_three(large);
       }
+      // The raw side's growth beside it: the delete of the unpaid lines is
+      // the database's own work, whatever the window does.
       std::printf(
           "  purchase approval, every 100th line paid: %ld lines %.1f ms, %ld lines %.1f ms: "
-          "8x the lines, %.2fx the time (at most 9x)\n",
-          small_bill, a, small_bill * 8, b, b / a);
+          "8x the lines, %.2fx the time (at most 9x); raw side %.1f ms, %.1f ms: %.2fx\n",
+          small_bill, a.project[2], small_bill * 8, b.project[2], b.project[2] / a.project[2],
+          a.raw[2], b.raw[2], b.raw[2] / a.raw[2]);
     }
     {
       const long bills = std::max(1L, rows / 2);

@@ -32,15 +32,19 @@ namespace ib = fin::inquiry::inquiry_bench;
 
 // A receipt bill of the counterpart with `items` open items: its lines
 // generated from the items, the line of row k paid its unpaid amount when k %
-// `paid_every` is 0 (the first by the user's own entry, so that the header
-// takes the lines' total), the bill saved and approved. Phases: generate,
-// save, approve.
+// `paid_every` is 0, the first kEntered of them by the user's own entry (the
+// amount typed, or the line ticked), each of which takes the lines' total
+// into the header; the bill saved and approved. Phases: generate, the
+// entries, save, approve.
+constexpr long kEntered = 100;
+
 class ReceiptBill : public Path {
  public:
   ReceiptBill(long items, rcv::Ledger ledger, long paid_every)
       : m_items(items),
         m_ledger(ledger),
         m_paid_every(paid_every),
+        m_entered(std::min(kEntered, (items + paid_every - 1) / paid_every)),
         m_db(rb::make_db(items, ledger)),
         m_session(m_db.path(), {"0012", "01", true}) {
     rcv::register_receipt_windows(m_session.runtime());
@@ -60,21 +64,36 @@ class ReceiptBill : public Path {
     const int paid = lines.layout()->column_index("c_bill_sum") + 1;
     const int native = lines.layout()->column_index("c_bill_sum_native") + 1;
     const int ticked = lines.layout()->column_index("c_chr_selected") + 1;
-    for (int64_t r = 1 + m_paid_every; r <= lines.rowcount(); r += m_paid_every) {
+    const int64_t first_set = 1 + m_entered * m_paid_every;
+    for (int64_t r = first_set; r <= lines.rowcount(); r += m_paid_every) {
       const dw::Item unpaid = lines.item(r, "not_paid1");
       lines.set_item(r, paid, unpaid);
       lines.set_item(r, native, unpaid);
       if (ticked > 0) lines.set_item(r, ticked, dw::Item(std::string("1")));
     }
-    if (receivable) {
-      w.dw_2().edit(1, "c_bill_sum", lines.item(1, "not_paid1").as_decimal()->to_string());
-    } else {
-      w.dw_2().edit(1, "c_chr_selected", "1");
+    std::vector<std::string> typed;
+    for (int64_t r = 1; r < first_set; r += m_paid_every)
+      typed.push_back(lines.item(r, "not_paid1").as_decimal()->to_string());
+    t = Clock::now();
+    for (int64_t k = 0; k < m_entered; ++k) {
+      const int64_t r = 1 + k * m_paid_every;
+      if (receivable) {
+        w.dw_2().edit(r, "c_bill_sum", typed[static_cast<size_t>(k)]);
+      } else {
+        w.dw_2().edit(r, "c_chr_selected", "1");
+      }
     }
+    const double entered = ms_since(t);
     t = Clock::now();
     w.trigger_event("ue_save");
     const double save = ms_since(t);
     if (w.is_sheetno.empty()) throw std::runtime_error("receipt: not saved");
+    // Every line is stored, the unpaid ones with nothing paid.
+    sql::Row stored{sql::SqlValue()};
+    m_session.tx().select_into("select count(*) from t_finance_recpay_detail where c_bill_no = :no",
+                               {sql::SqlValue::text(w.is_sheetno)}, stored);
+    if (stored[0].to_double() != static_cast<double>(m_items))
+      throw std::runtime_error("receipt: lines not stored");
     m_session.services().queue_answer("yes");
     t = Clock::now();
     w.trigger_event("ue_approve");
@@ -85,13 +104,17 @@ class ReceiptBill : public Path {
     m_session.runtime().close(w);
     m_session.clear({"t_finance_recpay_detail", "t_finance_recpay_master", "t_system_sheetno",
                      "t_system_oper_log"});
-    return {generate, save, approve};
+    return {generate, entered, save, approve};
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
     std::vector<rb::OpenItem> lines = rb::raw_generate(m_raw, m_ledger);
     const double generate = ms_since(t);
-    const double total = rb::raw_settle(lines, m_paid_every);
+    double total = rb::raw_settle(lines, m_paid_every, m_entered);
+    t = Clock::now();
+    for (long k = 0; k < m_entered; ++k)
+      total = rb::raw_enter(lines, static_cast<size_t>(k * m_paid_every));
+    const double entered = ms_since(t);
     t = Clock::now();
     long failed = rb::raw_save(m_raw, m_ledger, m_bill, lines, total);
     const double save = ms_since(t);
@@ -103,13 +126,14 @@ class ReceiptBill : public Path {
       throw std::runtime_error(std::string("raw receipt: ") + sqlite3_errmsg(m_raw));
     if (dw::Decimal::from_double(total) != m_total)
       throw std::runtime_error("receipt: the totals differ");
-    return {generate, save, approve};
+    return {generate, entered, save, approve};
   }
 
  private:
   long m_items;
   rcv::Ledger m_ledger;
   long m_paid_every;
+  long m_entered;
   sql::BenchDatabase m_db;
   host::BenchSession m_session;
   sqlite3* m_raw = nullptr;
@@ -284,11 +308,11 @@ void add_receivables_rows(std::vector<RatioRow>& table) {
   table.push_back(
       {"customer receipt, rows = open items:",
        [](long n) { return std::make_unique<ReceiptBill>(n, rcv::Ledger::receivable, 100); },
-       {"generate", "save", "approve"}});
+       {"generate", "up to 100 lines paid by hand", "save", "approve"}});
   table.push_back(
       {"internal receipt, rows = open items:",
        [](long n) { return std::make_unique<ReceiptBill>(n, rcv::Ledger::internal, 100); },
-       {"generate", "save", "approve"}});
+       {"generate", "up to 100 lines paid by hand", "save", "approve"}});
   table.push_back({"supplier fee bill, rows = lines:",
                    [](long n) { return std::make_unique<FeeBill>(n); },
                    {"save", "reopen", "approve"}});

@@ -88,7 +88,7 @@ void BM_RawReadAndInserts(benchmark::State& state) {
     const auto read_at = Clock::now();
     reading += host::bench_ms(read_at - start);
     // The first line settled, the others nothing.
-    const double total = rb::raw_settle(lines, std::numeric_limits<long>::max());
+    const double total = rb::raw_settle(lines, std::numeric_limits<long>::max(), 0);
     const std::string no = "RP01261214" + std::to_string(1000 + ++bill);
     if (rb::raw_save(db, fin::receivables::Ledger::receivable, no, lines, total) > 0)
       state.SkipWithError("the raw save failed");

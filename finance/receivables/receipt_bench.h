@@ -116,16 +116,33 @@ inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
   return lines;
 }
 
-// The line of row k settles its unpaid amount when k % `paid_every` is 0;
-// the bill's total.
-inline double raw_settle(std::vector<OpenItem>& lines, long paid_every) {
+// The line of row k settles its unpaid amount when k % `paid_every` is 0,
+// but for the first `by_hand` of those, which raw_enter settles; the lines'
+// total.
+inline double raw_settle(std::vector<OpenItem>& lines, long paid_every, long by_hand) {
   double total = 0;
+  const size_t every = static_cast<size_t>(paid_every);
   for (size_t k = 0; k < lines.size(); ++k) {
     OpenItem& i = lines[k];
-    i.paid = k % static_cast<size_t>(paid_every) == 0 ? i.should - i.already : 0;
+    const bool paid = k % every == 0 && k >= static_cast<size_t>(by_hand) * every;
+    i.paid = paid ? i.should - i.already : 0;
     i.paid_native = i.paid;
     total += i.paid;
   }
+  return total;
+}
+
+// The user's entry of line k's payment: the line settles its unpaid amount
+// (an amount beyond it would be told), and the header takes the lines' total,
+// which it returns.
+inline double raw_enter(std::vector<OpenItem>& lines, size_t k) {
+  OpenItem& i = lines[k];
+  const double unpaid = i.should - i.already;
+  i.paid = unpaid;
+  i.paid_native = i.paid * 1.0;
+  if (i.paid_native > unpaid) return -1;
+  double total = 0;
+  for (const OpenItem& l : lines) total += l.paid;
   return total;
 }
 

@@ -326,6 +326,10 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
 
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
   if (a.m_scale == b.m_scale) return a.mant() <=> b.mant();
+  // Values of different signs, or zero against zero, order by sign alone:
+  // no scaling (the common test of an amount against 0).
+  auto sign = [](const Decimal& d) { return d.m_hi < 0 ? -1 : d.is_zero() ? 0 : 1; };
+  if (const int sa = sign(a), sb = sign(b); sa != sb || sa == 0) return sa <=> sb;
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
