@@ -56,11 +56,14 @@ demo: build
 	$(BUILD)/bin/finhost demo
 
 # The project against SQLite alone, path by path, at ROWS rows (and a quarter
-# of them); `make bench ROWS=400000`. bench-all runs every benchmark program.
+# of them); `make bench ROWS=400000`; `make bench PATHS="receipt fee"` for
+# only the paths whose names hold one of the words. bench-all runs every
+# benchmark program.
 ROWS ?= 100000
+PATHS ?=
 
 bench: build
-	$(BUILD)/bin/bench_ratios $(ROWS)
+	$(BUILD)/bin/bench_ratios $(ROWS) $(PATHS)
 
 bench-all: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

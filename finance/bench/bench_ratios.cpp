@@ -6,7 +6,11 @@
 // rows and how much it grew. Two lines after the table say how the paths
 // whose cost once grew faster than their data grow now.
 //
-//   bench_ratios [rows]    (default 100000; arguments "--…" are ignored)
+//   bench_ratios [rows] [word…]    (rows: default 100000; arguments "--…" are
+//                                  ignored)
+//
+// With words, only the paths whose name holds one of them are measured, and
+// the growth lines are left out unless one of the words is "growth".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "finance/bench/ratio_path.h"
 #include "finance/cash/analysis/cash_flow_bench.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/host/dw/bench_table.h"
@@ -38,38 +43,12 @@ namespace dw = fin::host::dw;
 namespace cp = fin::settlement::cp_bench;
 namespace flow = fin::cash::flow_bench;
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t) { return host::bench_ms(Clock::now() - t); }
-
-// A path measured on its own data: one run of each side gives the time of
-// each of its phases (retrieve and update; generate and save; …).
-class Path {
- public:
-  virtual ~Path() = default;
-  virtual std::vector<double> project() = 0;
-  virtual std::vector<double> raw() = 0;
-};
-
-struct Best {
-  std::vector<double> project, raw;
-};
-
-Best best_of_three(Path& p) {
-  Best b;
-  for (int k = 0; k < 3; ++k) {
-    const std::vector<double> mine = p.project();
-    const std::vector<double> theirs = p.raw();
-    if (b.project.empty()) {
-      b.project = mine;
-      b.raw = theirs;
-      continue;
-    }
-    for (size_t i = 0; i < mine.size(); ++i) b.project[i] = std::min(b.project[i], mine[i]);
-    for (size_t i = 0; i < theirs.size(); ++i) b.raw[i] = std::min(b.raw[i], theirs[i]);
-  }
-  return b;
-}
+using fin::bench::Best;
+using fin::bench::best_of_three;
+using fin::bench::Clock;
+using fin::bench::ms_since;
+using fin::bench::Path;
+using fin::bench::RatioRow;
 
 // ---------------------------------------------------------------- DataWindow
 
@@ -189,13 +168,14 @@ class PurchaseBill : public Path {
   std::vector<double> raw() override {
     auto t = Clock::now();
     double total = 0;
-    const std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
+    std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
     const double generate = ms_since(t);
+    cp::pay_every(rows, m_paid_every);
     t = Clock::now();
-    long failed = cp::raw_save(m_raw, rows, m_paid_every);
+    long failed = cp::raw_save(m_raw, rows);
     const double save = ms_since(t);
     t = Clock::now();
-    failed += cp::raw_approve(m_raw, m_paid_every > 1);
+    failed += cp::raw_approve(m_raw, rows);
     const double approve = ms_since(t);
     cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != m_items)
@@ -250,12 +230,6 @@ class CashFlow : public Path {
 
 // ---------------------------------------------------------------- the table
 
-struct Row {
-  std::string name;
-  std::function<std::unique_ptr<Path>(long rows)> make;
-  std::vector<std::string> phases;
-};
-
 void print_line(const std::string& path, long rows, double mine, double theirs, double quarter) {
   std::printf("%-40s %9ld %11.1f %11.1f %7.2fx %13.1f %8.2fx\n", path.c_str(), rows, mine, theirs,
               mine / theirs, quarter, mine / quarter);
@@ -265,11 +239,21 @@ void print_line(const std::string& path, long rows, double mine, double theirs, 
 
 int main(int argc, char** argv) {
   long rows = 100000;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-' && std::atol(argv[i]) > 0) rows = std::atol(argv[i]);
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    // A count is all digits: "100th" is a word.
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (*end == '\0' && n > 0) {
+      rows = n;
+    } else {
+      words.emplace_back(argv[i]);
+    }
+  }
   const long quarter = std::max(1L, rows / 4);
 
-  const std::vector<Row> table = {
+  std::vector<RatioRow> table = {
       {"DataWindow retrieve", [](long n) { return std::make_unique<RetrieveDataWindow>(n); }, {""}},
       {"DataWindow update (insert)",
        [](long n) { return std::make_unique<UpdateDataWindow>(n); },
@@ -290,10 +274,19 @@ int main(int argc, char** argv) {
        [](long n) { return std::make_unique<CashFlow>(n, 3200); },
        {""}},
   };
+  fin::bench::add_settlement_rows(table);
+  fin::bench::add_receivables_rows(table);
+  if (!words.empty()) {
+    std::erase_if(table, [&words](const RatioRow& r) {
+      return std::none_of(words.begin(), words.end(), [&r](const std::string& w) {
+        return r.name.find(w) != std::string::npos;
+      });
+    });
+  }
   std::printf("%-40s %9s %11s %11s %8s %13s %9s\n", "path", "rows", "project ms", "raw ms", "ratio",
               "ms at rows/4", "growth");
   try {
-    for (const Row& r : table) {
+    for (const RatioRow& r : table) {
       Best full;
       {
         auto p = r.make(rows);
@@ -310,23 +303,27 @@ int main(int argc, char** argv) {
                    full.raw[i], small.project[i]);
     }
 
+    if (!words.empty() && std::find(words.begin(), words.end(), "growth") == words.end()) return 0;
     // How the paths that once grew with the product of their data grow now.
     std::printf("\ngrowth:\n");
     {
       const long small_bill = std::max(100L, rows / 8);
-      double a = 0, b = 0;
+      Best a, b;
       {
         PurchaseBill small(small_bill, 100);
-        a = best_of_three(small).project[2];
+        a = best_of_three(small);
       }
       {
         PurchaseBill large(small_bill * 8, 100);
-        b = best_of_three(large).project[2];
+        b = best_of_three(large);
       }
+      // The raw side's growth beside it: the delete of the unpaid lines is
+      // the database's own work, whatever the window does.
       std::printf(
           "  purchase approval, every 100th line paid: %ld lines %.1f ms, %ld lines %.1f ms: "
-          "8x the lines, %.2fx the time (at most 9x)\n",
-          small_bill, a, small_bill * 8, b, b / a);
+          "8x the lines, %.2fx the time (at most 9x); raw side %.1f ms, %.1f ms: %.2fx\n",
+          small_bill, a.project[2], small_bill * 8, b.project[2], b.project[2] / a.project[2],
+          a.raw[2], b.raw[2], b.raw[2] / a.raw[2]);
     }
     {
       const long bills = std::max(1L, rows / 2);

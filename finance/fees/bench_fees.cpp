@@ -7,9 +7,12 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <deque>
 #include <string>
 
+#include "finance/fees/fee_bench.h"
 #include "finance/fees/fee_bill.h"
+#include "finance/fees/fee_layouts.h"
 #include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
 
@@ -23,35 +26,7 @@ constexpr long kLinesPerBill = 10;
 constexpr long kNewLines = 10000;
 constexpr const char* kNewBill = "FG012612140001";
 
-// The schema, one supplier, three fee items, the grant, and the stored fee
-// bills with their lines.
-sql::BenchDatabase make_db() {
-  using namespace sql;
-  BenchDatabase db("fees");
-  db.row("t_base_suppliercust_message",
-         {fixed("c_supplierclient_no", "B001"), fixed("c_supplierclient_tag", "S"),
-          fixed("c_supplier_name", "批量供应商")});
-  db.row("t_base_branch_message", {fixed("c_branch_no", "01"), fixed("c_branch_name", "一分店")});
-  db.rows(
-      "t_base_pay_message", 3,
-      {cycle("c_pay_way", {"F1", "F2", "F3"}), cycle("c_pay_name", {"进场费", "促销费", "广告费"}),
-       fixed("c_pay_tag", "4"), fixed("rate", 1),
-       cycle("c_default_sum",
-             {SqlValue::integer(500), SqlValue::integer(200), SqlValue::integer(0)})});
-  db.row("t_system_grant", {fixed("c_operation_id", "0012"),
-                            fixed("c_bill_name", "供应商客户费用单"), fixed("c_right", "2")});
-  db.rows("t_finance_charge_master", kBills,
-          {numbered("c_bill_no", "FG0126110", 5), fixed("c_supplierclient_no", "B001"),
-           fixed("c_inout_tag", 1), fixed("c_convert_no", "FG"), fixed("c_is_internal", "0"),
-           fixed("c_operation_id", "0012"), fixed("c_operation_date", "2026-11-01 00:00:00"),
-           fixed("c_approve_tag", "1"), fixed("c_branch_no", "01"), fixed("c_bill_sum", 1000)});
-  // Each bill's lines in turn: promotion, entry, promotion, ...
-  db.rows("t_finance_charge_detail", kBills * kLinesPerBill,
-          {numbered("c_bill_no", "FG0126110", 5, 1, kLinesPerBill),
-           cycle("c_charge_no", {"F2", "F1"}), fixed("c_sub_sum", 100)});
-  db.commit();
-  return db;
-}
+sql::BenchDatabase make_db() { return fin::fees::fee_bench::make_db(kBills, kLinesPerBill); }
 
 void clear_new_bill(sql::Transaction& tx, const std::string& no) {
   tx.execute("delete from t_finance_charge_detail where c_bill_no = :no",
@@ -107,92 +82,27 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
 }
 
 void BM_RawSqlite(benchmark::State& state) {
+  namespace fb = fin::fees::fee_bench;
+  fin::fees::register_fee_layouts();
   const sql::BenchDatabase bench_db = make_db();
   sqlite3* db = sql::open_raw_connection(bench_db.path());
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    long failed = 0;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* master = sql::prepare_raw(
-        db,
-        "INSERT INTO t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
-        "c_convert_no, c_is_internal, c_operation_id, c_operation_date, c_approve_tag, "
-        "c_branch_no, c_bill_sum) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
-    sqlite3_bind_text(master, 1, kNewBill, -1, SQLITE_STATIC);
-    sqlite3_bind_text(master, 2, "B001", -1, SQLITE_STATIC);
-    sqlite3_bind_int(master, 3, 1);
-    sqlite3_bind_text(master, 4, "FG", -1, SQLITE_STATIC);
-    sqlite3_bind_text(master, 5, "0", -1, SQLITE_STATIC);
-    sqlite3_bind_text(master, 6, "0012", -1, SQLITE_STATIC);
-    sqlite3_bind_text(master, 7, "2026-12-14 00:00:00", -1, SQLITE_STATIC);
-    sqlite3_bind_text(master, 8, "0", -1, SQLITE_STATIC);
-    sqlite3_bind_text(master, 9, "01", -1, SQLITE_STATIC);
-    sqlite3_bind_double(master, 10, 1000);
-    if (sqlite3_step(master) != SQLITE_DONE) ++failed;
-    sqlite3_finalize(master);
-    sqlite3_stmt* insert =
-        sql::prepare_raw(db,
-                         "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, "
-                         "c_sub_sum) VALUES (:p1, :p2, :p3)");
-    long long identities = 0;
-    for (long r = 1; r <= kNewLines; ++r) {
-      sqlite3_bind_text(insert, 1, kNewBill, -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 2, r % 2 ? "F1" : "F2", -1, SQLITE_STATIC);
-      sqlite3_bind_double(insert, 3, static_cast<double>(r % 97 + 1));
-      if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
-      identities += sqlite3_last_insert_rowid(db);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+    long failed = fb::raw_save(db, kNewBill, kNewLines);
     const auto t1 = Clock::now();
-
-    sqlite3_stmt* head = sql::prepare_raw(
-        db,
-        "select c_bill_no, c_supplierclient_no, '' as t_supcust_t, c_inout_tag, c_receipt_no, "
-        "c_convert_no, c_is_internal, memo, c_operation_id, c_operation_date, c_approve_tag, "
-        "c_affirm_man, c_work_date, c_pay_date, c_other1, c_other2, c_other3, c_branch_no, "
-        "c_exp_char1, c_exp_char2, c_exp_char3, c_exp_num1, c_exp_num2, c_exp_num3, c_bill_sum "
-        "from t_finance_charge_master where c_bill_no like :p1 and c_convert_no = 'FG'");
-    sqlite3_bind_text(head, 1, kNewBill, -1, SQLITE_STATIC);
     long header_rows = 0;
-    while (sqlite3_step(head) == SQLITE_ROW) ++header_rows;
-    sqlite3_finalize(head);
-    sqlite3_stmt* body = sql::prepare_raw(
-        db,
-        "select d.c_seq_id, d.c_bill_no, d.c_charge_no, p.c_pay_name, d.c_sub_sum, d.remark, "
-        "d.c_other1, d.c_other2, d.c_other3, d.c_num1, d.c_num2, d.c_num3 from "
-        "t_finance_charge_detail d join t_base_pay_message p on d.c_charge_no = p.c_pay_way "
-        "where p.c_pay_tag = '4' and d.c_bill_no = :p1 order by d.c_seq_id");
-    sqlite3_bind_text(body, 1, kNewBill, -1, SQLITE_STATIC);
-    long line_rows = 0;
-    double sum = 0;
-    while (sqlite3_step(body) == SQLITE_ROW) {
-      ++line_rows;
-      sum += sqlite3_column_double(body, 4);
-    }
-    sqlite3_finalize(body);
+    const std::deque<fb::FeeLine> lines = fb::raw_reopen(db, kNewBill, header_rows);
     const auto t2 = Clock::now();
-
-    sqlite3_exec(db,
-                 "update t_finance_charge_master set c_approve_tag='1', c_affirm_man='0012', "
-                 "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'FG012612140001' and "
-                 "(c_approve_tag <> '1' or c_approve_tag is null)",
-                 nullptr, nullptr, nullptr);
+    failed += fb::raw_approve(db, kNewBill);
     const auto t3 = Clock::now();
     state.counters["save_ms"] += host::bench_ms(t1 - t0);
     state.counters["reopen_ms"] += host::bench_ms(t2 - t1);
     state.counters["approve_ms"] += host::bench_ms(t3 - t2);
-    benchmark::DoNotOptimize(identities);
-    benchmark::DoNotOptimize(sum);
     state.PauseTiming();
-    sqlite3_exec(db,
-                 "delete from t_finance_charge_detail where c_bill_no = 'FG012612140001'; "
-                 "delete from t_finance_charge_master where c_bill_no = 'FG012612140001'",
-                 nullptr, nullptr, nullptr);
+    fb::raw_clear(db, kNewBill);
     state.ResumeTiming();
-    if (failed > 0 || header_rows != 1 || line_rows != kNewLines) {
+    if (failed > 0 || header_rows != 1 || static_cast<long>(lines.size()) != kNewLines) {
       state.SkipWithError("the raw work did not complete");
     }
   }

@@ -9,11 +9,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "finance/host/framework/bench_session.h"
 #include "finance/host/sql/bench_db.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/receivables/receipt_bench.h"
 #include "finance/receivables/receipt_bill.h"
 
 namespace {
@@ -23,31 +26,9 @@ namespace sql = fin::host::sql;
 
 long items() { return sql::env_count("FIN_BENCH_ITEMS", 100000); }
 
-// Branch 01 issues every item; BC01's are open, BC02's settled.
 sql::BenchDatabase& database() {
-  static sql::BenchDatabase db = [] {
-    sql::BenchDatabase d("receipts");
-    d.row("t_base_branch_message",
-          {sql::fixed("c_branch_no", "01"), sql::fixed("c_branch_name", "一分店"),
-           sql::fixed("property", "1")});
-    d.rows("t_base_suppliercust_message", 2,
-           {sql::numbered("c_supplierclient_no", "BC", 2), sql::fixed("c_supplierclient_tag", "C"),
-            sql::fixed("c_supplier_name", "批量客户"), sql::fixed("c_settle_branch", "01")});
-    d.row("t_base_pay_message", {sql::fixed("c_pay_way", "RMB"), sql::fixed("c_pay_name", "人民币"),
-                                 sql::fixed("rate", 1.0)});
-    d.rows("t_finance_recpay_seq", items(),
-           {sql::numbered("c_receipt_no", "SO01", 10), sql::fixed("c_supplierclient_no", "BC01"),
-            sql::fixed("c_branch_no", "01"), sql::fixed("c_should_sum", 100.0),
-            sql::fixed("c_should_sum2", 0.0), sql::fixed("c_already_sum", 0.0),
-            sql::fixed("c_already_sum2", 0.0)});
-    d.rows("t_finance_recpay_seq", items(),
-           {sql::numbered("c_receipt_no", "RI01", 10), sql::fixed("c_supplierclient_no", "BC02"),
-            sql::fixed("c_branch_no", "01"), sql::fixed("c_should_sum", 100.0),
-            sql::fixed("c_should_sum2", 0.0), sql::fixed("c_already_sum", 100.0),
-            sql::fixed("c_already_sum2", 0.0)});
-    d.commit();
-    return d;
-  }();
+  static sql::BenchDatabase db =
+      fin::receivables::receipt_bench::make_db(items(), fin::receivables::Ledger::receivable);
   return db;
 }
 
@@ -94,6 +75,7 @@ void BM_WindowEnterAndSave(benchmark::State& state) {
 }
 
 void BM_RawReadAndInserts(benchmark::State& state) {
+  namespace rb = fin::receivables::receipt_bench;
   sqlite3* db = sql::open_raw_connection(database().path());
   long read = 0;
   long bill = 0;
@@ -101,51 +83,15 @@ void BM_RawReadAndInserts(benchmark::State& state) {
   double inserting = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    sqlite3_stmt* cursor = sql::prepare_raw(db, fin::receivables::kReceivableItemsSql);
-    sqlite3_bind_text(cursor, 1, "BC01", -1, SQLITE_STATIC);
-    std::vector<std::string> numbers;
-    std::vector<double> due;
-    while (sqlite3_step(cursor) == SQLITE_ROW) {
-      numbers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(cursor, 0)));
-      due.push_back(sqlite3_column_double(cursor, 1));
-      for (int c = 2; c < 5; ++c) benchmark::DoNotOptimize(sqlite3_column_double(cursor, c));
-    }
-    sqlite3_finalize(cursor);
-    read = static_cast<long>(numbers.size());
+    std::vector<rb::OpenItem> lines = rb::raw_generate(db, fin::receivables::Ledger::receivable);
+    read = static_cast<long>(lines.size());
     const auto read_at = Clock::now();
     reading += host::bench_ms(read_at - start);
-
-    const std::string no = "RX01261214" + std::to_string(1000 + ++bill);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* master = sql::prepare_raw(
-        db,
-        "insert into t_finance_recpay_master (c_bill_no, c_convert_no, c_supplierclient_no, "
-        "c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, c_settle_date, "
-        "c_operation_date, c_approve_tag, c_pay_way) values (?, 'RP', 'BC01', 100, '1', '0', "
-        "'0012', '2026-12-14 10:00:00', '2026-12-14 10:00:00', '0', 'RMB')");
-    sqlite3_bind_text(master, 1, no.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(master);
-    sqlite3_finalize(master);
-    sqlite3_stmt* line =
-        sql::prepare_raw(db,
-                         "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, "
-                         "c_discount, c_bill_sum, c_bill_sum_native) values (?, ?, 1, "
-                         "?, ?)");
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-      sqlite3_bind_text(line, 1, numbers[i].c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(line, 2, no.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_double(line, 3, i == 0 ? 100.0 : 0.0);
-      if (i == 0) {
-        sqlite3_bind_double(line, 4, 100.0);
-      } else {
-        sqlite3_bind_null(line, 4);
-      }
-      sqlite3_step(line);
-      benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
-      sqlite3_reset(line);
-    }
-    sqlite3_finalize(line);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    // The first line settled, the others nothing.
+    const double total = rb::raw_settle(lines, std::numeric_limits<long>::max(), 0);
+    const std::string no = "RP01261214" + std::to_string(1000 + ++bill);
+    if (rb::raw_save(db, fin::receivables::Ledger::receivable, no, lines, total) > 0)
+      state.SkipWithError("the raw save failed");
     inserting += host::bench_ms(Clock::now() - read_at);
   }
   state.counters["lines"] = static_cast<double>(read);

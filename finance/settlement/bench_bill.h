@@ -8,7 +8,8 @@
 //   void BM_Lines_Window(benchmark::State& state) { generate_and_save<Session>(state); }
 //
 // A session of another login or set-up has `s` (a BenchSession) and
-// `window` of its own, opened with open_for_2025.
+// `window` of its own, opened with open_for_2025. The raw side of the same
+// work runs through raw_generate_and_save.
 //
 // Only benchmark programs include this header.
 #pragma once
@@ -25,7 +26,9 @@
 #include <vector>
 
 #include "finance/host/framework/bench_session.h"
+#include "finance/host/sql/bench_db.h"
 #include "finance/host/value/datetime.h"
+#include "finance/settlement/settlement_bench.h"
 
 namespace fin::settlement::bench {
 
@@ -91,20 +94,28 @@ void generate_and_save(benchmark::State& state, const Args&... args) {
   }
 }
 
-// The end of a raw save begun at `t1` with `failed` statements failed so
-// far: the commit, "save_ms" and "lines", then untimed the saved rows gone
-// (`clear`, one or more deletes) and the run marked failed with SQLite's
-// message where anything failed.
-inline void finish_raw_save(benchmark::State& state, sqlite3* db, long failed, Clock::time_point t1,
-                            std::size_t lines, const char* clear) {
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
-  state.counters["save_ms"] = ms_since(t1);
-  state.counters["lines"] = static_cast<double>(lines);
-  const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
-  state.PauseTiming();
-  sqlite3_exec(db, clear, nullptr, nullptr, nullptr);
-  state.ResumeTiming();
-  if (!error.empty()) state.SkipWithError(error.c_str());
+// One run per iteration of a bill's raw side (settlement_bench.h) on the
+// database at `path`: its generation ("generate_ms") and save ("save_ms"),
+// the lines counted, then untimed the rows it saved gone from `saved` and
+// the run marked failed with SQLite's message where anything failed.
+inline void raw_generate_and_save(benchmark::State& state, const std::string& path,
+                                  bench_raw::RawBill& bill, const std::vector<std::string>& saved) {
+  sqlite3* db = host::sql::open_raw_connection(path);
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    long failed = bill.generate(db);
+    state.counters["generate_ms"] = ms_since(t0);
+    const auto t1 = Clock::now();
+    failed += bill.save(db);
+    state.counters["save_ms"] = ms_since(t1);
+    state.counters["lines"] = static_cast<double>(bill.outcome().lines);
+    const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
+    state.PauseTiming();
+    bench_raw::clear(db, saved);
+    state.ResumeTiming();
+    if (!error.empty()) state.SkipWithError(error.c_str());
+  }
+  sqlite3_close(db);
 }
 
 }  // namespace fin::settlement::bench

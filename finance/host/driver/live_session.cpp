@@ -619,20 +619,25 @@ struct LiveSession::Impl {
   }
 
   // Text typed into a single-line edit or an edit mask, then the focus
-  // leaving it: its modified event fires when the text changed.
+  // leaving it: its modified event fires when the text changed. An edit
+  // mask drops the keystrokes its mask refuses and keeps the others; the
+  // step is then a refusal naming the dropped keys.
   Outcome type(const std::string& name, const std::string& text) {
     Object* obj = nullptr;
     if (Outcome o = find_usable(name, obj); !o.ok) return o;
     bool changed = false;
+    std::string refusal;
     if (auto* sle = dynamic_cast<SingleLineEdit*>(obj)) {
       changed = sle->text != text;
       if (changed) sle->type(text);
     } else if (auto* em = dynamic_cast<EditMask*>(obj)) {
-      if (!EditMask::fits(em->mask(), text)) {
-        return Outcome::failure(name + "'s mask " + em->mask() + " does not take \"" + text + "\"");
+      const std::string before = em->text();
+      std::string dropped;
+      for (const std::string& key : em->type(text)) dropped += key;
+      if (!dropped.empty()) {
+        refusal = name + "'s mask " + em->mask() + " refuses \"" + dropped + "\"";
       }
-      changed = em->text() != text;
-      em->set_text(text);
+      changed = em->text() != before;
     } else if (dynamic_cast<DwControl*>(obj) != nullptr) {
       return Outcome::failure(name + " is a DataWindow: type into a cell by row and column");
     } else if (dynamic_cast<DropDownListBox*>(obj) != nullptr) {
@@ -641,6 +646,7 @@ struct LiveSession::Impl {
       return Outcome::failure(name + " is not a single-line edit or an edit mask");
     }
     if (changed) runtime.act([&] { runtime.trigger(*obj, "modified"); });
+    if (!refusal.empty()) return Outcome::refusal(refusal);
     return Outcome::success();
   }
 

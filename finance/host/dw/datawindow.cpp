@@ -150,6 +150,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
   m_port = nullptr;
   m_children.clear();
   m_filter.reset();
+  m_filter_test.reset();
   m_filter_text.clear();
   m_sort.clear();
   m_sort_text.clear();
@@ -1046,11 +1047,13 @@ int DataWindow::setredraw(bool on) {
 int DataWindow::setfilter(std::string_view text) {
   if (text.find_first_not_of(' ') == std::string_view::npos) {
     m_filter.reset();
+    m_filter_test.reset();
     m_filter_text.clear();
     return 1;
   }
   auto e = compile(text, nullptr);
   if (!e) return -1;
+  m_filter_test = e->cell_test();
   m_filter = std::move(e);
   m_filter_text = std::string(text);
   return 1;
@@ -1060,11 +1063,43 @@ int DataWindow::filter() {
   if (!m_layout) return -1;
   auto& p = m_store->buf(Buffer::Primary);
   auto& f = m_store->buf(Buffer::Filter);
+  const auto& rows = m_store->rows;
+  auto by_seq = [&rows](uint32_t a, uint32_t b) { return rows[a].seq < rows[b].seq; };
+  // With no row filtered out and a filter that tests one cell (or none), the
+  // primary buffer is filtered where it stands, its order checked on the
+  // way: no copy of the buffer. Out of order, it is put back whole and
+  // ordered below.
+  if (f.empty() && (!m_filter || m_filter_test)) {
+    bool ordered = true;
+    if (!m_filter) {
+      ordered = std::is_sorted(p.begin(), p.end(), by_seq);
+    } else {
+      const auto c = static_cast<size_t>(m_filter_test->column());
+      uint64_t last = 0;
+      size_t kept = 0;
+      for (const uint32_t id : p) {
+        const Row& r = rows[id];
+        ordered = ordered && r.seq > last;
+        last = r.seq;
+        if (m_filter_test->holds(r.values[c]))
+          p[kept++] = id;
+        else
+          f.push_back(id);
+      }
+      p.resize(kept);
+      if (!ordered) {
+        p.insert(p.end(), f.begin(), f.end());
+        f.clear();
+      }
+    }
+    if (ordered) {
+      clamp_current_row();
+      return 1;
+    }
+  }
   std::vector<uint32_t> all(p.size() + f.size());
   std::copy(p.begin(), p.end(), all.begin());
   std::copy(f.begin(), f.end(), all.begin() + static_cast<std::ptrdiff_t>(p.size()));
-  const auto& rows = m_store->rows;
-  auto by_seq = [&rows](uint32_t a, uint32_t b) { return rows[a].seq < rows[b].seq; };
   // Both buffers are usually in original order already: merge them then.
   if (std::is_sorted(p.begin(), p.end(), by_seq) && std::is_sorted(f.begin(), f.end(), by_seq))
     std::merge(p.begin(), p.end(), f.begin(), f.end(), all.begin(), by_seq);
@@ -1073,6 +1108,11 @@ int DataWindow::filter() {
   std::vector<uint32_t> pass, fail;
   if (!m_filter) {
     pass = std::move(all);
+  } else if (m_filter_test) {
+    pass.reserve(all.size());
+    const auto c = static_cast<size_t>(m_filter_test->column());
+    for (const uint32_t id : all)
+      (m_filter_test->holds(rows[id].values[c]) ? pass : fail).push_back(id);
   } else {
     pass.reserve(all.size());
     DwContext ctx(*this, all);

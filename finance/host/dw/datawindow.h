@@ -331,6 +331,7 @@ class DataWindow {
   // Drop-down lists by the lower-case name of their column or second display.
   std::vector<std::pair<std::string, std::unique_ptr<DataWindow>>> m_children;
   std::optional<Expression> m_filter;
+  std::optional<CellTest> m_filter_test;  // m_filter as a test of one cell, when it is one
   std::string m_filter_text;
   std::vector<std::pair<int, bool>> m_sort;  // column, ascending
   std::string m_sort_text;

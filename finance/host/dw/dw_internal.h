@@ -247,6 +247,14 @@ struct RowStore {
   mutable std::vector<uint8_t> m_dead;
   mutable std::vector<uint32_t> m_live_tree;
   mutable size_t m_dead_count = 0;
+  // While places are marked: bounds of the live places (the first one is at
+  // or after m_first_live, the last at or before m_last_live; neither moves
+  // back until the places are closed), and the row and place last matched,
+  // so that a find and the delete of the row it found look it up once.
+  mutable size_t m_first_live = 0;
+  mutable size_t m_last_live = 0;
+  mutable int64_t m_known_row = 0;
+  mutable size_t m_known_place = 0;
   mutable std::vector<std::unique_ptr<EqualIndex>> m_indexes;
 };
 

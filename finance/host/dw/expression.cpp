@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <tuple>
 
 #include "finance/host/value/ascii.h"
@@ -679,6 +680,49 @@ std::optional<std::pair<int, Item>> Expression::column_equals() const {
   if (a.kind == NodeKind::Literal && b.kind == NodeKind::Column)
     return std::make_pair(b.index, a.literal);
   return std::nullopt;
+}
+
+std::optional<CellTest> Expression::cell_test() const {
+  if (!m_root || m_root->kind != NodeKind::Function || m_root->args.size() != 2)
+    return std::nullopt;
+  static constexpr std::pair<const char*, CellTest::Op> kOps[] = {
+      {"=", CellTest::Op::Eq}, {"<>", CellTest::Op::Ne}, {"<", CellTest::Op::Lt},
+      {">", CellTest::Op::Gt}, {"<=", CellTest::Op::Le}, {">=", CellTest::Op::Ge}};
+  const auto* op = std::find_if(std::begin(kOps), std::end(kOps), [this](const auto& o) {
+    return std::strcmp(m_root->fn->name, o.first) == 0;
+  });
+  if (op == std::end(kOps)) return std::nullopt;
+  const ExprNode& a = *m_root->args[0];
+  const ExprNode& b = *m_root->args[1];
+  if (a.kind == NodeKind::Column && b.kind == NodeKind::Literal)
+    return CellTest(a.index, op->second, b.literal, false);
+  if (a.kind == NodeKind::Literal && b.kind == NodeKind::Column)
+    return CellTest(b.index, op->second, a.literal, true);
+  return std::nullopt;
+}
+
+bool CellTest::holds(const Item& cell) const {
+  // The comparison operators give null for a null operand or values that do
+  // not compare, and only a true result passes.
+  if (cell.is_null() || m_literal.is_null()) return false;
+  const std::optional<int> c =
+      m_literal_first ? compare(m_literal, cell) : compare(cell, m_literal);
+  if (!c) return false;
+  switch (m_op) {
+    case Op::Eq:
+      return *c == 0;
+    case Op::Ne:
+      return *c != 0;
+    case Op::Lt:
+      return *c < 0;
+    case Op::Gt:
+      return *c > 0;
+    case Op::Le:
+      return *c <= 0;
+    case Op::Ge:
+      return *c >= 0;
+  }
+  return false;
 }
 
 bool Expression::is_true(const EvalContext& ctx, int64_t row) const {

@@ -52,6 +52,24 @@ class EvalContext {
 struct ExprNode;
 struct FunctionDef;
 
+// "column <op> literal" (or "literal <op> column") with a comparison operator:
+// a test of one cell, true exactly where the expression is, without an
+// evaluation context. Filters and finds run it over many rows.
+class CellTest {
+ public:
+  enum class Op : uint8_t { Eq, Ne, Lt, Gt, Le, Ge };
+  CellTest(int column, Op op, Item literal, bool literal_first)
+      : m_column(column), m_op(op), m_literal(std::move(literal)), m_literal_first(literal_first) {}
+  int column() const { return m_column; }
+  bool holds(const Item& cell) const;
+
+ private:
+  int m_column;
+  Op m_op;
+  Item m_literal;
+  bool m_literal_first;
+};
+
 // A compiled expression. Intentionally copyable (shares the immutable tree).
 class Expression {
  public:
@@ -70,6 +88,9 @@ class Expression {
   // The column index and the literal when the whole expression is
   // "column = literal" or "literal = column", else nullopt.
   std::optional<std::pair<int, Item>> column_equals() const;
+  // The expression as a test of one cell, when it is a comparison of a
+  // column with a literal.
+  std::optional<CellTest> cell_test() const;
   const std::string& text() const { return m_text; }
 
  private:

@@ -1,6 +1,7 @@
 // Exact decimal arithmetic, date parsing and the column conversions of setitem.
 #include "finance/host/dw/item.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -335,6 +336,10 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
 
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
   if (a.m_scale == b.m_scale) return a.mant() <=> b.mant();
+  // Values of different signs, or zero against zero, order by sign alone:
+  // no scaling (the common test of an amount against 0).
+  auto sign = [](const Decimal& d) { return d.m_hi < 0 ? -1 : d.is_zero() ? 0 : 1; };
+  if (const int sa = sign(a), sb = sign(b); sa != sb || sa == 0) return sa <=> sb;
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
@@ -463,7 +468,15 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
         d = v.as_decimal();
       }
       if (!d) return std::nullopt;
-      if (type == ColType::Long) return Item(d->to_int());
+      if (type == ColType::Long) {
+        // A whole number past 64 bits is no value the column can hold; taking
+        // it would store a wrapped number.
+        static const Decimal kMin = Decimal::from_int(INT64_MIN);
+        static const Decimal kMax = Decimal::from_int(INT64_MAX);
+        if (*d <= kMin - Decimal::from_int(1) || *d >= kMax + Decimal::from_int(1))
+          return std::nullopt;
+        return Item(d->to_int());
+      }
       return Item(d->rounded(scale));
     }
     case ColType::Datetime:

@@ -79,6 +79,7 @@ void RowStore::clear() {
   m_dead.clear();
   m_live_tree.clear();
   m_dead_count = 0;
+  m_known_row = 0;
   pending_identity.clear();
   drop_indexes();
 }
@@ -145,6 +146,7 @@ void RowStore::compact() const {
   m_dead.clear();
   m_live_tree.clear();
   m_dead_count = 0;
+  m_known_row = 0;
   // Places moved: the indexes go for a reader too.
   drop_indexes();
 }
@@ -153,11 +155,24 @@ int64_t RowStore::row_of(size_t place) const {
   if (m_dead_count == 0) return static_cast<int64_t>(place) + 1;
   int64_t live = 0;
   for (size_t i = place + 1; i > 0; i -= i & (~i + 1)) live += m_live_tree[i - 1];
+  if (!m_dead[place]) {
+    m_known_row = live;
+    m_known_place = place;
+  }
   return live;
 }
 
 size_t RowStore::place_of(int64_t row) const {
   if (m_dead_count == 0) return static_cast<size_t>(row - 1);
+  if (row == m_known_row) return m_known_place;
+  if (row == 1) {
+    while (m_first_live + 1 < m_dead.size() && m_dead[m_first_live]) ++m_first_live;
+    return m_first_live;
+  }
+  if (row == primary_count()) {
+    while (m_last_live > 0 && m_dead[m_last_live]) --m_last_live;
+    return m_last_live;
+  }
   // The smallest place whose count of live places up to it is `row`.
   const size_t n = m_live_tree.size();
   size_t pos = 0;
@@ -189,6 +204,8 @@ void RowStore::erase_primary(int64_t row) {
   }
   if (m_dead_count == 0) {
     m_dead.assign(p.size(), 0);
+    m_first_live = 0;
+    m_last_live = p.size() - 1;
     // Every place live: the tree of ones, built in one pass.
     m_live_tree.assign(p.size(), 1);
     for (size_t i = 1; i <= p.size(); ++i) {
@@ -199,6 +216,7 @@ void RowStore::erase_primary(int64_t row) {
   const size_t place = place_of(row);
   m_dead[place] = 1;
   ++m_dead_count;
+  m_known_row = 0;
   for (size_t i = place + 1; i <= m_live_tree.size(); i += i & (~i + 1)) --m_live_tree[i - 1];
 }
 

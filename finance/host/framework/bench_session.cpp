@@ -4,10 +4,17 @@
 
 #include <stdexcept>
 
+#include "finance/host/dw/layout.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 
 namespace fin::host {
+
+const std::string& layout_select(std::string_view name) {
+  const dw::LayoutDef* def = dw::LayoutRegistry::find(name);
+  if (def == nullptr) throw std::runtime_error("no layout " + std::string(name));
+  return def->select;
+}
 
 BenchSession::BenchSession(const std::string& path, const Login& login) {
   if (m_tx.connect(path) != sql::kSqlOk)

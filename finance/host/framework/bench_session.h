@@ -28,6 +28,11 @@ inline double bench_ms(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The SELECT of the registered layout `name`, for the raw side of a
+// benchmark that runs a window's own statement. Throws std::runtime_error
+// when no such layout is registered.
+const std::string& layout_select(std::string_view name);
+
 class BenchSession {
  public:
   struct Login {

@@ -196,6 +196,65 @@ void bind_named(sqlite3_stmt* st, const char* name, const char* text) {
   sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
 }
 
+void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out) {
+  for (std::string* o : out) *o = column_text(st, first++);
+}
+
+void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out) {
+  for (double* o : out) *o = sqlite3_column_double(st, first++);
+}
+
+std::vector<std::string> select_row(sqlite3* db, const char* text,
+                                    std::initializer_list<std::string_view> args) {
+  sqlite3_stmt* st = prepare_raw(db, text);
+  int i = 0;
+  for (std::string_view a : args)
+    sqlite3_bind_text(st, ++i, a.data(), static_cast<int>(a.size()), SQLITE_STATIC);
+  std::vector<std::string> row;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(column_text(st, c));
+  }
+  sqlite3_finalize(st);
+  return row;
+}
+
+long raw_draw_number(sqlite3* db, std::string_view bill) {
+  sqlite3_stmt* st = prepare_raw(
+      db,
+      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
+      "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
+  const std::string_view code = bill.substr(0, 4);
+  const std::string_view period = bill.substr(4, 6);
+  sqlite3_bind_text(st, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, period.data(), static_cast<int>(period.size()), SQLITE_STATIC);
+  const long failed = sqlite3_step(st) == SQLITE_DONE ? 0 : 1;
+  sqlite3_finalize(st);
+  return failed;
+}
+
+long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name,
+                 std::string_view bill) {
+  long failed = 0;
+  if (sqlite3_get_autocommit(db) != 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  const std::vector<std::string> granted = select_row(
+      db,
+      "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op AND (c_bill_name = :bill "
+      "OR upper(c_bill_name) = 'ALL') AND (trim(c_right) = :right OR upper(trim(c_right)) = "
+      "'ALL')",
+      {"0012", bill_name, "2"});
+  if (granted.empty() || granted[0] == "0") ++failed;
+  const std::string update = "update " + std::string(table) +
+                             " set c_approve_tag='1', c_affirm_man='0012', "
+                             "c_work_date='2026-12-14 10:00:00' where c_bill_no = '" +
+                             std::string(bill) +
+                             "' and (c_approve_tag <> '1' or c_approve_tag is null)";
+  if (sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_changes(db) != 1)
+    ++failed;
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+  return failed;
+}
+
 long step_all(sqlite3_stmt* st) {
   long rows = 0;
   const int columns = sqlite3_column_count(st);

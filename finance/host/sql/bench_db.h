@@ -113,6 +113,25 @@ sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
 void bind_named(sqlite3_stmt* st, const char* name, const char* text);
 // Steps `st` to its end with every column of every row read; the rows.
 long step_all(sqlite3_stmt* st);
+// Columns first, first + 1, … of the current row into `out`, as texts ("" for
+// a null) or as numbers.
+void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out);
+void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out);
+// The first row of `text` with `args` bound in turn, every column as text;
+// empty when there is none.
+std::vector<std::string> select_row(sqlite3* db, const char* text,
+                                    std::initializer_list<std::string_view> args);
+
+// A bill's database work through SQLite alone, as the host does it for every
+// bill window. The statements that failed, each.
+//
+// The number `bill` drawn: the counter of its kind and branch for its day.
+long raw_draw_number(sqlite3* db, std::string_view bill);
+// The approval of `bill` in `table` by operator 0012: the operator's grant
+// to approve `bill_name` read, the approval statement (exactly one bill
+// approved) and the commit. Begins a transaction unless one is open.
+long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name,
+                 std::string_view bill);
 
 class BenchDatabase {
  public:

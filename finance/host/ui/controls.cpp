@@ -1,16 +1,37 @@
 // Behaviour of the window controls.
 #include "finance/host/ui/controls.h"
 
+#include <algorithm>
+
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/builtins.h"
 
 namespace fin::host {
 
 EventResult CommandButton::click() { return trigger_event("clicked"); }
 
+namespace {
+
+bool numeric_mask(std::string_view mask) {
+  return !mask.empty() && mask.find_first_not_of("#0,.-") == std::string_view::npos;
+}
+
+// The digit positions of a numeric mask on one side of its point.
+std::ptrdiff_t digit_positions(std::string_view mask_part) {
+  return std::count_if(mask_part.begin(), mask_part.end(),
+                       [](char c) { return c == '#' || c == '0'; });
+}
+
+std::ptrdiff_t digit_count(std::string_view text_part) {
+  return std::count_if(text_part.begin(), text_part.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 bool EditMask::fits(std::string_view mask, std::string_view text) {
   if (text.empty()) return true;
-  bool numeric = !mask.empty() && mask.find_first_not_of("#0,.-") == std::string_view::npos;
-  if (!numeric) return true;
+  if (!numeric_mask(mask)) return true;
   std::size_t i = 0;
   if (text[0] == '-' || text[0] == '+') ++i;
   bool digits = false, point = false;
@@ -30,6 +51,38 @@ bool EditMask::fits(std::string_view mask, std::string_view text) {
 }
 
 void EditMask::set_text(std::string_view t) { m_text = fits(m_mask, t) ? std::string(t) : ""; }
+
+bool EditMask::takes(std::string_view mask, std::string_view text, std::string_view key) {
+  if (!numeric_mask(mask)) return true;
+  if (key.size() != 1) return false;
+  const std::size_t mask_point = mask.find('.');
+  const std::size_t text_point = text.find('.');
+  if (key[0] == '.')
+    return mask_point != std::string_view::npos && text_point == std::string_view::npos;
+  if (key[0] < '0' || key[0] > '9') return false;
+  if (text_point == std::string_view::npos) {
+    return digit_count(text) < digit_positions(mask.substr(0, mask_point));
+  }
+  if (mask_point == std::string_view::npos) return false;
+  return digit_count(text.substr(text_point)) < digit_positions(mask.substr(mask_point));
+}
+
+std::vector<std::string> EditMask::type(std::string_view keys) {
+  std::string typed;
+  std::vector<std::string> refused;
+  for (std::size_t at = 0; at < keys.size();) {
+    std::size_t size = std::min(utf8_size(static_cast<unsigned char>(keys[at])), keys.size() - at);
+    std::string_view key = keys.substr(at, size);
+    if (takes(m_mask, typed, key)) {
+      typed += key;
+    } else {
+      refused.emplace_back(key);
+    }
+    at += size;
+  }
+  m_text = std::move(typed);
+  return refused;
+}
 
 int DropDownListBox::selectitem(std::string_view item) {
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -63,9 +63,19 @@ class EditMask : public Control {
       : Control(std::move(class_name), std::move(name)), m_mask(std::move(mask)) {}
   const std::string& mask() const { return m_mask; }
   const std::string& text() const { return m_text; }
+  // A script's assignment: not typing, so no keystroke is refused.
   void set_text(std::string_view t);
   // Whether the mask can show the text.
   static bool fits(std::string_view mask, std::string_view text);
+  // Whether the mask takes the keystroke `key` (one character) typed after
+  // `text`. A numeric mask takes a digit while a digit position is left on
+  // its side of the point, and one point where the mask has one; no sign,
+  // letter, blank or separator. Other masks take every key.
+  static bool takes(std::string_view mask, std::string_view text, std::string_view key);
+  // The user typing `keys` over the whole text, one keystroke at a time:
+  // the keys the mask takes make the new text, the others are dropped as
+  // the platform drops them. Gives the refused keys, empty when all were taken.
+  std::vector<std::string> type(std::string_view keys);
 
  private:
   std::string m_mask;

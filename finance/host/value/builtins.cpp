@@ -13,9 +13,6 @@
 
 namespace fin::host {
 
-namespace {
-
-// Bytes of the UTF-8 sequence a lead byte opens; a stray byte stands alone.
 std::size_t utf8_size(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead & 0xE0) == 0xC0) return 2;
@@ -23,6 +20,8 @@ std::size_t utf8_size(unsigned char lead) {
   if ((lead & 0xF8) == 0xF0) return 4;
   return 1;
 }
+
+namespace {
 
 // Walks the characters of s: for each, its UTF-8 offset and size and its
 // code-page-936 position (1-based) and width.

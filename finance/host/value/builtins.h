@@ -20,6 +20,9 @@
 
 namespace fin::host {
 
+// Bytes of the UTF-8 sequence a lead byte opens; a stray byte stands alone.
+std::size_t utf8_size(unsigned char lead);
+
 // Length of UTF-8 text in code-page-936 bytes.
 std::size_t cp936_length(std::string_view text);
 

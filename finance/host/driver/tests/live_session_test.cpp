@@ -190,7 +190,6 @@ TEST_F(LiveSessionTest, ControlStepsRefuseWhatAUserCannotDo) {
       {"type dw_1 x", "dw_1 is a DataWindow: type into a cell by row and column"},
       {"type ddlb_type 入库", "ddlb_type is a drop-down list box"},
       {"type cbx_global x", "cbx_global is not a single-line edit or an edit mask"},
-      {"type em_lines 12a", "em_lines's mask ####0 does not take \"12a\""},
       {"type cb_disabled x", "cb_disabled is hidden or disabled"},
       {"choose ddlb_type 调拨", "ddlb_type has no item 调拨 (it offers: 入库, 出库)"},
       {"choose ddlb_type 3", "ddlb_type has no item 3"},
@@ -208,6 +207,13 @@ TEST_F(LiveSessionTest, ControlStepsRefuseWhatAUserCannotDo) {
   std::string error;
   EXPECT_EQ(session.inspect(*parse_line("expect-property st_log text x", 1, error)).value,
             std::optional<CellValue>(""));
+  // An edit mask refuses the key its mask does not take, not the step: the
+  // keys it took are its text, and leaving it fires modified.
+  Outcome masked = play("type em_lines 12a");
+  EXPECT_TRUE(masked.ok && masked.refused) << masked.error;
+  EXPECT_EQ(masked.error, "em_lines's mask ####0 refuses \"a\"");
+  EXPECT_EQ(session.inspect(*parse_line("expect-property st_log text x", 1, error)).value,
+            std::optional<CellValue>("em_lines 12"));
   ASSERT_TRUE(play("press dw_1 downarrow").ok);
   EXPECT_FALSE(session.services().keydown("downarrow"));
   ASSERT_TRUE(play("key downarrow down").ok);

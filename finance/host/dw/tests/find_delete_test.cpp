@@ -212,6 +212,50 @@ TEST(FindAndDelete, AgreeWithRowByRowEvaluationThroughRandomChanges) {
   dw.check_invariants();
 }
 
+// A filter that compares one column with a literal is run cell by cell; the
+// same test wrapped in "not (not …)" is evaluated row by row. Both must keep
+// the same rows in the same order, whatever the buffer's order before (as
+// put in, sorted, or with rows filtered out already).
+TEST(FindAndDelete, AFilterOfOneCellKeepsWhatTheEvaluatedFilterKeeps) {
+  register_find_layout();
+  const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
+  const char* const befores[] = {"as put in", "sorted", "filtered"};
+  for (const char* before : befores) {
+    for (const char* col : kColumns) {
+      for (const char* op : ops) {
+        for (const char* lit : kLiterals) {
+          DataStore fast("d_find_rows");
+          DataStore slow("d_find_rows");
+          for (DataWindow* d : {static_cast<DataWindow*>(&fast), static_cast<DataWindow*>(&slow)}) {
+            for (unsigned k = 0; k < 60; ++k) {
+              const int64_t r = d->insertrow(0);
+              for (int c = 1; c <= 3; ++c) put(*d, r, c, k * 5 + static_cast<unsigned>(c));
+            }
+            if (std::string(before) == "sorted") {
+              ASSERT_EQ(d->setsort("c_qty D, c_code A"), 1);
+              ASSERT_EQ(d->sort(), 1);
+            } else if (std::string(before) == "filtered") {
+              ASSERT_EQ(d->setfilter("c_qty = 1"), 1);
+              ASSERT_EQ(d->filter(), 1);
+            }
+          }
+          const std::string test = std::string(col) + " " + op + " " + lit;
+          const std::string literal_first = std::string(lit) + " " + op + " " + col;
+          for (const std::string& text : {test, literal_first}) {
+            ASSERT_EQ(fast.setfilter(text), 1);
+            ASSERT_EQ(slow.setfilter("not (not (" + text + "))"), 1);
+            ASSERT_EQ(fast.filter(), 1);
+            ASSERT_EQ(slow.filter(), 1);
+            ASSERT_EQ(cells(fast), cells(slow)) << before << ": " << text;
+            ASSERT_EQ(fast.filteredcount(), slow.filteredcount()) << before << ": " << text;
+          }
+          fast.check_invariants();
+        }
+      }
+    }
+  }
+}
+
 // The approval's loop: search "c_sum = 0" from the first row and delete what
 // it finds until none is left. Rows of sums 0, 0.0000 and null: the zeros go,
 // in order, and nothing else.

@@ -189,6 +189,42 @@ TEST(EditMaskTest, TextTheMaskCannotShowIsEmpty) {
   }
 }
 
+// Typing goes key by key: a key the mask takes at that point is kept, the
+// others are dropped and reported, and the kept keys make the text.
+TEST(EditMaskTest, TypingKeepsTheKeysTheMaskTakes) {
+  struct Case {
+    const char* mask;
+    const char* keys;
+    const char* text;
+    std::vector<std::string> refused;
+  };
+  const Case cases[] = {
+      {"####0", "20", "20", {}},
+      {"####0", "12345", "12345", {}},
+      {"####0", "-5", "5", {"-"}},
+      {"####0", "+5", "5", {"+"}},
+      {"####0",
+       "12345678901234567890",
+       "12345",
+       {"6", "7", "8", "9", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}},
+      {"####0", "1.5", "15", {"."}},
+      {"####0", "1,000", "1000", {","}},
+      {"####0", "a1 b", "1", {"a", " ", "b"}},
+      {"####0", "五5", "5", {"五"}},
+      {"####0", "", "", {}},
+      {"#,##0.00", "1234.567", "1234.56", {"7"}},
+      {"#,##0.00", "12345.5", "1234.5", {"5"}},
+      {"#,##0.00", "1..2", "1.2", {"."}},
+      {"!!!!", "ab-1", "ab-1", {}},
+  };
+  for (const Case& c : cases) {
+    EditMask em("em_lines", c.mask);
+    em.set_text("99");
+    EXPECT_EQ(em.type(c.keys), c.refused) << c.mask << " " << c.keys;
+    EXPECT_EQ(em.text(), c.text) << c.mask << " " << c.keys;
+  }
+}
+
 }  // namespace
 }  // namespace fin::host
 

@@ -77,12 +77,13 @@ void BM_RawSqlite(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     double total = 0;
-    const std::vector<fin::settlement::cp_bench::LedgerRow> rows =
+    std::vector<fin::settlement::cp_bench::LedgerRow> rows =
         fin::settlement::cp_bench::raw_generate(db, total);
     const auto t1 = Clock::now();
-    long failed = fin::settlement::cp_bench::raw_save(db, rows, 1);
+    fin::settlement::cp_bench::pay_every(rows, 1);
+    long failed = fin::settlement::cp_bench::raw_save(db, rows);
     const auto t2 = Clock::now();
-    failed += fin::settlement::cp_bench::raw_approve(db, false);
+    failed += fin::settlement::cp_bench::raw_approve(db, rows);
     const auto t3 = Clock::now();
     state.counters["generate_ms"] += host::bench_ms(t1 - t0);
     state.counters["save_ms"] += host::bench_ms(t2 - t1);

@@ -46,7 +46,15 @@ inline sql::BenchDatabase make_db(long items) {
 struct LedgerRow {
   std::string receipt, acc_date, branch;
   double should = 0, should2 = 0, already = 0, already2 = 0;
+  double paid = 0;  // what the bill pays on the item
 };
+
+// Pays the due of the line of row k when k % `paid_every` is 0, nothing on
+// the others (as the user's ticks do on the window).
+inline void pay_every(std::vector<LedgerRow>& rows, long paid_every) {
+  for (size_t k = 0; k < rows.size(); ++k)
+    rows[k].paid = k % static_cast<size_t>(paid_every) == 0 ? rows[k].should : 0;
+}
 
 // The generation's cursor read in a transaction left open for the save:
 // the rows, and their total due in `total`.
@@ -78,12 +86,11 @@ inline std::vector<LedgerRow> raw_generate(sqlite3* db, double& total) {
   return rows;
 }
 
-// The save: the header and one line per row, the line of row k paying its
-// due when k % `paid_every` is 0 and nothing otherwise, the commit and the
-// operation log entry. The statements that failed.
-inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows, long paid_every) {
+// The save: the header and one line per row with what it pays, the commit
+// and the operation log entry. The statements that failed.
+inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows) {
   double total = 0;
-  for (size_t k = 0; k < rows.size(); k += static_cast<size_t>(paid_every)) total += rows[k].should;
+  for (const LedgerRow& r : rows) total += r.paid;
   sqlite3_stmt* master = sql::prepare_raw(
       db,
       "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
@@ -116,7 +123,7 @@ inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows, long paid_
                       SQLITE_STATIC);
     sqlite3_bind_text(insert, 2, kBill, -1, SQLITE_STATIC);
     sqlite3_bind_double(insert, 3, 1);
-    sqlite3_bind_double(insert, 4, k % static_cast<size_t>(paid_every) == 0 ? r.should : 0);
+    sqlite3_bind_double(insert, 4, r.paid);
     sqlite3_bind_double(insert, 5, 0);
     sqlite3_bind_null(insert, 6);
     sqlite3_bind_null(insert, 7);
@@ -136,15 +143,19 @@ inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows, long paid_
   return failed;
 }
 
-// The approval: the unpaid lines deleted and committed (when `unpaid`), the
+// The approval: the lines looked at for those that pay nothing (no line
+// paying anything fails the approval), those deleted and committed, the
 // grant read, the approval statement and its commit. The statements that
 // failed.
-inline long raw_approve(sqlite3* db, bool unpaid) {
+inline long raw_approve(sqlite3* db, const std::vector<LedgerRow>& rows) {
   long failed = 0;
   auto run = [&](const char* text) {
     if (sqlite3_exec(db, text, nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
   };
-  if (unpaid) {
+  size_t unpaid = 0;
+  for (const LedgerRow& r : rows) unpaid += r.paid == 0 ? 1 : 0;
+  if (unpaid == rows.size()) return 1;
+  if (unpaid > 0) {
     run("BEGIN");
     sqlite3_stmt* del = sql::prepare_raw(
         db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");

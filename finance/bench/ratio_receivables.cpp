@@ -1,0 +1,327 @@
+// bench_ratios rows of the receipts, fees and the payables inquiry.
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "finance/bench/ratio_path.h"
+#include "finance/fees/fee_bench.h"
+#include "finance/fees/fee_bill.h"
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/sql/bench_db.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/ui/event.h"
+#include "finance/inquiry/bench/inquiry_bench.h"
+#include "finance/inquiry/inquiry_window.h"
+#include "finance/receivables/receipt_bench.h"
+#include "finance/receivables/receipt_bill.h"
+
+namespace fin::bench {
+
+namespace {
+
+namespace sql = fin::host::sql;
+namespace dw = fin::host::dw;
+namespace rcv = fin::receivables;
+namespace rb = fin::receivables::receipt_bench;
+namespace fb = fin::fees::fee_bench;
+namespace ib = fin::inquiry::inquiry_bench;
+
+// ---------------------------------------------------------------- receipts
+
+// A receipt bill of the counterpart with `items` open items: its lines
+// generated from the items, the line of row k paid its unpaid amount when k %
+// `paid_every` is 0, the first kEntered of them by the user's own entry (the
+// amount typed, or the line ticked), each of which takes the lines' total
+// into the header; the bill saved and approved. Phases: generate, the
+// entries, save, approve.
+constexpr long kEntered = 100;
+
+class ReceiptBill : public Path {
+ public:
+  ReceiptBill(long items, rcv::Ledger ledger, long paid_every)
+      : m_items(items),
+        m_ledger(ledger),
+        m_paid_every(paid_every),
+        m_entered(std::min(kEntered, (items + paid_every - 1) / paid_every)),
+        m_db(rb::make_db(items, ledger)),
+        m_session(m_db.path(), {"0012", "01", true}) {
+    rcv::register_receipt_windows(m_session.runtime());
+    m_raw = sql::open_raw_connection(m_db.path());
+  }
+  ~ReceiptBill() override { sqlite3_close(m_raw); }
+
+  std::vector<double> project() override {
+    const bool receivable = m_ledger == rcv::Ledger::receivable;
+    auto& w = m_session.open<rcv::w_finance_bill_receipt>(receivable ? "w_finance_bill_rp"
+                                                                     : "w_finance_bill_zp");
+    auto t = Clock::now();
+    w.dw_1().edit(1, w.variant().counterpart, rb::counterpart(m_ledger));
+    const double generate = ms_since(t);
+    auto& lines = w.dw_2().dw();
+    if (lines.rowcount() != m_items) throw std::runtime_error("receipt: lines missing");
+    const int paid = lines.layout()->column_index("c_bill_sum") + 1;
+    const int native = lines.layout()->column_index("c_bill_sum_native") + 1;
+    const int ticked = lines.layout()->column_index("c_chr_selected") + 1;
+    const int64_t first_set = 1 + m_entered * m_paid_every;
+    for (int64_t r = first_set; r <= lines.rowcount(); r += m_paid_every) {
+      const dw::Item unpaid = lines.item(r, "not_paid1");
+      lines.set_item(r, paid, unpaid);
+      lines.set_item(r, native, unpaid);
+      if (ticked > 0) lines.set_item(r, ticked, dw::Item(std::string("1")));
+    }
+    std::vector<std::string> typed;
+    for (int64_t r = 1; r < first_set; r += m_paid_every)
+      typed.push_back(lines.item(r, "not_paid1").as_decimal()->to_string());
+    t = Clock::now();
+    for (int64_t k = 0; k < m_entered; ++k) {
+      const int64_t r = 1 + k * m_paid_every;
+      if (receivable) {
+        w.dw_2().edit(r, "c_bill_sum", typed[static_cast<size_t>(k)]);
+      } else {
+        w.dw_2().edit(r, "c_chr_selected", "1");
+      }
+    }
+    const double entered = ms_since(t);
+    t = Clock::now();
+    w.trigger_event("ue_save");
+    const double save = ms_since(t);
+    if (w.is_sheetno.empty()) throw std::runtime_error("receipt: not saved");
+    // Every line is stored, the unpaid ones with nothing paid.
+    sql::Row stored{sql::SqlValue()};
+    m_session.tx().select_into("select count(*) from t_finance_recpay_detail where c_bill_no = :no",
+                               {sql::SqlValue::text(w.is_sheetno)}, stored);
+    if (stored[0].to_double() != static_cast<double>(m_items))
+      throw std::runtime_error("receipt: lines not stored");
+    m_session.services().queue_answer("yes");
+    t = Clock::now();
+    w.trigger_event("ue_approve");
+    const double approve = ms_since(t);
+    if (!w.bill_approved()) throw std::runtime_error("receipt: not approved");
+    m_bill = w.is_sheetno;
+    m_total = *w.dw_1().dw().item(1, "c_bill_sum").as_decimal();
+    m_session.runtime().close(w);
+    m_session.clear({"t_finance_recpay_detail", "t_finance_recpay_master", "t_system_sheetno",
+                     "t_system_oper_log"});
+    return {generate, entered, save, approve};
+  }
+  std::vector<double> raw() override {
+    auto t = Clock::now();
+    std::vector<rb::OpenItem> lines = rb::raw_generate(m_raw, m_ledger);
+    const double generate = ms_since(t);
+    double total = rb::raw_settle(lines, m_paid_every, m_entered);
+    t = Clock::now();
+    for (long k = 0; k < m_entered; ++k)
+      total = rb::raw_enter(lines, static_cast<size_t>(k * m_paid_every));
+    const double entered = ms_since(t);
+    t = Clock::now();
+    long failed = rb::raw_save(m_raw, m_ledger, m_bill, lines, total);
+    const double save = ms_since(t);
+    t = Clock::now();
+    failed += rb::raw_approve(m_raw, m_ledger, m_bill);
+    const double approve = ms_since(t);
+    rb::raw_clear(m_raw);
+    if (failed > 0 || static_cast<long>(lines.size()) != m_items)
+      throw std::runtime_error(std::string("raw receipt: ") + sqlite3_errmsg(m_raw));
+    if (dw::Decimal::from_double(total) != m_total)
+      throw std::runtime_error("receipt: the totals differ");
+    return {generate, entered, save, approve};
+  }
+
+ private:
+  long m_items;
+  rcv::Ledger m_ledger;
+  long m_paid_every;
+  long m_entered;
+  sql::BenchDatabase m_db;
+  host::BenchSession m_session;
+  sqlite3* m_raw = nullptr;
+  std::string m_bill;
+  dw::Decimal m_total;
+};
+
+// ---------------------------------------------------------------- fees
+
+// A supplier fee bill of `lines` lines entered (line r: fee item F1 or F2,
+// r % 97 + 1), on a database holding lines / 10 stored bills of ten lines:
+// the bill saved, opened again by its number, and approved. Phases: save,
+// reopen, approve.
+class FeeBill : public Path {
+ public:
+  explicit FeeBill(long lines)
+      : m_lines(lines),
+        m_db(fb::make_db(std::max(1L, lines / 10), 10)),
+        m_session(m_db.path(), {"0012", "01", true}) {
+    fin::fees::register_fee_windows(m_session.runtime());
+    m_raw = sql::open_raw_connection(m_db.path());
+  }
+  ~FeeBill() override { sqlite3_close(m_raw); }
+
+  std::vector<double> project() override {
+    using W = fin::fees::w_finance_bill_fee;
+    auto& rt = m_session.runtime();
+    auto& w = m_session.open<W>("w_finance_bill_fg");
+    w.dw_1().edit(1, "c_supplierclient_no", "B001");
+    auto& lines = w.dw_2().dw();
+    const int code = lines.layout()->column_index("c_charge_no") + 1;
+    const int amount = lines.layout()->column_index("c_sub_sum") + 1;
+    for (long r = 1; r <= m_lines; ++r) {
+      if (r > lines.rowcount()) lines.insertrow(0);
+      lines.set_item(r, code, dw::Item(std::string(fb::line_code(r))));
+      lines.set_item(r, amount, dw::Item(dw::Decimal::from_int(fb::line_amount(r))));
+    }
+    auto t = Clock::now();
+    w.trigger_event("ue_save");
+    const double save = ms_since(t);
+    m_bill = w.is_sheetno;
+    if (m_bill.empty()) throw std::runtime_error("fee bill: not saved");
+    rt.close(w);
+    t = Clock::now();
+    auto& again = m_session.open<W>("w_finance_bill_fg", m_bill);
+    const double reopen = ms_since(t);
+    if (again.dw_2().dw().rowcount() != m_lines)
+      throw std::runtime_error("fee bill: lines missing");
+    m_total = *again.dw_1().dw().item(1, "c_bill_sum").as_decimal();
+    m_session.services().queue_answer("yes");
+    t = Clock::now();
+    again.trigger_event("ue_approve");
+    const double approve = ms_since(t);
+    if (!again.bill_approved()) throw std::runtime_error("fee bill: not approved");
+    rt.close(again);
+    m_session.tx().execute("delete from t_finance_charge_detail where c_bill_no = :no",
+                           {sql::SqlValue::text(m_bill)});
+    m_session.tx().execute("delete from t_finance_charge_master where c_bill_no = :no",
+                           {sql::SqlValue::text(m_bill)});
+    m_session.tx().commit();
+    m_session.clear({"t_system_sheetno", "t_system_oper_log"});
+    return {save, reopen, approve};
+  }
+  std::vector<double> raw() override {
+    auto t = Clock::now();
+    long failed = fb::raw_save(m_raw, m_bill, m_lines);
+    const double save = ms_since(t);
+    long headers = 0;
+    t = Clock::now();
+    const std::deque<fb::FeeLine> lines = fb::raw_reopen(m_raw, m_bill, headers);
+    const double reopen = ms_since(t);
+    t = Clock::now();
+    failed += fb::raw_approve(m_raw, m_bill);
+    const double approve = ms_since(t);
+    fb::raw_clear(m_raw, m_bill);
+    double total = 0;
+    for (const fb::FeeLine& l : lines) total += l.amount;
+    if (failed > 0 || headers != 1 || static_cast<long>(lines.size()) != m_lines)
+      throw std::runtime_error(std::string("raw fee bill: ") + sqlite3_errmsg(m_raw));
+    if (dw::Decimal::from_double(total) != m_total)
+      throw std::runtime_error("fee bill: the totals differ");
+    return {save, reopen, approve};
+  }
+
+ private:
+  long m_lines;
+  sql::BenchDatabase m_db;
+  host::BenchSession m_session;
+  sqlite3* m_raw = nullptr;
+  std::string m_bill;
+  dw::Decimal m_total;
+};
+
+// ---------------------------------------------------------------- payables inquiry
+
+// A query of a page of the payables inquiry with no party over the period of
+// `items` ledger items of 1,000 suppliers and items / 20 settlement bills:
+// the history page ("历史往来帐款", every item and bill of the period), or
+// the page of open items falling due ("到期帐款") with what stays open per
+// supplier and in all, each read as the page shows it.
+class PayablesInquiry : public Path {
+ public:
+  PayablesInquiry(long items, int page)
+      : m_page(page), m_db(ib::make_db(items)), m_session(m_db.path(), {"0012", "01", true}) {
+    fin::inquiry::register_inquiry_windows(m_session.runtime());
+    m_window = &m_session.open<fin::inquiry::InquiryWindow>("w_finance_summary");
+    host::EventArgs report{std::to_string(page)};
+    m_window->trigger_event_ref("ue_change_report", report);
+    m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(ib::kFrom));
+    m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(ib::kTo));
+    m_raw = sql::open_raw_connection(m_db.path());
+  }
+  ~PayablesInquiry() override { sqlite3_close(m_raw); }
+
+  std::vector<double> project() override {
+    const auto t = Clock::now();
+    m_window->trigger_event("ue_query");
+    dw::DataWindow& list = m_window->page_control(m_page)->dw();
+    m_rows = list.rowcount();
+    if (m_page == 1) {
+      // Each supplier's trailer after its last row, then the summary.
+      m_groups = 0;
+      const int supplier = list.layout()->column_index("c_supplierclient_no") + 1;
+      dw::Item next = m_rows > 0 ? list.item(1, supplier) : dw::Item();
+      for (int64_t r = 1; r <= m_rows; ++r) {
+        const dw::Item current = next;
+        if (r < m_rows) next = list.item(r + 1, supplier);
+        if (r == m_rows || !(next == current)) {
+          list.item(r, "c_group_not_paid");
+          ++m_groups;
+        }
+      }
+      m_total = m_rows > 0 ? list.item(1, "c_total_not_paid").as_decimal().value_or(dw::Decimal())
+                           : dw::Decimal();
+    }
+    return {ms_since(t)};
+  }
+  std::vector<double> raw() override {
+    const auto t = Clock::now();
+    size_t rows = 0;
+    size_t groups = 0;
+    double total = 0;
+    if (m_page == 1) {
+      std::unordered_map<std::string, double> by_supplier;
+      rows = ib::raw_due(m_raw, by_supplier, total).size();
+      groups = by_supplier.size();
+    } else {
+      rows = ib::raw_history(m_raw).size();
+    }
+    const double ms = ms_since(t);
+    if (static_cast<int64_t>(rows) != m_rows) throw std::runtime_error("inquiry: rows differ");
+    if (m_page == 1 &&
+        (static_cast<int64_t>(groups) != m_groups || dw::Decimal::from_double(total) != m_total))
+      throw std::runtime_error("inquiry: sums differ");
+    return {ms};
+  }
+
+ private:
+  int m_page;
+  sql::BenchDatabase m_db;
+  host::BenchSession m_session;
+  fin::inquiry::InquiryWindow* m_window = nullptr;
+  sqlite3* m_raw = nullptr;
+  int64_t m_rows = 0;
+  int64_t m_groups = 0;
+  dw::Decimal m_total;
+};
+
+}  // namespace
+
+void add_receivables_rows(std::vector<RatioRow>& table) {
+  table.push_back(
+      {"customer receipt, rows = open items:",
+       [](long n) { return std::make_unique<ReceiptBill>(n, rcv::Ledger::receivable, 100); },
+       {"generate", "up to 100 lines paid by hand", "save", "approve"}});
+  table.push_back(
+      {"internal receipt, rows = open items:",
+       [](long n) { return std::make_unique<ReceiptBill>(n, rcv::Ledger::internal, 100); },
+       {"generate", "up to 100 lines paid by hand", "save", "approve"}});
+  table.push_back({"supplier fee bill, rows = lines:",
+                   [](long n) { return std::make_unique<FeeBill>(n); },
+                   {"save", "reopen", "approve"}});
+  table.push_back({"payables inquiry history, rows = items",
+                   [](long n) { return std::make_unique<PayablesInquiry>(n, 4); },
+                   {""}});
+  table.push_back({"payables inquiry due+sums, rows = items",
+                   [](long n) { return std::make_unique<PayablesInquiry>(n, 1); },
+                   {""}});
+}
+
+}  // namespace fin::bench

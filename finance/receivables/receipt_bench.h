@@ -1,0 +1,219 @@
+// What the receipt bills' benchmarks share: a customer and a franchise
+// branch with N open items each (and as many settled items of another
+// counterpart that the reads pass over), and the database work of a receipt
+// bill's generate, save and approval through SQLite alone (prepared
+// statements, the transaction's connection settings), every fetched column
+// kept.
+//
+// Only benchmark programs include this header.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "finance/host/sql/bench_db.h"
+#include "finance/receivables/receipt_bill.h"
+
+namespace fin::receivables::receipt_bench {
+
+namespace sql = fin::host::sql;
+
+// Branch 01 (an own branch) issues every receivable item: customer BC01's
+// `items` are open, BC02's as many settled. Franchise branch R1's `items`
+// internal items of kind 1 are open, R2's as many settled. Item i (from 1)
+// is due 100 + (i % 97) * 1.25.
+inline sql::BenchDatabase make_db(long items, Ledger ledger) {
+  using namespace sql;
+  BenchDatabase d(std::string(ledger == Ledger::receivable ? "rp-" : "zp-") +
+                  std::to_string(items));
+  d.row("t_base_branch_message",
+        {fixed("c_branch_no", "01"), fixed("c_branch_name", "一分店"), fixed("property", "1")});
+  d.row("t_base_pay_message",
+        {fixed("c_pay_way", "RMB"), fixed("c_pay_name", "人民币"), fixed("rate", 1.0)});
+  d.rows("t_system_grant", 2,
+         {fixed("c_operation_id", "0012"), cycle("c_bill_name", {"客户结算单", "内部收款单"}),
+          fixed("c_right", "2")});
+  std::vector<SqlValue> due;
+  for (int r = 0; r < 97; ++r) due.push_back(SqlValue::real(100 + r * 1.25));
+  if (ledger == Ledger::receivable) {
+    d.rows("t_base_suppliercust_message", 2,
+           {numbered("c_supplierclient_no", "BC", 2), fixed("c_supplierclient_tag", "C"),
+            fixed("c_supplier_name", "批量客户"), fixed("c_settle_branch", "01")});
+    d.rows(
+        "t_finance_recpay_seq", items,
+        {numbered("c_receipt_no", "SO01", 10), fixed("c_supplierclient_no", "BC01"),
+         fixed("c_branch_no", "01"), cycle("c_should_sum", due, 1, 1), fixed("c_should_sum2", 0.0),
+         fixed("c_already_sum", 0.0), fixed("c_already_sum2", 0.0)});
+    d.rows("t_finance_recpay_seq", items,
+           {numbered("c_receipt_no", "RI01", 10), fixed("c_supplierclient_no", "BC02"),
+            fixed("c_branch_no", "01"), fixed("c_should_sum", 100.0), fixed("c_should_sum2", 0.0),
+            fixed("c_already_sum", 100.0), fixed("c_already_sum2", 0.0)});
+  } else {
+    d.rows("t_base_branch_message", 2,
+           {numbered("c_branch_no", "R", 1), fixed("c_branch_name", "加盟店"),
+            fixed("property", "0"), fixed("c_trade_type", "2")});
+    d.rows("t_finance_internal_seq", items,
+           {numbered("c_receipt_no", "DOR1", 10), fixed("c_supplierclient_no", "R1"),
+            fixed("c_pay_type", 1), cycle("c_should_sum", due, 1, 1), fixed("c_already_sum", 0.0)});
+    d.rows("t_finance_internal_seq", items,
+           {numbered("c_receipt_no", "DOR2", 10), fixed("c_supplierclient_no", "R2"),
+            fixed("c_pay_type", 1), fixed("c_should_sum", 100.0), fixed("c_already_sum", 100.0)});
+  }
+  d.commit();
+  return d;
+}
+
+// The counterpart of each ledger.
+inline const char* counterpart(Ledger ledger) {
+  return ledger == Ledger::receivable ? "BC01" : "R1";
+}
+
+// An open item as the bill's line keeps it, and what the line settles.
+struct OpenItem {
+  std::string receipt;
+  double should = 0, should2 = 0, already = 0, already2 = 0;
+  double paid = 0, paid_native = 0;
+  long long seq = 0;  // the stored line's identity
+};
+
+// The generation in a transaction left open for the save: the counterpart's
+// name and kind read, then its open items kept as lines.
+inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  const bool receivable = ledger == Ledger::receivable;
+  const char* code = counterpart(ledger);
+  const std::vector<std::string> name = sql::select_row(
+      db,
+      receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
+                   "t_base_suppliercust_message where c_supplierclient_no = :code"
+                 : "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message "
+                   "where c_branch_no = :code",
+      {code});
+  const std::vector<std::string> kind = sql::select_row(
+      db,
+      receivable ? "select c_supplierclient_tag from t_base_suppliercust_message where "
+                   "c_supplierclient_no = :code"
+                 : "select c_trade_type from t_base_branch_message where c_branch_no = :code "
+                   "and property = '0'",
+      {code});
+  if (name.empty() || kind.empty() || kind[0] != (receivable ? "C" : "2")) return {};
+  sqlite3_stmt* read = sql::prepare_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
+  sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
+  std::vector<OpenItem> lines;
+  while (sqlite3_step(read) == SQLITE_ROW) {
+    OpenItem i;
+    i.receipt = sql::column_text(read, 0);
+    if (receivable) {
+      sql::column_numbers(read, 1, {&i.should, &i.should2, &i.already, &i.already2});
+    } else {
+      sql::column_numbers(read, 2, {&i.should, &i.already});
+    }
+    lines.push_back(std::move(i));
+  }
+  sqlite3_finalize(read);
+  return lines;
+}
+
+// The line of row k settles its unpaid amount when k % `paid_every` is 0,
+// but for the first `by_hand` of those, which raw_enter settles; the lines'
+// total.
+inline double raw_settle(std::vector<OpenItem>& lines, long paid_every, long by_hand) {
+  double total = 0;
+  const size_t every = static_cast<size_t>(paid_every);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    OpenItem& i = lines[k];
+    const bool paid = k % every == 0 && k >= static_cast<size_t>(by_hand) * every;
+    i.paid = paid ? i.should - i.already : 0;
+    i.paid_native = i.paid;
+    total += i.paid;
+  }
+  return total;
+}
+
+// The user's entry of line k's payment: the line settles its unpaid amount
+// (an amount beyond it would be told), and the header takes the lines' total,
+// which it returns.
+inline double raw_enter(std::vector<OpenItem>& lines, size_t k) {
+  OpenItem& i = lines[k];
+  const double unpaid = i.should - i.already;
+  i.paid = unpaid;
+  i.paid_native = i.paid * 1.0;
+  if (i.paid_native > unpaid) return -1;
+  double total = 0;
+  for (const OpenItem& l : lines) total += l.paid;
+  return total;
+}
+
+// The save: a number drawn, the header and every line inserted (each
+// line's identity read back), the commit. The statements that failed.
+inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
+                     std::vector<OpenItem>& lines, double total) {
+  long failed = sql::raw_draw_number(db, bill);
+  // The header and the lines with every updatable column, as the bill's
+  // DataWindows write them.
+  const bool receivable = ledger == Ledger::receivable;
+  sqlite3_stmt* master = sql::prepare_raw(
+      db, receivable
+              ? "INSERT INTO t_finance_recpay_master (c_bill_no, c_convert_no, "
+                "c_supplierclient_no, c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, "
+                "c_affirm_man, c_settle_date, c_operation_date, c_work_date, c_approve_tag, "
+                "c_other1, c_other2, c_other3, c_exp_char1, c_exp_char2, c_exp_char3, "
+                "c_exp_num1, c_exp_num2, c_exp_num3, c_pay_way) VALUES (:p1, 'RP', :p2, :p3, "
+                "'1', '0', '0012', NULL, '2026-12-14 10:00:00', '2026-12-14 10:00:00', NULL, "
+                "'0', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'RMB')"
+              : "INSERT INTO t_finance_recpay_master (c_bill_no, c_convert_no, "
+                "c_supplierclient_no, c_branch_no, c_bill_sum, c_is_bybill, c_is_internal, "
+                "c_operation_id, c_affirm_man, c_settle_date, c_operation_date, c_work_date, "
+                "c_approve_tag, c_other1, c_other2, c_other3, c_exp_char1, c_exp_char2, "
+                "c_exp_char3, c_exp_num1, c_exp_num2, c_exp_num3, c_pay_way) VALUES (:p1, 'ZP', "
+                "NULL, :p2, :p3, '1', '0', '0012', NULL, '2026-12-14 10:00:00', '2026-12-14 "
+                "10:00:00', NULL, '0', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                "'RMB')");
+  sqlite3_bind_text(master, 1, bill.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(master, 2, counterpart(ledger), -1, SQLITE_STATIC);
+  sqlite3_bind_double(master, 3, total);
+  if (sqlite3_step(master) != SQLITE_DONE) ++failed;
+  sqlite3_finalize(master);
+  sqlite3_stmt* insert = sql::prepare_raw(
+      db, receivable ? "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
+                       "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
+                       "c_other3) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"
+                     : "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
+                       "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
+                       "c_other3, c_chr_selected) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, "
+                       ":p8, :p9)");
+  for (OpenItem& i : lines) {
+    sqlite3_bind_text(insert, 1, i.receipt.data(), static_cast<int>(i.receipt.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, bill.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 3, 1);
+    sqlite3_bind_double(insert, 4, i.paid);
+    sqlite3_bind_double(insert, 5, i.paid_native);
+    for (int p = 6; p <= 8; ++p) sqlite3_bind_null(insert, p);
+    if (!receivable) sqlite3_bind_text(insert, 9, i.paid != 0 ? "1" : "0", 1, SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
+    i.seq = sqlite3_last_insert_rowid(db);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+  return failed;
+}
+
+// The approval.
+inline long raw_approve(sqlite3* db, Ledger ledger, const std::string& bill) {
+  return sql::raw_approve(db, "t_finance_recpay_master",
+                          ledger == Ledger::receivable ? "客户结算单" : "内部收款单", bill);
+}
+
+// Removes what a run saved.
+inline void raw_clear(sqlite3* db) {
+  sqlite3_exec(db,
+               "delete from t_finance_recpay_detail; delete from t_finance_recpay_master; "
+               "delete from t_system_sheetno; delete from t_system_oper_log",
+               nullptr, nullptr, nullptr);
+}
+
+}  // namespace fin::receivables::receipt_bench
