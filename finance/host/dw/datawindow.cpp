@@ -94,7 +94,9 @@ void list_attrs(RuntimeObject& o, const std::string& object, const std::string& 
 
 class Resolver : public NameResolver {
  public:
-  explicit Resolver(const LayoutDef& def) : m_def(def) {}
+  // `computes`: the layout's computed fields compiled so far, in order.
+  Resolver(const LayoutDef& def, const std::vector<Expression>& computes)
+      : m_def(def), m_computes(computes) {}
   std::optional<NameRef> resolve(std::string_view name) const override {
     for (size_t i = 0; i < m_def.columns.size(); ++i)
       if (iequals(m_def.columns[i].name, name))
@@ -105,9 +107,19 @@ class Resolver : public NameResolver {
     return std::nullopt;
   }
   int group_count() const override { return static_cast<int>(m_def.groups.size()); }
+  std::optional<std::vector<int>> computed_reads(int index) const override {
+    // A band field reads the row at its group's edge: not its own row.
+    const auto i = static_cast<size_t>(index);
+    std::vector<int> columns;
+    if (i >= m_computes.size() || m_def.computes[i].group > 0 ||
+        !m_computes[i].row_columns(columns))
+      return std::nullopt;
+    return columns;
+  }
 
  private:
   const LayoutDef& m_def;
+  const std::vector<Expression>& m_computes;
 };
 
 // Group keys see the columns only, so that finding a group never needs a
@@ -142,7 +154,7 @@ std::optional<Expression> DataWindow::compile(std::string_view text, std::string
     if (error) *error = "no DataWindow object";
     return std::nullopt;
   }
-  return Expression::compile(text, Resolver(*m_layout), error);
+  return Expression::compile(text, Resolver(*m_layout, m_computes), error);
 }
 
 // ------------------------------------------------------------ object and layout
@@ -181,7 +193,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
 
   m_expressions.clear();
   m_computes.clear();
-  Resolver names(*def);
+  Resolver names(*def, m_computes);
   for (const ComputeDef& c : def->computes) {
     auto e = Expression::compile(c.expression, names);
     // A layout is program data: a broken expression is a programming error,

@@ -518,16 +518,35 @@ class Parser {
 
 // ---------------------------------------------------------------- binder
 
+void add_column(std::vector<int>& columns, int c) {
+  if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+}
+
 // What the argument of aggregate `sum` reads, from its bound subtree `n`.
-void note_reads(const ExprNode& n, ExprNode& sum) {
-  if (n.kind == NodeKind::Column &&
-      std::find(sum.reads.begin(), sum.reads.end(), n.index) == sum.reads.end())
-    sum.reads.push_back(n.index);
-  // A computed field may read any column; a group's rows rest on its keys.
-  if (n.kind == NodeKind::Computed || (n.kind == NodeKind::Sum && n.index > 0))
-    sum.reads_any = true;
+void note_reads(const ExprNode& n, const NameResolver& names, ExprNode& sum) {
+  if (n.kind == NodeKind::Column) add_column(sum.reads, n.index);
+  if (n.kind == NodeKind::Computed) {
+    // A field over cells of its own row reads those; any other may read any.
+    if (auto cols = names.computed_reads(n.index)) {
+      for (int c : *cols) add_column(sum.reads, c);
+    } else {
+      sum.reads_any = true;
+    }
+  }
+  // A group's rows rest on its keys.
+  if (n.kind == NodeKind::Sum && n.index > 0) sum.reads_any = true;
   if (n.kind == NodeKind::Function && n.fn->fn == f_gettext) sum.keepable = false;
-  for (const auto& a : n.args) note_reads(*a, sum);
+  for (const auto& a : n.args) note_reads(*a, names, sum);
+}
+
+bool row_columns_of(const ExprNode& n, std::vector<int>& columns) {
+  if (n.kind == NodeKind::Computed || n.kind == NodeKind::Sum ||
+      (n.kind == NodeKind::Function && n.fn->fn == f_gettext))
+    return false;
+  if (n.kind == NodeKind::Column) add_column(columns, n.index);
+  for (const auto& a : n.args)
+    if (!row_columns_of(*a, columns)) return false;
+  return true;
 }
 
 bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
@@ -559,7 +578,7 @@ bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
     n.kind = NodeKind::Function;
     n.fn = f;
   } else if (n.kind == NodeKind::Sum) {
-    note_reads(*n.args[0], n);
+    note_reads(*n.args[0], names, n);
   }
   return true;
 }
@@ -713,6 +732,10 @@ std::optional<Expression> Expression::compile(std::string_view text, const NameR
 Item Expression::evaluate(const EvalContext& ctx, int64_t row) const {
   if (!m_root) return Item();
   return eval(*m_root, ctx, row);
+}
+
+bool Expression::row_columns(std::vector<int>& columns) const {
+  return m_root && row_columns_of(*m_root, columns);
 }
 
 int Expression::column() const {

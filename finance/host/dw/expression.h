@@ -32,6 +32,12 @@ class NameResolver {
   virtual std::optional<NameRef> resolve(std::string_view name) const = 0;
   // The number of group levels that "for group N" may name.
   virtual int group_count() const { return 0; }
+  // The columns computed field `index` reads, when it reads nothing but
+  // cells of the row it is evaluated for; nullopt when it reads more or is
+  // not known. An aggregate over the field then counts as reading any cell.
+  virtual std::optional<std::vector<int>> computed_reads(int /*index*/) const {
+    return std::nullopt;
+  }
 };
 
 // What evaluation needs: cells of the primary buffer by row (1-based) and the
@@ -97,6 +103,11 @@ class Expression {
   bool empty() const { return m_root == nullptr; }
   // The column index when the whole expression is one column name, else -1.
   int column() const;
+  // Adds to `columns` the columns the expression reads and gives true when
+  // those cells of the row it is evaluated for are all it reads; false when
+  // it reads more (a computed field, an aggregate, the pending text) or is
+  // empty.
+  bool row_columns(std::vector<int>& columns) const;
   // The column index and the literal when the whole expression is
   // "column = literal" or "literal = column", else nullopt.
   std::optional<std::pair<int, Item>> column_equals() const;
