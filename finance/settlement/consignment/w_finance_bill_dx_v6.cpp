@@ -449,6 +449,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   CellsByName cells(lines);
   std::optional<std::string> product;  // the product `name`, `subno` and `rate` belong to
   Value name, subno, rate;
+  TaxShareOfRate share;
   while ((rc = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
     const int64_t row = lines.insertrow(0);
     if (row < 1) continue;
@@ -471,7 +472,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
       }
     }
     const std::optional<host::dw::Decimal> line_tax =
-        contained_tax(amount_of(amount), amount_of(rate));
+        contained_tax(amount_of(amount), share.of(amount_of(rate)));
     using host::dw::from_value;
     cells.set_item(row, "c_operation_date", day_item(day));
     cells.set_item(row, "c_entry_no", from_value(entry));

@@ -172,6 +172,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   const long row = sales_fill_row(*this);
   if (row < 1) return;
   ItemLookup items;
+  TaxShareOfRate buy_share;
   const std::string supplier = text_at(master.dw(), row, "c_supplier_no").value_or("");
   const DaySpan days = daily_summary_period(master.dw().item(row, "c_start_date").dt(),
                                             master.dw().item(row, "c_end_date").dt());
@@ -199,8 +200,8 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
                                          amount_of(ri_qty));
       const Amount r = amount_of(rate);
       const bool item_found = items.find(entry);
-      const Amount line_tax =
-          item_found ? daily_line_tax(amount, items.buy_tax, r) : Amount(host::dw::Decimal());
+      const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
+                                         : Amount(host::dw::Decimal());
       lines.set_item(line, "c_operation_date", day_item(day));
       lines.set_item(line, "c_entry_no", from_value(entry));
       lines.set_item(line, "c_entry_subno", Item(items.subno));
