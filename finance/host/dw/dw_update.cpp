@@ -170,9 +170,10 @@ int DataWindow::update(bool accept, bool resetflag) {
   // parameter list are built once per call; a row only puts its values in.
   struct Statement {
     std::string sql;
-    SqlParams params;
-    std::vector<int> columns;  // the written columns, in parameter order
-    std::vector<int> keys;     // the key columns bound after them
+    SqlParams params;                 // ":p1", ":p2", … as the text names them
+    std::vector<const Item*> values;  // a row's cells for them, in that order
+    std::vector<int> columns;         // the written columns, in parameter order
+    std::vector<int> keys;            // the key columns bound after them
   };
   auto make = [&](const std::vector<int>& written, const Row* key_row, bool insert) {
     Statement s;
@@ -193,10 +194,12 @@ int DataWindow::update(bool accept, bool resetflag) {
                             : build.update(names, blanks, key_names, kv, s.params);
     return s;
   };
+  // The row's cells are bound where they lie, not copied.
   auto fill = [&](Statement& s, const Row& r) -> Statement& {
+    s.values.resize(s.params.size());
     size_t p = 0;
-    for (int c : s.columns) s.params[p++].second = r.values[static_cast<size_t>(c)];
-    for (int k : s.keys) s.params[p++].second = r.original_value(k);
+    for (int c : s.columns) s.values[p++] = &r.values[static_cast<size_t>(c)];
+    for (int k : s.keys) s.values[p++] = &r.original_value(k);
     return s;
   };
   // Shape of an UPDATE or DELETE: one character per written column and key.
@@ -215,7 +218,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     return fill(it->second, r);
   };
   auto run = [&](const Statement& s, Buffer b, int64_t row, long long& changed) {
-    if (m_port->execute(s.sql, s.params, changed)) return true;
+    if (m_port->execute_in_order(s.sql, s.values, changed)) return true;
     fail(m_port->last_error(), s.sql, b, row);
     return false;
   };
@@ -240,8 +243,6 @@ int DataWindow::update(bool accept, bool resetflag) {
   }
 
   std::optional<Statement> insert;
-  if (identity >= 0)
-    identities.reserve(st.view(Buffer::Primary).size() + st.view(Buffer::Filter).size());
   std::vector<int> written;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
@@ -252,7 +253,14 @@ int DataWindow::update(bool accept, bool resetflag) {
       if (r.status == RowStatus::NewModified) {
         if (!insert) insert = make(inserted, nullptr, true);
         if (!run(fill(*insert, r), b, row, changed)) break;
-        if (identity >= 0) identities.push_back({ids[i], identity, m_port->last_identity()});
+        if (identity >= 0) {
+          const long long value = m_port->last_identity();
+          RowStore::PendingIdentity* last = identities.empty() ? nullptr : &identities.back();
+          if (last && last->id + last->count == ids[i] && last->value + last->count == value)
+            ++last->count;
+          else
+            identities.push_back({ids[i], identity, value});
+        }
       } else if (r.status == RowStatus::DataModified) {
         written.clear();
         for (int c : inserted)
@@ -290,11 +298,11 @@ int DataWindow::resetupdate() {
   RowStore& st = *m_store;
   for (const auto& p : st.pending_identity) {
     const ColumnDef& col = m_layout->columns[static_cast<size_t>(p.column)];
-    auto v = convert_to_column(Item(static_cast<int64_t>(p.value)), col.type, col.scale);
-    if (v) {
-      st.rows[p.id].values[static_cast<size_t>(p.column)] = *v;
-      st.cells_changed(p.column);
+    for (uint32_t k = 0; k < p.count; ++k) {
+      auto v = convert_to_column(Item(static_cast<int64_t>(p.value + k)), col.type, col.scale);
+      if (v) st.rows[p.id + k].values[static_cast<size_t>(p.column)] = std::move(*v);
     }
+    st.cells_changed(p.column);
   }
   st.pending_identity.clear();
   for (Buffer b : {Buffer::Primary, Buffer::Filter})
