@@ -63,4 +63,24 @@ std::string trimmed(const std::optional<std::string>& s) {
   return host::trim(host::Value(*s)).as_string();
 }
 
+ItemLookup::ItemLookup() : m_items("dw_finance_tax_message") {
+  m_items.settransobject(host::host().sqlca_port);
+}
+
+bool ItemLookup::find(const host::Value& entry) {
+  if (!entry.is_null() && m_entry && *m_entry == entry.as_string()) return m_found;
+  m_entry = opt_string(entry);
+  m_found = m_items.retrieve({entry}) == 1;
+  if (m_found) {
+    name = text_at(m_items, 1, "c_entry_name").value_or("");
+    subno = text_at(m_items, 1, "c_entry_subno").value_or("");
+    buy_tax = amount_at(m_items, 1, "c_buy_tax");
+  } else {
+    name.clear();
+    subno.clear();
+    buy_tax.reset();
+  }
+  return m_found;
+}
+
 }  // namespace fin::settlement

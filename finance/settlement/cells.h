@@ -48,4 +48,25 @@ inline host::dw::Item item_of(const std::optional<std::string>& s) {
   return s ? host::dw::Item(*s) : host::dw::Item();
 }
 
+// The item look-up of the sales generations: a datastore on the host's
+// dw_finance_tax_message bound to sqlca, retrieved with an item code. The
+// generations read their rows ordered by item, and an item's row does not
+// change while they read, so what was found for an item serves the rows of
+// the same item that follow; another item, or a null code, is retrieved.
+class ItemLookup {
+ public:
+  ItemLookup();
+  // Whether the item is found as exactly one row; name, subno and buy_tax
+  // are then that row's (blank and none otherwise).
+  bool find(const host::Value& entry);
+
+  std::string name, subno;
+  std::optional<host::dw::Decimal> buy_tax;
+
+ private:
+  host::dw::DataStore m_items;
+  std::optional<std::string> m_entry;  // the code last retrieved
+  bool m_found = false;
+};
+
 }  // namespace fin::settlement

@@ -532,8 +532,8 @@ class RawDxOldBatches : public RawDxBatchBill {
 };
 
 // The later window's sales mode: the unsettled daily sales of "DB01" in
-// 2025, one line each, every line's product looked up for its names and the
-// tax its amount contains.
+// 2025, one line each, the product looked up once for its rows (they come
+// by product) for its names and the tax the amount contains.
 class RawDxSales : public RawDx {
  public:
   long generate(sqlite3* db) override {
@@ -551,6 +551,8 @@ class RawDxSales : public RawDx {
                  "c_entry_no = :entry");
     read.text(1, "2025-01-01").text(2, "2025-12-31").text(3, "DB01");
     m_total = m_tax = 0;
+    std::string name, subno;
+    double rate = 0;
     while (read.row()) {
       Line l;
       l.entry = read.str(0);
@@ -560,14 +562,20 @@ class RawDxSales : public RawDx {
       l.num1 = read.num(5) + read.num(6);
       l.price = read.num(7);
       l.amount = l.qty * l.price;
-      product.text(1, l.entry);
-      double rate = 0;
-      if (product.row()) {
-        l.name = product.str(0);
-        l.subno = product.str(1);
-        rate = product.num(2);
+      if (m_sales.empty() || l.entry != m_sales.back().entry) {
+        product.text(1, l.entry);
+        name.clear();
+        subno.clear();
+        rate = 0;
+        if (product.row()) {
+          name = product.str(0);
+          subno = product.str(1);
+          rate = product.num(2);
+        }
+        product.reset();
       }
-      product.reset();
+      l.name = name;
+      l.subno = subno;
       m_tax += l.amount * rate / (1 + rate);
       m_total += l.amount;
       m_sales.push_back(std::move(l));
@@ -855,8 +863,9 @@ class RawJointDaily : public RawBill {
 };
 
 // The counter-lease bill: the contract's terms, the counter "ZB01"'s daily
-// summaries of 2025 with every line's item looked up, the commission at the
-// rate the sales reach, the fixed rent where it falls short.
+// summaries of 2025 with the item looked up once for its rows, the
+// commission at the rate the sales reach, the fixed rent where it falls
+// short.
 class RawLease : public RawBill {
  public:
   long generate(sqlite3* db) override {
@@ -884,6 +893,7 @@ class RawLease : public RawBill {
     Stmt item(db, kItemLookup);
     read.text(1, "2025-01-01").text(2, "2025-12-31").text(3, counter);
     m_sum = 0;
+    std::string name, subno;
     while (read.row()) {
       DailyLine l;
       l.entry = read.str(0);
@@ -891,8 +901,12 @@ class RawLease : public RawBill {
       l.branch = read.str(2);
       l.qty = read.num(3) + read.num(4) + read.num(5);
       l.amount = read.num(6) + read.num(7) + read.num(8);
-      double buy = 0;
-      look_up_item(item, l.entry, l.name, l.subno, buy);
+      if (m_lines.empty() || l.entry != m_lines.back().entry) {
+        double buy = 0;
+        look_up_item(item, l.entry, name, subno, buy);
+      }
+      l.name = name;
+      l.subno = subno;
       m_sum += l.amount;
       m_lines.push_back(std::move(l));
     }

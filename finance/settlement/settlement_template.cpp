@@ -539,8 +539,7 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   auto& lines = w.dw_2();
   const long row = sales_fill_row(w);
   if (row < 1) return;
-  host::dw::DataStore tax("dw_finance_tax_message");
-  tax.settransobject(host::host().sqlca_port);
+  ItemLookup items;
   const std::optional<std::string> supplier = text_at(master.dw(), row, "c_supplier_no");
   auto day_text = [&](const char* column) -> std::optional<std::string> {
     const Item v = master.dw().item(row, column);
@@ -580,14 +579,9 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
     const Value qty = with_returns ? so + pos + ri : so + pos;
     const Value amount = qty * price;
     Value line_tax = Value(host::Decimal(0));
-    std::string name, subno;
-    if (tax.retrieve({entry}) == 1 && tax.rowcount() == 1) {
-      name = text_at(tax, 1, "c_entry_name").value_or("");
-      subno = text_at(tax, 1, "c_entry_subno").value_or("");
-      const Value rate =
-          Value(amount_at(tax, 1, "c_buy_tax")
-                    ? *host::Decimal::parse(amount_at(tax, 1, "c_buy_tax")->to_string())
-                    : host::Decimal(0));
+    if (items.find(entry)) {
+      const Value rate = Value(items.buy_tax ? *host::Decimal::parse(items.buy_tax->to_string())
+                                             : host::Decimal(0));
       const Value divisor = Value(host::Decimal(1)) + rate;
       line_tax = divisor.is_null() || divisor.to_decimal().is_zero() ? Value(host::Decimal(0))
                                                                      : amount * (rate / divisor);
@@ -595,8 +589,8 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
     auto& d = lines.dw();
     d.setitem(line, "c_operation_date", host::datetime(host::date(day)));
     d.setitem(line, "c_entry_no", entry);
-    d.setitem(line, "c_entry_subno", Value(subno));
-    d.setitem(line, "c_entry_name", Value(name));
+    d.setitem(line, "c_entry_subno", Value(items.subno));
+    d.setitem(line, "c_entry_name", Value(items.name));
     d.setitem(line, "c_branch_no", branch);
     d.setitem(line, "c_ac_price", price);
     d.setitem(line, "c_sale_qty", qty);

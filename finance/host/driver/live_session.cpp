@@ -143,13 +143,13 @@ class RecordingPort : public dw::DbPort {
       : m_port(inner), m_log(transcript), m_observer(observer) {}
 
   bool select(const std::string& sql, const dw::SqlParams& params,
-              std::vector<std::vector<dw::Item>>& rows) override {
+              const std::vector<dw::CellType>& types, dw::FetchedCells& rows) override {
     TranscriptObserver::Quiet quiet(m_observer);
-    bool ok = m_port.select(sql, params, rows);
+    bool ok = m_port.select(sql, params, types, rows);
     Record r{"select",
              {{"sql", sql},
               {"params", params_text(params)},
-              {"rows", ok ? std::to_string(rows.size()) : "error"}}};
+              {"rows", ok ? std::to_string(rows.rows) : "error"}}};
     if (!ok) r.fields.emplace_back("error", error_text());
     m_log.add(std::move(r));
     return ok;

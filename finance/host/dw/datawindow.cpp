@@ -467,8 +467,13 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
     auto c = convert_to_column(v, a.type, Decimal::kMaxScale);
     params.emplace_back(a.name, c ? *c : v);
   }
-  std::vector<std::vector<Item>> raw;
-  if (!m_port->select(m_layout->select, params, raw)) {
+  std::vector<CellType> types;
+  types.reserve(m_layout->columns.size());
+  for (const ColumnDef& col : m_layout->columns) types.push_back({col.type, col.scale});
+  FetchedCells fetched;
+  fetched.blocks = m_store->spare_blocks();
+  if (!m_port->select(m_layout->select, params, types, fetched)) {
+    m_store->keep_spare(std::move(fetched.blocks));
     DbError err = m_port->last_error();
     report_db_error({err.code, err.text, m_layout->select, Buffer::Primary, 0});
     return -1;
@@ -477,26 +482,19 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
   m_retrieved_once = true;
   m_store->clear();
   m_edit_pending = false;
-  size_t ncol = m_layout->columns.size();
-  auto& p = m_store->buf(Buffer::Primary);
-  p.reserve(raw.size());
-  m_store->rows.reserve(raw.size());
-  for (auto& cells : raw) {
-    Row r;
-    r.values = std::move(cells);
-    r.values.resize(ncol);
-    for (size_t c = 0; c < ncol; ++c) {
-      const ColumnDef& col = m_layout->columns[c];
-      Item& v = r.values[c];
-      if (v.is_null() || (col.type == ColType::Char && v.is_string()) ||
-          (col.type == ColType::Long && v.is_long()))
-        continue;
-      auto conv = convert_to_column(v, col.type, col.scale);
-      v = conv ? std::move(*conv) : Item();
+  const RowStatus status = next_status(RowStatus::New, RowEvent::Retrieved);
+  if (types.empty()) {
+    // No column to read into: the rows have no cells.
+    for (size_t k = 0; k < fetched.rows; ++k) {
+      Row r;
+      r.status = status;
+      m_store->buf(Buffer::Primary).push_back(m_store->alloc(std::move(r)));
     }
-    r.status = next_status(RowStatus::New, RowEvent::Retrieved);
-    p.push_back(m_store->alloc(std::move(r)));
+    m_store->keep_spare(std::move(fetched.blocks));
+  } else {
+    m_store->add_fetched(std::move(fetched), status);
   }
+  auto& p = m_store->buf(Buffer::Primary);
   // The filter and sort in force apply to the new rows; the count is what
   // the primary buffer shows.
   if (m_filter) filter();

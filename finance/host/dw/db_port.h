@@ -27,13 +27,42 @@ struct DbError {
 // gone meanwhile in the same words.
 inline constexpr std::string_view kRowChangedText = "row changed or deleted since it was retrieved";
 
+// The column a fetched value is read into (see cell_from_integer()).
+struct CellType {
+  ColType type = ColType::Char;
+  int scale = 0;
+};
+
+// The rows of a SELECT: `width` cells a row, row after row, in blocks of
+// whole rows. A block is filled in place and never reallocated, so the
+// cells can stay where they were read; blocks handed in empty are filled
+// first, which lets a caller read into the memory of an earlier read.
+struct FetchedCells {
+  size_t width = 0;
+  size_t rows = 0;
+  std::vector<std::vector<Item>> blocks;
+
+  // Cell `column` (from 0) of row `row` (from 0).
+  Item& at(size_t row, size_t column) {
+    for (auto& b : blocks) {
+      const size_t n = b.size() / width;
+      if (row < n) return b[row * width + column];
+      row -= n;
+    }
+    return blocks.back().back();  // REQUIRES: row < rows, column < width
+  }
+};
+
 class DbPort {
  public:
   virtual ~DbPort() = default;
-  // Runs a SELECT. Cells come back raw: null, long, double or text; the engine
-  // converts them to the column types. false on error (see last_error()).
+  // Runs a SELECT. Without `types` a row's cells come raw (null, long, double
+  // or text), one a column of the statement. With `types` a row has one cell
+  // a type, read into a cell of that column (see cell_from_integer()): a
+  // column of the statement past them is left out, one missing is null.
+  // false on error (see last_error()).
   virtual bool select(const std::string& sql, const SqlParams& params,
-                      std::vector<std::vector<Item>>& rows) = 0;
+                      const std::vector<CellType>& types, FetchedCells& out) = 0;
   // Runs INSERT/UPDATE/DELETE; `changed` gets the number of rows changed.
   virtual bool execute(const std::string& sql, const SqlParams& params, long long& changed) = 0;
   // The identity value of the last INSERT on this connection.

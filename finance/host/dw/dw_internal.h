@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
@@ -16,6 +17,89 @@
 namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
+
+// The cells of a row: a row's own, or (a retrieved row) a span of a block of
+// the store's that holds the cells of the rows read with it, so that a
+// retrieve costs a few allocations, not one a row. The store keeps the block
+// as long as it has rows. A copy, and a resize, owns its cells.
+class Cells {
+ public:
+  Cells() = default;
+  static Cells borrowed(Item* cells, size_t n) {
+    Cells c;
+    c.m_data = cells;
+    c.m_size = n;
+    return c;
+  }
+  Cells(const Cells& o) { own_copy(o.begin(), o.m_size); }
+  Cells(Cells&& o) noexcept : m_data(o.m_data), m_size(o.m_size), m_owned(o.m_owned) {
+    o.m_data = nullptr;
+    o.m_size = 0;
+    o.m_owned = false;
+  }
+  Cells& operator=(const Cells& o) {
+    if (this != &o) *this = Cells(o);
+    return *this;
+  }
+  Cells& operator=(Cells&& o) noexcept {
+    if (this != &o) {
+      release();
+      m_data = std::exchange(o.m_data, nullptr);
+      m_size = std::exchange(o.m_size, 0);
+      m_owned = std::exchange(o.m_owned, false);
+    }
+    return *this;
+  }
+  Cells& operator=(const std::vector<Item>& v) {
+    Cells c;
+    c.own_copy(v.data(), v.size());
+    return *this = std::move(c);
+  }
+  Cells& operator=(std::vector<Item>&& v) {
+    Cells c;
+    c.own(v.size());
+    for (size_t i = 0; i < v.size(); ++i) c.m_data[i] = std::move(v[i]);
+    return *this = std::move(c);
+  }
+  ~Cells() { release(); }
+
+  size_t size() const { return m_size; }
+  Item& operator[](size_t i) { return m_data[i]; }
+  const Item& operator[](size_t i) const { return m_data[i]; }
+  Item* begin() { return m_data; }
+  Item* end() { return m_data + m_size; }
+  const Item* begin() const { return m_data; }
+  const Item* end() const { return m_data + m_size; }
+  // Nulls added at the end, or cells dropped from it.
+  void resize(size_t n) {
+    if (n == m_size) return;
+    Cells c;
+    c.own(n);
+    for (size_t i = 0; i < n && i < m_size; ++i) c.m_data[i] = std::move(m_data[i]);
+    *this = std::move(c);
+  }
+
+ private:
+  void own(size_t n) {
+    m_data = n ? new Item[n] : nullptr;
+    m_size = n;
+    m_owned = true;
+  }
+  void own_copy(const Item* from, size_t n) {
+    own(n);
+    for (size_t i = 0; i < n; ++i) m_data[i] = from[i];
+  }
+  void release() noexcept {
+    if (m_owned) delete[] m_data;
+    m_data = nullptr;
+    m_size = 0;
+    m_owned = false;
+  }
+
+  Item* m_data = nullptr;
+  size_t m_size = 0;
+  bool m_owned = false;
+};
 
 // What changed in a row since it was retrieved; allocated at the first change
 // that needs it (original values, or a modified flag past the first 64
@@ -30,7 +114,7 @@ struct Row {
   // items of a new row then costs no allocation.
   static constexpr int kLowColumns = 64;
 
-  std::vector<Item> values;
+  Cells values;
   std::unique_ptr<RowChanges> changes;
   // Keeps the original relative order through filters. No two rows of any
   // store ever share one, so it also names the row to the window layer.
@@ -48,7 +132,7 @@ struct Row {
   // Keeps the values as they are now as the original ones, once.
   void keep_original() {
     if (!changes) changes = std::make_unique<RowChanges>();
-    if (changes->original.empty()) changes->original = values;
+    if (changes->original.empty()) changes->original.assign(values.begin(), values.end());
   }
   bool item_modified(int c) const {
     if (c < kLowColumns) return (modified_low >> c) & 1u;
@@ -133,6 +217,14 @@ struct RowStore {
   void release(uint32_t id);
   void clear();
 
+  // The store's emptied blocks, to read the next retrieve into (see
+  // FetchedCells), and their taking back when that read fails.
+  std::vector<std::vector<Item>> spare_blocks();
+  void keep_spare(std::vector<std::vector<Item>>&& blocks);
+  // A retrieve's rows, in the order read, at the end of the primary buffer,
+  // each `status`; their cells stay in the read's blocks.
+  void add_fetched(FetchedCells&& fetched, RowStatus status);
+
  private:
   struct Places;
   struct EqualIndex;
@@ -144,6 +236,11 @@ struct RowStore {
   int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end) const;
   void build(EqualIndex& index) const;
 
+  // Blocks holding the cells of retrieved rows, and emptied ones kept for the
+  // next retrieve: it then reads into memory already the process's, as a
+  // program reading into the same vector again would.
+  std::vector<std::vector<Item>> m_blocks;
+  std::vector<std::vector<Item>> m_spare;
   mutable std::vector<uint32_t> m_buffers[3];
   // Places of the primary buffer deleted and not yet closed: a flag per
   // place and a Fenwick tree of live places (both empty when none is).

@@ -49,6 +49,17 @@ i128 drop_digits(i128 v, int n) {
   return v < 0 ? -static_cast<i128>(q) : static_cast<i128>(q);
 }
 
+// nearbyint() in the default rounding (to nearest, ties to even) for
+// |x| < 2^52, without a call: past 2^52 a double has no fraction, so adding
+// and taking away 2^52 rounds the fraction away in the current rounding.
+double nearest_integer(double x) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  if (!(std::fabs(x) < kTwo52)) return std::nearbyint(x);
+  const double t = x < 0 ? x - kTwo52 : x + kTwo52;
+  const double r = x < 0 ? t + kTwo52 : t - kTwo52;
+  return r == 0 ? std::copysign(0.0, x) : r;
+}
+
 bool is_blank(char c) { return c == ' '; }
 
 std::string_view trim_blanks(std::string_view s) {
@@ -146,12 +157,11 @@ std::optional<Decimal> Decimal::from_double(double v) {
   // Fast path: the shortest decimal of at most 15 significant digits that
   // gives back the same double is what rounding to 15 digits gives.
   if (std::fabs(v) < 1e14) {
-    double scaled = v;
-    for (int s = 0; s <= 8; ++s, scaled = v * static_cast<double>(pow10(s))) {
-      double m = std::nearbyint(scaled);
+    static constexpr double kPow10d[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int s = 0; s <= 8; ++s) {
+      const double m = nearest_integer(v * kPow10d[s]);
       if (std::fabs(m) >= 1e15) break;
-      if (m / static_cast<double>(pow10(s)) == v)
-        return Decimal(static_cast<i128>(static_cast<int64_t>(m)), s);
+      if (m / kPow10d[s] == v) return Decimal(static_cast<i128>(static_cast<int64_t>(m)), s);
     }
   }
   char buf[64];
@@ -486,6 +496,38 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
     }
   }
   return std::nullopt;
+}
+
+Item cell_from_integer(int64_t v, ColType type, int scale) {
+  switch (type) {
+    case ColType::Long:
+      return Item(v);
+    case ColType::Decimal:
+      return Item(Decimal::from_int(v).rounded(scale));
+    default:
+      return convert_to_column(Item(v), type, scale).value_or(Item());
+  }
+}
+
+Item cell_from_real(double v, ColType type, int scale) {
+  if (type != ColType::Decimal) return convert_to_column(Item(v), type, scale).value_or(Item());
+  const std::optional<Decimal> d = Decimal::from_double(v);
+  return d ? Item(d->rounded(scale)) : Item();
+}
+
+Item cell_from_text(std::string_view v, ColType type, int scale) {
+  switch (type) {
+    case ColType::Char:
+      return Item(v);
+    case ColType::Datetime:
+    case ColType::Date: {
+      const std::optional<DateTime> d = DateTime::parse(v);
+      if (!d) return Item();
+      return type == ColType::Date ? Item(d->date_only()) : Item(*d);
+    }
+    default:
+      return convert_to_column(Item(v), type, scale).value_or(Item());
+  }
 }
 
 size_t cp936_length(std::string_view s) {

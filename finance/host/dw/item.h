@@ -234,6 +234,14 @@ class Item {
 std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
                                       const DateTime* keep_time = nullptr);
 
+// A value as the database stores it (a long, a double or a text) read into a
+// cell of a column: the cell convert_to_column makes of it, null where that
+// makes none. Retrieve reads every cell through these, with no value in
+// between.
+Item cell_from_integer(int64_t v, ColType type, int scale);
+Item cell_from_real(double v, ColType type, int scale);
+Item cell_from_text(std::string_view v, ColType type, int scale);
+
 // Byte order of two texts (-1, 0, 1), as the scripts compare them; inline,
 // since the codes compared are short.
 inline int compare_text(std::string_view x, std::string_view y) {

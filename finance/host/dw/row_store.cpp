@@ -42,10 +42,13 @@ struct RowStore::EqualIndex {
 RowStore::RowStore() = default;
 RowStore::~RowStore() = default;
 
+namespace {
+// One count for every store: a row made after a reset, a retrieve or a new
+// layout never takes the number of a row that went.
+std::atomic<uint64_t> next_seq{1};
+}  // namespace
+
 uint32_t RowStore::alloc(Row&& r) {
-  // One count for every store: a row made after a reset, a retrieve or a new
-  // layout never takes the number of a row that went.
-  static std::atomic<uint64_t> next_seq{1};
   r.live = true;
   r.seq = next_seq.fetch_add(1, std::memory_order_relaxed);
   if (!free_ids.empty()) {
@@ -66,6 +69,11 @@ void RowStore::release(uint32_t id) {
 
 void RowStore::clear() {
   rows.clear();
+  for (auto& b : m_blocks) {
+    b.clear();
+    m_spare.push_back(std::move(b));
+  }
+  m_blocks.clear();
   free_ids.clear();
   for (auto& b : m_buffers) b.clear();
   m_dead.clear();
@@ -74,6 +82,39 @@ void RowStore::clear() {
   m_known_row = 0;
   pending_identity.clear();
   drop_indexes();
+}
+
+std::vector<std::vector<Item>> RowStore::spare_blocks() { return std::exchange(m_spare, {}); }
+
+void RowStore::keep_spare(std::vector<std::vector<Item>>&& blocks) {
+  for (auto& b : blocks) {
+    b.clear();
+    if (b.capacity() > 0) m_spare.push_back(std::move(b));
+  }
+}
+
+void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
+  auto& p = buf(Buffer::Primary);
+  p.reserve(p.size() + fetched.rows);
+  rows.reserve(rows.size() + fetched.rows);
+  uint64_t seq = next_seq.fetch_add(fetched.rows, std::memory_order_relaxed);
+  const size_t width = fetched.width;
+  for (auto& b : fetched.blocks) {
+    for (size_t at = 0; at + width <= b.size(); at += width) {
+      Row& r = rows.emplace_back();
+      r.values = Cells::borrowed(b.data() + at, width);
+      r.status = status;
+      r.live = true;
+      r.seq = seq++;
+      p.push_back(static_cast<uint32_t>(rows.size() - 1));
+    }
+    if (b.empty())
+      m_spare.push_back(std::move(b));
+    else
+      m_blocks.push_back(std::move(b));
+  }
+  fetched.blocks.clear();
+  fetched.rows = 0;
 }
 
 std::vector<uint32_t>& RowStore::buf(Buffer b) {

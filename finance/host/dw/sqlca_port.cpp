@@ -1,6 +1,7 @@
 // The DataWindow engine's port over the transaction object.
 #include "finance/host/dw/sqlca_port.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "finance/host/sql/status.h"
@@ -16,20 +17,6 @@ sql::SqlValue to_sql(const Item& v) {
   if (v.is_decimal() || v.is_double()) return sql::SqlValue::real(*v.as_double());
   if (v.is_datetime()) return sql::SqlValue::text(v.dt().to_string());
   return sql::SqlValue::text(std::string(v.str()));
-}
-
-Item from_sql(const sql::SqlValue& v) {
-  switch (v.kind()) {
-    case sql::SqlValue::Kind::null:
-      return Item();
-    case sql::SqlValue::Kind::integer:
-      return Item(static_cast<int64_t>(v.as_integer()));
-    case sql::SqlValue::Kind::real:
-      return Item(v.as_real());
-    case sql::SqlValue::Kind::text:
-      return Item(v.as_text());
-  }
-  return Item();
 }
 
 }  // namespace
@@ -93,19 +80,65 @@ sql::Params positional_params(const std::string& text, const SqlParams& params) 
   return bind_in_order(param_order(text), params);
 }
 
+namespace {
+
+// A row's cells appended to `cells`: each value read once, straight into
+// its cell.
+void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, size_t width,
+                std::vector<Item>& cells) {
+  const size_t n = std::min(row.size(), width);
+  const bool typed = !types.empty();
+  for (size_t c = 0; c < n; ++c) {
+    const sql::FetchedRow::Value v = row.value(c);
+    switch (v.kind) {
+      case sql::SqlValue::Kind::null:
+        cells.emplace_back();
+        break;
+      case sql::SqlValue::Kind::integer:
+        cells.push_back(typed ? cell_from_integer(v.integer, types[c].type, types[c].scale)
+                              : Item(static_cast<int64_t>(v.integer)));
+        break;
+      case sql::SqlValue::Kind::real:
+        cells.push_back(typed ? cell_from_real(v.real, types[c].type, types[c].scale)
+                              : Item(v.real));
+        break;
+      case sql::SqlValue::Kind::text:
+        cells.push_back(typed ? cell_from_text(v.text, types[c].type, types[c].scale)
+                              : Item(v.text));
+        break;
+    }
+  }
+  for (size_t c = n; c < width; ++c) cells.emplace_back();
+}
+
+// Rows a new block holds: as many as were read before it, so that a few
+// rows take a small block and many rows a few allocations, up to a limit.
+constexpr size_t kFirstBlockRows = 16;
+constexpr size_t kBlockRows = 4096;
+
+}  // namespace
+
 bool SqlcaPort::select(const std::string& text, const SqlParams& params,
-                       std::vector<std::vector<Item>>& rows) {
-  // Row by row through a cursor, so that the rows exist once, as cells.
+                       const std::vector<CellType>& types, FetchedCells& out) {
   sql::Cursor cursor(*m_tx, text);
   if (cursor.open(positional_params(text, params)) != sql::kSqlOk) return false;
-  rows.clear();
-  sql::Row row;
+  for (auto& b : out.blocks) b.clear();
+  out.rows = 0;
+  out.width = types.size();
+  size_t block = 0;
+  sql::FetchedRow row;
   long rc;
   while ((rc = cursor.fetch(row)) == sql::kSqlOk) {
-    std::vector<Item> cells;
-    cells.reserve(row.size());
-    for (const auto& v : row) cells.push_back(from_sql(v));
-    rows.push_back(std::move(cells));
+    if (types.empty() && out.rows == 0) out.width = std::max<size_t>(row.size(), 1);
+    // The next block with room for a whole row; a new one when none has.
+    while (block < out.blocks.size() &&
+           out.blocks[block].capacity() - out.blocks[block].size() < out.width)
+      ++block;
+    if (block == out.blocks.size())
+      out.blocks.emplace_back().reserve(out.width *
+                                        std::clamp(out.rows, kFirstBlockRows, kBlockRows));
+    read_cells(row, types, out.width, out.blocks[block]);
+    ++out.rows;
   }
   if (rc != sql::kSqlNotFound) return false;
   return cursor.close() == sql::kSqlOk;

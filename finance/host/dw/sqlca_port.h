@@ -18,8 +18,8 @@ class SqlcaPort : public DbPort {
  public:
   explicit SqlcaPort(sql::Transaction& tx) : m_tx(&tx) {}
 
-  bool select(const std::string& sql, const SqlParams& params,
-              std::vector<std::vector<Item>>& rows) override;
+  bool select(const std::string& sql, const SqlParams& params, const std::vector<CellType>& types,
+              FetchedCells& out) override;
   bool execute(const std::string& sql, const SqlParams& params, long long& changed) override;
   long long last_identity() override { return m_tx->last_insert_id(); }
   bool savepoint(const std::string& name) override;

@@ -33,6 +33,8 @@
 #include "finance/host/sql/sql_value.h"
 #include "finance/host/sql/status.h"
 
+struct sqlite3_stmt;
+
 namespace fin::host::sql {
 
 using Params = std::vector<SqlValue>;
@@ -191,6 +193,28 @@ class Transaction {
   TransactionObserver* m_observer = nullptr;
 };
 
+// A fetched row read where it lies, without copying its values: valid until
+// the cursor's next fetch or close.
+class FetchedRow {
+ public:
+  // A column's value: its kind and, of the kind, the value (a blob reads as
+  // text, as a fetch into a Row reads it).
+  struct Value {
+    SqlValue::Kind kind = SqlValue::Kind::null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view text;
+  };
+
+  std::size_t size() const;
+  Value value(std::size_t i) const;
+
+ private:
+  friend class Cursor;
+  sqlite3_stmt* m_stmt = nullptr;
+  const Row* m_row = nullptr;  // a row the cursor read ahead (see drain())
+};
+
 // DECLARE c CURSOR FOR …; OPEN c; FETCH c INTO …; CLOSE c. The cursor keeps
 // its own prepared statement, so other statements may run while it is open.
 // A failed OPEN leaves the cursor failed: its first FETCH gives -1 with the
@@ -206,6 +230,8 @@ class Cursor {
   long open(const Params& params = {});
   // 0 sets `targets` to the row (nulls included); 100 and -1 leave them.
   long fetch(Row& targets);
+  // The same, the row read in place.
+  long fetch(FetchedRow& row);
   // -1 (and no harm) for a cursor that is not open.
   long close();
   bool is_open() const;

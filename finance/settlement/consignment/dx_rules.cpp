@@ -67,14 +67,36 @@ std::optional<std::string> branch_like(const std::optional<std::string>& branch,
   return host::like_prefix(*branch);
 }
 
-std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
-                                               const std::optional<host::dw::Decimal>& rate) {
-  if (!amount) return std::nullopt;
+TaxShare tax_share(const std::optional<host::dw::Decimal>& rate) {
   const host::dw::Decimal r = rate.value_or(host::dw::Decimal());
   const host::dw::Decimal divisor = host::dw::Decimal::from_int(1) + r;
-  if (divisor.is_zero()) return host::dw::Decimal();
-  const std::optional<host::dw::Decimal> share = host::dw::Decimal::divide(r, divisor);
-  return share ? *amount * *share : host::dw::Decimal();
+  if (divisor.is_zero()) return {true, std::nullopt};
+  return {false, host::dw::Decimal::divide(r, divisor)};
+}
+
+const TaxShare& TaxShareOfRate::of(const std::optional<host::dw::Decimal>& rate) {
+  // The same value in another scale is asked again: the quotient's places
+  // follow the operands'.
+  const bool same = m_known && rate.has_value() == m_rate.has_value() &&
+                    (!rate || (*rate == *m_rate && rate->scale() == m_rate->scale()));
+  if (!same) {
+    m_known = true;
+    m_rate = rate;
+    m_share = tax_share(rate);
+  }
+  return m_share;
+}
+
+std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
+                                               const std::optional<host::dw::Decimal>& rate) {
+  return contained_tax(amount, tax_share(rate));
+}
+
+std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
+                                               const TaxShare& share) {
+  if (!amount) return std::nullopt;
+  if (share.no_share || !share.part) return host::dw::Decimal();
+  return *amount * *share.part;
 }
 
 }  // namespace fin::settlement

@@ -43,10 +43,34 @@ Cutoff cutoff_date(const CheckOutTerms& terms, host::Date today,
 enum class AllMatch { exact, any_case };
 std::optional<std::string> branch_like(const std::optional<std::string>& branch, AllMatch all);
 
+// The part of a tax-inclusive amount that is its tax at a rate r (0.17 for
+// 17 %): r / (1 + r), a missing rate counting 0. `no_share` where 1 + r is
+// 0; `part` none where the quotient cannot be had.
+struct TaxShare {
+  bool no_share = false;
+  std::optional<host::dw::Decimal> part;
+};
+TaxShare tax_share(const std::optional<host::dw::Decimal>& rate);
+
+// The tax share of the rate last asked for, kept: a generation's lines of
+// one item share its rate, and the division is the costly step.
+class TaxShareOfRate {
+ public:
+  const TaxShare& of(const std::optional<host::dw::Decimal>& rate);
+
+ private:
+  bool m_known = false;
+  std::optional<host::dw::Decimal> m_rate;
+  TaxShare m_share;
+};
+
 // The tax contained in a tax-inclusive amount at `rate` (0.17 for 17 %):
 // amount × rate / (1 + rate). A missing amount gives none; a missing rate
 // counts 0; a rate of exactly −1 has no tax share and gives 0.
 std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
                                                const std::optional<host::dw::Decimal>& rate);
+// The same with the rate's share already had.
+std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
+                                               const TaxShare& share);
 
 }  // namespace fin::settlement

@@ -447,22 +447,32 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   const host::sql::Targets targets{&entry, &day, &d_branch, &so, &pos, &so_sum, &pos_sum, &price};
   long rc = 0;
   CellsByName cells(lines);
+  std::optional<std::string> product;  // the product `name`, `subno` and `rate` belong to
+  Value name, subno, rate;
+  TaxShareOfRate share;
   while ((rc = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
     const int64_t row = lines.insertrow(0);
     if (row < 1) continue;
     const Value qty = so + pos;
     const Value amount = qty * price;
-    Value name(""), subno(""), rate = Value::initial(Kind::Decimal);
-    // A product missing from the product table has no tax share: its rate
-    // is 0, never the rate of the line before.
-    if (host::sql::select_into(sqlca(),
-                               "select c_entry_name, c_entry_subno, c_buy_tax from "
-                               "t_base_entry_message where c_entry_no = :entry",
-                               {entry}, {&name, &subno, &rate}) != 0) {
-      rate = Value(host::Decimal(0));
+    // The rows come ordered by product: the product read for a row serves
+    // the rows of the same product that follow.
+    if (entry.is_null() || !product || *product != entry.as_string()) {
+      product = opt_string(entry);
+      name = Value("");
+      subno = Value("");
+      rate = Value::initial(Kind::Decimal);
+      // A product missing from the product table has no tax share: its
+      // rate is 0, never the rate of the line before.
+      if (host::sql::select_into(sqlca(),
+                                 "select c_entry_name, c_entry_subno, c_buy_tax from "
+                                 "t_base_entry_message where c_entry_no = :entry",
+                                 {entry}, {&name, &subno, &rate}) != 0) {
+        rate = Value(host::Decimal(0));
+      }
     }
     const std::optional<host::dw::Decimal> line_tax =
-        contained_tax(amount_of(amount), amount_of(rate));
+        contained_tax(amount_of(amount), share.of(amount_of(rate)));
     using host::dw::from_value;
     cells.set_item(row, "c_operation_date", day_item(day));
     cells.set_item(row, "c_entry_no", from_value(entry));

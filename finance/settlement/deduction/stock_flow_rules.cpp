@@ -136,11 +136,12 @@ RateCheck check_rate(std::string_view text) {
 }
 
 Amount daily_line_tax(const Amount& amount, const Amount& buy_tax, const Amount& rate) {
-  const Decimal b = buy_tax.value_or(Decimal());
-  const Decimal divisor = Decimal::from_int(1) + b;
-  if (divisor.is_zero()) return Decimal();
-  const Amount part = Decimal::divide(b, divisor);
-  return mul(mul(part, amount), sub(Decimal::from_int(1), rate));
+  return daily_line_tax(amount, tax_share(buy_tax), rate);
+}
+
+Amount daily_line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& rate) {
+  if (buy_share.no_share) return Decimal();
+  return mul(mul(buy_share.part, amount), sub(Decimal::from_int(1), rate));
 }
 
 DailySummaryHeader daily_summary_header(const Amount& s, const Amount& k, const Amount& t) {

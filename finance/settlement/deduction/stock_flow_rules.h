@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "finance/host/dw/item.h"
+#include "finance/settlement/consignment/dx_rules.h"
 
 namespace fin::settlement {
 
@@ -113,6 +114,8 @@ RateCheck check_rate(std::string_view text);
 // The tax in what is left of a line after its share: A × (B ÷ (1 + B)) ×
 // (1 − R), B the item's purchase tax (missing counts 0; exactly −1 gives 0).
 Amount daily_line_tax(const Amount& amount, const Amount& buy_tax, const Amount& rate);
+// The same with the purchase tax's share B ÷ (1 + B) already had.
+Amount daily_line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& rate);
 
 struct DailySummaryHeader {
   Amount sum_amount;   // S

@@ -171,8 +171,8 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   auto& lines = dw_2().dw();
   const long row = sales_fill_row(*this);
   if (row < 1) return;
-  host::dw::DataStore items("dw_finance_tax_message");
-  items.settransobject(host::host().sqlca_port);
+  ItemLookup items;
+  TaxShareOfRate buy_share;
   const std::string supplier = text_at(master.dw(), row, "c_supplier_no").value_or("");
   const DaySpan days = daily_summary_period(master.dw().item(row, "c_start_date").dt(),
                                             master.dw().item(row, "c_end_date").dt());
@@ -190,9 +190,6 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
                                    &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
   using host::dw::from_value;
-  bool looked_up = false, item_found = false;
-  std::string last_entry, name, subno;
-  Amount buy_tax;
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
@@ -202,26 +199,13 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
       const Amount qty = settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)),
                                          amount_of(ri_qty));
       const Amount r = amount_of(rate);
-      // The rows come by item: one look-up serves all rows of an item.
-      if (!looked_up || entry.is_null() || last_entry != entry.as_string()) {
-        looked_up = true;
-        last_entry = entry.is_null() ? std::string() : entry.as_string();
-        item_found = items.retrieve({entry}) == 1;
-        if (item_found) {
-          name = text_at(items, 1, "c_entry_name").value_or("");
-          subno = text_at(items, 1, "c_entry_subno").value_or("");
-          buy_tax = amount_at(items, 1, "c_buy_tax");
-        } else {
-          name.clear();
-          subno.clear();
-        }
-      }
-      const Amount line_tax =
-          item_found ? daily_line_tax(amount, buy_tax, r) : Amount(host::dw::Decimal());
+      const bool item_found = items.find(entry);
+      const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
+                                         : Amount(host::dw::Decimal());
       lines.set_item(line, "c_operation_date", day_item(day));
       lines.set_item(line, "c_entry_no", from_value(entry));
-      lines.set_item(line, "c_entry_subno", Item(subno));
-      lines.set_item(line, "c_entry_name", Item(name));
+      lines.set_item(line, "c_entry_subno", Item(items.subno));
+      lines.set_item(line, "c_entry_name", Item(items.name));
       lines.set_item(line, "c_branch_no", from_value(branch));
       lines.set_item(line, "c_sale_qty", item_or_null(qty));
       lines.set_item(line, "c_sale_amount", item_or_null(amount));

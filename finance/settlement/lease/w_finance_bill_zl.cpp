@@ -231,8 +231,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
     grades.rates[i] = amount_of(terms[8 + i]).value_or(Decimal());
   }
 
-  host::dw::DataStore items("dw_finance_tax_message");
-  items.settransobject(host::host().sqlca_port);
+  ItemLookup items;
   wf_clear_lines();
 
   host::sql::Cursor ac_sup(sqlca(), kDaySums);
@@ -247,15 +246,11 @@ void w_finance_bill_zl::wf_select_ac_data() {
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     if (line >= 1) {
-      std::string name, subno;
-      if (items.retrieve({entry}) == 1) {
-        name = text_at(items, 1, "c_entry_name").value_or("");
-        subno = text_at(items, 1, "c_entry_subno").value_or("");
-      }
+      items.find(entry);
       lines.set_item(line, "c_operation_date", day_item(day));
       lines.set_item(line, "c_entry_no", host::dw::from_value(entry));
-      lines.set_item(line, "c_entry_subno", Item(subno));
-      lines.set_item(line, "c_entry_name", Item(name));
+      lines.set_item(line, "c_entry_subno", Item(items.subno));
+      lines.set_item(line, "c_entry_name", Item(items.name));
       lines.set_item(line, "c_branch_no", host::dw::from_value(branch));
       lines.set_item(line, "c_sale_qty",
                      item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));

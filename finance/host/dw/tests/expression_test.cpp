@@ -165,6 +165,56 @@ TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
   EXPECT_TRUE(D("-0.01") < D("0"));
 }
 
+// A double becomes the decimal its 15-significant-digit text gives, with or
+// without the shortcut for doubles of few places: halves, ties, negatives,
+// values just off a short decimal, and a sweep of amounts.
+TEST(Decimal, FromDoubleIsWhatItsFifteenDigitTextGives) {
+  auto by_text = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    return Decimal::parse(buf);
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                2.5,
+                                -2.5,
+                                0.125,
+                                1.005,
+                                -1.005,
+                                0.1 + 0.2,
+                                0.3 - 0.1,
+                                1e-9,
+                                123.45678901,
+                                99999999999.9999,
+                                -99999999999.9999,
+                                4503599627370495.5,
+                                1e13 + 0.5,
+                                99999999999999.99,
+                                1e14,
+                                0.15 * 200,
+                                1.0 / 3,
+                                -2.0 / 3,
+                                12345678.87654321};
+  for (int i = -5000; i <= 5000; ++i) {
+    values.push_back(i * 0.25);
+    values.push_back(i / 100.0);
+    values.push_back(i / 3.0);
+    values.push_back(i * 1234.5678 + 0.005);
+  }
+  for (double v : values) {
+    const std::optional<Decimal> got = Decimal::from_double(v);
+    const std::optional<Decimal> want = by_text(v);
+    ASSERT_TRUE(got && want) << v;
+    ASSERT_EQ(got->to_string(), want->to_string()) << v;
+  }
+  EXPECT_EQ(Decimal::from_double(2.5)->to_string(), "2.5");
+  EXPECT_EQ(Decimal::from_double(-1.005)->to_string(), "-1.005");
+  EXPECT_EQ(Decimal::from_double(0.1 + 0.2)->to_string(), "0.3");
+}
+
 // A decimal becomes the double its text reads as, with or without the
 // shortcut for small mantissas.
 TEST(Decimal, ToDoubleIsTheDoubleItsTextReadsAs) {

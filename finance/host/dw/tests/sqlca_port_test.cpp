@@ -96,6 +96,115 @@ TEST_F(SqlcaTest, AFailedUpdateLeavesTheCallersTransactionAsItWas) {
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::NewModified);
 }
 
+// A cell as "kind:value": S text, D decimal, L long, T date-time, or null.
+std::string cell(const Item& v) {
+  if (v.is_null()) return "null";
+  if (v.is_string()) return "S:" + std::string(v.str());
+  if (v.is_decimal()) return "D:" + v.dec().to_string();
+  if (v.is_long()) return "L:" + std::to_string(v.lng());
+  if (v.is_datetime()) return "T:" + v.dt().to_string();
+  return "?";
+}
+
+// Every form SQLite may hold a value in, read into a cell of each column
+// type: by retrieve, and value by value through the readers retrieve uses,
+// which must give what setitem's conversion gives.
+TEST_F(SqlcaTest, StoredFormsBecomeTheCellsOfTheirColumns) {
+  struct Case {
+    const char* stored;  // the SQL literal stored
+    Item value;          // the value as SQLite hands it back
+    const char* chr;
+    const char* dec;  // a decimal of 2 places
+    const char* lng;
+    const char* datetime;
+    const char* date;
+  } cases[] = {
+      {"NULL", Item(), "null", "null", "null", "null", "null"},
+      {"42", Item(int64_t{42}), "S:42", "D:42", "L:42", "null", "null"},
+      {"-9223372036854775807", Item(int64_t{-9223372036854775807}), "S:-9223372036854775807",
+       "D:-9223372036854775807", "L:-9223372036854775807", "null", "null"},
+      {"2.5", Item(2.5), "S:2.5", "D:2.5", "L:2", "null", "null"},
+      {"-1.005", Item(-1.005), "S:-1.005", "D:-1.01", "L:-1", "null", "null"},
+      {"0.1 + 0.2", Item(0.1 + 0.2), "S:0.3", "D:0.3", "L:0", "null", "null"},
+      {"1e300", Item(1e300), "S:1e+300", "null", "null", "null", "null"},
+      {"'12.345'", Item("12.345"), "S:12.345", "D:12.35", "L:12", "null", "null"},
+      {"' 7 '", Item(" 7 "), "S: 7 ", "D:7", "L:7", "null", "null"},
+      {"'1e3'", Item("1e3"), "S:1e3", "D:1000", "L:1000", "null", "null"},
+      {"''", Item(""), "S:", "null", "null", "null", "null"},
+      {"'abc'", Item("abc"), "S:abc", "null", "null", "null", "null"},
+      {"'2009-10-01'", Item("2009-10-01"), "S:2009-10-01", "null", "null", "T:2009-10-01 00:00:00",
+       "T:2009-10-01 00:00:00"},
+      {"'2009-10-01 23:59:58'", Item("2009-10-01 23:59:58"), "S:2009-10-01 23:59:58", "null",
+       "null", "T:2009-10-01 23:59:58", "T:2009-10-01 00:00:00"},
+      {"'2008/2/29 8:05'", Item("2008/2/29 8:05"), "S:2008/2/29 8:05", "null", "null",
+       "T:2008-02-29 08:05:00", "T:2008-02-29 00:00:00"},
+      {"'2009-02-29'", Item("2009-02-29"), "S:2009-02-29", "null", "null", "null", "null"},
+  };
+  ASSERT_EQ(tx.execute("CREATE TABLE t_forms (k INTEGER, v)"), 0);
+  for (size_t k = 0; k < std::size(cases); ++k)
+    ASSERT_EQ(tx.execute("INSERT INTO t_forms VALUES (" + std::to_string(k) + ", " +
+                         cases[k].stored + ")"),
+              0)
+        << cases[k].stored;
+  ASSERT_EQ(tx.commit(), 0);
+  const std::vector<ColumnDef> columns = {char_col("c_char", 40), dec_col("c_dec", 2),
+                                          long_col("c_long"), datetime_col("c_dt"),
+                                          date_col("c_date")};
+  LayoutBuilder b("d_forms");
+  for (const ColumnDef& c : columns) b.column(c);
+  LayoutRegistry::add(b.select("SELECT v, v, v, v, v FROM t_forms ORDER BY k").build());
+  DataWindow forms;
+  forms.set_dataobject("d_forms");
+  forms.settransobject(&port);
+  ASSERT_EQ(forms.retrieve(), static_cast<int64_t>(std::size(cases)));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.stored);
+    const char* want[] = {c.chr, c.dec, c.lng, c.datetime, c.date};
+    for (size_t col = 0; col < columns.size(); ++col) {
+      SCOPED_TRACE(columns[col].name);
+      const Item got = forms.item(static_cast<int64_t>(k + 1), static_cast<int>(col + 1));
+      EXPECT_EQ(cell(got), want[col]);
+      const ColType t = columns[col].type;
+      const int scale = columns[col].scale;
+      const Item read = c.value.is_long()     ? cell_from_integer(c.value.lng(), t, scale)
+                        : c.value.is_double() ? cell_from_real(c.value.dbl(), t, scale)
+                        : c.value.is_string() ? cell_from_text(c.value.str(), t, scale)
+                                              : Item();
+      EXPECT_EQ(cell(read), cell(convert_to_column(c.value, t, scale).value_or(Item())));
+      EXPECT_EQ(cell(read), cell(got));
+    }
+  }
+}
+
+// A select of fewer columns than the layout leaves the rest null; one of
+// more leaves the extra ones out.
+TEST_F(SqlcaTest, ColumnsTheSelectLacksAreNullAndExtraOnesLeftOut) {
+  ASSERT_EQ(tx.execute("INSERT INTO t_lines (c_bill_no, c_sum) VALUES ('B1', 2.5)"), 0);
+  ASSERT_EQ(tx.commit(), 0);
+  LayoutRegistry::add(LayoutBuilder("d_short")
+                          .column(char_col("c_bill_no", 14))
+                          .column(dec_col("c_sum", 4))
+                          .column(long_col("c_qty"))
+                          .select("SELECT c_bill_no, c_sum FROM t_lines")
+                          .build());
+  LayoutRegistry::add(LayoutBuilder("d_long")
+                          .column(char_col("c_bill_no", 14))
+                          .select("SELECT c_bill_no, c_sum, c_seq_id FROM t_lines")
+                          .build());
+  DataWindow shorter, longer;
+  shorter.set_dataobject("d_short");
+  shorter.settransobject(&port);
+  longer.set_dataobject("d_long");
+  longer.settransobject(&port);
+  ASSERT_EQ(shorter.retrieve(), 1);
+  ASSERT_EQ(longer.retrieve(), 1);
+  EXPECT_EQ(cell(shorter.item(1, 1)), "S:B1");
+  EXPECT_EQ(cell(shorter.item(1, 2)), "D:2.5");
+  EXPECT_EQ(cell(shorter.item(1, 3)), "null");
+  EXPECT_EQ(cell(longer.item(1, 1)), "S:B1");
+}
+
 // The port reads a text's parameter order once; the values must still be
 // found by name when the same text comes with its names in another order,
 // with a name missing, or with a name given twice (the last one binds).

@@ -38,9 +38,19 @@ class TestDb : public DbPort {
     if (tx.execute(sql) != sql::kSqlOk) throw std::runtime_error(tx.sqlerrtext() + " in " + sql);
   }
 
+  bool select(const std::string& sql, const SqlParams& params, const std::vector<CellType>& types,
+              FetchedCells& out) override {
+    return m_port.select(sql, params, types, out);
+  }
+  // The rows of a query of the test's own, their cells raw.
   bool select(const std::string& sql, const SqlParams& params,
-              std::vector<std::vector<Item>>& rows) override {
-    return m_port.select(sql, params, rows);
+              std::vector<std::vector<Item>>& rows) {
+    FetchedCells out;
+    if (!m_port.select(sql, params, {}, out)) return false;
+    rows.assign(out.rows, {});
+    for (size_t r = 0; r < out.rows; ++r)
+      for (size_t c = 0; c < out.width; ++c) rows[r].push_back(out.at(r, c));
+    return true;
   }
   bool execute(const std::string& sql, const SqlParams& params, long long& changed) override {
     statements.push_back(sql);

@@ -261,6 +261,68 @@ TEST_F(TransactionTest, WriteInsideACursorLoopAfterAnotherSessionCommitted) {
             I(3));
 }
 
+// A row read in place holds what a fetch into a Row holds, of every kind,
+// from the statement and from the rows the cursor read ahead when a write
+// took the lock.
+TEST_F(TransactionTest, RowReadInPlaceHoldsWhatAFetchHolds) {
+  const char* sql =
+      "SELECT 7, -2.5, '一分店', NULL, x'4142' UNION ALL "
+      "SELECT 9223372036854775807, 1e300, '', 0.1, x'' UNION ALL "
+      "SELECT -1, 0.0, ' 00 ', 'x', NULL";
+  Row expected[] = {{I(7), R(-2.5), T("一分店"), SqlValue(), T("AB")},
+                    {I(9223372036854775807), R(1e300), T(""), R(0.1), T("")},
+                    {I(-1), R(0.0), T(" 00 "), T("x"), SqlValue()}};
+  const std::string expected_text[] = {
+      "i:7 r:-2.500000 t:一分店 n t:AB ",
+      "i:9223372036854775807 r:" + std::to_string(1e300) + " t: r:0.100000 t: ",
+      "i:-1 r:0.000000 t: 00  t:x n "};
+  // The row as text, kind by kind ("i:7 r:-2.5 t:… n").
+  auto as_text = [](const FetchedRow& f) {
+    std::string out;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      const FetchedRow::Value v = f.value(i);
+      switch (v.kind) {
+        case SqlValue::Kind::null:
+          out += "n ";
+          break;
+        case SqlValue::Kind::integer:
+          out += "i:" + std::to_string(v.integer) + " ";
+          break;
+        case SqlValue::Kind::real:
+          out += "r:" + std::to_string(v.real) + " ";
+          break;
+        case SqlValue::Kind::text:
+          out += "t:" + std::string(v.text) + " ";
+          break;
+      }
+    }
+    return out;
+  };
+  for (bool read_ahead : {false, true}) {
+    SCOPED_TRACE(read_ahead ? "read ahead" : "from the statement");
+    Cursor plain(tx, sql);
+    Cursor in_place(tx, sql);
+    ASSERT_EQ(plain.open(), 0);
+    ASSERT_EQ(in_place.open(), 0);
+    Row row;
+    FetchedRow fetched;
+    ASSERT_EQ(plain.fetch(row), 0);
+    ASSERT_EQ(in_place.fetch(fetched), 0);
+    EXPECT_EQ(as_text(fetched), expected_text[0]);
+    EXPECT_EQ(row, expected[0]);
+    if (read_ahead) exec("UPDATE t_base_branch_message SET c_branch_man = 'm'");
+    for (int k = 1; k < 3; ++k) {
+      ASSERT_EQ(plain.fetch(row), 0);
+      ASSERT_EQ(in_place.fetch(fetched), 0);
+      EXPECT_EQ(as_text(fetched), expected_text[k]) << k;
+      EXPECT_EQ(row, expected[k]) << k;
+    }
+    EXPECT_EQ(in_place.fetch(fetched), 100);
+    EXPECT_EQ(plain.fetch(row), 100);
+    ASSERT_EQ(tx.rollback(), 0);
+  }
+}
+
 TEST_F(TransactionTest, CursorLeavingItsScopeIsClosed) {
   {
     Cursor c(tx, "SELECT c_branch_no FROM t_base_branch_message");

@@ -114,5 +114,28 @@ TEST(ContainedTax, TheTaxShareOfATaxInclusiveAmount) {
   EXPECT_FALSE(contained_tax(std::nullopt, d("0.17")).has_value());
 }
 
+// The share kept for the rate asked last is the share of the rate asked
+// now, whatever came before: the same rate, another, none, -1, the same
+// value in more places.
+TEST(ContainedTax, AKeptShareIsTheShareOfTheRateAsked) {
+  const auto d = [](const char* s) { return Decimal::parse(s); };
+  const std::optional<Decimal> rates[] = {d("0.17"), d("0.17"), std::nullopt, std::nullopt,
+                                          d("-1"),   d("0.25"), d("0.2500"),  d("0"),
+                                          d("0.17"), d("1e-30")};
+  TaxShareOfRate kept;
+  for (const auto& rate : rates) {
+    const TaxShare fresh = tax_share(rate);
+    const TaxShare& got = kept.of(rate);
+    const std::string shown = rate ? rate->to_string() : "none";
+    EXPECT_EQ(got.no_share, fresh.no_share) << shown;
+    ASSERT_EQ(got.part.has_value(), fresh.part.has_value()) << shown;
+    if (got.part) {
+      EXPECT_EQ(*got.part, *fresh.part) << shown;
+      EXPECT_EQ(got.part->to_string(), fresh.part->to_string()) << shown;
+    }
+    EXPECT_EQ(contained_tax(d("117"), got), contained_tax(d("117"), rate)) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace fin::settlement

@@ -53,6 +53,32 @@ TEST_F(LeaseWindow, StoredBillReadsEveryColumnInItsPlace) {
   EXPECT_TRUE(messages().empty());
 }
 
+// The item read for a line serves the following lines of the same item
+// only: a missing item's lines are blank, never named after the item before.
+TEST_F(LeaseWindow, EachLineNamesItsOwnItem) {
+  sql("insert into t_base_entry_message (c_entry_no, c_entry_name, c_entry_subno) values "
+      "('ZT0001', '甲品', 'S1'), ('ZT0003', '丙品', 'S3')");
+  for (const char* row : {"'ZT0001', '2025-03-01 00:00:00'", "'ZT0001', '2025-03-02 00:00:00'",
+                          "'ZT0002', '2025-03-01 00:00:00'", "'ZT0002', '2025-03-02 00:00:00'",
+                          "'ZT0003', '2025-03-01 00:00:00'"}) {
+    sql(std::string("insert into t_da_jxc_daysum (c_entry_no, c_operation_date, c_branch_no, "
+                    "c_so_qty, c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, c_entry_counter, "
+                    "item_c_supplier_tag) values (") +
+        row + ", '01', 1, 0, 0, 10, 0, 0, 'Z101', 'D')");
+  }
+  auto& w = open<w_finance_bill_zl>("w_finance_bill_zl");
+  w.dw_1().edit(1, "c_counter_id", "Z101");
+  w.dw_1().edit(1, "c_start_date", "2025-03-01");
+  w.dw_1().edit(1, "c_end_date", "2025-03-02");
+  w.trigger_event("ue_generate");
+  EXPECT_EQ(column(w.dw_2(), "c_entry_no"),
+            (std::vector<std::string>{"ZT0001", "ZT0001", "ZT0002", "ZT0002", "ZT0003"}));
+  EXPECT_EQ(column(w.dw_2(), "c_entry_name"),
+            (std::vector<std::string>{"甲品", "甲品", "", "", "丙品"}));
+  EXPECT_EQ(column(w.dw_2(), "c_entry_subno"),
+            (std::vector<std::string>{"S1", "S1", "", "", "S3"}));
+}
+
 // Keeps the statements that change rows.
 struct Writes : host::sql::TransactionObserver {
   std::vector<std::string> sql;
