@@ -416,7 +416,7 @@ int64_t DataWindow::insertrow(int64_t before) {
   auto& p = m_store->buf(Buffer::Primary);
   if (before < 0 || before > static_cast<int64_t>(p.size())) return -1;
   Row r;
-  r.values = m_initial;
+  r.values = m_store->inserted_cells(m_initial);
   r.status = next_status(RowStatus::New, RowEvent::Inserted);
   uint32_t id = m_store->alloc(std::move(r));
   int64_t at = before == 0 ? static_cast<int64_t>(p.size()) + 1 : before;
