@@ -254,8 +254,9 @@ inline void unapproved_check(sqlite3* db, const char* master, const char* suppli
   check.run();
 }
 
-// The approval: the operator's grant counted, the approval statement, the
-// commit. The statements that failed.
+// The approval: the operator's grant counted, the approval statement (a
+// failure unless it approves one bill), the commit. The statements that
+// failed.
 inline long approve(sqlite3* db, const char* statement) {
   long failed = exec(db, "BEGIN") ? 0 : 1;
   Stmt grant(db,
@@ -264,7 +265,7 @@ inline long approve(sqlite3* db, const char* statement) {
              "upper(trim(c_right)) = 'ALL')");
   grant.text(1, "0012").text(2, "ALL").text(3, "2");
   if (!grant.run()) ++failed;
-  if (!exec(db, statement)) ++failed;
+  if (!exec(db, statement) || sqlite3_changes(db) != 1) ++failed;
   if (!exec(db, "COMMIT")) ++failed;
   return failed;
 }
@@ -617,6 +618,7 @@ class RawDxSales : public RawDx {
 class RawStockFlow : public RawBill {
  public:
   struct Kind {
+    const char* bill;  // the number the bill is saved under
     const char* supplier;
     const char* sale_way;
     bool by_mode;
@@ -673,7 +675,7 @@ class RawStockFlow : public RawBill {
   }
   long save(sqlite3* db) override {
     unapproved_check(db, m_kind.table, m_kind.supplier);
-    const char* bill = "KL012612140001";
+    const char* bill = m_kind.bill;
     const double values[] = {m_sum, m_sum - m_share, 100, m_tax, m_sum - m_tax, m_sum, 0,
                              0,     m_sum - m_share};
     long failed =
@@ -714,6 +716,7 @@ class RawStockFlow : public RawBill {
 
 inline const RawStockFlow::Kind& kldx_kind() {
   static const RawStockFlow::Kind k{
+      "KL012612140001",
       "KB01",
       "F",
       true,
@@ -753,8 +756,9 @@ constexpr const char* kLyApproval =
     "'LY012612140001' and (c_approve_tag <> '1' or c_approve_tag is null)";
 
 inline const RawStockFlow::Kind& ly_kind() {
-  static const RawStockFlow::Kind k{"LB01",    "C", false,   "t_finance_recpay_ly_master",
-                                    kLyMaster, 25,  kLyLine, kLyApproval};
+  static const RawStockFlow::Kind k{
+      "LY012612140001", "LB01", "C",     false,      "t_finance_recpay_ly_master",
+      kLyMaster,        25,     kLyLine, kLyApproval};
   return k;
 }
 

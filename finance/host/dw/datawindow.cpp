@@ -35,6 +35,22 @@ Item DwContext::computed_value(int64_t row, int computed) const {
   return v;
 }
 
+const Item* DwContext::kept_aggregate(uint64_t id) const {
+  const RowStore& store = *m_dw.m_store;
+  return store.is_primary(m_view) ? store.kept(id, m_depth) : nullptr;
+}
+
+void DwContext::keep_aggregate(uint64_t id, const std::vector<int>& columns, bool any_cell,
+                               const Item& value) const {
+  const RowStore& store = *m_dw.m_store;
+  if (store.is_primary(m_view)) store.keep(id, m_depth, columns, any_cell, value);
+}
+
+std::optional<Decimal> DwContext::column_sum(int column) const {
+  const RowStore& store = *m_dw.m_store;
+  return store.is_primary(m_view) ? store.column_sum(column) : std::nullopt;
+}
+
 std::pair<int64_t, int64_t> DwContext::group_range(int64_t row, int level) const {
   // The group is the run of neighbours whose keys at this level and the outer
   // ones equal the row's own; keys are columns or expressions over columns.
@@ -655,11 +671,7 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
     if (!v) return -1;
   }
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
-  if (as_is)
-    r.values[static_cast<size_t>(column)] = value;
-  else
-    r.values[static_cast<size_t>(column)] = std::move(*v);
-  m_store->cells_changed(column);
+  m_store->set_cell(id, column, as_is ? value : std::move(*v));
   r.set_modified(column, true);
   r.status = next_status(r.status, RowEvent::ItemSet);
   // Identity values read back by an earlier update belong to that update only.
@@ -978,9 +990,8 @@ void DataWindow::restore(int64_t row, std::string_view column, const CellSnapsho
   int c = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return;
+  m_store->set_cell(id, c, s.value);
   Row& r = m_store->rows[id];
-  r.values[static_cast<size_t>(c)] = s.value;
-  m_store->cells_changed(c);
   r.set_modified(c, s.item_modified);
   if (!s.had_original && !r.any_modified() && r.changes) r.changes->original.clear();
   r.status = s.status;

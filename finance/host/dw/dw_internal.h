@@ -178,6 +178,12 @@ struct Row {
 // built only once the searches on the column since then have looked at as
 // many rows as the buffer holds, so that a find or two cost no more than the
 // scan they replace.
+//
+// The values of "for all" aggregates over the primary buffer are kept between
+// reads (by DwContext) and dropped wherever the indexes go or a cell of a
+// column they read changes. sum(column for all) is kept through the cell
+// writes of set_cell(): a bill's total follows each amount typed without
+// adding every line again.
 struct RowStore {
   std::vector<Row> rows;
   std::vector<uint32_t> free_ids;
@@ -208,6 +214,21 @@ struct RowStore {
   void erase_primary(int64_t row);
   // A cell of column `column` changed in some row.
   void cells_changed(int column);
+  // Stores `value` into cell `column` of row `id`, which is in the primary
+  // buffer, and tells the kept aggregates.
+  void set_cell(uint32_t id, int column, Item value);
+
+  // sum(column for all) over the primary buffer, kept; nullopt when the
+  // column holds a double or sums too large to keep exact (the caller then
+  // adds the rows by the sum rule).
+  std::optional<Decimal> column_sum(int column) const;
+  // The kept value of aggregate `id` as evaluated at computed-field depth
+  // `depth` (a field naming itself is cut off by depth), nullptr when none.
+  const Item* kept(uint64_t id, int depth) const;
+  void keep(uint64_t id, int depth, const std::vector<int>& columns, bool any_cell,
+            const Item& value) const;
+  // Whether `v` is the primary buffer itself (not a list of candidates).
+  bool is_primary(const std::vector<uint32_t>& v) const { return &v == &m_buffers[0]; }
   // The first row of start..end (backwards when end < start; both within
   // 1..primary_count()) whose `column` equals `key` as "column = key" finds
   // it (equals_literal()), 0 when none.
@@ -232,8 +253,11 @@ struct RowStore {
  private:
   struct Places;
   struct EqualIndex;
+  struct ColumnSum;
+  struct KeptAggregate;
   void compact() const;
   void drop_indexes() const;
+  void drop_aggregates(int column) const;
   // Row number of live place `place` (from 0), and the place of row `row`.
   int64_t row_of(size_t place) const;
   size_t place_of(int64_t row) const;
@@ -261,6 +285,8 @@ struct RowStore {
   mutable int64_t m_known_row = 0;
   mutable size_t m_known_place = 0;
   mutable std::vector<std::unique_ptr<EqualIndex>> m_indexes;
+  mutable std::vector<ColumnSum> m_sums;
+  mutable std::vector<KeptAggregate> m_kept;
 };
 
 // An object of the run-time object table: columns, computed fields, texts,
@@ -292,6 +318,11 @@ class DwContext : public EvalContext {
   // row, n + 1 when the next row is in the same group at every level.
   int break_level(int64_t row) const;
   std::string pending_text() const override { return m_pending ? *m_pending : std::string(); }
+  // Values are kept only over the primary buffer, whose changes the store sees.
+  const Item* kept_aggregate(uint64_t id) const override;
+  void keep_aggregate(uint64_t id, const std::vector<int>& columns, bool any_cell,
+                      const Item& value) const override;
+  std::optional<Decimal> column_sum(int column) const override;
 
  private:
   const DataWindow& m_dw;

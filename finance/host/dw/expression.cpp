@@ -4,10 +4,10 @@
 #include "finance/host/dw/expression.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <iterator>
-#include <tuple>
 
 #include "finance/host/value/ascii.h"
 
@@ -100,6 +100,12 @@ struct ExprNode {
   int index = -1;    // Column / Computed
   const FunctionDef* fn = nullptr;
   std::vector<std::unique_ptr<ExprNode>> args;
+  // Sum: the name its kept value goes by, and what its argument reads (see
+  // EvalContext::keep_aggregate); gettext() in it keeps it from being kept.
+  uint64_t key = 0;
+  std::vector<int> reads;
+  bool reads_any = false;
+  bool keepable = true;
 };
 
 using Fn = Item (*)(const Item* const* args, size_t n, const EvalContext& ctx);
@@ -477,6 +483,8 @@ class Parser {
           next();
           auto n = make(NodeKind::Sum);
           n->index = level;
+          static std::atomic<uint64_t> next_key{1};
+          n->key = next_key.fetch_add(1, std::memory_order_relaxed);
           n->args.push_back(std::move(inner));
           return n;
         }
@@ -510,6 +518,18 @@ class Parser {
 
 // ---------------------------------------------------------------- binder
 
+// What the argument of aggregate `sum` reads, from its bound subtree `n`.
+void note_reads(const ExprNode& n, ExprNode& sum) {
+  if (n.kind == NodeKind::Column &&
+      std::find(sum.reads.begin(), sum.reads.end(), n.index) == sum.reads.end())
+    sum.reads.push_back(n.index);
+  // A computed field may read any column; a group's rows rest on its keys.
+  if (n.kind == NodeKind::Computed || (n.kind == NodeKind::Sum && n.index > 0))
+    sum.reads_any = true;
+  if (n.kind == NodeKind::Function && n.fn->fn == f_gettext) sum.keepable = false;
+  for (const auto& a : n.args) note_reads(*a, sum);
+}
+
 bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
   for (auto& a : n.args)
     if (!bind(*a, names, error)) return false;
@@ -538,6 +558,8 @@ bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
     }
     n.kind = NodeKind::Function;
     n.fn = f;
+  } else if (n.kind == NodeKind::Sum) {
+    note_reads(*n.args[0], n);
   }
   return true;
 }
@@ -572,6 +594,51 @@ Item dispatch(const ExprNode& n, const EvalContext& ctx, int64_t row) {
   return f.fn(args, argc, ctx);
 }
 
+// The sum rule: nulls and what is no number are skipped, nothing left gives 0;
+// decimals add exactly from zero in row order; any double makes the result a
+// double, the doubles' sum plus the decimals'.
+Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last) {
+  DecimalSum exact;
+  double dtotal = 0;
+  bool any_double = false;
+  Item tmp;
+  for (int64_t r = first; r <= last; ++r) {
+    const Item& v = eval_ref(arg, ctx, r, tmp);
+    if (v.is_decimal()) {
+      exact.add(v.dec());
+    } else if (v.is_long()) {
+      exact.add(Decimal::from_int(v.lng()));
+    } else if (v.is_double()) {
+      any_double = true;
+      dtotal += v.dbl();
+    }
+  }
+  std::optional<Decimal> total = exact.value();
+  if (!total) {
+    // Terms so large that a step may round: only adding in order tells.
+    total = Decimal();
+    for (int64_t r = first; r <= last; ++r) {
+      const Item& v = eval_ref(arg, ctx, r, tmp);
+      if (v.is_double()) continue;
+      if (auto d = v.as_decimal()) *total = *total + *d;
+    }
+  }
+  if (any_double) return Item(dtotal + total->to_double());
+  return Item(*total);
+}
+
+// A "for all" aggregate: the context's kept value when it has one.
+Item sum_all(const ExprNode& n, const EvalContext& ctx) {
+  const ExprNode& arg = *n.args[0];
+  if (arg.kind == NodeKind::Column)
+    if (auto s = ctx.column_sum(arg.index)) return Item(*s);
+  if (!n.keepable) return sum_rows(arg, ctx, 1, ctx.row_count());
+  if (const Item* kept = ctx.kept_aggregate(n.key)) return *kept;
+  Item v = sum_rows(arg, ctx, 1, ctx.row_count());
+  ctx.keep_aggregate(n.key, n.reads, n.reads_any, v);
+  return v;
+}
+
 Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
   switch (n.kind) {
     case NodeKind::Literal:
@@ -583,28 +650,11 @@ Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
     case NodeKind::Function:
       return dispatch(n, ctx, row);
     case NodeKind::Sum: {
-      // Nulls are skipped; nothing left gives 0. A row outside the buffer
-      // has no group: its group sums are over no rows.
-      Decimal total;
-      double dtotal = 0;
-      bool any_double = false;
-      int64_t first = 1, count = ctx.row_count();
-      if (n.index > 0) {
-        if (row < 1 || row > count) return Item(total);
-        std::tie(first, count) = ctx.group_range(row, n.index);
-      }
-      Item tmp;
-      for (int64_t r = first; r <= count; ++r) {
-        const Item& v = eval_ref(*n.args[0], ctx, r, tmp);
-        if (v.is_double()) {
-          any_double = true;
-          dtotal += v.dbl();
-        } else if (auto d = v.as_decimal()) {
-          total = total + *d;
-        }
-      }
-      if (any_double) return Item(dtotal + total.to_double());
-      return Item(total);
+      if (n.index == 0) return sum_all(n, ctx);
+      // A row outside the buffer has no group: its group sums are over no rows.
+      if (row < 1 || row > ctx.row_count()) return Item(Decimal());
+      const auto [first, last] = ctx.group_range(row, n.index);
+      return sum_rows(*n.args[0], ctx, first, last);
     }
     case NodeKind::And: {
       auto a = truth(eval(*n.args[0], ctx, row));

@@ -47,6 +47,18 @@ class EvalContext {
   virtual std::pair<int64_t, int64_t> group_range(int64_t, int) const { return {1, row_count()}; }
   // The pending edit text, for gettext() in validation rules.
   virtual std::string pending_text() const { return std::string(); }
+
+  // A context that learns of every change to its rows may keep the values of
+  // "for all" aggregates between evaluations; these default to keeping none.
+  // `id` names one aggregate of one compiled text and is never reused;
+  // `columns` are the columns its argument reads, and `any_cell` says it
+  // reads more than those (a computed field, a group).
+  virtual const Item* kept_aggregate(uint64_t /*id*/) const { return nullptr; }
+  virtual void keep_aggregate(uint64_t /*id*/, const std::vector<int>& /*columns*/,
+                              bool /*any_cell*/, const Item& /*value*/) const {}
+  // sum(column for all) when the context keeps it up to date through edits of
+  // the column, else nullopt.
+  virtual std::optional<Decimal> column_sum(int /*column*/) const { return std::nullopt; }
 };
 
 struct ExprNode;

@@ -241,6 +241,7 @@ void align(const Decimal& a, const Decimal& b, i128& ma, i128& mb, int& scale,
 struct DecimalAccess {
   static i128 m(const Decimal& d) { return d.mant(); }
   static int s(const Decimal& d) { return d.m_scale; }
+  static Decimal make(i128 m, int s) { return Decimal(m, s); }
 };
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
@@ -251,6 +252,66 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
 }
 
 Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
+
+void DecimalSum::rescale(int scale) {
+  const u128 factor = kPow10.p[scale - m_scale];
+  if (static_cast<u128>(m_magnitude) > (kPow10.p[kMaxDigits] - 1) / factor) {
+    m_beyond = true;
+    return;
+  }
+  m_total *= static_cast<i128>(factor);
+  m_magnitude *= static_cast<i128>(factor);
+  m_scale = scale;
+}
+
+void DecimalSum::add(const Decimal& d) {
+  const int s = DecimalAccess::s(d);
+  if (s < 0 || s > Decimal::kMaxScale) {
+    m_beyond = true;
+    return;
+  }
+  ++m_count[s];
+  if (m_beyond) return;
+  if (s > m_scale) rescale(s);
+  if (m_beyond) return;
+  const i128 m = DecimalAccess::m(d);
+  const u128 factor = kPow10.p[m_scale - s];
+  const u128 room = kPow10.p[kMaxDigits] - 1 - static_cast<u128>(m_magnitude);
+  if (uabs(m) > room / factor) {
+    m_beyond = true;
+    return;
+  }
+  m_total += m * static_cast<i128>(factor);
+  m_magnitude += static_cast<i128>(uabs(m) * factor);
+}
+
+void DecimalSum::remove(const Decimal& d) {
+  const int s = DecimalAccess::s(d);
+  if (s < 0 || s > Decimal::kMaxScale) {
+    m_beyond = true;
+    return;
+  }
+  --m_count[s];
+  if (m_beyond) return;
+  const i128 m = DecimalAccess::m(d);
+  const i128 factor = static_cast<i128>(kPow10.p[m_scale - s]);
+  m_total -= m * factor;
+  m_magnitude -= static_cast<i128>(uabs(m)) * factor;
+  if (s != m_scale || m_count[s] > 0) return;
+  // The last term of the largest scale went: the sum has the next largest,
+  // and every term left is a whole number of its steps.
+  int next = s;
+  while (next > 0 && m_count[next] == 0) --next;
+  const i128 divisor = static_cast<i128>(kPow10.p[m_scale - next]);
+  m_total /= divisor;
+  m_magnitude /= divisor;
+  m_scale = next;
+}
+
+std::optional<Decimal> DecimalSum::value() const {
+  if (m_beyond) return std::nullopt;
+  return DecimalAccess::make(m_total, m_scale);
+}
 
 Decimal operator*(const Decimal& a, const Decimal& b) {
   // Reduce operands so that the product fits: each keeps at most 28 digits.

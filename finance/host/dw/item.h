@@ -95,6 +95,30 @@ class Decimal {
   int8_t m_scale = 0;
 };
 
+// A running sum of decimals that can also take a term back. While the sum of
+// the terms' magnitudes, at the largest scale among them, stays below 10^28,
+// adding the terms one by one from zero (operator+) never rounds, in whatever
+// order: every step is exact and the result has that largest scale (0 for
+// none). value() gives that result, and nullopt beyond the bound, where only
+// adding in order can tell. The sum adds without normalising at each step.
+// Intentionally copyable.
+class DecimalSum {
+ public:
+  void add(const Decimal& d);
+  // REQUIRES: `d` is a term added before and not taken back since.
+  void remove(const Decimal& d);
+  std::optional<Decimal> value() const;
+
+ private:
+  void rescale(int scale);
+
+  Int128 m_total = 0;                            // at m_scale
+  Int128 m_magnitude = 0;                        // the terms' magnitudes at m_scale
+  int m_scale = 0;                               // the largest scale with a term, 0 when none
+  bool m_beyond = false;                         // once past the bound, for good
+  int64_t m_count[Decimal::kMaxScale + 1] = {};  // terms by scale
+};
+
 // Calendar date and time of day with microseconds. Intentionally copyable.
 struct DateTime {
   int16_t year = 1900;

@@ -39,6 +39,24 @@ struct RowStore::EqualIndex {
   std::map<Decimal, Places> number;
 };
 
+// sum(column for all) as edits leave it. Stale: to be added up at the next
+// read; Unkept: the column holds a double, or sums beyond DecimalSum's bound,
+// and the reader adds the rows itself until the column or the rows change.
+struct RowStore::ColumnSum {
+  enum class State : uint8_t { Stale, Kept, Unkept };
+  int column = -1;
+  State state = State::Stale;
+  DecimalSum sum;
+};
+
+struct RowStore::KeptAggregate {
+  uint64_t id = 0;
+  int depth = 0;
+  std::vector<int> columns;
+  bool any_cell = false;
+  Item value;
+};
+
 namespace {
 
 // Emptied blocks of stores that went, for the rows the next stores insert:
@@ -188,10 +206,88 @@ const std::vector<uint32_t>& RowStore::view(Buffer b) const {
   return m_buffers[static_cast<int>(b)];
 }
 
-void RowStore::drop_indexes() const { m_indexes.clear(); }
+void RowStore::drop_indexes() const {
+  m_indexes.clear();
+  drop_aggregates(-1);
+}
+
+void RowStore::drop_aggregates(int column) const {
+  for (ColumnSum& s : m_sums)
+    if (column < 0 || s.column == column) s.state = ColumnSum::State::Stale;
+  if (column < 0) {
+    m_kept.clear();
+    return;
+  }
+  std::erase_if(m_kept, [column](const KeptAggregate& k) {
+    return k.any_cell || std::find(k.columns.begin(), k.columns.end(), column) != k.columns.end();
+  });
+}
 
 void RowStore::cells_changed(int column) {
   std::erase_if(m_indexes, [column](const auto& i) { return i->column == column; });
+  drop_aggregates(column);
+}
+
+void RowStore::set_cell(uint32_t id, int column, Item value) {
+  Item& cell = rows[id].values[static_cast<size_t>(column)];
+  // The column's kept sums take the old value back and the new one in; only
+  // they survive the cells_changed() below.
+  std::vector<ColumnSum*> kept_on;
+  for (ColumnSum& s : m_sums) {
+    if (s.column != column || s.state != ColumnSum::State::Kept) continue;
+    if (cell.is_double() || value.is_double()) continue;
+    if (auto d = cell.as_decimal()) s.sum.remove(*d);
+    if (auto d = value.as_decimal()) s.sum.add(*d);
+    if (s.sum.value()) kept_on.push_back(&s);
+  }
+  cell = std::move(value);
+  cells_changed(column);
+  for (ColumnSum* s : kept_on) s->state = ColumnSum::State::Kept;
+}
+
+std::optional<Decimal> RowStore::column_sum(int column) const {
+  // Closing deleted places first: it drops what is kept.
+  const auto& p = view(Buffer::Primary);
+  auto it = std::find_if(m_sums.begin(), m_sums.end(),
+                         [column](const ColumnSum& s) { return s.column == column; });
+  if (it == m_sums.end()) {
+    m_sums.push_back(ColumnSum{column, ColumnSum::State::Stale, DecimalSum()});
+    it = m_sums.end() - 1;
+  }
+  ColumnSum& s = *it;
+  if (s.state == ColumnSum::State::Stale) {
+    s.sum = DecimalSum();
+    s.state = ColumnSum::State::Kept;
+    const auto c = static_cast<size_t>(column);
+    for (uint32_t id : p) {
+      const Item& v = rows[id].values[c];
+      if (v.is_decimal()) {
+        s.sum.add(v.dec());
+      } else if (v.is_long()) {
+        s.sum.add(Decimal::from_int(v.lng()));
+      } else if (v.is_double()) {
+        s.state = ColumnSum::State::Unkept;
+        break;
+      }
+    }
+    if (!s.sum.value()) s.state = ColumnSum::State::Unkept;
+  }
+  if (s.state != ColumnSum::State::Kept) return std::nullopt;
+  return s.sum.value();
+}
+
+const Item* RowStore::kept(uint64_t id, int depth) const {
+  for (const KeptAggregate& k : m_kept)
+    if (k.id == id && k.depth == depth) return &k.value;
+  return nullptr;
+}
+
+void RowStore::keep(uint64_t id, int depth, const std::vector<int>& columns, bool any_cell,
+                    const Item& value) const {
+  // Texts compiled for one evaluation leave entries nobody asks for again.
+  constexpr size_t kMostKept = 64;
+  if (m_kept.size() >= kMostKept) m_kept.clear();
+  m_kept.push_back(KeptAggregate{id, depth, columns, any_cell, value});
 }
 
 void RowStore::compact() const {
@@ -271,6 +367,7 @@ void RowStore::erase_primary(int64_t row) {
       if (j <= p.size()) m_live_tree[j - 1] += m_live_tree[i - 1];
     }
   }
+  drop_aggregates(-1);
   const size_t place = place_of(row);
   m_dead[place] = 1;
   ++m_dead_count;

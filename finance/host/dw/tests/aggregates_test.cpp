@@ -1,0 +1,330 @@
+// Aggregates over all rows are kept between reads and follow the edits of
+// the cells they add up: every read must give what adding the rows from zero
+// in their order gives, to the last place and the same scale, whatever
+// happened to the rows since the last read.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/tests/test_db.h"
+
+namespace fin::host::dw {
+namespace {
+
+void register_sums_layout() {
+  LayoutRegistry::add(
+      LayoutBuilder("d_sums_test")
+          .select("SELECT c_amt, c_paid, c_qty, c_code FROM t_sums ORDER BY c_line")
+          .column(dec_col("c_amt", 2))
+          .column(dec_col("c_paid", 4))
+          .column(long_col("c_qty"))
+          .column(char_col("c_code", 10))
+          .compute("c_left", "c_amt - c_paid")
+          .compute("s_amt", "sum(c_amt for all)", ComputeBand::Summary)
+          .compute("s_paid", "sum(c_paid for all)", ComputeBand::Summary)
+          .compute("s_qty", "sum(c_qty for all)", ComputeBand::Summary)
+          .compute("s_left", "sum(c_amt - c_paid for all)", ComputeBand::Summary)
+          .compute("s_left_field", "sum(c_left for all)", ComputeBand::Summary)
+          .compute("s_twice", "sum(c_amt for all) + sum(c_amt * 2 for all)", ComputeBand::Summary)
+          .build());
+}
+
+const char* const kSums[] = {"s_amt", "s_paid", "s_qty", "s_left", "s_left_field", "s_twice"};
+
+// A value to compare: its kind, digits and scale ("1.50" is not "1.5").
+std::string exact(const Item& v) {
+  if (v.is_null()) return "null";
+  if (v.is_decimal())
+    return v.dec().to_fixed(v.dec().scale()) + "@" + std::to_string(v.dec().scale());
+  return "not a decimal: " + v.as_text().value_or("?");
+}
+
+// The sum rule from zero, row by row, over what `per_row` gives each row.
+template <typename PerRow>
+Item add_up(const DataWindow& dw, PerRow per_row) {
+  Decimal total;
+  for (int64_t r = 1; r <= dw.rowcount(); ++r)
+    if (auto d = per_row(r).as_decimal()) total = total + *d;
+  return Item(total);
+}
+
+// What each summary field must read, worked out from the cells.
+std::string expected(const DataWindow& dw, const std::string& name) {
+  auto cell = [&dw](const char* c) { return [&dw, c](int64_t r) { return dw.item(r, c); }; };
+  if (name == "s_amt") return exact(add_up(dw, cell("c_amt")));
+  if (name == "s_paid") return exact(add_up(dw, cell("c_paid")));
+  if (name == "s_qty") return exact(add_up(dw, cell("c_qty")));
+  if (name == "s_left" || name == "s_left_field") return exact(add_up(dw, cell("c_left")));
+  const Item once = add_up(dw, cell("c_amt"));
+  const Item twice = add_up(dw, [&dw](int64_t r) {
+    auto d = dw.item(r, "c_amt").as_decimal();
+    return d ? Item(*d * Decimal::from_int(2)) : Item();
+  });
+  // Past 28 integer digits a sum of two is null.
+  auto both = Decimal::checked_add(once.dec(), twice.dec());
+  return exact(both ? Item(*both) : Item());
+}
+
+Item dec(const char* text) { return text ? Item(*Decimal::parse(text)) : Item(); }
+
+// Amounts of every scale the columns keep, nulls, zeros with places, and
+// amounts so large that a few of them make adding round.
+const char* const kAmounts[] = {
+    "0",      "1.5",   "1.50",       "-2.25", "0.0001", "100",    "-0",
+    "0.0000", nullptr, "12345678.9", "-0.01", "7",      "3.1416", "99999999999999999999999999.99"};
+
+void put_row(DataWindow& dw, int64_t r, unsigned k) {
+  ASSERT_EQ(dw.set_item(r, "c_amt", dec(kAmounts[k % std::size(kAmounts)])), 1);
+  ASSERT_EQ(dw.set_item(r, "c_paid", dec(kAmounts[(k / 3) % std::size(kAmounts)])), 1);
+  ASSERT_EQ(dw.set_item(r, "c_qty", k % 5 == 0 ? Item() : Item(static_cast<int64_t>(k % 7) - 3)),
+            1);
+  ASSERT_EQ(dw.set_item(r, "c_code", Item(std::to_string(k % 4))), 1);
+}
+
+// Reads every summary of `dw` and compares it with the sum worked out anew
+// (a DataWindow without rows shows no summary).
+void check(const DataWindow& dw, const std::string& where) {
+  for (const char* s : kSums)
+    ASSERT_EQ(exact(dw.item(1, s)), dw.rowcount() > 0 ? expected(dw, s) : "null")
+        << where << ": " << s;
+}
+
+// A running sum that takes terms back has the scale of the largest scale
+// left among its terms, as adding those from zero gives, and says when its
+// terms are too large for that to hold without rounding.
+TEST(KeptAggregates, ARunningSumKeepsTheScaleOfTheTermsLeft) {
+  const struct Case {
+    const char* steps;  // "+t" adds t, "-t" takes t back
+    const char* expected;
+  } cases[] = {
+      {"", "0@0"},
+      {"+1.50 +2", "3.50@2"},
+      {"+1.50 +2 -1.50", "2@0"},
+      {"+0.0001 +1.5 -0.0001", "1.5@1"},
+      {"+0.0000 +1", "1.0000@4"},
+      {"+-0.75 +0.75", "0.00@2"},
+      {"+5 -5", "0@0"},
+      {"+0.1 +999999999999999999999999999", "999999999999999999999999999.1@1"},
+      {"+0.01 +999999999999999999999999999", "beyond"},
+      {"+9999999999999999999999999999 +1", "beyond"},
+      {"+9999999999999999999999999999 +1 -1", "beyond"},  // once beyond, for good
+  };
+  for (const Case& c : cases) {
+    DecimalSum sum;
+    std::string steps = c.steps;
+    for (size_t at = 0; at < steps.size();) {
+      size_t end = steps.find(' ', at);
+      if (end == std::string::npos) end = steps.size();
+      const Decimal d = *Decimal::parse(steps.substr(at + 1, end - at - 1));
+      steps[at] == '+' ? sum.add(d) : sum.remove(d);
+      at = end + 1;
+    }
+    const std::optional<Decimal> v = sum.value();
+    EXPECT_EQ(v ? exact(Item(*v)) : "beyond", c.expected) << c.steps;
+  }
+}
+
+// Three lines as retrieved; each case reads the totals (so that they are
+// kept), changes the rows one way and reads them again.
+TEST(KeptAggregates, FollowEveryKindOfChangeToTheRows) {
+  register_sums_layout();
+  struct Case {
+    const char* id;
+    std::function<void(DataWindow&, DataWindow& shared, testing::TestDb&)> change;
+    const char* amt;  // s_amt, s_paid, s_qty, s_left as "digits@scale"
+    const char* paid;
+    const char* qty;
+    const char* left;
+  };
+  auto set = [](DataWindow& dw, int64_t r, const char* col, const char* v) {
+    ASSERT_EQ(dw.set_item(r, col, dec(v)), 1);
+  };
+  // Amounts 1.50, 2, -0.75; paid 0.2500, null, 1.0001; quantities 2, null, 5.
+  const Case cases[] = {
+      {"nothing", [](DataWindow&, DataWindow&, testing::TestDb&) {}, "2.75@2", "1.2501@4", "7@0",
+       "-0.5001@4"},
+      {"an amount typed",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) { set(dw, 2, "c_amt", "3.25"); },
+       "4.00@2", "1.2501@4", "7@0", "-0.5001@4"},
+      {"the amounts with four places go: the total has none",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         set(dw, 1, "c_paid", nullptr);
+         set(dw, 3, "c_paid", "2");
+       },
+       "2.75@2", "2@0", "7@0", "-2.75@2"},
+      {"another column of the expression",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) { set(dw, 1, "c_paid", "0.5"); },
+       "2.75@2", "1.5001@4", "7@0", "-0.7501@4"},
+      {"a column no total reads",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         ASSERT_EQ(dw.set_item(1, "c_code", Item("z")), 1);
+       },
+       "2.75@2", "1.2501@4", "7@0", "-0.5001@4"},
+      {"an edit put back",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         const DataWindow::CellSnapshot before = dw.snapshot(1, "c_amt");
+         set(dw, 1, "c_amt", "9");
+         ASSERT_EQ(*dw.item(1, "s_amt").as_text(), "10.25");
+         dw.restore(1, "c_amt", before);
+       },
+       "2.75@2", "1.2501@4", "7@0", "-0.5001@4"},
+      {"a row inserted",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         set(dw, dw.insertrow(2), "c_amt", "10");
+       },
+       "12.75@2", "1.2501@4", "7@0", "-0.5001@4"},
+      {"a row deleted",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) { ASSERT_EQ(dw.deleterow(1), 1); },
+       "1.25@2", "1.0001@4", "5@0", "-1.7501@4"},
+      {"rows discarded",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         ASSERT_EQ(dw.rowsdiscard(2, 3, Buffer::Primary), 1);
+       },
+       "1.50@2", "0.2500@4", "2@0", "1.2500@4"},
+      {"rows filtered out",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         ASSERT_EQ(dw.setfilter("c_code = 'a'"), 1);
+         ASSERT_EQ(dw.filter(), 1);
+       },
+       "0.75@2", "1.2501@4", "7@0", "-0.5001@4"},
+      {"rows filtered out and back",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         ASSERT_EQ(dw.setfilter("c_code = 'a'"), 1);
+         ASSERT_EQ(dw.filter(), 1);
+         ASSERT_EQ(*dw.item(1, "s_amt").as_text(), "0.75");
+         ASSERT_EQ(dw.setfilter(""), 1);
+         ASSERT_EQ(dw.filter(), 1);
+       },
+       "2.75@2", "1.2501@4", "7@0", "-0.5001@4"},
+      {"reset and a new row",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         ASSERT_EQ(dw.reset(), 1);
+         set(dw, dw.insertrow(0), "c_amt", "0.1");
+       },
+       "0.1@1", "0@0", "0@0", "0@0"},
+      {"retrieved anew",
+       [](DataWindow& dw, DataWindow&, testing::TestDb& db) {
+         db.exec("UPDATE t_sums SET c_amt = '5', c_qty = 1 WHERE c_code = 'b'");
+         ASSERT_EQ(dw.retrieve(), 3);
+       },
+       "5.75@2", "1.2501@4", "8@0", "-0.5001@4"},
+      {"typed in the DataWindow that shares the rows",
+       [&](DataWindow&, DataWindow& shared, testing::TestDb&) { set(shared, 3, "c_amt", "0.25"); },
+       "3.75@2", "1.2501@4", "7@0", "0.4999@4"},
+      // 28 significant digits: each step of the sum rounds, in row order.
+      {"an amount too large to add exactly",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         set(dw, 2, "c_amt", "99999999999999999999999999.99");
+       },
+       "100000000000000000000000000.8@1", "1.2501@4", "7@0", "-0.5001@4"},
+      {"sorted, where the order changes the rounding",
+       [&](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         set(dw, 2, "c_amt", "99999999999999999999999999.99");
+         ASSERT_EQ(*dw.item(1, "s_amt").as_text(), "100000000000000000000000000.8");
+         ASSERT_EQ(dw.setsort("c_amt A"), 1);
+         ASSERT_EQ(dw.sort(), 1);
+       },
+       "100000000000000000000000000.7@1", "1.2501@4", "7@0", "-0.5001@4"},
+  };
+  for (const Case& c : cases) {
+    testing::TestDb db;
+    db.exec("CREATE TABLE t_sums (c_line INTEGER, c_amt, c_paid, c_qty, c_code)");
+    db.exec(
+        "INSERT INTO t_sums VALUES (1, '1.50', '0.2500', 2, 'a'), (2, '2', NULL, NULL, 'b'), "
+        "(3, '-0.75', '1.0001', 5, 'a')");
+    DataStore dw("d_sums_test");
+    DataStore shared("d_sums_test");
+    dw.settransobject(&db);
+    ASSERT_EQ(dw.retrieve(), 3);
+    ASSERT_EQ(dw.sharedata(shared), 1);
+    for (const char* s : kSums) ASSERT_FALSE(dw.item(1, s).is_null()) << s;
+    c.change(dw, shared, db);
+    EXPECT_EQ(exact(dw.item(1, "s_amt")), c.amt) << c.id;
+    EXPECT_EQ(exact(dw.item(1, "s_paid")), c.paid) << c.id;
+    EXPECT_EQ(exact(dw.item(1, "s_qty")), c.qty) << c.id;
+    EXPECT_EQ(exact(dw.item(1, "s_left")), c.left) << c.id;
+    // The same sum through a computed field.
+    EXPECT_EQ(exact(dw.item(1, "s_left_field")), c.left) << c.id;
+  }
+}
+
+// The same summaries over a shared buffer, read after each of a long run of
+// random changes made through either DataWindow: edits of every column,
+// snapshots put back, inserts, deletes, discards, filters, sorts, modifies
+// and resets.
+TEST(KeptAggregates, AgreeWithAddingTheRowsAnewThroughRandomChanges) {
+  register_sums_layout();
+  DataStore dw("d_sums_test");
+  DataStore other("d_sums_test");
+  ASSERT_EQ(dw.sharedata(other), 1);
+  std::mt19937 rng(20261215);
+  auto pick = [&rng](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+  };
+  auto fill = [&](int rows) {
+    for (int k = 0; k < rows; ++k)
+      put_row(dw, dw.insertrow(0), static_cast<unsigned>(pick(0, 999)));
+  };
+  fill(300);
+  for (int step = 0; step < 3000; ++step) {
+    DataWindow& by = pick(0, 3) == 0 ? static_cast<DataWindow&>(other) : dw;
+    const int64_t n = dw.rowcount();
+    const int op = static_cast<int>(pick(0, 999));
+    std::string what;
+    if (op < 600 && n > 0) {
+      // Mostly the amounts, as a user pays lines; a huge one now and then.
+      const int64_t r = pick(1, n);
+      const char* col = op < 300 ? "c_amt" : op < 450 ? "c_paid" : op < 550 ? "c_qty" : "c_code";
+      const auto k = static_cast<size_t>(pick(0, std::size(kAmounts) - 2 + (op % 10 == 0)));
+      what = std::string("set ") + col + " of row " + std::to_string(r);
+      Item v = std::string(col) == "c_qty"    ? Item(static_cast<int64_t>(k) - 5)
+               : std::string(col) == "c_code" ? Item(std::to_string(k))
+                                              : dec(kAmounts[k]);
+      ASSERT_EQ(by.set_item(r, col, v), 1) << what;
+    } else if (op < 650 && n > 0) {
+      const int64_t r = pick(1, n);
+      what = "an edit put back at row " + std::to_string(r);
+      const DataWindow::CellSnapshot before = by.snapshot(r, "c_amt");
+      ASSERT_EQ(by.set_item(r, "c_amt", dec("55.55")), 1);
+      check(dw, "step " + std::to_string(step) + ": the edit before it is put back");
+      by.restore(r, "c_amt", before);
+    } else if (op < 750) {
+      what = "insertrow";
+      const int64_t r = by.insertrow(pick(0, n));
+      if (op < 730) put_row(by, r, static_cast<unsigned>(pick(0, 999)));
+    } else if (op < 880 && n > 0) {
+      what = "deleterow";
+      ASSERT_EQ(by.deleterow(pick(1, n)), 1);
+    } else if (op < 900 && n > 1) {
+      what = "rowsdiscard";
+      const int64_t first = pick(1, n - 1);
+      ASSERT_EQ(by.rowsdiscard(first, std::min(n, first + pick(0, 3)), Buffer::Primary), 1);
+    } else if (op < 940) {
+      what = "filter";
+      ASSERT_EQ(by.setfilter(pick(0, 2) == 0 ? "" : "c_code <> '1'"), 1);
+      ASSERT_EQ(by.filter(), 1);
+    } else if (op < 980) {
+      what = "sort";
+      ASSERT_EQ(by.setsort(pick(0, 1) ? "c_amt D, c_code A" : "c_qty A"), 1);
+      ASSERT_EQ(by.sort(), 1);
+    } else if (op < 995) {
+      what = "modify";
+      EXPECT_EQ(by.modify("c_amt.protect='0' s_amt.format='0.00'"), "");
+    } else {
+      what = "reset";
+      ASSERT_EQ(by.reset(), 1);
+      fill(static_cast<int>(pick(0, 200)));
+    }
+    check(dw, "step " + std::to_string(step) + ": " + what);
+    if (step % 7 == 0) check(other, "step " + std::to_string(step) + ": " + what + ", shared");
+  }
+  dw.check_invariants();
+}
+
+}  // namespace
+}  // namespace fin::host::dw
