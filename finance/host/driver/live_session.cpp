@@ -157,12 +157,14 @@ class RecordingPort : public dw::DbPort {
   bool execute(const std::string& sql, const dw::SqlParams& params, long long& changed) override {
     TranscriptObserver::Quiet quiet(m_observer);
     bool ok = m_port.execute(sql, params, changed);
-    Record r{"sql",
-             {{"sql", sql},
-              {"params", params_text(params)},
-              {"changed", ok ? std::to_string(changed) : "error"}}};
-    if (!ok) r.fields.emplace_back("error", error_text());
-    m_log.add(std::move(r));
+    record_sql(sql, params, ok, changed);
+    return ok;
+  }
+  bool execute_in_order(const std::string& sql, const std::vector<const dw::Item*>& values,
+                        long long& changed) override {
+    TranscriptObserver::Quiet quiet(m_observer);
+    bool ok = m_port.execute_in_order(sql, values, changed);
+    record_sql(sql, dw::named_in_order(values), ok, changed);
     return ok;
   }
   long long last_identity() override { return m_port.last_identity(); }
@@ -187,6 +189,14 @@ class RecordingPort : public dw::DbPort {
   std::string error_text() const {
     std::string text = m_port.last_error().text;
     return text.empty() ? "failed" : text;
+  }
+  void record_sql(const std::string& sql, const dw::SqlParams& params, bool ok, long long changed) {
+    Record r{"sql",
+             {{"sql", sql},
+              {"params", params_text(params)},
+              {"changed", ok ? std::to_string(changed) : "error"}}};
+    if (!ok) r.fields.emplace_back("error", error_text());
+    m_log.add(std::move(r));
   }
 
   dw::DbPort& m_port;

@@ -53,6 +53,15 @@ struct FetchedCells {
   }
 };
 
+// Values given in the order of ":p1", ":p2", … as those named parameters.
+inline SqlParams named_in_order(const std::vector<const Item*>& values) {
+  SqlParams params;
+  params.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    params.emplace_back("p" + std::to_string(i + 1), *values[i]);
+  return params;
+}
+
 class DbPort {
  public:
   virtual ~DbPort() = default;
@@ -65,6 +74,14 @@ class DbPort {
                       const std::vector<CellType>& types, FetchedCells& out) = 0;
   // Runs INSERT/UPDATE/DELETE; `changed` gets the number of rows changed.
   virtual bool execute(const std::string& sql, const SqlParams& params, long long& changed) = 0;
+  // The same for a text whose parameters are ":p1", ":p2", … in the order
+  // they appear, `values[i]` going to ":p<i+1>": a save runs a few such texts
+  // row after row. This one names the values and runs execute(); a port may
+  // bind them straight from the cells instead.
+  virtual bool execute_in_order(const std::string& sql, const std::vector<const Item*>& values,
+                                long long& changed) {
+    return execute(sql, named_in_order(values), changed);
+  }
   // The identity value of the last INSERT on this connection.
   virtual long long last_identity() = 0;
   // Savepoints (nested inside the caller's transaction).

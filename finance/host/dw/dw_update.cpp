@@ -170,9 +170,10 @@ int DataWindow::update(bool accept, bool resetflag) {
   // parameter list are built once per call; a row only puts its values in.
   struct Statement {
     std::string sql;
-    SqlParams params;
-    std::vector<int> columns;  // the written columns, in parameter order
-    std::vector<int> keys;     // the key columns bound after them
+    SqlParams params;                 // ":p1", ":p2", … as the text names them
+    std::vector<const Item*> values;  // a row's cells for them, in that order
+    std::vector<int> columns;         // the written columns, in parameter order
+    std::vector<int> keys;            // the key columns bound after them
   };
   auto make = [&](const std::vector<int>& written, const Row* key_row, bool insert) {
     Statement s;
@@ -193,10 +194,12 @@ int DataWindow::update(bool accept, bool resetflag) {
                             : build.update(names, blanks, key_names, kv, s.params);
     return s;
   };
+  // The row's cells are bound where they lie, not copied.
   auto fill = [&](Statement& s, const Row& r) -> Statement& {
+    s.values.resize(s.params.size());
     size_t p = 0;
-    for (int c : s.columns) s.params[p++].second = r.values[static_cast<size_t>(c)];
-    for (int k : s.keys) s.params[p++].second = r.original_value(k);
+    for (int c : s.columns) s.values[p++] = &r.values[static_cast<size_t>(c)];
+    for (int k : s.keys) s.values[p++] = &r.original_value(k);
     return s;
   };
   // Shape of an UPDATE or DELETE: one character per written column and key.
@@ -215,7 +218,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     return fill(it->second, r);
   };
   auto run = [&](const Statement& s, Buffer b, int64_t row, long long& changed) {
-    if (m_port->execute(s.sql, s.params, changed)) return true;
+    if (m_port->execute_in_order(s.sql, s.values, changed)) return true;
     fail(m_port->last_error(), s.sql, b, row);
     return false;
   };

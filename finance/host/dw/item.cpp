@@ -474,10 +474,36 @@ std::string DateTime::date_string() const {
 }
 
 std::string DateTime::to_string() const {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
-                second);
-  return buf;
+  char buf[kTextSize];
+  return std::string(to_chars(buf));
+}
+
+std::string_view DateTime::to_chars(char (&buf)[kTextSize]) const {
+  const bool usual = year >= 0 && year <= 9999 && month >= 0 && day >= 0 && hour >= 0 &&
+                     minute >= 0 && second >= 0 && month <= 99 && day <= 99 && hour <= 99 &&
+                     minute <= 99 && second <= 99;
+  if (!usual) {
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
+                                hour, minute, second);
+    return std::string_view(buf, static_cast<size_t>(n));
+  }
+  auto two = [&](size_t at, int v) {
+    buf[at] = static_cast<char>('0' + v / 10);
+    buf[at + 1] = static_cast<char>('0' + v % 10);
+  };
+  two(0, year / 100);
+  two(2, year % 100);
+  buf[4] = '-';
+  two(5, month);
+  buf[7] = '-';
+  two(8, day);
+  buf[10] = ' ';
+  two(11, hour);
+  buf[13] = ':';
+  two(14, minute);
+  buf[16] = ':';
+  two(17, second);
+  return std::string_view(buf, 19);
 }
 
 std::optional<Decimal> Item::as_decimal() const {

@@ -136,6 +136,9 @@ struct DateTime {
   static bool has_time_part(std::string_view text);
   std::string to_string() const;    // "yyyy-mm-dd hh:mm:ss"
   std::string date_string() const;  // "yyyy-mm-dd"
+  // The text of to_string() written into `buf`, with no allocation.
+  static constexpr size_t kTextSize = 48;
+  std::string_view to_chars(char (&buf)[kTextSize]) const;
   DateTime date_only() const { return DateTime{year, month, day, 0, 0, 0, 0}; }
   friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };

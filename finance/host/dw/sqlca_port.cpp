@@ -9,14 +9,30 @@
 namespace fin::host::dw {
 namespace {
 
+// `out` becomes the value bound for `v`; a text reuses the storage of the
+// text `out` held, so that binding row after row allocates nothing.
+void put_sql(const Item& v, sql::SqlValue& out) {
+  if (v.is_null()) {
+    out = sql::SqlValue::null();
+  } else if (v.is_long()) {
+    out = sql::SqlValue::integer(v.lng());
+  } else if (v.is_bool()) {
+    out = sql::SqlValue::integer(v.boolean() ? 1 : 0);
+  } else if (v.is_decimal() || v.is_double()) {
+    // Decimals travel as the nearest double; the column's scale keeps them exact.
+    out = sql::SqlValue::real(*v.as_double());
+  } else if (v.is_datetime()) {
+    char buf[DateTime::kTextSize];
+    out.assign_text(v.dt().to_chars(buf));
+  } else {
+    out.assign_text(v.str());
+  }
+}
+
 sql::SqlValue to_sql(const Item& v) {
-  if (v.is_null()) return sql::SqlValue::null();
-  if (v.is_long()) return sql::SqlValue::integer(v.lng());
-  if (v.is_bool()) return sql::SqlValue::integer(v.boolean() ? 1 : 0);
-  // Decimals travel as the nearest double; the column's scale keeps them exact.
-  if (v.is_decimal() || v.is_double()) return sql::SqlValue::real(*v.as_double());
-  if (v.is_datetime()) return sql::SqlValue::text(v.dt().to_string());
-  return sql::SqlValue::text(std::string(v.str()));
+  sql::SqlValue out;
+  put_sql(v, out);
+  return out;
 }
 
 }  // namespace
@@ -166,9 +182,24 @@ bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long l
     plan.positions = value_positions(plan.order, params);
   }
   sql::Params& bound = plans.bound;
-  bound.clear();
-  for (int k : plan.positions)
-    bound.push_back(k < 0 ? sql::SqlValue() : to_sql(params[static_cast<size_t>(k)].second));
+  bound.resize(plan.positions.size());
+  for (size_t i = 0; i < bound.size(); ++i) {
+    const int k = plan.positions[i];
+    if (k < 0)
+      bound[i] = sql::SqlValue();
+    else
+      put_sql(params[static_cast<size_t>(k)].second, bound[i]);
+  }
+  long rc = m_tx->execute(text, bound);
+  changed = m_tx->sqlnrows();
+  return rc == sql::kSqlOk;
+}
+
+bool SqlcaPort::execute_in_order(const std::string& text, const std::vector<const Item*>& values,
+                                 long long& changed) {
+  sql::Params& bound = m_plans->bound;
+  bound.resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) put_sql(*values[i], bound[i]);
   long rc = m_tx->execute(text, bound);
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;

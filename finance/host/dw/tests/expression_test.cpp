@@ -270,6 +270,28 @@ TEST(DateTime, ParsesTheDateForms) {
   }
 }
 
+// The text of a date-time: four-digit year, two-digit fields, no fraction;
+// a year outside 0..9999 keeps its digits and sign.
+TEST(DateTime, TextHasFixedWidthFields) {
+  struct Case {
+    DateTime value;
+    const char* expected;
+  } cases[] = {
+      {DateTime{2009, 10, 1, 0, 0, 0, 0}, "2009-10-01 00:00:00"},
+      {DateTime{2027, 12, 31, 23, 59, 59, 999999}, "2027-12-31 23:59:59"},
+      {DateTime{5, 1, 9, 7, 5, 3, 0}, "0005-01-09 07:05:03"},
+      {DateTime{9999, 12, 31, 23, 59, 59, 0}, "9999-12-31 23:59:59"},
+      {DateTime{0, 1, 1, 0, 0, 0, 0}, "0000-01-01 00:00:00"},
+      {DateTime{10000, 1, 1, 0, 0, 0, 0}, "10000-01-01 00:00:00"},
+      {DateTime{-1, 1, 1, 0, 0, 0, 0}, "-001-01-01 00:00:00"},
+  };
+  for (const Case& c : cases) {
+    char buf[DateTime::kTextSize];
+    EXPECT_EQ(c.value.to_chars(buf), c.expected);
+    EXPECT_EQ(c.value.to_string(), c.expected);
+  }
+}
+
 TEST(ColumnConversion, FollowsTheSetitemRules) {
   DateTime evening = *DateTime::parse("2009-10-01 18:30:00");
   struct Case {
