@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -228,6 +229,11 @@ inline bool exec(sqlite3* db, const char* text) {
   return sqlite3_exec(db, text, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The rows a raw side keeps: a deque, which grows without moving what it
+// holds (a vector would copy every kept row again at each growth).
+template <class Row>
+using Rows = std::deque<Row>;
+
 // What a bill's raw side leaves to be compared with its window: the lines
 // and the header's total.
 struct Outcome {
@@ -288,12 +294,12 @@ bool insert_master(sqlite3* db, const char* text, Bind bind) {
 
 // A save's lines inside their savepoint, one insert each; the inserts that
 // failed.
-template <class Line, class Bind>
-long insert_lines(sqlite3* db, const char* text, const std::vector<Line>& lines, Bind bind) {
+template <class Lines, class Bind>
+long insert_lines(sqlite3* db, const char* text, const Lines& lines, Bind bind) {
   long failed = 0;
   exec(db, "SAVEPOINT dw_update");
   Stmt insert(db, text);
-  for (const Line& l : lines) {
+  for (const auto& l : lines) {
     bind(insert, l);
     if (!insert.run()) ++failed;
   }
@@ -385,11 +391,11 @@ struct BatchColumns {
 // Every batch `query` returns, in a transaction left open for the save,
 // after the window's check for another unapproved bill (of the kind `kind`
 // where given).
-inline std::vector<Batch> read_batches(sqlite3* db, const char* kind, Stmt& query,
-                                       const BatchColumns& c, long& failed) {
+inline Rows<Batch> read_batches(sqlite3* db, const char* kind, Stmt& query, const BatchColumns& c,
+                                long& failed) {
   failed = exec(db, "BEGIN") ? 0 : 1;
   unapproved_check(db, kDxTable, "DB01", kind);
-  std::vector<Batch> batches;
+  Rows<Batch> batches;
   const auto str = [&](int i) { return i < 0 ? std::string() : query.str(i); };
   const auto num = [&](int i) { return i < 0 ? 0.0 : query.num(i); };
   while (query.row()) {
@@ -430,7 +436,7 @@ inline std::vector<Batch> read_batches(sqlite3* db, const char* kind, Stmt& quer
 // A consignment bill of one line an open batch.
 class RawDxBatchBill : public RawDx {
  protected:
-  std::vector<Batch> m_batches;
+  Rows<Batch> m_batches;
 };
 
 class RawDxBatches : public RawDxBatchBill {
@@ -448,7 +454,7 @@ class RawDxBatches : public RawDxBatchBill {
               "b.c_supplierclient_no = :sup and substr(b.c_operation_date, 1, 10) >= :start "
               "and substr(b.c_operation_date, 1, 10) <= :end and b.c_branch_no like :branch "
               "escape '\\'");
-    read.text(1, "DB01").text(2, "2025-01-01").text(3, "2025-12-31").text(4, "01");
+    read.text(1, "DB01").text(2, "2025-01-01").text(3, "2025-12-31").text(4, "01%");
     long failed = 0;
     m_batches = read_batches(db, nullptr, read, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
@@ -501,7 +507,7 @@ class RawDxOldBatches : public RawDxBatchBill {
               "'B' and b.c_dx_qty <> b.c_al_qty and b.c_paid_tag in ('0', '2') and "
               "substr(b.c_operation_date, 1, 10) <= :cutoff and b.c_supplierclient_no = :sup "
               "and b.c_branch_no like :branch escape '\\'");
-    read.text(1, "2025-12-31").text(2, "DB01").text(3, "01");
+    read.text(1, "2025-12-31").text(2, "DB01").text(3, "01%");
     long failed = 0;
     m_batches = read_batches(db, "DX", read, {1,  0, 2, 3, 4,  5,  -1, -1, 6,  10, -1, -1,
                                               -1, 9, 7, 8, 11, 12, 13, 14, 15, 16, -1, 17},
@@ -605,7 +611,7 @@ class RawDxSales : public RawDx {
     std::string entry, day, branch, name, subno;
     double qty = 0, num1 = 0, price = 0, amount = 0;
   };
-  std::vector<Line> m_sales;
+  Rows<Line> m_sales;
   double m_tax = 0;
 };
 
@@ -646,7 +652,7 @@ class RawStockFlow : public RawBill {
         "'0') and s.c_branch_no like :branch ESCAPE '\\'";
     Stmt read(db, select.c_str());
     read.text(1, m_kind.sale_way).text(2, m_kind.supplier).text(3, "2025-01-01 00:00:00");
-    read.text(4, "2026-01-01 00:00:00").text(5, "01");
+    read.text(4, "2026-01-01 00:00:00").text(5, "01%");
     m_sum = m_share = m_tax = 0;
     while (read.row()) {
       Line l;
@@ -710,7 +716,7 @@ class RawStockFlow : public RawBill {
     double qty = 0, rate = 0, amount = 0, tax = 0, share = 0;
   };
   const Kind& m_kind;
-  std::vector<Line> m_lines;
+  Rows<Line> m_lines;
   double m_sum = 0, m_share = 0, m_tax = 0;
 };
 
@@ -862,7 +868,7 @@ class RawJointDaily : public RawBill {
   Outcome outcome() const override { return {static_cast<long>(m_lines.size()), m_sum}; }
 
  private:
-  std::vector<DailyLine> m_lines;
+  Rows<DailyLine> m_lines;
   double m_sum = 0, m_share = 0, m_tax = 0;
 };
 
@@ -972,7 +978,7 @@ class RawLease : public RawBill {
   Outcome outcome() const override { return {static_cast<long>(m_lines.size()), m_sum}; }
 
  private:
-  std::vector<DailyLine> m_lines;
+  Rows<DailyLine> m_lines;
   double m_terms[16] = {};
   double m_sum = 0, m_rate = 0;
 };

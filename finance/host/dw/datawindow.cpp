@@ -675,7 +675,7 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
   r.set_modified(column, true);
   r.status = next_status(r.status, RowEvent::ItemSet);
   // Identity values read back by an earlier update belong to that update only.
-  std::erase_if(m_store->pending_identity, [id](const auto& p) { return p.id == id; });
+  m_store->drop_pending_identity(id);
   return 1;
 }
 

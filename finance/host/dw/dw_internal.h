@@ -188,13 +188,18 @@ struct RowStore {
   std::vector<Row> rows;
   std::vector<uint32_t> free_ids;
   // Identity values read back by an update, stored into their rows when the
-  // statuses are reset.
+  // statuses are reset. Rows inserted one after another take values one
+  // after another: one entry holds such a run, rows id..id+count-1 taking
+  // value..value+count-1.
   struct PendingIdentity {
     uint32_t id;
     int column;
     long long value;
+    uint32_t count = 1;
   };
   std::vector<PendingIdentity> pending_identity;
+  // Row `id` takes no identity value from the update any more.
+  void drop_pending_identity(uint32_t id);
 
   RowStore();
   ~RowStore();

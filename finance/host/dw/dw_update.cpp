@@ -243,8 +243,6 @@ int DataWindow::update(bool accept, bool resetflag) {
   }
 
   std::optional<Statement> insert;
-  if (identity >= 0)
-    identities.reserve(st.view(Buffer::Primary).size() + st.view(Buffer::Filter).size());
   std::vector<int> written;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
@@ -255,7 +253,14 @@ int DataWindow::update(bool accept, bool resetflag) {
       if (r.status == RowStatus::NewModified) {
         if (!insert) insert = make(inserted, nullptr, true);
         if (!run(fill(*insert, r), b, row, changed)) break;
-        if (identity >= 0) identities.push_back({ids[i], identity, m_port->last_identity()});
+        if (identity >= 0) {
+          const long long value = m_port->last_identity();
+          RowStore::PendingIdentity* last = identities.empty() ? nullptr : &identities.back();
+          if (last && last->id + last->count == ids[i] && last->value + last->count == value)
+            ++last->count;
+          else
+            identities.push_back({ids[i], identity, value});
+        }
       } else if (r.status == RowStatus::DataModified) {
         written.clear();
         for (int c : inserted)
@@ -293,11 +298,11 @@ int DataWindow::resetupdate() {
   RowStore& st = *m_store;
   for (const auto& p : st.pending_identity) {
     const ColumnDef& col = m_layout->columns[static_cast<size_t>(p.column)];
-    auto v = convert_to_column(Item(static_cast<int64_t>(p.value)), col.type, col.scale);
-    if (v) {
-      st.rows[p.id].values[static_cast<size_t>(p.column)] = *v;
-      st.cells_changed(p.column);
+    for (uint32_t k = 0; k < p.count; ++k) {
+      auto v = convert_to_column(Item(static_cast<int64_t>(p.value + k)), col.type, col.scale);
+      if (v) st.rows[p.id + k].values[static_cast<size_t>(p.column)] = std::move(*v);
     }
+    st.cells_changed(p.column);
   }
   st.pending_identity.clear();
   for (Buffer b : {Buffer::Primary, Buffer::Filter})

@@ -110,7 +110,20 @@ uint32_t RowStore::alloc(Row&& r) {
 void RowStore::release(uint32_t id) {
   rows[id] = Row();
   free_ids.push_back(id);
-  std::erase_if(pending_identity, [id](const auto& p) { return p.id == id; });
+  drop_pending_identity(id);
+}
+
+void RowStore::drop_pending_identity(uint32_t id) {
+  auto it = std::find_if(pending_identity.begin(), pending_identity.end(),
+                         [id](const auto& p) { return id >= p.id && id - p.id < p.count; });
+  if (it == pending_identity.end()) return;
+  const PendingIdentity run = *it;
+  pending_identity.erase(it);
+  // What is left of the run on either side of the row.
+  const uint32_t before = id - run.id;
+  const uint32_t after = run.count - before - 1;
+  if (before > 0) pending_identity.push_back({run.id, run.column, run.value, before});
+  if (after > 0) pending_identity.push_back({id + 1, run.column, run.value + before + 1, after});
 }
 
 void RowStore::clear() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "finance/host/dw/tests/test_db.h"
 #include "finance/host/dw/value_bridge.h"
 
@@ -178,6 +180,44 @@ TEST_F(DetailTest, IdentityWaitsForResetupdateWhenTheFlagIsOff) {
   dw.resetupdate();
   EXPECT_EQ(show(dw.getitem(1, "c_seq_id")), "1");
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
+}
+
+// Rows saved one after another wait for their identities together; a row
+// set or dropped meanwhile takes none, and the others still take their own.
+TEST_F(DetailTest, IdentitiesWaitingForResetupdateGoWithTheirRows) {
+  struct Case {
+    const char* name;
+    std::function<void(DataWindow&)> meanwhile;
+    const char* ids;  // c_seq_id of the rows after resetupdate
+  } cases[] = {
+      {"nothing", [](DataWindow&) {}, "1 2 3 4 5 "},
+      {"first row set", [](DataWindow& d) { d.setitem(1, "c_name", Value("x")); }, "null 2 3 4 5 "},
+      {"middle row set", [](DataWindow& d) { d.setitem(3, "c_name", Value("x")); },
+       "1 2 null 4 5 "},
+      {"last row set", [](DataWindow& d) { d.setitem(5, "c_name", Value("x")); }, "1 2 3 4 null "},
+      {"two rows set",
+       [](DataWindow& d) {
+         d.setitem(2, "c_name", Value("x"));
+         d.setitem(4, "c_name", Value("x"));
+       },
+       "1 null 3 null 5 "},
+      {"middle row discarded", [](DataWindow& d) { d.rowsdiscard(3, 3, Buffer::Primary); },
+       "1 2 4 5 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("DELETE FROM t_detail");
+    db.exec("DELETE FROM sqlite_sequence");
+    dw.reset();
+    for (int i = 0; i < 5; ++i) dw.setitem(dw.insertrow(0), "c_bill_no", Value("B9"));
+    ASSERT_EQ(dw.update(true, false), 1);
+    c.meanwhile(dw);
+    dw.resetupdate();
+    std::string ids;
+    for (int64_t r = 1; r <= dw.rowcount(); ++r) ids += show(dw.getitem(r, "c_seq_id")) + " ";
+    EXPECT_EQ(ids, c.ids);
+    dw.check_invariants();
+  }
 }
 
 TEST_F(DetailTest, OnlyDeleterowOfARetrievedRowQueuesADelete) {
