@@ -5,6 +5,7 @@
 
 #include "finance/cash/analysis/cash_flow_layouts.h"
 #include "finance/cash/bills/cash_layouts.h"
+#include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/form_chooser.h"
 #include "finance/host/framework/framework.h"
@@ -37,7 +38,7 @@ host::dw::DateTime add_days(host::dw::DateTime t, long days) {
 
 std::optional<Decimal> decimal_of(const Value& v) {
   if (v.is_null()) return std::nullopt;
-  return Decimal::parse(v.to_decimal().to_string());
+  return host::dw::cell_decimal(v.to_decimal());
 }
 
 // A reading loop that failed: the database's words, the cursor closed; the
@@ -61,8 +62,9 @@ bool list_codes(host::sql::Cursor& cursor, const host::sql::HostVars& params,
   }
   Value code = Value::null(host::Kind::String);
   Value name = Value::null(host::Kind::String);
+  const host::sql::Targets row_of_list{&code, &name};
   long rc = 0;
-  while ((rc = host::sql::fetch_into(cursor, tx, {&code, &name})) == 0) {
+  while ((rc = host::sql::fetch_into(cursor, tx, row_of_list)) == 0) {
     const int64_t row = p.insertrow(0);
     if (row >= 1) {
       p.setitem(row, code_column, code);
@@ -88,7 +90,12 @@ void add_to(host::dw::DataWindow& p, int64_t row, const char* column,
 // The row whose `column` holds `code`: 0 when none (a null code finds none).
 int64_t find_code(const host::dw::DataWindow& p, const char* column, const Value& code) {
   if (code.is_null()) return 0;
-  return p.find(std::string(column) + "=" + host::expr_literal(code.as_string()), 1, p.rowcount());
+  // Built in the same storage for every bill of a listing.
+  thread_local std::string text;
+  text.assign(column);
+  text += '=';
+  text += host::expr_literal(code.as_string());
+  return p.find(text, 1, p.rowcount());
 }
 
 // The lists of the query form's chooser buttons.
@@ -439,9 +446,9 @@ void w_finance_cash_summary::wf_query_account() {
   Value receiving = Value::null(host::Kind::String);
   Value kind = Value::null(host::Kind::String);
   Value sum = Value::null(host::Kind::Decimal);
+  const host::sql::Targets flow{&bill, &paying, &receiving, &kind, &sum};
   long rc = 0;
-  while ((rc = host::sql::fetch_into(account_flow_cur, tx,
-                                     {&bill, &paying, &receiving, &kind, &sum})) == 0) {
+  while ((rc = host::sql::fetch_into(account_flow_cur, tx, flow)) == 0) {
     const std::string k = kind.is_null() ? std::string() : kind.as_string();
     const std::optional<Decimal> amount = decimal_of(sum);
     if (k == "AI" || k == "AO") {
@@ -493,10 +500,9 @@ void w_finance_cash_summary::wf_query_feecode() {
   Value fee = Value::null(host::Kind::String);
   Value fee_sum = Value::null(host::Kind::Decimal);
   Value bill_sum = Value::null(host::Kind::Decimal);
+  const host::sql::Targets flow{&account, &d_account, &kind, &bill, &fee, &fee_sum, &bill_sum};
   long rc = 0;
-  while ((rc = host::sql::fetch_into(
-              feecode_flow_cur, tx,
-              {&account, &d_account, &kind, &bill, &fee, &fee_sum, &bill_sum})) == 0) {
+  while ((rc = host::sql::fetch_into(feecode_flow_cur, tx, flow)) == 0) {
     const int64_t row = find_code(p, "c_fee_code", fee);
     if (row <= 0) continue;
     const std::string k = kind.is_null() ? std::string() : kind.as_string();

@@ -192,6 +192,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
   m_retrieved_once = false;
 
   m_expressions.clear();
+  m_equalities.clear();
   m_computes.clear();
   Resolver names(*def, m_computes);
   for (const ComputeDef& c : def->computes) {
@@ -443,7 +444,7 @@ int64_t DataWindow::insertrow(int64_t before) {
   auto& p = m_store->buf(Buffer::Primary);
   if (before < 0 || before > static_cast<int64_t>(p.size())) return -1;
   Row r;
-  r.values = m_initial;
+  r.values = m_store->inserted_cells(m_initial);
   r.status = next_status(RowStatus::New, RowEvent::Inserted);
   uint32_t id = m_store->alloc(std::move(r));
   int64_t at = before == 0 ? static_cast<int64_t>(p.size()) + 1 : before;
@@ -1283,8 +1284,22 @@ const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) co
   // cache starts again rather than growing without end.
   constexpr size_t kMaxCached = 4096;
   if (m_expressions.size() >= kMaxCached) m_expressions.clear();
-  CachedExpression c{*e, e->column_equals()};
+  CachedExpression c{*e, e->column_equals(), e->cell_test()};
   return &m_expressions.emplace(std::string(text), std::move(c)).first->second;
+}
+
+const std::pair<int, Item>* DataWindow::plain_column_equality(std::string_view text) const {
+  if (auto it = m_equalities.find(text); it != m_equalities.end()) return &it->second;
+  // A column named in a plain equality is read like the compiled text's
+  // column (columns before computed fields).
+  auto q = plain_equality(text);
+  if (!q) return nullptr;
+  const int c = column_index(q->first);
+  if (c < 0) return nullptr;
+  constexpr size_t kMaxCached = 4096;
+  if (m_equalities.size() >= kMaxCached) m_equalities.clear();
+  return &m_equalities.emplace(std::string(text), std::make_pair(c, std::move(q->second)))
+              .first->second;
 }
 
 int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64_t end) const {
@@ -1300,17 +1315,31 @@ int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64
 }
 
 int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
-  // A column named in a plain equality is read like the compiled text's
-  // column (columns before computed fields).
-  if (auto q = plain_equality(expression))
-    if (const int c = column_index(q->first); c >= 0) return find_value(c, q->second, start, end);
+  if (const auto* q = plain_column_equality(expression))
+    return find_value(q->first, q->second, start, end);
   const CachedExpression* c = cached(expression);
   if (!c) return -1;
   if (c->equals) return find_value(c->equals->first, c->equals->second, start, end);
   const Expression* e = &c->expression;
   int64_t n = rowcount();
   if (n == 0 || end < 1 || start < 1) return 0;
-  DwContext ctx(*this, m_store->view(Buffer::Primary));
+  const std::vector<uint32_t>& view = m_store->view(Buffer::Primary);
+  if (c->test) {
+    // One cell per row to test: read in place.
+    const auto col = static_cast<size_t>(c->test->column());
+    auto holds = [&](int64_t r) {
+      return c->test->holds(m_store->rows[view[static_cast<size_t>(r - 1)]].values[col]);
+    };
+    if (end >= start) {
+      for (int64_t r = start, last = std::min(end, n); r <= last; ++r)
+        if (holds(r)) return r;
+    } else {
+      for (int64_t r = std::min(start, n); r >= end; --r)
+        if (holds(r)) return r;
+    }
+    return 0;
+  }
+  DwContext ctx(*this, view);
   if (end >= start) {
     for (int64_t r = start, last = std::min(end, n); r <= last; ++r)
       if (e->is_true(ctx, r)) return r;

@@ -306,8 +306,12 @@ class DataWindow {
   struct CachedExpression {
     Expression expression;
     std::optional<std::pair<int, Item>> equals;  // Expression::column_equals()
+    std::optional<CellTest> test;                // Expression::cell_test()
   };
   const CachedExpression* cached(std::string_view text) const;
+  // The column and the key of a text "column = literal" (plain_equality()),
+  // read once per layout; nullptr for any other text.
+  const std::pair<int, Item>* plain_column_equality(std::string_view text) const;
   // find() of "column = key".
   int64_t find_value(int column, const Item& key, int64_t start, int64_t end) const;
 
@@ -320,6 +324,8 @@ class DataWindow {
   };
   mutable std::unordered_map<std::string, CachedExpression, TextHash, std::equal_to<>>
       m_expressions;
+  mutable std::unordered_map<std::string, std::pair<int, Item>, TextHash, std::equal_to<>>
+      m_equalities;
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted

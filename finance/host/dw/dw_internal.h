@@ -250,6 +250,10 @@ struct RowStore {
   // A retrieve's rows, in the order read, at the end of the primary buffer,
   // each `status`; their cells stay in the read's blocks.
   void add_fetched(FetchedCells&& fetched, RowStatus status);
+  // The cells of a row inserted by a script, copies of `initial`, in a block
+  // shared with the rows inserted after it: a loop inserting many thousand
+  // rows allocates once for hundreds of them.
+  Cells inserted_cells(const std::vector<Item>& initial);
 
  private:
   struct Places;
@@ -270,6 +274,7 @@ struct RowStore {
   // program reading into the same vector again would.
   std::vector<std::vector<Item>> m_blocks;
   std::vector<std::vector<Item>> m_spare;
+  size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
   mutable std::vector<uint32_t> m_buffers[3];
   // Places of the primary buffer deleted and not yet closed: a flag per
   // place and a Fenwick tree of live places (both empty when none is).

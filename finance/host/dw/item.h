@@ -42,6 +42,13 @@ class Decimal {
   // Fixed number of places, rounded half away from zero ("1234.50" for places 2).
   std::string to_fixed(int places) const;
 
+  // mantissa * 10^-scale as it is. REQUIRES: at most 28 digits, 0 <= scale <= 28.
+  static constexpr Decimal from_mantissa(Int128 mantissa, int scale) {
+    return Decimal(mantissa, scale);
+  }
+  // The value is mantissa() * 10^-scale(), exactly.
+  constexpr Int128 mantissa() const { return mant(); }
+
   Decimal rounded(int places) const;  // half away from zero
   bool is_zero() const { return m_lo == 0 && m_hi == 0; }
   bool is_negative() const { return m_hi < 0; }

@@ -57,8 +57,36 @@ struct RowStore::KeptAggregate {
   Item value;
 };
 
+namespace {
+
+// Emptied blocks of stores that went, for the rows the next stores insert:
+// a window opened after another one closed fills memory already the
+// process's instead of having fresh pages mapped in, cell by cell. Kept up
+// to a bound.
+struct SpareBlocks {
+  std::vector<std::vector<Item>> blocks;
+  size_t bytes = 0;
+};
+SpareBlocks& spare_pool() {
+  thread_local SpareBlocks pool;
+  return pool;
+}
+constexpr size_t kSpareBytes = size_t{64} << 20;
+
+}  // namespace
+
 RowStore::RowStore() = default;
-RowStore::~RowStore() = default;
+
+RowStore::~RowStore() {
+  clear();
+  SpareBlocks& pool = spare_pool();
+  for (auto& b : m_spare) {
+    const size_t bytes = b.capacity() * sizeof(Item);
+    if (bytes == 0 || pool.bytes + bytes > kSpareBytes) continue;
+    pool.bytes += bytes;
+    pool.blocks.push_back(std::move(b));
+  }
+}
 
 namespace {
 // One count for every store: a row made after a reset, a retrieve or a new
@@ -105,6 +133,7 @@ void RowStore::clear() {
     m_spare.push_back(std::move(b));
   }
   m_blocks.clear();
+  m_insert_block = SIZE_MAX;
   free_ids.clear();
   for (auto& b : m_buffers) b.clear();
   m_dead.clear();
@@ -113,6 +142,35 @@ void RowStore::clear() {
   m_known_row = 0;
   pending_identity.clear();
   drop_indexes();
+}
+
+Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
+  const size_t n = initial.size();
+  if (n == 0) return Cells();
+  if (m_insert_block >= m_blocks.size() ||
+      m_blocks[m_insert_block].size() + n > m_blocks[m_insert_block].capacity()) {
+    // A spare block (the store's own, or one of a store gone) is memory
+    // already the process's; a new one holds 256 rows. A block never grows
+    // past what it was given: rows point into it.
+    std::vector<Item> block;
+    SpareBlocks& pool = spare_pool();
+    if (!m_spare.empty() && m_spare.back().capacity() >= n) {
+      block = std::move(m_spare.back());
+      m_spare.pop_back();
+    } else if (!pool.blocks.empty() && pool.blocks.back().capacity() >= n) {
+      block = std::move(pool.blocks.back());
+      pool.blocks.pop_back();
+      pool.bytes -= block.capacity() * sizeof(Item);
+    } else {
+      constexpr size_t kRowsPerBlock = 256;
+      block.reserve(kRowsPerBlock * n);
+    }
+    m_blocks.push_back(std::move(block));
+    m_insert_block = m_blocks.size() - 1;
+  }
+  std::vector<Item>& b = m_blocks[m_insert_block];
+  b.insert(b.end(), initial.begin(), initial.end());
+  return Cells::borrowed(b.data() + b.size() - n, n);
 }
 
 std::vector<std::vector<Item>> RowStore::spare_blocks() { return std::exchange(m_spare, {}); }

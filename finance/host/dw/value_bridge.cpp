@@ -4,7 +4,23 @@
 namespace fin::host::dw {
 namespace {
 
+// Both decimal types hold value = mantissa * 10^-scale. A value crosses
+// with its trailing fractional zeros dropped, as its text would carry it.
+void drop_trailing_zeros(Int128& m, int& scale) {
+  while (scale > 0 && m % 10 == 0) {
+    m /= 10;
+    --scale;
+  }
+}
+
 fin::host::Decimal to_host_decimal(const Decimal& d) {
+  Int128 m = d.mantissa();
+  int scale = d.scale();
+  drop_trailing_zeros(m, scale);
+  // 28 digits fit the script's decimal as they are; more are rounded, as
+  // reading the text rounds them.
+  constexpr Int128 kLimit = static_cast<Int128>(10'000'000'000'000'000) * 1'000'000'000'000;
+  if (m < kLimit && -m < kLimit) return fin::host::Decimal::from_coefficient(m, scale);
   return *fin::host::Decimal::parse(d.to_string());
 }
 
@@ -27,6 +43,13 @@ DateTime from_host(const Date& d, const Time& t) {
 }
 
 }  // namespace
+
+Decimal cell_decimal(const fin::host::Decimal& d) {
+  Int128 m = d.coefficient();
+  int scale = d.scale();
+  drop_trailing_zeros(m, scale);
+  return Decimal::from_mantissa(m, scale);
+}
 
 Kind kind_of(ColType type) {
   switch (type) {
@@ -78,7 +101,7 @@ Item from_value(const Value& v) {
     case Kind::UnsignedLong:
       return Item(static_cast<int64_t>(v.as_int64()));
     case Kind::Decimal:
-      return Item(*Decimal::parse(v.as_decimal().to_string()));
+      return Item(cell_decimal(v.as_decimal()));
     case Kind::Double:
       return Item(v.as_double());
     case Kind::Date:

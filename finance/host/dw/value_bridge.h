@@ -14,6 +14,8 @@ Value to_value(const Item& item);
 // A script value as a cell: strings, booleans, numbers, dates and datetimes; a
 // time becomes its "hh:mm:ss" text; an object reference becomes null.
 Item from_value(const Value& value);
+// A script decimal as a cell's: from_value() of it, without the Item.
+Decimal cell_decimal(const fin::host::Decimal& value);
 
 Kind kind_of(ColType type);
 

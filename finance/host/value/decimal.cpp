@@ -227,6 +227,10 @@ Decimal Decimal::from_parts(std::int64_t coefficient, int scale) {
   return DecimalAccess::normalize(coefficient < 0, U256::of(magnitude(coefficient)), scale);
 }
 
+Decimal Decimal::from_coefficient(DecimalCoefficient coefficient, int scale) {
+  return DecimalAccess::normalize(coefficient < 0, U256::of(magnitude(coefficient)), scale);
+}
+
 std::optional<Decimal> Decimal::parse(std::string_view text) {
   std::size_t i = 0, n = text.size();
   while (i < n && text[i] == ' ') ++i;

@@ -51,6 +51,9 @@ class Decimal {
 
   // coefficient * 10^-scale, rounded if it does not fit. REQUIRES: scale >= 0.
   static Decimal from_parts(std::int64_t coefficient, int scale);
+  static Decimal from_coefficient(DecimalCoefficient coefficient, int scale);
+  // The value is coefficient() * 10^-scale(), exactly.
+  DecimalCoefficient coefficient() const { return m_coeff; }
 
   double to_double() const;
   // Plain digits, no exponent, no trailing fractional zeros: "500", "0.5", "-1.25".

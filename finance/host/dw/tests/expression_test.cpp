@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "finance/host/dw/value_bridge.h"
+
 namespace fin::host::dw {
 namespace {
 
@@ -223,6 +225,29 @@ TEST(Decimal, ToDoubleIsTheDoubleItsTextReadsAs) {
     SCOPED_TRACE(text);
     EXPECT_EQ(D(text).to_double(), std::strtod(D(text).to_string().c_str(), nullptr));
   }
+}
+
+// A decimal crosses between cells and script values without text; it must
+// arrive as its text would bring it: the same value, the same places.
+TEST(Decimal, CrossesToScriptValuesAndBackAsItsTextWould) {
+  auto places = [](const auto& d) { return d.to_string() + " @" + std::to_string(d.scale()); };
+  for (const char* text : {"0", "0.00", "1.50", "-1.50", "123.4500", "0.0001", "-0.0000001", "100",
+                           "1.5e3", "9999999999999999999999999999", "-9999999999999999999999999999",
+                           "0.1234567890123456789012345678", "-12345678901234567890.12345678",
+                           "99999999999999.99999999999999"}) {
+    SCOPED_TRACE(text);
+    const fin::host::Decimal script = *fin::host::Decimal::parse(text);
+    const Item cell = from_value(Value(script));
+    ASSERT_TRUE(cell.is_decimal());
+    EXPECT_EQ(places(cell.dec()), places(*Decimal::parse(script.to_string())));
+    const Decimal kept = *Decimal::parse(text);
+    const Value back = to_value(Item(kept));
+    EXPECT_EQ(places(back.as_decimal()), places(*fin::host::Decimal::parse(kept.to_string())));
+  }
+  // A product of more than 28 digits is rounded on the way, as its text is.
+  const Decimal wide = *Decimal::parse("9999999999999.999999") * *Decimal::parse("1.0000000000001");
+  EXPECT_EQ(places(to_value(Item(wide)).as_decimal()),
+            places(*fin::host::Decimal::parse(wide.to_string())));
 }
 
 TEST(DateTime, ParsesTheDateForms) {

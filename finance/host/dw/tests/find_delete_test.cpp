@@ -212,10 +212,11 @@ TEST(FindAndDelete, AgreeWithRowByRowEvaluationThroughRandomChanges) {
   dw.check_invariants();
 }
 
-// A filter that compares one column with a literal is run cell by cell; the
-// same test wrapped in "not (not …)" is evaluated row by row. Both must keep
-// the same rows in the same order, whatever the buffer's order before (as
-// put in, sorted, or with rows filtered out already).
+// A filter or a find that compares one column with a literal is run cell by
+// cell; the same test wrapped in "not (not …)" is evaluated row by row. Both
+// must keep the same rows in the same order, whatever the buffer's order
+// before (as put in, sorted, or with rows filtered out already), and find
+// the same rows forward and backward.
 TEST(FindAndDelete, AFilterOfOneCellKeepsWhatTheEvaluatedFilterKeeps) {
   register_find_layout();
   const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
@@ -242,6 +243,18 @@ TEST(FindAndDelete, AFilterOfOneCellKeepsWhatTheEvaluatedFilterKeeps) {
           const std::string test = std::string(col) + " " + op + " " + lit;
           const std::string literal_first = std::string(lit) + " " + op + " " + col;
           for (const std::string& text : {test, literal_first}) {
+            const std::string slow_text = "not (not (" + text + "))";
+            const int64_t n = fast.rowcount();
+            for (const auto& [from, to] : {std::pair<int64_t, int64_t>{1, n},
+                                           {n, 1},
+                                           {7, 40},
+                                           {40, 7},
+                                           {1, 1},
+                                           {2, 1},
+                                           {5, 1},
+                                           {n, n}})
+              ASSERT_EQ(fast.find(text, from, to), slow.find(slow_text, from, to))
+                  << before << ": " << text << " " << from << ".." << to;
             ASSERT_EQ(fast.setfilter(text), 1);
             ASSERT_EQ(slow.setfilter("not (not (" + text + "))"), 1);
             ASSERT_EQ(fast.filter(), 1);
