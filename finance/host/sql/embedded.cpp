@@ -28,12 +28,15 @@ bool convert_params(Transaction& tx, const HostVars& vars, Params& out) {
   return true;
 }
 
+long width_mismatch(Transaction& tx, std::size_t columns, std::size_t targets) {
+  return tx.report(SqlStatus::error(kErrBind, "statement gives " + std::to_string(columns) +
+                                                  " columns for " + std::to_string(targets) +
+                                                  " targets"));
+}
+
 // All targets converted first, assigned only when every one converts.
 long assign(Transaction& tx, const Row& row, const Targets& targets) {
-  if (row.size() != targets.size())
-    return tx.report(SqlStatus::error(kErrBind, "statement gives " + std::to_string(row.size()) +
-                                                    " columns for " +
-                                                    std::to_string(targets.size()) + " targets"));
+  if (row.size() != targets.size()) return width_mismatch(tx, row.size(), targets.size());
   // Converted into storage kept for the next fetch: a cursor loop converts
   // row after row of the same width.
   thread_local std::vector<Value> converted;
@@ -127,20 +130,27 @@ bool to_sql(const Value& value, SqlValue& out, std::string& error) {
 
 namespace {
 
-// Decimal::from_double without its text round trip for the common case: a
+// The common case of Decimal::from_double, without its text round trip: a
 // double that is exactly the nearest one to a decimal of at most 15 digits
 // and 8 places is that decimal, which is also what rounding it to 15
-// significant digits gives.
-Decimal decimal_of(double v) {
-  if (std::isfinite(v) && std::fabs(v) < 1e14) {
-    double scale = 1;
-    for (int s = 0; s <= 8; ++s, scale *= 10) {
-      const double m = std::nearbyint(v * scale);
-      if (std::fabs(m) >= 1e15) break;
-      if (m / scale == v) return Decimal::from_parts(static_cast<std::int64_t>(m), s);
+// significant digits gives. False for any other double.
+bool short_decimal(double v, Decimal& out) {
+  if (!std::isfinite(v) || std::fabs(v) >= 1e14) return false;
+  double scale = 1;
+  for (int s = 0; s <= 8; ++s, scale *= 10) {
+    const double m = std::nearbyint(v * scale);
+    if (std::fabs(m) >= 1e15) return false;
+    if (m / scale == v) {
+      out = Decimal::from_parts(static_cast<std::int64_t>(m), s);
+      return true;
     }
   }
-  return Decimal::from_double(v);
+  return false;
+}
+
+Decimal decimal_of(double v) {
+  Decimal d;
+  return short_decimal(v, d) ? d : Decimal::from_double(v);
 }
 
 }  // namespace
@@ -263,11 +273,90 @@ long open(Cursor& cursor, Transaction& tx, const HostVars& params) {
   return cursor.open(bound);
 }
 
+bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
+  using K = SqlValue::Kind;
+  if (column.kind == K::null) {
+    out = Value::null(target);
+    return true;
+  }
+  switch (target) {
+    case Kind::String:
+      if (column.kind != K::text) return false;
+      out = Value(std::string(column.text));
+      return true;
+    case Kind::Integer:
+    case Kind::Long:
+    case Kind::UnsignedLong:
+      if (column.kind != K::integer || !integral_in(column.integer, target)) return false;
+      out = integral(column.integer, target);
+      return true;
+    case Kind::Decimal:
+      if (column.kind == K::integer) {
+        out = Value(Decimal(column.integer));
+        return true;
+      }
+      if (column.kind == K::real) {
+        Decimal d;
+        if (!short_decimal(column.real, d)) return false;
+        out = Value(d);
+        return true;
+      }
+      return false;
+    case Kind::Double:
+      if (column.kind == K::integer) {
+        out = Value(static_cast<double>(column.integer));
+        return true;
+      }
+      if (column.kind != K::real) return false;
+      out = Value(column.real);
+      return true;
+    case Kind::Date:
+    case Kind::DateTime: {
+      if (column.kind != K::text) return false;
+      auto dt = parse_datetime(column.text);
+      if (!dt) return false;
+      out = target == Kind::Date ? Value(dt->date()) : Value(*dt);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
-  // The row's values keep their storage from one fetch to the next.
-  thread_local Row row;
-  if (cursor.fetch(row) != kSqlOk) return tx.sqlcode();
-  return assign(tx, row, targets);
+  FetchedRow fetched;
+  if (cursor.fetch(fetched) != kSqlOk) return tx.sqlcode();
+  const std::size_t n = fetched.size();
+  if (n != targets.size()) return width_mismatch(tx, n, targets.size());
+  // Each column straight into its target's kind; a column of an unusual
+  // kind for its target, or one that fails, takes the general conversion.
+  thread_local std::vector<Value> converted;
+  converted.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const FetchedRow::Value column = fetched.value(i);
+    const Kind kind = targets[i]->kind();
+    if (from_column(column, kind, converted[i])) continue;
+    SqlValue slow;
+    switch (column.kind) {
+      case SqlValue::Kind::null:
+        break;
+      case SqlValue::Kind::integer:
+        slow = SqlValue::integer(column.integer);
+        break;
+      case SqlValue::Kind::real:
+        slow = SqlValue::real(column.real);
+        break;
+      case SqlValue::Kind::text:
+        slow.assign_text(column.text);
+        break;
+    }
+    std::string error;
+    if (!from_sql(slow, kind, converted[i], error))
+      return tx.report(
+          SqlStatus::error(kErrBind, "column " + std::to_string(i + 1) + ": " + error));
+  }
+  for (std::size_t i = 0; i < n; ++i) *targets[i] = std::move(converted[i]);
+  return tx.sqlcode();
 }
 
 long execute_using(DynamicStatement& statement, Transaction& tx, const HostVars& params) {

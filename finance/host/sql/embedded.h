@@ -32,6 +32,11 @@ bool to_sql(const Value& value, SqlValue& out, std::string& error);
 // the column cannot become that kind.
 bool from_sql(const SqlValue& column, Kind target, Value& out, std::string& error);
 
+// The same conversion for the common cases, straight from a fetched column:
+// true with exactly what from_sql gives, or false (`out` untouched) where the
+// caller must take from_sql.
+bool from_column(const FetchedRow::Value& column, Kind target, Value& out);
+
 long select_into(Transaction& tx, std::string_view sql, const HostVars& params,
                  const Targets& targets);
 long execute(Transaction& tx, std::string_view sql, const HostVars& params);

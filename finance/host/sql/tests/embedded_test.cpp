@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "finance/host/sql/tests/sql_test_util.h"
 
 namespace fin::host::sql::testing {
@@ -186,6 +190,73 @@ TEST_F(Embedded, ADecimalOfMoreThanFifteenDigitsIsNotBound) {
       EXPECT_EQ(count, Value::from_long(0));
     }
   }
+}
+
+// A fetched column goes straight into its target where it can; whatever it
+// gives must be exactly what the general conversion gives, for every stored
+// form and every kind of target, and the usual forms must take it.
+TEST_F(Embedded, DirectConversionMatchesTheGeneralOne) {
+  const SqlValue stored[] = {
+      SqlValue(),
+      I(0),
+      I(-32768),
+      I(70000),
+      I(5000000000),
+      R(0.1 + 0.2),
+      R(12345678.1234),
+      R(-0.0001),
+      R(1e300),
+      R(99999999999999.0),
+      T("12.50"),
+      T(""),
+      T(" "),
+      T("2009-09-30"),
+      T("2009-09-30 10:20:30"),
+      T("10:20:30"),
+      T("abc"),
+  };
+  const Kind kinds[] = {Kind::Any,  Kind::String,       Kind::Boolean, Kind::Integer,
+                        Kind::Long, Kind::UnsignedLong, Kind::Decimal, Kind::Double,
+                        Kind::Date, Kind::DateTime,     Kind::Time};
+  auto view = [](const SqlValue& v) {
+    FetchedRow::Value c;
+    c.kind = v.kind();
+    if (v.kind() == SqlValue::Kind::integer) c.integer = v.as_integer();
+    if (v.kind() == SqlValue::Kind::real) c.real = v.as_real();
+    if (v.kind() == SqlValue::Kind::text) c.text = v.as_text();
+    return c;
+  };
+  std::set<std::pair<std::string, Kind>> direct;
+  for (const SqlValue& column : stored) {
+    for (Kind kind : kinds) {
+      const std::string what = "'" + column.to_text() + "' -> " + kind_name(kind);
+      Value fast = Value("untouched");
+      if (!from_column(view(column), kind, fast)) {
+        EXPECT_EQ(fast, Value("untouched")) << what;
+        continue;
+      }
+      direct.insert({column.to_text(), kind});
+      Value slow;
+      std::string error;
+      ASSERT_TRUE(from_sql(column, kind, slow, error)) << what << ": " << error;
+      EXPECT_EQ(fast, slow) << what;
+      EXPECT_EQ(fast.kind(), slow.kind()) << what;
+      EXPECT_EQ(fast.is_null(), slow.is_null()) << what;
+    }
+  }
+  const std::pair<std::string, Kind> usual[] = {
+      {"", Kind::Decimal},
+      {"0", Kind::Long},
+      {"70000", Kind::Decimal},
+
+      {"12345678.1234", Kind::Decimal},
+      {"12345678.1234", Kind::Double},
+      {"12.50", Kind::String},
+      {"2009-09-30", Kind::Date},
+      {"2009-09-30 10:20:30", Kind::DateTime},
+  };
+  for (const auto& u : usual)
+    EXPECT_TRUE(direct.count(u)) << "'" << u.first << "' -> " << kind_name(u.second);
 }
 
 }  // namespace
