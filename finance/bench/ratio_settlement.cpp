@@ -32,7 +32,7 @@ namespace data = fin::settlement::bench_data;
 namespace raw = fin::settlement::bench_raw;
 
 // A bill window and what its run needs.
-struct Spec {
+struct BillRun {
   const char* window;
   void (*install)(host::Runtime&);
   std::vector<std::pair<const char*, const char*>> typed;  // header column and text, in turn
@@ -48,23 +48,23 @@ struct Spec {
 // and the same total.
 class SettlementBill : public Path {
  public:
-  SettlementBill(sql::BenchDatabase db, Spec spec)
-      : m_db(std::move(db)), m_spec(std::move(spec)), m_session(m_db.path(), {"0012", "01", true}) {
-    m_spec.install(m_session.runtime());
-    if (m_spec.setting != nullptr) {
+  SettlementBill(sql::BenchDatabase db, BillRun run)
+      : m_db(std::move(db)), m_run(std::move(run)), m_session(m_db.path(), {"0012", "01", true}) {
+    m_run.install(m_session.runtime());
+    if (m_run.setting != nullptr) {
       m_session.tx().execute(
           "insert into t_system_setup (c_system_var_id, c_system_var_value) values (:id, '1')",
-          {sql::SqlValue::text(m_spec.setting)});
+          {sql::SqlValue::text(m_run.setting)});
       m_session.tx().commit();
     }
     m_raw = sql::open_raw_connection(m_db.path());
-    m_raw_bill = m_spec.make_raw();
+    m_raw_bill = m_run.make_raw();
   }
   ~SettlementBill() override { sqlite3_close(m_raw); }
 
   std::vector<double> project() override {
-    auto& w = m_session.open<fin::settlement::BillAncestor>(m_spec.window);
-    for (const auto& [column, text] : m_spec.typed) w.dw_1().edit(1, column, text);
+    auto& w = m_session.open<fin::settlement::BillAncestor>(m_run.window);
+    for (const auto& [column, text] : m_run.typed) w.dw_1().edit(1, column, text);
     auto t = Clock::now();
     w.trigger_event("ue_generate");
     const double generate = ms_since(t);
@@ -72,7 +72,7 @@ class SettlementBill : public Path {
     t = Clock::now();
     w.trigger_event("ue_save");
     const double save = ms_since(t);
-    m_total = fin::settlement::amount_at(w.dw_1().dw(), 1, m_spec.total)
+    m_total = fin::settlement::amount_at(w.dw_1().dw(), 1, m_run.total)
                   .value_or(dw::Decimal())
                   .to_double();
     m_session.services().queue_answer("yes");
@@ -81,8 +81,8 @@ class SettlementBill : public Path {
     const double approve = ms_since(t);
     const bool approved = w.dw_1().string_at(1, "c_approve_tag") == "1";
     m_session.runtime().close(w);
-    m_session.clear(m_spec.saved);
-    if (!approved) throw std::runtime_error(std::string(m_spec.window) + ": bill not approved");
+    m_session.clear(m_run.saved);
+    if (!approved) throw std::runtime_error(std::string(m_run.window) + ": bill not approved");
     return {generate, save, approve};
   }
   std::vector<double> raw() override {
@@ -96,11 +96,11 @@ class SettlementBill : public Path {
     failed += m_raw_bill->approve(m_raw);
     const double approve = ms_since(t);
     const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
-    raw::clear(m_raw, m_spec.saved);
-    if (failed > 0) throw std::runtime_error(std::string(m_spec.window) + " raw side: " + error);
+    raw::clear(m_raw, m_run.saved);
+    if (failed > 0) throw std::runtime_error(std::string(m_run.window) + " raw side: " + error);
     const raw::Outcome o = m_raw_bill->outcome();
     if (o.lines != m_lines || std::abs(o.total - m_total) > 0.005) {
-      throw std::runtime_error(std::string(m_spec.window) + ": the window made " +
+      throw std::runtime_error(std::string(m_run.window) + ": the window made " +
                                std::to_string(m_lines) + " lines of " + std::to_string(m_total) +
                                ", the raw side " + std::to_string(o.lines) + " of " +
                                std::to_string(o.total));
@@ -110,7 +110,7 @@ class SettlementBill : public Path {
 
  private:
   sql::BenchDatabase m_db;
-  Spec m_spec;
+  BillRun m_run;
   host::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::unique_ptr<raw::RawBill> m_raw_bill;
@@ -123,10 +123,10 @@ class SettlementBill : public Path {
 void add_settlement_rows(std::vector<RatioRow>& table) {
   namespace w = fin::settlement;
   // Rows a bill: `rows` in its name say what the rows of its data are.
-  const auto bill = [&table](const char* name, sql::BenchDatabase (*make_db)(long), Spec spec) {
+  const auto bill = [&table](const char* name, sql::BenchDatabase (*make_db)(long), BillRun run) {
     table.push_back(
         {name,
-         [make_db, spec](long n) { return std::make_unique<SettlementBill>(make_db(n), spec); },
+         [make_db, run](long n) { return std::make_unique<SettlementBill>(make_db(n), run); },
          {"generate", "save", "approve"}});
   };
   const auto batches = [](long n) { return data::consignment_db(n, std::min(n, 5000L), 0); };
