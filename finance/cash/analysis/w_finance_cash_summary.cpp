@@ -2,6 +2,7 @@
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 
 #include <optional>
+#include <string>
 
 #include "finance/cash/analysis/cash_flow_layouts.h"
 #include "finance/cash/bills/cash_layouts.h"
@@ -80,12 +81,21 @@ bool list_codes(host::sql::Cursor& cursor, const host::sql::HostVars& params,
 }
 
 // Adds `amount` to the cell; a null on either side leaves the cell null.
-void add_to(host::dw::DataWindow& p, int64_t row, const char* column,
+void add_to(host::dw::DataWindow& p, int64_t row, int column,
             const std::optional<Decimal>& amount) {
   const Item cell = p.item(row, column);
   const std::optional<Decimal> now = cell.as_decimal();
   p.set_item(row, column, now && amount && !cell.is_null() ? Item(*now + *amount) : Item());
 }
+
+// The numbers of the sum columns, looked up once for a whole listing
+// rather than by name for every bill.
+struct SumColumns {
+  int ai;
+  int ao;
+  explicit SumColumns(const host::dw::DataWindow& p)
+      : ai(std::stoi(p.describe("c_ai_sum.id"))), ao(std::stoi(p.describe("c_ao_sum.id"))) {}
+};
 
 // The row whose `column` holds `code`: 0 when none (a null code finds none).
 int64_t find_code(const host::dw::DataWindow& p, const char* column, const Value& code) {
@@ -447,21 +457,22 @@ void w_finance_cash_summary::wf_query_account() {
   Value kind = Value::null(host::Kind::String);
   Value sum = Value::null(host::Kind::Decimal);
   const host::sql::Targets flow{&bill, &paying, &receiving, &kind, &sum};
+  const SumColumns sums(p);
   long rc = 0;
   while ((rc = host::sql::fetch_into(account_flow_cur, tx, flow)) == 0) {
     const std::string k = kind.is_null() ? std::string() : kind.as_string();
     const std::optional<Decimal> amount = decimal_of(sum);
     if (k == "AI" || k == "AO") {
       const int64_t row = find_code(p, "c_account_no", paying);
-      if (row > 0) add_to(p, row, k == "AI" ? "c_ai_sum" : "c_ao_sum", amount);
+      if (row > 0) add_to(p, row, k == "AI" ? sums.ai : sums.ao, amount);
     } else if (k == "AZ") {
       // Each side of a transfer is booked on its own: a listed receiving
       // account gains whatever the paying side is.
       if (const int64_t in = find_code(p, "c_account_no", receiving); in > 0) {
-        add_to(p, in, "c_ai_sum", amount);
+        add_to(p, in, sums.ai, amount);
       }
       if (const int64_t out = find_code(p, "c_account_no", paying); out > 0) {
-        add_to(p, out, "c_ao_sum", amount);
+        add_to(p, out, sums.ao, amount);
       }
     }
   }
@@ -501,13 +512,14 @@ void w_finance_cash_summary::wf_query_feecode() {
   Value fee_sum = Value::null(host::Kind::Decimal);
   Value bill_sum = Value::null(host::Kind::Decimal);
   const host::sql::Targets flow{&account, &d_account, &kind, &bill, &fee, &fee_sum, &bill_sum};
+  const SumColumns sums(p);
   long rc = 0;
   while ((rc = host::sql::fetch_into(feecode_flow_cur, tx, flow)) == 0) {
     const int64_t row = find_code(p, "c_fee_code", fee);
     if (row <= 0) continue;
     const std::string k = kind.is_null() ? std::string() : kind.as_string();
-    if (k == "AI") add_to(p, row, "c_ai_sum", decimal_of(fee_sum));
-    if (k == "AO") add_to(p, row, "c_ao_sum", decimal_of(fee_sum));
+    if (k == "AI") add_to(p, row, sums.ai, decimal_of(fee_sum));
+    if (k == "AO") add_to(p, row, sums.ao, decimal_of(fee_sum));
   }
   if (rc == -1) {
     report_read_error(feecode_flow_cur);
