@@ -507,7 +507,13 @@ struct LiveSession::Impl {
     if (which == "today") {
       std::optional<Date> day = parse_date(value);
       if (!day) return Outcome::failure("not a date: " + value);
-      services.client_clock().set_date(*day);
+      // A script's clock never takes the machine's time of day: until
+      // `clock now` sets one, the day starts at midnight.
+      svc::Clock& client = services.client_clock();
+      if (client.fixed())
+        client.set_date(*day);
+      else
+        client.set(DateTime(*day, Time()));
     } else if (which == "now") {
       std::optional<Time> t = parse_time(value);
       if (!t) return Outcome::failure("not a time: " + value);
