@@ -798,6 +798,19 @@ inline bool look_up_item(Stmt& item, const std::string& entry, std::string& name
   return rows == 1;
 }
 
+// A daily summary row as both daily-sum bills read it: the item, the day,
+// the branch and the three quantities first, the three amounts from column
+// `amounts` on.
+inline DailyLine read_daily_line(Stmt& read, int amounts) {
+  DailyLine l;
+  l.entry = read.str(0);
+  l.day = read.str(1).substr(0, 10) + " 00:00:00";
+  l.branch = read.str(2);
+  l.qty = read.num(3) + read.num(4) + read.num(5);
+  l.amount = read.num(amounts) + read.num(amounts + 1) + read.num(amounts + 2);
+  return l;
+}
+
 // The earlier joint-operation bill: the supplier "JB01"'s daily summaries
 // of 2025, the item looked up once for its rows (they come by item), the
 // share at the row's rate and the tax of what is left to the house.
@@ -819,13 +832,8 @@ class RawJointDaily : public RawBill {
     double buy = 0;
     std::string name, subno;
     while (read.row()) {
-      DailyLine l;
-      l.entry = read.str(0);
-      l.day = read.str(1).substr(0, 10) + " 00:00:00";
-      l.branch = read.str(2);
-      l.qty = read.num(3) + read.num(4) + read.num(5);
+      DailyLine l = read_daily_line(read, 7);
       l.rate = read.num(6);
-      l.amount = read.num(7) + read.num(8) + read.num(9);
       l.share = l.rate * l.amount;
       if (m_lines.empty() || l.entry != m_lines.back().entry) {
         found = look_up_item(item, l.entry, name, subno, buy);
@@ -905,12 +913,7 @@ class RawLease : public RawBill {
     m_sum = 0;
     std::string name, subno;
     while (read.row()) {
-      DailyLine l;
-      l.entry = read.str(0);
-      l.day = read.str(1).substr(0, 10) + " 00:00:00";
-      l.branch = read.str(2);
-      l.qty = read.num(3) + read.num(4) + read.num(5);
-      l.amount = read.num(6) + read.num(7) + read.num(8);
+      DailyLine l = read_daily_line(read, 6);
       if (m_lines.empty() || l.entry != m_lines.back().entry) {
         double buy = 0;
         look_up_item(item, l.entry, name, subno, buy);
