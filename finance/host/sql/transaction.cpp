@@ -98,6 +98,60 @@ SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
   return SqlStatus::success();
 }
 
+// The values as Params, as execute() would have been given them.
+void copy_values(const std::vector<BoundValue>& values, Params& out) {
+  out.clear();
+  for (const BoundValue& v : values) {
+    switch (v.kind) {
+      case SqlValue::Kind::null:
+        out.push_back(SqlValue::null());
+        break;
+      case SqlValue::Kind::integer:
+        out.push_back(SqlValue::integer(v.integer));
+        break;
+      case SqlValue::Kind::real:
+        out.push_back(SqlValue::real(v.real));
+        break;
+      case SqlValue::Kind::text:
+        out.push_back(SqlValue::text(std::string(v.text)));
+        break;
+    }
+  }
+}
+
+// bind_params() for values read in place; a text is borrowed (see
+// TextBinding::borrowed).
+SqlStatus bind_values(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BoundValue>& values) {
+  int expected = sqlite3_bind_parameter_count(stmt);
+  if (expected != static_cast<int>(values.size()))
+    return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) +
+                                          " parameters, " + std::to_string(values.size()) +
+                                          " values given");
+  for (int i = 0; i < expected; ++i) {
+    const BoundValue& v = values[static_cast<std::size_t>(i)];
+    int rc = SQLITE_OK;
+    switch (v.kind) {
+      case SqlValue::Kind::null:
+        rc = sqlite3_bind_null(stmt, i + 1);
+        break;
+      case SqlValue::Kind::integer:
+        rc = sqlite3_bind_int64(stmt, i + 1, v.integer);
+        break;
+      case SqlValue::Kind::real:
+        rc = sqlite3_bind_double(stmt, i + 1, v.real);
+        break;
+      case SqlValue::Kind::text: {
+        // A text without storage is still a text, not null.
+        std::string_view t = v.text.data() ? detail::truncate_fraction(v.text) : "";
+        rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) return db_error(db);
+  }
+  return SqlStatus::success();
+}
+
 // A SAVEPOINT opens a span of writes: it counts as the first write, so the
 // transaction (and its write lock) begins before it, not inside it.
 bool is_savepoint(sqlite3_stmt* stmt) {
@@ -155,7 +209,8 @@ struct Transaction::Impl {
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
-  Row select_row;  // scratch of select_into
+  Row select_row;      // scratch of select_into
+  Params values_copy;  // scratch of execute_values
   struct Queued {
     std::string sql;
     Params params;
@@ -387,6 +442,34 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
   SqlStatus st;
   sqlite3_stmt* stmt = m_impl->start(sql, params, st);
   if (!stmt) return set_status(std::move(st));
+  return step_write(stmt);
+}
+
+long Transaction::execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
+  // The observer and transaction control take the values as Params.
+  if (m_observer || (m_impl->db && (is_word(sql, "commit") || is_word(sql, "rollback")))) {
+    Params& params = m_impl->values_copy;
+    copy_values(values, params);
+    return execute(sql, params);
+  }
+  return run_execute_values(sql, values);
+}
+
+long Transaction::run_execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  SqlStatus st;
+  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  if (!stmt) return set_status(std::move(st));
+  // Each caller steps and resets the statement before it returns.
+  st = bind_values(m_impl->db, stmt, values);
+  if (st.ok()) st = m_impl->before(stmt);
+  if (!st.ok()) return set_status(std::move(st));
+  return step_write(stmt);
+}
+
+// Steps a statement prepared, bound and begun: the rest of execute().
+long Transaction::step_write(sqlite3_stmt* stmt) {
+  SqlStatus st;
   bool changes = writes(stmt);
   // Rows changed by this statement alone (DDL and transaction control: 0).
   sqlite3_int64 before_total = sqlite3_total_changes64(m_impl->db);
