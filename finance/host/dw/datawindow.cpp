@@ -349,7 +349,18 @@ std::optional<ObjectKind> DataWindow::object_kind(std::string_view name) const {
 }
 
 int DataWindow::column_index(std::string_view name) const {
-  return m_layout ? m_layout->column_index(name) : -1;
+  if (!m_layout) return -1;
+  // Scripts name the same few columns line after line, mostly through the
+  // same text: the answer for a text at its address is remembered and, being
+  // checked against the column it names, never wrong.
+  const auto at = reinterpret_cast<uintptr_t>(name.data());
+  NameMemo& m = m_name_memo[((at >> 3) ^ (at >> 9) ^ name.size()) % m_name_memo.size()];
+  if (m.text == name.data() && m.size == name.size() && m.layout == m_layout &&
+      m_layout->names_column(m.index, name))
+    return m.index;
+  const int c = m_layout->column_index(name);
+  if (c >= 0) m = NameMemo{name.data(), name.size(), m_layout, c};
+  return c;
 }
 
 int DataWindow::compute_index(std::string_view name) const {

@@ -1,6 +1,7 @@
 // Exact decimal arithmetic, date parsing and the column conversions of setitem.
 #include "finance/host/dw/item.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -384,11 +385,25 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
   }
   if (q >= limit) return std::nullopt;
   // Long division until 28 significant digits (or 28 places), then round.
+  // The digits come several at a time, as many as the remainder times a
+  // power of ten holds in 128 bits: one division instead of one a digit.
+  const int room = 38 - digit_count(d);
   while (r != 0 && scale < kMaxScale && (q == 0 || digit_count(q) < kMaxDigits)) {
-    r *= 10;
-    q = q * 10 + r / d;
-    r %= d;
-    ++scale;
+    int k = std::min(kMaxScale - scale, q == 0 ? kMaxDigits : kMaxDigits - digit_count(q));
+    k = std::max(1, std::min(k, room));
+    const u128 p = kPow10.p[k];
+    const u128 x = r * p;
+    q = q * p + x / d;
+    r = x % d;
+    scale += k;
+    if (r == 0) {
+      // Digit by digit the division would have stopped at the last digit
+      // that is not zero (a digit that leaves no remainder is never zero).
+      for (int i = 1; i < k && q % 10 == 0; ++i) {
+        q /= 10;
+        --scale;
+      }
+    }
   }
   if (r != 0 && r * 2 >= d) ++q;
   i128 m = static_cast<i128>(q);

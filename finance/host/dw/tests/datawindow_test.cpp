@@ -724,5 +724,36 @@ TEST_F(DetailTest, RetrieveBindsNullArgumentsAndReportsErrors) {
   EXPECT_EQ(unbound.retrieve(), -1);
 }
 
+// Scripts name columns through texts that live on and through texts whose
+// memory is used again for another name; a column is always the one the
+// text names at the moment, in the layout the DataWindow has then.
+TEST_F(DetailTest, AColumnIsTheOneItsNameNamesNowWhateverTextItCameIn) {
+  ASSERT_EQ(dw.insertrow(0), 1);
+  std::string name = "c_name";
+  EXPECT_EQ(dw.set_item(1, name, Item("ab")), 1);
+  name.assign("c_date");  // the same buffer, another column
+  EXPECT_EQ(dw.set_item(1, name, Item(*DateTime::parse("2025-03-04"))), 1);
+  name.assign("C_NAME");  // case does not matter
+  EXPECT_EQ(show(dw.item(1, name)), "ab");
+  name.assign("c_nam_");  // no such column: nothing remembered answers for it
+  EXPECT_EQ(dw.set_item(1, name, Item("x")), -1);
+  EXPECT_EQ(show(dw.item(1, "c_name")), "ab");
+  EXPECT_EQ(show(dw.item(1, "c_date")), "2025-03-04 00:00:00");
+  EXPECT_EQ(show(dw.item(1, "c_total")), "0");  // a computed field, not a column
+
+  // Another layout with the same names in another order.
+  LayoutRegistry::add(LayoutBuilder("d_detail_reordered")
+                          .column(datetime_col("c_date"))
+                          .column(char_col("c_bill_no", 14))
+                          .column(char_col("c_name", 4))
+                          .build());
+  ASSERT_EQ(dw.set_dataobject("d_detail_reordered"), 1);
+  ASSERT_EQ(dw.insertrow(0), 1);
+  name.assign("c_name");
+  EXPECT_EQ(dw.set_item(1, name, Item("cd")), 1);
+  EXPECT_EQ(show(dw.item(1, 3)), "cd");
+  EXPECT_TRUE(dw.item(1, 1).is_null());
+}
+
 }  // namespace
 }  // namespace fin::host::dw

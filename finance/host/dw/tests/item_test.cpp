@@ -1,0 +1,122 @@
+// Decimal division against plain long division, one digit a step: the same
+// mantissa and the same scale (not only the same value), for quotients that
+// end early, that repeat, that round up, and for divisors of every length.
+#include "finance/host/dw/item.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fin::host::dw {
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+int digits_of(U128 v) {
+  int n = 1;
+  for (U128 p = 10; n < 39 && v >= p; p *= 10) ++n;
+  return n;
+}
+
+// Digit by digit: the quotient's digits until nothing is left over, 28
+// significant digits or 28 places, then half away from zero.
+std::optional<Decimal> long_division(const Decimal& a, const Decimal& b) {
+  if (b.is_zero()) return std::nullopt;
+  const Int128 ma = a.mantissa(), mb = b.mantissa();
+  const bool neg = (ma < 0) != (mb < 0);
+  const U128 n = static_cast<U128>(ma < 0 ? -ma : ma), d = static_cast<U128>(mb < 0 ? -mb : mb);
+  U128 limit = 1;
+  for (int i = 0; i < 28; ++i) limit *= 10;
+  int scale = a.scale() - b.scale();
+  U128 q = n / d, r = n % d;
+  for (; scale < 0; ++scale) {
+    if (q >= limit) return std::nullopt;
+    r *= 10;
+    q = q * 10 + r / d;
+    r %= d;
+  }
+  if (q >= limit) return std::nullopt;
+  while (r != 0 && scale < 28 && (q == 0 || digits_of(q) < 28)) {
+    r *= 10;
+    q = q * 10 + r / d;
+    r %= d;
+    ++scale;
+  }
+  if (r != 0 && r * 2 >= d) ++q;
+  if (q >= limit && scale > 0) {
+    // The rounding carried into a 29th digit.
+    const bool up = q % 10 >= 5;
+    q = q / 10 + (up ? 1 : 0);
+    --scale;
+  }
+  const auto m = static_cast<Int128>(q);
+  return Decimal::from_mantissa(neg ? -m : m, scale);
+}
+
+Decimal D(const char* s) { return *Decimal::parse(s); }
+
+void expect_same(const Decimal& a, const Decimal& b) {
+  const std::optional<Decimal> got = Decimal::divide(a, b);
+  const std::optional<Decimal> want = long_division(a, b);
+  const std::string what = a.to_string() + " / " + b.to_string();
+  ASSERT_EQ(got.has_value(), want.has_value()) << what;
+  if (!got) return;
+  EXPECT_TRUE(got->mantissa() == want->mantissa())
+      << what << " gives " << got->to_string() << ", not " << want->to_string();
+  EXPECT_EQ(got->scale(), want->scale()) << what << " gives " << got->to_string();
+}
+
+TEST(DecimalDivision, GivesTheDigitsOfLongDivisionAtTheSameScale) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"1", "8"},                                 // ends after three places
+      {"10", "4"},                                // ends after one
+      {"3", "0.5"},                               // whole
+      {"2", "3"},                                 // repeats, rounds up
+      {"1", "3"},                                 // repeats, rounds down
+      {"-1", "8"},                                // sign
+      {"1", "-7"},                                // sign, repeating
+      {"0", "7"},                                 // nothing to divide
+      {"1", "0.001"},                             // divisor of more places
+      {"123.4567", "0.0003"},                     // more places, repeating
+      {"9999999999999999999999999999", "0.001"},  // beyond 28 integer digits
+      {"9999999999999999999999999999", "3"},      // 28 digits, no places
+      {"2", "9999999999999999999999999999"},      // a divisor of 28 digits
+      {"0.0000000000000000000000000001", "3"},    // runs out of places
+      {"0.6666666666666666666666666666", "0.6666666666666666666666666667"},
+      {"99999999999999999999999999.99", "99999999999999999999999999.98"},
+      {"1254.6600", "1.1300"},                  // an amount's tax share
+      {"0.12345678", "1.13"},                   // a product's places
+      {"7", "1024"},                            // ends after ten places
+      {"1", "1099511627776"},                   // 2^40: ends after forty, cut at 28
+      {"5", "0.0000000000000000000000000002"},  // a tiny divisor
+  };
+  for (const auto& [a, b] : cases) expect_same(D(a), D(b));
+}
+
+TEST(DecimalDivision, AgreesWithLongDivisionOnASweep) {
+  std::mt19937_64 gen(20261215);
+  auto random_decimal = [&gen]() {
+    const int digits = static_cast<int>(gen() % 28) + 1;
+    U128 m = 0;
+    for (int i = 0; i < digits; ++i) m = m * 10 + gen() % 10;
+    const int scale = static_cast<int>(gen() % 29);
+    const auto sm = static_cast<Int128>(m);
+    return Decimal::from_mantissa(gen() % 2 ? -sm : sm, std::min(scale, 28));
+  };
+  auto amount = [&gen]() {
+    // Amounts and rates as bills hold them: a few digits, four places.
+    return Decimal::from_mantissa(static_cast<Int128>(gen() % 100000000), 4);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    expect_same(random_decimal(), random_decimal());
+    expect_same(amount(), amount());
+    expect_same(random_decimal(), amount());
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace fin::host::dw
