@@ -352,14 +352,28 @@ int DataWindow::column_index(std::string_view name) const {
   if (!m_layout) return -1;
   // Scripts name the same few columns line after line, mostly through the
   // same text: the answer for a text at its address is remembered and, being
-  // checked against the column it names, never wrong.
-  const auto at = reinterpret_cast<uintptr_t>(name.data());
-  NameMemo& m = m_name_memo[((at >> 3) ^ (at >> 9) ^ name.size()) % m_name_memo.size()];
-  if (m.text == name.data() && m.size == name.size() && m.layout == m_layout &&
-      m_layout->names_column(m.index, name))
-    return m.index;
+  // checked against the column it names, never wrong. A text is looked for
+  // in a few neighbouring places, so that two texts rarely push each other out.
+  constexpr size_t kProbes = 4;
+  const auto at = reinterpret_cast<uintptr_t>(name.data()) ^ name.size();
+  const size_t home = static_cast<size_t>((at * 0x9E3779B97F4A7C15ull) >> 57);
+  for (size_t k = 0; k < kProbes; ++k) {
+    const NameMemo& m = m_name_memo[(home + k) % m_name_memo.size()];
+    if (m.text == name.data() && m.size == name.size() && m.layout == m_layout &&
+        m_layout->names_column(m.index, name))
+      return m.index;
+  }
   const int c = m_layout->column_index(name);
-  if (c >= 0) m = NameMemo{name.data(), name.size(), m_layout, c};
+  if (c < 0) return c;
+  size_t put = home;
+  for (size_t k = 0; k < kProbes; ++k) {
+    const size_t i = (home + k) % m_name_memo.size();
+    if (m_name_memo[i].text == nullptr || m_name_memo[i].layout != m_layout) {
+      put = i;
+      break;
+    }
+  }
+  m_name_memo[put] = NameMemo{name.data(), name.size(), m_layout, c};
   return c;
 }
 

@@ -337,7 +337,7 @@ class DataWindow {
     const LayoutDef* layout = nullptr;
     int index = -1;
   };
-  mutable std::array<NameMemo, 64> m_name_memo{};
+  mutable std::array<NameMemo, 128> m_name_memo{};
   std::shared_ptr<RowStore> m_store;
   DataWindow* m_share_primary = nullptr;
   std::vector<DataWindow*> m_share_secondaries;

@@ -616,12 +616,22 @@ Item dispatch(const ExprNode& n, const EvalContext& ctx, int64_t row) {
 // The sum rule: nulls and what is no number are skipped, nothing left gives 0;
 // decimals add exactly from zero in row order; any double makes the result a
 // double, the doubles' sum plus the decimals'.
-Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last) {
+Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last,
+              const std::vector<int>& reads = {}) {
   DecimalSum exact;
   double dtotal = 0;
   bool any_double = false;
   Item tmp;
+  // The cells a later row's term reads are asked for ahead: the rows of a
+  // long buffer are far beyond the cache, and a term that computes (a
+  // division) leaves the processor no room to look ahead by itself.
+  constexpr int64_t kAhead = 8;
+  constexpr size_t kMostAhead = 4;
+  const size_t ahead = std::min(reads.size(), kMostAhead);
   for (int64_t r = first; r <= last; ++r) {
+    if (r + kAhead <= last)
+      for (size_t k = 0; k < ahead; ++k)
+        __builtin_prefetch(&ctx.column_value(r + kAhead, reads[k]));
     const Item& v = eval_ref(arg, ctx, r, tmp);
     if (v.is_decimal()) {
       exact.add(v.dec());
@@ -651,9 +661,9 @@ Item sum_all(const ExprNode& n, const EvalContext& ctx) {
   const ExprNode& arg = *n.args[0];
   if (arg.kind == NodeKind::Column)
     if (auto s = ctx.column_sum(arg.index)) return Item(*s);
-  if (!n.keepable) return sum_rows(arg, ctx, 1, ctx.row_count());
+  if (!n.keepable) return sum_rows(arg, ctx, 1, ctx.row_count(), n.reads);
   if (const Item* kept = ctx.kept_aggregate(n.key)) return *kept;
-  Item v = sum_rows(arg, ctx, 1, ctx.row_count());
+  Item v = sum_rows(arg, ctx, 1, ctx.row_count(), n.reads);
   ctx.keep_aggregate(n.key, n.reads, n.reads_any, v);
   return v;
 }
@@ -673,7 +683,7 @@ Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
       // A row outside the buffer has no group: its group sums are over no rows.
       if (row < 1 || row > ctx.row_count()) return Item(Decimal());
       const auto [first, last] = ctx.group_range(row, n.index);
-      return sum_rows(*n.args[0], ctx, first, last);
+      return sum_rows(*n.args[0], ctx, first, last, n.reads);
     }
     case NodeKind::And: {
       auto a = truth(eval(*n.args[0], ctx, row));
