@@ -104,7 +104,7 @@ int64_t find_code(const host::dw::DataWindow& p, const char* column, const Value
   thread_local std::string text;
   text.assign(column);
   text += '=';
-  text += host::expr_literal(code.as_string());
+  host::append_expr_literal(text, code.as_string());
   return p.find(text, 1, p.rowcount());
 }
 

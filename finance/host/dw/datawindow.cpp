@@ -192,7 +192,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
   m_retrieved_once = false;
 
   m_expressions.clear();
-  m_equalities.clear();
+  m_equality_layout = nullptr;
   m_computes.clear();
   Resolver names(*def, m_computes);
   for (const ComputeDef& c : def->computes) {
@@ -1313,18 +1313,41 @@ const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) co
   return &m_expressions.emplace(std::string(text), std::move(c)).first->second;
 }
 
-const std::pair<int, Item>* DataWindow::plain_column_equality(std::string_view text) const {
-  if (auto it = m_equalities.find(text); it != m_equalities.end()) return &it->second;
+std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text) const {
+  if (m_equality_layout != m_layout || m_equality_prefix.empty() ||
+      !text.starts_with(m_equality_prefix))
+    return std::nullopt;
+  // What plain_equality() reads after the opening quote: the key up to the
+  // closing one, no escape in it, and blanks to the end.
+  const std::string_view rest = text.substr(m_equality_prefix.size());
+  const size_t close = rest.find(m_equality_prefix.back());
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view key = rest.substr(0, close);
+  if (key.find('~') != std::string_view::npos ||
+      rest.find_first_not_of(" \t\r\n", close + 1) != std::string_view::npos)
+    return std::nullopt;
+  return key;
+}
+
+std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {
+  auto q = plain_equality(text);
+  if (!q) return std::nullopt;
   // A column named in a plain equality is read like the compiled text's
   // column (columns before computed fields).
-  auto q = plain_equality(text);
-  if (!q) return nullptr;
-  const int c = column_index(q->first);
-  if (c < 0) return nullptr;
-  constexpr size_t kMaxCached = 4096;
-  if (m_equalities.size() >= kMaxCached) m_equalities.clear();
-  return &m_equalities.emplace(std::string(text), std::make_pair(c, std::move(q->second)))
-              .first->second;
+  const int column = column_index(q->first);
+  if (q->second.is_string()) {
+    // Name first: the first quote opens the key, and the name, the blanks
+    // and "=" come before it.
+    const size_t open = text.find_first_of("'\"");
+    if (open != std::string_view::npos &&
+        text.substr(0, open).find('=') != std::string_view::npos) {
+      m_equality_prefix.assign(text.substr(0, open + 1));
+      m_equality_column = column;
+      m_equality_layout = m_layout;
+    }
+  }
+  if (column < 0) return std::nullopt;
+  return std::make_pair(column, std::move(q->second));
 }
 
 int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64_t end) const {
@@ -1340,7 +1363,10 @@ int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64
 }
 
 int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
-  if (const auto* q = plain_column_equality(expression))
+  if (const std::optional<std::string_view> key = same_shape_key(expression);
+      key && m_equality_column >= 0)
+    return find_value(m_equality_column, Item(*key), start, end);
+  if (const auto q = plain_column_equality(expression))
     return find_value(q->first, q->second, start, end);
   const CachedExpression* c = cached(expression);
   if (!c) return -1;

@@ -311,8 +311,12 @@ class DataWindow {
   };
   const CachedExpression* cached(std::string_view text) const;
   // The column and the key of a text "column = literal" (plain_equality()),
-  // read once per layout; nullptr for any other text.
-  const std::pair<int, Item>* plain_column_equality(std::string_view text) const;
+  // nullopt for any other text.
+  std::optional<std::pair<int, Item>> plain_column_equality(std::string_view text) const;
+  // The key of `text` when it is the last plain equality with a quoted key
+  // (see m_equality_prefix) with another key: what plain_equality() would
+  // read, without reading the rest again.
+  std::optional<std::string_view> same_shape_key(std::string_view text) const;
   // find() of "column = key".
   int64_t find_value(int column, const Item& key, int64_t start, int64_t end) const;
 
@@ -325,8 +329,13 @@ class DataWindow {
   };
   mutable std::unordered_map<std::string, CachedExpression, TextHash, std::equal_to<>>
       m_expressions;
-  mutable std::unordered_map<std::string, std::pair<int, Item>, TextHash, std::equal_to<>>
-      m_equalities;
+  // The last plain equality with a quoted key after its name, up to the
+  // key's opening quote, and the column it names: scripts search one column
+  // with a new key for every row they read, and a text of the same shape
+  // needs no parse and no lookup of its name.
+  mutable const LayoutDef* m_equality_layout = nullptr;
+  mutable std::string m_equality_prefix;
+  mutable int m_equality_column = -1;
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted

@@ -120,7 +120,10 @@ int DataWindow::update(bool accept, bool resetflag) {
       limits.push_back({c, false, 0, col.kept_integer_digits(), col.scale});
   }
   auto beyond = [](const Item& v, const Limit& l) {
-    if (l.text) return v.is_string() && cp936_length(v.str()) > l.length;
+    // A character takes no more code-page-936 bytes than UTF-8 bytes, so a
+    // text no longer in bytes than the column fits without counting.
+    if (l.text)
+      return v.is_string() && v.str().size() > l.length && cp936_length(v.str()) > l.length;
     if (v.is_decimal()) return !v.dec().fits(l.digits, l.places);
     if (!v.is_number()) return false;
     const std::optional<Decimal> d = v.as_decimal();

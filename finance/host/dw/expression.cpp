@@ -784,28 +784,13 @@ std::optional<CellTest> Expression::cell_test() const {
   return std::nullopt;
 }
 
-bool CellTest::holds(const Item& cell) const {
+bool CellTest::holds_other(const Item& cell) const {
   // The comparison operators give null for a null operand or values that do
   // not compare, and only a true result passes.
   if (cell.is_null() || m_literal.is_null()) return false;
   const std::optional<int> c =
       m_literal_first ? compare(m_literal, cell) : compare(cell, m_literal);
-  if (!c) return false;
-  switch (m_op) {
-    case Op::Eq:
-      return *c == 0;
-    case Op::Ne:
-      return *c != 0;
-    case Op::Lt:
-      return *c < 0;
-    case Op::Gt:
-      return *c > 0;
-    case Op::Le:
-      return *c <= 0;
-    case Op::Ge:
-      return *c >= 0;
-  }
-  return false;
+  return c && passes(*c);
 }
 
 bool Expression::is_true(const EvalContext& ctx, int64_t row) const {

@@ -77,15 +77,49 @@ class CellTest {
  public:
   enum class Op : uint8_t { Eq, Ne, Lt, Gt, Le, Ge };
   CellTest(int column, Op op, Item literal, bool literal_first)
-      : m_column(column), m_op(op), m_literal(std::move(literal)), m_literal_first(literal_first) {}
+      : m_column(column),
+        m_op(op),
+        m_literal(std::move(literal)),
+        m_literal_first(literal_first),
+        m_zero(m_literal.is_decimal() && m_literal.dec().mantissa() == 0) {}
   int column() const { return m_column; }
-  bool holds(const Item& cell) const;
+  bool holds(const Item& cell) const {
+    // A decimal cell against a decimal zero (a bill's paid amount against
+    // 0, tested on every line) is its sign.
+    if (m_zero && cell.is_decimal()) {
+      const Int128 m = cell.dec().mantissa();
+      const int sign = m < 0 ? -1 : m > 0 ? 1 : 0;
+      return passes(m_literal_first ? -sign : sign);
+    }
+    return holds_other(cell);
+  }
 
  private:
+  bool holds_other(const Item& cell) const;
+  // Whether a comparison giving `c` (<0, 0, >0) makes the test true.
+  bool passes(int c) const {
+    switch (m_op) {
+      case Op::Eq:
+        return c == 0;
+      case Op::Ne:
+        return c != 0;
+      case Op::Lt:
+        return c < 0;
+      case Op::Gt:
+        return c > 0;
+      case Op::Le:
+        return c <= 0;
+      case Op::Ge:
+        return c >= 0;
+    }
+    return false;
+  }
+
   int m_column;
   Op m_op;
   Item m_literal;
   bool m_literal_first;
+  bool m_zero;
 };
 
 // A compiled expression. Intentionally copyable (shares the immutable tree).

@@ -197,10 +197,38 @@ bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long l
 
 bool SqlcaPort::execute_in_order(const std::string& text, const std::vector<const Item*>& values,
                                  long long& changed) {
-  sql::Params& bound = m_plans->bound;
+  // Each cell is bound as put_sql() would make it, read where it lies; only
+  // a date needs text of its own while the statement runs.
+  std::vector<sql::BoundValue>& bound = m_plans->in_place;
+  std::vector<DateText>& dates = m_plans->dates;
   bound.resize(values.size());
-  for (size_t i = 0; i < values.size(); ++i) put_sql(*values[i], bound[i]);
-  long rc = m_tx->execute(text, bound);
+  if (dates.size() < values.size()) dates.resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Item& v = *values[i];
+    sql::BoundValue& b = bound[i];
+    if (v.is_null()) {
+      b.kind = sql::SqlValue::Kind::null;
+    } else if (v.is_string()) {
+      b.kind = sql::SqlValue::Kind::text;
+      b.text = v.str();
+    } else if (v.is_decimal()) {
+      b.kind = sql::SqlValue::Kind::real;
+      b.real = v.dec().to_double();
+    } else if (v.is_long()) {
+      b.kind = sql::SqlValue::Kind::integer;
+      b.integer = v.lng();
+    } else if (v.is_double()) {
+      b.kind = sql::SqlValue::Kind::real;
+      b.real = v.dbl();
+    } else if (v.is_datetime()) {
+      b.kind = sql::SqlValue::Kind::text;
+      b.text = v.dt().to_chars(dates[i].text);
+    } else {
+      b.kind = sql::SqlValue::Kind::integer;
+      b.integer = v.boolean() ? 1 : 0;
+    }
+  }
+  long rc = m_tx->execute_values(text, bound);
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;
 }

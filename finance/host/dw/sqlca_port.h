@@ -34,6 +34,9 @@ class SqlcaPort : public DbPort {
 
  private:
   sql::Transaction* m_tx;
+  struct DateText {
+    char text[DateTime::kTextSize];
+  };
   // An update runs the same few statement texts once per row: the order of
   // their parameter names is read once per text. Shared by copies.
   struct Plan {
@@ -45,7 +48,9 @@ class SqlcaPort : public DbPort {
     std::unordered_map<std::string, Plan> by_text;
     const std::string* last_text = nullptr;  // the key of the plan used last
     Plan* last = nullptr;
-    sql::Params bound;  // the values of the statement being run
+    sql::Params bound;                      // the values of the statement being run
+    std::vector<sql::BoundValue> in_place;  // execute_in_order's values
+    std::vector<DateText> dates;            // and the texts of its dates
   };
   std::shared_ptr<Plans> m_plans = std::make_shared<Plans>();
 };

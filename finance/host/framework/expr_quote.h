@@ -18,5 +18,8 @@ std::string quote_expr(std::string_view value);
 
 // The whole literal: "'" + quote_expr(value) + "'".
 std::string expr_literal(std::string_view value);
+// expr_literal(value) added to the end of `out`, for texts built in one
+// storage again and again.
+void append_expr_literal(std::string& out, std::string_view value);
 
 }  // namespace fin::host

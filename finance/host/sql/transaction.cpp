@@ -64,30 +64,43 @@ void read_row(sqlite3_stmt* stmt, Row& out) {
 // borrowed text after the call.
 enum class TextBinding { copied, borrowed };
 
-// Binds `params` in order; a datetime text with fractions of a second is
-// bound truncated to whole seconds (the stored form has none).
-SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
-                      TextBinding texts = TextBinding::copied) {
+// A value to bind, read where it lies.
+BoundValue view_of(const SqlValue& v) {
+  BoundValue b;
+  b.kind = v.kind();
+  if (b.kind == SqlValue::Kind::integer) b.integer = v.as_integer();
+  if (b.kind == SqlValue::Kind::real) b.real = v.as_real();
+  if (b.kind == SqlValue::Kind::text) b.text = v.as_text();
+  return b;
+}
+const BoundValue& view_of(const BoundValue& v) { return v; }
+
+// Binds `values` (Params or BoundValues) in order; a datetime text with
+// fractions of a second is bound truncated to whole seconds (the stored form
+// has none).
+template <class Values>
+SqlStatus bind_all(sqlite3* db, sqlite3_stmt* stmt, const Values& values, TextBinding texts) {
   int expected = sqlite3_bind_parameter_count(stmt);
-  if (expected != static_cast<int>(params.size()))
+  if (expected != static_cast<int>(values.size()))
     return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) +
-                                          " parameters, " + std::to_string(params.size()) +
+                                          " parameters, " + std::to_string(values.size()) +
                                           " values given");
   for (int i = 0; i < expected; ++i) {
-    const SqlValue& v = params[static_cast<std::size_t>(i)];
+    const BoundValue& v = view_of(values[static_cast<std::size_t>(i)]);
     int rc = SQLITE_OK;
-    switch (v.kind()) {
+    switch (v.kind) {
       case SqlValue::Kind::null:
         rc = sqlite3_bind_null(stmt, i + 1);
         break;
       case SqlValue::Kind::integer:
-        rc = sqlite3_bind_int64(stmt, i + 1, v.as_integer());
+        rc = sqlite3_bind_int64(stmt, i + 1, v.integer);
         break;
       case SqlValue::Kind::real:
-        rc = sqlite3_bind_double(stmt, i + 1, v.as_real());
+        rc = sqlite3_bind_double(stmt, i + 1, v.real);
         break;
       case SqlValue::Kind::text: {
-        std::string_view t = detail::truncate_fraction(v.as_text());
+        // A text without storage is still a text, not null.
+        std::string_view t = v.text.data() ? detail::truncate_fraction(v.text) : "";
         rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()),
                                texts == TextBinding::copied ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
@@ -96,6 +109,32 @@ SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
     if (rc != SQLITE_OK) return db_error(db);
   }
   return SqlStatus::success();
+}
+
+SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
+                      TextBinding texts = TextBinding::copied) {
+  return bind_all(db, stmt, params, texts);
+}
+
+// The values as Params, as execute() would have been given them.
+void copy_values(const std::vector<BoundValue>& values, Params& out) {
+  out.clear();
+  for (const BoundValue& v : values) {
+    switch (v.kind) {
+      case SqlValue::Kind::null:
+        out.push_back(SqlValue::null());
+        break;
+      case SqlValue::Kind::integer:
+        out.push_back(SqlValue::integer(v.integer));
+        break;
+      case SqlValue::Kind::real:
+        out.push_back(SqlValue::real(v.real));
+        break;
+      case SqlValue::Kind::text:
+        out.push_back(SqlValue::text(std::string(v.text)));
+        break;
+    }
+  }
 }
 
 // A SAVEPOINT opens a span of writes: it counts as the first write, so the
@@ -155,7 +194,8 @@ struct Transaction::Impl {
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
-  Row select_row;  // scratch of select_into
+  Row select_row;      // scratch of select_into
+  Params values_copy;  // scratch of execute_values
   struct Queued {
     std::string sql;
     Params params;
@@ -387,6 +427,34 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
   SqlStatus st;
   sqlite3_stmt* stmt = m_impl->start(sql, params, st);
   if (!stmt) return set_status(std::move(st));
+  return step_write(stmt);
+}
+
+long Transaction::execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
+  // The observer and transaction control take the values as Params.
+  if (m_observer || (m_impl->db && (is_word(sql, "commit") || is_word(sql, "rollback")))) {
+    Params& params = m_impl->values_copy;
+    copy_values(values, params);
+    return execute(sql, params);
+  }
+  return run_execute_values(sql, values);
+}
+
+long Transaction::run_execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
+  if (!m_impl->db) return set_status(db_error(nullptr));
+  SqlStatus st;
+  sqlite3_stmt* stmt = m_impl->prepare(sql, st);
+  if (!stmt) return set_status(std::move(st));
+  // Each caller steps and resets the statement before it returns.
+  st = bind_all(m_impl->db, stmt, values, TextBinding::borrowed);
+  if (st.ok()) st = m_impl->before(stmt);
+  if (!st.ok()) return set_status(std::move(st));
+  return step_write(stmt);
+}
+
+// Steps a statement prepared, bound and begun: the rest of execute().
+long Transaction::step_write(sqlite3_stmt* stmt) {
+  SqlStatus st;
   bool changes = writes(stmt);
   // Rows changed by this statement alone (DDL and transaction control: 0).
   sqlite3_int64 before_total = sqlite3_total_changes64(m_impl->db);

@@ -73,6 +73,16 @@ class TransactionObserver {
 class SchemaRegistry;
 struct DemoOptions;
 
+// A value bound as it lies in its caller's storage (see
+// Transaction::execute_values): its kind and, of the kind, the value. A text
+// is borrowed, not copied.
+struct BoundValue {
+  SqlValue::Kind kind = SqlValue::Kind::null;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string_view text;
+};
+
 class Transaction {
  public:
   struct Options {
@@ -108,6 +118,14 @@ class Transaction {
   // A statement without a result set (static DML, DDL). `sqlnrows` holds
   // the rows it changed.
   long execute(std::string_view sql, const Params& params = {});
+
+  // execute(sql, values) for a text run row after row with values read
+  // where the caller keeps them (a save binding each row's cells): the
+  // values go to the cached statement directly, with no Params in between.
+  // The same statement, status fields, changed rows, errors and observer
+  // record as execute() with the values as Params. REQUIRES: every text of
+  // `values` stays as it is until the call returns.
+  long execute_values(std::string_view sql, const std::vector<BoundValue>& values);
 
   // EXECUTE IMMEDIATE: the text goes through the dialect translator and runs
   // without parameters.
@@ -177,6 +195,8 @@ class Transaction {
   long set_status(SqlStatus status);
   long run_select_into(std::string_view sql, const Params& params, Row& targets);
   long run_execute(std::string_view sql, const Params& params);
+  long run_execute_values(std::string_view sql, const std::vector<BoundValue>& values);
+  long step_write(sqlite3_stmt* stmt);
   long run_query(std::string_view sql, const Params& params, ResultSet& out);
   long run_commit();
   long run_rollback();

@@ -94,6 +94,59 @@ TEST(FindAndDelete, ATextIsReadTheSameWhicheverWayItGoes) {
   for (const Case& c : cases) EXPECT_EQ(dw.find(c.text, 1, dw.rowcount()), c.expected) << c.text;
 }
 
+// A search by a script is mostly the last one with another key: a text
+// that starts as the last plain equality did, up to its key's opening
+// quote, must read as any text does, whatever follows the quote, in either
+// layout the DataWindow has had.
+TEST(FindAndDelete, ATextShapedAsTheLastSearchReadsAsAnyText) {
+  register_find_layout();
+  LayoutRegistry::add(LayoutBuilder("d_find_rows_moved")
+                          .column(long_col("c_qty"))
+                          .column(char_col("c_code", 10))
+                          .build());
+  DataStore dw("d_find_rows");
+  for (const char* code : {"01", "1", "x~y", "A001"}) dw.set_item(dw.insertrow(0), 1, Item(code));
+  const struct Case {
+    const char* text;
+    int64_t expected;
+    int64_t backward;  // searching rows 4 down to 1
+  } cases[] = {
+      {"c_code = 'A001'", 4, 4},
+      {"c_code = '1'", 2, 2},  // texts compare as texts: "01" is not "1"
+      {"c_code = ''", 0, 0},
+      {"c_code = 'A001'  ", 4, 4},
+      {"c_code = 'A001'\t\r\n", 4, 4},
+      {"c_code='A001'", 4, 4},
+      {"C_CODE = 'A001'", 4, 4},
+      {"c_code = \"A001\"", 4, 4},
+      {"c_code = 'x~~y'", 3, 3},  // an escape: compiled
+      {"c_code = 'A001' and c_code <> '1'", 4, 4},
+      {"c_code = 'A001' or c_code = '1'", 2, 4},
+      {"c_code = 'A001' x", -1, -1},
+      {"c_code = 'open", -1, -1},
+      {"nosuch = 'A001'", -1, -1},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    const size_t open = text.find_first_of("'\"");
+    const std::string prefix = text.substr(0, open + 1);
+    // Cold, after a search of another shape; then after a search of its own
+    // shape with another key; then that again once more.
+    EXPECT_EQ(dw.find("c_code = 1", 1, dw.rowcount()), 1);
+    EXPECT_EQ(dw.find(text, 1, dw.rowcount()), c.expected) << text << " (cold)";
+    const int64_t none = text.starts_with("nosuch") ? -1 : 0;  // no such column: an error
+    EXPECT_EQ(dw.find(prefix + "zz" + text[open], 1, dw.rowcount()), none) << prefix;
+    EXPECT_EQ(dw.find(text, 1, dw.rowcount()), c.expected) << text << " (after " << prefix << ")";
+    EXPECT_EQ(dw.find(text, 4, 1), c.backward) << text << " (backward)";
+  }
+  // Another layout puts the column elsewhere: the same shape reads it there.
+  EXPECT_EQ(dw.find("c_code = 'A001'", 1, dw.rowcount()), 4);
+  dw.set_dataobject("d_find_rows_moved");
+  for (const char* code : {"A001", "x"}) dw.set_item(dw.insertrow(0), 2, Item(code));
+  EXPECT_EQ(dw.find("c_code = 'x'", 1, dw.rowcount()), 2);
+  EXPECT_EQ(dw.find("c_code = 'A001'", 1, dw.rowcount()), 1);
+}
+
 // The same changes go to `dw` and to `model`; `model` is read whole after
 // each change (its deletes are closed at once, its finds never use an index)
 // and searched with "not (column <> literal)", which means the same and is

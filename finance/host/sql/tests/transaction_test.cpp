@@ -629,5 +629,122 @@ TEST_F(TransactionTest, ObserverSeesEveryStatementCommitRollbackAndIndependentWr
   EXPECT_EQ(seen.lines, expected);
 }
 
+// Values read in place must store, count, fail and show to the observer
+// exactly as the same values given as Params: each case runs both ways on
+// the same rows, rolled back in between.
+TEST_F(TransactionTest, ValuesReadInPlaceStoreAndFailAsParamsDo) {
+  exec("CREATE TABLE t_bound (k INTEGER PRIMARY KEY, a, b NOT NULL, c CHECK (c IS NULL OR c > 0))");
+  exec("INSERT INTO t_bound (k, a, b) VALUES (1, 'x', 'y'), (2, 'x', 'z')");
+  ASSERT_EQ(tx.commit(), 0);
+  using K = SqlValue::Kind;
+  auto text = [](std::string_view t) { return BoundValue{K::text, 0, 0, t}; };
+  auto integer = [](std::int64_t v) { return BoundValue{K::integer, v, 0, {}}; };
+  auto real = [](double v) { return BoundValue{K::real, 0, v, {}}; };
+  const BoundValue null;
+  const char* insert = "INSERT INTO t_bound (k, a, b, c) VALUES (:k, :a, :b, :c)";
+  struct Case {
+    const char* id;
+    const char* sql;
+    std::vector<BoundValue> values;
+    Params params;  // the same values as execute() takes them
+  } cases[] = {
+      {"integer, real, text, null",
+       insert,
+       {integer(3), real(-2.5), text("甲乙"), null},
+       {I(3), R(-2.5), T("甲乙"), SqlValue()}},
+      {"widest integer, an empty text",
+       insert,
+       {integer(4), integer(INT64_MIN), text(""), real(1e300)},
+       {I(4), I(INT64_MIN), T(""), R(1e300)}},
+      {"a text with no storage is empty, not null",
+       insert,
+       {integer(5), null, text(std::string_view()), null},
+       {I(5), SqlValue(), T(""), SqlValue()}},
+      {"a date with fractions is stored to the second",
+       insert,
+       {integer(6), text("2024-01-02 03:04:05.250"), text("b"), null},
+       {I(6), T("2024-01-02 03:04:05.250"), T("b"), SqlValue()}},
+      {"an update counts its rows",
+       "UPDATE t_bound SET a = :a WHERE b <> :b",
+       {text("new"), text("none")},
+       {T("new"), T("none")}},
+      {"an update of no row counts none",
+       "UPDATE t_bound SET a = :a WHERE k = :k",
+       {text("new"), integer(99)},
+       {T("new"), I(99)}},
+      {"null where the column refuses it",
+       insert,
+       {integer(7), null, null, null},
+       {I(7), SqlValue(), SqlValue(), SqlValue()}},
+      {"a check that fails",
+       insert,
+       {integer(8), null, text("b"), real(-1)},
+       {I(8), SqlValue(), T("b"), R(-1)}},
+      {"a key taken",
+       insert,
+       {integer(1), null, text("b"), null},
+       {I(1), SqlValue(), T("b"), SqlValue()}},
+      {"too few values", insert, {integer(9)}, {I(9)}},
+      {"a text that is no statement",
+       "INSERT INTO no_such_table VALUES (:a)",
+       {text("a")},
+       {T("a")}},
+      {"transaction control", " commit ", {}, {}},
+  };
+  struct Outcome {
+    long rc;
+    SqlStatus status;
+    std::vector<std::string> stored;
+    std::vector<std::string> seen;
+  };
+  enum class Way { params, in_place, in_place_observed };
+  auto run = [&](const Case& c, Way way) {
+    exec("UPDATE t_bound SET c = 1 WHERE k = 2");  // a write pending, for the commit
+    LineObserver seen;
+    if (way != Way::in_place) tx.set_observer(&seen);
+    Outcome o;
+    o.rc = way == Way::params ? tx.execute(c.sql, c.params) : tx.execute_values(c.sql, c.values);
+    o.status = tx.status();
+    tx.set_observer(nullptr);
+    o.seen = seen.lines;
+    ResultSet rs;
+    EXPECT_EQ(tx.query("SELECT k, typeof(a), quote(a), typeof(b), quote(b), quote(c) "
+                       "FROM t_bound ORDER BY k",
+                       {}, rs),
+              0);
+    for (const Row& r : rs.rows) {
+      std::string line;
+      for (const SqlValue& v : r) line += v.to_text() + "|";
+      o.stored.push_back(line);
+    }
+    EXPECT_EQ(tx.rollback(), 0);
+    exec("UPDATE t_bound SET c = NULL");
+    EXPECT_EQ(tx.commit(), 0);
+    return o;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const Outcome given = run(c, Way::params);
+    for (Way way : {Way::in_place, Way::in_place_observed}) {
+      const Outcome in_place = run(c, way);
+      EXPECT_EQ(in_place.rc, given.rc);
+      EXPECT_EQ(in_place.status.sqlcode, given.status.sqlcode);
+      EXPECT_EQ(in_place.status.sqldbcode, given.status.sqldbcode);
+      EXPECT_EQ(in_place.status.sqlerrtext, given.status.sqlerrtext);
+      EXPECT_EQ(in_place.status.sqlnrows, given.status.sqlnrows);
+      EXPECT_EQ(in_place.stored, given.stored);
+      if (way == Way::in_place_observed) {
+        EXPECT_EQ(in_place.seen, given.seen);
+      }
+    }
+  }
+  // What both ways give in a few of the cases, spelled out.
+  EXPECT_EQ(run(cases[3], Way::in_place).stored[2], "6|text|'2024-01-02 03:04:05'|text|'b'|NULL|");
+  EXPECT_EQ(run(cases[2], Way::in_place).stored[2], "5|null|NULL|text|''|NULL|");
+  EXPECT_EQ(run(cases[4], Way::in_place).status.sqlnrows, 2);
+  EXPECT_EQ(run(cases[9], Way::in_place).status.sqldbcode, kErrBind);
+  EXPECT_EQ(run(cases[11], Way::in_place).stored[1], "2|text|'x'|text|'z'|1|");
+}
+
 }  // namespace
 }  // namespace fin::host::sql::testing
