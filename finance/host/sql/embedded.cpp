@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "finance/host/value/script_error.h"
 
@@ -282,7 +283,7 @@ bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
   switch (target) {
     case Kind::String:
       if (column.kind != K::text) return false;
-      out = Value(std::string(column.text));
+      out.assign_string(column.text);
       return true;
     case Kind::Integer:
     case Kind::Long:
@@ -355,7 +356,8 @@ long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
       return tx.report(
           SqlStatus::error(kErrBind, "column " + std::to_string(i + 1) + ": " + error));
   }
-  for (std::size_t i = 0; i < n; ++i) *targets[i] = std::move(converted[i]);
+  // Swapped, not moved: the targets' old texts stay here for the next row's.
+  for (std::size_t i = 0; i < n; ++i) std::swap(*targets[i], converted[i]);
   return tx.sqlcode();
 }
 

@@ -199,6 +199,15 @@ void Value::set_null() {
   m_data = std::monostate{};
 }
 
+void Value::assign_string(std::string_view s) {
+  m_kind = Kind::String;
+  m_null = false;
+  if (auto* held = std::get_if<std::string>(&m_data))
+    held->assign(s);
+  else
+    m_data = std::string(s);
+}
+
 bool Value::is_integral() const {
   return m_kind == Kind::Integer || m_kind == Kind::Long || m_kind == Kind::UnsignedLong;
 }

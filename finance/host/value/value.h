@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -87,6 +88,9 @@ class Value {
   bool is_null() const { return m_null; }
   // Makes the value null and keeps its kind (setnull).
   void set_null();
+  // Makes the value the string `s`, into the text it holds already when it
+  // holds one: a loop that reads a string a row allocates once.
+  void assign_string(std::string_view s);
   bool is_numeric() const;   // integer, long, unsignedlong, decimal or double
   bool is_integral() const;  // integer, long or unsignedlong
 

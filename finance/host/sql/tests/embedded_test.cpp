@@ -159,6 +159,42 @@ TEST_F(Embedded, AConversionFailureLeavesEveryTarget) {
   EXPECT_EQ(tx.sqldbcode(), kErrBind);
 }
 
+// Row after row into the same targets, through two cursors in turn: each
+// fetch leaves exactly its row's values, whatever texts (long, short, null,
+// empty) the targets held before.
+TEST_F(Embedded, EachFetchLeavesItsOwnRowWhateverTheTargetsHeld) {
+  exec(
+      "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplier_name, "
+      "c_supplier_address) VALUES ('S1', '一个很长很长的供应商名称，远远超过一个短文本', 'a'), "
+      "('S2', 'b', NULL), ('S3', NULL, '又一个很长很长的地址，也超过短文本的长度'), "
+      "('S4', '', 'd')");
+  const char* select =
+      "SELECT c_supplier_name, c_supplier_address FROM t_base_suppliercust_message ORDER BY "
+      "c_supplierclient_no";
+  Cursor first(tx, select), second(tx, select);
+  ASSERT_EQ(open(first, tx, {}), 0);
+  ASSERT_EQ(open(second, tx, {}), 0);
+  Value name = Value::initial(Kind::String), address = Value::initial(Kind::String);
+  Value other_name = Value::initial(Kind::String), other_address = Value::initial(Kind::String);
+  const std::pair<Value, Value> rows[] = {
+      {Value("一个很长很长的供应商名称，远远超过一个短文本"), Value("a")},
+      {Value("b"), Value::null(Kind::String)},
+      {Value::null(Kind::String), Value("又一个很长很长的地址，也超过短文本的长度")},
+      {Value(""), Value("d")},
+  };
+  for (const auto& [want_name, want_address] : rows) {
+    ASSERT_EQ(fetch_into(first, tx, {&name, &address}), 0);
+    ASSERT_EQ(fetch_into(second, tx, {&other_name, &other_address}), 0);
+    EXPECT_EQ(name, want_name);
+    EXPECT_EQ(address, want_address);
+    EXPECT_EQ(other_name, want_name);
+    EXPECT_EQ(other_address, want_address);
+  }
+  EXPECT_EQ(fetch_into(first, tx, {&name, &address}), 100);
+  EXPECT_EQ(name, Value(""));
+  EXPECT_EQ(address, Value("d"));
+}
+
 // A decimal that a double would not give back as it is fails the statement
 // before it runs, and nothing is written; one digit less is stored exactly.
 TEST_F(Embedded, ADecimalOfMoreThanFifteenDigitsIsNotBound) {
