@@ -301,9 +301,11 @@ int DataWindow::resetupdate() {
   RowStore& st = *m_store;
   for (const auto& p : st.pending_identity) {
     const ColumnDef& col = m_layout->columns[static_cast<size_t>(p.column)];
+    // The cell a retrieve would read the stored identity into; a column
+    // that cannot hold it keeps its cell.
     for (uint32_t k = 0; k < p.count; ++k) {
-      auto v = convert_to_column(Item(static_cast<int64_t>(p.value + k)), col.type, col.scale);
-      if (v) st.rows[p.id + k].values[static_cast<size_t>(p.column)] = std::move(*v);
+      Item v = cell_from_integer(p.value + k, col.type, col.scale);
+      if (!v.is_null()) st.rows[p.id + k].values[static_cast<size_t>(p.column)] = std::move(v);
     }
     st.cells_changed(p.column);
   }

@@ -100,7 +100,9 @@ SqlStatus bind_all(sqlite3* db, sqlite3_stmt* stmt, const Values& values, TextBi
         break;
       case SqlValue::Kind::text: {
         // A text without storage is still a text, not null.
-        std::string_view t = v.text.data() ? detail::truncate_fraction(v.text) : "";
+        std::string_view t = !v.text.data()       ? std::string_view("")
+                             : v.text.size() > 19 ? detail::truncate_fraction(v.text)
+                                                  : v.text;
         rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()),
                                texts == TextBinding::copied ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
@@ -157,6 +159,16 @@ bool is_word(std::string_view text, std::string_view word) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
   return true;
+}
+
+// COMMIT or ROLLBACK written out as a statement; a save's INSERT row after
+// row is told from them by its first letter.
+bool is_control(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  if (first == std::string_view::npos) return false;
+  const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[first])));
+  if (c != 'c' && c != 'r') return false;
+  return is_word(text, "commit") || is_word(text, "rollback");
 }
 
 sqlite3* open_connection(const std::string& path, int busy_ms,
@@ -415,8 +427,7 @@ long Transaction::run_select_into(std::string_view sql, const Params& params, Ro
 }
 
 long Transaction::execute(std::string_view sql, const Params& params) {
-  if (m_impl->db && is_word(sql, "commit")) return commit();
-  if (m_impl->db && is_word(sql, "rollback")) return rollback();
+  if (m_impl->db && is_control(sql)) return is_word(sql, "commit") ? commit() : rollback();
   long rc = run_execute(sql, params);
   observe(TransactionObserver::StatementKind::execute, sql, params, m_status.sqlnrows);
   return rc;
@@ -432,7 +443,7 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
 
 long Transaction::execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
   // The observer and transaction control take the values as Params.
-  if (m_observer || (m_impl->db && (is_word(sql, "commit") || is_word(sql, "rollback")))) {
+  if (m_observer || (m_impl->db && is_control(sql))) {
     Params& params = m_impl->values_copy;
     copy_values(values, params);
     return execute(sql, params);
