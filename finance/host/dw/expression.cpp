@@ -619,6 +619,7 @@ Item dispatch(const ExprNode& n, const EvalContext& ctx, int64_t row) {
 Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last,
               const std::vector<int>& reads = {}) {
   DecimalSum exact;
+  std::optional<Decimal> in_order;  // once the exact sum would leave its bound
   double dtotal = 0;
   bool any_double = false;
   Item tmp;
@@ -633,27 +634,25 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
       for (size_t k = 0; k < ahead; ++k)
         __builtin_prefetch(&ctx.column_value(r + kAhead, reads[k]));
     const Item& v = eval_ref(arg, ctx, r, tmp);
-    if (v.is_decimal()) {
-      exact.add(v.dec());
-    } else if (v.is_long()) {
-      exact.add(Decimal::from_int(v.lng()));
-    } else if (v.is_double()) {
+    if (v.is_double()) {
       any_double = true;
       dtotal += v.dbl();
+      continue;
     }
-  }
-  std::optional<Decimal> total = exact.value();
-  if (!total) {
-    // Terms so large that a step may round: only adding in order tells.
-    total = Decimal();
-    for (int64_t r = first; r <= last; ++r) {
-      const Item& v = eval_ref(arg, ctx, r, tmp);
-      if (v.is_double()) continue;
-      if (auto d = v.as_decimal()) *total = *total + *d;
+    if (!v.is_decimal() && !v.is_long()) continue;
+    const Decimal d = v.is_decimal() ? v.dec() : Decimal::from_int(v.lng());
+    if (!in_order) {
+      if (exact.add_within(d)) continue;
+      // Terms so large that a step may round: only adding in order tells.
+      // Up to here every step was exact, so the exact sum so far is what
+      // adding in order gives; from here the terms add in order.
+      in_order = exact.value();
     }
+    *in_order = *in_order + d;
   }
-  if (any_double) return Item(dtotal + total->to_double());
-  return Item(*total);
+  const Decimal total = in_order ? *in_order : *exact.value();
+  if (any_double) return Item(dtotal + total.to_double());
+  return Item(total);
 }
 
 // A "for all" aggregate: the context's kept value when it has one.

@@ -254,36 +254,26 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
 
 Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
 
-void DecimalSum::rescale(int scale) {
-  const u128 factor = kPow10.p[scale - m_scale];
-  if (static_cast<u128>(m_magnitude) > (kPow10.p[kMaxDigits] - 1) / factor) {
-    m_beyond = true;
-    return;
-  }
-  m_total *= static_cast<i128>(factor);
-  m_magnitude *= static_cast<i128>(factor);
+bool DecimalSum::add_within(const Decimal& d) {
+  const int s = DecimalAccess::s(d);
+  if (m_beyond || s < 0 || s > Decimal::kMaxScale) return false;
+  const u128 limit = kPow10.p[kMaxDigits] - 1;
+  const int scale = std::max(m_scale, s);
+  const u128 up = kPow10.p[scale - m_scale];
+  if (static_cast<u128>(m_magnitude) > limit / up) return false;
+  const u128 magnitude = static_cast<u128>(m_magnitude) * up;
+  const i128 m = DecimalAccess::m(d);
+  const u128 factor = kPow10.p[scale - s];
+  if (uabs(m) > (limit - magnitude) / factor) return false;
+  ++m_count[s];
+  m_total = m_total * static_cast<i128>(up) + m * static_cast<i128>(factor);
+  m_magnitude = static_cast<i128>(magnitude + uabs(m) * factor);
   m_scale = scale;
+  return true;
 }
 
 void DecimalSum::add(const Decimal& d) {
-  const int s = DecimalAccess::s(d);
-  if (s < 0 || s > Decimal::kMaxScale) {
-    m_beyond = true;
-    return;
-  }
-  ++m_count[s];
-  if (m_beyond) return;
-  if (s > m_scale) rescale(s);
-  if (m_beyond) return;
-  const i128 m = DecimalAccess::m(d);
-  const u128 factor = kPow10.p[m_scale - s];
-  const u128 room = kPow10.p[kMaxDigits] - 1 - static_cast<u128>(m_magnitude);
-  if (uabs(m) > room / factor) {
-    m_beyond = true;
-    return;
-  }
-  m_total += m * static_cast<i128>(factor);
-  m_magnitude += static_cast<i128>(uabs(m) * factor);
+  if (!add_within(d)) m_beyond = true;
 }
 
 void DecimalSum::remove(const Decimal& d) {

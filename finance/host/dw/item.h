@@ -105,13 +105,14 @@ class Decimal {
 class DecimalSum {
  public:
   void add(const Decimal& d);
+  // Adds `d` if the sum stays within the bound, and returns whether it did;
+  // otherwise the sum is left as it was, the terms so far still exact.
+  bool add_within(const Decimal& d);
   // REQUIRES: `d` is a term added before and not taken back since.
   void remove(const Decimal& d);
   std::optional<Decimal> value() const;
 
  private:
-  void rescale(int scale);
-
   Int128 m_total = 0;                            // at m_scale
   Int128 m_magnitude = 0;                        // the terms' magnitudes at m_scale
   int m_scale = 0;                               // the largest scale with a term, 0 when none

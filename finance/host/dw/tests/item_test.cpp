@@ -118,5 +118,53 @@ TEST(DecimalDivision, AgreesWithLongDivisionOnASweep) {
   }
 }
 
+// A term that would take a running sum past its bound is refused and leaves
+// the sum as it was; one that keeps it within is taken, as add() takes it.
+TEST(DecimalSumWithin, RefusesWhatWouldLeaveTheBoundAndKeepsTheSum) {
+  const struct Case {
+    std::vector<const char*> before;
+    const char* term;
+    bool taken;
+    const char* after;  // the sum's mantissa and scale
+  } cases[] = {
+      {{"1.50"}, "2", true, "350@2"},
+      {{"0.1"}, "999999999999999999999999999", true, "9999999999999999999999999991@1"},
+      {{"0.01"}, "999999999999999999999999999", false, "1@2"},  // the scale cannot rise
+      {{"9999999999999999999999999999"}, "1", false, "9999999999999999999999999999@0"},
+      {{"9999999999999999999999999998"}, "1", true, "9999999999999999999999999999@0"},
+      {{"5000000000000000000000000000"},
+       "-5000000000000000000000000000",
+       false,
+       "5000000000000000000000000000@0"},  // magnitudes count, not the total
+      {{}, "0.0000000000000000000000000001", true, "1@28"},
+  };
+  auto text = [](const Decimal& d) {
+    const Int128 m = d.mantissa();
+    const bool neg = m < 0;
+    U128 u = static_cast<U128>(neg ? -m : m);
+    std::string digits;
+    do {
+      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+      u /= 10;
+    } while (u != 0);
+    return (neg ? "-" : "") + digits + "@" + std::to_string(d.scale());
+  };
+  for (const Case& c : cases) {
+    DecimalSum sum;
+    for (const char* t : c.before) sum.add(D(t));
+    EXPECT_EQ(sum.add_within(D(c.term)), c.taken) << c.term;
+    ASSERT_TRUE(sum.value()) << c.term;
+    EXPECT_EQ(text(*sum.value()), c.after) << c.term;
+    // add() agrees: the same sum when taken, beyond the bound when not.
+    DecimalSum plain;
+    for (const char* t : c.before) plain.add(D(t));
+    plain.add(D(c.term));
+    EXPECT_EQ(plain.value().has_value(), c.taken) << c.term;
+    if (c.taken) {
+      EXPECT_EQ(text(*plain.value()), c.after) << c.term;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fin::host::dw
