@@ -97,16 +97,25 @@ struct SumColumns {
       : ai(std::stoi(p.describe("c_ai_sum.id"))), ao(std::stoi(p.describe("c_ao_sum.id"))) {}
 };
 
-// The row whose `column` holds `code`: 0 when none (a null code finds none).
-int64_t find_code(const host::dw::DataWindow& p, const char* column, const Value& code) {
-  if (code.is_null()) return 0;
-  // Built in the same storage for every bill of a listing.
-  thread_local std::string text;
-  text.assign(column);
-  text += '=';
-  host::append_expr_literal(text, code.as_string());
-  return p.find(text, 1, p.rowcount());
-}
+// Finds the rows of a listing by code, each search text built in the same
+// storage for the whole listing.
+class CodeFinder {
+ public:
+  CodeFinder(const host::dw::DataWindow& p, const char* column) : m_p(p), m_column(column) {}
+  // The row whose column holds `code`: 0 when none (a null code finds none).
+  int64_t operator()(const Value& code) {
+    if (code.is_null()) return 0;
+    m_text.assign(m_column);
+    m_text += '=';
+    host::append_expr_literal(m_text, code.as_string());
+    return m_p.find(m_text, 1, m_p.rowcount());
+  }
+
+ private:
+  const host::dw::DataWindow& m_p;
+  const char* m_column;
+  std::string m_text;
+};
 
 // The lists of the query form's chooser buttons.
 const std::vector<host::ChooserList>& chooser_lists() {
@@ -458,20 +467,21 @@ void w_finance_cash_summary::wf_query_account() {
   Value sum = Value::null(host::Kind::Decimal);
   const host::sql::Targets flow{&bill, &paying, &receiving, &kind, &sum};
   const SumColumns sums(p);
+  CodeFinder find_code(p, "c_account_no");
   long rc = 0;
   while ((rc = host::sql::fetch_into(account_flow_cur, tx, flow)) == 0) {
     const std::string k = kind.is_null() ? std::string() : kind.as_string();
     const std::optional<Decimal> amount = decimal_of(sum);
     if (k == "AI" || k == "AO") {
-      const int64_t row = find_code(p, "c_account_no", paying);
+      const int64_t row = find_code(paying);
       if (row > 0) add_to(p, row, k == "AI" ? sums.ai : sums.ao, amount);
     } else if (k == "AZ") {
       // Each side of a transfer is booked on its own: a listed receiving
       // account gains whatever the paying side is.
-      if (const int64_t in = find_code(p, "c_account_no", receiving); in > 0) {
+      if (const int64_t in = find_code(receiving); in > 0) {
         add_to(p, in, sums.ai, amount);
       }
-      if (const int64_t out = find_code(p, "c_account_no", paying); out > 0) {
+      if (const int64_t out = find_code(paying); out > 0) {
         add_to(p, out, sums.ao, amount);
       }
     }
@@ -513,9 +523,10 @@ void w_finance_cash_summary::wf_query_feecode() {
   Value bill_sum = Value::null(host::Kind::Decimal);
   const host::sql::Targets flow{&account, &d_account, &kind, &bill, &fee, &fee_sum, &bill_sum};
   const SumColumns sums(p);
+  CodeFinder find_code(p, "c_fee_code");
   long rc = 0;
   while ((rc = host::sql::fetch_into(feecode_flow_cur, tx, flow)) == 0) {
-    const int64_t row = find_code(p, "c_fee_code", fee);
+    const int64_t row = find_code(fee);
     if (row <= 0) continue;
     const std::string k = kind.is_null() ? std::string() : kind.as_string();
     if (k == "AI") add_to(p, row, sums.ai, decimal_of(fee_sum));
