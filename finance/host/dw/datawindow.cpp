@@ -1108,6 +1108,18 @@ int DataWindow::setfilter(std::string_view text) {
   return 1;
 }
 
+namespace {
+// Asks for the row `order` names some places after `i`, and for cell `c`
+// of a nearer one: a test of one cell a row over a long buffer waits on
+// memory for each row otherwise, the rows and their cells being far apart.
+void ask_ahead(const std::vector<Row>& rows, const std::vector<uint32_t>& order, size_t i,
+               size_t c) {
+  constexpr size_t kAhead = 16;
+  if (i + 2 * kAhead < order.size()) __builtin_prefetch(&rows[order[i + 2 * kAhead]]);
+  if (i + kAhead < order.size()) __builtin_prefetch(&rows[order[i + kAhead]].values[c]);
+}
+}  // namespace
+
 int DataWindow::filter() {
   if (!m_layout) return -1;
   auto& p = m_store->buf(Buffer::Primary);
@@ -1126,7 +1138,10 @@ int DataWindow::filter() {
       const auto c = static_cast<size_t>(m_filter_test->column());
       uint64_t last = 0;
       size_t kept = 0;
-      for (const uint32_t id : p) {
+      // The buffer is rewritten behind `i` only: the ids ahead stay.
+      for (size_t i = 0; i < p.size(); ++i) {
+        ask_ahead(rows, p, i, c);
+        const uint32_t id = p[i];
         const Row& r = rows[id];
         ordered = ordered && r.seq > last;
         last = r.seq;
@@ -1160,8 +1175,10 @@ int DataWindow::filter() {
   } else if (m_filter_test) {
     pass.reserve(all.size());
     const auto c = static_cast<size_t>(m_filter_test->column());
-    for (const uint32_t id : all)
-      (m_filter_test->holds(rows[id].values[c]) ? pass : fail).push_back(id);
+    for (size_t i = 0; i < all.size(); ++i) {
+      ask_ahead(rows, all, i, c);
+      (m_filter_test->holds(rows[all[i]].values[c]) ? pass : fail).push_back(all[i]);
+    }
   } else {
     pass.reserve(all.size());
     DwContext ctx(*this, all);
@@ -1382,8 +1399,10 @@ int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end
       return c->test->holds(m_store->rows[view[static_cast<size_t>(r - 1)]].values[col]);
     };
     if (end >= start) {
-      for (int64_t r = start, last = std::min(end, n); r <= last; ++r)
+      for (int64_t r = start, last = std::min(end, n); r <= last; ++r) {
+        ask_ahead(m_store->rows, view, static_cast<size_t>(r - 1), col);
         if (holds(r)) return r;
+      }
     } else {
       for (int64_t r = std::min(start, n); r >= end; --r)
         if (holds(r)) return r;

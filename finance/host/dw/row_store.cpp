@@ -7,7 +7,6 @@
 #include <map>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 
 #include "finance/host/dw/dw_internal.h"
 
@@ -22,20 +21,77 @@ struct RowStore::Places {
   std::vector<uint32_t> next;
 };
 
+// Texts to the places of the rows holding them, by open addressing: a search
+// reads one slot and the entry it names, where a node-based map followed a
+// bucket to a node. Scripts search it once for every row they read.
+template <class Places>
+class TextPlaces {
+ public:
+  Places* find(std::string_view key) {
+    if (m_slots.empty()) return nullptr;
+    const uint64_t h = hash(key);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = m_slots[i];
+      if (slot == 0) return nullptr;
+      if (tag(slot) == tag_of(h)) {
+        Entry& e = m_entries[entry(slot)];
+        if (e.key == key) return &e.places;
+      }
+    }
+  }
+  // The places of `key`, added empty when it has none.
+  Places& get(std::string_view key) {
+    if (Places* p = find(key)) return *p;
+    if (2 * (m_entries.size() + 1) > m_slots.size()) grow();
+    m_entries.push_back(Entry{std::string(key), Places{}});
+    place(hash(key), m_entries.size() - 1);
+    return m_entries.back().places;
+  }
+  void clear() {
+    m_entries.clear();
+    m_slots.clear();
+  }
+  template <class F>
+  void each(F f) {
+    for (Entry& e : m_entries) f(e.places);
+  }
+
+ private:
+  struct Entry {
+    std::string key;
+    Places places;
+  };
+  // A slot: the hash's high half, and the entry's number plus one (0: empty).
+  static uint64_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+  static uint32_t tag_of(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
+  static uint32_t tag(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
+  static size_t entry(uint64_t slot) { return static_cast<uint32_t>(slot) - 1; }
+  void place(uint64_t h, size_t e) {
+    const size_t mask = m_slots.size() - 1;
+    size_t i = h & mask;
+    while (m_slots[i] != 0) i = (i + 1) & mask;
+    m_slots[i] = (static_cast<uint64_t>(tag_of(h)) << 32) | static_cast<uint32_t>(e + 1);
+  }
+  void grow() {
+    m_slots.assign(std::max<size_t>(16, 2 * m_slots.size()), 0);
+    for (size_t e = 0; e < m_entries.size(); ++e) place(hash(m_entries[e].key), e);
+  }
+
+  std::vector<Entry> m_entries;
+  std::vector<uint64_t> m_slots;  // a power of two, at most half taken
+};
+
 struct RowStore::EqualIndex {
   // What the column's non-null cells are; an index answers only for a key
   // of the same family, since `=` compares other pairs by conversion.
   enum class Family : uint8_t { Empty, Text, Number, Mixed };
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
 
   int column = -1;
   int64_t scanned = 0;  // rows the searches looked at before it was built
   bool built = false;
   Family family = Family::Empty;
-  std::unordered_map<std::string, Places, TextHash, std::equal_to<>> text;
+  TextPlaces<Places> text;
   std::map<Decimal, Places> number;
 };
 
@@ -424,9 +480,7 @@ void RowStore::build(EqualIndex& index) const {
     if (v.is_null()) continue;
     if (v.is_string()) {
       join(Family::Text);
-      auto it = index.text.find(v.str());
-      if (it == index.text.end()) it = index.text.emplace(std::string(v.str()), Places{}).first;
-      it->second.at.push_back(place);
+      index.text.get(v.str()).at.push_back(place);
     } else if (v.is_decimal() || v.is_long()) {
       join(Family::Number);
       index.number[v.is_decimal() ? v.dec() : Decimal::from_int(v.lng())].at.push_back(place);
@@ -442,7 +496,7 @@ void RowStore::build(EqualIndex& index) const {
     pl.next.resize(pl.at.size());
     std::iota(pl.next.begin(), pl.next.end(), 0u);
   };
-  for (auto& [k, pl] : index.text) link(pl);
+  index.text.each(link);
   for (auto& [k, pl] : index.number) link(pl);
   index.built = true;
 }
@@ -461,9 +515,8 @@ int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t
   if (index->built) {
     if (index->family == Family::Empty) return 0;  // null = anything is never true
     if (index->family == Family::Text && key.is_string()) {
-      auto it = index->text.find(key.str());
-      if (it == index->text.end()) return 0;
-      places = &it->second;
+      places = index->text.find(key.str());
+      if (places == nullptr) return 0;
     } else if (index->family == Family::Number && key.is_decimal()) {
       auto it = index->number.find(key.dec());
       if (it == index->number.end()) return 0;

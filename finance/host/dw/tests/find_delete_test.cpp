@@ -147,6 +147,31 @@ TEST(FindAndDelete, ATextShapedAsTheLastSearchReadsAsAnyText) {
   EXPECT_EQ(dw.find("c_code = 'A001'", 1, dw.rowcount()), 1);
 }
 
+// Thousands of different texts in one column, some on several rows, as an
+// account list is: every one is found where the row-by-row evaluation finds
+// it, from the top and from the bottom, and texts that are on no row are
+// not found.
+TEST(FindAndDelete, ManyDifferentTextsAreEachFoundWhereTheyAre) {
+  register_find_layout();
+  DataStore dw("d_find_rows");
+  constexpr int kRows = 6000;
+  auto code = [](int k) { return "A" + std::to_string(k % 4500); };  // the first 1500 twice
+  for (int k = 0; k < kRows; ++k) dw.set_item(dw.insertrow(0), 1, Item(code(k)));
+  const int64_t n = dw.rowcount();
+  for (int k = 0; k < 4600; k += 7) {
+    const std::string key = "'" + code(k) + (k >= 4500 ? "x" : "") + "'";
+    const std::string text = "c_code = " + key;
+    const std::string slow = "not (c_code <> " + key + ")";
+    ASSERT_EQ(dw.find(text, 1, n), dw.find(slow, 1, n)) << text;
+    ASSERT_EQ(dw.find(text, n, 1), dw.find(slow, n, 1)) << text;
+    ASSERT_EQ(dw.find(text, 2000, n), dw.find(slow, 2000, n)) << text;
+  }
+  EXPECT_EQ(dw.find("c_code = 'A4499'", 1, n), 4500);
+  EXPECT_EQ(dw.find("c_code = 'A7'", 1, n), 8);
+  EXPECT_EQ(dw.find("c_code = 'A7'", n, 1), 4508);
+  EXPECT_EQ(dw.find("c_code = 'A4500'", 1, n), 0);
+}
+
 // The same changes go to `dw` and to `model`; `model` is read whole after
 // each change (its deletes are closed at once, its finds never use an index)
 // and searched with "not (column <> literal)", which means the same and is
