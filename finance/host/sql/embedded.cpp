@@ -357,7 +357,7 @@ long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
           SqlStatus::error(kErrBind, "column " + std::to_string(i + 1) + ": " + error));
   }
   // Swapped, not moved: the targets' old texts stay here for the next row's.
-  for (std::size_t i = 0; i < n; ++i) std::swap(*targets[i], converted[i]);
+  for (std::size_t i = 0; i < n; ++i) swap(*targets[i], converted[i]);
   return tx.sqlcode();
 }
 

@@ -122,6 +122,12 @@ class Value {
 
   // Structural equality; see the header comment.
   friend bool operator==(const Value& a, const Value& b);
+  // Exchanges two values; two texts exchange their buffers.
+  friend void swap(Value& a, Value& b) noexcept {
+    std::swap(a.m_kind, b.m_kind);
+    std::swap(a.m_null, b.m_null);
+    a.m_data.swap(b.m_data);
+  }
 
  private:
   using Data = std::variant<std::monostate, std::string, bool, std::int64_t, Decimal, double, Date,
