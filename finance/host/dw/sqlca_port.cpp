@@ -9,24 +9,25 @@
 namespace fin::host::dw {
 namespace {
 
+// How a cell travels to SQL, read where it lies: decimals as the nearest
+// double (the column's scale keeps them exact), a date as its text, written
+// into `date`.
+sql::BoundValue bound_of(const Item& v, char (&date)[DateTime::kTextSize]) {
+  using K = sql::SqlValue::Kind;
+  if (v.is_null()) return {};
+  if (v.is_string()) return {K::text, 0, 0, v.str()};
+  if (v.is_decimal()) return {K::real, 0, v.dec().to_double(), {}};
+  if (v.is_long()) return {K::integer, v.lng(), 0, {}};
+  if (v.is_double()) return {K::real, 0, v.dbl(), {}};
+  if (v.is_datetime()) return {K::text, 0, 0, v.dt().to_chars(date)};
+  return {K::integer, v.boolean() ? 1 : 0, 0, {}};
+}
+
 // `out` becomes the value bound for `v`; a text reuses the storage of the
 // text `out` held, so that binding row after row allocates nothing.
 void put_sql(const Item& v, sql::SqlValue& out) {
-  if (v.is_null()) {
-    out = sql::SqlValue::null();
-  } else if (v.is_long()) {
-    out = sql::SqlValue::integer(v.lng());
-  } else if (v.is_bool()) {
-    out = sql::SqlValue::integer(v.boolean() ? 1 : 0);
-  } else if (v.is_decimal() || v.is_double()) {
-    // Decimals travel as the nearest double; the column's scale keeps them exact.
-    out = sql::SqlValue::real(*v.as_double());
-  } else if (v.is_datetime()) {
-    char buf[DateTime::kTextSize];
-    out.assign_text(v.dt().to_chars(buf));
-  } else {
-    out.assign_text(v.str());
-  }
+  char date[DateTime::kTextSize];
+  sql::assign(out, bound_of(v, date));
 }
 
 sql::SqlValue to_sql(const Item& v) {
@@ -197,37 +198,13 @@ bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long l
 
 bool SqlcaPort::execute_in_order(const std::string& text, const std::vector<const Item*>& values,
                                  long long& changed) {
-  // Each cell is bound as put_sql() would make it, read where it lies; only
-  // a date needs text of its own while the statement runs.
+  // Each cell is read where it lies; only a date needs text of its own
+  // while the statement runs.
   std::vector<sql::BoundValue>& bound = m_plans->in_place;
   std::vector<DateText>& dates = m_plans->dates;
   bound.resize(values.size());
   if (dates.size() < values.size()) dates.resize(values.size());
-  for (size_t i = 0; i < values.size(); ++i) {
-    const Item& v = *values[i];
-    sql::BoundValue& b = bound[i];
-    if (v.is_null()) {
-      b.kind = sql::SqlValue::Kind::null;
-    } else if (v.is_string()) {
-      b.kind = sql::SqlValue::Kind::text;
-      b.text = v.str();
-    } else if (v.is_decimal()) {
-      b.kind = sql::SqlValue::Kind::real;
-      b.real = v.dec().to_double();
-    } else if (v.is_long()) {
-      b.kind = sql::SqlValue::Kind::integer;
-      b.integer = v.lng();
-    } else if (v.is_double()) {
-      b.kind = sql::SqlValue::Kind::real;
-      b.real = v.dbl();
-    } else if (v.is_datetime()) {
-      b.kind = sql::SqlValue::Kind::text;
-      b.text = v.dt().to_chars(dates[i].text);
-    } else {
-      b.kind = sql::SqlValue::Kind::integer;
-      b.integer = v.boolean() ? 1 : 0;
-    }
-  }
+  for (size_t i = 0; i < values.size(); ++i) bound[i] = bound_of(*values[i], dates[i].text);
   long rc = m_tx->execute_values(text, bound);
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;

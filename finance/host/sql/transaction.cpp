@@ -120,23 +120,8 @@ SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
 
 // The values as Params, as execute() would have been given them.
 void copy_values(const std::vector<BoundValue>& values, Params& out) {
-  out.clear();
-  for (const BoundValue& v : values) {
-    switch (v.kind) {
-      case SqlValue::Kind::null:
-        out.push_back(SqlValue::null());
-        break;
-      case SqlValue::Kind::integer:
-        out.push_back(SqlValue::integer(v.integer));
-        break;
-      case SqlValue::Kind::real:
-        out.push_back(SqlValue::real(v.real));
-        break;
-      case SqlValue::Kind::text:
-        out.push_back(SqlValue::text(std::string(v.text)));
-        break;
-    }
-  }
+  out.resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) assign(out[i], values[i]);
 }
 
 // A SAVEPOINT opens a span of writes: it counts as the first write, so the
@@ -439,6 +424,23 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
   sqlite3_stmt* stmt = m_impl->start(sql, params, st);
   if (!stmt) return set_status(std::move(st));
   return step_write(stmt);
+}
+
+void assign(SqlValue& out, const BoundValue& v) {
+  switch (v.kind) {
+    case SqlValue::Kind::null:
+      out = SqlValue::null();
+      break;
+    case SqlValue::Kind::integer:
+      out = SqlValue::integer(v.integer);
+      break;
+    case SqlValue::Kind::real:
+      out = SqlValue::real(v.real);
+      break;
+    case SqlValue::Kind::text:
+      out.assign_text(v.text);
+      break;
+  }
 }
 
 long Transaction::execute_values(std::string_view sql, const std::vector<BoundValue>& values) {

@@ -83,6 +83,9 @@ struct BoundValue {
   std::string_view text;
 };
 
+// `out` becomes the value `v` views, its text copied.
+void assign(SqlValue& out, const BoundValue& v);
+
 class Transaction {
  public:
   struct Options {
