@@ -208,6 +208,24 @@ void Value::assign_string(std::string_view s) {
     m_data = std::string(s);
 }
 
+void Value::assign_decimal(const Decimal& d) {
+  m_kind = Kind::Decimal;
+  m_null = false;
+  if (auto* held = std::get_if<Decimal>(&m_data))
+    *held = d;
+  else
+    m_data = d;
+}
+
+void Value::assign_datetime(const DateTime& dt) {
+  m_kind = Kind::DateTime;
+  m_null = false;
+  if (auto* held = std::get_if<DateTime>(&m_data))
+    *held = dt;
+  else
+    m_data = dt;
+}
+
 bool Value::is_integral() const {
   return m_kind == Kind::Integer || m_kind == Kind::Long || m_kind == Kind::UnsignedLong;
 }

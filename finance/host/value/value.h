@@ -91,6 +91,10 @@ class Value {
   // Makes the value the string `s`, into the text it holds already when it
   // holds one: a loop that reads a string a row allocates once.
   void assign_string(std::string_view s);
+  // The same for a decimal and a datetime: written over the one the value
+  // holds, with no value made in between.
+  void assign_decimal(const Decimal& d);
+  void assign_datetime(const DateTime& dt);
   bool is_numeric() const;   // integer, long, unsignedlong, decimal or double
   bool is_integral() const;  // integer, long or unsignedlong
 
