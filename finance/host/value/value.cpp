@@ -208,23 +208,18 @@ void Value::assign_string(std::string_view s) {
     m_data = std::string(s);
 }
 
-void Value::assign_decimal(const Decimal& d) {
-  m_kind = Kind::Decimal;
+template <class T>
+void Value::assign_held(Kind kind, const T& v) {
+  m_kind = kind;
   m_null = false;
-  if (auto* held = std::get_if<Decimal>(&m_data))
-    *held = d;
+  if (auto* held = std::get_if<T>(&m_data))
+    *held = v;
   else
-    m_data = d;
+    m_data = v;
 }
 
-void Value::assign_datetime(const DateTime& dt) {
-  m_kind = Kind::DateTime;
-  m_null = false;
-  if (auto* held = std::get_if<DateTime>(&m_data))
-    *held = dt;
-  else
-    m_data = dt;
-}
+void Value::assign_decimal(const Decimal& d) { assign_held(Kind::Decimal, d); }
+void Value::assign_datetime(const DateTime& dt) { assign_held(Kind::DateTime, dt); }
 
 bool Value::is_integral() const {
   return m_kind == Kind::Integer || m_kind == Kind::Long || m_kind == Kind::UnsignedLong;

@@ -137,6 +137,8 @@ class Value {
   using Data = std::variant<std::monostate, std::string, bool, std::int64_t, Decimal, double, Date,
                             Time, DateTime, ObjectRef>;
   Value(Kind kind, bool null, Data data) : m_kind(kind), m_null(null), m_data(std::move(data)) {}
+  template <class T>
+  void assign_held(Kind kind, const T& v);
 
   Kind m_kind = Kind::Any;
   bool m_null = true;
