@@ -86,7 +86,8 @@ class RetrieveDataWindow : public Path {
 
 class UpdateDataWindow : public Path {
  public:
-  explicit UpdateDataWindow(long rows) : m_rows(rows), m_table("ratio-update.db", 0) {
+  explicit UpdateDataWindow(long rows)
+      : m_rows(rows), m_raw_rows(dw::bench::raw_rows(rows)), m_table("ratio-update.db", 0) {
     dw::bench::register_detail_layout();
     m_port = std::make_unique<dw::SqlcaPort>(m_table.tx);
     m_raw = sql::open_raw_connection(m_table.path);
@@ -111,7 +112,7 @@ class UpdateDataWindow : public Path {
   }
   std::vector<double> raw() override {
     const auto t = Clock::now();
-    dw::bench::raw_insert(m_raw, m_rows);
+    dw::bench::raw_insert(m_raw, m_raw_rows);
     const double ms = ms_since(t);
     sqlite3_exec(m_raw, "DELETE FROM t_bench", nullptr, nullptr, nullptr);
     return {ms};
@@ -119,6 +120,7 @@ class UpdateDataWindow : public Path {
 
  private:
   long m_rows;
+  std::vector<dw::bench::RawRow> m_raw_rows;  // the raw side's rows, held as it reads them
   dw::bench::BenchTable m_table;
   std::unique_ptr<dw::SqlcaPort> m_port;
   sqlite3* m_raw = nullptr;

@@ -178,7 +178,8 @@ void BM_UpdateRawSqlite(benchmark::State& state) {
   db.tx.disconnect();
   sqlite3* raw = nullptr;
   sqlite3_open(db.path.c_str(), &raw);
-  for (auto _ : state) bench::raw_insert(raw, kRetrieveRows);
+  std::vector<bench::RawRow> rows = bench::raw_rows(kRetrieveRows);
+  for (auto _ : state) bench::raw_insert(raw, rows);
   sqlite3_close(raw);
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
 }

@@ -102,9 +102,23 @@ inline void raw_retrieve(sqlite3* db, std::vector<RawRow>& rows) {
   sqlite3_finalize(st);
 }
 
-// `rows` rows inserted in one transaction, row i holding "text" in the
-// texts, i in the decimals and the long, and the date.
-inline void raw_insert(sqlite3* db, long rows) {
+// `count` rows as the update benchmarks fill their DataWindows: row i holds
+// "text" in the texts, i in the decimals and the long, and the date.
+inline std::vector<RawRow> raw_rows(long count) {
+  std::vector<RawRow> rows(static_cast<size_t>(count));
+  for (long i = 0; i < count; ++i) {
+    RawRow& r = rows[static_cast<size_t>(i)];
+    for (int t = 0; t < 7; ++t) r.text[t] = "text";
+    r.text[7] = "2009-10-01 00:00:00";
+    r.number[0] = 0;
+    for (int n = 1; n < 9; ++n) r.number[n] = static_cast<double>(i);
+  }
+  return rows;
+}
+
+// `rows` inserted in one transaction, each read where it lies, and each
+// row's new key read back into it, as a DataWindow keeps its rows' keys.
+inline void raw_insert(sqlite3* db, std::vector<RawRow>& rows) {
   std::string sql = "INSERT INTO t_bench (c1";
   for (int i = 2; i < 17; ++i) sql += ", c" + std::to_string(i);
   sql += ") VALUES (?";
@@ -113,12 +127,16 @@ inline void raw_insert(sqlite3* db, long rows) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-  for (long i = 0; i < rows; ++i) {
-    for (int c = 1; c <= 7; ++c) sqlite3_bind_text(st, c, "text", -1, SQLITE_STATIC);
-    for (int c = 8; c <= 14; ++c) sqlite3_bind_double(st, c, static_cast<double>(i));
-    sqlite3_bind_text(st, 15, "2009-10-01 00:00:00", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(st, 16, i);
-    sqlite3_step(st);
+  auto text = [st](int at, const std::string& t) {
+    sqlite3_bind_text(st, at, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+  };
+  for (RawRow& r : rows) {
+    for (int c = 1; c <= 7; ++c) text(c, r.text[c - 1]);
+    for (int c = 8; c <= 14; ++c) sqlite3_bind_double(st, c, r.number[c - 7]);
+    text(15, r.text[7]);
+    sqlite3_bind_int64(st, 16, static_cast<sqlite3_int64>(r.number[8]));
+    if (sqlite3_step(st) == SQLITE_DONE)
+      r.number[0] = static_cast<double>(sqlite3_last_insert_rowid(db));
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);

@@ -330,7 +330,7 @@ int Decimal::integer_digits() const {
   return a == 0 ? 0 : digit_count(a);
 }
 
-bool Decimal::fits(int integer_digits, int places) const {
+bool Decimal::fits_wide(int integer_digits, int places) const {
   if (m_scale > places) {
     const Decimal r = rounded(places);
     return r == *this && r.fits(integer_digits, places);
@@ -492,10 +492,12 @@ std::string_view DateTime::to_chars(char (&buf)[kTextSize]) const {
                                 hour, minute, second);
     return std::string_view(buf, static_cast<size_t>(n));
   }
-  auto two = [&](size_t at, int v) {
-    buf[at] = static_cast<char>('0' + v / 10);
-    buf[at + 1] = static_cast<char>('0' + v % 10);
-  };
+  // Two digits at once: a save writes the text of every date it binds.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto two = [&](size_t at, int v) { std::memcpy(buf + at, kPairs + 2 * v, 2); };
   two(0, year / 100);
   two(2, year % 100);
   buf[4] = '-';

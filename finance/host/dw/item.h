@@ -70,8 +70,18 @@ class Decimal {
   int integer_digits() const;
   // Whether the value has at most `places` places (trailing zeros aside) and at
   // most `integer_digits` digits before the point. Cheap: no text, one
-  // comparison in the common case.
-  bool fits(int integer_digits, int places) const;
+  // comparison in the common case, done here so a save checking every cell
+  // pays no call for it.
+  bool fits(int integer_digits, int places) const {
+    const int digits = integer_digits + m_scale;
+    if (m_scale <= places && digits >= 0 && digits <= 19 &&
+        m_hi == (static_cast<int64_t>(m_lo) >> 63)) {
+      const auto v = static_cast<int64_t>(m_lo);
+      const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+      return magnitude < kPow10Small[digits];
+    }
+    return fits_wide(integer_digits, places);
+  }
 
   friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
   friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
@@ -89,6 +99,28 @@ class Decimal {
     m_hi = static_cast<int64_t>(m >> 64);
   }
   Decimal normalized() const;
+  bool fits_wide(int integer_digits, int places) const;
+  // 10^0 … 10^19, the powers of ten in 64 bits.
+  static constexpr uint64_t kPow10Small[20] = {1ULL,
+                                               10ULL,
+                                               100ULL,
+                                               1000ULL,
+                                               10000ULL,
+                                               100000ULL,
+                                               1000000ULL,
+                                               10000000ULL,
+                                               100000000ULL,
+                                               1000000000ULL,
+                                               10000000000ULL,
+                                               100000000000ULL,
+                                               1000000000000ULL,
+                                               10000000000000ULL,
+                                               100000000000000ULL,
+                                               1000000000000000ULL,
+                                               10000000000000000ULL,
+                                               100000000000000000ULL,
+                                               1000000000000000000ULL,
+                                               10000000000000000000ULL};
 
   uint64_t m_lo = 0;
   int64_t m_hi = 0;
@@ -247,6 +279,12 @@ class Item {
   std::optional<double> as_double() const;
   // Text as a script's string() would give it ("" never; null stays null).
   std::optional<std::string> as_text() const;
+
+  // f(value) with the alternative held: std::monostate for null.
+  template <class F>
+  decltype(auto) visit(F&& f) const {
+    return std::visit(std::forward<F>(f), m_v);
+  }
 
   friend bool operator==(const Item& a, const Item& b) = default;
 

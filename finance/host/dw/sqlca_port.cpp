@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <type_traits>
+#include <variant>
 
 #include "finance/host/sql/status.h"
 
@@ -11,16 +13,44 @@ namespace {
 
 // How a cell travels to SQL, read where it lies: decimals as the nearest
 // double (the column's scale keeps them exact), a date as its text, written
-// into `date`.
+// into `date`, a boolean as 1 or 0. `out` takes null(), integer(), real()
+// or text().
+template <class Out>
+void put_cell(const Item& v, Out& out, char (&date)[DateTime::kTextSize]) {
+  v.visit([&](const auto& x) {
+    using T = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+      out.null();
+    } else if constexpr (std::is_same_v<T, CellText>) {
+      out.text(x.view());
+    } else if constexpr (std::is_same_v<T, Decimal>) {
+      out.real(x.to_double());
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+      out.integer(x);
+    } else if constexpr (std::is_same_v<T, double>) {
+      out.real(x);
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+      out.text(x.to_chars(date));
+    } else {
+      static_assert(std::is_same_v<T, bool>);
+      out.integer(x ? 1 : 0);
+    }
+  });
+}
+
+// put_cell's value as a BoundValue.
+struct BoundOut {
+  sql::BoundValue value;
+  void null() { value = {}; }
+  void integer(int64_t v) { value = {sql::SqlValue::Kind::integer, v, 0, {}}; }
+  void real(double v) { value = {sql::SqlValue::Kind::real, 0, v, {}}; }
+  void text(std::string_view v) { value = {sql::SqlValue::Kind::text, 0, 0, v}; }
+};
+
 sql::BoundValue bound_of(const Item& v, char (&date)[DateTime::kTextSize]) {
-  using K = sql::SqlValue::Kind;
-  if (v.is_null()) return {};
-  if (v.is_string()) return {K::text, 0, 0, v.str()};
-  if (v.is_decimal()) return {K::real, 0, v.dec().to_double(), {}};
-  if (v.is_long()) return {K::integer, v.lng(), 0, {}};
-  if (v.is_double()) return {K::real, 0, v.dbl(), {}};
-  if (v.is_datetime()) return {K::text, 0, 0, v.dt().to_chars(date)};
-  return {K::integer, v.boolean() ? 1 : 0, 0, {}};
+  BoundOut out;
+  put_cell(v, out, date);
+  return out.value;
 }
 
 // `out` becomes the value bound for `v`; a text reuses the storage of the
@@ -200,12 +230,11 @@ bool SqlcaPort::execute_in_order(const std::string& text, const std::vector<cons
                                  long long& changed) {
   // Each cell is read where it lies; only a date needs text of its own
   // while the statement runs.
-  std::vector<sql::BoundValue>& bound = m_plans->in_place;
   std::vector<DateText>& dates = m_plans->dates;
-  bound.resize(values.size());
   if (dates.size() < values.size()) dates.resize(values.size());
-  for (size_t i = 0; i < values.size(); ++i) bound[i] = bound_of(*values[i], dates[i].text);
-  long rc = m_tx->execute_values(text, bound);
+  long rc = m_tx->execute_bound(text, values.size(), [&](sql::ValueBinder& b) {
+    for (size_t i = 0; i < values.size(); ++i) put_cell(*values[i], b, dates[i].text);
+  });
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;
 }

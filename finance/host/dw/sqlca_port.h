@@ -48,9 +48,8 @@ class SqlcaPort : public DbPort {
     std::unordered_map<std::string, Plan> by_text;
     const std::string* last_text = nullptr;  // the key of the plan used last
     Plan* last = nullptr;
-    sql::Params bound;                      // the values of the statement being run
-    std::vector<sql::BoundValue> in_place;  // execute_in_order's values
-    std::vector<DateText> dates;            // and the texts of its dates
+    sql::Params bound;            // the values of the statement being run
+    std::vector<DateText> dates;  // and the texts of its dates
   };
   std::shared_ptr<Plans> m_plans = std::make_shared<Plans>();
 };

@@ -73,55 +73,24 @@ BoundValue view_of(const SqlValue& v) {
   if (b.kind == SqlValue::Kind::text) b.text = v.as_text();
   return b;
 }
-const BoundValue& view_of(const BoundValue& v) { return v; }
 
-// Binds `values` (Params or BoundValues) in order; a datetime text with
-// fractions of a second is bound truncated to whole seconds (the stored form
-// has none).
-template <class Values>
-SqlStatus bind_all(sqlite3* db, sqlite3_stmt* stmt, const Values& values, TextBinding texts) {
+SqlStatus count_error(int expected, std::size_t given) {
+  return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) + " parameters, " +
+                                        std::to_string(given) + " values given");
+}
+
+// Binds `values` (Params) in order.
+SqlStatus bind_all(sqlite3* db, sqlite3_stmt* stmt, const Params& values, TextBinding texts) {
   int expected = sqlite3_bind_parameter_count(stmt);
-  if (expected != static_cast<int>(values.size()))
-    return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) +
-                                          " parameters, " + std::to_string(values.size()) +
-                                          " values given");
-  for (int i = 0; i < expected; ++i) {
-    const BoundValue& v = view_of(values[static_cast<std::size_t>(i)]);
-    int rc = SQLITE_OK;
-    switch (v.kind) {
-      case SqlValue::Kind::null:
-        rc = sqlite3_bind_null(stmt, i + 1);
-        break;
-      case SqlValue::Kind::integer:
-        rc = sqlite3_bind_int64(stmt, i + 1, v.integer);
-        break;
-      case SqlValue::Kind::real:
-        rc = sqlite3_bind_double(stmt, i + 1, v.real);
-        break;
-      case SqlValue::Kind::text: {
-        // A text without storage is still a text, not null.
-        std::string_view t = !v.text.data()       ? std::string_view("")
-                             : v.text.size() > 19 ? detail::truncate_fraction(v.text)
-                                                  : v.text;
-        rc = sqlite3_bind_text(stmt, i + 1, t.data(), static_cast<int>(t.size()),
-                               texts == TextBinding::copied ? SQLITE_TRANSIENT : SQLITE_STATIC);
-        break;
-      }
-    }
-    if (rc != SQLITE_OK) return db_error(db);
-  }
-  return SqlStatus::success();
+  if (expected != static_cast<int>(values.size())) return count_error(expected, values.size());
+  ValueBinder b(stmt, texts == TextBinding::borrowed);
+  for (const SqlValue& v : values) b.value(view_of(v));
+  return b.failure() == SQLITE_OK ? SqlStatus::success() : db_error(db);
 }
 
 SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
                       TextBinding texts = TextBinding::copied) {
   return bind_all(db, stmt, params, texts);
-}
-
-// The values as Params, as execute() would have been given them.
-void copy_values(const std::vector<BoundValue>& values, Params& out) {
-  out.resize(values.size());
-  for (size_t i = 0; i < values.size(); ++i) assign(out[i], values[i]);
 }
 
 // A SAVEPOINT opens a span of writes: it counts as the first write, so the
@@ -149,8 +118,11 @@ bool is_word(std::string_view text, std::string_view word) {
 // COMMIT or ROLLBACK written out as a statement; a save's INSERT row after
 // row is told from them by its first letter.
 bool is_control(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
-  if (first == std::string_view::npos) return false;
+  std::size_t first = 0;
+  while (first < text.size() &&
+         (text[first] == ' ' || (text[first] >= '\t' && text[first] <= '\r')))
+    ++first;
+  if (first == text.size()) return false;
   const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[first])));
   if (c != 'c' && c != 'r') return false;
   return is_word(text, "commit") || is_word(text, "rollback");
@@ -192,7 +164,7 @@ struct Transaction::Impl {
   std::function<std::string()> clock;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
   Row select_row;      // scratch of select_into
-  Params values_copy;  // scratch of execute_values
+  Params values_copy;  // scratch of execute_bound
   struct Queued {
     std::string sql;
     Params params;
@@ -206,12 +178,16 @@ struct Transaction::Impl {
   // The entry of the last look-up: an update runs one text row after row.
   const std::string* last_key = nullptr;
   sqlite3_stmt* last_stmt = nullptr;
+  // Whether last_stmt was reset after its last step (by step_write), so
+  // that the next use need not reset it again.
+  bool last_reset = false;
 
   void clear_cache() {
     for (auto& [_, stmt] : cache) sqlite3_finalize(stmt);
     cache.clear();
     last_key = nullptr;
     last_stmt = nullptr;
+    last_reset = false;
   }
 
   void close() {
@@ -225,9 +201,10 @@ struct Transaction::Impl {
   // A cached prepared statement, reset and with its bindings cleared.
   sqlite3_stmt* prepare(std::string_view sql, SqlStatus& status) {
     if (last_key != nullptr && *last_key == sql) {
-      sqlite3_reset(last_stmt);
+      if (!std::exchange(last_reset, false)) sqlite3_reset(last_stmt);
       return last_stmt;
     }
+    last_reset = false;
     auto it = cache.find(sql);
     if (it != cache.end()) {
       sqlite3_reset(it->second);
@@ -426,6 +403,63 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
   return step_write(stmt);
 }
 
+void ValueBinder::null() {
+  if (!next()) return;
+  if (m_kept) {
+    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::null();
+  } else {
+    m_rc = sqlite3_bind_null(m_stmt, m_count);
+  }
+}
+
+void ValueBinder::integer(std::int64_t v) {
+  if (!next()) return;
+  if (m_kept) {
+    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::integer(v);
+  } else {
+    m_rc = sqlite3_bind_int64(m_stmt, m_count, v);
+  }
+}
+
+void ValueBinder::real(double v) {
+  if (!next()) return;
+  if (m_kept) {
+    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::real(v);
+  } else {
+    m_rc = sqlite3_bind_double(m_stmt, m_count, v);
+  }
+}
+
+void ValueBinder::text(std::string_view v) {
+  if (!next()) return;
+  if (m_kept) {
+    (*m_kept)[static_cast<std::size_t>(m_count - 1)].assign_text(v);
+    return;
+  }
+  const std::string_view t = !v.data()       ? std::string_view("")
+                             : v.size() > 19 ? detail::truncate_fraction(v)
+                                             : v;
+  m_rc = sqlite3_bind_text(m_stmt, m_count, t.data(), static_cast<int>(t.size()),
+                           m_borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
+}
+
+void ValueBinder::value(const BoundValue& v) {
+  switch (v.kind) {
+    case SqlValue::Kind::null:
+      null();
+      break;
+    case SqlValue::Kind::integer:
+      integer(v.integer);
+      break;
+    case SqlValue::Kind::real:
+      real(v.real);
+      break;
+    case SqlValue::Kind::text:
+      text(v.text);
+      break;
+  }
+}
+
 void assign(SqlValue& out, const BoundValue& v) {
   switch (v.kind) {
     case SqlValue::Kind::null:
@@ -444,23 +478,31 @@ void assign(SqlValue& out, const BoundValue& v) {
 }
 
 long Transaction::execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
+  return execute_bound(sql, values.size(), [&values](ValueBinder& b) {
+    for (const BoundValue& v : values) b.value(v);
+  });
+}
+
+long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
+                                    const std::function<void(ValueBinder&)>& put) {
   // The observer and transaction control take the values as Params.
   if (m_observer || (m_impl->db && is_control(sql))) {
     Params& params = m_impl->values_copy;
-    copy_values(values, params);
+    ValueBinder kept(params);
+    put(kept);
+    params.resize(static_cast<std::size_t>(kept.count()));
     return execute(sql, params);
   }
-  return run_execute_values(sql, values);
-}
-
-long Transaction::run_execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
   if (!m_impl->db) return set_status(db_error(nullptr));
   SqlStatus st;
   sqlite3_stmt* stmt = m_impl->prepare(sql, st);
   if (!stmt) return set_status(std::move(st));
   // Each caller steps and resets the statement before it returns.
-  st = bind_all(m_impl->db, stmt, values, TextBinding::borrowed);
-  if (st.ok()) st = m_impl->before(stmt);
+  const int expected = sqlite3_bind_parameter_count(stmt);
+  if (expected != static_cast<int>(count)) return set_status(count_error(expected, count));
+  ValueBinder b(stmt, true);
+  put(b);
+  st = b.failure() == SQLITE_OK ? m_impl->before(stmt) : db_error(m_impl->db);
   if (!st.ok()) return set_status(std::move(st));
   return step_write(stmt);
 }
@@ -482,6 +524,7 @@ long Transaction::step_write(sqlite3_stmt* stmt) {
     return set_status(std::move(st));
   }
   sqlite3_reset(stmt);
+  if (stmt == m_impl->last_stmt) m_impl->last_reset = true;
   if (changes) m_has_writes = true;
   // Transaction control written out in SQL ("begin transaction", "commit
   // transaction") moves the state the same way the calls do.

@@ -86,6 +86,42 @@ struct BoundValue {
 // `out` becomes the value `v` views, its text copied.
 void assign(SqlValue& out, const BoundValue& v);
 
+// Puts a statement's values in, in order (see Transaction::execute_bound):
+// into the statement itself, or copied into Params where the values must be
+// kept. A text bound borrowed must stay until the statement has run; one
+// without storage is an empty text, not null; a datetime text with fractions
+// of a second is bound truncated to whole seconds (the stored form has none).
+class ValueBinder {
+ public:
+  void null();
+  void integer(std::int64_t v);
+  void real(double v);
+  void text(std::string_view v);
+  void value(const BoundValue& v);
+
+  // Into `stmt`, its texts borrowed or copied; or kept in `kept`, which
+  // grows to hold them (its texts' storage reused).
+  ValueBinder(sqlite3_stmt* stmt, bool borrowed) : m_stmt(stmt), m_borrowed(borrowed) {}
+  explicit ValueBinder(Params& kept) : m_kept(&kept) {}
+  int count() const { return m_count; }
+  int failure() const { return m_rc; }
+
+ private:
+  // Counts the next value in; false (and nothing put) after a failure.
+  bool next() {
+    if (m_rc != 0) return false;
+    if (m_kept && static_cast<std::size_t>(m_count) == m_kept->size()) m_kept->emplace_back();
+    ++m_count;
+    return true;
+  }
+
+  sqlite3_stmt* m_stmt = nullptr;
+  Params* m_kept = nullptr;
+  bool m_borrowed = false;
+  int m_count = 0;  // values put so far
+  int m_rc = 0;     // the first failure of SQLite's bind calls
+};
+
 class Transaction {
  public:
   struct Options {
@@ -129,6 +165,15 @@ class Transaction {
   // record as execute() with the values as Params. REQUIRES: every text of
   // `values` stays as it is until the call returns.
   long execute_values(std::string_view sql, const std::vector<BoundValue>& values);
+
+  // The same with no list of values at all: `put(binder)` puts the `count`
+  // values in order, each straight from where it lies. REQUIRES: `put` puts
+  // exactly `count` values, and every text it puts stays as it is until the
+  // call returns.
+  template <class Put>
+  long execute_bound(std::string_view sql, std::size_t count, Put&& put) {
+    return run_execute_bound(sql, count, [&put](ValueBinder& b) { put(b); });
+  }
 
   // EXECUTE IMMEDIATE: the text goes through the dialect translator and runs
   // without parameters.
@@ -198,7 +243,8 @@ class Transaction {
   long set_status(SqlStatus status);
   long run_select_into(std::string_view sql, const Params& params, Row& targets);
   long run_execute(std::string_view sql, const Params& params);
-  long run_execute_values(std::string_view sql, const std::vector<BoundValue>& values);
+  long run_execute_bound(std::string_view sql, std::size_t count,
+                         const std::function<void(ValueBinder&)>& put);
   long step_write(sqlite3_stmt* stmt);
   long run_query(std::string_view sql, const Params& params, ResultSet& out);
   long run_commit();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -164,6 +166,54 @@ TEST(DecimalSumWithin, RefusesWhatWouldLeaveTheBoundAndKeepsTheSum) {
       EXPECT_EQ(text(*plain.value()), c.after) << c.term;
     }
   }
+}
+
+// Whether a column of `integer_digits` and `places` holds a value, read off
+// its text: the digits before the point (a lone 0 counts none) and the places
+// after it, trailing zeros aside.
+bool fits_by_text(const Decimal& d, int integer_digits, int places) {
+  std::string t = d.to_string();
+  if (!t.empty() && t[0] == '-') t.erase(0, 1);
+  const size_t point = t.find('.');
+  std::string whole = t.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : t.substr(point + 1);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return static_cast<int>(whole.size()) <= integer_digits &&
+         static_cast<int>(fraction.size()) <= places;
+}
+
+// The one-comparison test of a 64-bit mantissa and the full 128-bit test
+// answer alike around every power of ten, at the edges of 64 bits, with
+// trailing zeros past the places, and for negative values.
+TEST(DecimalFits, AnswersAsTheDigitsOfTheTextDo) {
+  std::vector<Decimal> values;
+  for (int k = 0; k <= 38; ++k) {
+    U128 p = 1;
+    for (int i = 0; i < k; ++i) p *= 10;
+    for (U128 m : {p - 1, p, p + 1}) {
+      if (m > (static_cast<U128>(1) << 126)) continue;
+      for (int scale : {0, 2, 4, 7}) {
+        values.push_back(Decimal::from_mantissa(static_cast<Int128>(m), scale));
+        values.push_back(Decimal::from_mantissa(-static_cast<Int128>(m), scale));
+      }
+    }
+  }
+  for (U128 m : {static_cast<U128>(INT64_MAX), static_cast<U128>(INT64_MAX) + 1,
+                 static_cast<U128>(UINT64_MAX), static_cast<U128>(UINT64_MAX) + 1}) {
+    for (int scale : {0, 4}) {
+      values.push_back(Decimal::from_mantissa(static_cast<Int128>(m), scale));
+      values.push_back(Decimal::from_mantissa(-static_cast<Int128>(m), scale));
+    }
+  }
+  values.push_back(Decimal::from_mantissa(123000, 5));  // 1.23000
+  values.push_back(Decimal::from_mantissa(-5, 1));
+  values.push_back(Decimal());
+  for (const Decimal& d : values)
+    for (int integer_digits = 0; integer_digits <= 30; ++integer_digits)
+      for (int places = 0; places <= 8; ++places)
+        ASSERT_EQ(d.fits(integer_digits, places), fits_by_text(d, integer_digits, places))
+            << d.to_string() << " in " << integer_digits << " digits and " << places << " places";
 }
 
 }  // namespace
