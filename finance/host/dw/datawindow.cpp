@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "finance/host/dw/display_format.h"
 #include "finance/host/dw/dw_internal.h"
@@ -359,7 +360,11 @@ int DataWindow::column_index(std::string_view name) const {
   const size_t home = static_cast<size_t>((at * 0x9E3779B97F4A7C15ull) >> 57);
   for (size_t k = 0; k < kProbes; ++k) {
     const NameMemo& m = m_name_memo[(home + k) % m_name_memo.size()];
-    if (m.text == name.data() && m.size == name.size() && m.layout == m_layout &&
+    if (m.text != name.data() || m.size != name.size() || m.layout != m_layout) continue;
+    // The text as the column is written, byte for byte, or else in another case.
+    const std::string& written = m_layout->columns[static_cast<size_t>(m.index)].name;
+    if ((written.size() == name.size() &&
+         std::memcmp(written.data(), name.data(), name.size()) == 0) ||
         m_layout->names_column(m.index, name))
       return m.index;
   }
@@ -708,11 +713,16 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
     if (!v) return -1;
   }
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
-  m_store->set_cell(id, column, as_is ? value : std::move(*v));
+  if (as_is)
+    m_store->set_cell(id, column, value);
+  else
+    m_store->set_cell(id, column, std::move(*v));
   r.set_modified(column, true);
-  r.status = next_status(r.status, RowEvent::ItemSet);
+  // A row already modified stays as it is.
+  if (r.status != RowStatus::NewModified && r.status != RowStatus::DataModified)
+    r.status = next_status(r.status, RowEvent::ItemSet);
   // Identity values read back by an earlier update belong to that update only.
-  m_store->drop_pending_identity(id);
+  if (!m_store->pending_identity.empty()) m_store->drop_pending_identity(id);
   return 1;
 }
 

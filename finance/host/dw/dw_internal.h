@@ -140,20 +140,14 @@ struct Row {
     return changes && h < changes->modified_high.size() && changes->modified_high[h];
   }
   void set_modified(int c, bool on) {
-    if (c < kLowColumns) {
+    if (c < kLowColumns) [[likely]] {
       const uint64_t bit = uint64_t{1} << c;
       modified_low = on ? modified_low | bit : modified_low & ~bit;
       return;
     }
-    if (!on && !changes) return;
-    if (!changes) changes = std::make_unique<RowChanges>();
-    const size_t h = static_cast<size_t>(c - kLowColumns);
-    if (changes->modified_high.size() <= h) {
-      if (!on) return;
-      changes->modified_high.resize(values.size() - static_cast<size_t>(kLowColumns), false);
-    }
-    changes->modified_high[h] = on;
+    set_modified_high(c, on);
   }
+  void set_modified_high(int c, bool on);
   void clear_modified() {
     modified_low = 0;
     if (changes) changes->modified_high.clear();
@@ -214,14 +208,18 @@ struct RowStore {
   // The primary buffer's rows and the id of row `row` (kNoRow outside
   // 1..primary_count()), without closing places.
   int64_t primary_count() const { return static_cast<int64_t>(m_buffers[0].size() - m_dead_count); }
-  uint32_t primary_id(int64_t row) const;
+  uint32_t primary_id(int64_t row) const {
+    if (row < 1 || row > primary_count()) return kNoRow;
+    return m_buffers[0][m_dead_count == 0 ? static_cast<size_t>(row - 1) : place_of(row)];
+  }
   // Takes row `row` out of the primary buffer. REQUIRES: 1 <= row <= primary_count().
   void erase_primary(int64_t row);
   // A cell of column `column` changed in some row.
   void cells_changed(int column);
   // Stores `value` into cell `column` of row `id`, which is in the primary
   // buffer, and tells the kept aggregates.
-  void set_cell(uint32_t id, int column, Item value);
+  void set_cell(uint32_t id, int column, const Item& value);
+  void set_cell(uint32_t id, int column, Item&& value);
 
   // sum(column for all) over the primary buffer, kept; nullopt when the
   // column holds a double or sums too large to keep exact (the caller then
@@ -260,6 +258,8 @@ struct RowStore {
   struct EqualIndex;
   struct ColumnSum;
   struct KeptAggregate;
+  template <class V>
+  void store_cell(uint32_t id, int column, V&& value);
   void compact() const;
   void drop_indexes() const;
   void drop_aggregates(int column) const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 
 #include "finance/host/value/ascii.h"
@@ -48,6 +49,8 @@ namespace {
 bool same_name(const std::string& name, std::string_view n) {
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   if (name.size() != n.size()) return false;
+  // Scripts mostly write a name as the layout does: one comparison of bytes.
+  if (std::memcmp(name.data(), n.data(), n.size()) == 0) return true;
   for (size_t i = 0; i < n.size(); ++i)
     if (name[i] != n[i] && fold(name[i]) != fold(n[i])) return false;
   return true;

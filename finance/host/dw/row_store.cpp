@@ -131,6 +131,17 @@ constexpr size_t kSpareBytes = size_t{64} << 20;
 
 }  // namespace
 
+void Row::set_modified_high(int c, bool on) {
+  if (!on && !changes) return;
+  if (!changes) changes = std::make_unique<RowChanges>();
+  const size_t h = static_cast<size_t>(c - kLowColumns);
+  if (changes->modified_high.size() <= h) {
+    if (!on) return;
+    changes->modified_high.resize(values.size() - static_cast<size_t>(kLowColumns), false);
+  }
+  changes->modified_high[h] = on;
+}
+
 RowStore::RowStore() = default;
 
 RowStore::~RowStore() {
@@ -287,31 +298,44 @@ void RowStore::drop_aggregates(int column) const {
     m_kept.clear();
     return;
   }
+  if (m_kept.empty()) return;
   std::erase_if(m_kept, [column](const KeptAggregate& k) {
     return k.any_cell || std::find(k.columns.begin(), k.columns.end(), column) != k.columns.end();
   });
 }
 
 void RowStore::cells_changed(int column) {
-  std::erase_if(m_indexes, [column](const auto& i) { return i->column == column; });
+  if (!m_indexes.empty())
+    std::erase_if(m_indexes, [column](const auto& i) { return i->column == column; });
   drop_aggregates(column);
 }
 
-void RowStore::set_cell(uint32_t id, int column, Item value) {
+template <class V>
+void RowStore::store_cell(uint32_t id, int column, V&& value) {
   Item& cell = rows[id].values[static_cast<size_t>(column)];
-  // The column's kept sums take the old value back and the new one in; only
-  // they survive the cells_changed() below.
-  std::vector<ColumnSum*> kept_on;
+  // What cells_changed() does, in one pass over the sums: the column's sums
+  // go stale, except a kept one (a column has one at most), which takes the
+  // old value back and the new one in.
+  ColumnSum* kept_on = nullptr;
   for (ColumnSum& s : m_sums) {
-    if (s.column != column || s.state != ColumnSum::State::Kept) continue;
-    if (cell.is_double() || value.is_double()) continue;
-    if (auto d = cell.as_decimal()) s.sum.remove(*d);
-    if (auto d = value.as_decimal()) s.sum.add(*d);
-    if (s.sum.value()) kept_on.push_back(&s);
+    if (s.column != column) continue;
+    if (s.state == ColumnSum::State::Kept && !cell.is_double() && !value.is_double()) {
+      if (auto d = cell.as_decimal()) s.sum.remove(*d);
+      if (auto d = value.as_decimal()) s.sum.add(*d);
+      if (s.sum.value()) kept_on = &s;
+    }
+    s.state = ColumnSum::State::Stale;
   }
-  cell = std::move(value);
-  cells_changed(column);
-  for (ColumnSum* s : kept_on) s->state = ColumnSum::State::Kept;
+  cell = std::forward<V>(value);
+  if (!m_indexes.empty() || !m_kept.empty()) cells_changed(column);
+  if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
+}
+
+void RowStore::set_cell(uint32_t id, int column, const Item& value) {
+  store_cell(id, column, value);
+}
+void RowStore::set_cell(uint32_t id, int column, Item&& value) {
+  store_cell(id, column, std::move(value));
 }
 
 std::optional<Decimal> RowStore::column_sum(int column) const {
@@ -409,11 +433,6 @@ size_t RowStore::place_of(int64_t row) const {
     }
   }
   return pos;
-}
-
-uint32_t RowStore::primary_id(int64_t row) const {
-  if (row < 1 || row > primary_count()) return kNoRow;
-  return m_buffers[0][place_of(row)];
 }
 
 void RowStore::erase_primary(int64_t row) {

@@ -1,12 +1,25 @@
 // Cells to script values and back.
 #include "finance/host/dw/value_bridge.h"
 
+#include <cstdint>
+
 namespace fin::host::dw {
 namespace {
 
 // Both decimal types hold value = mantissa * 10^-scale. A value crosses
 // with its trailing fractional zeros dropped, as its text would carry it.
 void drop_trailing_zeros(Int128& m, int& scale) {
+  if (scale == 0) return;
+  // Amounts fit a machine word, where a division by ten is a multiplication.
+  if (m >= INT64_MIN && m <= INT64_MAX) {
+    auto w = static_cast<int64_t>(m);
+    while (scale > 0 && w % 10 == 0) {
+      w /= 10;
+      --scale;
+    }
+    m = w;
+    return;
+  }
   while (scale > 0 && m % 10 == 0) {
     m /= 10;
     --scale;

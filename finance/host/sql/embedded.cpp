@@ -274,6 +274,17 @@ long open(Cursor& cursor, Transaction& tx, const HostVars& params) {
   return cursor.open(bound);
 }
 
+namespace {
+
+// The values a fetch converts into, kept for the thread's next fetch. Out
+// of line, so that a fetch reaches it once and not at every column.
+[[gnu::noinline]] std::vector<Value>& fetch_storage() {
+  thread_local std::vector<Value> kept;
+  return kept;
+}
+
+}  // namespace
+
 bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
   using K = SqlValue::Kind;
   if (column.kind == K::null) {
@@ -293,13 +304,13 @@ bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
       return true;
     case Kind::Decimal:
       if (column.kind == K::integer) {
-        out = Value(Decimal(column.integer));
+        out.assign_decimal(Decimal(column.integer));
         return true;
       }
       if (column.kind == K::real) {
         Decimal d;
         if (!short_decimal(column.real, d)) return false;
-        out = Value(d);
+        out.assign_decimal(d);
         return true;
       }
       return false;
@@ -316,7 +327,10 @@ bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
       if (column.kind != K::text) return false;
       auto dt = parse_datetime(column.text);
       if (!dt) return false;
-      out = target == Kind::Date ? Value(dt->date()) : Value(*dt);
+      if (target == Kind::Date)
+        out = Value(dt->date());
+      else
+        out.assign_datetime(*dt);
       return true;
     }
     default:
@@ -331,7 +345,7 @@ long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
   if (n != targets.size()) return width_mismatch(tx, n, targets.size());
   // Each column straight into its target's kind; a column of an unusual
   // kind for its target, or one that fails, takes the general conversion.
-  thread_local std::vector<Value> converted;
+  std::vector<Value>& converted = fetch_storage();
   converted.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const FetchedRow::Value column = fetched.value(i);

@@ -208,6 +208,19 @@ void Value::assign_string(std::string_view s) {
     m_data = std::string(s);
 }
 
+template <class T>
+void Value::assign_held(Kind kind, const T& v) {
+  m_kind = kind;
+  m_null = false;
+  if (auto* held = std::get_if<T>(&m_data))
+    *held = v;
+  else
+    m_data = v;
+}
+
+void Value::assign_decimal(const Decimal& d) { assign_held(Kind::Decimal, d); }
+void Value::assign_datetime(const DateTime& dt) { assign_held(Kind::DateTime, dt); }
+
 bool Value::is_integral() const {
   return m_kind == Kind::Integer || m_kind == Kind::Long || m_kind == Kind::UnsignedLong;
 }

@@ -91,6 +91,10 @@ class Value {
   // Makes the value the string `s`, into the text it holds already when it
   // holds one: a loop that reads a string a row allocates once.
   void assign_string(std::string_view s);
+  // The same for a decimal and a datetime: written over the one the value
+  // holds, with no value made in between.
+  void assign_decimal(const Decimal& d);
+  void assign_datetime(const DateTime& dt);
   bool is_numeric() const;   // integer, long, unsignedlong, decimal or double
   bool is_integral() const;  // integer, long or unsignedlong
 
@@ -133,6 +137,8 @@ class Value {
   using Data = std::variant<std::monostate, std::string, bool, std::int64_t, Decimal, double, Date,
                             Time, DateTime, ObjectRef>;
   Value(Kind kind, bool null, Data data) : m_kind(kind), m_null(null), m_data(std::move(data)) {}
+  template <class T>
+  void assign_held(Kind kind, const T& v);
 
   Kind m_kind = Kind::Any;
   bool m_null = true;
