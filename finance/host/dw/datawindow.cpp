@@ -1122,8 +1122,7 @@ namespace {
 // Asks for the row `order` names some places after `i`, and for cell `c`
 // of a nearer one: a test of one cell a row over a long buffer waits on
 // memory for each row otherwise, the rows and their cells being far apart.
-void ask_ahead(const std::vector<Row>& rows, const std::vector<uint32_t>& order, size_t i,
-               size_t c) {
+void ask_ahead(const RowTable& rows, const std::vector<uint32_t>& order, size_t i, size_t c) {
   constexpr size_t kAhead = 16;
   if (i + 2 * kAhead < order.size()) __builtin_prefetch(&rows[order[i + 2 * kAhead]]);
   if (i + kAhead < order.size()) __builtin_prefetch(&rows[order[i + kAhead]].values[c]);

@@ -159,6 +159,25 @@ struct Row {
   bool any_modified() const;
 };
 
+// Storage for the tables of rows of the stores. A large one is kept, once
+// its table lets it go, for the next tables of the thread (up to a bound):
+// a table growing to hundreds of thousands of rows then moves its rows into
+// memory already the process's, not into fresh pages mapped in one by one.
+void* take_table_storage(size_t bytes);
+void give_back_table_storage(void* storage, size_t bytes) noexcept;
+
+template <class T>
+struct TableAllocator {
+  using value_type = T;
+  TableAllocator() = default;
+  template <class U>
+  TableAllocator(const TableAllocator<U>&) noexcept {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(take_table_storage(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { give_back_table_storage(p, n * sizeof(T)); }
+  friend bool operator==(const TableAllocator&, const TableAllocator&) { return true; }
+};
+using RowTable = std::vector<Row, TableAllocator<Row>>;
+
 // Rows by id; buffers hold ids, so filter and sort move ids, never rows.
 //
 // Deleting a row from the primary buffer only marks its place, and a count
@@ -179,7 +198,7 @@ struct Row {
 // writes of set_cell(): a bill's total follows each amount typed without
 // adding every line again.
 struct RowStore {
-  std::vector<Row> rows;
+  RowTable rows;
   std::vector<uint32_t> free_ids;
   // Identity values read back by an update, stored into their rows when the
   // statuses are reset. Rows inserted one after another take values one
@@ -334,7 +353,7 @@ class DwContext : public EvalContext {
 
  private:
   const DataWindow& m_dw;
-  const std::vector<Row>& m_rows;
+  const RowTable& m_rows;
   const std::vector<uint32_t>& m_view;
   const std::string* m_pending;
   mutable int m_depth = 0;

@@ -3,6 +3,7 @@
 // plain-equality finds.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -129,7 +130,58 @@ SpareBlocks& spare_pool() {
 }
 constexpr size_t kSpareBytes = size_t{64} << 20;
 
+// The storage of row tables that went, by size: the sizes a table grows
+// through are the same from one table to the next. Smaller tables are left
+// to the allocator.
+constexpr size_t kPooledTable = size_t{1} << 20;
+constexpr size_t kSpareTableBytes = size_t{64} << 20;
+struct SpareTables {
+  std::vector<std::pair<size_t, void*>> kept;
+  size_t bytes = 0;
+  ~SpareTables() {
+    for (auto& [size, storage] : kept) ::operator delete(storage);
+  }
+};
+SpareTables& table_pool() {
+  thread_local SpareTables pool;
+  return pool;
+}
+// A large table's storage is a power of two of bytes, so that it fits the
+// next table of about its size.
+size_t table_bytes(size_t bytes) { return bytes < kPooledTable ? bytes : std::bit_ceil(bytes); }
+
 }  // namespace
+
+void* take_table_storage(size_t bytes) {
+  bytes = table_bytes(bytes);
+  if (bytes >= kPooledTable) {
+    SpareTables& pool = table_pool();
+    for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it) {
+      if (it->first != bytes) continue;
+      void* storage = it->second;
+      pool.bytes -= bytes;
+      pool.kept.erase(it);
+      return storage;
+    }
+  }
+  return ::operator new(bytes);
+}
+
+void give_back_table_storage(void* storage, size_t bytes) noexcept {
+  bytes = table_bytes(bytes);
+  SpareTables& pool = table_pool();
+  if (bytes < kPooledTable || pool.bytes + bytes > kSpareTableBytes) {
+    ::operator delete(storage);
+    return;
+  }
+  try {
+    pool.kept.emplace_back(bytes, storage);
+  } catch (...) {
+    ::operator delete(storage);
+    return;
+  }
+  pool.bytes += bytes;
+}
 
 void Row::set_modified_high(int c, bool on) {
   if (!on && !changes) return;

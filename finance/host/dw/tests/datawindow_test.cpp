@@ -335,6 +335,37 @@ TEST(ModifiedFlags, ColumnsPastTheSixtyFourthKeepTheirOwnFlags) {
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
 }
 
+// Tables of tens of thousands of rows take storage that tables before them
+// gave back: each store, the one before it gone or still open, keeps its
+// own rows whole.
+TEST(LargeTables, EachStoreKeepsItsOwnRowsInStorageOthersGaveBack) {
+  register_detail_layout();
+  constexpr int64_t kRows = 40000;
+  auto fill = [](DataStore& d, int64_t base) {
+    for (int64_t r = 1; r <= kRows; ++r) {
+      ASSERT_EQ(d.insertrow(0), r);
+      ASSERT_EQ(d.set_item(r, "c_qty", Item(base + r)), 1);
+    }
+  };
+  auto holds = [](const DataStore& d, int64_t base) {
+    if (d.rowcount() != kRows) return false;
+    for (int64_t r = 1; r <= kRows; ++r)
+      if (d.item(r, "c_qty") != Item(base + r)) return false;
+    return true;
+  };
+  {
+    DataStore gone("d_detail");
+    fill(gone, 0);
+    EXPECT_TRUE(holds(gone, 0));
+  }
+  DataStore first("d_detail");
+  fill(first, 100000);
+  DataStore second("d_detail");
+  fill(second, 200000);
+  EXPECT_TRUE(holds(first, 100000));
+  EXPECT_TRUE(holds(second, 200000));
+}
+
 TEST_F(DetailTest, FilterHidesRowsFromCountsFindsAndSumsButNotFromUpdate) {
   seed();
   ASSERT_EQ(dw.setfilter("c_bill_sum<>0"), 1);
