@@ -131,11 +131,18 @@ class UpdateDataWindow : public Path {
 // The purchase bill of a supplier with `items` open items: its lines
 // generated, the line of row k paid its due when k % `paid_every` is 0, the
 // bill saved and approved. Phases: generate, save, approve.
+//
+// With `write_back`, the approval starts on a database file holding every
+// earlier commit and its time includes writing its own commit back into the
+// file. Without it, that write-back falls on whichever commit finds the
+// write-ahead log past SQLite's threshold: in the approval of a large bill,
+// on a later commit after a small one.
 class PurchaseBill : public Path {
  public:
-  PurchaseBill(long items, long paid_every)
+  PurchaseBill(long items, long paid_every, bool write_back = false)
       : m_items(items),
         m_paid_every(paid_every),
+        m_write_back(write_back),
         m_db(cp::make_db(items)),
         m_session(m_db.path(), {"0012", "01", true}) {
     fin::settlement::register_purchase_window(m_session.runtime());
@@ -158,8 +165,10 @@ class PurchaseBill : public Path {
     w.trigger_event("ue_save");
     const double save = ms_since(t);
     m_session.services().queue_answer("yes");
+    write_back();
     t = Clock::now();
     w.trigger_event("ue_approve");
+    write_back();
     const double approve = ms_since(t);
     if (lines.rowcount() != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error("approval left the wrong lines");
@@ -176,8 +185,10 @@ class PurchaseBill : public Path {
     t = Clock::now();
     long failed = cp::raw_save(m_raw, rows);
     const double save = ms_since(t);
+    write_back();
     t = Clock::now();
     failed += cp::raw_approve(m_raw, rows);
+    write_back();
     const double approve = ms_since(t);
     cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != m_items)
@@ -186,8 +197,16 @@ class PurchaseBill : public Path {
   }
 
  private:
+  // Copies the committed pages of the write-ahead log into the file.
+  void write_back() {
+    if (m_write_back && sqlite3_exec(m_raw, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr,
+                                     nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("checkpoint: ") + sqlite3_errmsg(m_raw));
+  }
+
   long m_items;
   long m_paid_every;
+  bool m_write_back;
   sql::BenchDatabase m_db;
   host::BenchSession m_session;
   sqlite3* m_raw = nullptr;
@@ -310,22 +329,27 @@ int main(int argc, char** argv) {
     std::printf("\ngrowth:\n");
     {
       const long small_bill = std::max(100L, rows / 8);
-      Best a, b;
-      {
-        PurchaseBill small(small_bill, 100);
-        a = best_of_three(small);
+      // Each approval's own write-back counted, then as committed. The raw
+      // side's growth beside it: the delete of the unpaid lines is the
+      // database's own work, whatever the window does.
+      for (const bool write_back : {true, false}) {
+        Best a, b;
+        {
+          PurchaseBill small(small_bill, 100, write_back);
+          a = best_of_three(small);
+        }
+        {
+          PurchaseBill large(small_bill * 8, 100, write_back);
+          b = best_of_three(large);
+        }
+        std::printf(
+            "  purchase approval, every 100th line paid, %s: %ld lines %.1f ms, %ld lines "
+            "%.1f ms: 8x the lines, %.2fx the time (at most 9x); raw side %.1f ms, %.1f ms: "
+            "%.2fx\n",
+            write_back ? "its write-back counted" : "as committed", small_bill, a.project[2],
+            small_bill * 8, b.project[2], b.project[2] / a.project[2], a.raw[2], b.raw[2],
+            b.raw[2] / a.raw[2]);
       }
-      {
-        PurchaseBill large(small_bill * 8, 100);
-        b = best_of_three(large);
-      }
-      // The raw side's growth beside it: the delete of the unpaid lines is
-      // the database's own work, whatever the window does.
-      std::printf(
-          "  purchase approval, every 100th line paid: %ld lines %.1f ms, %ld lines %.1f ms: "
-          "8x the lines, %.2fx the time (at most 9x); raw side %.1f ms, %.1f ms: %.2fx\n",
-          small_bill, a.project[2], small_bill * 8, b.project[2], b.project[2] / a.project[2],
-          a.raw[2], b.raw[2], b.raw[2] / a.raw[2]);
     }
     {
       const long bills = std::max(1L, rows / 2);

@@ -1372,6 +1372,9 @@ std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text
 }
 
 std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {
+  if (m_last_equality_layout == m_layout && m_last_equality_layout != nullptr &&
+      text == m_last_equality_text)
+    return m_last_equality;
   auto q = plain_equality(text);
   if (!q) return std::nullopt;
   // A column named in a plain equality is read like the compiled text's
@@ -1389,6 +1392,9 @@ std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::strin
     }
   }
   if (column < 0) return std::nullopt;
+  m_last_equality_layout = m_layout;
+  m_last_equality_text.assign(text);
+  m_last_equality = {column, q->second};
   return std::make_pair(column, std::move(q->second));
 }
 

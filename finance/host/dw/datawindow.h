@@ -336,6 +336,11 @@ class DataWindow {
   mutable const LayoutDef* m_equality_layout = nullptr;
   mutable std::string m_equality_prefix;
   mutable int m_equality_column = -1;
+  // The last text that was a plain equality of a column, and what it reads:
+  // a script deleting row after row searches with the same text each time.
+  mutable const LayoutDef* m_last_equality_layout = nullptr;
+  mutable std::string m_last_equality_text;
+  mutable std::pair<int, Item> m_last_equality;
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted

@@ -285,7 +285,10 @@ struct RowStore {
   // Row number of live place `place` (from 0), and the place of row `row`.
   int64_t row_of(size_t place) const;
   size_t place_of(int64_t row) const;
-  int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end) const;
+  // The first row from `start` towards `end` whose cell equals `key`, 0 for
+  // none; `visited` grows by the places looked at, deleted ones included.
+  int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end,
+                     int64_t& visited) const;
   void build(EqualIndex& index) const;
 
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the

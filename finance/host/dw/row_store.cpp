@@ -89,7 +89,7 @@ struct RowStore::EqualIndex {
   enum class Family : uint8_t { Empty, Text, Number, Mixed };
 
   int column = -1;
-  int64_t scanned = 0;  // rows the searches looked at before it was built
+  int64_t scanned = 0;  // places the searches looked at before it was built
   bool built = false;
   Family family = Family::Empty;
   TextPlaces<Places> text;
@@ -515,25 +515,32 @@ void RowStore::erase_primary(int64_t row) {
   for (size_t i = place + 1; i <= m_live_tree.size(); i += i & (~i + 1)) --m_live_tree[i - 1];
 }
 
-int64_t RowStore::scan_equal(int column, const Item& key, int64_t start, int64_t end) const {
+int64_t RowStore::scan_equal(int column, const Item& key, int64_t start, int64_t end,
+                             int64_t& visited) const {
   const auto& p = m_buffers[0];
   const auto c = static_cast<size_t>(column);
   if (end >= start) {
     int64_t r = start;
-    for (size_t q = place_of(start); q < p.size() && r <= end; ++q) {
+    size_t q = place_of(start);
+    const size_t first = q;
+    for (; q < p.size() && r <= end; ++q) {
       if (m_dead_count != 0 && m_dead[q]) continue;
-      if (equals_literal(rows[p[q]].values[c], key)) return r;
+      if (equals_literal(rows[p[q]].values[c], key)) break;
       ++r;
     }
-    return 0;
+    visited += static_cast<int64_t>(q - first) + 1;
+    return q < p.size() && r <= end ? r : 0;
   }
   int64_t r = start;
-  for (size_t q = place_of(start) + 1; q > 0 && r >= end; --q) {
+  size_t q = place_of(start) + 1;
+  const size_t first = q;
+  for (; q > 0 && r >= end; --q) {
     if (m_dead_count != 0 && m_dead[q - 1]) continue;
-    if (equals_literal(rows[p[q - 1]].values[c], key)) return r;
+    if (equals_literal(rows[p[q - 1]].values[c], key)) break;
     --r;
   }
-  return 0;
+  visited += static_cast<int64_t>(first - q) + 1;
+  return q > 0 && r >= end ? r : 0;
 }
 
 void RowStore::build(EqualIndex& index) const {
@@ -593,13 +600,15 @@ int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t
       if (it == index->number.end()) return 0;
       places = &it->second;
     } else {
-      return scan_equal(column, key, start, end);
+      int64_t visited = 0;
+      return scan_equal(column, key, start, end, visited);
     }
   } else {
-    const int64_t found = scan_equal(column, key, start, end);
-    index->scanned += found > 0 ? std::max(found - start, start - found) + 1
-                                : std::max(end - start, start - end) + 1;
-    if (index->scanned >= primary_count()) build(*index);
+    // Searches scan until they have looked at as many places as the index
+    // would (deleted rows' places included, which a search from the top
+    // passes again and again), then the index is built.
+    const int64_t found = scan_equal(column, key, start, end, index->scanned);
+    if (index->scanned >= static_cast<int64_t>(m_buffers[0].size())) build(*index);
     return found;
   }
 

@@ -141,8 +141,12 @@ TEST(FindAndDelete, ATextShapedAsTheLastSearchReadsAsAnyText) {
   }
   // Another layout puts the column elsewhere: the same shape reads it there.
   EXPECT_EQ(dw.find("c_code = 'A001'", 1, dw.rowcount()), 4);
+  EXPECT_EQ(dw.find("c_qty = 5", 1, dw.rowcount()), 0);
   dw.set_dataobject("d_find_rows_moved");
   for (const char* code : {"A001", "x"}) dw.set_item(dw.insertrow(0), 2, Item(code));
+  // So does the text searched last, word for word.
+  dw.set_item(2, 1, Item(static_cast<int64_t>(5)));
+  EXPECT_EQ(dw.find("c_qty = 5", 1, dw.rowcount()), 2);
   EXPECT_EQ(dw.find("c_code = 'x'", 1, dw.rowcount()), 2);
   EXPECT_EQ(dw.find("c_code = 'A001'", 1, dw.rowcount()), 1);
 }
