@@ -349,6 +349,24 @@ std::optional<ObjectKind> DataWindow::object_kind(std::string_view name) const {
   return o->kind;
 }
 
+namespace {
+
+// Whether two texts are the same bytes. Names of 8 to 16 bytes, most of
+// them, compare as their first and last eight bytes.
+bool same_bytes(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8 || n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 8);
+  std::memcpy(&b0, b.data(), 8);
+  std::memcpy(&a1, a.data() + n - 8, 8);
+  std::memcpy(&b1, b.data() + n - 8, 8);
+  return a0 == b0 && a1 == b1;
+}
+
+}  // namespace
+
 int DataWindow::column_index(std::string_view name) const {
   if (!m_layout) return -1;
   // Scripts name the same few columns line after line, mostly through the
@@ -362,9 +380,7 @@ int DataWindow::column_index(std::string_view name) const {
     const NameMemo& m = m_name_memo[(home + k) % m_name_memo.size()];
     if (m.text != name.data() || m.size != name.size() || m.layout != m_layout) continue;
     // The text as the column is written, byte for byte, or else in another case.
-    const std::string& written = m_layout->columns[static_cast<size_t>(m.index)].name;
-    if ((written.size() == name.size() &&
-         std::memcmp(written.data(), name.data(), name.size()) == 0) ||
+    if (same_bytes(m_layout->columns[static_cast<size_t>(m.index)].name, name) ||
         m_layout->names_column(m.index, name))
       return m.index;
   }

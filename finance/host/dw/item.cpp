@@ -33,9 +33,12 @@ u128 pow10(int n) {
 }
 
 int digit_count(u128 v) {
-  int n = 1;
-  while (n < 39 && v >= kPow10.p[n]) ++n;
-  return n;
+  // The bit length gives the count to within one (1233 / 4096 is log10 2
+  // closely enough for 128 bits); one comparison settles it.
+  const auto hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
+  const int bits = hi != 0 ? 128 - __builtin_clzll(hi) : lo != 0 ? 64 - __builtin_clzll(lo) : 0;
+  const int t = (bits * 1233) >> 12;
+  return std::max(1, t + (v < kPow10.p[t] ? 0 : 1));
 }
 
 u128 uabs(i128 v) { return v < 0 ? static_cast<u128>(-(v + 1)) + 1 : static_cast<u128>(v); }

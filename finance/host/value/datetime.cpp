@@ -163,7 +163,38 @@ std::optional<Date> parse_date(std::string_view text) {
 
 std::optional<Time> parse_time(std::string_view text) { return read_time(trim_blanks(text)); }
 
+namespace {
+
+// The `n` digits at s[at] as a number; false when one is no digit.
+bool digits_at(std::string_view s, std::size_t at, std::size_t n, int& out) {
+  int value = 0;
+  for (std::size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  out = value;
+  return true;
+}
+
+// "yyyy-mm-dd hh:mm:ss", the form the database keeps, read by position.
+// False for a text of another shape, which the general reading takes.
+bool read_stored(std::string_view s, std::optional<DateTime>& out) {
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+    return false;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  if (!digits_at(s, 0, 4, y) || !digits_at(s, 5, 2, mo) || !digits_at(s, 8, 2, d) ||
+      !digits_at(s, 11, 2, h) || !digits_at(s, 14, 2, mi) || !digits_at(s, 17, 2, sec))
+    return false;
+  const auto date = Date::from_ymd(y, mo, d);
+  const auto time = Time::from_hms(h, mi, sec);
+  out = date && time ? std::optional<DateTime>(DateTime(*date, *time)) : std::nullopt;
+  return true;
+}
+
+}  // namespace
+
 std::optional<DateTime> parse_datetime(std::string_view text) {
+  if (std::optional<DateTime> stored; read_stored(text, stored)) return stored;
   text = trim_blanks(text);
   std::size_t i = 0;
   auto d = read_date(text, i);

@@ -89,6 +89,20 @@ TEST(DateTime, TextsReadAndWritten) {
   EXPECT_FALSE(parse_date("2009-03-01 10:00"));
 }
 
+// A text in the stored form ("yyyy-mm-dd hh:mm:ss") reads as the same
+// text after a blank, which takes the general reading, reads it.
+TEST(DateTime, TheStoredFormReadsAsTheGeneralReadingReadsIt) {
+  for (const char* text :
+       {"2025-01-01 00:00:00", "2024-02-29 23:59:59", "0001-01-01 00:00:00", "9999-12-31 23:59:59",
+        "2025-02-29 00:00:00", "2025-13-01 00:00:00", "2025-00-10 00:00:00", "2025-01-00 00:00:00",
+        "2025-01-01 24:00:00", "2025-01-01 00:60:00", "2025-01-01 00:00:60", "0000-01-01 00:00:00",
+        "2025-01-01 0a:00:00", "2025-0+-01 00:00:00", "2025/01/01 00:00:00", "2025-01-01T00:00:00",
+        "2025-01-01 00-00-00", "2025-01-01 00:00:0 "}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parse_datetime(text), parse_datetime(std::string(" ") + text));
+  }
+}
+
 TEST(Time, TextsKeepUpToSixFractionDigits) {
   struct Case {
     const char* text;

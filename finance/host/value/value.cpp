@@ -5,6 +5,7 @@
 #include "finance/host/value/value.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <ostream>
 
@@ -202,9 +203,17 @@ void Value::set_null() {
 void Value::assign_string(std::string_view s) {
   m_kind = Kind::String;
   m_null = false;
-  if (auto* held = std::get_if<std::string>(&m_data))
-    held->assign(s);
-  else
+  if (auto* held = std::get_if<std::string>(&m_data)) {
+    // Cleared and appended: a text that fits is copied in, with none of a
+    // general replace's checks. A part of the text itself is replaced.
+    const std::less_equal<const char*> le;
+    if (le(held->data(), s.data()) && le(s.data(), held->data() + held->size())) {
+      held->assign(s);
+    } else {
+      held->clear();
+      held->append(s);
+    }
+  } else
     m_data = std::string(s);
 }
 

@@ -231,6 +231,41 @@ TEST(ValueConvert, AssignmentRules) {
   EXPECT_THROW(Value::null(Kind::String).as_string(), ScriptError);
 }
 
+// A value written over in place (as a fetch writes its targets) ends as
+// the value made from scratch, whatever it held before, a text taking a
+// part of itself included.
+TEST(ValueInPlace, EndsAsTheValueMadeFromScratch) {
+  const std::string long_text(40, 'x');
+  const DateTime stamp(*Date::from_ymd(2025, 2, 28), *Time::from_hms(23, 59, 58));
+  const Value held[] = {Value::null(Kind::String),  Value(""),          Value("short"),
+                        Value(long_text),           dec_of("-12.5"),    Value(stamp),
+                        Value::null(Kind::Decimal), Value::from_long(7)};
+  for (const Value& before : held) {
+    SCOPED_TRACE(testing::PrintToString(before));
+    for (const std::string& text : {std::string(), std::string("B01"), long_text + "yz"}) {
+      Value v = before;
+      v.assign_string(text);
+      EXPECT_EQ(v, Value(text));
+    }
+    for (const char* d : {"0", "37.5", "-0.0001", "9999999999999.99"}) {
+      Value v = before;
+      v.assign_decimal(*Decimal::parse(d));
+      EXPECT_EQ(v, dec_of(d));
+    }
+    Value v = before;
+    v.assign_datetime(stamp);
+    EXPECT_EQ(v, Value(stamp));
+  }
+  for (const std::string& text : {std::string("abcdef"), long_text + "abc"}) {
+    Value whole(text);
+    whole.assign_string(whole.as_string());
+    EXPECT_EQ(whole, Value(text));
+    Value part(text);
+    part.assign_string(std::string_view(part.as_string()).substr(2, 3));
+    EXPECT_EQ(part, Value(text.substr(2, 3)));
+  }
+}
+
 TEST(ValueInitial, UnassignedVariablesAreNotNull) {
   struct Case {
     Kind kind;

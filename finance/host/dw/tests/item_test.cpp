@@ -120,6 +120,28 @@ TEST(DecimalDivision, AgreesWithLongDivisionOnASweep) {
   }
 }
 
+// The integer digits of values at and around every power of ten and of
+// two within 28 digits, counted against the digits of their text.
+TEST(DecimalDigits, IntegerDigitsAreThoseOfTheText) {
+  U128 limit = 1;
+  for (int i = 0; i < 28; ++i) limit *= 10;
+  std::vector<U128> values = {0, limit - 1};
+  for (U128 p = 1; p < limit; p *= 10)
+    for (U128 v : {p - 1, p, p + 1}) values.push_back(v);
+  for (U128 q = 1; q < limit; q *= 2)
+    for (U128 v : {q - 1, q, q + 1}) values.push_back(v);
+  for (U128 v : values) {
+    if (v >= limit) continue;
+    for (int scale : {0, 3}) {
+      const Decimal d = Decimal::from_mantissa(static_cast<Int128>(v), scale);
+      std::string text = d.to_string();
+      text = text.substr(0, text.find('.'));
+      const int want = text == "0" ? 0 : static_cast<int>(text.size());
+      EXPECT_EQ(d.integer_digits(), want) << d.to_string();
+    }
+  }
+}
+
 // A term that would take a running sum past its bound is refused and leaves
 // the sum as it was; one that keeps it within is taken, as add() takes it.
 TEST(DecimalSumWithin, RefusesWhatWouldLeaveTheBoundAndKeepsTheSum) {
