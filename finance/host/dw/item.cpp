@@ -173,20 +173,7 @@ std::optional<Decimal> Decimal::from_double(double v) {
   return parse(buf);
 }
 
-double Decimal::to_double() const {
-  // The double nearest to the decimal, as reading its text gives it (0.1
-  // becomes the double nearest to 0.1). A mantissa below 2^53 and a power of
-  // ten up to 1e22 are both exact doubles, and one division rounds to the
-  // nearest: the same double without the text.
-  static constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr i128 kExactMantissa = static_cast<i128>(1) << 53;
-  const i128 m = mant();
-  if (m_scale >= 0 && m_scale <= 22 && m < kExactMantissa && m > -kExactMantissa)
-    return static_cast<double>(static_cast<int64_t>(m)) / kExactPow10[m_scale];
-  return std::strtod(to_string().c_str(), nullptr);
-}
+double Decimal::to_double_by_text() const { return std::strtod(to_string().c_str(), nullptr); }
 
 int64_t Decimal::to_int() const {
   i128 q = mant() / static_cast<i128>(pow10(m_scale));

@@ -34,7 +34,17 @@ class Decimal {
   // half away from zero, then exact (0.15 * 200 gives 30).
   static std::optional<Decimal> from_double(double v);
 
-  double to_double() const;
+  // The double nearest to the decimal, as reading its text gives it. A
+  // mantissa below 2^53 and a power of ten up to 1e22 are both exact
+  // doubles, and one division rounds to the nearest; done here, since a save
+  // converts every decimal cell it writes.
+  double to_double() const {
+    constexpr int64_t kExact = int64_t{1} << 53;
+    const auto lo = static_cast<int64_t>(m_lo);
+    if (m_hi == (lo >> 63) && lo < kExact && lo > -kExact && m_scale >= 0 && m_scale <= 22)
+      return static_cast<double>(lo) / kExactPow10[m_scale];
+    return to_double_by_text();
+  }
   // Truncates toward zero.
   int64_t to_int() const;
   // Plain digits, no exponent, trailing fractional zeros dropped ("500", "0.5").
@@ -100,6 +110,10 @@ class Decimal {
   }
   Decimal normalized() const;
   bool fits_wide(int integer_digits, int places) const;
+  double to_double_by_text() const;
+  static constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   // 10^0 … 10^19, the powers of ten in 64 bits.
   static constexpr uint64_t kPow10Small[20] = {1ULL,
                                                10ULL,
