@@ -166,8 +166,7 @@ sqlite3* open_raw_connection(const std::string& path) {
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK ||
       detail::register_host_functions(db, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                   nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, detail::kConnectionSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
     const std::string error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     throw std::runtime_error("raw connection on " + path + ": " + error);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "finance/host/sql/host_functions.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 
@@ -49,8 +50,7 @@ sqlite3* raw_open() {
                              int c = std::memcmp(p1, p2, static_cast<std::size_t>(n));
                              return c != 0 ? c : n1 - n2;
                            });
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
+  sqlite3_exec(db, detail::kConnectionSettings, nullptr, nullptr, nullptr);
   return db;
 }
 

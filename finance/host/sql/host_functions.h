@@ -18,6 +18,13 @@ namespace fin::host::sql::detail {
 // Returns the SQLite result code of the registration.
 int register_host_functions(sqlite3* db, const std::function<std::string()>* server_clock);
 
+// The settings every connection runs with: a write-ahead log synced at its
+// checkpoints, and a page cache of up to 64 MB, so that a bill of a few
+// hundred thousand lines is saved or cleared without spilling pages to the
+// log in the middle of its transaction.
+inline constexpr const char* kConnectionSettings =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;";
+
 // Canonical "yyyy-mm-dd hh:mm:ss" of a date or datetime text (date-only
 // texts mean midnight, fractions of a second are dropped); nullopt when the
 // text is not a valid date.

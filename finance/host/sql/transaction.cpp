@@ -140,8 +140,7 @@ sqlite3* open_connection(const std::string& path, int busy_ms,
     rc = detail::register_host_functions(db, clock);
   }
   if (rc == SQLITE_OK)
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                      nullptr);
+    rc = sqlite3_exec(db, detail::kConnectionSettings, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     status = db ? db_error(db) : SqlStatus::error(rc, sqlite3_errstr(rc));
     sqlite3_close_v2(db);
