@@ -1,6 +1,9 @@
 // The row store: rows by id, the three buffers of ids, deletes from the
 // primary buffer that close their places later, and the value indexes of
 // plain-equality finds.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -129,6 +132,19 @@ SpareBlocks& spare_pool() {
   return pool;
 }
 constexpr size_t kSpareBytes = size_t{64} << 20;
+
+// Has the pages wholly within `bytes` at `at` mapped in with one call, where
+// the system offers it: the rows written there next would otherwise take
+// them one page at a time, each at the cost of a fault. Only a hint: memory
+// the system does not map in now is mapped in as it is written.
+void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = (reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(at) + bytes) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+}
 
 // The storage of row tables that went, by size: the sizes a table grows
 // through are the same from one table to the next. Smaller tables are left
@@ -283,6 +299,7 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
     } else {
       constexpr size_t kRowsPerBlock = 256;
       block.reserve(kRowsPerBlock * n);
+      map_in(block.data(), block.capacity() * sizeof(Item));
     }
     m_blocks.push_back(std::move(block));
     m_insert_block = m_blocks.size() - 1;
