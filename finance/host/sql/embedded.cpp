@@ -352,19 +352,7 @@ long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
     const Kind kind = targets[i]->kind();
     if (from_column(column, kind, converted[i])) continue;
     SqlValue slow;
-    switch (column.kind) {
-      case SqlValue::Kind::null:
-        break;
-      case SqlValue::Kind::integer:
-        slow = SqlValue::integer(column.integer);
-        break;
-      case SqlValue::Kind::real:
-        slow = SqlValue::real(column.real);
-        break;
-      case SqlValue::Kind::text:
-        slow.assign_text(column.text);
-        break;
-    }
+    assign(slow, column);
     std::string error;
     if (!from_sql(slow, kind, converted[i], error))
       return tx.report(

@@ -268,12 +268,7 @@ class FetchedRow {
  public:
   // A column's value: its kind and, of the kind, the value (a blob reads as
   // text, as a fetch into a Row reads it).
-  struct Value {
-    SqlValue::Kind kind = SqlValue::Kind::null;
-    std::int64_t integer = 0;
-    double real = 0;
-    std::string_view text;
-  };
+  using Value = BoundValue;
 
   std::size_t size() const;
   Value value(std::size_t i) const;
