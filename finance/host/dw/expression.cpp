@@ -127,6 +127,21 @@ namespace {
 
 enum class NumKind { None, Dec, Dbl };
 
+// Exact arithmetic; nullopt (null) for a result beyond 28 integer digits,
+// like a zero divisor.
+std::optional<Decimal> decimal_arith(char op, const Decimal& x, const Decimal& y) {
+  switch (op) {
+    case '+':
+      return Decimal::checked_add(x, y);
+    case '-':
+      return Decimal::checked_sub(x, y);
+    case '*':
+      return Decimal::checked_mul(x, y);
+    default:
+      return Decimal::divide(x, y);
+  }
+}
+
 // Arithmetic is exact on decimals; a double operand makes it double.
 Item arith(char op, const Item& a, const Item& b) {
   if (op == '+' && a.is_string() && b.is_string())
@@ -145,22 +160,7 @@ Item arith(char op, const Item& a, const Item& b) {
         return y == 0 ? Item() : Item(x / y);
     }
   }
-  Decimal x = *a.as_decimal(), y = *b.as_decimal();
-  // A result beyond 28 integer digits is null, like a zero divisor.
-  std::optional<Decimal> r;
-  switch (op) {
-    case '+':
-      r = Decimal::checked_add(x, y);
-      break;
-    case '-':
-      r = Decimal::checked_sub(x, y);
-      break;
-    case '*':
-      r = Decimal::checked_mul(x, y);
-      break;
-    default:
-      r = Decimal::divide(x, y);
-  }
+  const std::optional<Decimal> r = decimal_arith(op, *a.as_decimal(), *b.as_decimal());
   return r ? Item(*r) : Item();
 }
 
@@ -661,20 +661,7 @@ Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, Decimal
   Decimal x, y;
   if (const Exact a = eval_exact(*n.args[0], ctx, row, x); a != Exact::value) return a;
   if (const Exact b = eval_exact(*n.args[1], ctx, row, y); b != Exact::value) return b;
-  std::optional<Decimal> r;
-  switch (n.exact_op) {
-    case '+':
-      r = Decimal::checked_add(x, y);
-      break;
-    case '-':
-      r = Decimal::checked_sub(x, y);
-      break;
-    case '*':
-      r = Decimal::checked_mul(x, y);
-      break;
-    default:
-      r = Decimal::divide(x, y);
-  }
+  const std::optional<Decimal> r = decimal_arith(n.exact_op, x, y);
   if (!r) return Exact::null;
   out = *r;
   return Exact::value;
