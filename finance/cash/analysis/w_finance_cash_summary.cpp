@@ -98,23 +98,23 @@ struct SumColumns {
 };
 
 // Finds the rows of a listing by code, each search text built in the same
-// storage for the whole listing.
+// storage for the whole listing, after the column's name written once.
 class CodeFinder {
  public:
-  CodeFinder(const host::dw::DataWindow& p, const char* column) : m_p(p), m_column(column) {}
+  CodeFinder(const host::dw::DataWindow& p, const char* column)
+      : m_p(p), m_text(std::string(column) + '='), m_named(m_text.size()) {}
   // The row whose column holds `code`: 0 when none (a null code finds none).
   int64_t operator()(const Value& code) {
     if (code.is_null()) return 0;
-    m_text.assign(m_column);
-    m_text += '=';
+    m_text.resize(m_named);
     host::append_expr_literal(m_text, code.as_string());
     return m_p.find(m_text, 1, m_p.rowcount());
   }
 
  private:
   const host::dw::DataWindow& m_p;
-  const char* m_column;
   std::string m_text;
+  size_t m_named;
 };
 
 // The lists of the query form's chooser buttons.

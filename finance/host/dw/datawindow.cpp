@@ -1360,15 +1360,18 @@ std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text
       !text.starts_with(m_equality_prefix))
     return std::nullopt;
   // What plain_equality() reads after the opening quote: the key up to the
-  // closing one, no escape in it, and blanks to the end.
+  // closing one, no escape in it, and blanks to the end. One pass: the key
+  // is a code of a few characters.
   const std::string_view rest = text.substr(m_equality_prefix.size());
-  const size_t close = rest.find(m_equality_prefix.back());
-  if (close == std::string_view::npos) return std::nullopt;
-  const std::string_view key = rest.substr(0, close);
-  if (key.find('~') != std::string_view::npos ||
-      rest.find_first_not_of(" \t\r\n", close + 1) != std::string_view::npos)
-    return std::nullopt;
-  return key;
+  const char quote = m_equality_prefix.back();
+  size_t close = 0;
+  for (; close < rest.size() && rest[close] != quote; ++close)
+    if (rest[close] == '~') return std::nullopt;
+  if (close == rest.size()) return std::nullopt;
+  for (size_t i = close + 1; i < rest.size(); ++i)
+    if (rest[i] != ' ' && rest[i] != '\t' && rest[i] != '\r' && rest[i] != '\n')
+      return std::nullopt;
+  return rest.substr(0, close);
 }
 
 std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -67,7 +68,29 @@ class TextPlaces {
     Places places;
   };
   // A slot: the hash's high half, and the entry's number plus one (0: empty).
-  static uint64_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+  // The hash reads eight bytes at a time and folds each step's 128-bit
+  // product on itself, inline: the keys are codes of a few bytes, searched
+  // once for every row a script reads, where a library call cost more than
+  // the hashing.
+  static uint64_t hash(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t h = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = fold(h ^ w);
+    }
+    uint64_t w = 0;
+    for (size_t i = 0; i < n; ++i)
+      w |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
+    return fold(h ^ w);
+  }
+  static uint64_t fold(uint64_t x) {
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide m = static_cast<Wide>(x ^ 0xa0761d6478bd642fULL) * 0xe7037ed1a0b428dbULL;
+    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  }
   static uint32_t tag_of(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
   static uint32_t tag(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
   static size_t entry(uint64_t slot) { return static_cast<uint32_t>(slot) - 1; }

@@ -4,9 +4,23 @@
 namespace fin::host {
 
 namespace {
+bool escaped(char c) { return c == '~' || c == '\'' || c == '"'; }
+
+// Whether `value` holds no character to escape, as codes and names seldom
+// do; such a value goes in whole.
+bool plain(std::string_view value) {
+  bool any = false;
+  for (char c : value) any |= escaped(c);
+  return !any;
+}
+
 void append_quoted(std::string& out, std::string_view value) {
+  if (plain(value)) {
+    out.append(value);
+    return;
+  }
   for (char c : value) {
-    if (c == '~' || c == '\'' || c == '"') out += '~';
+    if (escaped(c)) out += '~';
     out += c;
   }
 }
@@ -26,6 +40,14 @@ std::string expr_literal(std::string_view value) {
 }
 
 void append_expr_literal(std::string& out, std::string_view value) {
+  if (plain(value)) {
+    // The quotes and the value written in one step: a script builds such a
+    // text for every row it reads.
+    const size_t at = out.size();
+    out.append(value.size() + 2, '\'');
+    value.copy(out.data() + at + 1, value.size());
+    return;
+  }
   out.reserve(out.size() + value.size() + 2);
   out += '\'';
   append_quoted(out, value);
