@@ -1,6 +1,7 @@
 // Decimal division against plain long division, one digit a step: the same
 // mantissa and the same scale (not only the same value), for quotients that
-// end early, that repeat, that round up, and for divisors of every length.
+// end early, that repeat, that round up, and for divisors of every length;
+// the checked sums and products against the plain ones.
 #include "finance/host/dw/item.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,81 @@ TEST(DecimalFits, AnswersAsTheDigitsOfTheTextDo) {
       for (int places = 0; places <= 8; ++places)
         ASSERT_EQ(d.fits(integer_digits, places), fits_by_text(d, integer_digits, places))
             << d.to_string() << " in " << integer_digits << " digits and " << places << " places";
+}
+
+// The checked operations are the plain ones (operator+, operator*) with no
+// result past 28 integer digits, and a product refused up front when its
+// operands' integer digits together exceed 29.
+std::optional<Decimal> sum_by_rule(const Decimal& a, const Decimal& b) {
+  const Decimal r = a + b;
+  if (r.integer_digits() > 28) return std::nullopt;
+  return r;
+}
+std::optional<Decimal> product_by_rule(const Decimal& a, const Decimal& b) {
+  if (a.integer_digits() + b.integer_digits() > 29) return std::nullopt;
+  const Decimal r = a * b;
+  if (r.integer_digits() > 28) return std::nullopt;
+  return r;
+}
+
+void expect_identical(const std::optional<Decimal>& got, const std::optional<Decimal>& want,
+                      const std::string& what) {
+  ASSERT_EQ(got.has_value(), want.has_value()) << what;
+  if (!got) return;
+  EXPECT_TRUE(got->mantissa() == want->mantissa() && got->scale() == want->scale())
+      << what << " gives " << got->to_string() << " at scale " << got->scale() << ", not "
+      << want->to_string() << " at scale " << want->scale();
+}
+
+void expect_checked_by_rule(const Decimal& a, const Decimal& b) {
+  const std::string pair = a.to_string() + " (scale " + std::to_string(a.scale()) + ") and " +
+                           b.to_string() + " (scale " + std::to_string(b.scale()) + ")";
+  expect_identical(Decimal::checked_add(a, b), sum_by_rule(a, b), "the sum of " + pair);
+  expect_identical(Decimal::checked_sub(a, b), sum_by_rule(a, -b), "the difference of " + pair);
+  expect_identical(Decimal::checked_mul(a, b), product_by_rule(a, b), "the product of " + pair);
+}
+
+// Mantissas at and around 10^18 (where the short cases end), scales nine
+// and ten apart, products around 10^28 and past 28 places, trailing zeros
+// kept, signs; then a sweep of amounts, rates and long values.
+TEST(DecimalChecked, SumsAndProductsAreThePlainOnesWithinTheBound) {
+  const Int128 e18 = 1'000'000'000'000'000'000;
+  const std::vector<std::pair<Decimal, Decimal>> cases = {
+      {D("37.5"), D("0.17")},
+      {D("1"), D("0.17")},
+      {D("1254.6600"), D("1.1300")},  // trailing zeros stay
+      {D("-12.5"), D("3.25")},
+      {D("0"), D("-0.0001")},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(e18 - 1, 9)},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(e18 - 1, 10)},
+      {Decimal::from_mantissa(e18, 0), Decimal::from_mantissa(1, 0)},
+      {Decimal::from_mantissa(-(e18 - 1), 3), Decimal::from_mantissa(-(e18 - 1), 12)},
+      {Decimal::from_mantissa(-e18, 3), Decimal::from_mantissa(5, 3)},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(10'000'000'000, 0)},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(9'999'999'999, 0)},
+      {Decimal::from_mantissa(99'999'999'999'999, 0),
+       Decimal::from_mantissa(100'000'000'000'000, 0)},
+      {Decimal::from_mantissa(e18 - 1, 14), Decimal::from_mantissa(e18 - 1, 14)},  // 28 places
+      {Decimal::from_mantissa(7, 14), Decimal::from_mantissa(3, 15)},              // 29 places
+      {Decimal::from_mantissa(123, 28), Decimal::from_mantissa(-45, 1)},
+      {D("9999999999999999999999999999"), D("1")},
+      {D("9999999999999999999999999999"), D("0.5")},
+      {D("0.6666666666666666666666666667"), D("3")},
+      {D("99999999999999.99999999999999"), D("10000000000000.5")},
+  };
+  for (const auto& [a, b] : cases) {
+    expect_checked_by_rule(a, b);
+    expect_checked_by_rule(b, a);
+  }
+  std::mt19937_64 gen(20261216);
+  auto value = [&gen]() {
+    const int digits = static_cast<int>(gen() % 20) + 1;
+    Int128 m = 0;
+    for (int i = 0; i < digits; ++i) m = m * 10 + static_cast<Int128>(gen() % 10);
+    const int scale = static_cast<int>(gen() % 12);
+    return Decimal::from_mantissa(gen() % 2 ? -m : m, scale);
+  };
+  for (int i = 0; i < 20000 && !HasFailure(); ++i) expect_checked_by_rule(value(), value());
 }
 
 }  // namespace
