@@ -470,7 +470,7 @@ void w_finance_cash_summary::wf_query_account() {
   CodeFinder find_code(p, "c_account_no");
   long rc = 0;
   while ((rc = host::sql::fetch_into(account_flow_cur, tx, flow)) == 0) {
-    const std::string k = kind.is_null() ? std::string() : kind.as_string();
+    const std::string_view k = kind.is_null() ? std::string_view() : kind.as_string();
     const std::optional<Decimal> amount = decimal_of(sum);
     if (k == "AI" || k == "AO") {
       const int64_t row = find_code(paying);
@@ -528,7 +528,7 @@ void w_finance_cash_summary::wf_query_feecode() {
   while ((rc = host::sql::fetch_into(feecode_flow_cur, tx, flow)) == 0) {
     const int64_t row = find_code(fee);
     if (row <= 0) continue;
-    const std::string k = kind.is_null() ? std::string() : kind.as_string();
+    const std::string_view k = kind.is_null() ? std::string_view() : kind.as_string();
     if (k == "AI") add_to(p, row, sums.ai, decimal_of(fee_sum));
     if (k == "AO") add_to(p, row, sums.ao, decimal_of(fee_sum));
   }

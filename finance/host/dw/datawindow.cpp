@@ -1401,7 +1401,8 @@ std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::strin
   return std::make_pair(column, std::move(q->second));
 }
 
-int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64_t end) const {
+template <class Key>
+int64_t DataWindow::find_value(int column, const Key& key, int64_t start, int64_t end) const {
   // The same rows the evaluating loops of find() give, looked up by value.
   const int64_t n = rowcount();
   if (n == 0 || end < 1 || start < 1) return 0;
@@ -1416,7 +1417,7 @@ int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64
 int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
   if (const std::optional<std::string_view> key = same_shape_key(expression);
       key && m_equality_column >= 0)
-    return find_value(m_equality_column, Item(*key), start, end);
+    return find_value(m_equality_column, *key, start, end);
   if (const auto q = plain_column_equality(expression))
     return find_value(q->first, q->second, start, end);
   const CachedExpression* c = cached(expression);

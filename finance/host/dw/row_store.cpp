@@ -81,9 +81,19 @@ class TextPlaces {
       std::memcpy(&w, p, 8);
       h = fold(h ^ w);
     }
+    // The last n < 8 bytes: two reads of four that overlap, or the first,
+    // middle and last of up to three, each a whole reading of them.
     uint64_t w = 0;
-    for (size_t i = 0; i < n; ++i)
-      w |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
+    if (n >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      w = static_cast<uint64_t>(first) << 32 | last;
+    } else if (n > 0) {
+      w = static_cast<uint64_t>(static_cast<uint8_t>(p[0])) << 16 |
+          static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
+          static_cast<uint8_t>(p[n - 1]);
+    }
     return fold(h ^ w);
   }
   static uint64_t fold(uint64_t x) {
@@ -651,15 +661,29 @@ int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t
     if (index->scanned >= static_cast<int64_t>(m_buffers[0].size())) build(*index);
     return found;
   }
+  return first_live(*places, start, end);
+}
 
+int64_t RowStore::find_equal(int column, std::string_view key, int64_t start, int64_t end) {
+  // A built index of texts answers a text without it made into a cell: a
+  // script searches it once for every row it reads.
+  for (const auto& i : m_indexes)
+    if (i->column == column && i->built && i->family == EqualIndex::Family::Text) {
+      Places* places = i->text.find(key);
+      return places == nullptr ? 0 : first_live(*places, start, end);
+    }
+  return find_equal(column, Item(key), start, end);
+}
+
+int64_t RowStore::first_live(Places& places, int64_t start, int64_t end) {
   auto dead = [this](uint32_t place) { return m_dead_count != 0 && m_dead[place]; };
-  const auto& at = places->at;
-  const size_t from = place_of(start);
-  const size_t to = place_of(end);
+  const auto& at = places.at;
+  const size_t from = m_dead_count == 0 ? static_cast<size_t>(start - 1) : place_of(start);
+  const size_t to = m_dead_count == 0 ? static_cast<size_t>(end - 1) : place_of(end);
   if (end >= start) {
     // The first entry from `from` on whose place is live, the skips shortened
     // on the way.
-    auto& next = places->next;
+    auto& next = places.next;
     const size_t first =
         static_cast<size_t>(std::lower_bound(at.begin(), at.end(), from) - at.begin());
     size_t i = first;

@@ -1,16 +1,24 @@
 // Escaping of values for DataWindow expression literals; see expr_quote.h.
 #include "finance/host/framework/expr_quote.h"
 
+#include <array>
+
 namespace fin::host {
 
 namespace {
 bool escaped(char c) { return c == '~' || c == '\'' || c == '"'; }
 
 // Whether `value` holds no character to escape, as codes and names seldom
-// do; such a value goes in whole.
+// do; such a value goes in whole. A byte a step through a table of the
+// three: scripts build a text for every row they read.
 bool plain(std::string_view value) {
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'~', '\'', '"'}) t[c] = true;
+    return t;
+  }();
   bool any = false;
-  for (char c : value) any |= escaped(c);
+  for (char c : value) any |= kEscaped[static_cast<unsigned char>(c)];
   return !any;
 }
 
