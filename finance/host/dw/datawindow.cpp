@@ -1356,22 +1356,23 @@ const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) co
 }
 
 std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text) const {
-  if (m_equality_layout != m_layout || m_equality_prefix.empty() ||
-      !text.starts_with(m_equality_prefix))
+  const size_t named = m_equality_prefix.size();
+  if (m_equality_layout != m_layout || named == 0 || text.size() <= named ||
+      std::memcmp(text.data(), m_equality_prefix.data(), named) != 0)
     return std::nullopt;
   // What plain_equality() reads after the opening quote: the key up to the
   // closing one, no escape in it, and blanks to the end. One pass: the key
   // is a code of a few characters.
-  const std::string_view rest = text.substr(m_equality_prefix.size());
-  const char quote = m_equality_prefix.back();
-  size_t close = 0;
-  for (; close < rest.size() && rest[close] != quote; ++close)
-    if (rest[close] == '~') return std::nullopt;
-  if (close == rest.size()) return std::nullopt;
-  for (size_t i = close + 1; i < rest.size(); ++i)
-    if (rest[i] != ' ' && rest[i] != '\t' && rest[i] != '\r' && rest[i] != '\n')
-      return std::nullopt;
-  return rest.substr(0, close);
+  const char quote = m_equality_prefix[named - 1];
+  const char* const key = text.data() + named;
+  const char* const end = text.data() + text.size();
+  const char* close = key;
+  for (; close != end && *close != quote; ++close)
+    if (*close == '~') return std::nullopt;
+  if (close == end) return std::nullopt;
+  for (const char* c = close + 1; c != end; ++c)
+    if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return std::nullopt;
+  return std::string_view(key, static_cast<size_t>(close - key));
 }
 
 std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {

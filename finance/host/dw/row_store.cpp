@@ -41,7 +41,7 @@ class TextPlaces {
       if (slot == 0) return nullptr;
       if (tag(slot) == tag_of(h)) {
         Entry& e = m_entries[entry(slot)];
-        if (e.key == key) return &e.places;
+        if (same(e.key, key)) return &e.places;
       }
     }
   }
@@ -95,6 +95,21 @@ class TextPlaces {
           static_cast<uint8_t>(p[n - 1]);
     }
     return fold(h ^ w);
+  }
+  // Whether two texts are the same, a short one compared inline from the
+  // same overlapping reads.
+  static bool same(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 4 && n <= 8) {
+      uint32_t a0, a1, b0, b1;
+      std::memcpy(&a0, a.data(), 4);
+      std::memcpy(&a1, a.data() + n - 4, 4);
+      std::memcpy(&b0, b.data(), 4);
+      std::memcpy(&b1, b.data() + n - 4, 4);
+      return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return a == b;
   }
   static uint64_t fold(uint64_t x) {
     __extension__ typedef unsigned __int128 Wide;
@@ -676,8 +691,15 @@ int64_t RowStore::find_equal(int column, std::string_view key, int64_t start, in
 }
 
 int64_t RowStore::first_live(Places& places, int64_t start, int64_t end) {
-  auto dead = [this](uint32_t place) { return m_dead_count != 0 && m_dead[place]; };
   const auto& at = places.at;
+  if (m_dead_count == 0 && end >= start) {
+    // No row deleted since the index was built (closing the places drops
+    // it): the first entry from the start is live, and its row is its
+    // place's.
+    const auto i = std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(start - 1));
+    return i != at.end() && *i < end ? static_cast<int64_t>(*i) + 1 : 0;
+  }
+  auto dead = [this](uint32_t place) { return m_dead_count != 0 && m_dead[place]; };
   const size_t from = m_dead_count == 0 ? static_cast<size_t>(start - 1) : place_of(start);
   const size_t to = m_dead_count == 0 ? static_cast<size_t>(end - 1) : place_of(end);
   if (end >= start) {
