@@ -1371,19 +1371,23 @@ const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) co
 }
 
 std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text) const {
-  if (m_equality_layout != m_layout || m_equality_prefix.empty() ||
-      !text.starts_with(m_equality_prefix))
+  const size_t named = m_equality_prefix.size();
+  if (m_equality_layout != m_layout || named == 0 || text.size() <= named ||
+      std::memcmp(text.data(), m_equality_prefix.data(), named) != 0)
     return std::nullopt;
   // What plain_equality() reads after the opening quote: the key up to the
-  // closing one, no escape in it, and blanks to the end.
-  const std::string_view rest = text.substr(m_equality_prefix.size());
-  const size_t close = rest.find(m_equality_prefix.back());
-  if (close == std::string_view::npos) return std::nullopt;
-  const std::string_view key = rest.substr(0, close);
-  if (key.find('~') != std::string_view::npos ||
-      rest.find_first_not_of(" \t\r\n", close + 1) != std::string_view::npos)
-    return std::nullopt;
-  return key;
+  // closing one, no escape in it, and blanks to the end. One pass: the key
+  // is a code of a few characters.
+  const char quote = m_equality_prefix[named - 1];
+  const char* const key = text.data() + named;
+  const char* const end = text.data() + text.size();
+  const char* close = key;
+  for (; close != end && *close != quote; ++close)
+    if (*close == '~') return std::nullopt;
+  if (close == end) return std::nullopt;
+  for (const char* c = close + 1; c != end; ++c)
+    if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return std::nullopt;
+  return std::string_view(key, static_cast<size_t>(close - key));
 }
 
 std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {
@@ -1413,7 +1417,8 @@ std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::strin
   return std::make_pair(column, std::move(q->second));
 }
 
-int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64_t end) const {
+template <class Key>
+int64_t DataWindow::find_value(int column, const Key& key, int64_t start, int64_t end) const {
   // The same rows the evaluating loops of find() give, looked up by value.
   const int64_t n = rowcount();
   if (n == 0 || end < 1 || start < 1) return 0;
@@ -1428,7 +1433,7 @@ int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64
 int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
   if (const std::optional<std::string_view> key = same_shape_key(expression);
       key && m_equality_column >= 0)
-    return find_value(m_equality_column, Item(*key), start, end);
+    return find_value(m_equality_column, *key, start, end);
   if (const auto q = plain_column_equality(expression))
     return find_value(q->first, q->second, start, end);
   const CachedExpression* c = cached(expression);

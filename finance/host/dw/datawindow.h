@@ -323,8 +323,9 @@ class DataWindow {
   // (see m_equality_prefix) with another key: what plain_equality() would
   // read, without reading the rest again.
   std::optional<std::string_view> same_shape_key(std::string_view text) const;
-  // find() of "column = key".
-  int64_t find_value(int column, const Item& key, int64_t start, int64_t end) const;
+  // find() of "column = key", the key a cell or a text.
+  template <class Key>
+  int64_t find_value(int column, const Key& key, int64_t start, int64_t end) const;
 
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;

@@ -255,6 +255,8 @@ struct RowStore {
   // 1..primary_count()) whose `column` equals `key` as "column = key" finds
   // it (equals_literal()), 0 when none.
   int64_t find_equal(int column, const Item& key, int64_t start, int64_t end);
+  // The same for a text key.
+  int64_t find_equal(int column, std::string_view key, int64_t start, int64_t end);
 
   uint32_t alloc(Row&& r);
   void release(uint32_t id);
@@ -290,6 +292,8 @@ struct RowStore {
   int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end,
                      int64_t& visited) const;
   void build(EqualIndex& index) const;
+  // The first row of start..end (as find_equal()) among `places`.
+  int64_t first_live(Places& places, int64_t start, int64_t end);
 
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the
   // next retrieve: it then reads into memory already the process's, as a
