@@ -351,18 +351,35 @@ std::optional<ObjectKind> DataWindow::object_kind(std::string_view name) const {
 
 namespace {
 
-// Whether two texts are the same bytes. Names of 8 to 16 bytes, most of
-// them, compare as their first and last eight bytes.
+// Whether two texts are the same bytes. Names of up to 24 bytes, nearly all
+// of them, compare as a few overlapping words, with no call.
 bool same_bytes(std::string_view a, std::string_view b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
-  if (n < 8 || n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
-  uint64_t a0, a1, b0, b1;
-  std::memcpy(&a0, a.data(), 8);
-  std::memcpy(&b0, b.data(), 8);
-  std::memcpy(&a1, a.data() + n - 8, 8);
-  std::memcpy(&b1, b.data() + n - 8, 8);
-  return a0 == b0 && a1 == b1;
+  const char* x = a.data();
+  const char* y = b.data();
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  auto half = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  };
+  if (n >= 8 && n <= 24) {
+    const size_t mid = n > 16 ? 8 : 0;
+    return word(x) == word(y) && word(x + n - 8) == word(y + n - 8) &&
+           word(x + mid) == word(y + mid);
+  }
+  if (n >= 4 && n < 8) return half(x) == half(y) && half(x + n - 4) == half(y + n - 4);
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i)
+      if (x[i] != y[i]) return false;
+    return true;
+  }
+  return std::memcmp(x, y, n) == 0;
 }
 
 }  // namespace

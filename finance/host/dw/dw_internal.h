@@ -238,7 +238,15 @@ struct RowStore {
   // Stores `value` into cell `column` of row `id`, which is in the primary
   // buffer, and tells the kept aggregates.
   void set_cell(uint32_t id, int column, const Item& value);
-  void set_cell(uint32_t id, int column, Item&& value);
+  void set_cell(uint32_t id, int column, Item&& value) {
+    // Nothing kept to tell (no sum, index or aggregate read yet): the cell
+    // is all there is, as while a generation fills its lines.
+    if (m_sums.empty() && m_indexes.empty() && m_kept.empty()) [[likely]] {
+      rows[id].values[static_cast<size_t>(column)] = std::move(value);
+      return;
+    }
+    store_cell(id, column, std::move(value));
+  }
 
   // sum(column for all) over the primary buffer, kept; nullopt when the
   // column holds a double or sums too large to keep exact (the caller then

@@ -248,6 +248,16 @@ bool DecimalSum::add_within(const Decimal& d) {
   const int s = DecimalAccess::s(d);
   if (m_beyond || s < 0 || s > Decimal::kMaxScale) return false;
   const u128 limit = kPow10.p[kMaxDigits] - 1;
+  if (s == m_scale) {
+    // A term at the sum's scale (the amounts of one column): no scaling, so
+    // no division to bound it.
+    const i128 m = DecimalAccess::m(d);
+    if (uabs(m) > limit - static_cast<u128>(m_magnitude)) return false;
+    ++m_count[s];
+    m_total += m;
+    m_magnitude += static_cast<i128>(uabs(m));
+    return true;
+  }
   const int scale = std::max(m_scale, s);
   const u128 up = kPow10.p[scale - m_scale];
   if (static_cast<u128>(m_magnitude) > limit / up) return false;

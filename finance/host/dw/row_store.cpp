@@ -451,9 +451,7 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
 void RowStore::set_cell(uint32_t id, int column, const Item& value) {
   store_cell(id, column, value);
 }
-void RowStore::set_cell(uint32_t id, int column, Item&& value) {
-  store_cell(id, column, std::move(value));
-}
+template void RowStore::store_cell<Item>(uint32_t id, int column, Item&& value);
 
 std::optional<Decimal> RowStore::column_sum(int column) const {
   // Closing deleted places first: it drops what is kept.

@@ -252,20 +252,23 @@ const T& get(const Value& v,
 }
 }  // namespace
 
-const std::string& Value::as_string() const {
-  return get<std::string>(*this, m_data, Kind::String);
+template <class T>
+const T& Value::held_or_throw(Kind kind) const {
+  return get<T>(*this, m_data, kind);
 }
+template const std::string& Value::held_or_throw(Kind) const;
+template const Decimal& Value::held_or_throw(Kind) const;
+template const Date& Value::held_or_throw(Kind) const;
+template const DateTime& Value::held_or_throw(Kind) const;
+
 bool Value::as_boolean() const { return get<bool>(*this, m_data, Kind::Boolean); }
 std::int64_t Value::as_int64() const {
   if (m_null) throw ScriptError("Null value used as a number");
   if (!is_integral()) kind_error("Integral value expected", m_kind);
   return std::get<std::int64_t>(m_data);
 }
-const Decimal& Value::as_decimal() const { return get<Decimal>(*this, m_data, Kind::Decimal); }
 double Value::as_double() const { return get<double>(*this, m_data, Kind::Double); }
-const Date& Value::as_date() const { return get<Date>(*this, m_data, Kind::Date); }
 const Time& Value::as_time() const { return get<Time>(*this, m_data, Kind::Time); }
-const DateTime& Value::as_datetime() const { return get<DateTime>(*this, m_data, Kind::DateTime); }
 const ObjectRef& Value::as_object() const { return get<ObjectRef>(*this, m_data, Kind::Object); }
 
 Decimal Value::to_decimal() const {

@@ -100,14 +100,16 @@ class Value {
 
   // Typed access. REQUIRES: not null and the kind named (as_int64: integral).
   // Violations throw ScriptError, so a bad script cannot crash the host.
-  const std::string& as_string() const;
+  // The usual case (the kind named, not null) is read inline: a generation
+  // reads every fetched value this way.
+  const std::string& as_string() const { return held<std::string>(Kind::String); }
   bool as_boolean() const;
   std::int64_t as_int64() const;
-  const Decimal& as_decimal() const;
+  const Decimal& as_decimal() const { return held<Decimal>(Kind::Decimal); }
   double as_double() const;
-  const Date& as_date() const;
+  const Date& as_date() const { return held<Date>(Kind::Date); }
   const Time& as_time() const;
-  const DateTime& as_datetime() const;
+  const DateTime& as_datetime() const { return held<DateTime>(Kind::DateTime); }
   const ObjectRef& as_object() const;
 
   // Numeric conversions. REQUIRES: not null and numeric, else ScriptError.
@@ -139,6 +141,16 @@ class Value {
   Value(Kind kind, bool null, Data data) : m_kind(kind), m_null(null), m_data(std::move(data)) {}
   template <class T>
   void assign_held(Kind kind, const T& v);
+  template <class T>
+  const T& held(Kind kind) const {
+    const T* p = std::get_if<T>(&m_data);
+    if (p != nullptr && !m_null && m_kind == kind) [[likely]]
+      return *p;
+    return held_or_throw<T>(kind);
+  }
+  // ScriptError for a null or a value of another kind.
+  template <class T>
+  const T& held_or_throw(Kind kind) const;
 
   Kind m_kind = Kind::Any;
   bool m_null = true;

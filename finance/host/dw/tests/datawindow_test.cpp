@@ -786,5 +786,35 @@ TEST_F(DetailTest, AColumnIsTheOneItsNameNamesNowWhateverTextItCameIn) {
   EXPECT_TRUE(dw.item(1, 1).is_null());
 }
 
+// Names of every length up to 26 bytes, each read once through one text and
+// then, in the same text, with any one byte changed: no remembered answer
+// takes the changed name for the column, at whichever byte it differs.
+TEST(ColumnNames, ANameChangedInAnyByteOfTheSameTextNamesNoColumn) {
+  LayoutBuilder b("d_name_lengths");
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= 26; ++n) {
+    std::string name(n, 'x');
+    name[0] = static_cast<char>('a' + n - 1);
+    names.push_back(name);
+    b.column(char_col(name, 4));
+  }
+  LayoutRegistry::add(b.build());
+  DataWindow dw;
+  ASSERT_EQ(dw.set_dataobject("d_name_lengths"), 1);
+  ASSERT_EQ(dw.insertrow(0), 1);
+  for (size_t c = 0; c < names.size(); ++c) {
+    std::string text = names[c];
+    ASSERT_EQ(dw.set_item(1, text, Item("ok")), 1) << names[c];
+    for (size_t at = 0; at < text.size(); ++at) {
+      text = names[c];
+      ASSERT_EQ(dw.set_item(1, text, Item("ok")), 1) << names[c];
+      text[at] = '7';
+      EXPECT_EQ(dw.set_item(1, text, Item("no")), -1) << text;
+    }
+    text = names[c];
+    EXPECT_EQ(show(dw.item(1, text)), "ok") << text;
+  }
+}
+
 }  // namespace
 }  // namespace fin::host::dw

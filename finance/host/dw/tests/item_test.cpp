@@ -163,6 +163,10 @@ TEST(DecimalSumWithin, RefusesWhatWouldLeaveTheBoundAndKeepsTheSum) {
        false,
        "5000000000000000000000000000@0"},  // magnitudes count, not the total
       {{}, "0.0000000000000000000000000001", true, "1@28"},
+      // Terms at the sum's scale, up to the bound and past it.
+      {{"0.5"}, "999999999999999999999999999.4", true, "9999999999999999999999999999@1"},
+      {{"0.5"}, "999999999999999999999999999.5", false, "5@1"},
+      {{"-0.5", "0.3"}, "-999999999999999999999999999.1", true, "-9999999999999999999999999993@1"},
   };
   auto text = [](const Decimal& d) {
     const Int128 m = d.mantissa();
