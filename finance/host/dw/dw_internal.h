@@ -18,6 +18,17 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
+// Asks the processor for the cache line at `p`, to be read soon. Written as
+// an asm statement: GCC drops a __builtin_prefetch whose address is computed
+// for it alone as dead code.
+inline void prefetch(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // The cells of a row: a row's own, or (a retrieved row) a span of a block of
 // the store's that holds the cells of the rows read with it, so that a
 // retrieve costs a few allocations, not one a row. The store keeps the block

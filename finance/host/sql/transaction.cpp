@@ -402,42 +402,13 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
   return step_write(stmt);
 }
 
-void ValueBinder::null() {
+void ValueBinder::other_text(std::string_view v) {
   if (!next()) return;
   if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::null();
-  } else {
-    m_rc = sqlite3_bind_null(m_stmt, m_count);
-  }
-}
-
-void ValueBinder::integer(std::int64_t v) {
-  if (!next()) return;
-  if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::integer(v);
-  } else {
-    m_rc = sqlite3_bind_int64(m_stmt, m_count, v);
-  }
-}
-
-void ValueBinder::real(double v) {
-  if (!next()) return;
-  if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::real(v);
-  } else {
-    m_rc = sqlite3_bind_double(m_stmt, m_count, v);
-  }
-}
-
-void ValueBinder::text(std::string_view v) {
-  if (!next()) return;
-  if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)].assign_text(v);
+    kept().assign_text(v);
     return;
   }
-  const std::string_view t = !v.data()       ? std::string_view("")
-                             : v.size() > 19 ? detail::truncate_fraction(v)
-                                             : v;
+  const std::string_view t = !v.data() ? std::string_view("") : detail::truncate_fraction(v);
   m_rc = sqlite3_bind_text(m_stmt, m_count, t.data(), static_cast<int>(t.size()),
                            m_borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }

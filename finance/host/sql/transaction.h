@@ -22,6 +22,8 @@
 // transaction, which must outlive them.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,8 +34,6 @@
 
 #include "finance/host/sql/sql_value.h"
 #include "finance/host/sql/status.h"
-
-struct sqlite3_stmt;
 
 namespace fin::host::sql {
 
@@ -93,10 +93,35 @@ void assign(SqlValue& out, const BoundValue& v);
 // of a second is bound truncated to whole seconds (the stored form has none).
 class ValueBinder {
  public:
-  void null();
-  void integer(std::int64_t v);
-  void real(double v);
-  void text(std::string_view v);
+  // Inline, since a save binds every cell it writes through them.
+  void null() {
+    if (!next()) return;
+    if (m_kept)
+      kept() = SqlValue::null();
+    else
+      m_rc = sqlite3_bind_null(m_stmt, m_count);
+  }
+  void integer(std::int64_t v) {
+    if (!next()) return;
+    if (m_kept)
+      kept() = SqlValue::integer(v);
+    else
+      m_rc = sqlite3_bind_int64(m_stmt, m_count, v);
+  }
+  void real(double v) {
+    if (!next()) return;
+    if (m_kept)
+      kept() = SqlValue::real(v);
+    else
+      m_rc = sqlite3_bind_double(m_stmt, m_count, v);
+  }
+  void text(std::string_view v) {
+    // Texts to keep, long enough to be a datetime with fractions, or without
+    // storage take the general way.
+    if (m_kept || m_rc != 0 || v.size() > 19 || !v.data()) return other_text(v);
+    m_rc = sqlite3_bind_text(m_stmt, ++m_count, v.data(), static_cast<int>(v.size()),
+                             m_borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
+  }
   void value(const BoundValue& v);
 
   // Into `stmt`, its texts borrowed or copied; or kept in `kept`, which
@@ -114,6 +139,8 @@ class ValueBinder {
     ++m_count;
     return true;
   }
+  SqlValue& kept() { return (*m_kept)[static_cast<std::size_t>(m_count - 1)]; }
+  void other_text(std::string_view v);
 
   sqlite3_stmt* m_stmt = nullptr;
   Params* m_kept = nullptr;
