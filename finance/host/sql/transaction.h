@@ -12,11 +12,13 @@
 // parameter; `Params` gives their values in the order of each name's first
 // appearance. Values are never spliced into text.
 //
-// The independent writer is a second connection on the same file for the
-// writes that must survive a rollback of `sqlca` (operation log, drawn
-// numbers). When `sqlca` holds uncommitted writes, such a write is queued
-// and performed as soon as `sqlca`'s transaction ends; numbers are reserved
-// in memory at once so the caller gets them immediately.
+// The independent writer performs the writes that must survive a rollback
+// of `sqlca` (operation log, drawn numbers), each committed on its own:
+// through `sqlca`'s connection while that is idle, through a second
+// connection on the same file while `sqlca` runs a statement. When `sqlca`
+// holds uncommitted writes, such a write is queued and performed as soon as
+// `sqlca`'s transaction ends; numbers are reserved in memory at once so the
+// caller gets them immediately.
 //
 // Not copyable; cursors and dynamic statements hold a reference to their
 // transaction, which must outlive them.
