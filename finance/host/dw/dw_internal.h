@@ -284,6 +284,7 @@ struct RowStore {
   void compact() const;
   void drop_indexes() const;
   void drop_aggregates(int column) const;
+  void drop_index(int column);
   // Row number of live place `place` (from 0), and the place of row `row`.
   int64_t row_of(size_t place) const;
   size_t place_of(int64_t row) const;

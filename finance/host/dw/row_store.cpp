@@ -422,9 +422,18 @@ void RowStore::drop_aggregates(int column) const {
 }
 
 void RowStore::cells_changed(int column) {
-  if (!m_indexes.empty())
-    std::erase_if(m_indexes, [column](const auto& i) { return i->column == column; });
+  drop_index(column);
   drop_aggregates(column);
+}
+
+void RowStore::drop_index(int column) {
+  // A column has one index at most; the others stay, as a loop that finds
+  // a row by one column and sets another searches again and again.
+  for (auto i = m_indexes.begin(); i != m_indexes.end(); ++i)
+    if ((*i)->column == column) {
+      m_indexes.erase(i);
+      return;
+    }
 }
 
 template <class V>
@@ -444,7 +453,9 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
     s.state = ColumnSum::State::Stale;
   }
   cell = std::forward<V>(value);
-  if (!m_indexes.empty() || !m_kept.empty()) cells_changed(column);
+  // The sums are stale already: what is left of cells_changed().
+  drop_index(column);
+  if (!m_kept.empty()) drop_aggregates(column);
   if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
 }
 
