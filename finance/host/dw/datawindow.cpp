@@ -693,16 +693,30 @@ Value DataWindow::getitemdecimal(int64_t row, int c) const {
   return as_decimal_value(item(row, c));
 }
 int DataWindow::setitem(int64_t row, std::string_view column, const Value& value) {
-  return set_item(row, column, from_value(value));
+  const int c = column_index(column);
+  if (c < 0) return set_item(row, column, from_value(value));
+  return store_value(row, c, value);
 }
 int DataWindow::setitem(int64_t row, int column, const Value& value) {
-  return set_item(row, column, from_value(value));
+  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
+  return store_value(row, column - 1, value);
+}
+
+int DataWindow::store_value(int64_t row, int column, const Value& value) {
+  const uint32_t id = row_id(row, Buffer::Primary);
+  if (id == kNoRow) return -1;
+  // Generations set a dozen cells a line from the values they fetched: the
+  // cell is made once, of the column's kind, and moved into place.
+  const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
+  Item cell;
+  if (cell_of_column_kind(value, col.type, col.scale, cell))
+    return put_cell(id, column, std::move(cell));
+  return store_item(id, column, from_value(value), false);
 }
 
 int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
-  Row& r = m_store->rows[id];
-  const Item& old = r.values[static_cast<size_t>(column)];
+  const Item& old = m_store->rows[id].values[static_cast<size_t>(column)];
   // A value already of the column's kind (and within its places) is stored
   // as it is: what the conversion would give.
   bool as_is = false;
@@ -722,17 +736,18 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
     case ColType::Date:
       break;
   }
-  std::optional<Item> v;
-  if (!as_is) {
-    const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
-    v = convert_to_column(value, col.type, col.scale, keep);
-    if (!v) return -1;
-  }
+  if (as_is) return put_cell(id, column, value);
+  const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
+  std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
+  if (!v) return -1;
+  return put_cell(id, column, std::move(*v));
+}
+
+template <class V>
+int DataWindow::put_cell(uint32_t id, int column, V&& value) {
+  Row& r = m_store->rows[id];
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
-  if (as_is)
-    m_store->set_cell(id, column, value);
-  else
-    m_store->set_cell(id, column, std::move(*v));
+  m_store->set_cell(id, column, std::forward<V>(value));
   r.set_modified(column, true);
   // A row already modified stays as it is.
   if (r.status != RowStatus::NewModified && r.status != RowStatus::DataModified)

@@ -300,7 +300,9 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
   int da = digit_count(ua), db = digit_count(ub);
   Decimal x = a, y = b;
   while (da + db > 37) {  // product must stay below 10^38
-    if (da >= db && x.m_scale > 0) {
+    // Places go from the longer operand, or from the other one when the
+    // longer has none left.
+    if (x.m_scale > 0 && (da >= db || y.m_scale == 0)) {
       x.set_mant(drop_digits(x.mant(), 1));
       --x.m_scale;
       --da;

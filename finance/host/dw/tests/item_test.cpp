@@ -1,7 +1,8 @@
 // Decimal division against plain long division, one digit a step: the same
 // mantissa and the same scale (not only the same value), for quotients that
 // end early, that repeat, that round up, and for divisors of every length;
-// the checked sums and products against the plain ones.
+// the checked sums and products against the plain ones; items copied and
+// moved.
 #include "finance/host/dw/item.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,101 @@ TEST(DecimalChecked, SumsAndProductsAreThePlainOnesWithinTheBound) {
     return Decimal::from_mantissa(gen() % 2 ? -m : m, scale);
   };
   for (int i = 0; i < 20000 && !HasFailure(); ++i) expect_checked_by_rule(value(), value());
+}
+
+// A product of more than 37 digits in all gives up places of its operands
+// to fit 128 bits, from whichever has places, and stays within a few units
+// of its last digit of the true product; a longer integer times a fraction
+// once stopped dropping and wrapped around.
+TEST(DecimalProduct, OfManyDigitsGivesUpPlacesAndStaysNearTheTrueProduct) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"0.5445346243965531163", "87000000000000000001"},
+      {"87000000000000000001", "0.5445346243965531163"},
+      {"-1.234567890123456789", "12345678901234567890"},
+      {"0.1234567890123456789", "1234567890123456789.5"},
+      {"12345678901234.56789", "98765432109876.54321"},
+  };
+  for (const auto& [x, y] : cases) {
+    const Decimal a = D(x), b = D(y);
+    const double want = a.to_double() * b.to_double();
+    const double got = (a * b).to_double();
+    EXPECT_NEAR(got / want, 1.0, 1e-12) << x << " * " << y << " gives " << (a * b).to_string();
+  }
+}
+
+// What an item holds, by its kind's accessor: a copy or a move that kept
+// some other bytes, or the wrong kind, reads differently.
+std::string held(const Item& v) {
+  return v.visit([](const auto& x) -> std::string {
+    using T = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+      return "null";
+    } else if constexpr (std::is_same_v<T, CellText>) {
+      return "text " + std::string(x.view());
+    } else if constexpr (std::is_same_v<T, Decimal>) {
+      return "decimal " + x.to_string() + " at scale " + std::to_string(x.scale());
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+      return "long " + std::to_string(x);
+    } else if constexpr (std::is_same_v<T, double>) {
+      return "double " + std::to_string(x);
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+      return "datetime " + x.to_string() + "." + std::to_string(x.micro);
+    } else {
+      return std::string("boolean ") + (x ? "true" : "false");
+    }
+  });
+}
+
+// Every kind of value copied and moved into an item of every kind (texts
+// both inside the item and on the heap), and onto itself: each ends holding
+// what its source held, the source of a copy keeps it, and items compare as
+// their values do. Run under the address sanitizer, it also catches a text
+// released twice or never.
+TEST(ItemValue, CopiesAndMovesHoldWhatTheirSourceHeldWhateverTheTargetHeld) {
+  const std::string heap_text(40, 'h');
+  DateTime when = *DateTime::parse("2025-03-04 05:06:07");
+  when.micro = 890;
+  const std::vector<Item> values = {Item(),
+                                    Item(""),
+                                    Item("short"),
+                                    Item(heap_text + "已审核"),
+                                    Item(Decimal::from_mantissa(-12345, 3)),
+                                    Item(Decimal::from_mantissa(Int128{1} << 100, 28)),
+                                    Item(static_cast<int64_t>(INT64_MIN)),
+                                    Item(2.5),
+                                    Item(when),
+                                    Item(true),
+                                    Item(false)};
+  for (const Item& source : values) {
+    const std::string want = held(source);
+    Item copy(source);
+    EXPECT_EQ(held(copy), want);
+    EXPECT_TRUE(copy == source) << want;
+    Item moved(std::move(copy));
+    EXPECT_EQ(held(moved), want);
+    for (const Item& before : values) {
+      Item assigned(before);
+      assigned = source;
+      EXPECT_EQ(held(assigned), want) << "over " << held(before);
+      EXPECT_EQ(held(source), want);
+      Item from(source);
+      Item target(before);
+      target = std::move(from);
+      EXPECT_EQ(held(target), want) << "moved over " << held(before);
+      from = before;  // a moved-from item takes a value again
+      EXPECT_EQ(held(from), held(before));
+      EXPECT_EQ(target == before, held(before) == want);
+    }
+    Item self(source);
+    self = *&self;
+    EXPECT_EQ(held(self), want);
+    self = std::move(*&self);
+    EXPECT_EQ(held(self), want);
+  }
+  // Decimals compare by value, whatever their scale.
+  EXPECT_TRUE(Item(Decimal::from_mantissa(150, 2)) == Item(Decimal::from_mantissa(15, 1)));
+  EXPECT_FALSE(Item(static_cast<int64_t>(1)) == Item(Decimal::from_int(1)));
+  EXPECT_THROW(Item("1").dec(), std::bad_variant_access);
 }
 
 }  // namespace
