@@ -98,23 +98,23 @@ struct SumColumns {
 };
 
 // Finds the rows of a listing by code, each search text built in the same
-// storage for the whole listing.
+// storage for the whole listing, after the column's name written once.
 class CodeFinder {
  public:
-  CodeFinder(const host::dw::DataWindow& p, const char* column) : m_p(p), m_column(column) {}
+  CodeFinder(const host::dw::DataWindow& p, const char* column)
+      : m_p(p), m_text(std::string(column) + '='), m_named(m_text.size()) {}
   // The row whose column holds `code`: 0 when none (a null code finds none).
   int64_t operator()(const Value& code) {
     if (code.is_null()) return 0;
-    m_text.assign(m_column);
-    m_text += '=';
+    m_text.resize(m_named);
     host::append_expr_literal(m_text, code.as_string());
     return m_p.find(m_text, 1, m_p.rowcount());
   }
 
  private:
   const host::dw::DataWindow& m_p;
-  const char* m_column;
   std::string m_text;
+  size_t m_named;
 };
 
 // The lists of the query form's chooser buttons.
@@ -470,7 +470,7 @@ void w_finance_cash_summary::wf_query_account() {
   CodeFinder find_code(p, "c_account_no");
   long rc = 0;
   while ((rc = host::sql::fetch_into(account_flow_cur, tx, flow)) == 0) {
-    const std::string k = kind.is_null() ? std::string() : kind.as_string();
+    const std::string_view k = kind.is_null() ? std::string_view() : kind.as_string();
     const std::optional<Decimal> amount = decimal_of(sum);
     if (k == "AI" || k == "AO") {
       const int64_t row = find_code(paying);
@@ -528,7 +528,7 @@ void w_finance_cash_summary::wf_query_feecode() {
   while ((rc = host::sql::fetch_into(feecode_flow_cur, tx, flow)) == 0) {
     const int64_t row = find_code(fee);
     if (row <= 0) continue;
-    const std::string k = kind.is_null() ? std::string() : kind.as_string();
+    const std::string_view k = kind.is_null() ? std::string_view() : kind.as_string();
     if (k == "AI") add_to(p, row, sums.ai, decimal_of(fee_sum));
     if (k == "AO") add_to(p, row, sums.ao, decimal_of(fee_sum));
   }

@@ -693,16 +693,30 @@ Value DataWindow::getitemdecimal(int64_t row, int c) const {
   return as_decimal_value(item(row, c));
 }
 int DataWindow::setitem(int64_t row, std::string_view column, const Value& value) {
-  return set_item(row, column, from_value(value));
+  const int c = column_index(column);
+  if (c < 0) return set_item(row, column, from_value(value));
+  return store_value(row, c, value);
 }
 int DataWindow::setitem(int64_t row, int column, const Value& value) {
-  return set_item(row, column, from_value(value));
+  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
+  return store_value(row, column - 1, value);
+}
+
+int DataWindow::store_value(int64_t row, int column, const Value& value) {
+  const uint32_t id = row_id(row, Buffer::Primary);
+  if (id == kNoRow) return -1;
+  // Generations set a dozen cells a line from the values they fetched: the
+  // cell is made once, of the column's kind, and moved into place.
+  const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
+  Item cell;
+  if (cell_of_column_kind(value, col.type, col.scale, cell))
+    return put_cell(id, column, std::move(cell));
+  return store_item(id, column, from_value(value), false);
 }
 
 int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
-  Row& r = m_store->rows[id];
-  const Item& old = r.values[static_cast<size_t>(column)];
+  const Item& old = m_store->rows[id].values[static_cast<size_t>(column)];
   // A value already of the column's kind (and within its places) is stored
   // as it is: what the conversion would give.
   bool as_is = false;
@@ -722,17 +736,18 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
     case ColType::Date:
       break;
   }
-  std::optional<Item> v;
-  if (!as_is) {
-    const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
-    v = convert_to_column(value, col.type, col.scale, keep);
-    if (!v) return -1;
-  }
+  if (as_is) return put_cell(id, column, value);
+  const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
+  std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
+  if (!v) return -1;
+  return put_cell(id, column, std::move(*v));
+}
+
+template <class V>
+int DataWindow::put_cell(uint32_t id, int column, V&& value) {
+  Row& r = m_store->rows[id];
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
-  if (as_is)
-    m_store->set_cell(id, column, value);
-  else
-    m_store->set_cell(id, column, std::move(*v));
+  m_store->set_cell(id, column, std::forward<V>(value));
   r.set_modified(column, true);
   // A row already modified stays as it is.
   if (r.status != RowStatus::NewModified && r.status != RowStatus::DataModified)
@@ -1356,19 +1371,23 @@ const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) co
 }
 
 std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text) const {
-  if (m_equality_layout != m_layout || m_equality_prefix.empty() ||
-      !text.starts_with(m_equality_prefix))
+  const size_t named = m_equality_prefix.size();
+  if (m_equality_layout != m_layout || named == 0 || text.size() <= named ||
+      std::memcmp(text.data(), m_equality_prefix.data(), named) != 0)
     return std::nullopt;
   // What plain_equality() reads after the opening quote: the key up to the
-  // closing one, no escape in it, and blanks to the end.
-  const std::string_view rest = text.substr(m_equality_prefix.size());
-  const size_t close = rest.find(m_equality_prefix.back());
-  if (close == std::string_view::npos) return std::nullopt;
-  const std::string_view key = rest.substr(0, close);
-  if (key.find('~') != std::string_view::npos ||
-      rest.find_first_not_of(" \t\r\n", close + 1) != std::string_view::npos)
-    return std::nullopt;
-  return key;
+  // closing one, no escape in it, and blanks to the end. One pass: the key
+  // is a code of a few characters.
+  const char quote = m_equality_prefix[named - 1];
+  const char* const key = text.data() + named;
+  const char* const end = text.data() + text.size();
+  const char* close = key;
+  for (; close != end && *close != quote; ++close)
+    if (*close == '~') return std::nullopt;
+  if (close == end) return std::nullopt;
+  for (const char* c = close + 1; c != end; ++c)
+    if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return std::nullopt;
+  return std::string_view(key, static_cast<size_t>(close - key));
 }
 
 std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {
@@ -1398,7 +1417,8 @@ std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::strin
   return std::make_pair(column, std::move(q->second));
 }
 
-int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64_t end) const {
+template <class Key>
+int64_t DataWindow::find_value(int column, const Key& key, int64_t start, int64_t end) const {
   // The same rows the evaluating loops of find() give, looked up by value.
   const int64_t n = rowcount();
   if (n == 0 || end < 1 || start < 1) return 0;
@@ -1413,7 +1433,7 @@ int64_t DataWindow::find_value(int column, const Item& key, int64_t start, int64
 int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end) const {
   if (const std::optional<std::string_view> key = same_shape_key(expression);
       key && m_equality_column >= 0)
-    return find_value(m_equality_column, Item(*key), start, end);
+    return find_value(m_equality_column, *key, start, end);
   if (const auto q = plain_column_equality(expression))
     return find_value(q->first, q->second, start, end);
   const CachedExpression* c = cached(expression);

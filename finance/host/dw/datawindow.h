@@ -289,6 +289,12 @@ class DataWindow {
   Item compute_value(int64_t row, int compute) const;
   ColType value_type(std::string_view column) const;
   int store_item(uint32_t id, int column, const Item& value, bool keep_time);
+  // setitem() of a script value into column `column` (from 0) of `row`.
+  int store_value(int64_t row, int column, const Value& value);
+  // The store of a cell already of the column's kind, and what it changes
+  // in the row.
+  template <class V>
+  int put_cell(uint32_t id, int column, V&& value);
   // The row of the drop-down list of `c` whose code is `text` (child set):
   // 0 when none, -1 when `c` has no list to look in.
   int64_t list_row(const ColumnDef& c, std::string_view text, DataWindow*& child);
@@ -317,8 +323,9 @@ class DataWindow {
   // (see m_equality_prefix) with another key: what plain_equality() would
   // read, without reading the rest again.
   std::optional<std::string_view> same_shape_key(std::string_view text) const;
-  // find() of "column = key".
-  int64_t find_value(int column, const Item& key, int64_t start, int64_t end) const;
+  // find() of "column = key", the key a cell or a text.
+  template <class Key>
+  int64_t find_value(int column, const Key& key, int64_t start, int64_t end) const;
 
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;

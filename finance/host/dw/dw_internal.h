@@ -266,6 +266,8 @@ struct RowStore {
   // 1..primary_count()) whose `column` equals `key` as "column = key" finds
   // it (equals_literal()), 0 when none.
   int64_t find_equal(int column, const Item& key, int64_t start, int64_t end);
+  // The same for a text key.
+  int64_t find_equal(int column, std::string_view key, int64_t start, int64_t end);
 
   uint32_t alloc(Row&& r);
   void release(uint32_t id);
@@ -293,6 +295,7 @@ struct RowStore {
   void compact() const;
   void drop_indexes() const;
   void drop_aggregates(int column) const;
+  void drop_index(int column);
   // Row number of live place `place` (from 0), and the place of row `row`.
   int64_t row_of(size_t place) const;
   size_t place_of(int64_t row) const;
@@ -301,6 +304,8 @@ struct RowStore {
   int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end,
                      int64_t& visited) const;
   void build(EqualIndex& index) const;
+  // The first row of start..end (as find_equal()) among `places`.
+  int64_t first_live(Places& places, int64_t start, int64_t end);
 
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the
   // next retrieve: it then reads into memory already the process's, as a

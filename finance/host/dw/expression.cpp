@@ -106,6 +106,9 @@ struct ExprNode {
   std::vector<int> reads;
   bool reads_any = false;
   bool keepable = true;
+  // Function: + - * / over cells, number literals and such operators alone
+  // (see eval_exact).
+  char exact_op = 0;
 };
 
 using Fn = Item (*)(const Item* const* args, size_t n, const EvalContext& ctx);
@@ -123,6 +126,21 @@ namespace {
 // ---------------------------------------------------------------- values
 
 enum class NumKind { None, Dec, Dbl };
+
+// Exact arithmetic; nullopt (null) for a result beyond 28 integer digits,
+// like a zero divisor.
+std::optional<Decimal> decimal_arith(char op, const Decimal& x, const Decimal& y) {
+  switch (op) {
+    case '+':
+      return Decimal::checked_add(x, y);
+    case '-':
+      return Decimal::checked_sub(x, y);
+    case '*':
+      return Decimal::checked_mul(x, y);
+    default:
+      return Decimal::divide(x, y);
+  }
+}
 
 // Arithmetic is exact on decimals; a double operand makes it double.
 Item arith(char op, const Item& a, const Item& b) {
@@ -142,22 +160,7 @@ Item arith(char op, const Item& a, const Item& b) {
         return y == 0 ? Item() : Item(x / y);
     }
   }
-  Decimal x = *a.as_decimal(), y = *b.as_decimal();
-  // A result beyond 28 integer digits is null, like a zero divisor.
-  std::optional<Decimal> r;
-  switch (op) {
-    case '+':
-      r = Decimal::checked_add(x, y);
-      break;
-    case '-':
-      r = Decimal::checked_sub(x, y);
-      break;
-    case '*':
-      r = Decimal::checked_mul(x, y);
-      break;
-    default:
-      r = Decimal::divide(x, y);
-  }
+  const std::optional<Decimal> r = decimal_arith(op, *a.as_decimal(), *b.as_decimal());
   return r ? Item(*r) : Item();
 }
 
@@ -549,6 +552,23 @@ bool row_columns_of(const ExprNode& n, std::vector<int>& columns) {
   return true;
 }
 
+// The operator of an arithmetic node whose operands are cells, number
+// literals or such nodes, else 0.
+char exact_operator(const ExprNode& n) {
+  static constexpr std::pair<Fn, char> kOps[] = {
+      {f_add, '+'}, {f_sub, '-'}, {f_mul, '*'}, {f_div, '/'}};
+  const auto* op = std::find_if(std::begin(kOps), std::end(kOps),
+                                [&n](const auto& o) { return o.first == n.fn->fn; });
+  if (op == std::end(kOps)) return 0;
+  for (const auto& a : n.args) {
+    const bool operand = a->kind == NodeKind::Column ||
+                         (a->kind == NodeKind::Literal && a->literal.is_number()) ||
+                         (a->kind == NodeKind::Function && a->exact_op != 0);
+    if (!operand) return 0;
+  }
+  return op->second;
+}
+
 bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
   for (auto& a : n.args)
     if (!bind(*a, names, error)) return false;
@@ -580,6 +600,7 @@ bool bind(ExprNode& n, const NameResolver& names, std::string& error) {
   } else if (n.kind == NodeKind::Sum) {
     note_reads(*n.args[0], names, n);
   }
+  if (n.kind == NodeKind::Function) n.exact_op = exact_operator(n);
   return true;
 }
 
@@ -611,6 +632,39 @@ Item dispatch(const ExprNode& n, const EvalContext& ctx, int64_t row) {
     if (f.null_propagates && args[i]->is_null()) return Item();
   }
   return f.fn(args, argc, ctx);
+}
+
+// What eval_exact found: the value, null, or an operand that is no decimal
+// (the general evaluation then decides).
+enum class Exact : uint8_t { value, null, other };
+
+Exact exact_operand(const Item& v, Decimal& out) {
+  if (v.is_decimal()) {
+    out = v.dec();
+    return Exact::value;
+  }
+  if (v.is_long()) {
+    out = Decimal::from_int(v.lng());
+    return Exact::value;
+  }
+  return v.is_null() ? Exact::null : Exact::other;
+}
+
+// A node marked exact_op over decimal (or long) operands, computed as
+// arith() computes it, without an Item for each step: a computed field such
+// as a line's tax share is worked out for every row of a sum. A null operand
+// gives null, as the dispatcher's null rule does, operands being read in
+// order.
+Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, Decimal& out) {
+  if (n.kind == NodeKind::Column) return exact_operand(ctx.column_value(row, n.index), out);
+  if (n.kind == NodeKind::Literal) return exact_operand(n.literal, out);
+  Decimal x, y;
+  if (const Exact a = eval_exact(*n.args[0], ctx, row, x); a != Exact::value) return a;
+  if (const Exact b = eval_exact(*n.args[1], ctx, row, y); b != Exact::value) return b;
+  const std::optional<Decimal> r = decimal_arith(n.exact_op, x, y);
+  if (!r) return Exact::null;
+  out = *r;
+  return Exact::value;
 }
 
 // The sum rule: nulls and what is no number are skipped, nothing left gives 0;
@@ -676,6 +730,12 @@ Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
     case NodeKind::Computed:
       return ctx.computed_value(row, n.index);
     case NodeKind::Function:
+      if (n.exact_op != 0) {
+        Decimal d;
+        const Exact e = eval_exact(n, ctx, row, d);
+        if (e == Exact::value) return Item(d);
+        if (e == Exact::null) return Item();
+      }
       return dispatch(n, ctx, row);
     case NodeKind::Sum: {
       if (n.index == 0) return sum_all(n, ctx);

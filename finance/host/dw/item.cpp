@@ -300,7 +300,9 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
   int da = digit_count(ua), db = digit_count(ub);
   Decimal x = a, y = b;
   while (da + db > 37) {  // product must stay below 10^38
-    if (da >= db && x.m_scale > 0) {
+    // Places go from the longer operand, or from the other one when the
+    // longer has none left.
+    if (x.m_scale > 0 && (da >= db || y.m_scale == 0)) {
       x.set_mant(drop_digits(x.mant(), 1));
       --x.m_scale;
       --da;
@@ -329,7 +331,26 @@ bool Decimal::fits_wide(int integer_digits, int places) const {
   return digits > 38 || uabs(mant()) < kPow10.p[digits];
 }
 
+namespace {
+// Mantissas below 10^18 (amounts, rates, quantities): sums and products of
+// two such, brought to a common scale of at most 9 more places, stay
+// within 128 bits and below 10^28 or close to it, so the common case takes
+// no digit counting.
+constexpr int64_t kShortMantissa = 1'000'000'000'000'000'000;
+bool short_mantissa(i128 m) { return m < kShortMantissa && m > -kShortMantissa; }
+}  // namespace
+
 std::optional<Decimal> Decimal::checked_add(const Decimal& a, const Decimal& b) {
+  const i128 ma = a.mant(), mb = b.mant();
+  if (short_mantissa(ma) && short_mantissa(mb) && a.m_scale - b.m_scale <= 9 &&
+      b.m_scale - a.m_scale <= 9) {
+    // Each term below 10^27 at the common scale: the sum is below 10^28,
+    // as operator+ would leave it, and within the integer digits.
+    const int s = std::max(a.m_scale, b.m_scale);
+    return Decimal(ma * static_cast<i128>(kPow10.p[s - a.m_scale]) +
+                       mb * static_cast<i128>(kPow10.p[s - b.m_scale]),
+                   s);
+  }
   Decimal r = a + b;
   if (r.integer_digits() > kMaxDigits) return std::nullopt;
   return r;
@@ -340,6 +361,15 @@ std::optional<Decimal> Decimal::checked_sub(const Decimal& a, const Decimal& b) 
 }
 
 std::optional<Decimal> Decimal::checked_mul(const Decimal& a, const Decimal& b) {
+  const i128 ma = a.mant(), mb = b.mant();
+  if (short_mantissa(ma) && short_mantissa(mb)) {
+    // Below 10^36: operator* multiplies as they are, and a product below
+    // 10^28 at no more than 28 places is its result, its integer part (and
+    // so the operands' together) within the bound.
+    const i128 p = ma * mb;
+    const int s = a.m_scale + b.m_scale;
+    if (s <= kMaxScale && uabs(p) < kPow10.p[kMaxDigits]) return Decimal(p, s);
+  }
   // The product is below 10^(ia + ib); within 29 digits it cannot overflow.
   if (a.integer_digits() + b.integer_digits() > kMaxDigits + 1) return std::nullopt;
   Decimal r = a * b;

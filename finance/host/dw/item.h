@@ -12,9 +12,11 @@
 #include <compare>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace fin::host::dw {
@@ -258,35 +260,71 @@ class CellText {
 // Column types of a layout.
 enum class ColType : uint8_t { Char, Decimal, Long, Datetime, Date };
 
-// A cell or an expression value. Null is the monostate alternative.
+// A cell or an expression value: null, a text, a decimal, a long, a double,
+// a date-time or a boolean. Cells are copied, moved and overwritten by the
+// hundred thousand (an inserted line copies its initial cells, a generation
+// sets a dozen a line), so the value is a tag beside the storage of the one
+// it holds: copying anything but a text is copying its bytes, and only a
+// text held on the heap has anything to release.
 class Item {
  public:
-  Item() = default;
-  Item(std::string_view s) : m_v(CellText(s)) {}
-  Item(const std::string& s) : m_v(CellText(s)) {}
-  Item(const char* s) : m_v(CellText(s)) {}
-  Item(Decimal d) : m_v(d) {}
-  Item(int64_t v) : m_v(v) {}
-  Item(int v) : m_v(static_cast<int64_t>(v)) {}
-  Item(double v) : m_v(v) {}
-  Item(DateTime v) : m_v(v) {}
-  Item(bool v) : m_v(v) {}
+  Item() noexcept = default;
+  Item(std::string_view s) : m_tag(Tag::Text) { ::new (m_buf) CellText(s); }
+  Item(const std::string& s) : Item(std::string_view(s)) {}
+  Item(const char* s) : Item(std::string_view(s)) {}
+  Item(Decimal d) noexcept : m_tag(Tag::Decimal) { ::new (m_buf) Decimal(d); }
+  Item(int64_t v) noexcept : m_tag(Tag::Long) { ::new (m_buf) int64_t(v); }
+  Item(int v) noexcept : Item(static_cast<int64_t>(v)) {}
+  Item(double v) noexcept : m_tag(Tag::Double) { ::new (m_buf) double(v); }
+  Item(DateTime v) noexcept : m_tag(Tag::DateTime) { ::new (m_buf) DateTime(v); }
+  Item(bool v) noexcept : m_tag(Tag::Bool) { ::new (m_buf) bool(v); }
 
-  bool is_null() const { return m_v.index() == 0; }
-  bool is_string() const { return std::holds_alternative<CellText>(m_v); }
-  bool is_decimal() const { return std::holds_alternative<Decimal>(m_v); }
-  bool is_long() const { return std::holds_alternative<int64_t>(m_v); }
-  bool is_double() const { return std::holds_alternative<double>(m_v); }
-  bool is_datetime() const { return std::holds_alternative<DateTime>(m_v); }
-  bool is_bool() const { return std::holds_alternative<bool>(m_v); }
+  Item(const Item& o) : m_tag(o.m_tag) {
+    if (o.m_tag == Tag::Text)
+      ::new (m_buf) CellText(o.text());
+    else
+      std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+  }
+  // A text's storage moves with its bytes (see CellText); the source is left
+  // null.
+  Item(Item&& o) noexcept : m_tag(o.m_tag) {
+    std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+    o.m_tag = Tag::Null;
+  }
+  Item& operator=(const Item& o) {
+    if (this == &o) return *this;
+    if (o.m_tag == Tag::Text) return *this = Item(o);
+    release();
+    std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+    m_tag = o.m_tag;
+    return *this;
+  }
+  Item& operator=(Item&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    std::memcpy(m_buf, o.m_buf, sizeof m_buf);
+    m_tag = o.m_tag;
+    o.m_tag = Tag::Null;
+    return *this;
+  }
+  ~Item() { release(); }
+
+  bool is_null() const { return m_tag == Tag::Null; }
+  bool is_string() const { return m_tag == Tag::Text; }
+  bool is_decimal() const { return m_tag == Tag::Decimal; }
+  bool is_long() const { return m_tag == Tag::Long; }
+  bool is_double() const { return m_tag == Tag::Double; }
+  bool is_datetime() const { return m_tag == Tag::DateTime; }
+  bool is_bool() const { return m_tag == Tag::Bool; }
   bool is_number() const { return is_decimal() || is_long() || is_double(); }
 
-  std::string_view str() const { return std::get<CellText>(m_v).view(); }
-  const Decimal& dec() const { return std::get<Decimal>(m_v); }
-  int64_t lng() const { return std::get<int64_t>(m_v); }
-  double dbl() const { return std::get<double>(m_v); }
-  const DateTime& dt() const { return std::get<DateTime>(m_v); }
-  bool boolean() const { return std::get<bool>(m_v); }
+  // The value held. REQUIRES: of the kind named, else std::bad_variant_access.
+  std::string_view str() const { return held<CellText>(Tag::Text).view(); }
+  const Decimal& dec() const { return held<Decimal>(Tag::Decimal); }
+  int64_t lng() const { return held<int64_t>(Tag::Long); }
+  double dbl() const { return held<double>(Tag::Double); }
+  const DateTime& dt() const { return held<DateTime>(Tag::DateTime); }
+  bool boolean() const { return held<bool>(Tag::Bool); }
 
   // Numeric view: decimal of a long or decimal; a double through from_double.
   std::optional<Decimal> as_decimal() const;
@@ -294,16 +332,61 @@ class Item {
   // Text as a script's string() would give it ("" never; null stays null).
   std::optional<std::string> as_text() const;
 
-  // f(value) with the alternative held: std::monostate for null.
+  // f(value) with the value held: std::monostate for null, CellText for a
+  // text, then Decimal, int64_t, double, DateTime or bool.
   template <class F>
   decltype(auto) visit(F&& f) const {
-    return std::visit(std::forward<F>(f), m_v);
+    switch (m_tag) {
+      case Tag::Text:
+        return f(text());
+      case Tag::Decimal:
+        return f(*as<Decimal>());
+      case Tag::Long:
+        return f(*as<int64_t>());
+      case Tag::Double:
+        return f(*as<double>());
+      case Tag::DateTime:
+        return f(*as<DateTime>());
+      case Tag::Bool:
+        return f(*as<bool>());
+      case Tag::Null:
+        break;
+    }
+    return f(std::monostate{});
   }
 
-  friend bool operator==(const Item& a, const Item& b) = default;
+  // The same kind and the same value (decimals by value: 1.5 equals 1.50).
+  friend bool operator==(const Item& a, const Item& b) {
+    if (a.m_tag != b.m_tag) return false;
+    return a.visit([&b](const auto& x) {
+      using T = std::decay_t<decltype(x)>;
+      if constexpr (std::is_same_v<T, std::monostate>) {
+        return true;
+      } else {
+        return x == *b.as<T>();
+      }
+    });
+  }
 
  private:
-  std::variant<std::monostate, CellText, Decimal, int64_t, double, DateTime, bool> m_v;
+  enum class Tag : uint8_t { Null, Text, Decimal, Long, Double, DateTime, Bool };
+  template <class T>
+  const T* as() const {
+    return std::launder(reinterpret_cast<const T*>(m_buf));
+  }
+  const CellText& text() const { return *as<CellText>(); }
+  template <class T>
+  const T& held(Tag tag) const {
+    if (m_tag != tag) throw std::bad_variant_access();
+    return *as<T>();
+  }
+  void release() noexcept {
+    if (m_tag == Tag::Text) std::launder(reinterpret_cast<CellText*>(m_buf))->~CellText();
+    m_tag = Tag::Null;
+  }
+
+  alignas(8) unsigned char m_buf[24];
+  Tag m_tag = Tag::Null;
 };
 
 // Converts a value to a column's type the way setitem stores it: text into a

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -40,7 +41,7 @@ class TextPlaces {
       if (slot == 0) return nullptr;
       if (tag(slot) == tag_of(h)) {
         Entry& e = m_entries[entry(slot)];
-        if (e.key == key) return &e.places;
+        if (same(e.key, key)) return &e.places;
       }
     }
   }
@@ -67,7 +68,54 @@ class TextPlaces {
     Places places;
   };
   // A slot: the hash's high half, and the entry's number plus one (0: empty).
-  static uint64_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+  // The hash reads eight bytes at a time and folds each step's 128-bit
+  // product on itself, inline: the keys are codes of a few bytes, searched
+  // once for every row a script reads, where a library call cost more than
+  // the hashing.
+  static uint64_t hash(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t h = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = fold(h ^ w);
+    }
+    // The last n < 8 bytes: two reads of four that overlap, or the first,
+    // middle and last of up to three, each a whole reading of them.
+    uint64_t w = 0;
+    if (n >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      w = static_cast<uint64_t>(first) << 32 | last;
+    } else if (n > 0) {
+      w = static_cast<uint64_t>(static_cast<uint8_t>(p[0])) << 16 |
+          static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
+          static_cast<uint8_t>(p[n - 1]);
+    }
+    return fold(h ^ w);
+  }
+  // Whether two texts are the same, a short one compared inline from the
+  // same overlapping reads.
+  static bool same(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 4 && n <= 8) {
+      uint32_t a0, a1, b0, b1;
+      std::memcpy(&a0, a.data(), 4);
+      std::memcpy(&a1, a.data() + n - 4, 4);
+      std::memcpy(&b0, b.data(), 4);
+      std::memcpy(&b1, b.data() + n - 4, 4);
+      return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return a == b;
+  }
+  static uint64_t fold(uint64_t x) {
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide m = static_cast<Wide>(x ^ 0xa0761d6478bd642fULL) * 0xe7037ed1a0b428dbULL;
+    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  }
   static uint32_t tag_of(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
   static uint32_t tag(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
   static size_t entry(uint64_t slot) { return static_cast<uint32_t>(slot) - 1; }
@@ -374,9 +422,18 @@ void RowStore::drop_aggregates(int column) const {
 }
 
 void RowStore::cells_changed(int column) {
-  if (!m_indexes.empty())
-    std::erase_if(m_indexes, [column](const auto& i) { return i->column == column; });
+  drop_index(column);
   drop_aggregates(column);
+}
+
+void RowStore::drop_index(int column) {
+  // A column has one index at most; the others stay, as a loop that finds
+  // a row by one column and sets another searches again and again.
+  for (auto i = m_indexes.begin(); i != m_indexes.end(); ++i)
+    if ((*i)->column == column) {
+      m_indexes.erase(i);
+      return;
+    }
 }
 
 template <class V>
@@ -396,7 +453,9 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
     s.state = ColumnSum::State::Stale;
   }
   cell = std::forward<V>(value);
-  if (!m_indexes.empty() || !m_kept.empty()) cells_changed(column);
+  // The sums are stale already: what is left of cells_changed().
+  drop_index(column);
+  if (!m_kept.empty()) drop_aggregates(column);
   if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
 }
 
@@ -628,15 +687,36 @@ int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t
     if (index->scanned >= static_cast<int64_t>(m_buffers[0].size())) build(*index);
     return found;
   }
+  return first_live(*places, start, end);
+}
 
+int64_t RowStore::find_equal(int column, std::string_view key, int64_t start, int64_t end) {
+  // A built index of texts answers a text without it made into a cell: a
+  // script searches it once for every row it reads.
+  for (const auto& i : m_indexes)
+    if (i->column == column && i->built && i->family == EqualIndex::Family::Text) {
+      Places* places = i->text.find(key);
+      return places == nullptr ? 0 : first_live(*places, start, end);
+    }
+  return find_equal(column, Item(key), start, end);
+}
+
+int64_t RowStore::first_live(Places& places, int64_t start, int64_t end) {
+  const auto& at = places.at;
+  if (m_dead_count == 0 && end >= start) {
+    // No row deleted since the index was built (closing the places drops
+    // it): the first entry from the start is live, and its row is its
+    // place's.
+    const auto i = std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(start - 1));
+    return i != at.end() && *i < end ? static_cast<int64_t>(*i) + 1 : 0;
+  }
   auto dead = [this](uint32_t place) { return m_dead_count != 0 && m_dead[place]; };
-  const auto& at = places->at;
-  const size_t from = place_of(start);
-  const size_t to = place_of(end);
+  const size_t from = m_dead_count == 0 ? static_cast<size_t>(start - 1) : place_of(start);
+  const size_t to = m_dead_count == 0 ? static_cast<size_t>(end - 1) : place_of(end);
   if (end >= start) {
     // The first entry from `from` on whose place is live, the skips shortened
     // on the way.
-    auto& next = places->next;
+    auto& next = places.next;
     const size_t first =
         static_cast<size_t>(std::lower_bound(at.begin(), at.end(), from) - at.begin());
     size_t i = first;

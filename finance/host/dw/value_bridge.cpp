@@ -64,6 +64,39 @@ Decimal cell_decimal(const fin::host::Decimal& d) {
   return Decimal::from_mantissa(m, scale);
 }
 
+bool cell_of_column_kind(const Value& value, ColType type, int scale, Item& cell) {
+  if (value.is_null()) return false;
+  const Kind kind = value.kind();
+  switch (type) {
+    case ColType::Char:
+      if (kind != Kind::String) return false;
+      cell = Item(value.as_string());
+      return true;
+    case ColType::Decimal: {
+      if (kind != Kind::Decimal) return false;
+      const Decimal d = cell_decimal(value.as_decimal());
+      if (d.scale() > scale) return false;
+      cell = Item(d);
+      return true;
+    }
+    case ColType::Long:
+      if (kind != Kind::Integer && kind != Kind::Long && kind != Kind::UnsignedLong) return false;
+      cell = Item(static_cast<int64_t>(value.as_int64()));
+      return true;
+    case ColType::Datetime:
+      if (kind == Kind::DateTime) {
+        cell = Item(from_host(value.as_datetime().date(), value.as_datetime().time()));
+        return true;
+      }
+      if (kind != Kind::Date) return false;
+      cell = Item(from_host(value.as_date(), Time()));
+      return true;
+    case ColType::Date:
+      break;
+  }
+  return false;
+}
+
 Kind kind_of(ColType type) {
   switch (type) {
     case ColType::Char:

@@ -16,6 +16,11 @@ Value to_value(const Item& item);
 Item from_value(const Value& value);
 // A script decimal as a cell's: from_value() of it, without the Item.
 Decimal cell_decimal(const fin::host::Decimal& value);
+// from_value() of `value` into `cell` when it gives a cell of a column of
+// `type` with `scale` places as it is (a text for a text column, a decimal of
+// no more places for a decimal one, ...), the cell setitem then stores with
+// no conversion; false, `cell` untouched, where setitem would convert.
+bool cell_of_column_kind(const Value& value, ColType type, int scale, Item& cell);
 
 Kind kind_of(ColType type);
 

@@ -276,10 +276,62 @@ long open(Cursor& cursor, Transaction& tx, const HostVars& params) {
 
 namespace {
 
-// The values a fetch converts into, kept for the thread's next fetch. Out
-// of line, so that a fetch reaches it once and not at every column.
-[[gnu::noinline]] std::vector<Value>& fetch_storage() {
-  thread_local std::vector<Value> kept;
+// The ways a fetched column goes straight into its target: as null, as its
+// text, as the decimal of its number; `none` where it takes a conversion.
+enum class Put : std::uint8_t { none, null, text, decimal };
+
+// How `column` goes straight into a target of kind `target` (the decimal
+// it gives in `d`), by the rules of from_sql.
+Put direct_put(const FetchedRow::Value& column, Kind target, Decimal& d) {
+  using K = SqlValue::Kind;
+  if (column.kind == K::null) return Put::null;
+  if (target == Kind::String) return column.kind == K::text ? Put::text : Put::none;
+  if (target == Kind::Decimal) {
+    if (column.kind == K::integer) {
+      d = Decimal(column.integer);
+      return Put::decimal;
+    }
+    if (column.kind == K::real && short_decimal(column.real, d)) return Put::decimal;
+  }
+  return Put::none;
+}
+
+// `out` becomes what direct_put() found. REQUIRES: `how` is not none.
+inline void put(Value& out, Kind target, Put how, const FetchedRow::Value& column,
+                const Decimal& d) {
+  switch (how) {
+    case Put::null:
+      if (out.kind() == target)
+        out.set_null();
+      else
+        out = Value::null(target);
+      return;
+    case Put::text:
+      out.assign_string(column.text);
+      return;
+    case Put::decimal:
+      out.assign_decimal(d);
+      return;
+    case Put::none:
+      return;
+  }
+}
+
+// A fetch's columns as read and how each goes into its target, and the
+// values converted for it, kept for the thread's next fetch. Out of line,
+// so that a fetch reaches them once and not at every column.
+struct FetchColumn {
+  FetchedRow::Value value;
+  Kind target = Kind::Any;
+  Put put = Put::none;
+  Decimal decimal;
+};
+struct FetchStorage {
+  std::vector<FetchColumn> columns;
+  std::vector<Value> converted;
+};
+[[gnu::noinline]] FetchStorage& fetch_storage() {
+  thread_local FetchStorage kept;
   return kept;
 }
 
@@ -287,33 +339,18 @@ namespace {
 
 bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
   using K = SqlValue::Kind;
-  if (column.kind == K::null) {
-    out = Value::null(target);
+  Decimal d;
+  if (const Put how = direct_put(column, target, d); how != Put::none) {
+    put(out, target, how, column, d);
     return true;
   }
   switch (target) {
-    case Kind::String:
-      if (column.kind != K::text) return false;
-      out.assign_string(column.text);
-      return true;
     case Kind::Integer:
     case Kind::Long:
     case Kind::UnsignedLong:
       if (column.kind != K::integer || !integral_in(column.integer, target)) return false;
       out = integral(column.integer, target);
       return true;
-    case Kind::Decimal:
-      if (column.kind == K::integer) {
-        out.assign_decimal(Decimal(column.integer));
-        return true;
-      }
-      if (column.kind == K::real) {
-        Decimal d;
-        if (!short_decimal(column.real, d)) return false;
-        out.assign_decimal(d);
-        return true;
-      }
-      return false;
     case Kind::Double:
       if (column.kind == K::integer) {
         out = Value(static_cast<double>(column.integer));
@@ -343,23 +380,38 @@ long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
   if (cursor.fetch(fetched) != kSqlOk) return tx.sqlcode();
   const std::size_t n = fetched.size();
   if (n != targets.size()) return width_mismatch(tx, n, targets.size());
-  // Each column straight into its target's kind; a column of an unusual
-  // kind for its target, or one that fails, takes the general conversion.
-  std::vector<Value>& converted = fetch_storage();
-  converted.resize(n);
+  FetchStorage& s = fetch_storage();
+  if (s.columns.size() < n) {
+    s.columns.resize(n);
+    s.converted.resize(n);
+  }
+  // Every column is read and checked before any target changes. A column
+  // that goes straight into its target (a null, a text into a string, a
+  // number into a decimal) does so afterwards, with no value in between;
+  // any other is converted into the kept storage first, by the general
+  // conversion where the common one does not apply.
   for (std::size_t i = 0; i < n; ++i) {
-    const FetchedRow::Value column = fetched.value(i);
-    const Kind kind = targets[i]->kind();
-    if (from_column(column, kind, converted[i])) continue;
+    FetchColumn& c = s.columns[i];
+    c.value = fetched.value(i);
+    const Kind kind = c.target = targets[i]->kind();
+    c.put = direct_put(c.value, kind, c.decimal);
+    if (c.put != Put::none || from_column(c.value, kind, s.converted[i])) continue;
     SqlValue slow;
-    assign(slow, column);
+    assign(slow, c.value);
     std::string error;
-    if (!from_sql(slow, kind, converted[i], error))
+    if (!from_sql(slow, kind, s.converted[i], error))
       return tx.report(
           SqlStatus::error(kErrBind, "column " + std::to_string(i + 1) + ": " + error));
   }
-  // Swapped, not moved: the targets' old texts stay here for the next row's.
-  for (std::size_t i = 0; i < n; ++i) swap(*targets[i], converted[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const FetchColumn& c = s.columns[i];
+    if (c.put != Put::none)
+      put(*targets[i], c.target, c.put, c.value, c.decimal);
+    else
+      // Swapped, not moved: the target's old text stays here for the next
+      // row's.
+      swap(*targets[i], s.converted[i]);
+  }
   return tx.sqlcode();
 }
 

@@ -326,19 +326,19 @@ void StockFlowBill::wf_select_ac_data() {
         const Item i = from_value(v);
         return i.is_decimal() ? Amount(i.dec()) : std::nullopt;
       };
-      lines.set_item(line, "c_operation_date", from_value(day));
-      lines.set_item(line, "c_entry_no", from_value(entry));
-      lines.set_item(line, "c_entry_subno", from_value(subno));
-      lines.set_item(line, "c_entry_name", from_value(name));
-      lines.set_item(line, "c_branch_no", from_value(line_branch));
-      lines.set_item(line, "c_sale_qty", from_value(qty));
-      lines.set_item(line, "c_sale_amount", from_value(amount));
-      lines.set_item(line, "c_ac_amount", from_value(amount));
-      if (m_kind.share_by_mode) lines.set_item(line, "c_supplier_ly_type", from_value(mode));
-      lines.set_item(line, m_kind.rate_column, from_value(rate));
+      lines.setitem(line, "c_operation_date", day);
+      lines.setitem(line, "c_entry_no", entry);
+      lines.setitem(line, "c_entry_subno", subno);
+      lines.setitem(line, "c_entry_name", name);
+      lines.setitem(line, "c_branch_no", line_branch);
+      lines.setitem(line, "c_sale_qty", qty);
+      lines.setitem(line, "c_sale_amount", amount);
+      lines.setitem(line, "c_ac_amount", amount);
+      if (m_kind.share_by_mode) lines.setitem(line, "c_supplier_ly_type", mode);
+      lines.setitem(line, m_kind.rate_column, rate);
       lines.set_item(line, m_kind.share_column,
                      item_or_null(line_share(dec(rate), dec(qty), dec(amount), by_quantity)));
-      lines.set_item(line, "tax", from_value(tax));
+      lines.setitem(line, "tax", tax);
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }

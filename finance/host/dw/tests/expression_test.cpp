@@ -110,6 +110,74 @@ TEST(Expression, EvaluatesTheLayoutsExpressions) {
   }
 }
 
+// A value with its scale: decimals of one value at two scales differ here.
+std::string exactly(const Item& v) {
+  if (!v.is_decimal()) return show(v) + (v.is_double() ? " (double)" : "");
+  return show(v) + " at scale " + std::to_string(v.dec().scale());
+}
+
+// The same text with every cell read through if(), which no arithmetic
+// shortcut looks through: the general evaluation of the same operators.
+std::string through_if(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == 'a' || c == 'b') {
+      out += std::string("if(1 = 1, ") + c + ", " + c + ")";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Arithmetic over cells and literals, worked out exactly, gives what the
+// general evaluation gives: the value and its scale, null for a null
+// operand in either place, a zero divisor or too many digits, inner or
+// outer, and the general rules where an operand is a text or a double.
+TEST(Expression, ArithmeticOverCellsIsWhatTheGeneralEvaluationGives) {
+  const Item i7(static_cast<int64_t>(7)), big(D("9999999999999999999999999999"));
+  const Item widest(static_cast<int64_t>(INT64_MAX));
+  const struct Case {
+    const char* text;
+    Item a, b;
+    const char* expected;
+  } cases[] = {
+      {"(a * b) / (1 + b)", D("37.5"), D("0.17"), "5.448717948717948717948717949 at scale 27"},
+      {"a * b", D("1254.6600"), D("1.1300"), "1417.7658 at scale 8"},
+      {"a + b", D("1254.6600"), D("1.13"), "1255.79 at scale 4"},
+      {"a - b - 0.50", D("10"), D("2.5"), "7 at scale 2"},
+      {"a + b", i7, D("2.50"), "9.5 at scale 2"},
+      {"a * b", i7, i7, "49 at scale 0"},
+      {"a / b", i7, D("2"), "3.5 at scale 1"},
+      {"a * 0.5 + 2 * 3", D("3"), Item(), "7.5 at scale 1"},
+      {"a * b", Item(), D("2"), "null"},
+      {"a - b", D("2"), Item(), "null"},
+      {"a + b", Item(), Item("x"), "null"},
+      {"a + b", Item("x"), Item(), "null"},
+      {"a + b", Item("x"), Item("y"), "xy"},
+      {"(a + b) * 2", Item("x"), Item("y"), "null"},
+      {"a * b", Item(0.5), D("2"), "1 (double)"},
+      {"(1 + b) * a", Item(0.5), D("3"), "2 (double)"},
+      {"a * (b + 1)", D("2"), Item("3"), "null"},
+      {"a / b", D("5"), D("0"), "null"},
+      {"a / b + 1", D("5"), D("0.000"), "null"},
+      {"a * b + 1", big, D("10"), "null"},
+      {"a + b", big, D("1"), "null"},
+      {"a * b", widest, widest, "null"},
+      {"(a - a) * b", big, big, "0 at scale 0"},
+  };
+  for (const Case& c : cases) {
+    OneRow row({{"a", c.a}, {"b", c.b}});
+    const std::string general = through_if(c.text);
+    std::string err;
+    auto e = Expression::compile(c.text, row, &err);
+    auto g = Expression::compile(general, row, &err);
+    ASSERT_TRUE(e && g) << c.text << ": " << err;
+    EXPECT_EQ(exactly(e->evaluate(row, 1)), c.expected) << c.text;
+    EXPECT_EQ(exactly(g->evaluate(row, 1)), c.expected) << general;
+  }
+}
+
 TEST(Expression, RefusesBadTextWithAMessage) {
   const char* bad[] = {"",
                        "c_bill_sum <> 0",

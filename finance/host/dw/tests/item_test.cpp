@@ -1,6 +1,8 @@
 // Decimal division against plain long division, one digit a step: the same
 // mantissa and the same scale (not only the same value), for quotients that
-// end early, that repeat, that round up, and for divisors of every length.
+// end early, that repeat, that round up, and for divisors of every length;
+// the checked sums and products against the plain ones; items copied and
+// moved.
 #include "finance/host/dw/item.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,176 @@ TEST(DecimalFits, AnswersAsTheDigitsOfTheTextDo) {
       for (int places = 0; places <= 8; ++places)
         ASSERT_EQ(d.fits(integer_digits, places), fits_by_text(d, integer_digits, places))
             << d.to_string() << " in " << integer_digits << " digits and " << places << " places";
+}
+
+// The checked operations are the plain ones (operator+, operator*) with no
+// result past 28 integer digits, and a product refused up front when its
+// operands' integer digits together exceed 29.
+std::optional<Decimal> sum_by_rule(const Decimal& a, const Decimal& b) {
+  const Decimal r = a + b;
+  if (r.integer_digits() > 28) return std::nullopt;
+  return r;
+}
+std::optional<Decimal> product_by_rule(const Decimal& a, const Decimal& b) {
+  if (a.integer_digits() + b.integer_digits() > 29) return std::nullopt;
+  const Decimal r = a * b;
+  if (r.integer_digits() > 28) return std::nullopt;
+  return r;
+}
+
+void expect_identical(const std::optional<Decimal>& got, const std::optional<Decimal>& want,
+                      const std::string& what) {
+  ASSERT_EQ(got.has_value(), want.has_value()) << what;
+  if (!got) return;
+  EXPECT_TRUE(got->mantissa() == want->mantissa() && got->scale() == want->scale())
+      << what << " gives " << got->to_string() << " at scale " << got->scale() << ", not "
+      << want->to_string() << " at scale " << want->scale();
+}
+
+void expect_checked_by_rule(const Decimal& a, const Decimal& b) {
+  const std::string pair = a.to_string() + " (scale " + std::to_string(a.scale()) + ") and " +
+                           b.to_string() + " (scale " + std::to_string(b.scale()) + ")";
+  expect_identical(Decimal::checked_add(a, b), sum_by_rule(a, b), "the sum of " + pair);
+  expect_identical(Decimal::checked_sub(a, b), sum_by_rule(a, -b), "the difference of " + pair);
+  expect_identical(Decimal::checked_mul(a, b), product_by_rule(a, b), "the product of " + pair);
+}
+
+// Mantissas at and around 10^18 (where the short cases end), scales nine
+// and ten apart, products around 10^28 and past 28 places, trailing zeros
+// kept, signs; then a sweep of amounts, rates and long values.
+TEST(DecimalChecked, SumsAndProductsAreThePlainOnesWithinTheBound) {
+  const Int128 e18 = 1'000'000'000'000'000'000;
+  const std::vector<std::pair<Decimal, Decimal>> cases = {
+      {D("37.5"), D("0.17")},
+      {D("1"), D("0.17")},
+      {D("1254.6600"), D("1.1300")},  // trailing zeros stay
+      {D("-12.5"), D("3.25")},
+      {D("0"), D("-0.0001")},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(e18 - 1, 9)},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(e18 - 1, 10)},
+      {Decimal::from_mantissa(e18, 0), Decimal::from_mantissa(1, 0)},
+      {Decimal::from_mantissa(-(e18 - 1), 3), Decimal::from_mantissa(-(e18 - 1), 12)},
+      {Decimal::from_mantissa(-e18, 3), Decimal::from_mantissa(5, 3)},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(10'000'000'000, 0)},
+      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(9'999'999'999, 0)},
+      {Decimal::from_mantissa(99'999'999'999'999, 0),
+       Decimal::from_mantissa(100'000'000'000'000, 0)},
+      {Decimal::from_mantissa(e18 - 1, 14), Decimal::from_mantissa(e18 - 1, 14)},  // 28 places
+      {Decimal::from_mantissa(7, 14), Decimal::from_mantissa(3, 15)},              // 29 places
+      {Decimal::from_mantissa(123, 28), Decimal::from_mantissa(-45, 1)},
+      {D("9999999999999999999999999999"), D("1")},
+      {D("9999999999999999999999999999"), D("0.5")},
+      {D("0.6666666666666666666666666667"), D("3")},
+      {D("99999999999999.99999999999999"), D("10000000000000.5")},
+  };
+  for (const auto& [a, b] : cases) {
+    expect_checked_by_rule(a, b);
+    expect_checked_by_rule(b, a);
+  }
+  std::mt19937_64 gen(20261216);
+  auto value = [&gen]() {
+    const int digits = static_cast<int>(gen() % 20) + 1;
+    Int128 m = 0;
+    for (int i = 0; i < digits; ++i) m = m * 10 + static_cast<Int128>(gen() % 10);
+    const int scale = static_cast<int>(gen() % 12);
+    return Decimal::from_mantissa(gen() % 2 ? -m : m, scale);
+  };
+  for (int i = 0; i < 20000 && !HasFailure(); ++i) expect_checked_by_rule(value(), value());
+}
+
+// A product of more than 37 digits in all gives up places of its operands
+// to fit 128 bits, from whichever has places, and stays within a few units
+// of its last digit of the true product; a longer integer times a fraction
+// once stopped dropping and wrapped around.
+TEST(DecimalProduct, OfManyDigitsGivesUpPlacesAndStaysNearTheTrueProduct) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"0.5445346243965531163", "87000000000000000001"},
+      {"87000000000000000001", "0.5445346243965531163"},
+      {"-1.234567890123456789", "12345678901234567890"},
+      {"0.1234567890123456789", "1234567890123456789.5"},
+      {"12345678901234.56789", "98765432109876.54321"},
+  };
+  for (const auto& [x, y] : cases) {
+    const Decimal a = D(x), b = D(y);
+    const double want = a.to_double() * b.to_double();
+    const double got = (a * b).to_double();
+    EXPECT_NEAR(got / want, 1.0, 1e-12) << x << " * " << y << " gives " << (a * b).to_string();
+  }
+}
+
+// What an item holds, by its kind's accessor: a copy or a move that kept
+// some other bytes, or the wrong kind, reads differently.
+std::string held(const Item& v) {
+  return v.visit([](const auto& x) -> std::string {
+    using T = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+      return "null";
+    } else if constexpr (std::is_same_v<T, CellText>) {
+      return "text " + std::string(x.view());
+    } else if constexpr (std::is_same_v<T, Decimal>) {
+      return "decimal " + x.to_string() + " at scale " + std::to_string(x.scale());
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+      return "long " + std::to_string(x);
+    } else if constexpr (std::is_same_v<T, double>) {
+      return "double " + std::to_string(x);
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+      return "datetime " + x.to_string() + "." + std::to_string(x.micro);
+    } else {
+      return std::string("boolean ") + (x ? "true" : "false");
+    }
+  });
+}
+
+// Every kind of value copied and moved into an item of every kind (texts
+// both inside the item and on the heap), and onto itself: each ends holding
+// what its source held, the source of a copy keeps it, and items compare as
+// their values do. Run under the address sanitizer, it also catches a text
+// released twice or never.
+TEST(ItemValue, CopiesAndMovesHoldWhatTheirSourceHeldWhateverTheTargetHeld) {
+  const std::string heap_text(40, 'h');
+  DateTime when = *DateTime::parse("2025-03-04 05:06:07");
+  when.micro = 890;
+  const std::vector<Item> values = {Item(),
+                                    Item(""),
+                                    Item("short"),
+                                    Item(heap_text + "已审核"),
+                                    Item(Decimal::from_mantissa(-12345, 3)),
+                                    Item(Decimal::from_mantissa(Int128{1} << 100, 28)),
+                                    Item(static_cast<int64_t>(INT64_MIN)),
+                                    Item(2.5),
+                                    Item(when),
+                                    Item(true),
+                                    Item(false)};
+  for (const Item& source : values) {
+    const std::string want = held(source);
+    Item copy(source);
+    EXPECT_EQ(held(copy), want);
+    EXPECT_TRUE(copy == source) << want;
+    Item moved(std::move(copy));
+    EXPECT_EQ(held(moved), want);
+    for (const Item& before : values) {
+      Item assigned(before);
+      assigned = source;
+      EXPECT_EQ(held(assigned), want) << "over " << held(before);
+      EXPECT_EQ(held(source), want);
+      Item from(source);
+      Item target(before);
+      target = std::move(from);
+      EXPECT_EQ(held(target), want) << "moved over " << held(before);
+      from = before;  // a moved-from item takes a value again
+      EXPECT_EQ(held(from), held(before));
+      EXPECT_EQ(target == before, held(before) == want);
+    }
+    Item self(source);
+    self = *&self;
+    EXPECT_EQ(held(self), want);
+    self = std::move(*&self);
+    EXPECT_EQ(held(self), want);
+  }
+  // Decimals compare by value, whatever their scale.
+  EXPECT_TRUE(Item(Decimal::from_mantissa(150, 2)) == Item(Decimal::from_mantissa(15, 1)));
+  EXPECT_FALSE(Item(static_cast<int64_t>(1)) == Item(Decimal::from_int(1)));
+  EXPECT_THROW(Item("1").dec(), std::bad_variant_access);
 }
 
 }  // namespace

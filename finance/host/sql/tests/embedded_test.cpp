@@ -154,6 +154,23 @@ TEST_F(Embedded, AConversionFailureLeavesEveryTarget) {
   EXPECT_EQ(sum, Value::null(Kind::Decimal));
   EXPECT_EQ(fetch_into(c, tx, {&name, &sum}), 100);
   EXPECT_EQ(name, Value("x"));
+
+  // A fetch that fails at a later column leaves the columns before it too,
+  // whichever way they would have gone in (a text, a null, a decimal, a
+  // converted number).
+  Cursor later(tx,
+               "SELECT c_supplier_name, c_supplier_address, c_supplier_sum, 7, "
+               "c_supplier_name FROM t_base_suppliercust_message WHERE c_supplierclient_no = "
+               "'S1'");
+  ASSERT_EQ(open(later, tx, {}), 0);
+  Value text("kept"), none("kept"), amount(dec("1")), number = Value::from_long(3), bad(dec("2"));
+  EXPECT_EQ(fetch_into(later, tx, {&text, &none, &amount, &number, &bad}), -1);
+  EXPECT_NE(tx.sqlerrtext().find("column 5"), std::string::npos) << tx.sqlerrtext();
+  EXPECT_EQ(text, Value("kept"));
+  EXPECT_EQ(none, Value("kept"));
+  EXPECT_EQ(amount, Value(dec("1")));
+  EXPECT_EQ(number, Value::from_long(3));
+  EXPECT_EQ(bad, Value(dec("2")));
   // An object reference cannot be bound.
   EXPECT_EQ(execute(tx, "SELECT :o", {Value(ObjectRef{})}), -1);
   EXPECT_EQ(tx.sqldbcode(), kErrBind);
