@@ -304,8 +304,9 @@ struct RowStore {
   int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end,
                      int64_t& visited) const;
   void build(EqualIndex& index) const;
-  // The first row of start..end (as find_equal()) among `places`.
-  int64_t first_live(Places& places, int64_t start, int64_t end);
+  // The first row of start..end (as find_equal()) among the places of a
+  // value of `index`.
+  int64_t first_live(EqualIndex& index, const Places& places, int64_t start, int64_t end);
 
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the
   // next retrieve: it then reads into memory already the process's, as a
