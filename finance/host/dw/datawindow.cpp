@@ -1172,8 +1172,8 @@ namespace {
 // memory for each row otherwise, the rows and their cells being far apart.
 void ask_ahead(const RowTable& rows, const std::vector<uint32_t>& order, size_t i, size_t c) {
   constexpr size_t kAhead = 16;
-  if (i + 2 * kAhead < order.size()) __builtin_prefetch(&rows[order[i + 2 * kAhead]]);
-  if (i + kAhead < order.size()) __builtin_prefetch(&rows[order[i + kAhead]].values[c]);
+  if (i + 2 * kAhead < order.size()) prefetch(&rows[order[i + 2 * kAhead]]);
+  if (i + kAhead < order.size()) prefetch(&rows[order[i + kAhead]].values[c]);
 }
 }  // namespace
 

@@ -18,6 +18,17 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
+// Asks the processor for the cache line at `p`, to be read soon. Written as
+// an asm statement: GCC drops a __builtin_prefetch whose address is computed
+// for it alone as dead code.
+inline void prefetch(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // The cells of a row: a row's own, or (a retrieved row) a span of a block of
 // the store's that holds the cells of the rows read with it, so that a
 // retrieve costs a few allocations, not one a row. The store keeps the block
@@ -292,6 +303,7 @@ struct RowStore {
   void compact() const;
   void drop_indexes() const;
   void drop_aggregates(int column) const;
+  void drop_index(int column);
   // Row number of live place `place` (from 0), and the place of row `row`.
   int64_t row_of(size_t place) const;
   size_t place_of(int64_t row) const;
@@ -300,8 +312,9 @@ struct RowStore {
   int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end,
                      int64_t& visited) const;
   void build(EqualIndex& index) const;
-  // The first row of start..end (as find_equal()) among `places`.
-  int64_t first_live(Places& places, int64_t start, int64_t end);
+  // The first row of start..end (as find_equal()) among the places of a
+  // value of `index`.
+  int64_t first_live(EqualIndex& index, const Places& places, int64_t start, int64_t end);
 
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the
   // next retrieve: it then reads into memory already the process's, as a

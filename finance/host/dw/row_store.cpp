@@ -11,19 +11,18 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <span>
 #include <string_view>
 
 #include "finance/host/dw/dw_internal.h"
 
 namespace fin::host::dw {
 
-// The places (in the primary buffer, ascending) of the rows holding one
-// value, with a skip list over the places deleted since the index was built:
-// next[i] leads, through at most a few steps, to the first entry from i on
-// whose place may still be live.
+// The places of the rows holding one value: a run of the index's entries
+// (see EqualIndex), its first and how many.
 struct RowStore::Places {
-  std::vector<uint32_t> at;
-  std::vector<uint32_t> next;
+  uint32_t first = 0;
+  uint32_t count = 0;
 };
 
 // Texts to the places of the rows holding them, by open addressing: a search
@@ -145,6 +144,14 @@ struct RowStore::EqualIndex {
   Family family = Family::Empty;
   TextPlaces<Places> text;
   std::map<Decimal, Places> number;
+  // The entries: for each value a run of the places (in the primary buffer,
+  // ascending) of its rows, with a skip list over the places deleted since
+  // the index was built: next[first + i] leads, through at most a few steps,
+  // to the first entry of the run from i on whose place may still be live.
+  // One table for all values, so that building the index allocates no
+  // storage a value.
+  std::vector<uint32_t> at;
+  std::vector<uint32_t> next;
 };
 
 // sum(column for all) as edits leave it. Stale: to be added up at the next
@@ -422,9 +429,18 @@ void RowStore::drop_aggregates(int column) const {
 }
 
 void RowStore::cells_changed(int column) {
-  if (!m_indexes.empty())
-    std::erase_if(m_indexes, [column](const auto& i) { return i->column == column; });
+  drop_index(column);
   drop_aggregates(column);
+}
+
+void RowStore::drop_index(int column) {
+  // A column has one index at most; the others stay, as a loop that finds
+  // a row by one column and sets another searches again and again.
+  for (auto i = m_indexes.begin(); i != m_indexes.end(); ++i)
+    if ((*i)->column == column) {
+      m_indexes.erase(i);
+      return;
+    }
 }
 
 template <class V>
@@ -444,7 +460,9 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
     s.state = ColumnSum::State::Stale;
   }
   cell = std::forward<V>(value);
-  if (!m_indexes.empty() || !m_kept.empty()) cells_changed(column);
+  // The sums are stale already: what is left of cells_changed().
+  drop_index(column);
+  if (!m_kept.empty()) drop_aggregates(column);
   if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
 }
 
@@ -614,32 +632,48 @@ void RowStore::build(EqualIndex& index) const {
     if (index.family == Family::Empty) index.family = f;
     if (index.family != f) index.family = Family::Mixed;
   };
+  auto number = [](const Item& v) { return v.is_decimal() ? v.dec() : Decimal::from_int(v.lng()); };
+  // The rows of each value counted, its run laid out, then filled in place
+  // order.
   for (size_t q = 0; q < p.size() && index.family != Family::Mixed; ++q) {
     if (m_dead_count != 0 && m_dead[q]) continue;
     const Item& v = rows[p[q]].values[c];
-    const auto place = static_cast<uint32_t>(q);
     if (v.is_null()) continue;
     if (v.is_string()) {
       join(Family::Text);
-      index.text.get(v.str()).at.push_back(place);
+      ++index.text.get(v.str()).count;
     } else if (v.is_decimal() || v.is_long()) {
       join(Family::Number);
-      index.number[v.is_decimal() ? v.dec() : Decimal::from_int(v.lng())].at.push_back(place);
+      ++index.number[number(v)].count;
     } else {
       join(Family::Mixed);
     }
   }
+  index.built = true;
   if (index.family == Family::Mixed) {
     index.text.clear();
     index.number.clear();
+    return;
   }
-  auto link = [](Places& pl) {
-    pl.next.resize(pl.at.size());
-    std::iota(pl.next.begin(), pl.next.end(), 0u);
+  uint32_t entries = 0;
+  auto lay = [&entries](Places& pl) {
+    pl.first = entries;
+    entries += pl.count;
+    pl.count = 0;
   };
-  index.text.each(link);
-  for (auto& [k, pl] : index.number) link(pl);
-  index.built = true;
+  index.text.each(lay);
+  for (auto& [k, pl] : index.number) lay(pl);
+  index.at.resize(entries);
+  index.next.resize(entries);
+  for (size_t q = 0; q < p.size() && entries != 0; ++q) {
+    if (m_dead_count != 0 && m_dead[q]) continue;
+    const Item& v = rows[p[q]].values[c];
+    if (v.is_null()) continue;
+    Places& pl = v.is_string() ? *index.text.find(v.str()) : index.number.find(number(v))->second;
+    index.at[pl.first + pl.count] = static_cast<uint32_t>(q);
+    index.next[pl.first + pl.count] = pl.count;
+    ++pl.count;
+  }
 }
 
 int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t end) {
@@ -652,7 +686,7 @@ int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t
     index = m_indexes.back().get();
     index->column = column;
   }
-  Places* places = nullptr;
+  const Places* places = nullptr;
   if (index->built) {
     if (index->family == Family::Empty) return 0;  // null = anything is never true
     if (index->family == Family::Text && key.is_string()) {
@@ -674,7 +708,7 @@ int64_t RowStore::find_equal(int column, const Item& key, int64_t start, int64_t
     if (index->scanned >= static_cast<int64_t>(m_buffers[0].size())) build(*index);
     return found;
   }
-  return first_live(*places, start, end);
+  return first_live(*index, *places, start, end);
 }
 
 int64_t RowStore::find_equal(int column, std::string_view key, int64_t start, int64_t end) {
@@ -682,14 +716,14 @@ int64_t RowStore::find_equal(int column, std::string_view key, int64_t start, in
   // script searches it once for every row it reads.
   for (const auto& i : m_indexes)
     if (i->column == column && i->built && i->family == EqualIndex::Family::Text) {
-      Places* places = i->text.find(key);
-      return places == nullptr ? 0 : first_live(*places, start, end);
+      const Places* places = i->text.find(key);
+      return places == nullptr ? 0 : first_live(*i, *places, start, end);
     }
   return find_equal(column, Item(key), start, end);
 }
 
-int64_t RowStore::first_live(Places& places, int64_t start, int64_t end) {
-  const auto& at = places.at;
+int64_t RowStore::first_live(EqualIndex& index, const Places& places, int64_t start, int64_t end) {
+  const std::span<const uint32_t> at(index.at.data() + places.first, places.count);
   if (m_dead_count == 0 && end >= start) {
     // No row deleted since the index was built (closing the places drops
     // it): the first entry from the start is live, and its row is its
@@ -703,7 +737,7 @@ int64_t RowStore::first_live(Places& places, int64_t start, int64_t end) {
   if (end >= start) {
     // The first entry from `from` on whose place is live, the skips shortened
     // on the way.
-    auto& next = places.next;
+    const std::span<uint32_t> next(index.next.data() + places.first, places.count);
     const size_t first =
         static_cast<size_t>(std::lower_bound(at.begin(), at.end(), from) - at.begin());
     size_t i = first;

@@ -233,7 +233,10 @@ bool SqlcaPort::execute_in_order(const std::string& text, const std::vector<cons
   std::vector<DateText>& dates = m_plans->dates;
   if (dates.size() < values.size()) dates.resize(values.size());
   long rc = m_tx->execute_bound(text, values.size(), [&](sql::ValueBinder& b) {
-    for (size_t i = 0; i < values.size(); ++i) put_cell(*values[i], b, dates[i].text);
+    const Item* const* cells = values.data();
+    DateText* texts = dates.data();
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i) put_cell(*cells[i], b, texts[i].text);
   });
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;

@@ -297,7 +297,8 @@ Put direct_put(const FetchedRow::Value& column, Kind target, Decimal& d) {
 }
 
 // `out` becomes what direct_put() found. REQUIRES: `how` is not none.
-void put(Value& out, Kind target, Put how, const FetchedRow::Value& column, const Decimal& d) {
+inline void put(Value& out, Kind target, Put how, const FetchedRow::Value& column,
+                const Decimal& d) {
   switch (how) {
     case Put::null:
       if (out.kind() == target)

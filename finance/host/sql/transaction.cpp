@@ -275,23 +275,43 @@ struct Transaction::Impl {
     if (in_txn && sqlite3_get_autocommit(db)) in_txn = false;
   }
 
+  // Whether `db` runs no statement and has no transaction open.
+  bool idle() const {
+    if (in_txn || !sqlite3_get_autocommit(db)) return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+      if (sqlite3_stmt_busy(s)) return false;
+    return true;
+  }
+
+  // The connection an independent write goes through. While `db` is idle a
+  // write of its own commits at once, as independent of a later transaction
+  // as the writer's, and keeps `db`'s page cache, which SQLite drops whole
+  // at the next read after another connection's commit. Otherwise the
+  // writer, opened at its first use; null, with `status` set, when that fails.
+  sqlite3* independent_connection(SqlStatus& status) {
+    if (idle()) return db;
+    if (!writer) writer = open_connection(path, options.busy_timeout_ms, &clock, status);
+    return writer;
+  }
+
   SqlStatus run_on_writer(const std::string& sql, const Params& params, long* changes) {
-    if (!writer) {
-      SqlStatus st;
-      writer = open_connection(path, options.busy_timeout_ms, &clock, st);
-      if (!writer) return st;
-    }
+    SqlStatus st;
+    sqlite3* c = independent_connection(st);
+    return c ? run_on(c, sql, params, changes) : st;
+  }
+
+  static SqlStatus run_on(sqlite3* c, const std::string& sql, const Params& params, long* changes) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(writer, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+    if (sqlite3_prepare_v2(c, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK)
-      return db_error(writer);
-    SqlStatus st = bind_params(writer, stmt, params);
+      return db_error(c);
+    SqlStatus st = bind_params(c, stmt, params);
     if (st.ok()) {
       int rc;
       while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       }
-      if (rc != SQLITE_DONE) st = db_error(writer);
-      if (changes) *changes = sqlite3_changes(writer);
+      if (rc != SQLITE_DONE) st = db_error(c);
+      if (changes) *changes = sqlite3_changes(c);
     }
     sqlite3_finalize(stmt);
     return st;
@@ -402,42 +422,13 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
   return step_write(stmt);
 }
 
-void ValueBinder::null() {
+void ValueBinder::other_text(std::string_view v) {
   if (!next()) return;
   if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::null();
-  } else {
-    m_rc = sqlite3_bind_null(m_stmt, m_count);
-  }
-}
-
-void ValueBinder::integer(std::int64_t v) {
-  if (!next()) return;
-  if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::integer(v);
-  } else {
-    m_rc = sqlite3_bind_int64(m_stmt, m_count, v);
-  }
-}
-
-void ValueBinder::real(double v) {
-  if (!next()) return;
-  if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)] = SqlValue::real(v);
-  } else {
-    m_rc = sqlite3_bind_double(m_stmt, m_count, v);
-  }
-}
-
-void ValueBinder::text(std::string_view v) {
-  if (!next()) return;
-  if (m_kept) {
-    (*m_kept)[static_cast<std::size_t>(m_count - 1)].assign_text(v);
+    kept().assign_text(v);
     return;
   }
-  const std::string_view t = !v.data()       ? std::string_view("")
-                             : v.size() > 19 ? detail::truncate_fraction(v)
-                                             : v;
+  const std::string_view t = !v.data() ? std::string_view("") : detail::truncate_fraction(v);
   m_rc = sqlite3_bind_text(m_stmt, m_count, t.data(), static_cast<int>(t.size()),
                            m_borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }
@@ -687,10 +678,9 @@ SqlStatus Transaction::reserve_number(std::string_view code, std::string_view pe
   auto map_key = std::make_pair(std::string(code), std::string(period));
   sqlite3* w = nullptr;
   {
-    // Make sure the writer exists, then read the stored number.
-    SqlStatus st = m_impl->run_on_writer("SELECT 1", {}, nullptr);
-    if (!st.ok()) return st;
-    w = m_impl->writer;
+    SqlStatus st;
+    w = m_impl->independent_connection(st);
+    if (!w) return st;
   }
   bool direct = !m_has_writes;
   if (direct && sqlite3_exec(w, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -716,7 +706,7 @@ SqlStatus Transaction::reserve_number(std::string_view code, std::string_view pe
   long next = std::max(stored, m_impl->reserved[map_key]) + 1;
   Params store{key[0], key[1], SqlValue::integer(next)};
   if (direct) {
-    st = m_impl->run_on_writer(kStore, store, nullptr);
+    st = Impl::run_on(w, kStore, store, nullptr);
     if (sqlite3_exec(w, st.ok() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK &&
         st.ok())
       st = db_error(w);

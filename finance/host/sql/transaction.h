@@ -12,15 +12,19 @@
 // parameter; `Params` gives their values in the order of each name's first
 // appearance. Values are never spliced into text.
 //
-// The independent writer is a second connection on the same file for the
-// writes that must survive a rollback of `sqlca` (operation log, drawn
-// numbers). When `sqlca` holds uncommitted writes, such a write is queued
-// and performed as soon as `sqlca`'s transaction ends; numbers are reserved
-// in memory at once so the caller gets them immediately.
+// The independent writer performs the writes that must survive a rollback
+// of `sqlca` (operation log, drawn numbers), each committed on its own:
+// through `sqlca`'s connection while that is idle, through a second
+// connection on the same file while `sqlca` runs a statement. When `sqlca`
+// holds uncommitted writes, such a write is queued and performed as soon as
+// `sqlca`'s transaction ends; numbers are reserved in memory at once so the
+// caller gets them immediately.
 //
 // Not copyable; cursors and dynamic statements hold a reference to their
 // transaction, which must outlive them.
 #pragma once
+
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <functional>
@@ -32,8 +36,6 @@
 
 #include "finance/host/sql/sql_value.h"
 #include "finance/host/sql/status.h"
-
-struct sqlite3_stmt;
 
 namespace fin::host::sql {
 
@@ -93,10 +95,35 @@ void assign(SqlValue& out, const BoundValue& v);
 // of a second is bound truncated to whole seconds (the stored form has none).
 class ValueBinder {
  public:
-  void null();
-  void integer(std::int64_t v);
-  void real(double v);
-  void text(std::string_view v);
+  // Inline, since a save binds every cell it writes through them.
+  void null() {
+    if (!next()) return;
+    if (m_kept)
+      kept() = SqlValue::null();
+    else
+      m_rc = sqlite3_bind_null(m_stmt, m_count);
+  }
+  void integer(std::int64_t v) {
+    if (!next()) return;
+    if (m_kept)
+      kept() = SqlValue::integer(v);
+    else
+      m_rc = sqlite3_bind_int64(m_stmt, m_count, v);
+  }
+  void real(double v) {
+    if (!next()) return;
+    if (m_kept)
+      kept() = SqlValue::real(v);
+    else
+      m_rc = sqlite3_bind_double(m_stmt, m_count, v);
+  }
+  void text(std::string_view v) {
+    // Texts to keep, long enough to be a datetime with fractions, or without
+    // storage take the general way.
+    if (m_kept || m_rc != 0 || v.size() > 19 || !v.data()) return other_text(v);
+    m_rc = sqlite3_bind_text(m_stmt, ++m_count, v.data(), static_cast<int>(v.size()),
+                             m_borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
+  }
   void value(const BoundValue& v);
 
   // Into `stmt`, its texts borrowed or copied; or kept in `kept`, which
@@ -114,6 +141,8 @@ class ValueBinder {
     ++m_count;
     return true;
   }
+  SqlValue& kept() { return (*m_kept)[static_cast<std::size_t>(m_count - 1)]; }
+  void other_text(std::string_view v);
 
   sqlite3_stmt* m_stmt = nullptr;
   Params* m_kept = nullptr;

@@ -180,6 +180,38 @@ TEST(FindAndDelete, ManyDifferentTextsAreEachFoundWhereTheyAre) {
 // each change (its deletes are closed at once, its finds never use an index)
 // and searched with "not (column <> literal)", which means the same and is
 // evaluated row by row.
+// Once the searches have built the column's index, a search over part of
+// the rows finds a row at either end of the part and none a row outside
+// it, forward and backward, with no row deleted and with one deleted.
+TEST(FindAndDelete, APartOfTheRowsFindsUpToItsEndsAndNoFurther) {
+  register_find_layout();
+  DataStore dw("d_find_rows");
+  // "A3" on rows 4, 14, 24, …, 94.
+  for (int k = 0; k < 100; ++k) dw.set_item(dw.insertrow(0), 1, Item("A" + std::to_string(k % 10)));
+  const struct Case {
+    int64_t start, end;
+    int64_t expected;  // with no row deleted
+  } cases[] = {
+      {1, 4, 4},    {1, 3, 0},     {4, 4, 4},   {5, 13, 0}, {5, 14, 14},   {14, 24, 14},
+      {95, 100, 0}, {94, 100, 94}, {14, 5, 14}, {13, 5, 0}, {100, 94, 94}, {93, 1, 84},
+  };
+  for (const bool deleted : {false, true}) {
+    if (deleted) {
+      ASSERT_EQ(dw.deleterow(10), 1);  // far from the end: its place is marked
+    }
+    // A search of every row for a code on none builds the index.
+    ASSERT_EQ(dw.find("c_code = 'none'", 1, dw.rowcount()), 0);
+    for (const Case& c : cases) {
+      const int64_t by_rows = dw.find("not (c_code <> 'A3')", c.start, c.end);
+      if (!deleted) {
+        EXPECT_EQ(by_rows, c.expected) << c.start << ".." << c.end;
+      }
+      EXPECT_EQ(dw.find("c_code = 'A3'", c.start, c.end), by_rows)
+          << c.start << ".." << c.end << (deleted ? " (a row deleted)" : "");
+    }
+  }
+}
+
 TEST(FindAndDelete, AgreeWithRowByRowEvaluationThroughRandomChanges) {
   register_find_layout();
   DataStore dw("d_find_rows");

@@ -418,6 +418,49 @@ TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
   EXPECT_EQ(other_series, 1);
 }
 
+// An independent write is committed when it returns, whether sqlca is
+// reading through an open cursor or idle, and no later rollback takes it. A
+// cursor open at the write reads on as it began: without the written row.
+TEST_F(TransactionTest, IndependentWritesCommitAtOnceBesideAnOpenCursor) {
+  const char* log = "INSERT INTO t_system_oper_log (c_module) VALUES (?)";
+  exec("INSERT INTO t_system_oper_log (c_module) VALUES ('before'), ('before')");
+  ASSERT_EQ(tx.commit(), 0);
+  Transaction other;
+  ASSERT_EQ(other.connect(m_path), 0);
+  auto seen_by_other = [&other](const char* sql) {
+    Row r;
+    EXPECT_EQ(other.select_into(sql, {}, r), 0);
+    return r.empty() ? SqlValue() : r[0];
+  };
+  const char* logged = "SELECT count(*) FROM t_system_oper_log";
+  const char* drawn = "SELECT max(c_seq) FROM t_system_sheetno WHERE c_code = 'AI'";
+
+  Cursor c(tx, "SELECT c_module FROM t_system_oper_log ORDER BY rowid");
+  ASSERT_EQ(c.open(), 0);
+  Row row;
+  ASSERT_EQ(c.fetch(row), 0);
+  ASSERT_TRUE(tx.independent_execute(log, {T("beside a cursor")}).ok());
+  long number = 0;
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", number).ok());
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(seen_by_other(logged), I(3));
+  EXPECT_EQ(seen_by_other(drawn), I(1));
+  ASSERT_EQ(c.fetch(row), 0);
+  EXPECT_EQ(row[0], T("before"));
+  EXPECT_EQ(c.fetch(row), 100);
+  ASSERT_EQ(c.close(), 0);
+
+  ASSERT_TRUE(tx.independent_execute(log, {T("idle")}).ok());
+  ASSERT_TRUE(tx.reserve_number("AI", "100305", number).ok());
+  EXPECT_EQ(seen_by_other(logged), I(4));
+  EXPECT_EQ(seen_by_other(drawn), I(2));
+  exec("INSERT INTO t_finance_cash_master (c_bill_no) VALUES ('AI0002')");
+  ASSERT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(seen_by_other(logged), I(4));
+  EXPECT_EQ(seen_by_other(drawn), I(2));
+  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(0));
+}
+
 TEST_F(TransactionTest, OutsideValuesMatchOnlyThemselves) {
   const char* codes[] = {"O'Brien", "S_07", "50%", "a--b", "x';--"};
   const char* decoys[] = {"OXBrien", "S007", "50X", "50%more", "S_07b", "a--bc"};
