@@ -5,6 +5,8 @@
 #include "finance/host/value/value.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -200,15 +202,47 @@ void Value::set_null() {
   m_data = std::monostate{};
 }
 
+namespace {
+// Copies n bytes from `from` to `to` (apart), a short run by overlapping
+// reads of whole words, with no call.
+void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + n - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + n - 8, &last, 8);
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + n - 4, &last, 4);
+  } else if (n > 0) {
+    const char a = from[0], b = from[n / 2], c = from[n - 1];
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+  }
+}
+}  // namespace
+
 void Value::assign_string(std::string_view s) {
   m_kind = Kind::String;
   m_null = false;
   if (auto* held = std::get_if<std::string>(&m_data)) {
-    // Cleared and appended: a text that fits is copied in, with none of a
-    // general replace's checks. A part of the text itself is replaced.
+    // A part of the text itself is replaced. A text no longer than the one
+    // held (a loop reading a code a row gets one as long each time) is
+    // written over it, its length cut in place; a longer one is appended
+    // to the emptied text, with none of a general replace's checks.
     const std::less_equal<const char*> le;
     if (le(held->data(), s.data()) && le(s.data(), held->data() + held->size())) {
       held->assign(s);
+    } else if (s.size() <= held->size()) {
+      held->erase(s.size());
+      copy_bytes(held->data(), s.data(), s.size());
     } else {
       held->clear();
       held->append(s);

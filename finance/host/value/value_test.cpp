@@ -242,7 +242,12 @@ TEST(ValueInPlace, EndsAsTheValueMadeFromScratch) {
                         Value::null(Kind::Decimal), Value::from_long(7)};
   for (const Value& before : held) {
     SCOPED_TRACE(testing::PrintToString(before));
-    for (const std::string& text : {std::string(), std::string("B01"), long_text + "yz"}) {
+    // Every length the copy over a longer held text reads its own way.
+    for (const std::string& text :
+         {std::string(), std::string("B"), std::string("B01"), std::string("A001"),
+          std::string("A0001"), std::string("A000001"), std::string("AB000001"),
+          std::string("现金户"), std::string("AB0000000000001"), std::string("AB00000000000001"),
+          long_text.substr(0, 17) + "z", long_text + "yz"}) {
       Value v = before;
       v.assign_string(text);
       EXPECT_EQ(v, Value(text));
