@@ -393,7 +393,7 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
   u128 n = uabs(a.mant()), d = uabs(b.mant());
   // value = (n / d) * 10^(b.scale - a.scale)
   int scale = a.m_scale - b.m_scale;
-  u128 q = n / d, r = n % d;
+  u128 q = n / d, r = n - q * d;
   const u128 limit = pow10(kMaxDigits);
   while (scale < 0) {
     if (q >= limit) return std::nullopt;
@@ -413,8 +413,9 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
     k = std::max(1, std::min(k, room));
     const u128 p = kPow10.p[k];
     const u128 x = r * p;
-    q = q * p + x / d;
-    r = x % d;
+    const u128 digits = x / d;  // the remainder by product: one division, not two
+    q = q * p + digits;
+    r = x - digits * d;
     scale += k;
     if (r == 0) {
       // Digit by digit the division would have stopped at the last digit

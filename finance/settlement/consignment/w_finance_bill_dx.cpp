@@ -250,28 +250,27 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     master.dw().setfocus();
     return -1;
   }
-  using host::dw::from_value;
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
-    lines.set_item(row, "c_branch_no", from_value(b_branch));
-    lines.set_item(row, "c_batch_no", from_value(batch));
-    lines.set_item(row, "c_seq_no", from_value(seq));
+    lines.setitem(row, "c_branch_no", b_branch);
+    lines.setitem(row, "c_batch_no", batch);
+    lines.setitem(row, "c_seq_no", seq);
     lines.set_item(row, "c_operation_date", day_item(day));
-    lines.set_item(row, "c_convert_no", from_value(convert));
-    lines.set_item(row, "c_receipt_no", from_value(receipt));
-    lines.set_item(row, "c_entry_no", from_value(entry));
-    lines.set_item(row, "c_num1", from_value(out_sum));
-    lines.set_item(row, "c_cur_qty", from_value(dx_qty - al_qty));
-    lines.set_item(row, "c_yj_qty", from_value(dx_qty));
-    lines.set_item(row, "c_ac_qty", from_value(al_qty));
-    lines.set_item(row, "c_ac_price", from_value(in_price));
-    lines.set_item(row, "c_entry_name", from_value(name));
-    lines.set_item(row, "c_entry_subno", from_value(subno));
-    lines.set_item(row, "c_entry_clsno", from_value(clsno));
-    lines.set_item(row, "c_dw_no", from_value(dw_no));
-    lines.set_item(row, "c_entry_size", from_value(size));
-    lines.set_item(row, "c_product_extent", from_value(extent));
-    lines.set_item(row, "price", from_value(price));
+    lines.setitem(row, "c_convert_no", convert);
+    lines.setitem(row, "c_receipt_no", receipt);
+    lines.setitem(row, "c_entry_no", entry);
+    lines.setitem(row, "c_num1", out_sum);
+    lines.setitem(row, "c_cur_qty", dx_qty - al_qty);
+    lines.setitem(row, "c_yj_qty", dx_qty);
+    lines.setitem(row, "c_ac_qty", al_qty);
+    lines.setitem(row, "c_ac_price", in_price);
+    lines.setitem(row, "c_entry_name", name);
+    lines.setitem(row, "c_entry_subno", subno);
+    lines.setitem(row, "c_entry_clsno", clsno);
+    lines.setitem(row, "c_dw_no", dw_no);
+    lines.setitem(row, "c_entry_size", size);
+    lines.setitem(row, "c_product_extent", extent);
+    lines.setitem(row, "price", price);
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();

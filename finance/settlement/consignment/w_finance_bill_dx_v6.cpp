@@ -69,19 +69,25 @@ class CellsByName {
  public:
   explicit CellsByName(host::dw::DataWindow& dw) : m_dw(dw) {}
   int set_item(int64_t row, const char* name, const Item& value) {
-    int column = 0;
-    auto known = std::find_if(m_columns.begin(), m_columns.end(),
-                              [name](const auto& c) { return c.first == name; });
-    if (known != m_columns.end()) {
-      column = known->second;
-    } else {
-      column = m_dw.layout() ? m_dw.layout()->column_index(name) + 1 : 0;
-      m_columns.emplace_back(name, column);
-    }
+    const int column = column_of(name);
     return column > 0 ? m_dw.set_item(row, column, value) : m_dw.set_item(row, name, value);
+  }
+  // A fetched value, made a cell of the column's kind at once.
+  int setitem(int64_t row, const char* name, const Value& value) {
+    const int column = column_of(name);
+    return column > 0 ? m_dw.setitem(row, column, value) : m_dw.setitem(row, name, value);
   }
 
  private:
+  int column_of(const char* name) {
+    auto known = std::find_if(m_columns.begin(), m_columns.end(),
+                              [name](const auto& c) { return c.first == name; });
+    if (known != m_columns.end()) return known->second;
+    const int column = m_dw.layout() ? m_dw.layout()->column_index(name) + 1 : 0;
+    m_columns.emplace_back(name, column);
+    return column;
+  }
+
   host::dw::DataWindow& m_dw;
   std::vector<std::pair<const char*, int>> m_columns;
 };
@@ -356,37 +362,36 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     lines.setredraw(true);
     return -1;
   }
-  using host::dw::from_value;
   CellsByName cells(lines);
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
-    cells.set_item(row, "c_seq_no", from_value(seq));
-    cells.set_item(row, "c_branch_no", from_value(b_branch));
-    cells.set_item(row, "c_convert_no", from_value(convert));
-    cells.set_item(row, "c_receipt_no", from_value(receipt));
+    cells.setitem(row, "c_seq_no", seq);
+    cells.setitem(row, "c_branch_no", b_branch);
+    cells.setitem(row, "c_convert_no", convert);
+    cells.setitem(row, "c_receipt_no", receipt);
     // The line keeps the day of the batch: the column holds ten characters.
     cells.set_item(row, "c_operation_date",
                    day.is_null() ? Item() : Item(day.as_string().substr(0, 10)));
-    cells.set_item(row, "c_entry_no", from_value(entry));
-    cells.set_item(row, "c_out_qty", from_value(out_qty));
-    cells.set_item(row, "c_out_price", from_value(out_price));
-    cells.set_item(row, "c_out_sum", from_value(out_sum));
-    cells.set_item(row, "c_batch_no", from_value(batch));
-    cells.set_item(row, "in_c_convert_no", from_value(in_convert));
-    cells.set_item(row, "c_acc_date", from_value(acc_date));
-    cells.set_item(row, "in_c_operation_date", from_value(valid_date));
-    cells.set_item(row, "c_in_price", from_value(in_price));
-    cells.set_item(row, "c_dx_qty", from_value(dx_qty));
-    cells.set_item(row, "c_al_qty", from_value(al_qty));
-    cells.set_item(row, "c_cur_qty", from_value(dx_qty - al_qty));
-    cells.set_item(row, "c_entry_name", from_value(name));
-    cells.set_item(row, "c_entry_subno", from_value(subno));
-    cells.set_item(row, "c_entry_clsno", from_value(clsno));
-    cells.set_item(row, "c_dw_no", from_value(dw_no));
-    cells.set_item(row, "c_entry_size", from_value(size));
-    cells.set_item(row, "c_product_extent", from_value(extent));
-    cells.set_item(row, "price", from_value(price));
-    cells.set_item(row, "tax", from_value(buy_tax));
+    cells.setitem(row, "c_entry_no", entry);
+    cells.setitem(row, "c_out_qty", out_qty);
+    cells.setitem(row, "c_out_price", out_price);
+    cells.setitem(row, "c_out_sum", out_sum);
+    cells.setitem(row, "c_batch_no", batch);
+    cells.setitem(row, "in_c_convert_no", in_convert);
+    cells.setitem(row, "c_acc_date", acc_date);
+    cells.setitem(row, "in_c_operation_date", valid_date);
+    cells.setitem(row, "c_in_price", in_price);
+    cells.setitem(row, "c_dx_qty", dx_qty);
+    cells.setitem(row, "c_al_qty", al_qty);
+    cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
+    cells.setitem(row, "c_entry_name", name);
+    cells.setitem(row, "c_entry_subno", subno);
+    cells.setitem(row, "c_entry_clsno", clsno);
+    cells.setitem(row, "c_dw_no", dw_no);
+    cells.setitem(row, "c_entry_size", size);
+    cells.setitem(row, "c_product_extent", extent);
+    cells.setitem(row, "price", price);
+    cells.setitem(row, "tax", buy_tax);
     // The sales amount is shown as a whole number.
     cells.set_item(row, "c_cost_sum",
                    out_sum.is_null() ? Item() : Item(host::round(out_sum, Value(0)).to_int64()));
@@ -473,17 +478,16 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     }
     const std::optional<host::dw::Decimal> line_tax =
         contained_tax(amount_of(amount), share.of(amount_of(rate)));
-    using host::dw::from_value;
     cells.set_item(row, "c_operation_date", day_item(day));
-    cells.set_item(row, "c_entry_no", from_value(entry));
-    cells.set_item(row, "c_entry_subno", from_value(subno));
-    cells.set_item(row, "c_entry_name", from_value(name));
-    cells.set_item(row, "c_branch_no", from_value(d_branch));
-    cells.set_item(row, "c_ac_price", from_value(price));
-    cells.set_item(row, "c_sale_qty", from_value(qty));
-    cells.set_item(row, "c_ac_qty", from_value(qty));
-    cells.set_item(row, "c_ac_amount", from_value(amount));
-    cells.set_item(row, "c_num1", from_value(so_sum + pos_sum));
+    cells.setitem(row, "c_entry_no", entry);
+    cells.setitem(row, "c_entry_subno", subno);
+    cells.setitem(row, "c_entry_name", name);
+    cells.setitem(row, "c_branch_no", d_branch);
+    cells.setitem(row, "c_ac_price", price);
+    cells.setitem(row, "c_sale_qty", qty);
+    cells.setitem(row, "c_ac_qty", qty);
+    cells.setitem(row, "c_ac_amount", amount);
+    cells.setitem(row, "c_num1", so_sum + pos_sum);
     if (tax_total && line_tax) {
       tax_total = *tax_total + *line_tax;
     } else {

@@ -189,7 +189,6 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
         ri_amt = number();
   const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
                                    &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
-  using host::dw::from_value;
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
@@ -203,10 +202,10 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
       const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
                                          : Amount(host::dw::Decimal());
       lines.set_item(line, "c_operation_date", day_item(day));
-      lines.set_item(line, "c_entry_no", from_value(entry));
+      lines.setitem(line, "c_entry_no", entry);
       lines.set_item(line, "c_entry_subno", Item(items.subno));
       lines.set_item(line, "c_entry_name", Item(items.name));
-      lines.set_item(line, "c_branch_no", from_value(branch));
+      lines.setitem(line, "c_branch_no", branch);
       lines.set_item(line, "c_sale_qty", item_or_null(qty));
       lines.set_item(line, "c_sale_amount", item_or_null(amount));
       lines.set_item(line, "c_ac_amount", item_or_null(amount));

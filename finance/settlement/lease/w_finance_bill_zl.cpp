@@ -248,10 +248,10 @@ void w_finance_bill_zl::wf_select_ac_data() {
     if (line >= 1) {
       items.find(entry);
       lines.set_item(line, "c_operation_date", day_item(day));
-      lines.set_item(line, "c_entry_no", host::dw::from_value(entry));
+      lines.setitem(line, "c_entry_no", entry);
       lines.set_item(line, "c_entry_subno", Item(items.subno));
       lines.set_item(line, "c_entry_name", Item(items.name));
-      lines.set_item(line, "c_branch_no", host::dw::from_value(branch));
+      lines.setitem(line, "c_branch_no", branch);
       lines.set_item(line, "c_sale_qty",
                      item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
       lines.set_item(line, "c_sale_amount",
