@@ -230,24 +230,26 @@ class Translator {
     auto kind_of = [](const ColumnDef& c) {
       return c.is_text() ? Kind::text : c.is_datetime() ? Kind::datetime : Kind::number;
     };
-    auto agree = [&](auto begin, auto end) {
+    const std::vector<TableDef>& tables = m_reg.tables();
+    const auto places = m_reg.places_of(name);
+    // The statement's own tables decide; failing them, every table must agree.
+    auto agree = [&](bool statement_tables_only) {
       Kind k = Kind::unknown;
       bool found = false;
-      for (auto it = begin; it != end; ++it) {
-        const ColumnDef* c = (*it)->find(name);
-        if (!c) continue;
-        Kind ck = kind_of(*c);
+      for (const auto& [t, c] : places) {
+        if (statement_tables_only &&
+            std::find(m_tables.begin(), m_tables.end(), &tables[t]) == m_tables.end())
+          continue;
+        Kind ck = kind_of(tables[t].columns[c]);
         if (found && ck != k) return std::make_pair(true, Kind::unknown);
         k = ck;
         found = true;
       }
       return std::make_pair(found, k);
     };
-    auto [found, k] = agree(m_tables.begin(), m_tables.end());
+    auto [found, k] = agree(true);
     if (found) return k;
-    std::vector<const TableDef*> all;
-    for (const TableDef& t : m_reg.tables()) all.push_back(&t);
-    return agree(all.begin(), all.end()).second;
+    return agree(false).second;
   }
 
   // A column reference starting at i: `col` or `qualifier.col`. Returns the

@@ -403,7 +403,30 @@ const ColumnDef* TableDef::find(std::string_view column) const {
   return nullptr;
 }
 
-SchemaRegistry::SchemaRegistry(std::vector<TableDef> tables) : m_tables(std::move(tables)) {}
+std::size_t SchemaRegistry::NameHash::operator()(std::string_view s) const {
+  std::size_t h = 14695981039346656037ULL;
+  for (const char c : s) {
+    h ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+bool SchemaRegistry::NameEq::operator()(std::string_view a, std::string_view b) const {
+  return iequals(a, b);
+}
+
+SchemaRegistry::SchemaRegistry(std::vector<TableDef> tables) : m_tables(std::move(tables)) {
+  for (std::uint32_t t = 0; t < m_tables.size(); ++t) {
+    m_table_index.try_emplace(m_tables[t].name, t);  // the first of a name wins, as a scan found
+    const std::vector<ColumnDef>& columns = m_tables[t].columns;
+    for (std::uint32_t c = 0; c < columns.size(); ++c) {
+      std::vector<Place>& places = m_column_index[columns[c].name];
+      // A table lists a column once; a repeat would be found no more by a scan.
+      if (places.empty() || places.back().first != t) places.emplace_back(t, c);
+    }
+  }
+}
 
 const SchemaRegistry& SchemaRegistry::standard() {
   static const SchemaRegistry registry(standard_tables());
@@ -411,9 +434,14 @@ const SchemaRegistry& SchemaRegistry::standard() {
 }
 
 const TableDef* SchemaRegistry::find(std::string_view table) const {
-  for (const TableDef& t : m_tables)
-    if (iequals(t.name, table)) return &t;
-  return nullptr;
+  const auto it = m_table_index.find(table);
+  return it == m_table_index.end() ? nullptr : &m_tables[it->second];
+}
+
+std::span<const SchemaRegistry::Place> SchemaRegistry::places_of(std::string_view column) const {
+  const auto it = m_column_index.find(column);
+  if (it == m_column_index.end()) return {};
+  return it->second;
 }
 
 std::vector<std::string> SchemaRegistry::ddl(const TableDef& table) {

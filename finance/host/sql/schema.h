@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fin::host::sql {
@@ -56,12 +59,30 @@ class SchemaRegistry {
   const std::vector<TableDef>& tables() const { return m_tables; }
   // Null when unknown (case-insensitive).
   const TableDef* find(std::string_view table) const;
+  // Where a column of this name is, as (table, column) positions in tables(),
+  // in table order; empty when no table has one (case-insensitive).
+  using Place = std::pair<std::uint32_t, std::uint32_t>;
+  std::span<const Place> places_of(std::string_view column) const;
 
   // CREATE TABLE (and CREATE INDEX) statements of one table, in order.
   static std::vector<std::string> ddl(const TableDef& table);
 
+  // Hashing and equality of names that ignore ASCII case.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const;
+  };
+  struct NameEq {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
  private:
   std::vector<TableDef> m_tables;
+  // The translator looks up every word of every statement here, so both
+  // are indexes rather than scans.
+  std::unordered_map<std::string, std::uint32_t, NameHash, NameEq> m_table_index;
+  std::unordered_map<std::string, std::vector<Place>, NameHash, NameEq> m_column_index;
 };
 
 // Creates every table of the registry (module and host) that does not exist

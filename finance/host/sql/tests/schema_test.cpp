@@ -34,6 +34,43 @@ TEST(SchemaRegistryTest, GeneratesTheDdlOfEachKindOfTable) {
   EXPECT_NE(seq_ddl[0].find("c_should_sum DECIMAL(18,4)"), std::string::npos);
 }
 
+// The translator decides how to compare a column from where its name is
+// declared, so the lookups must find every table with it, ignoring case,
+// and the first table of a name as a scan would.
+TEST(SchemaRegistryTest, FindsTablesAndColumnsByNameIgnoringCase) {
+  const auto col = [](const char* name, ColumnKind kind) {
+    ColumnDef c;
+    c.name = name;
+    c.kind = kind;
+    return c;
+  };
+  const SchemaRegistry reg({
+      {"t_a",
+       Owner::module,
+       {col("c_no", ColumnKind::char_n), col("C_Sum", ColumnKind::decimal)},
+       {},
+       {}},
+      {"T_B",
+       Owner::module,
+       {col("c_sum", ColumnKind::char_n), col("c_sum", ColumnKind::decimal)},
+       {},
+       {}},
+      {"t_a", Owner::host, {col("c_other", ColumnKind::integer)}, {}, {}},
+  });
+  ASSERT_NE(reg.find("T_A"), nullptr);
+  EXPECT_EQ(reg.find("T_A"), &reg.tables()[0]);
+  EXPECT_EQ(reg.find("t_b"), &reg.tables()[1]);
+  EXPECT_EQ(reg.find("t_c"), nullptr);
+  using Place = SchemaRegistry::Place;
+  const auto places = [&reg](const char* name) {
+    const auto p = reg.places_of(name);
+    return std::vector<Place>(p.begin(), p.end());
+  };
+  EXPECT_EQ(places("C_SUM"), (std::vector<Place>{{0, 1}, {1, 0}}));
+  EXPECT_EQ(places("c_other"), (std::vector<Place>{{2, 0}}));
+  EXPECT_TRUE(places("c_none").empty());
+}
+
 TEST(SchemaRegistryTest, DescribesTheColumnsOthersRelyOn) {
   const SchemaRegistry& reg = SchemaRegistry::standard();
   struct Case {
