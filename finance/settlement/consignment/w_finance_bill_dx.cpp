@@ -266,13 +266,7 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     cells.setitem(row, "c_yj_qty", dx_qty);
     cells.setitem(row, "c_ac_qty", al_qty);
     cells.setitem(row, "c_ac_price", in_price);
-    cells.setitem(row, "c_entry_name", name);
-    cells.setitem(row, "c_entry_subno", subno);
-    cells.setitem(row, "c_entry_clsno", clsno);
-    cells.setitem(row, "c_dw_no", dw_no);
-    cells.setitem(row, "c_entry_size", size);
-    cells.setitem(row, "c_product_extent", extent);
-    cells.setitem(row, "price", price);
+    set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();

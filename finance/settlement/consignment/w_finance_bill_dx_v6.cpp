@@ -354,13 +354,7 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     cells.setitem(row, "c_dx_qty", dx_qty);
     cells.setitem(row, "c_al_qty", al_qty);
     cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
-    cells.setitem(row, "c_entry_name", name);
-    cells.setitem(row, "c_entry_subno", subno);
-    cells.setitem(row, "c_entry_clsno", clsno);
-    cells.setitem(row, "c_dw_no", dw_no);
-    cells.setitem(row, "c_entry_size", size);
-    cells.setitem(row, "c_product_extent", extent);
-    cells.setitem(row, "price", price);
+    set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
     cells.setitem(row, "tax", buy_tax);
     // The sales amount is shown as a whole number.
     cells.set_item(row, "c_cost_sum",
