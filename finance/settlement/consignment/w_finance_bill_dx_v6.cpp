@@ -356,9 +356,10 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
     set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
     cells.setitem(row, "tax", buy_tax);
-    // The sales amount is shown as a whole number.
+    // The sales amount is shown as a whole number (the variable holds a
+    // decimal: round() of it, without the general call).
     cells.set_item(row, "c_cost_sum",
-                   out_sum.is_null() ? Item() : Item(host::round(out_sum, Value(0)).to_int64()));
+                   out_sum.is_null() ? Item() : Item(out_sum.as_decimal().round(0).to_int64()));
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();
