@@ -67,23 +67,29 @@ Amount amount_or_zero(const Item& item) { return item.as_decimal().value_or(Amou
 // A fetched column as a line's cell: a number as text, an amount as the
 // database holds it. False for a text amount that is no number, which a
 // read into a decimal variable refuses.
-bool cell_of(const host::sql::SqlValue& v, bool amount, Item& out) {
+bool cell_of(const host::sql::FetchedRow::Value& v, bool amount, Item& out) {
   using K = host::sql::SqlValue::Kind;
-  if (v.is_null()) {
+  if (v.kind == K::null) {
     out = Item();
     return true;
   }
   if (!amount) {
-    out = Item(v.to_text());
+    if (v.kind == K::text) {
+      out = Item(std::string(v.text));
+    } else {
+      host::sql::SqlValue number;
+      host::sql::assign(number, v);
+      out = Item(number.to_text());
+    }
     return true;
   }
   std::optional<Amount> a;
-  if (v.kind() == K::integer) {
-    a = Amount::from_int(v.as_integer());
-  } else if (v.kind() == K::real) {
-    a = Amount::from_double(v.as_real());
+  if (v.kind == K::integer) {
+    a = Amount::from_int(v.integer);
+  } else if (v.kind == K::real) {
+    a = Amount::from_double(v.real);
   } else {
-    a = Amount::parse(v.as_text());
+    a = Amount::parse(v.text);
   }
   if (!a) return false;
   out = Item(*a);
@@ -264,14 +270,16 @@ int w_finance_bill_receipt::wf_get_recpay_data(
                                                              {col("c_should_sum"), 2, true},
                                                              {col("c_already_sum"), 3, true}};
   const int bill_sum = col("c_bill_sum");
-  host::sql::Row fetched;
+  // Read where the database holds it, every cell made before the row's
+  // cells are written.
+  host::sql::FetchedRow fetched;
   std::vector<Item> cells(writes.size());
   // 0 with the row's cells, 100 at the end, -1 when the read fails.
   auto fetch = [&]() -> long {
     const long rc = items.fetch(fetched);
     if (rc != 0) return rc;
     for (std::size_t i = 0; i < writes.size(); ++i) {
-      if (!cell_of(fetched[writes[i].index], writes[i].amount, cells[i])) {
+      if (!cell_of(fetched.value(writes[i].index), writes[i].amount, cells[i])) {
         host::sqlca().report(host::sql::SqlStatus::error(
             host::sql::kErrBind,
             "column " + std::to_string(writes[i].index + 1) + ": text is no number for a decimal"));

@@ -514,13 +514,18 @@ class RawDxOldBatches : public RawDxBatchBill {
                              failed);
     for (Batch& b : m_batches) b.day = b.day.substr(0, 10) + " 00:00:00";
     m_lines = static_cast<long>(m_batches.size());
+    // The window's generation ends with the lines' totals in the header:
+    // the amount and the tax it holds.
+    m_total = m_tax = 0;
+    for (const Batch& b : m_batches) {
+      const double amount = b.in_price * b.cur_qty;
+      m_total += amount;
+      m_tax += amount * b.tax / (1 + b.tax);
+    }
     return failed;
   }
   long save(sqlite3* db) override {
-    double sum = 0;
-    for (const Batch& b : m_batches) sum += b.in_price * b.cur_qty;
-    m_total = sum;
-    long failed = insert_dx_master(db, 0, 0, sum) ? 0 : 1;
+    long failed = insert_dx_master(db, 0, m_tax, m_total) ? 0 : 1;
     failed += insert_lines(
         db,
         "INSERT INTO t_finance_recpay_dx_detail (c_batch_no, c_c_batch_no2, c_operation_date, "
@@ -536,6 +541,9 @@ class RawDxOldBatches : public RawDxBatchBill {
         });
     return failed + end_save(db, "DX");
   }
+
+ private:
+  double m_tax = 0;
 };
 
 // The later window's sales mode: the unsettled daily sales of "DB01" in

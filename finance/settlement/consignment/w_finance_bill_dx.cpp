@@ -9,6 +9,7 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/dx_rules.h"
+#include "finance/settlement/consignment/line_cells.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
@@ -250,27 +251,22 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     master.dw().setfocus();
     return -1;
   }
+  CellsByName cells(lines);
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
-    lines.setitem(row, "c_branch_no", b_branch);
-    lines.setitem(row, "c_batch_no", batch);
-    lines.setitem(row, "c_seq_no", seq);
-    lines.set_item(row, "c_operation_date", day_item(day));
-    lines.setitem(row, "c_convert_no", convert);
-    lines.setitem(row, "c_receipt_no", receipt);
-    lines.setitem(row, "c_entry_no", entry);
-    lines.setitem(row, "c_num1", out_sum);
-    lines.setitem(row, "c_cur_qty", dx_qty - al_qty);
-    lines.setitem(row, "c_yj_qty", dx_qty);
-    lines.setitem(row, "c_ac_qty", al_qty);
-    lines.setitem(row, "c_ac_price", in_price);
-    lines.setitem(row, "c_entry_name", name);
-    lines.setitem(row, "c_entry_subno", subno);
-    lines.setitem(row, "c_entry_clsno", clsno);
-    lines.setitem(row, "c_dw_no", dw_no);
-    lines.setitem(row, "c_entry_size", size);
-    lines.setitem(row, "c_product_extent", extent);
-    lines.setitem(row, "price", price);
+    cells.setitem(row, "c_branch_no", b_branch);
+    cells.setitem(row, "c_batch_no", batch);
+    cells.setitem(row, "c_seq_no", seq);
+    cells.set_item(row, "c_operation_date", day_item(day));
+    cells.setitem(row, "c_convert_no", convert);
+    cells.setitem(row, "c_receipt_no", receipt);
+    cells.setitem(row, "c_entry_no", entry);
+    cells.setitem(row, "c_num1", out_sum);
+    cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
+    cells.setitem(row, "c_yj_qty", dx_qty);
+    cells.setitem(row, "c_ac_qty", al_qty);
+    cells.setitem(row, "c_ac_price", in_price);
+    set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();

@@ -17,6 +17,7 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/dx_rules.h"
+#include "finance/settlement/consignment/line_cells.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
@@ -60,37 +61,6 @@ const UnapprovedRule kUnapproved{"t_finance_recpay_dx_master",
                                  "(c_approve_tag <> '1' or c_approve_tag is null)",
                                  UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
                                  "] 的结算单未审核\n\n请先审核或删除该单再填制新单！"};
-
-// The lines' cells set by column name, each name looked up once: the
-// generation loops set many thousand cells. Names are told apart by the
-// address of their text (the loops pass literals); a name that is not a
-// column still goes the by-name way.
-class CellsByName {
- public:
-  explicit CellsByName(host::dw::DataWindow& dw) : m_dw(dw) {}
-  int set_item(int64_t row, const char* name, const Item& value) {
-    const int column = column_of(name);
-    return column > 0 ? m_dw.set_item(row, column, value) : m_dw.set_item(row, name, value);
-  }
-  // A fetched value, made a cell of the column's kind at once.
-  int setitem(int64_t row, const char* name, const Value& value) {
-    const int column = column_of(name);
-    return column > 0 ? m_dw.setitem(row, column, value) : m_dw.setitem(row, name, value);
-  }
-
- private:
-  int column_of(const char* name) {
-    auto known = std::find_if(m_columns.begin(), m_columns.end(),
-                              [name](const auto& c) { return c.first == name; });
-    if (known != m_columns.end()) return known->second;
-    const int column = m_dw.layout() ? m_dw.layout()->column_index(name) + 1 : 0;
-    m_columns.emplace_back(name, column);
-    return column;
-  }
-
-  host::dw::DataWindow& m_dw;
-  std::vector<std::pair<const char*, int>> m_columns;
-};
 
 }  // namespace
 
@@ -384,13 +354,7 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     cells.setitem(row, "c_dx_qty", dx_qty);
     cells.setitem(row, "c_al_qty", al_qty);
     cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
-    cells.setitem(row, "c_entry_name", name);
-    cells.setitem(row, "c_entry_subno", subno);
-    cells.setitem(row, "c_entry_clsno", clsno);
-    cells.setitem(row, "c_dw_no", dw_no);
-    cells.setitem(row, "c_entry_size", size);
-    cells.setitem(row, "c_product_extent", extent);
-    cells.setitem(row, "price", price);
+    set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
     cells.setitem(row, "tax", buy_tax);
     // The sales amount is shown as a whole number.
     cells.set_item(row, "c_cost_sum",

@@ -313,9 +313,10 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   host::sql::Cursor lcur_supcust_data(sqlca(), select);
   host::sql::open(lcur_supcust_data, sqlca(), params);
 
-  // The items are read as the database gives them and turned into cells
-  // directly: a listing may hold many thousand items.
-  host::sql::Row item(7);
+  // The items are read where the database holds them and turned into cells
+  // directly: a listing may hold many thousand items. A line takes all it
+  // reads of its item before anything else runs a statement.
+  host::sql::FetchedRow item;
   auto fail = [&] {
     host::report_read_error(gvar.appname, &lcur_supcust_data);
     lines.dw().setredraw(true);
@@ -339,25 +340,41 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
             c_already_sum2 = col("c_already_sum2"), c_branch_no = col("c_branch_no"),
             c_bill_sum = col("c_bill_sum"), c_other3 = col("c_other3"),
             c_pay_date = col("c_pay_date");
-  auto amount = [](const host::sql::SqlValue& v) -> MaybeAmount {
-    if (v.is_null() || v.kind() == host::sql::SqlValue::Kind::text) return std::nullopt;
-    return Amount::from_double(v.to_double());
+  using Column = host::sql::FetchedRow::Value;
+  using K = host::sql::SqlValue::Kind;
+  auto amount = [](const Column& v) -> MaybeAmount {
+    if (v.kind == K::integer) return Amount::from_double(static_cast<double>(v.integer));
+    if (v.kind == K::real) return Amount::from_double(v.real);
+    return std::nullopt;
   };
-  auto text = [](const host::sql::SqlValue& v) -> std::optional<std::string> {
-    if (v.is_null()) return std::nullopt;
-    return v.to_text();
+  auto text = [](const Column& v) -> std::optional<std::string> {
+    if (v.kind == K::null) return std::nullopt;
+    if (v.kind == K::text) return std::string(v.text);
+    host::sql::SqlValue number;
+    host::sql::assign(number, v);
+    return number.to_text();
   };
   // The first two characters of the item's branch; an ASCII code is cut
   // directly, anything else as mid() cuts it.
-  auto branch_prefix = [&text](const host::sql::SqlValue& v) -> Item {
-    if (v.kind() == host::sql::SqlValue::Kind::text) {
-      const std::string& s = v.as_text();
-      if (std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; }))
-        return Item(s.substr(0, 2));
-    }
+  auto branch_prefix = [&text](const Column& v) -> Item {
+    if (v.kind == K::text &&
+        std::all_of(v.text.begin(), v.text.end(), [](char c) { return (c & 0x80) == 0; }))
+      return Item(std::string(v.text.substr(0, 2)));
     const std::optional<std::string> t = text(v);
     return host::dw::from_value(
         host::mid(t ? Value(*t) : Value::null(Kind::String), Value(1), Value(2)));
+  };
+  // A supplier's items mostly share their dates: a date text like the one
+  // before it is not parsed again.
+  std::optional<std::string> due_text;
+  std::optional<host::dw::DateTime> due;
+  auto due_of = [&](const Column& v) {
+    if (v.kind == K::null) return std::optional<host::dw::DateTime>();
+    if (v.kind != K::text || !due_text || v.text != *due_text) {
+      due_text = text(v);
+      due = host::dw::DateTime::parse(*due_text);
+    }
+    return due;
   };
   struct Generating {
     bool& flag;
@@ -368,17 +385,16 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   } generating(m_generating_lines);
   bool filled = false;
   while (rc == 0) {
-    const MaybeAmount should2 = amount(item[2]);
+    const MaybeAmount should2 = amount(item.value(2));
     if (should2 && should2->is_zero()) {
-      const std::optional<std::string> receipt = text(item[0]);
-      const MaybeAmount should = amount(item[1]);
-      const MaybeAmount already = amount(item[3]);
-      const MaybeAmount already2 = amount(item[4]);
-      const std::optional<std::string> due_text = text(item[5]);
-      std::optional<host::dw::DateTime> due;
-      if (due_text) due = host::dw::DateTime::parse(*due_text);
+      const std::optional<std::string> receipt = text(item.value(0));
+      const MaybeAmount should = amount(item.value(1));
+      const MaybeAmount already = amount(item.value(3));
+      const MaybeAmount already2 = amount(item.value(4));
+      const std::optional<host::dw::DateTime> paid_by = due_of(item.value(5));
+      Item branch = branch_prefix(item.value(6));
       Item remark{std::string()};
-      Item pay_date = due ? Item(*due) : Item();
+      Item pay_date = paid_by ? Item(*paid_by) : Item();
       if (receipt && receipt->compare(0, 2, "PI") == 0) {
         Value other1(""), agreed = Value::initial(Kind::DateTime);
         if (host::sql::select_into(
@@ -395,7 +411,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
       d.set_item(line, c_should_sum2, item_of(should2));
       d.set_item(line, c_already_sum, item_of(already));
       d.set_item(line, c_already_sum2, item_of(already2));
-      d.set_item(line, c_branch_no, branch_prefix(item[6]));
+      d.set_item(line, c_branch_no, branch);
       // The open test leaves out items with a missing amount.
       const Amount due_amount = should.value_or(Amount());
       total = total + due_amount;

@@ -1,0 +1,69 @@
+// The cells of generated lines set by column name, each name looked up
+// once: the consignment generations set many thousand cells.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/value/value.h"
+
+namespace fin::settlement {
+
+// Names are told apart by the address of their text (the loops pass
+// literals); a name that is not a column still goes the by-name way.
+class CellsByName {
+ public:
+  explicit CellsByName(host::dw::DataWindow& dw) : m_dw(dw) {}
+  int set_item(int64_t row, const char* name, const host::dw::Item& value) {
+    const int column = column_of(name);
+    return column > 0 ? m_dw.set_item(row, column, value) : m_dw.set_item(row, name, value);
+  }
+  // A fetched value, made a cell of the column's kind at once.
+  int setitem(int64_t row, const char* name, const host::Value& value) {
+    const int column = column_of(name);
+    return column > 0 ? m_dw.setitem(row, column, value) : m_dw.setitem(row, name, value);
+  }
+
+ private:
+  int column_of(const char* name) {
+    // A loop sets a line's cells in the same order line after line: the
+    // name after the one last set is looked at first.
+    if (m_next < m_columns.size() && m_columns[m_next].first == name)
+      return m_columns[m_next++].second;
+    auto known = std::find_if(m_columns.begin(), m_columns.end(),
+                              [name](const auto& c) { return c.first == name; });
+    if (known != m_columns.end()) {
+      m_next = static_cast<std::size_t>(known - m_columns.begin()) + 1;
+      return known->second;
+    }
+    const int column = m_dw.layout() ? m_dw.layout()->column_index(name) + 1 : 0;
+    m_columns.emplace_back(name, column);
+    m_next = m_columns.size();
+    return column;
+  }
+
+  host::dw::DataWindow& m_dw;
+  std::vector<std::pair<const char*, int>> m_columns;
+  std::size_t m_next = 0;  // where the next name is looked for first
+};
+
+// The product's cells of a batch line, as both batch generations read them
+// with the batch.
+struct ProductCells {
+  const host::Value &name, &subno, &clsno, &unit, &size, &extent, &price;
+};
+inline void set_product_cells(CellsByName& cells, int64_t row, const ProductCells& p) {
+  cells.setitem(row, "c_entry_name", p.name);
+  cells.setitem(row, "c_entry_subno", p.subno);
+  cells.setitem(row, "c_entry_clsno", p.clsno);
+  cells.setitem(row, "c_dw_no", p.unit);
+  cells.setitem(row, "c_entry_size", p.size);
+  cells.setitem(row, "c_product_extent", p.extent);
+  cells.setitem(row, "price", p.price);
+}
+
+}  // namespace fin::settlement
