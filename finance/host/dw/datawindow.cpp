@@ -723,11 +723,21 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   const uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
   // Generations set a dozen cells a line from the values they fetched: the
-  // cell is made once, of the column's kind, and moved into place.
+  // cell is made once, of the column's kind, and moved into place; into
+  // its place itself while a generation fills a line it inserted, where
+  // there is no original value to keep and nothing kept to tell.
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
-  Item cell;
-  if (cell_of_column_kind(value, col.type, col.scale, cell))
+  Row& r = m_store->rows[id];
+  if ((r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
+      m_store->keeps_nothing() && m_store->pending_identity.empty()) {
+    if (cell_of_column_kind(value, col.type, col.scale, r.values[static_cast<size_t>(column)])) {
+      r.set_modified(column, true);
+      r.status = RowStatus::NewModified;
+      return 1;
+    }
+  } else if (Item cell; cell_of_column_kind(value, col.type, col.scale, cell)) {
     return put_cell(id, column, std::move(cell));
+  }
   return store_item(id, column, from_value(value), false);
 }
 

@@ -246,13 +246,14 @@ struct RowStore {
   void erase_primary(int64_t row);
   // A cell of column `column` changed in some row.
   void cells_changed(int column);
+  // Nothing kept to tell of a cell's change (no sum, index or aggregate read
+  // yet): the cell is all there is, as while a generation fills its lines.
+  bool keeps_nothing() const { return m_sums.empty() && m_indexes.empty() && m_kept.empty(); }
   // Stores `value` into cell `column` of row `id`, which is in the primary
   // buffer, and tells the kept aggregates.
   void set_cell(uint32_t id, int column, const Item& value);
   void set_cell(uint32_t id, int column, Item&& value) {
-    // Nothing kept to tell (no sum, index or aggregate read yet): the cell
-    // is all there is, as while a generation fills its lines.
-    if (m_sums.empty() && m_indexes.empty() && m_kept.empty()) [[likely]] {
+    if (keeps_nothing()) [[likely]] {
       rows[id].values[static_cast<size_t>(column)] = std::move(value);
       return;
     }

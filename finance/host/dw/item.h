@@ -23,8 +23,9 @@ namespace fin::host::dw {
 
 __extension__ typedef __int128 Int128;
 
-// Exact decimal: value = mantissa / 10^scale. Intentionally copyable.
-class Decimal {
+// Exact decimal: value = mantissa / 10^scale. Intentionally copyable. Its
+// 17 bytes are packed (no alignment), so that a cell holding one is 24 bytes.
+class __attribute__((packed)) Decimal {
  public:
   static constexpr int kMaxScale = 28;
 
@@ -192,8 +193,9 @@ struct DateTime {
   friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };
 
-// The text of a cell: up to 22 bytes inside the cell, longer text on the heap,
-// so that a cell stays small. Intentionally copyable.
+// The text of a cell: up to 21 bytes inside the cell, longer text on the heap,
+// so that a cell stays small: its 23 bytes leave the cell's tag a byte of its
+// own. Intentionally copyable.
 class CellText {
  public:
   CellText() noexcept { m_buf[kTag] = 0; }
@@ -232,7 +234,7 @@ class CellText {
   friend bool operator==(const CellText& a, const CellText& b) { return a.view() == b.view(); }
 
  private:
-  static constexpr size_t kTag = 23;
+  static constexpr size_t kTag = 22;
   static constexpr unsigned char kHeap = 0xFF;
   void assign(std::string_view s) {
     if (s.size() < kTag) {
@@ -254,7 +256,7 @@ class CellText {
     delete[] p;
     m_buf[kTag] = 0;
   }
-  alignas(8) char m_buf[24];
+  char m_buf[23];
 };
 
 // Column types of a layout.
@@ -385,9 +387,14 @@ class Item {
     m_tag = Tag::Null;
   }
 
-  alignas(8) unsigned char m_buf[24];
+  // 24 bytes in all: a row of cells is as many bytes a cell as the value
+  // needs, and a generation writing hundreds of thousands of rows writes
+  // that much less memory.
+  alignas(8) unsigned char m_buf[23];
   Tag m_tag = Tag::Null;
 };
+static_assert(sizeof(Decimal) <= 23 && sizeof(DateTime) <= 23 && sizeof(CellText) == 23 &&
+              sizeof(Item) == 24);
 
 // Converts a value to a column's type the way setitem stores it: text into a
 // date by the date rules (empty or unparsable: null; a "yyyy-mm-dd" text keeps

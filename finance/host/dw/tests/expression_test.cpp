@@ -412,7 +412,7 @@ TEST(CellText, KeepsShortTextInsideAndLongTextOnTheHeap) {
     EXPECT_EQ(assigned.str(), s);
     EXPECT_TRUE(a == assigned);
   }
-  EXPECT_EQ(sizeof(Item), 32u);
+  EXPECT_EQ(sizeof(Item), 24u);
 }
 
 TEST(Text, CountsCodePage936BytesAndChecksUtf8) {
