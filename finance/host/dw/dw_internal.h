@@ -29,6 +29,17 @@ inline void prefetch(const void* p) {
 #endif
 }
 
+// The same for a cache line about to be written: it is asked for as the
+// processor's own to change, so that the write that follows waits for
+// nothing.
+inline void prefetch_for_write(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
 // The cells of a row: a row's own, or (a retrieved row) a span of a block of
 // the store's that holds the cells of the rows read with it, so that a
 // retrieve costs a few allocations, not one a row. The store keeps the block
