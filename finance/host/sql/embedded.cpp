@@ -131,27 +131,9 @@ bool to_sql(const Value& value, SqlValue& out, std::string& error) {
 
 namespace {
 
-// The common case of Decimal::from_double, without its text round trip: a
-// double that is exactly the nearest one to a decimal of at most 15 digits
-// and 8 places is that decimal, which is also what rounding it to 15
-// significant digits gives. False for any other double.
-bool short_decimal(double v, Decimal& out) {
-  if (!std::isfinite(v) || std::fabs(v) >= 1e14) return false;
-  double scale = 1;
-  for (int s = 0; s <= 8; ++s, scale *= 10) {
-    const double m = std::nearbyint(v * scale);
-    if (std::fabs(m) >= 1e15) return false;
-    if (m / scale == v) {
-      out = Decimal::from_parts(static_cast<std::int64_t>(m), s);
-      return true;
-    }
-  }
-  return false;
-}
-
 Decimal decimal_of(double v) {
   Decimal d;
-  return short_decimal(v, d) ? d : Decimal::from_double(v);
+  return Decimal::from_short_double(v, d) ? d : Decimal::from_double(v);
 }
 
 }  // namespace
@@ -277,73 +259,78 @@ long open(Cursor& cursor, Transaction& tx, const HostVars& params) {
 namespace {
 
 // The ways a fetched column goes straight into its target: as null, as its
-// text, as the decimal of its number; `none` where it takes a conversion.
-enum class Put : std::uint8_t { none, null, text, decimal };
+// text, as the decimal of its number, as the datetime of its text; `none`
+// where it takes a conversion.
+enum class Put : std::uint8_t { none, null, text, decimal, datetime };
 
-// How `column` goes straight into a target of kind `target` (the decimal
-// it gives in `d`), by the rules of from_sql.
-Put direct_put(const FetchedRow::Value& column, Kind target, Decimal& d) {
+// A fetched column on its way into its target: how it goes and what it
+// gives. Kept from fetch to fetch (see fetch_storage()).
+struct FetchColumn {
+  Put put = Put::none;
+  Kind target = Kind::Any;
+  std::string_view text;
+  Decimal decimal;
+  DateTime datetime;
+};
+
+// How `column` goes straight into a target of kind `target`, by the rules of
+// from_sql, and what it gives, in `c`.
+Put direct_put(const FetchedRow::Value& column, Kind target, FetchColumn& c) {
   using K = SqlValue::Kind;
-  if (column.kind == K::null) return Put::null;
-  if (target == Kind::String) return column.kind == K::text ? Put::text : Put::none;
-  if (target == Kind::Decimal) {
-    if (column.kind == K::integer) {
-      d = Decimal(column.integer);
+  switch (column.kind) {
+    case K::null:
+      return Put::null;
+    case K::text:
+      if (target == Kind::String) {
+        c.text = column.text;
+        return Put::text;
+      }
+      if (target == Kind::DateTime) {
+        if (const auto dt = parse_datetime(column.text)) {
+          c.datetime = *dt;
+          return Put::datetime;
+        }
+      }
+      return Put::none;
+    case K::integer:
+      if (target != Kind::Decimal) return Put::none;
+      c.decimal = Decimal(column.integer);
       return Put::decimal;
-    }
-    if (column.kind == K::real && short_decimal(column.real, d)) return Put::decimal;
+    case K::real:
+      if (target == Kind::Decimal && Decimal::from_short_double(column.real, c.decimal))
+        return Put::decimal;
+      return Put::none;
   }
   return Put::none;
 }
 
-// `out` becomes what direct_put() found. REQUIRES: `how` is not none.
-inline void put(Value& out, Kind target, Put how, const FetchedRow::Value& column,
-                const Decimal& d) {
-  switch (how) {
+// `out` becomes what direct_put() found. REQUIRES: it found a way.
+inline void put(Value& out, const FetchColumn& c) {
+  switch (c.put) {
     case Put::null:
-      if (out.kind() == target)
+      if (out.kind() == c.target)
         out.set_null();
       else
-        out = Value::null(target);
+        out = Value::null(c.target);
       return;
     case Put::text:
-      out.assign_string(column.text);
+      out.assign_string(c.text);
       return;
     case Put::decimal:
-      out.assign_decimal(d);
+      out.assign_decimal(c.decimal);
+      return;
+    case Put::datetime:
+      out.assign_datetime(c.datetime);
       return;
     case Put::none:
       return;
   }
 }
 
-// A fetch's columns as read and how each goes into its target, and the
-// values converted for it, kept for the thread's next fetch. Out of line,
-// so that a fetch reaches them once and not at every column.
-struct FetchColumn {
-  FetchedRow::Value value;
-  Kind target = Kind::Any;
-  Put put = Put::none;
-  Decimal decimal;
-};
-struct FetchStorage {
-  std::vector<FetchColumn> columns;
-  std::vector<Value> converted;
-};
-[[gnu::noinline]] FetchStorage& fetch_storage() {
-  thread_local FetchStorage kept;
-  return kept;
-}
-
-}  // namespace
-
-bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
+// The other common conversions, into `out`: false where from_sql must
+// convert.
+bool other_column(const FetchedRow::Value& column, Kind target, Value& out) {
   using K = SqlValue::Kind;
-  Decimal d;
-  if (const Put how = direct_put(column, target, d); how != Put::none) {
-    put(out, target, how, column, d);
-    return true;
-  }
   switch (target) {
     case Kind::Integer:
     case Kind::Long:
@@ -359,20 +346,39 @@ bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
       if (column.kind != K::real) return false;
       out = Value(column.real);
       return true;
-    case Kind::Date:
-    case Kind::DateTime: {
+    case Kind::Date: {
       if (column.kind != K::text) return false;
       auto dt = parse_datetime(column.text);
       if (!dt) return false;
-      if (target == Kind::Date)
-        out = Value(dt->date());
-      else
-        out.assign_datetime(*dt);
+      out = Value(dt->date());
       return true;
     }
     default:
       return false;
   }
+}
+
+// A fetch's columns on their way and the values converted for it, kept for
+// the thread's next fetch. Out of line, so that a fetch reaches them once
+// and not at every column.
+struct FetchStorage {
+  std::vector<FetchColumn> columns;
+  std::vector<Value> converted;
+};
+[[gnu::noinline]] FetchStorage& fetch_storage() {
+  thread_local FetchStorage kept;
+  return kept;
+}
+
+}  // namespace
+
+bool from_column(const FetchedRow::Value& column, Kind target, Value& out) {
+  FetchColumn c;
+  c.target = target;
+  c.put = direct_put(column, target, c);
+  if (c.put == Put::none) return other_column(column, target, out);
+  put(out, c);
+  return true;
 }
 
 long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
@@ -385,32 +391,36 @@ long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
     s.columns.resize(n);
     s.converted.resize(n);
   }
+  FetchColumn* const columns = s.columns.data();
+  Value* const* const into = targets.data();
   // Every column is read and checked before any target changes. A column
-  // that goes straight into its target (a null, a text into a string, a
-  // number into a decimal) does so afterwards, with no value in between;
-  // any other is converted into the kept storage first, by the general
-  // conversion where the common one does not apply.
+  // that goes straight into its target (a null, a text into a string or a
+  // datetime, a number into a decimal) does so afterwards, with no value in
+  // between; any other is converted into the kept storage first, by the
+  // general conversion where no common one applies.
   for (std::size_t i = 0; i < n; ++i) {
-    FetchColumn& c = s.columns[i];
-    c.value = fetched.value(i);
-    const Kind kind = c.target = targets[i]->kind();
-    c.put = direct_put(c.value, kind, c.decimal);
-    if (c.put != Put::none || from_column(c.value, kind, s.converted[i])) continue;
+    FetchColumn& c = columns[i];
+    const FetchedRow::Value column = fetched.value(i);
+    const Kind kind = c.target = into[i]->kind();
+    c.put = direct_put(column, kind, c);
+    if (c.put != Put::none) [[likely]]
+      continue;
+    if (other_column(column, kind, s.converted[i])) continue;
     SqlValue slow;
-    assign(slow, c.value);
+    assign(slow, column);
     std::string error;
     if (!from_sql(slow, kind, s.converted[i], error))
       return tx.report(
           SqlStatus::error(kErrBind, "column " + std::to_string(i + 1) + ": " + error));
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const FetchColumn& c = s.columns[i];
-    if (c.put != Put::none)
-      put(*targets[i], c.target, c.put, c.value, c.decimal);
+    const FetchColumn& c = columns[i];
+    if (c.put != Put::none) [[likely]]
+      put(*into[i], c);
     else
       // Swapped, not moved: the target's old text stays here for the next
       // row's.
-      swap(*targets[i], s.converted[i]);
+      swap(*into[i], s.converted[i]);
   }
   return tx.sqlcode();
 }

@@ -744,39 +744,7 @@ std::size_t FetchedRow::size() const {
   return m_row ? m_row->size() : static_cast<std::size_t>(sqlite3_column_count(m_stmt));
 }
 
-FetchedRow::Value FetchedRow::value(std::size_t i) const {
-  Value v;
-  if (m_row) {
-    const SqlValue& x = (*m_row)[i];
-    v.kind = x.kind();
-    if (v.kind == SqlValue::Kind::integer) v.integer = x.as_integer();
-    if (v.kind == SqlValue::Kind::real) v.real = x.as_real();
-    if (v.kind == SqlValue::Kind::text) v.text = x.as_text();
-    return v;
-  }
-  // The column's value read through one call; the connection is this
-  // thread's alone, so the value needs no protection of its own.
-  sqlite3_value* x = sqlite3_column_value(m_stmt, static_cast<int>(i));
-  switch (sqlite3_value_type(x)) {
-    case SQLITE_INTEGER:
-      v.kind = SqlValue::Kind::integer;
-      v.integer = sqlite3_value_int64(x);
-      break;
-    case SQLITE_FLOAT:
-      v.kind = SqlValue::Kind::real;
-      v.real = sqlite3_value_double(x);
-      break;
-    case SQLITE_NULL:
-      break;
-    default: {
-      v.kind = SqlValue::Kind::text;
-      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
-      const int bytes = sqlite3_value_bytes(x);
-      if (p) v.text = std::string_view(p, static_cast<std::size_t>(bytes));
-    }
-  }
-  return v;
-}
+FetchedRow::Value FetchedRow::kept_value(std::size_t i) const { return view_of((*m_row)[i]); }
 
 // ---------------------------------------------------------------------------
 // Cursor
@@ -914,7 +882,7 @@ long Cursor::fetch(FetchedRow& row) {
     if (m_state->next < m_state->rows.size()) {
       row.m_stmt = nullptr;
       row.m_row = &m_state->rows[m_state->next++];
-      return m_tx.set_status(SqlStatus::success());
+      return m_tx.set_success();
     }
     if (m_state->drain_failed) {
       m_state->phase = State::Phase::failed;
@@ -932,7 +900,7 @@ long Cursor::fetch(FetchedRow& row) {
   if (rc == SQLITE_ROW) {
     row.m_stmt = m_state->stmt;
     row.m_row = nullptr;
-    return m_tx.set_status(SqlStatus::success());
+    return m_tx.set_success();
   }
   if (rc == SQLITE_DONE) {
     m_state->pending = true;  // stay at the end: later fetches give 100 again

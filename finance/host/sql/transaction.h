@@ -270,6 +270,14 @@ class Transaction {
   struct Impl;
 
   long set_status(SqlStatus status);
+  // set_status(SqlStatus::success()) without a status made and moved in.
+  long set_success() {
+    m_status.sqlcode = kSqlOk;
+    m_status.sqldbcode = 0;
+    m_status.sqlnrows = 0;
+    m_status.sqlerrtext.clear();
+    return kSqlOk;
+  }
   long run_select_into(std::string_view sql, const Params& params, Row& targets);
   long run_execute(std::string_view sql, const Params& params);
   long run_execute_bound(std::string_view sql, std::size_t count,
@@ -300,10 +308,38 @@ class FetchedRow {
   using Value = BoundValue;
 
   std::size_t size() const;
-  Value value(std::size_t i) const;
+  // Inline: a fetch reads every column of every row through it.
+  Value value(std::size_t i) const {
+    if (m_row) [[unlikely]]
+      return kept_value(i);
+    // The column's value read through one call; the connection is this
+    // thread's alone, so the value needs no protection of its own.
+    Value v;
+    sqlite3_value* x = sqlite3_column_value(m_stmt, static_cast<int>(i));
+    switch (sqlite3_value_type(x)) {
+      case SQLITE_INTEGER:
+        v.kind = SqlValue::Kind::integer;
+        v.integer = sqlite3_value_int64(x);
+        break;
+      case SQLITE_FLOAT:
+        v.kind = SqlValue::Kind::real;
+        v.real = sqlite3_value_double(x);
+        break;
+      case SQLITE_NULL:
+        break;
+      default: {
+        v.kind = SqlValue::Kind::text;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
+        const int bytes = sqlite3_value_bytes(x);
+        if (p) v.text = std::string_view(p, static_cast<std::size_t>(bytes));
+      }
+    }
+    return v;
+  }
 
  private:
   friend class Cursor;
+  Value kept_value(std::size_t i) const;
   sqlite3_stmt* m_stmt = nullptr;
   const Row* m_row = nullptr;  // a row the cursor read ahead (see drain())
 };

@@ -4,7 +4,9 @@
 // calendar, exact for every year the type holds.
 #include "finance/host/value/datetime.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "finance/host/value/script_error.h"
 
@@ -165,28 +167,50 @@ std::optional<Time> parse_time(std::string_view text) { return read_time(trim_bl
 
 namespace {
 
-// The `n` digits at s[at] as a number; false when one is no digit.
-bool digits_at(std::string_view s, std::size_t at, std::size_t n, int& out) {
-  int value = 0;
-  for (std::size_t i = at; i < at + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    value = value * 10 + (s[i] - '0');
-  }
-  out = value;
-  return true;
+// Eight bytes of `s` from `at` as one word, the first byte lowest.
+std::uint64_t word_at(std::string_view s, std::size_t at) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, s.data() + at, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
 }
 
-// "yyyy-mm-dd hh:mm:ss", the form the database keeps, read by position.
-// False for a text of another shape, which the general reading takes.
+// Whether the bytes of `w` that `digits` selects (0xff each) are all digits
+// and the bytes `separators` selects are `expected`. `w` holds each byte
+// exclusive-or '0', which makes a digit its value, 0 to 9, and any other
+// byte something else.
+bool shaped(std::uint64_t w, std::uint64_t digits, std::uint64_t separators,
+            std::uint64_t expected) {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f, kHigh = 0x8080808080808080;
+  constexpr std::uint64_t kAboveNine = 0x7676767676767676;  // pushes 10..127 past 127
+  const std::uint64_t d = w & digits;
+  return ((((d & kLow7) + kAboveNine) | d) & kHigh) == 0 && (w & separators) == expected;
+}
+
+// Byte `k` of `w`.
+int byte_of(std::uint64_t w, int k) { return static_cast<int>((w >> (8 * k)) & 0xff); }
+
+// "yyyy-mm-dd hh:mm:ss", the form the database keeps, read by position, a
+// word of eight bytes at a time. False for a text of another shape, which
+// the general reading takes.
 bool read_stored(std::string_view s, std::optional<DateTime>& out) {
-  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+  if (s.size() != 19) return false;
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  // Bytes 0-7 "yyyy-mm-", 8-15 "dd hh:mm" (only "dd " checked) and 11-18
+  // "hh:mm:ss"; a separator exclusive-or '0': '-' 0x1d, ' ' 0x10, ':' 0x0a.
+  const std::uint64_t a = word_at(s, 0) ^ kZeros;
+  const std::uint64_t b = word_at(s, 8) ^ kZeros;
+  const std::uint64_t c = word_at(s, 11) ^ kZeros;
+  if (!shaped(a, 0x00ffff00ffffffff, 0xff0000ff00000000, 0x1d00001d00000000) ||
+      !shaped(b, 0x000000000000ffff, 0x0000000000ff0000, 0x0000000000100000) ||
+      !shaped(c, 0xffff00ffff00ffff, 0x0000ff0000ff0000, 0x00000a00000a0000))
     return false;
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-  if (!digits_at(s, 0, 4, y) || !digits_at(s, 5, 2, mo) || !digits_at(s, 8, 2, d) ||
-      !digits_at(s, 11, 2, h) || !digits_at(s, 14, 2, mi) || !digits_at(s, 17, 2, sec))
-    return false;
-  const auto date = Date::from_ymd(y, mo, d);
-  const auto time = Time::from_hms(h, mi, sec);
+  const int y = byte_of(a, 0) * 1000 + byte_of(a, 1) * 100 + byte_of(a, 2) * 10 + byte_of(a, 3);
+  const auto date =
+      Date::from_ymd(y, byte_of(a, 5) * 10 + byte_of(a, 6), byte_of(b, 0) * 10 + byte_of(b, 1));
+  const auto time =
+      Time::from_hms(byte_of(c, 0) * 10 + byte_of(c, 1), byte_of(c, 3) * 10 + byte_of(c, 4),
+                     byte_of(c, 6) * 10 + byte_of(c, 7));
   out = date && time ? std::optional<DateTime>(DateTime(*date, *time)) : std::nullopt;
   return true;
 }

@@ -101,6 +101,18 @@ TEST(DateTime, TheStoredFormReadsAsTheGeneralReadingReadsIt) {
     SCOPED_TRACE(text);
     EXPECT_EQ(parse_datetime(text), parse_datetime(std::string(" ") + text));
   }
+  // Every byte of a stored text changed to a byte of each sort, one at a time.
+  for (const std::string stored : {"2024-02-29 23:59:58", "1010-10-10 10:10:10"}) {
+    for (std::size_t at = 0; at < stored.size(); ++at) {
+      for (const char byte : {'/', '0', '5', '9', ':', '-', ' ', '+', 'a', '\0', '\x7f', '\x80',
+                              '\xb0', '\xb9', '\xc6', '\xff'}) {
+        std::string text = stored;
+        text[at] = byte;
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(parse_datetime(text), parse_datetime(" " + text));
+      }
+    }
+  }
 }
 
 TEST(Time, TextsKeepUpToSixFractionDigits) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 #include "finance/host/value/script_error.h"
 
@@ -318,6 +319,51 @@ Decimal Decimal::from_double(double value) {
     --scale;
   }
   return DecimalAccess::normalize(negative, U256::of(coeff), scale);
+}
+
+bool Decimal::from_short_double(double value, Decimal& out) {
+  // Below 10^6 one product tells: a decimal of at most 8 places nearest to
+  // which the double is lies within 0.03 of the double times 10^8 (both
+  // errors are below 10^14 * 2^-53), and it is the only one, since such
+  // decimals lie 10^-8 apart and doubles there far closer. The rounded
+  // product, divided back, gives the double again exactly when there is
+  // one; its trailing zeros give the scale.
+  if (std::fabs(value) < 1e6) {
+    const double scaled = value * 1e8;
+    const bool negative = scaled < 0;
+    std::uint64_t m = static_cast<std::uint64_t>(std::fabs(scaled) + 0.5);
+    const auto signed_m = static_cast<std::int64_t>(m);
+    if (static_cast<double>(negative ? -signed_m : signed_m) / 1e8 != value) return false;
+    // Up to 8 trailing zeros dropped as 8, else 4, 2 and 1.
+    int scale = 8;
+    if (m % 100'000'000 == 0) {
+      m /= 100'000'000;
+      scale = 0;
+    } else {
+      for (const auto& [power, places] :
+           {std::pair<std::uint64_t, int>{10'000, 4}, {100, 2}, {10, 1}}) {
+        if (m % power == 0) {
+          m /= power;
+          scale -= places;
+        }
+      }
+    }
+    const auto c = static_cast<i128>(m);
+    out = Decimal(negative ? -c : c, scale);
+    return true;
+  }
+  // Beyond, the fewest places that give the double back, tried in turn.
+  if (!std::isfinite(value) || std::fabs(value) >= 1e14) return false;
+  double scale = 1;
+  for (int s = 0; s <= 8; ++s, scale *= 10) {
+    const double m = std::nearbyint(value * scale);
+    if (std::fabs(m) >= 1e15) return false;
+    if (m / scale == value) {
+      out = Decimal(static_cast<std::int64_t>(m), s);
+      return true;
+    }
+  }
+  return false;
 }
 
 double Decimal::to_double() const {

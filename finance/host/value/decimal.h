@@ -48,6 +48,12 @@ class Decimal {
   // The double rounded to 15 significant digits (half away from zero), then
   // exact. Throws ScriptError for infinities, NaN and magnitudes beyond range.
   static Decimal from_double(double value);
+  // The same for the doubles a column of amounts holds, without a text in
+  // between: true, with `out` the decimal from_double gives (its scale as
+  // small as the value allows), for a double below 10^14 that is the nearest
+  // one to a decimal of at most 15 digits and 8 places; false, `out`
+  // untouched, for any other double.
+  static bool from_short_double(double value, Decimal& out);
 
   // coefficient * 10^-scale, rounded if it does not fit. REQUIRES: scale >= 0.
   static Decimal from_parts(std::int64_t coefficient, int scale);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "finance/host/value/script_error.h"
 
@@ -226,6 +230,63 @@ TEST(Decimal, FromDoubleRoundsTo15SignificantDigits) {
   }
   EXPECT_DOUBLE_EQ(d("-12.625").to_double(), -12.625);
   EXPECT_EQ(d("0.1").to_double(), 0.1);
+}
+
+// The conversion without a text must give what the text way gives, to the
+// scale, wherever it answers, and answer for every short decimal: decimals
+// of up to 15 digits and 8 places on both sides of 10^6, the sums a script
+// makes of them and doubles of any bits.
+TEST(Decimal, FromAShortDoubleIsWhatTheTextWayGives) {
+  std::mt19937_64 random(20261215);
+  std::vector<double> doubles = {0.0,
+                                 -0.0,
+                                 1e6,
+                                 -1e6,
+                                 999999.99999999,
+                                 1e-8,
+                                 1.5e-9,
+                                 1e14,
+                                 99999999999999.0,
+                                 0.1 + 0.2,
+                                 1061 * 0.5,
+                                 123456.78901234,
+                                 1e300,
+                                 std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+  std::vector<Decimal> shorts;
+  for (int k = 0; k < 20000; ++k) {
+    const int places = static_cast<int>(random() % 9);
+    const int digits = 1 + static_cast<int>(random() % 15);
+    std::int64_t coefficient = static_cast<std::int64_t>(random() % 1'000'000'000'000'000);
+    for (int cut = digits; cut < 15; ++cut) coefficient /= 10;
+    if (random() % 2) coefficient = -coefficient;
+    const Decimal short_one = Decimal::from_parts(coefficient, places);
+    if (short_one.abs() < Decimal(std::int64_t{100'000'000'000'000})) shorts.push_back(short_one);
+    doubles.push_back(short_one.to_double());
+    doubles.push_back(short_one.to_double() * 1.1 + 0.3);
+    std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    doubles.push_back(any);
+  }
+  int answered = 0;
+  for (double v : doubles) {
+    Decimal fast(7);
+    if (!Decimal::from_short_double(v, fast)) {
+      EXPECT_EQ(fast, Decimal(7)) << v;
+      continue;
+    }
+    ++answered;
+    const Decimal slow = Decimal::from_double(v);
+    EXPECT_EQ(fast, slow) << v;
+    EXPECT_EQ(fast.scale(), slow.scale()) << v;
+  }
+  EXPECT_GT(answered, 20000);
+  for (const Decimal& d : shorts) {
+    Decimal fast;
+    ASSERT_TRUE(Decimal::from_short_double(d.to_double(), fast)) << d;
+    EXPECT_EQ(fast, d);
+  }
 }
 
 TEST(Decimal, TruncationAndRangeChecks) {
