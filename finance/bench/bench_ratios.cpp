@@ -179,7 +179,8 @@ class PurchaseBill : public Path {
   std::vector<double> raw() override {
     auto t = Clock::now();
     double total = 0;
-    std::vector<cp::LedgerRow> rows = cp::raw_generate(m_raw, total);
+    std::vector<cp::LedgerRow>& rows = m_rows;
+    cp::raw_generate(m_raw, total, rows);
     const double generate = ms_since(t);
     cp::pay_every(rows, m_paid_every);
     t = Clock::now();
@@ -210,6 +211,7 @@ class PurchaseBill : public Path {
   sql::BenchDatabase m_db;
   host::BenchSession m_session;
   sqlite3* m_raw = nullptr;
+  std::vector<cp::LedgerRow> m_rows;  // the raw side's rows, their storage kept between runs
 };
 
 // ---------------------------------------------------------------- cash flow

@@ -108,7 +108,8 @@ class ReceiptBill : public Path {
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
-    std::vector<rb::OpenItem> lines = rb::raw_generate(m_raw, m_ledger);
+    std::vector<rb::OpenItem>& lines = m_lines;
+    rb::raw_generate(m_raw, m_ledger, lines);
     const double generate = ms_since(t);
     double total = rb::raw_settle(lines, m_paid_every, m_entered);
     t = Clock::now();
@@ -139,6 +140,7 @@ class ReceiptBill : public Path {
   sqlite3* m_raw = nullptr;
   std::string m_bill;
   dw::Decimal m_total;
+  std::vector<rb::OpenItem> m_lines;  // the raw side's lines, their storage kept between runs
 };
 
 // ---------------------------------------------------------------- fees

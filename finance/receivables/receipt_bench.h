@@ -79,8 +79,10 @@ struct OpenItem {
 };
 
 // The generation in a transaction left open for the save: the counterpart's
-// name and kind read, then its open items kept as lines.
-inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
+// name and kind read, then its open items kept as lines in `lines` (its
+// storage kept from an earlier read, as the window's store keeps its own).
+inline void raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& lines) {
+  lines.clear();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   const bool receivable = ledger == Ledger::receivable;
   const char* code = counterpart(ledger);
@@ -98,10 +100,9 @@ inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
                  : "select c_trade_type from t_base_branch_message where c_branch_no = :code "
                    "and property = '0'",
       {code});
-  if (name.empty() || kind.empty() || kind[0] != (receivable ? "C" : "2")) return {};
+  if (name.empty() || kind.empty() || kind[0] != (receivable ? "C" : "2")) return;
   sqlite3_stmt* read = sql::prepare_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
   sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
-  std::vector<OpenItem> lines;
   while (sqlite3_step(read) == SQLITE_ROW) {
     OpenItem i;
     i.receipt = sql::column_text(read, 0);
@@ -113,6 +114,10 @@ inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
     lines.push_back(std::move(i));
   }
   sqlite3_finalize(read);
+}
+inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
+  std::vector<OpenItem> lines;
+  raw_generate(db, ledger, lines);
   return lines;
 }
 

@@ -57,8 +57,9 @@ inline void pay_every(std::vector<LedgerRow>& rows, long paid_every) {
 }
 
 // The generation's cursor read in a transaction left open for the save:
-// the rows, and their total due in `total`.
-inline std::vector<LedgerRow> raw_generate(sqlite3* db, double& total) {
+// the rows into `rows` (its storage kept from an earlier read, as the
+// window's store keeps its own), and their total due in `total`.
+inline void raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& rows) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* read = sql::prepare_raw(
       db,
@@ -68,7 +69,7 @@ inline std::vector<LedgerRow> raw_generate(sqlite3* db, double& total) {
       "c_already_sum - c_already_sum2, 4) <> 0");
   sqlite3_bind_text(read, 1, "B001", -1, SQLITE_STATIC);
   sqlite3_bind_text(read, 2, "01%", -1, SQLITE_STATIC);
-  std::vector<LedgerRow> rows;
+  rows.clear();
   total = 0;
   while (sqlite3_step(read) == SQLITE_ROW) {
     LedgerRow r;
@@ -83,6 +84,10 @@ inline std::vector<LedgerRow> raw_generate(sqlite3* db, double& total) {
     rows.push_back(std::move(r));
   }
   sqlite3_finalize(read);
+}
+inline std::vector<LedgerRow> raw_generate(sqlite3* db, double& total) {
+  std::vector<LedgerRow> rows;
+  raw_generate(db, total, rows);
   return rows;
 }
 
