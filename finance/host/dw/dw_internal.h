@@ -29,6 +29,17 @@ inline void prefetch(const void* p) {
 #endif
 }
 
+// The same for a cache line about to be written: it is asked for as the
+// processor's own to change, so that the write that follows waits for
+// nothing.
+inline void prefetch_for_write(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
 // The cells of a row: a row's own, or (a retrieved row) a span of a block of
 // the store's that holds the cells of the rows read with it, so that a
 // retrieve costs a few allocations, not one a row. The store keeps the block
@@ -39,7 +50,7 @@ class Cells {
   static Cells borrowed(Item* cells, size_t n) {
     Cells c;
     c.m_data = cells;
-    c.m_size = n;
+    c.m_size = static_cast<uint32_t>(n);
     return c;
   }
   Cells(const Cells& o) { own_copy(o.begin(), o.m_size); }
@@ -93,7 +104,7 @@ class Cells {
  private:
   void own(size_t n) {
     m_data = n ? new Item[n] : nullptr;
-    m_size = n;
+    m_size = static_cast<uint32_t>(n);
     m_owned = true;
   }
   void own_copy(const Item* from, size_t n) {
@@ -107,10 +118,13 @@ class Cells {
     m_owned = false;
   }
 
+  // 16 bytes: a row record is read for every row a filter, sum or save
+  // passes over.
   Item* m_data = nullptr;
-  size_t m_size = 0;
+  uint32_t m_size = 0;
   bool m_owned = false;
 };
+static_assert(sizeof(Cells) == 16);
 
 // What changed in a row since it was retrieved; allocated at the first change
 // that needs it (original values, or a modified flag past the first 64

@@ -49,7 +49,7 @@ i128 drop_digits(i128 v, int n) {
   u128 p = pow10(n);
   u128 a = uabs(v);
   u128 q = a / p;
-  if ((a % p) * 2 >= p) ++q;
+  if ((a - q * p) * 2 >= p) ++q;  // the remainder from the quotient: one division, not two
   return v < 0 ? -static_cast<i128>(q) : static_cast<i128>(q);
 }
 

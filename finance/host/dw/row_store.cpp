@@ -294,6 +294,12 @@ uint32_t RowStore::alloc(Row&& r) {
     return id;
   }
   rows.push_back(std::move(r));
+  // The next row's place, asked for ahead as the next row's cells are.
+  if (rows.size() < rows.capacity()) {
+    const Row* next = rows.data() + rows.size();
+    prefetch_for_write(next);
+    prefetch_for_write(reinterpret_cast<const char*>(next + 1) - 1);
+  }
   return static_cast<uint32_t>(rows.size() - 1);
 }
 
@@ -361,6 +367,15 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
   }
   std::vector<Item>& b = m_blocks[m_insert_block];
   b.insert(b.end(), initial.begin(), initial.end());
+  // The next row's cells follow these: their memory, rarely in the cache,
+  // is asked for now, while the caller fills this row, so that the next
+  // insert writes into lines already there instead of waiting on each.
+  if (b.size() + n <= b.capacity()) {
+    const auto from = reinterpret_cast<uintptr_t>(b.data() + b.size());
+    const auto to = reinterpret_cast<uintptr_t>(b.data() + b.size() + n);
+    for (uintptr_t line = from & ~uintptr_t{63}; line < to; line += 64)
+      prefetch_for_write(reinterpret_cast<const void*>(line));
+  }
   return Cells::borrowed(b.data() + b.size() - n, n);
 }
 
