@@ -1,6 +1,7 @@
 // Rules of the consignment settlement bills; see dx_rules.h.
 #include "finance/settlement/consignment/dx_rules.h"
 
+#include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/value.h"
@@ -97,6 +98,13 @@ std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Dec
   if (!amount) return std::nullopt;
   if (share.no_share || !share.part) return host::dw::Decimal();
   return *amount * *share.part;
+}
+
+std::optional<host::dw::Decimal> script_amount(const host::Value& v) {
+  if (v.is_null() || !v.is_numeric()) return std::nullopt;
+  // A script decimal holds at most 28 digits and 28 places, which a cell's
+  // holds as they are: its digits taken over, without going through text.
+  return host::dw::cell_decimal(v.to_decimal());
 }
 
 }  // namespace fin::settlement

@@ -9,6 +9,7 @@
 
 #include "finance/host/dw/item.h"
 #include "finance/host/value/datetime.h"
+#include "finance/host/value/value.h"
 
 namespace fin::settlement {
 
@@ -72,5 +73,9 @@ std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Dec
 // The same with the rate's share already had.
 std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
                                                const TaxShare& share);
+
+// A script number as a line's amount, digit for digit: what its text reads
+// back as. None for a null or a value that is no number.
+std::optional<host::dw::Decimal> script_amount(const host::Value& v);
 
 }  // namespace fin::settlement

@@ -40,11 +40,6 @@ std::optional<std::string> day_of(const Item& v) {
   return v.dt().date_string();
 }
 
-std::optional<host::dw::Decimal> amount_of(const Value& v) {
-  if (v.is_null() || !v.is_numeric()) return std::nullopt;
-  return host::dw::Decimal::parse(v.to_decimal().to_string());
-}
-
 // An out-batch is open while a quantity is left to settle and its movement
 // is one settled here. Dates are stored at 00:00:00: comparing their day
 // keeps both ends of the period in.
@@ -225,7 +220,7 @@ EventResult w_finance_bill_dx_v6::dw_2_itemchanged(Event& e) {
       std::optional<host::dw::Decimal> due;
       if (dx && al) due = *dx - *al;
       const Value data = host::trim(Value(e.arg_string(2)));
-      const std::optional<host::dw::Decimal> entered = amount_of(host::dec(data));
+      const std::optional<host::dw::Decimal> entered = script_amount(host::dec(data));
       if (due && entered && *due > *entered) {
         host::messagebox(gvar.appname, "应结数量小于实结数量!");
       }
@@ -356,9 +351,10 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
     set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
     cells.setitem(row, "tax", buy_tax);
-    // The sales amount is shown as a whole number.
+    // The sales amount is shown as a whole number (the variable holds a
+    // decimal: round() of it, without the general call).
     cells.set_item(row, "c_cost_sum",
-                   out_sum.is_null() ? Item() : Item(host::round(out_sum, Value(0)).to_int64()));
+                   out_sum.is_null() ? Item() : Item(out_sum.as_decimal().round(0).to_int64()));
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();
@@ -441,7 +437,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
       }
     }
     const std::optional<host::dw::Decimal> line_tax =
-        contained_tax(amount_of(amount), share.of(amount_of(rate)));
+        contained_tax(script_amount(amount), share.of(script_amount(rate)));
     cells.set_item(row, "c_operation_date", day_item(day));
     cells.setitem(row, "c_entry_no", entry);
     cells.setitem(row, "c_entry_subno", subno);

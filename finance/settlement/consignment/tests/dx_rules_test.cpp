@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "finance/host/value/decimal.h"
+#include "finance/host/value/value.h"
+
 namespace fin::settlement {
 namespace {
 
@@ -135,6 +141,30 @@ TEST(ContainedTax, AKeptShareIsTheShareOfTheRateAsked) {
     }
     EXPECT_EQ(contained_tax(d("117"), got), contained_tax(d("117"), rate)) << shown;
   }
+}
+
+// A line's amount from a script number is its text read back, digit for
+// digit and place for place: trailing zeros, signs, both ends of what a
+// script decimal holds, doubles and integers.
+TEST(ScriptAmount, IsTheNumbersTextReadBack) {
+  std::vector<host::Value> values;
+  for (const char* text :
+       {"0", "0.000", "-0.50", "123.4500", "1", "-1", "0.17", "100", "1000000.10", "-12.3456789",
+        "99999999999999999999.12345678", "0.0000000000000000000000000001",
+        "1234567890123456789012345678", "-9999999999999999999999999999", "2.5e3"})
+    values.emplace_back(*host::Decimal::parse(text));
+  for (double d : {0.1, 123.456, -7.25, 1e-7, 3e15}) values.emplace_back(d);
+  values.emplace_back(42);
+  for (const host::Value& v : values) {
+    SCOPED_TRACE(v.to_decimal().to_string());
+    const std::optional<Decimal> read_back = Decimal::parse(v.to_decimal().to_string());
+    const std::optional<Decimal> amount = script_amount(v);
+    ASSERT_TRUE(read_back && amount);
+    EXPECT_EQ(amount->to_string(), read_back->to_string());
+    EXPECT_EQ(amount->scale(), read_back->scale());
+  }
+  EXPECT_FALSE(script_amount(host::Value::null(host::Kind::Decimal)));
+  EXPECT_FALSE(script_amount(host::Value(std::string("12"))));
 }
 
 }  // namespace
