@@ -274,8 +274,10 @@ struct FetchColumn {
 };
 
 // How `column` goes straight into a target of kind `target`, by the rules of
-// from_sql, and what it gives, in `c`.
-Put direct_put(const FetchedRow::Value& column, Kind target, FetchColumn& c) {
+// from_sql, and what it gives, in `c`. Inline, so that a fetch reads each
+// column's value straight into the way it goes.
+[[gnu::always_inline]] inline Put direct_put(const FetchedRow::Value& column, Kind target,
+                                             FetchColumn& c) {
   using K = SqlValue::Kind;
   switch (column.kind) {
     case K::null:
@@ -305,7 +307,7 @@ Put direct_put(const FetchedRow::Value& column, Kind target, FetchColumn& c) {
 }
 
 // `out` becomes what direct_put() found. REQUIRES: it found a way.
-inline void put(Value& out, const FetchColumn& c) {
+[[gnu::always_inline]] inline void put(Value& out, const FetchColumn& c) {
   switch (c.put) {
     case Put::null:
       if (out.kind() == c.target)

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
-#include <utility>
 
 #include "finance/host/value/script_error.h"
 
@@ -340,13 +339,15 @@ bool Decimal::from_short_double(double value, Decimal& out) {
       m /= 100'000'000;
       scale = 0;
     } else {
-      for (const auto& [power, places] :
-           {std::pair<std::uint64_t, int>{10'000, 4}, {100, 2}, {10, 1}}) {
+      const auto drop = [&m, &scale](std::uint64_t power, int places) {
         if (m % power == 0) {
           m /= power;
           scale -= places;
         }
-      }
+      };
+      drop(10'000, 4);
+      drop(100, 2);
+      drop(10, 1);
     }
     const auto c = static_cast<i128>(m);
     out = Decimal(negative ? -c : c, scale);

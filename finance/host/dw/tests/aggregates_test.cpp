@@ -12,6 +12,7 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/tests/test_db.h"
+#include "finance/host/value/value.h"
 
 namespace fin::host::dw {
 namespace {
@@ -178,6 +179,17 @@ TEST(KeptAggregates, FollowEveryKindOfChangeToTheRows) {
          set(dw, dw.insertrow(2), "c_amt", "10");
        },
        "12.75@2", "1.2501@4", "7@0", "-0.5001@4"},
+      // A script's values set into a row inserted after the totals were
+      // read (as a generation's lines are): the totals hear of each.
+      {"a row inserted, the totals read, then filled with a script's values",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         const int64_t r = dw.insertrow(2);
+         for (const char* s : kSums) ASSERT_FALSE(dw.item(1, s).is_null()) << s;
+         ASSERT_EQ(dw.setitem(r, "c_amt", Value(*fin::host::Decimal::parse("10"))), 1);
+         ASSERT_EQ(dw.setitem(r, "c_paid", Value(*fin::host::Decimal::parse("0.5"))), 1);
+         ASSERT_EQ(dw.setitem(r, "c_qty", Value::from_long(3)), 1);
+       },
+       "12.75@2", "1.7501@4", "10@0", "8.9999@4"},
       {"a row deleted",
        [](DataWindow& dw, DataWindow&, testing::TestDb&) { ASSERT_EQ(dw.deleterow(1), 1); },
        "1.25@2", "1.0001@4", "5@0", "-1.7501@4"},

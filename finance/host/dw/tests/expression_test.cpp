@@ -399,8 +399,8 @@ TEST(ColumnConversion, FollowsTheSetitemRules) {
 TEST(CellText, KeepsShortTextInsideAndLongTextOnTheHeap) {
   std::string longer(40, 'x');
   longer += "已审核";
-  for (const std::string& s :
-       {std::string(), std::string("short"), std::string(22, 'y'), std::string(23, 'z'), longer}) {
+  for (const std::string& s : {std::string(), std::string("short"), std::string(21, 'x'),
+                               std::string(22, 'y'), std::string(23, 'z'), longer}) {
     Item a(s);
     Item copy = a;
     Item moved = std::move(copy);
