@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "finance/host/sql/dialect.h"
@@ -519,6 +520,9 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
       "or c_approve_tag is null)";
   // go: parent holds the lock; ready: child is about to write (its clock
   // already running); result: the child's sqlcode, sqlnrows and wait in ms.
+  // Each side closes the ends it does not use, so a side that stops early
+  // ends the other's read instead of leaving it waiting; a child still
+  // running when the test stops is killed, as it holds the test's output.
   int go[2], ready[2], result[2];
   ASSERT_EQ(pipe(go), 0);
   ASSERT_EQ(pipe(ready), 0);
@@ -526,6 +530,9 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(go[1]);
+    close(ready[0]);
+    close(result[0]);
     char b;
     if (read(go[0], &b, 1) != 1) _exit(2);
     Transaction second;
@@ -545,6 +552,20 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
     if (write(result[1], out, sizeof out) != sizeof out) _exit(3);
     _exit(0);
   }
+  close(go[0]);
+  close(ready[1]);
+  close(result[1]);
+  struct Reaper {
+    pid_t pid;
+    int fds[3];
+    ~Reaper() {
+      for (int fd : fds) close(fd);
+      if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } reaper{child, {go[1], ready[0], result[0]}};
   Transaction first;
   ASSERT_EQ(first.connect(m_path), 0);
   ASSERT_EQ(first.execute_immediate(approve), 0);
@@ -558,10 +579,10 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   ASSERT_EQ(read(result[0], out, sizeof out), static_cast<ssize_t>(sizeof out));
   int status = 0;
   waitpid(child, &status, 0);
+  reaper.pid = 0;
   EXPECT_EQ(out[0], 0) << "the waiting writer failed instead of waiting";
   EXPECT_EQ(out[1], 0) << "the bill was approved twice";
   EXPECT_GE(out[2], 300) << "the second approval did not wait for the first";
-  for (int fd : {go[0], go[1], ready[0], ready[1], result[0], result[1]}) close(fd);
   ASSERT_EQ(tx.connect(m_path), 0);
   EXPECT_EQ(value("SELECT c_affirm_man FROM t_finance_charge_master"), T("0002"));
 }
