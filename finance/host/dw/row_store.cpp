@@ -481,9 +481,7 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
   if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
 }
 
-void RowStore::set_cell(uint32_t id, int column, const Item& value) {
-  store_cell(id, column, value);
-}
+template void RowStore::store_cell<const Item&>(uint32_t id, int column, const Item& value);
 template void RowStore::store_cell<Item>(uint32_t id, int column, Item&& value);
 
 std::optional<Decimal> RowStore::column_sum(int column) const {
