@@ -17,7 +17,7 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/dx_rules.h"
-#include "finance/settlement/consignment/line_cells.h"
+#include "finance/settlement/consignment/product_cells.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {

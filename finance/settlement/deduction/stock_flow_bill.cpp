@@ -13,6 +13,7 @@
 #include "finance/host/value/datetime.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/dx_rules.h"
+#include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
@@ -317,6 +318,7 @@ void StockFlowBill::wf_select_ac_data() {
   host::sql::Targets targets{&entry, &day, &line_branch, &qty, &rate, &amount, &tax, &name, &subno};
   if (m_kind.share_by_mode) targets.push_back(&mode);
   using host::dw::from_value;
+  CellsByName cells(lines);
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
@@ -326,19 +328,19 @@ void StockFlowBill::wf_select_ac_data() {
         const Item i = from_value(v);
         return i.is_decimal() ? Amount(i.dec()) : std::nullopt;
       };
-      lines.setitem(line, "c_operation_date", day);
-      lines.setitem(line, "c_entry_no", entry);
-      lines.setitem(line, "c_entry_subno", subno);
-      lines.setitem(line, "c_entry_name", name);
-      lines.setitem(line, "c_branch_no", line_branch);
-      lines.setitem(line, "c_sale_qty", qty);
-      lines.setitem(line, "c_sale_amount", amount);
-      lines.setitem(line, "c_ac_amount", amount);
-      if (m_kind.share_by_mode) lines.setitem(line, "c_supplier_ly_type", mode);
-      lines.setitem(line, m_kind.rate_column, rate);
-      lines.set_item(line, m_kind.share_column,
+      cells.setitem(line, "c_operation_date", day);
+      cells.setitem(line, "c_entry_no", entry);
+      cells.setitem(line, "c_entry_subno", subno);
+      cells.setitem(line, "c_entry_name", name);
+      cells.setitem(line, "c_branch_no", line_branch);
+      cells.setitem(line, "c_sale_qty", qty);
+      cells.setitem(line, "c_sale_amount", amount);
+      cells.setitem(line, "c_ac_amount", amount);
+      if (m_kind.share_by_mode) cells.setitem(line, "c_supplier_ly_type", mode);
+      cells.setitem(line, m_kind.rate_column, rate);
+      cells.set_item(line, m_kind.share_column,
                      item_or_null(line_share(dec(rate), dec(qty), dec(amount), by_quantity)));
-      lines.setitem(line, "tax", tax);
+      cells.setitem(line, "tax", tax);
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }

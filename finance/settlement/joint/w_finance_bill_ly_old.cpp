@@ -13,6 +13,7 @@
 #include "finance/settlement/cells.h"
 #include "finance/settlement/deduction/stock_flow_layouts.h"
 #include "finance/settlement/deduction/stock_flow_rules.h"
+#include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
@@ -189,6 +190,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
         ri_amt = number();
   const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
                                    &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
+  CellsByName cells(lines);
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
@@ -201,16 +203,16 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
       const bool item_found = items.find(entry);
       const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
                                          : Amount(host::dw::Decimal());
-      lines.set_item(line, "c_operation_date", day_item(day));
-      lines.setitem(line, "c_entry_no", entry);
-      lines.set_item(line, "c_entry_subno", Item(items.subno));
-      lines.set_item(line, "c_entry_name", Item(items.name));
-      lines.setitem(line, "c_branch_no", branch);
-      lines.set_item(line, "c_sale_qty", item_or_null(qty));
-      lines.set_item(line, "c_sale_amount", item_or_null(amount));
-      lines.set_item(line, "c_ac_amount", item_or_null(amount));
-      lines.set_item(line, "c_supplier_ly_rate", item_or_null(r));
-      lines.set_item(line, "c_supplier_ly_amount", item_or_null(mul(r, amount)));
+      cells.set_item(line, "c_operation_date", day_item(day));
+      cells.setitem(line, "c_entry_no", entry);
+      cells.set_item(line, "c_entry_subno", Item(items.subno));
+      cells.set_item(line, "c_entry_name", Item(items.name));
+      cells.setitem(line, "c_branch_no", branch);
+      cells.set_item(line, "c_sale_qty", item_or_null(qty));
+      cells.set_item(line, "c_sale_amount", item_or_null(amount));
+      cells.set_item(line, "c_ac_amount", item_or_null(amount));
+      cells.set_item(line, "c_supplier_ly_rate", item_or_null(r));
+      cells.set_item(line, "c_supplier_ly_amount", item_or_null(mul(r, amount)));
       tax_total = settlement::add(tax_total, line_tax);
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);

@@ -12,6 +12,7 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/lease/lease_rules.h"
+#include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
@@ -242,21 +243,22 @@ void w_finance_bill_zl::wf_select_ac_data() {
         ri_qty = number(), so_sum = number(), pos_sum = number(), ri_amt = number();
   const host::sql::Targets row_targets{&entry,  &day,    &branch,  &so_qty, &pos_qty,
                                        &ri_qty, &so_sum, &pos_sum, &ri_amt};
+  CellsByName cells(lines);
   long rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     if (line >= 1) {
       items.find(entry);
-      lines.set_item(line, "c_operation_date", day_item(day));
-      lines.setitem(line, "c_entry_no", entry);
-      lines.set_item(line, "c_entry_subno", Item(items.subno));
-      lines.set_item(line, "c_entry_name", Item(items.name));
-      lines.setitem(line, "c_branch_no", branch);
-      lines.set_item(line, "c_sale_qty",
+      cells.set_item(line, "c_operation_date", day_item(day));
+      cells.setitem(line, "c_entry_no", entry);
+      cells.set_item(line, "c_entry_subno", Item(items.subno));
+      cells.set_item(line, "c_entry_name", Item(items.name));
+      cells.setitem(line, "c_branch_no", branch);
+      cells.set_item(line, "c_sale_qty",
                      item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
-      lines.set_item(line, "c_sale_amount",
+      cells.set_item(line, "c_sale_amount",
                      item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt))));
-      lines.set_item(line, "c_card_amount", Item(Decimal()));
+      cells.set_item(line, "c_card_amount", Item(Decimal()));
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   }

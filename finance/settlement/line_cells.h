@@ -1,5 +1,5 @@
 // The cells of generated lines set by column name, each name looked up
-// once: the consignment generations set many thousand cells.
+// once: a bill's line generation sets many thousand cells.
 #pragma once
 
 #include <algorithm>
@@ -50,20 +50,5 @@ class CellsByName {
   std::vector<std::pair<const char*, int>> m_columns;
   std::size_t m_next = 0;  // where the next name is looked for first
 };
-
-// The product's cells of a batch line, as both batch generations read them
-// with the batch.
-struct ProductCells {
-  const host::Value &name, &subno, &clsno, &unit, &size, &extent, &price;
-};
-inline void set_product_cells(CellsByName& cells, int64_t row, const ProductCells& p) {
-  cells.setitem(row, "c_entry_name", p.name);
-  cells.setitem(row, "c_entry_subno", p.subno);
-  cells.setitem(row, "c_entry_clsno", p.clsno);
-  cells.setitem(row, "c_dw_no", p.unit);
-  cells.setitem(row, "c_entry_size", p.size);
-  cells.setitem(row, "c_product_extent", p.extent);
-  cells.setitem(row, "price", p.price);
-}
 
 }  // namespace fin::settlement
