@@ -264,8 +264,15 @@ struct RowStore {
   // yet): the cell is all there is, as while a generation fills its lines.
   bool keeps_nothing() const { return m_sums.empty() && m_indexes.empty() && m_kept.empty(); }
   // Stores `value` into cell `column` of row `id`, which is in the primary
-  // buffer, and tells the kept aggregates.
-  void set_cell(uint32_t id, int column, const Item& value);
+  // buffer, and tells the kept aggregates. Inline: with nothing kept (a
+  // generation filling the lines it inserts) it is the assignment alone.
+  void set_cell(uint32_t id, int column, const Item& value) {
+    if (keeps_nothing()) [[likely]] {
+      rows[id].values[static_cast<size_t>(column)] = value;
+      return;
+    }
+    store_cell(id, column, value);
+  }
   void set_cell(uint32_t id, int column, Item&& value) {
     if (keeps_nothing()) [[likely]] {
       rows[id].values[static_cast<size_t>(column)] = std::move(value);

@@ -177,16 +177,19 @@ namespace {
 // Emptied blocks of stores that went, for the rows the next stores insert:
 // a window opened after another one closed fills memory already the
 // process's instead of having fresh pages mapped in, cell by cell. Kept up
-// to a bound.
+// to a bound: 64 MB, or as much as the largest store that went held, so
+// that the pool never holds more than the thread once needed at one time,
+// and a window of a few hundred thousand wide lines, opened again, finds
+// all of its storage there.
 struct SpareBlocks {
   std::vector<std::vector<Item>> blocks;
   size_t bytes = 0;
+  size_t bound = size_t{64} << 20;
 };
 SpareBlocks& spare_pool() {
   thread_local SpareBlocks pool;
   return pool;
 }
-constexpr size_t kSpareBytes = size_t{64} << 20;
 
 // Has the pages wholly within `bytes` at `at` mapped in with one call, where
 // the system offers it: the rows written there next would otherwise take
@@ -203,12 +206,15 @@ void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
 
 // The storage of row tables that went, by size: the sizes a table grows
 // through are the same from one table to the next. Smaller tables are left
-// to the allocator.
-constexpr size_t kPooledTable = size_t{1} << 20;
-constexpr size_t kSpareTableBytes = size_t{64} << 20;
+// to the allocator, which keeps them itself: from 128 kB on it maps every
+// one in afresh, and a table growing to a few ten thousand rows then took
+// its pages one fault at a time at each doubling. Kept up to 64 MB, or
+// twice the largest table that went (the steps it grew through).
+constexpr size_t kPooledTable = size_t{128} << 10;
 struct SpareTables {
   std::vector<std::pair<size_t, void*>> kept;
   size_t bytes = 0;
+  size_t bound = size_t{64} << 20;
   ~SpareTables() {
     for (auto& [size, storage] : kept) ::operator delete(storage);
   }
@@ -241,7 +247,8 @@ void* take_table_storage(size_t bytes) {
 void give_back_table_storage(void* storage, size_t bytes) noexcept {
   bytes = table_bytes(bytes);
   SpareTables& pool = table_pool();
-  if (bytes < kPooledTable || pool.bytes + bytes > kSpareTableBytes) {
+  if (bytes >= kPooledTable) pool.bound = std::max(pool.bound, 2 * bytes);
+  if (bytes < kPooledTable || pool.bytes + bytes > pool.bound) {
     ::operator delete(storage);
     return;
   }
@@ -270,9 +277,12 @@ RowStore::RowStore() = default;
 RowStore::~RowStore() {
   clear();
   SpareBlocks& pool = spare_pool();
+  size_t held = 0;
+  for (const auto& b : m_spare) held += b.capacity() * sizeof(Item);
+  pool.bound = std::max(pool.bound, held);
   for (auto& b : m_spare) {
     const size_t bytes = b.capacity() * sizeof(Item);
-    if (bytes == 0 || pool.bytes + bytes > kSpareBytes) continue;
+    if (bytes == 0 || pool.bytes + bytes > pool.bound) continue;
     pool.bytes += bytes;
     pool.blocks.push_back(std::move(b));
   }
@@ -481,9 +491,7 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
   if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
 }
 
-void RowStore::set_cell(uint32_t id, int column, const Item& value) {
-  store_cell(id, column, value);
-}
+template void RowStore::store_cell<const Item&>(uint32_t id, int column, const Item& value);
 template void RowStore::store_cell<Item>(uint32_t id, int column, Item&& value);
 
 std::optional<Decimal> RowStore::column_sum(int column) const {
