@@ -719,6 +719,19 @@ int DataWindow::setitem(int64_t row, int column, const Value& value) {
   return store_value(row, column - 1, value);
 }
 
+namespace {
+
+// A row a generation fills: inserted, with nothing kept of the rows (sums,
+// indexes, aggregates) and no identity waiting from a save. A cell of the
+// column's kind goes into it in place: there is no original value to keep
+// and nothing to tell, so put_cell() would do no more.
+bool being_filled(const Row& r, const RowStore& store) {
+  return (r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
+         store.keeps_nothing() && store.pending_identity.empty();
+}
+
+}  // namespace
+
 int DataWindow::store_value(int64_t row, int column, const Value& value) {
   const uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
@@ -728,8 +741,7 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   // there is no original value to keep and nothing kept to tell.
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   Row& r = m_store->rows[id];
-  if ((r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
-      m_store->keeps_nothing() && m_store->pending_identity.empty()) {
+  if (being_filled(r, *m_store)) {
     if (cell_of_column_kind(value, col.type, col.scale, r.values[static_cast<size_t>(column)])) {
       r.set_modified(column, true);
       r.status = RowStatus::NewModified;
@@ -746,24 +758,7 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
   const Item& old = m_store->rows[id].values[static_cast<size_t>(column)];
   // A value already of the column's kind (and within its places) is stored
   // as it is: what the conversion would give.
-  bool as_is = false;
-  switch (col.type) {
-    case ColType::Char:
-      as_is = value.is_string();
-      break;
-    case ColType::Decimal:
-      as_is = value.is_decimal() && value.dec().scale() <= col.scale;
-      break;
-    case ColType::Long:
-      as_is = value.is_long();
-      break;
-    case ColType::Datetime:
-      as_is = value.is_datetime();
-      break;
-    case ColType::Date:
-      break;
-  }
-  if (as_is) return put_cell(id, column, value);
+  if (fits_column_as_is(value, col.type, col.scale)) return put_cell(id, column, value);
   const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
   std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
   if (!v) return -1;
@@ -800,6 +795,21 @@ int DataWindow::set_item(int64_t row, int column, const Item& value) {
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
+  return store_item(id, column - 1, value, false);
+}
+
+int DataWindow::set_item(int64_t row, int column, Item&& value) {
+  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
+  const uint32_t id = row_id(row, Buffer::Primary);
+  if (id == kNoRow) return -1;
+  const ColumnDef& col = m_layout->columns[static_cast<size_t>(column - 1)];
+  Row& r = m_store->rows[id];
+  if (being_filled(r, *m_store) && fits_column_as_is(value, col.type, col.scale)) {
+    r.values[static_cast<size_t>(column - 1)] = std::move(value);
+    r.set_modified(column - 1, true);
+    r.status = RowStatus::NewModified;
+    return 1;
+  }
   return store_item(id, column - 1, value, false);
 }
 
