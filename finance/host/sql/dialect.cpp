@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "finance/host/sql/host_functions.h"
 #include "finance/host/value/ascii.h"
@@ -19,7 +22,7 @@ enum class T { space, word, number, squote, dquote, bracket, param, op };
 
 struct Tok {
   T kind;
-  std::string text;
+  std::string_view text;  // a part of the statement's text
 };
 
 bool word_char(unsigned char c) {
@@ -34,10 +37,10 @@ bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
     std::size_t start = i;
     if (std::isspace(c)) {
       while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-      out.push_back({T::space, std::string(s.substr(start, i - start))});
+      out.push_back({T::space, s.substr(start, i - start)});
     } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
       while (i < s.size() && s[i] != '\n') ++i;
-      out.push_back({T::space, std::string(s.substr(start, i - start))});
+      out.push_back({T::space, s.substr(start, i - start)});
     } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
       std::size_t end = s.find("*/", i + 2);
       if (end == std::string_view::npos) {
@@ -45,7 +48,7 @@ bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
         return false;
       }
       i = end + 2;
-      out.push_back({T::space, std::string(s.substr(start, i - start))});
+      out.push_back({T::space, s.substr(start, i - start)});
     } else if (c == '\'' || c == '"' || c == '[') {
       char close = c == '[' ? ']' : static_cast<char>(c);
       ++i;
@@ -65,7 +68,7 @@ bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
         ++i;
       }
       T kind = c == '\'' ? T::squote : c == '"' ? T::dquote : T::bracket;
-      out.push_back({kind, std::string(s.substr(start, i - start))});
+      out.push_back({kind, s.substr(start, i - start)});
     } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
                                    std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
@@ -77,26 +80,26 @@ bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
           while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
         }
       }
-      out.push_back({T::number, std::string(s.substr(start, i - start))});
+      out.push_back({T::number, s.substr(start, i - start)});
     } else if ((c == ':' || c == '@') && i + 1 < s.size() &&
                word_char(static_cast<unsigned char>(s[i + 1]))) {
       ++i;
       while (i < s.size() && word_char(static_cast<unsigned char>(s[i]))) ++i;
-      out.push_back({T::param, std::string(s.substr(start, i - start))});
+      out.push_back({T::param, s.substr(start, i - start)});
     } else if (c == '?') {
       ++i;
       while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-      out.push_back({T::param, std::string(s.substr(start, i - start))});
+      out.push_back({T::param, s.substr(start, i - start)});
     } else if (word_char(c)) {
       while (i < s.size() && word_char(static_cast<unsigned char>(s[i]))) ++i;
-      out.push_back({T::word, std::string(s.substr(start, i - start))});
+      out.push_back({T::word, s.substr(start, i - start)});
     } else {
       static const char* kTwo[] = {"<=", ">=", "<>", "!=", "==", "||", "!<", "!>"};
       std::string_view two = s.substr(i, 2);
       bool is_two =
           std::any_of(std::begin(kTwo), std::end(kTwo), [&](const char* t) { return two == t; });
       i += is_two ? 2 : 1;
-      out.push_back({T::op, std::string(s.substr(start, i - start))});
+      out.push_back({T::op, s.substr(start, i - start)});
     }
   }
   return true;
@@ -104,16 +107,16 @@ bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
 
 bool is_cmp(const Tok& t) {
   if (t.kind != T::op) return false;
-  static const std::set<std::string> kOps = {"=", "==", "<>", "!=", "<",
-                                             ">", "<=", ">=", "!<", "!>"};
-  return kOps.count(t.text) > 0;
+  static constexpr std::string_view kOps[] = {"=", "==", "<>", "!=", "<",
+                                              ">", "<=", ">=", "!<", "!>"};
+  return std::find(std::begin(kOps), std::end(kOps), t.text) != std::end(kOps);
 }
 
 enum class Kind { unknown, text, number, datetime };
 
 std::string sq_body(const Tok& t) {
   // Body of a quoted token with its doubled closing quote undone.
-  std::string body = t.text.substr(1, t.text.size() - 2);
+  std::string_view body = t.text.substr(1, t.text.size() - 2);
   std::string q(1, t.text[0]);
   std::string out;
   for (std::size_t i = 0; i < body.size(); ++i) {
@@ -151,6 +154,9 @@ class Translator {
 
   bool failed() const { return !m_error.empty(); }
   const std::string& error() const { return m_error; }
+  // The single-quoted literals that become dt(…) when their text is a date
+  // not in the canonical form, whatever their text was in this statement.
+  const std::set<std::size_t>& dated() const { return m_dated; }
 
   std::string run() {
     std::size_t e = m_t.size();
@@ -557,14 +563,17 @@ class Translator {
     if (v >= e) return;
     const Tok& t = m_t[v];
     if (t.kind == T::param) m_dt.insert(v);
+    if (t.kind == T::squote) m_dated.insert(v);
     if (is_string(t)) {
       std::string body = sq_body(t);
       if (is_date_text(body) && *detail::canonical_datetime(body) != body) m_dt.insert(v);
     }
   }
 
-  std::string dt_wrap(std::size_t i, std::string text) const {
-    return m_dt.count(i) ? "dt(" + text + ")" : text;
+  std::string dt_wrap(std::size_t i, std::string_view text) const {
+    std::string out;
+    if (m_dt.count(i)) return out.append("dt(").append(text).append(")");
+    return out.assign(text);
   }
 
   void check_plus(std::size_t i, std::size_t b, std::size_t e) {
@@ -578,19 +587,166 @@ class Translator {
   const SchemaRegistry& m_reg;
   std::vector<const TableDef*> m_tables;
   std::set<std::size_t> m_dt;
+  std::set<std::size_t> m_dated;
   std::string m_error;
 };
 
+Translation translate_tokens(std::vector<Tok> toks, const SchemaRegistry& registry) {
+  Translator tr(std::move(toks), registry);
+  std::string out = tr.run();
+  if (tr.failed()) return {false, {}, tr.error()};
+  return {true, std::move(out), {}};
+}
+
+// ---------------------------------------------------------------- shapes
+//
+// Statements built as text (approvals above all) differ from one another in
+// their single-quoted literals only: the bill number, the operator, the
+// time. The translation of a text depends on its literals only where one
+// becomes dt(…) (a date not in the canonical form, in a place the
+// translator marks) and where one names a select item; everything else
+// comes from the other tokens and the schema. So a statement is translated
+// once per shape, the text with each literal k replaced by a mark
+// '\x01k\x02', and the shape's translation is cut at the marks; a text of a
+// known shape is its shape's translation with its own literals put back.
+// A shape whose translation does not carry each mark once, as a literal of
+// its own, is not kept, nor is a text that holds the mark bytes itself.
+
+constexpr char kMarkOpen = '\x01';
+constexpr char kMarkClose = '\x02';
+
+struct Shape {
+  std::vector<std::string> pieces;   // the text around the literals: slots + 1
+  std::vector<std::uint32_t> slots;  // which literal goes after each piece
+  std::vector<bool> dated;           // by literal: may become dt(…)
+};
+
+// Its shape's text; `literals` gets the indexes of the literal tokens.
+std::string shape_text(const std::vector<Tok>& toks, std::vector<std::size_t>& literals) {
+  std::string shape;
+  for (std::size_t i = 0; i < toks.size(); ++i) {
+    if (toks[i].kind != T::squote) {
+      shape += toks[i].text;
+      continue;
+    }
+    shape += '\'';
+    shape += kMarkOpen;
+    shape += std::to_string(literals.size());
+    shape += kMarkClose;
+    shape += '\'';
+    literals.push_back(i);
+  }
+  return shape;
+}
+
+// The shape's translation cut at its marks; null when it cannot be.
+std::shared_ptr<const Shape> cut_at_marks(const std::string& out, std::size_t literals,
+                                          std::vector<bool> dated) {
+  auto shape = std::make_shared<Shape>();
+  std::vector<bool> seen(literals, false);
+  std::string piece;
+  for (std::size_t i = 0; i < out.size();) {
+    if (out[i] == kMarkClose) return nullptr;
+    if (out[i] != kMarkOpen) {
+      piece += out[i++];
+      continue;
+    }
+    // '\x01k\x02': the quote before is already in the piece.
+    if (piece.empty() || piece.back() != '\'') return nullptr;
+    std::size_t j = i + 1;
+    std::size_t k = 0;
+    while (j < out.size() && std::isdigit(static_cast<unsigned char>(out[j])) && k <= literals)
+      k = k * 10 + static_cast<std::size_t>(out[j++] - '0');
+    if (j == i + 1 || k >= literals || seen[k]) return nullptr;
+    if (j + 1 >= out.size() || out[j] != kMarkClose || out[j + 1] != '\'') return nullptr;
+    seen[k] = true;
+    piece.pop_back();
+    shape->pieces.push_back(std::move(piece));
+    piece.clear();
+    shape->slots.push_back(static_cast<std::uint32_t>(k));
+    i = j + 2;
+  }
+  if (shape->slots.size() != literals) return nullptr;
+  shape->pieces.push_back(std::move(piece));
+  shape->dated = std::move(dated);
+  return shape;
+}
+
+std::string fill(const Shape& shape, const std::vector<Tok>& toks,
+                 const std::vector<std::size_t>& literals) {
+  std::size_t size = 0;
+  for (const std::string& p : shape.pieces) size += p.size();
+  for (std::size_t i : literals) size += toks[i].text.size() + 4;
+  std::string out;
+  out.reserve(size);
+  for (std::size_t s = 0; s < shape.slots.size(); ++s) {
+    out += shape.pieces[s];
+    const std::uint32_t k = shape.slots[s];
+    const Tok& literal = toks[literals[k]];
+    bool wrap = false;
+    if (shape.dated[k]) {
+      const std::string body = sq_body(literal);
+      wrap = is_date_text(body) && *detail::canonical_datetime(body) != body;
+    }
+    if (wrap) out += "dt(";
+    out += literal.text;
+    if (wrap) out += ")";
+  }
+  out += shape.pieces.back();
+  return out;
+}
+
 }  // namespace
+
+// Shapes by their text. A statement text built with a new value each time
+// in a place the translator does not see as a literal (a number, a name)
+// makes a new shape each time, so the memory is bounded: it starts again
+// when full.
+struct TranslationMemory {
+  static constexpr std::size_t kLimit = 512;
+  std::mutex mutex;
+  std::unordered_map<std::string, std::shared_ptr<const Shape>> shapes;
+
+  std::shared_ptr<const Shape> find(const std::string& shape) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = shapes.find(shape);
+    return it == shapes.end() ? nullptr : it->second;
+  }
+  void keep(std::string shape, std::shared_ptr<const Shape> known) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (shapes.size() >= kLimit) shapes.clear();
+    shapes.emplace(std::move(shape), std::move(known));
+  }
+};
+
+std::shared_ptr<TranslationMemory> new_translation_memory() {
+  return std::make_shared<TranslationMemory>();
+}
 
 Translation translate(std::string_view text, const SchemaRegistry& registry) {
   std::vector<Tok> toks;
   std::string error;
   if (!tokenize(text, toks, error)) return {false, {}, error};
-  Translator tr(std::move(toks), registry);
-  std::string out = tr.run();
-  if (tr.failed()) return {false, {}, tr.error()};
-  return {true, std::move(out), {}};
+  if (text.find(kMarkOpen) != std::string_view::npos ||
+      text.find(kMarkClose) != std::string_view::npos)
+    return translate_tokens(std::move(toks), registry);
+  std::vector<std::size_t> literals;
+  std::string shape = shape_text(toks, literals);
+  TranslationMemory& memory = registry.translation_memory();
+  std::shared_ptr<const Shape> known = memory.find(shape);
+  if (!known) {
+    std::vector<Tok> shape_toks;
+    if (!tokenize(shape, shape_toks, error)) return translate_tokens(std::move(toks), registry);
+    Translator tr(std::move(shape_toks), registry);
+    const std::string out = tr.run();
+    if (tr.failed()) return translate_tokens(std::move(toks), registry);
+    std::vector<bool> dated(literals.size(), false);
+    for (std::size_t k = 0; k < literals.size(); ++k) dated[k] = tr.dated().count(literals[k]) > 0;
+    known = cut_at_marks(out, literals.size(), std::move(dated));
+    if (!known) return translate_tokens(std::move(toks), registry);
+    memory.keep(std::move(shape), known);
+  }
+  return {true, fill(*known, toks, literals), {}};
 }
 
 std::string like_escape(std::string_view value) {

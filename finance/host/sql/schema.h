@@ -5,10 +5,12 @@
 // database set-up used by the console host and the tests: create the schema
 // in a database and fill it with deterministic demo data.
 //
-// The registry is immutable after construction and may be shared freely.
+// The registry is immutable after construction and may be shared freely
+// between threads (the translations it keeps are locked).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +21,11 @@
 namespace fin::host::sql {
 
 class Transaction;
+
+// The translations of statement texts made under one schema, kept by the
+// translator (see dialect.cpp).
+struct TranslationMemory;
+std::shared_ptr<TranslationMemory> new_translation_memory();
 
 enum class ColumnKind { char_n, varchar_n, decimal, integer, long_integer, datetime, date };
 enum class Owner { module, host };
@@ -77,12 +84,17 @@ class SchemaRegistry {
     bool operator()(std::string_view a, std::string_view b) const;
   };
 
+  // What the translator keeps of the statements it translated under this
+  // schema (a copy of the registry has the same schema, so it shares it).
+  TranslationMemory& translation_memory() const { return *m_translations; }
+
  private:
   std::vector<TableDef> m_tables;
   // The translator looks up every word of every statement here, so both
   // are indexes rather than scans.
   std::unordered_map<std::string, std::uint32_t, NameHash, NameEq> m_table_index;
   std::unordered_map<std::string, std::vector<Place>, NameHash, NameEq> m_column_index;
+  std::shared_ptr<TranslationMemory> m_translations = new_translation_memory();
 };
 
 // Creates every table of the registry (module and host) that does not exist

@@ -124,6 +124,116 @@ TEST(Translate, GoldenTexts) {
   }
 }
 
+ColumnDef column_of(const char* name, ColumnKind kind) {
+  ColumnDef c;
+  c.name = name;
+  c.kind = kind;
+  return c;
+}
+
+// A bill table whose c_work_date is a datetime, or (`dated` false) a
+// char(10) text.
+SchemaRegistry bill_schema(bool dated) {
+  return SchemaRegistry(
+      {{"t_bill",
+        Owner::module,
+        {column_of("c_bill_no", ColumnKind::char_n),
+         column_of("c_work_date", dated ? ColumnKind::datetime : ColumnKind::char_n),
+         column_of("c_note", ColumnKind::varchar_n), column_of("c_sum", ColumnKind::decimal)},
+        {},
+        {}}});
+}
+
+// Texts that differ only in their quoted literals, in turn on one registry,
+// so every text after the first of its form meets a form translated before:
+// each must still come out as its own literals ask.
+TEST(Translate, TextsDifferingInTheirLiteralsComeOutAsTheirOwnLiteralsAsk) {
+  const SchemaRegistry schema = bill_schema(true);
+  const std::string_view mark(
+      "\x01"
+      "0\x02",
+      3);
+  const Case cases[] = {
+      {"a date text against a datetime",
+       "update t_bill set c_work_date='2026-12-14' where c_bill_no = 'B1'",
+       "update t_bill set c_work_date=dt('2026-12-14') where c_bill_no = 'B1'"},
+      {"a canonical datetime stays as written",
+       "update t_bill set c_work_date='2026-12-14 10:00:00' where c_bill_no = 'B2'",
+       "update t_bill set c_work_date='2026-12-14 10:00:00' where c_bill_no = 'B2'"},
+      {"the date text in the text column is no date to the column",
+       "update t_bill set c_work_date='2026-12-14 10:00:00' where c_bill_no = '2026-12-14'",
+       "update t_bill set c_work_date='2026-12-14 10:00:00' where c_bill_no = '2026-12-14'"},
+      {"a doubled quote inside",
+       "update t_bill set c_work_date='2026-12-15' where c_bill_no = 'O''Neil'",
+       "update t_bill set c_work_date=dt('2026-12-15') where c_bill_no = 'O''Neil'"},
+      {"no date at all", "update t_bill set c_work_date='' where c_bill_no = ''",
+       "update t_bill set c_work_date='' where c_bill_no = ''"},
+      {"a date text before the column, then after it",
+       "select 1 from t_bill where '2026-01-01' <= c_work_date and c_work_date < '2026-02-01'",
+       "select 1 from t_bill where dt('2026-01-01') <= c_work_date and c_work_date < "
+       "dt('2026-02-01')"},
+      {"the same with canonical texts",
+       "select 1 from t_bill where '2026-01-01 00:00:00' <= c_work_date and c_work_date < "
+       "'2026-02-01'",
+       "select 1 from t_bill where '2026-01-01 00:00:00' <= c_work_date and c_work_date < "
+       "dt('2026-02-01')"},
+      {"a select item named by a literal",
+       "SELECT '状态' = c_note FROM t_bill WHERE c_bill_no = 'A'",
+       "SELECT c_note AS [状态] FROM t_bill WHERE c_bill_no = 'A'"},
+      {"another name", "SELECT '标志' = c_note FROM t_bill WHERE c_bill_no = 'B'",
+       "SELECT c_note AS [标志] FROM t_bill WHERE c_bill_no = 'B'"},
+      {"literals in a function and a subquery",
+       "select isnull(c_note, 'x') from t_bill where c_bill_no in (select top 1 c_bill_no from "
+       "t_bill where c_work_date = '2026-03-01')",
+       "select ifnull(c_note, 'x') from t_bill where c_bill_no in (select c_bill_no from t_bill "
+       "where c_work_date = dt('2026-03-01') LIMIT 1)"},
+      {"and other literals there",
+       "select isnull(c_note, '2026-03-01') from t_bill where c_bill_no in (select top 1 "
+       "c_bill_no from t_bill where c_work_date = 'y')",
+       "select ifnull(c_note, '2026-03-01') from t_bill where c_bill_no in (select c_bill_no "
+       "from t_bill where c_work_date = 'y' LIMIT 1)"},
+      {"a refused text", "select 'a' + c_note from t_bill", nullptr},
+      {"refused again with another literal", "select 'b' + c_note from t_bill", nullptr},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      const Translation t = translate(c.in, schema);
+      if (c.out == nullptr) {
+        EXPECT_FALSE(t.ok) << c.id << " gave " << t.text;
+        continue;
+      }
+      ASSERT_TRUE(t.ok) << c.id << ": " << t.error;
+      EXPECT_EQ(t.text, c.out) << c.id << " (round " << round << ")";
+    }
+  }
+  // A literal holding the bytes the translator marks literals with is a
+  // literal like any other.
+  for (const std::string& note : {std::string(mark), std::string("A"), std::string(mark)}) {
+    const std::string in = "select 1 from t_bill where c_note = '" + note +
+                           "' and c_work_date = '2026-12-14' and c_bill_no = 'Z'";
+    const Translation t = translate(in, schema);
+    ASSERT_TRUE(t.ok) << t.error;
+    EXPECT_EQ(t.text, "select 1 from t_bill where c_note = '" + note +
+                          "' and c_work_date = dt('2026-12-14') and c_bill_no = 'Z'");
+  }
+}
+
+// The same text on two schemas, in turn: each translation is its own
+// schema's.
+TEST(Translate, TheSameTextOnAnotherSchemaFollowsThatSchema) {
+  const SchemaRegistry dated = bill_schema(true);
+  const SchemaRegistry plain = bill_schema(false);
+  const std::string in = "select c_bill_no from t_bill where c_work_date = '2026-12-14'";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(translate(in, dated).text,
+              "select c_bill_no from t_bill where c_work_date = dt('2026-12-14')");
+    EXPECT_EQ(translate(in, plain).text, in);
+    // A copy of a registry is the same schema.
+    const SchemaRegistry copy = plain;
+    EXPECT_EQ(translate(in, copy).text, in);
+  }
+}
+
 // The chooser texts of the order lists, joined as the form joins them.
 std::string poyx_list(const std::string& today) {
   return std::string("SELECT '订单状态' = ( CASE c_order_mood ") +
