@@ -31,9 +31,14 @@ class CellsByName {
  private:
   int column_of(const char* name) {
     // A loop sets a line's cells in the same order line after line: the
-    // name after the one last set is looked at first.
-    if (m_next < m_columns.size() && m_columns[m_next].first == name)
+    // name after the one last set is looked at first, and after a line's
+    // last name the first one.
+    if (m_next == m_columns.size()) m_next = 0;
+    if (m_next < m_columns.size() && m_columns[m_next].first == name) [[likely]]
       return m_columns[m_next++].second;
+    return look_up(name);
+  }
+  [[gnu::noinline]] int look_up(const char* name) {
     auto known = std::find_if(m_columns.begin(), m_columns.end(),
                               [name](const auto& c) { return c.first == name; });
     if (known != m_columns.end()) {
