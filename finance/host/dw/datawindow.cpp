@@ -1189,6 +1189,25 @@ void ask_ahead(const RowTable& rows, const std::vector<uint32_t>& order, size_t 
 
 int DataWindow::filter() {
   if (!m_layout) return -1;
+  // A test every row passes, as the column's kept sum tells (a bill's lines
+  // against a zero amount, all paid), leaves the buffers as they are when
+  // the rows are in their original order: only that order is read, not a
+  // cell of each row, and nothing kept about the rows goes.
+  if (m_filter_test && m_store->view(Buffer::Filter).empty() &&
+      m_store->passes_whole(*m_filter_test)) {
+    const auto& p = m_store->view(Buffer::Primary);
+    const auto& rows = m_store->rows;
+    constexpr size_t kAhead = 32;
+    bool ordered = true;
+    for (size_t i = 0; i + 1 < p.size() && ordered; ++i) {
+      if (i + kAhead < p.size()) prefetch(&rows[p[i + kAhead]]);
+      ordered = rows[p[i]].seq < rows[p[i + 1]].seq;
+    }
+    if (ordered) {
+      clamp_current_row();
+      return 1;
+    }
+  }
   auto& p = m_store->buf(Buffer::Primary);
   auto& f = m_store->buf(Buffer::Filter);
   const auto& rows = m_store->rows;

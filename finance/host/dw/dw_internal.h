@@ -281,6 +281,10 @@ struct RowStore {
     store_cell(id, column, std::move(value));
   }
 
+  // Whether `test` holds for every row of the primary buffer, as the kept
+  // sum of its column tells without reading the rows; false also when
+  // nothing kept tells.
+  bool passes_whole(const CellTest& test) const;
   // sum(column for all) over the primary buffer, kept; nullopt when the
   // column holds a double or sums too large to keep exact (the caller then
   // adds the rows by the sum rule).
