@@ -375,8 +375,10 @@ struct RuntimeObject {
   int index = -1;    // column or computed-field index
   std::string type;  // drawings and created objects: "text", "roundrectangle", …
   bool created = false;
-  std::map<std::string, std::string> attrs;    // lower-case property → value
-  std::map<std::string, std::string> initial;  // attrs as loaded, for report files
+  std::map<std::string, std::string> attrs;  // lower-case property → value
+  // attrs as loaded with the layout, for report files (which leave created
+  // objects out, so those have none).
+  std::map<std::string, std::string> initial;
 };
 
 // Evaluation over a list of row ids (the primary buffer, or the candidates of

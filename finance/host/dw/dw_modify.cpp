@@ -285,7 +285,6 @@ class ModifyRunner {
     if (it == o->attrs.end() || trim(it->second).empty()) return "a created object needs a name";
     o->name = trim(it->second);
     if (m_dw.find_object(o->name)) return "an object named '" + o->name + "' already exists";
-    o->initial = o->attrs;
     m_dw.m_objects.push_back(std::move(o));
     return std::string();
   }
