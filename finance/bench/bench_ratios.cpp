@@ -60,7 +60,7 @@ class RetrieveDataWindow : public Path {
     m_dw.settransobject(&m_port);
     m_raw = sql::open_raw_connection(m_table.path);
   }
-  ~RetrieveDataWindow() override { sqlite3_close(m_raw); }
+  ~RetrieveDataWindow() override { sql::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     const auto t = Clock::now();
     if (m_dw.retrieve() < 0) throw std::runtime_error("retrieve failed");
@@ -92,7 +92,7 @@ class UpdateDataWindow : public Path {
     m_port = std::make_unique<dw::SqlcaPort>(m_table.tx);
     m_raw = sql::open_raw_connection(m_table.path);
   }
-  ~UpdateDataWindow() override { sqlite3_close(m_raw); }
+  ~UpdateDataWindow() override { sql::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     dw::DataStore d("d_bench_detail");
     d.settransobject(m_port.get());
@@ -148,7 +148,7 @@ class PurchaseBill : public Path {
     fin::settlement::register_purchase_window(m_session.runtime());
     m_raw = sql::open_raw_connection(m_db.path());
   }
-  ~PurchaseBill() override { sqlite3_close(m_raw); }
+  ~PurchaseBill() override { sql::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     auto& w = m_session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp");
@@ -229,7 +229,7 @@ class CashFlow : public Path {
     m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(flow::kTo));
     m_raw = sql::open_raw_connection(m_db.path());
   }
-  ~CashFlow() override { sqlite3_close(m_raw); }
+  ~CashFlow() override { sql::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     const auto t = Clock::now();
     m_window->trigger_event("ue_query");

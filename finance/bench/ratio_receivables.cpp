@@ -50,7 +50,7 @@ class ReceiptBill : public Path {
     rcv::register_receipt_windows(m_session.runtime());
     m_raw = sql::open_raw_connection(m_db.path());
   }
-  ~ReceiptBill() override { sqlite3_close(m_raw); }
+  ~ReceiptBill() override { sql::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     const bool receivable = m_ledger == rcv::Ledger::receivable;
@@ -158,7 +158,7 @@ class FeeBill : public Path {
     fin::fees::register_fee_windows(m_session.runtime());
     m_raw = sql::open_raw_connection(m_db.path());
   }
-  ~FeeBill() override { sqlite3_close(m_raw); }
+  ~FeeBill() override { sql::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     using W = fin::fees::w_finance_bill_fee;
@@ -248,7 +248,7 @@ class PayablesInquiry : public Path {
     m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(ib::kTo));
     m_raw = sql::open_raw_connection(m_db.path());
   }
-  ~PayablesInquiry() override { sqlite3_close(m_raw); }
+  ~PayablesInquiry() override { sql::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     const auto t = Clock::now();

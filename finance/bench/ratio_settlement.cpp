@@ -60,7 +60,7 @@ class SettlementBill : public Path {
     m_raw = sql::open_raw_connection(m_db.path());
     m_raw_bill = m_run.make_raw();
   }
-  ~SettlementBill() override { sqlite3_close(m_raw); }
+  ~SettlementBill() override { sql::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     auto& w = m_session.open<fin::settlement::BillAncestor>(m_run.window);

@@ -108,7 +108,7 @@ void BM_RawSqlite(benchmark::State& state) {
   }
   for (const char* k : {"save_ms", "reopen_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
-  sqlite3_close(db);
+  sql::close_raw_connection(db);
 }
 
 BENCHMARK(BM_WindowSaveReopenApprove)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -115,7 +115,7 @@ inline void raw_generate_and_save(benchmark::State& state, const std::string& pa
     state.ResumeTiming();
     if (!error.empty()) state.SkipWithError(error.c_str());
   }
-  sqlite3_close(db);
+  fin::host::sql::close_raw_connection(db);
 }
 
 }  // namespace fin::settlement::bench

@@ -265,12 +265,7 @@ inline void unapproved_check(sqlite3* db, const char* master, const char* suppli
 // failed.
 inline long approve(sqlite3* db, const char* statement) {
   long failed = exec(db, "BEGIN") ? 0 : 1;
-  Stmt grant(db,
-             "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op AND (c_bill_name = "
-             ":bill OR upper(c_bill_name) = 'ALL') AND (trim(c_right) = :right OR "
-             "upper(trim(c_right)) = 'ALL')");
-  grant.text(1, "0012").text(2, "ALL").text(3, "2");
-  if (!grant.run()) ++failed;
+  if (!sql::raw_approval_granted(db, "ALL")) ++failed;
   if (!exec(db, statement) || sqlite3_changes(db) != 1) ++failed;
   if (!exec(db, "COMMIT")) ++failed;
   return failed;

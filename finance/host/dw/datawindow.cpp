@@ -719,19 +719,6 @@ int DataWindow::setitem(int64_t row, int column, const Value& value) {
   return store_value(row, column - 1, value);
 }
 
-namespace {
-
-// A row a generation fills: inserted, with nothing kept of the rows (sums,
-// indexes, aggregates) and no identity waiting from a save. A cell of the
-// column's kind goes into it in place: there is no original value to keep
-// and nothing to tell, so put_cell() would do no more.
-bool being_filled(const Row& r, const RowStore& store) {
-  return (r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
-         store.keeps_nothing() && store.pending_identity.empty();
-}
-
-}  // namespace
-
 int DataWindow::store_value(int64_t row, int column, const Value& value) {
   const uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
@@ -741,7 +728,8 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   // there is no original value to keep and nothing kept to tell.
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   Row& r = m_store->rows[id];
-  if (being_filled(r, *m_store)) {
+  if ((r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
+      m_store->keeps_nothing() && m_store->pending_identity.empty()) {
     if (cell_of_column_kind(value, col.type, col.scale, r.values[static_cast<size_t>(column)])) {
       r.set_modified(column, true);
       r.status = RowStatus::NewModified;
@@ -753,12 +741,30 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   return store_item(id, column, from_value(value), false);
 }
 
+namespace {
+// Whether a value is already of the column's kind (and within its places):
+// it is then stored as it is, which is what the conversion would give.
+bool of_column_kind(const ColumnDef& col, const Item& value) {
+  switch (col.type) {
+    case ColType::Char:
+      return value.is_string();
+    case ColType::Decimal:
+      return value.is_decimal() && value.dec().scale() <= col.scale;
+    case ColType::Long:
+      return value.is_long();
+    case ColType::Datetime:
+      return value.is_datetime();
+    case ColType::Date:
+      break;
+  }
+  return false;
+}
+}  // namespace
+
 int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   const Item& old = m_store->rows[id].values[static_cast<size_t>(column)];
-  // A value already of the column's kind (and within its places) is stored
-  // as it is: what the conversion would give.
-  if (fits_column_as_is(value, col.type, col.scale)) return put_cell(id, column, value);
+  if (of_column_kind(col, value)) return put_cell(id, column, value);
   const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
   std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
   if (!v) return -1;
@@ -800,16 +806,10 @@ int DataWindow::set_item(int64_t row, int column, const Item& value) {
 
 int DataWindow::set_item(int64_t row, int column, Item&& value) {
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
-  const uint32_t id = row_id(row, Buffer::Primary);
+  uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
-  const ColumnDef& col = m_layout->columns[static_cast<size_t>(column - 1)];
-  Row& r = m_store->rows[id];
-  if (being_filled(r, *m_store) && fits_column_as_is(value, col.type, col.scale)) {
-    r.values[static_cast<size_t>(column - 1)] = std::move(value);
-    r.set_modified(column - 1, true);
-    r.status = RowStatus::NewModified;
-    return 1;
-  }
+  if (of_column_kind(m_layout->columns[static_cast<size_t>(column - 1)], value))
+    return put_cell(id, column - 1, std::move(value));
   return store_item(id, column - 1, value, false);
 }
 
@@ -1199,6 +1199,25 @@ void ask_ahead(const RowTable& rows, const std::vector<uint32_t>& order, size_t 
 
 int DataWindow::filter() {
   if (!m_layout) return -1;
+  // A test every row passes, as the column's kept sum tells (a bill's lines
+  // against a zero amount, all paid), leaves the buffers as they are when
+  // the rows are in their original order: only that order is read, not a
+  // cell of each row, and nothing kept about the rows goes.
+  if (m_filter_test && m_store->view(Buffer::Filter).empty() &&
+      m_store->passes_whole(*m_filter_test)) {
+    const auto& p = m_store->view(Buffer::Primary);
+    const auto& rows = m_store->rows;
+    constexpr size_t kAhead = 32;
+    bool ordered = true;
+    for (size_t i = 0; i + 1 < p.size() && ordered; ++i) {
+      if (i + kAhead < p.size()) prefetch(&rows[p[i + kAhead]]);
+      ordered = rows[p[i]].seq < rows[p[i + 1]].seq;
+    }
+    if (ordered) {
+      clamp_current_row();
+      return 1;
+    }
+  }
   auto& p = m_store->buf(Buffer::Primary);
   auto& f = m_store->buf(Buffer::Filter);
   const auto& rows = m_store->rows;

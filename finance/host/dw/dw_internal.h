@@ -281,6 +281,10 @@ struct RowStore {
     store_cell(id, column, std::move(value));
   }
 
+  // Whether `test` holds for every row of the primary buffer, as the kept
+  // sum of its column tells without reading the rows; false also when
+  // nothing kept tells.
+  bool passes_whole(const CellTest& test) const;
   // sum(column for all) over the primary buffer, kept; nullopt when the
   // column holds a double or sums too large to keep exact (the caller then
   // adds the rows by the sum rule).
@@ -371,8 +375,10 @@ struct RuntimeObject {
   int index = -1;    // column or computed-field index
   std::string type;  // drawings and created objects: "text", "roundrectangle", …
   bool created = false;
-  std::map<std::string, std::string> attrs;    // lower-case property → value
-  std::map<std::string, std::string> initial;  // attrs as loaded, for report files
+  std::map<std::string, std::string> attrs;  // lower-case property → value
+  // attrs as loaded with the layout, for report files (which leave created
+  // objects out, so those have none).
+  std::map<std::string, std::string> initial;
 };
 
 // Evaluation over a list of row ids (the primary buffer, or the candidates of

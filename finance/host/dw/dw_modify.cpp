@@ -9,7 +9,9 @@
 // the text and its error is returned; statements before it stay applied, and
 // the failing one changes nothing.
 #include <algorithm>
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
@@ -82,6 +84,26 @@ std::string trim(std::string s) {
   while (i < s.size() && s[i] == ' ') ++i;
   return s.substr(i);
 }
+
+// What a create statement makes depends on its text alone: the object a
+// text made before is copied instead of read again (the approval stamp sends
+// the same two creates at every approval). Kept by the text from the kind
+// on, up to the end of the modify text, with how much of it the statement
+// took; per thread, and started again when full.
+struct CreatedBefore {
+  std::unique_ptr<const RuntimeObject> object;
+  size_t length = 0;  // of the statement from the kind to its ')'
+};
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using CreatedTexts = std::unordered_map<std::string, CreatedBefore, TextHash, std::equal_to<>>;
+CreatedTexts& created_before() {
+  thread_local CreatedTexts made;
+  return made;
+}
+constexpr size_t kCreatedBeforeLimit = 256;
 
 }  // namespace
 
@@ -213,6 +235,26 @@ class ModifyRunner {
 
   std::string create() {
     skip_blanks();
+    const std::string_view statement = m_s.substr(m_i);
+    auto& made = created_before();
+    if (const auto it = made.find(statement); it != made.end()) {
+      const RuntimeObject& o = *it->second.object;
+      if (m_dw.find_object(o.name)) return "an object named '" + o.name + "' already exists";
+      m_i += it->second.length;
+      m_dw.m_objects.push_back(std::make_unique<RuntimeObject>(o));
+      return std::string();
+    }
+    const size_t start = m_i;
+    std::string err = read_create();
+    if (err.empty()) {
+      if (made.size() >= kCreatedBeforeLimit) made.clear();
+      made[std::string(statement)] = {std::make_unique<RuntimeObject>(*m_dw.m_objects.back()),
+                                      m_i - start};
+    }
+    return err;
+  }
+
+  std::string read_create() {
     std::string kind = lower_ascii(name());
     static const std::set<std::string> kinds = {"text", "roundrectangle", "rectangle", "line",
                                                 "ellipse"};
@@ -243,7 +285,6 @@ class ModifyRunner {
     if (it == o->attrs.end() || trim(it->second).empty()) return "a created object needs a name";
     o->name = trim(it->second);
     if (m_dw.find_object(o->name)) return "an object named '" + o->name + "' already exists";
-    o->initial = o->attrs;
     m_dw.m_objects.push_back(std::move(o));
     return std::string();
   }

@@ -93,6 +93,15 @@ class CellTest {
     }
     return holds_other(cell);
   }
+  // Whether the test holds for each of `cells` decimal cells of which
+  // `zeros` are zero, when those counts decide it (an equality or
+  // inequality with zero); false when they do not.
+  bool holds_for_decimals(int64_t zeros, int64_t cells) const {
+    if (!m_zero) return false;
+    if (m_op == Op::Ne) return zeros == 0;
+    if (m_op == Op::Eq) return zeros == cells;
+    return false;
+  }
 
  private:
   bool holds_other(const Item& cell) const;

@@ -403,24 +403,6 @@ static_assert(sizeof(Decimal) <= 23 && sizeof(DateTime) <= 23 && sizeof(CellText
 // be converted at all (a text that is no number for a numeric column).
 std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
                                       const DateTime* keep_time = nullptr);
-// Whether a column of `type` with `scale` places takes `v` as it is: what
-// convert_to_column() would give (a text for a text column, a decimal of no
-// more places for a decimal one, ...).
-inline bool fits_column_as_is(const Item& v, ColType type, int scale) {
-  switch (type) {
-    case ColType::Char:
-      return v.is_string();
-    case ColType::Decimal:
-      return v.is_decimal() && v.dec().scale() <= scale;
-    case ColType::Long:
-      return v.is_long();
-    case ColType::Datetime:
-      return v.is_datetime();
-    case ColType::Date:
-      break;
-  }
-  return false;
-}
 
 // A value as the database stores it (a long, a double or a text) read into a
 // cell of a column: the cell convert_to_column makes of it, null where that

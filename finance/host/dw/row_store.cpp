@@ -157,11 +157,22 @@ struct RowStore::EqualIndex {
 // sum(column for all) as edits leave it. Stale: to be added up at the next
 // read; Unkept: the column holds a double, or sums beyond DecimalSum's bound,
 // and the reader adds the rows itself until the column or the rows change.
+// Beside the sum, while it is kept, how many of the cells are decimal zeros
+// and how many hold no decimal at all: a filter testing the column against
+// zero learns from them whether every row passes.
 struct RowStore::ColumnSum {
   enum class State : uint8_t { Stale, Kept, Unkept };
   int column = -1;
   State state = State::Stale;
   DecimalSum sum;
+  int64_t zeros = 0;
+  int64_t others = 0;
+  void count(const Item& cell, int64_t n) {
+    if (!cell.is_decimal())
+      others += n;
+    else if (cell.dec().mantissa() == 0)
+      zeros += n;
+  }
 };
 
 struct RowStore::KeptAggregate {
@@ -480,6 +491,8 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
     if (s.state == ColumnSum::State::Kept && !cell.is_double() && !value.is_double()) {
       if (auto d = cell.as_decimal()) s.sum.remove(*d);
       if (auto d = value.as_decimal()) s.sum.add(*d);
+      s.count(cell, -1);
+      s.count(value, 1);
       if (s.sum.value()) kept_on = &s;
     }
     s.state = ColumnSum::State::Stale;
@@ -507,9 +520,12 @@ std::optional<Decimal> RowStore::column_sum(int column) const {
   if (s.state == ColumnSum::State::Stale) {
     s.sum = DecimalSum();
     s.state = ColumnSum::State::Kept;
+    s.zeros = 0;
+    s.others = 0;
     const auto c = static_cast<size_t>(column);
     for (uint32_t id : p) {
       const Item& v = rows[id].values[c];
+      s.count(v, 1);
       if (v.is_decimal()) {
         s.sum.add(v.dec());
       } else if (v.is_long()) {
@@ -523,6 +539,14 @@ std::optional<Decimal> RowStore::column_sum(int column) const {
   }
   if (s.state != ColumnSum::State::Kept) return std::nullopt;
   return s.sum.value();
+}
+
+bool RowStore::passes_whole(const CellTest& test) const {
+  if (m_dead_count != 0) return false;
+  for (const ColumnSum& s : m_sums)
+    if (s.column == test.column() && s.state == ColumnSum::State::Kept && s.others == 0)
+      return test.holds_for_decimals(s.zeros, primary_count());
+  return false;
 }
 
 const Item* RowStore::kept(uint64_t id, int depth) const {

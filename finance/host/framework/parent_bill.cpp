@@ -55,6 +55,12 @@ bool contains(std::string_view hay, std::string_view needle) {
   return !needle.empty() && hay.find(needle) != std::string_view::npos;
 }
 
+// Whether the DataWindow has an object of this name (a button's visibility
+// can be set only where it is one; elsewhere the modify would be refused).
+bool has_object(const DwControl* c, std::string_view name) {
+  return c->dw().object_kind(name).has_value();
+}
+
 bool one_of(std::string_view code, std::initializer_list<std::string_view> list) {
   return std::find(list.begin(), list.end(), code) != list.end();
 }
@@ -326,10 +332,6 @@ void w_parent_bill::set_toolbar(std::string_view caption, bool enabled) {
 bool w_parent_bill::bill_approved() const {
   if (dw_1 == nullptr || dw_1->getrow() < 1) return false;
   return text_of(dw_1, dw_1->getrow(), "c_approve_tag") == "1";
-}
-
-std::string w_parent_bill::objects_lower() const {
-  return lower_ascii(dw_1->describe("datawindow.objects"));
 }
 
 // ---------------------------------------------------------------- events
@@ -895,7 +897,6 @@ int w_parent_bill::wf_data_init() {
   // Display texts are no change of the stored bill.
   dw_1->dw().resetupdate();
   const bool approved = text_of(dw_1, row, "c_approve_tag") == "1";
-  const std::string objects = objects_lower();
   if (approved) {
     if (code != "PU") {
       set_toolbar("商品", false);
@@ -909,11 +910,11 @@ int w_parent_bill::wf_data_init() {
     dw_1->modify("datawindow.readonly=yes");
     dw_2->modify("datawindow.readonly=yes");
     for (const char* b : kPickerButtons) {
-      if (contains(objects, b)) dw_1->modify(std::string(b) + ".Visible='0'");
+      if (has_object(dw_1, b)) dw_1->modify(std::string(b) + ".Visible='0'");
     }
   } else {
     for (const char* b : kPickerButtons) {
-      if (contains(objects, b)) dw_1->modify(std::string(b) + ".Visible='1'");
+      if (has_object(dw_1, b)) dw_1->modify(std::string(b) + ".Visible='1'");
     }
     set_toolbar("保存", false);
     set_toolbar("审核", true);
@@ -1102,10 +1103,9 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
   dw_1->modify("datawindow.readonly=yes");
   dw_2->modify("datawindow.readonly=yes");
   of_stamp(true, "已审核", "2");
-  const std::string objects = objects_lower();
   for (const char* b : kPickerButtons) {
     if (std::string_view(b) == "cb_c_branch_no") continue;
-    if (contains(objects, b)) dw_1->modify(std::string(b) + ".Visible='0'");
+    if (has_object(dw_1, b)) dw_1->modify(std::string(b) + ".Visible='0'");
   }
   uo_relative->uf_reset_dw();
   if (row > 0) {

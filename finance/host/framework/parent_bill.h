@@ -246,7 +246,6 @@ class w_parent_bill : public w_master_6 {
   // the entry page allows. The entry page's state comes back when the user
   // returns to it (m_entry_void), unless a listed bill was opened there.
   void follow_listed_bill(long row);
-  std::string objects_lower() const;
   void after_store(DataWindowControl& c, long row, const std::string& column);
   void after_refusal(long row, const std::string& column);
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -191,6 +192,38 @@ sqlite3_stmt* prepare_raw(sqlite3* db, const char* text) {
   return st;
 }
 
+namespace {
+
+// The statements kept by kept_raw, of every connection.
+std::vector<sqlite3_stmt*>& kept_statements() {
+  static std::vector<sqlite3_stmt*> kept;
+  return kept;
+}
+
+}  // namespace
+
+sqlite3_stmt* kept_raw(sqlite3* db, const char* text) {
+  for (sqlite3_stmt* st : kept_statements()) {
+    if (sqlite3_db_handle(st) == db && std::strcmp(sqlite3_sql(st), text) == 0) {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      return st;
+    }
+  }
+  sqlite3_stmt* st = prepare_raw(db, text);
+  if (st != nullptr) kept_statements().push_back(st);
+  return st;
+}
+
+void close_raw_connection(sqlite3* db) {
+  std::erase_if(kept_statements(), [db](sqlite3_stmt* st) {
+    if (sqlite3_db_handle(st) != db) return false;
+    sqlite3_finalize(st);
+    return true;
+  });
+  sqlite3_close(db);
+}
+
 void bind_named(sqlite3_stmt* st, const char* name, const char* text) {
   sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
 }
@@ -231,17 +264,25 @@ long raw_draw_number(sqlite3* db, std::string_view bill) {
   return failed;
 }
 
+bool raw_approval_granted(sqlite3* db, std::string_view bill_name) {
+  // The host's grant query, word for word.
+  sqlite3_stmt* st = kept_raw(db,
+                              "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
+                              "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
+                              "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')");
+  sqlite3_bind_text(st, 1, "0012", -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, bill_name.data(), static_cast<int>(bill_name.size()), SQLITE_STATIC);
+  sqlite3_bind_text(st, 3, "2", -1, SQLITE_STATIC);
+  const bool granted = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0;
+  sqlite3_reset(st);
+  return granted;
+}
+
 long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name,
                  std::string_view bill) {
   long failed = 0;
   if (sqlite3_get_autocommit(db) != 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  const std::vector<std::string> granted = select_row(
-      db,
-      "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op AND (c_bill_name = :bill "
-      "OR upper(c_bill_name) = 'ALL') AND (trim(c_right) = :right OR upper(trim(c_right)) = "
-      "'ALL')",
-      {"0012", bill_name, "2"});
-  if (granted.empty() || granted[0] == "0") ++failed;
+  if (!raw_approval_granted(db, bill_name)) ++failed;
   const std::string update = "update " + std::string(table) +
                              " set c_approve_tag='1', c_affirm_man='0012', "
                              "c_work_date='2026-12-14 10:00:00' where c_bill_no = '" +

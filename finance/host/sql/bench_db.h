@@ -103,11 +103,17 @@ long env_count(const char* name, long fallback);
 // functions and the transaction's journal settings, for measuring what the
 // same statements cost without the host. The caller closes it.
 sqlite3* open_raw_connection(const std::string& path);
+// Finalizes the statements kept on `db` (kept_raw) and closes it.
+void close_raw_connection(sqlite3* db);
 // Column i of the current row as text ("" for a null).
 std::string column_text(sqlite3_stmt* st, int i);
 // `text` prepared on `db`; nullptr where SQLite refuses it (its step then
 // fails). The caller finalizes it.
 sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
+// `text` prepared on `db` at its first use and kept with the connection
+// after, found again by its text and reset, as the host's transaction keeps
+// the statements it runs. close_raw_connection finalizes it.
+sqlite3_stmt* kept_raw(sqlite3* db, const char* text);
 // Binds `text` (kept by the caller while the statement runs) to the
 // parameter `name` (":name").
 void bind_named(sqlite3_stmt* st, const char* name, const char* text);
@@ -128,10 +134,14 @@ std::vector<std::string> select_row(sqlite3* db, const char* text,
 // The number `bill` drawn: the counter of its kind and branch for its day.
 long raw_draw_number(sqlite3* db, std::string_view bill);
 // The approval of `bill` in `table` by operator 0012: the operator's grant
-// to approve `bill_name` read, the approval statement (exactly one bill
-// approved) and the commit. Begins a transaction unless one is open.
+// to approve `bill_name` read (the statement kept, as the host keeps it),
+// the approval statement (exactly one bill approved) and the commit. Begins
+// a transaction unless one is open.
 long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name,
                  std::string_view bill);
+// The grant read of an approval: whether operator 0012 may approve
+// `bill_name`.
+bool raw_approval_granted(sqlite3* db, std::string_view bill_name);
 
 class BenchDatabase {
  public:

@@ -25,18 +25,23 @@ struct Tok {
   std::string_view text;  // a part of the statement's text
 };
 
+// The C library's classes of the "C" locale, without a call per byte.
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool word_char(unsigned char c) {
-  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+  return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == '$' ||
+         c == '#' || c >= 0x80;
 }
 
 // Returns false (with a message) on an unterminated literal.
 bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
+  out.reserve(s.size() / 2);
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     std::size_t start = i;
-    if (std::isspace(c)) {
-      while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (is_blank(c)) {
+      while (i < s.size() && is_blank(static_cast<unsigned char>(s[i]))) ++i;
       out.push_back({T::space, s.substr(start, i - start)});
     } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
       while (i < s.size() && s[i] != '\n') ++i;
@@ -69,15 +74,15 @@ bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
       }
       T kind = c == '\'' ? T::squote : c == '"' ? T::dquote : T::bracket;
       out.push_back({kind, s.substr(start, i - start)});
-    } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
-                                   std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+    } else if (is_digit(c) ||
+               (c == '.' && i + 1 < s.size() && is_digit(static_cast<unsigned char>(s[i + 1])))) {
+      while (i < s.size() && (is_digit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
       if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+        if (j < s.size() && is_digit(static_cast<unsigned char>(s[j]))) {
           i = j;
-          while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+          while (i < s.size() && is_digit(static_cast<unsigned char>(s[i]))) ++i;
         }
       }
       out.push_back({T::number, s.substr(start, i - start)});
@@ -88,7 +93,7 @@ bool tokenize(std::string_view s, std::vector<Tok>& out, std::string& error) {
       out.push_back({T::param, s.substr(start, i - start)});
     } else if (c == '?') {
       ++i;
-      while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+      while (i < s.size() && is_digit(static_cast<unsigned char>(s[i]))) ++i;
       out.push_back({T::param, s.substr(start, i - start)});
     } else if (word_char(c)) {
       while (i < s.size() && word_char(static_cast<unsigned char>(s[i]))) ++i;
@@ -142,6 +147,19 @@ bool is_string(const Tok& t) { return t.kind == T::squote || t.kind == T::dquote
 bool is_date_text(const std::string& s) {
   return s.size() >= 8 && std::isdigit(static_cast<unsigned char>(s[0])) &&
          detail::canonical_datetime(s).has_value();
+}
+
+// Whether a literal compared with a datetime goes through dt(): a date text
+// not written in the canonical form. A text of the canonical form's shape
+// ("yyyy-mm-dd hh:mm:ss", digits where it has digits) never does: it is its
+// own canonical form, or no date at all.
+bool needs_dt(const std::string& body) {
+  constexpr std::string_view kShape = "0000-00-00 00:00:00";
+  bool shaped = body.size() == kShape.size();
+  for (std::size_t i = 0; shaped && i < kShape.size(); ++i)
+    shaped =
+        kShape[i] == '0' ? is_digit(static_cast<unsigned char>(body[i])) : body[i] == kShape[i];
+  return !shaped && is_date_text(body) && *detail::canonical_datetime(body) != body;
 }
 
 class Translator {
@@ -565,8 +583,7 @@ class Translator {
     if (t.kind == T::param) m_dt.insert(v);
     if (t.kind == T::squote) m_dated.insert(v);
     if (is_string(t)) {
-      std::string body = sq_body(t);
-      if (is_date_text(body) && *detail::canonical_datetime(body) != body) m_dt.insert(v);
+      if (needs_dt(sq_body(t))) m_dt.insert(v);
     }
   }
 
@@ -683,11 +700,7 @@ std::string fill(const Shape& shape, const std::vector<Tok>& toks,
     out += shape.pieces[s];
     const std::uint32_t k = shape.slots[s];
     const Tok& literal = toks[literals[k]];
-    bool wrap = false;
-    if (shape.dated[k]) {
-      const std::string body = sq_body(literal);
-      wrap = is_date_text(body) && *detail::canonical_datetime(body) != body;
-    }
+    const bool wrap = shape.dated[k] && needs_dt(sq_body(literal));
     if (wrap) out += "dt(";
     out += literal.text;
     if (wrap) out += ")";

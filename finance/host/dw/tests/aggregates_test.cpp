@@ -291,6 +291,119 @@ TEST(KeptAggregates, FollowEveryKindOfChangeToTheRows) {
   }
 }
 
+// A filter testing an amount against zero keeps exactly the rows whose
+// cells pass, in their original order, whatever changed since the totals
+// were last read (the counts kept beside a column's sum may answer it
+// without reading the cells).
+TEST(KeptAggregates, LeaveAZeroTestFilterTheRowsItsCellsPass) {
+  register_sums_layout();
+  struct Case {
+    const char* id;
+    std::function<void(DataWindow&, DataWindow& shared)> change;
+    const char* nonzero;  // the codes of the rows "c_paid <> 0" keeps, in order
+    const char* zero;     // and those of "c_paid = 0"
+  };
+  auto set = [](DataWindow& dw, int64_t r, const char* v) {
+    ASSERT_EQ(dw.set_item(r, "c_paid", dec(v)), 1);
+  };
+  auto read_totals = [](DataWindow& dw) {
+    for (const char* s : kSums) ASSERT_FALSE(dw.item(1, s).is_null()) << s;
+  };
+  // Paid 0.2500, 1, 1.0001 on rows a, b, c; the totals read before each change.
+  const Case cases[] = {
+      {"nothing", [](DataWindow&, DataWindow&) {}, "abc", ""},
+      {"a zero typed", [&](DataWindow& dw, DataWindow&) { set(dw, 2, "0"); }, "ac", "b"},
+      {"a zero with places", [&](DataWindow& dw, DataWindow&) { set(dw, 1, "0.0000"); }, "bc", "a"},
+      {"an amount cleared", [&](DataWindow& dw, DataWindow&) { set(dw, 3, nullptr); }, "ab", ""},
+      {"every amount zero",
+       [&](DataWindow& dw, DataWindow&) {
+         set(dw, 1, "0");
+         set(dw, 2, "-0");
+         set(dw, 3, "0.00");
+       },
+       "", "abc"},
+      {"a zero paid again",
+       [&](DataWindow& dw, DataWindow&) {
+         set(dw, 2, "0");
+         set(dw, 2, "2");
+       },
+       "abc", ""},
+      {"a zero put back",
+       [&](DataWindow& dw, DataWindow&) {
+         const DataWindow::CellSnapshot before = dw.snapshot(2, "c_paid");
+         set(dw, 2, "0");
+         read_totals(dw);
+         dw.restore(2, "c_paid", before);
+       },
+       "abc", ""},
+      {"a zero typed in the DataWindow that shares the rows",
+       [&](DataWindow&, DataWindow& shared) { set(shared, 1, "0"); }, "bc", "a"},
+      {"a row inserted and paid",
+       [&](DataWindow& dw, DataWindow&) {
+         const int64_t r = dw.insertrow(0);
+         read_totals(dw);
+         ASSERT_EQ(dw.set_item(r, "c_code", Item("d")), 1);
+         set(dw, r, "3");
+       },
+       "abcd", ""},
+      {"a row inserted, nothing paid",
+       [&](DataWindow& dw, DataWindow&) {
+         const int64_t r = dw.insertrow(0);
+         read_totals(dw);
+         ASSERT_EQ(dw.set_item(r, "c_code", Item("d")), 1);
+       },
+       "abc", ""},
+      {"a row deleted",
+       [&](DataWindow& dw, DataWindow&) {
+         ASSERT_EQ(dw.deleterow(2), 1);
+         read_totals(dw);
+       },
+       "ac", ""},
+      {"sorted: every row passes, in its original order",
+       [&](DataWindow& dw, DataWindow&) {
+         ASSERT_EQ(dw.setsort("c_amt D"), 1);
+         ASSERT_EQ(dw.sort(), 1);
+         read_totals(dw);
+       },
+       "abc", ""},
+      {"a row filtered out before",
+       [&](DataWindow& dw, DataWindow&) {
+         ASSERT_EQ(dw.setfilter("c_code <> 'b'"), 1);
+         ASSERT_EQ(dw.filter(), 1);
+         read_totals(dw);
+       },
+       "abc", ""},
+  };
+  auto codes = [](const DataWindow& dw) {
+    std::string out;
+    for (int64_t r = 1; r <= dw.rowcount(); ++r) out += dw.item(r, "c_code").str();
+    return out;
+  };
+  for (const Case& c : cases) {
+    testing::TestDb db;
+    db.exec("CREATE TABLE t_sums (c_line INTEGER, c_amt, c_paid, c_qty, c_code)");
+    db.exec(
+        "INSERT INTO t_sums VALUES (1, '1.50', '0.2500', 2, 'a'), (2, '2', '1', NULL, 'b'), "
+        "(3, '-0.75', '1.0001', 5, 'c')");
+    DataStore dw("d_sums_test");
+    DataStore shared("d_sums_test");
+    dw.settransobject(&db);
+    ASSERT_EQ(dw.retrieve(), 3);
+    ASSERT_EQ(dw.sharedata(shared), 1);
+    read_totals(dw);
+    c.change(dw, shared);
+    for (const auto& [test, want] : {std::pair{"c_paid <> 0", c.nonzero}, {"c_paid = 0", c.zero}}) {
+      ASSERT_EQ(dw.setfilter(test), 1);
+      ASSERT_EQ(dw.filter(), 1);
+      EXPECT_EQ(codes(dw), want) << c.id << ": " << test;
+      ASSERT_EQ(dw.setfilter(""), 1);
+      ASSERT_EQ(dw.filter(), 1);
+      read_totals(dw);
+    }
+    dw.check_invariants();
+  }
+}
+
 // The same summaries over a shared buffer, read after each of a long run of
 // random changes made through either DataWindow: edits of every column,
 // snapshots put back, inserts, deletes, discards, filters, sorts, modifies

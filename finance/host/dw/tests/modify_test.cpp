@@ -154,6 +154,44 @@ TEST_F(ModifyTest, TheStampIsCreatedAndDestroyed) {
   EXPECT_EQ(dw.describe("zq_mask.text"), "!");
 }
 
+// A create text sent again (the stamp's, at every approval) makes a new
+// object as the text says, whatever became of the object it made before.
+TEST_F(ModifyTest, ACreateSentAgainMakesItsObjectAfresh) {
+  const std::string create =
+      "create text(band=Foreground x='500' y='340' height='88' width='334' text='已审核' "
+      "name=zq_mask tag='' font.face='黑体')";
+  ASSERT_EQ(dw.modify(create), "");
+  ASSERT_EQ(dw.modify("zq_mask.x = '600' zq_mask.text = '已付款'"), "");
+  // The name is taken: refused, and nothing is added.
+  const std::string objects = dw.describe("datawindow.objects");
+  EXPECT_NE(dw.modify(create), "");
+  EXPECT_EQ(dw.describe("datawindow.objects"), objects);
+  EXPECT_EQ(dw.describe("zq_mask.x zq_mask.text"), "600\n已付款");
+  ASSERT_EQ(dw.modify("destroy zq_mask"), "");
+  ASSERT_EQ(dw.modify(create), "");
+  EXPECT_EQ(dw.describe("zq_mask.x zq_mask.text zq_mask.font.face"), "500\n已审核\n黑体");
+  EXPECT_EQ(dw.describe("datawindow.objects"), objects);
+
+  // Another DataWindow gets an object of its own.
+  DataWindow other;
+  ASSERT_EQ(other.set_dataobject("d_header"), 1);
+  ASSERT_EQ(other.modify(create), "");
+  ASSERT_EQ(other.modify("zq_mask.y = '1'"), "");
+  EXPECT_EQ(dw.describe("zq_mask.y"), "340");
+
+  // Texts that differ anywhere make objects as each says, and what follows
+  // the create in the same text runs too.
+  ASSERT_EQ(dw.modify("destroy zq_mask"), "");
+  const std::string stamped =
+      "create text(band=Foreground x='500' y='340' height='88' width='334' text='已付款' "
+      "name=zq_mask tag='' font.face='黑体') zq_mask.tag = 'b'";
+  ASSERT_EQ(dw.modify(stamped), "");
+  EXPECT_EQ(dw.describe("zq_mask.text zq_mask.tag"), "已付款\nb");
+  ASSERT_EQ(dw.modify("destroy zq_mask"), "");
+  ASSERT_EQ(dw.modify(create + " zq_mask.tag = 'a'"), "");
+  EXPECT_EQ(dw.describe("zq_mask.text zq_mask.tag"), "已审核\na");
+}
+
 TEST_F(ModifyTest, InitialAppliesToRowsInsertedAfterwards) {
   dw.insertrow(0);
   EXPECT_EQ(dw.modify("c_start_date.initial='2009-03-01' c_branch_no.initial='B01'"), "");
