@@ -1,6 +1,7 @@
 // Cell readers of the settlement scripts; see cells.h.
 #include "finance/settlement/cells.h"
 
+#include "finance/host/dw/value_bridge.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
 
@@ -46,6 +47,14 @@ std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
   if (v.is_null()) return std::nullopt;
   if (v.is_datetime()) return v.dt().to_string();
   return v.as_text();
+}
+
+std::optional<host::dw::Decimal> amount_of(const host::Value& v) {
+  if (v.is_null()) return std::nullopt;
+  // A decimal, as from_value() makes its cell, without the cell: a
+  // generation reads several a line.
+  if (v.kind() == host::Kind::Decimal) return host::dw::cell_decimal(v.as_decimal());
+  return host::dw::from_value(v).as_decimal();
 }
 
 std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,

@@ -28,6 +28,9 @@ std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
 // number.
 std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,
                                            std::string_view column);
+// A fetched number as an amount: the cell's decimal from_value() makes of
+// it; nullopt for null or what gives no decimal.
+std::optional<host::dw::Decimal> amount_of(const host::Value& v);
 // The text without leading and trailing blanks; "" for null.
 std::string trimmed(const std::optional<std::string>& s);
 // True when the layout has a column or computed field of that name.

@@ -57,12 +57,6 @@ const char* const kDaySums =
 
 Item item_or_null(const Amount& a) { return a ? Item(*a) : Item(); }
 
-Amount amount_of(const Value& v) {
-  const Item i = host::dw::from_value(v);
-  if (i.is_null()) return std::nullopt;
-  return i.as_decimal();
-}
-
 }  // namespace
 
 // The joint-operation bills of both windows are listed alike.

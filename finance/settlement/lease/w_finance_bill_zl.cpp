@@ -71,12 +71,6 @@ const char* const kDaySums =
     "item_c_supplier_tag = 'D' and coalesce(c_other1, '') <> '1' "
     "order by c_entry_no, c_operation_date";
 
-LeaseAmount amount_of(const Value& v) {
-  const Item i = host::dw::from_value(v);
-  if (i.is_null()) return std::nullopt;
-  return i.as_decimal();
-}
-
 LeaseAmount plus(const LeaseAmount& a, const LeaseAmount& b) {
   if (!a || !b) return std::nullopt;
   return *a + *b;
