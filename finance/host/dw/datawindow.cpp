@@ -741,29 +741,30 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   return store_item(id, column, from_value(value), false);
 }
 
-int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
-  const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
-  const Item& old = m_store->rows[id].values[static_cast<size_t>(column)];
-  // A value already of the column's kind (and within its places) is stored
-  // as it is: what the conversion would give.
-  bool as_is = false;
+namespace {
+// Whether a value is already of the column's kind (and within its places):
+// it is then stored as it is, which is what the conversion would give.
+bool of_column_kind(const ColumnDef& col, const Item& value) {
   switch (col.type) {
     case ColType::Char:
-      as_is = value.is_string();
-      break;
+      return value.is_string();
     case ColType::Decimal:
-      as_is = value.is_decimal() && value.dec().scale() <= col.scale;
-      break;
+      return value.is_decimal() && value.dec().scale() <= col.scale;
     case ColType::Long:
-      as_is = value.is_long();
-      break;
+      return value.is_long();
     case ColType::Datetime:
-      as_is = value.is_datetime();
-      break;
+      return value.is_datetime();
     case ColType::Date:
       break;
   }
-  if (as_is) return put_cell(id, column, value);
+  return false;
+}
+}  // namespace
+
+int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
+  const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
+  const Item& old = m_store->rows[id].values[static_cast<size_t>(column)];
+  if (of_column_kind(col, value)) return put_cell(id, column, value);
   const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
   std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
   if (!v) return -1;
@@ -800,6 +801,15 @@ int DataWindow::set_item(int64_t row, int column, const Item& value) {
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
+  return store_item(id, column - 1, value, false);
+}
+
+int DataWindow::set_item(int64_t row, int column, Item&& value) {
+  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
+  uint32_t id = row_id(row, Buffer::Primary);
+  if (id == kNoRow) return -1;
+  if (of_column_kind(m_layout->columns[static_cast<size_t>(column - 1)], value))
+    return put_cell(id, column - 1, std::move(value));
   return store_item(id, column - 1, value, false);
 }
 

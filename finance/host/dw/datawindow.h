@@ -121,6 +121,9 @@ class DataWindow {
   Item item(int64_t row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
   int set_item(int64_t row, std::string_view column, const Item& value);
   int set_item(int64_t row, int column, const Item& value);
+  // The same taking the value over: a cell made for the column (a
+  // generation's line filled from what it fetched) moves into place.
+  int set_item(int64_t row, int column, Item&& value);
 
   // The store step of the user's edit, for the window layer's edit cycle: the
   // text converted to the column type (empty text: "" for a string column, null

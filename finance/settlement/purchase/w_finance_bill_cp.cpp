@@ -384,34 +384,40 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     Generating& operator=(const Generating&) = delete;
   } generating(m_generating_lines);
   bool filled = false;
+  // The document number as a cell: a text read as it is, anything else as
+  // its text.
+  auto receipt_of = [&text](const Column& v) -> Item {
+    if (v.kind == K::text) return Item(v.text);
+    return item_of(text(v));
+  };
   while (rc == 0) {
     const MaybeAmount should2 = amount(item.value(2));
     if (should2 && should2->is_zero()) {
-      const std::optional<std::string> receipt = text(item.value(0));
+      Item receipt = receipt_of(item.value(0));
       const MaybeAmount should = amount(item.value(1));
       const MaybeAmount already = amount(item.value(3));
       const MaybeAmount already2 = amount(item.value(4));
       const std::optional<host::dw::DateTime> paid_by = due_of(item.value(5));
       Item branch = branch_prefix(item.value(6));
-      Item remark{std::string()};
+      Item remark{std::string_view()};
       Item pay_date = paid_by ? Item(*paid_by) : Item();
-      if (receipt && receipt->compare(0, 2, "PI") == 0) {
+      if (receipt.is_string() && receipt.str().starts_with("PI")) {
         Value other1(""), agreed = Value::initial(Kind::DateTime);
         if (host::sql::select_into(
                 sqlca(),
                 "select c_other1, c_pay_date from t_price_bill_master where c_bill_no = :no",
-                {Value(*receipt)}, {&other1, &agreed}) == 0) {
+                {Value(std::string(receipt.str()))}, {&other1, &agreed}) == 0) {
           remark = host::dw::from_value(other1);
           pay_date = host::dw::from_value(agreed);
         }
       }
       const int64_t line = d.insertrow(0);
-      d.set_item(line, c_receipt_no, item_of(receipt));
+      d.set_item(line, c_receipt_no, std::move(receipt));
       d.set_item(line, c_should_sum, item_of(should));
       d.set_item(line, c_should_sum2, item_of(should2));
       d.set_item(line, c_already_sum, item_of(already));
       d.set_item(line, c_already_sum2, item_of(already2));
-      d.set_item(line, c_branch_no, branch);
+      d.set_item(line, c_branch_no, std::move(branch));
       // The open test leaves out items with a missing amount.
       const Amount due_amount = should.value_or(Amount());
       total = total + due_amount;
@@ -424,8 +430,8 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
       } else {
         d.set_item(line, c_bill_sum, Item(Amount()));
       }
-      d.set_item(line, c_other3, remark);
-      d.set_item(line, c_pay_date, pay_date);
+      d.set_item(line, c_other3, std::move(remark));
+      d.set_item(line, c_pay_date, std::move(pay_date));
     }
     rc = lcur_supcust_data.fetch(item);
   }

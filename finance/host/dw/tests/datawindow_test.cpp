@@ -634,6 +634,51 @@ TEST_F(DetailTest, SetitemConvertsOrRefuses) {
   EXPECT_EQ(dw.object_text("t_supname"), "供应商");
 }
 
+// A cell handed over (a generation's temporary) is stored as a copied one
+// is: converted or refused alike, with the same statuses and the same
+// original value, on an inserted row and on a retrieved one.
+TEST_F(DetailTest, ACellHandedOverIsStoredAsACopiedOneIs) {
+  const auto dec = [](const char* s) { return Item(*Decimal::parse(s)); };
+  const struct Case {
+    const char* column;
+    Item value;
+  } cases[] = {
+      {"c_bill_sum", dec("2.5")},       {"c_bill_sum", dec("1.00005")},
+      {"c_bill_sum", Item(int64_t{7})}, {"c_bill_sum", Item("3.25")},
+      {"c_bill_sum", Item("abc")},      {"c_bill_sum", Item()},
+      {"c_qty", dec("12.9")},           {"c_qty", Item(int64_t{4})},
+      {"c_date", Item("2009-10-01")},   {"c_date", Item(*DateTime::parse("2025-03-04 10:11:12"))},
+      {"c_date", Item("bad")},          {"c_name", Item("0123456789012345678901234")},
+      {"c_name", dec("1.50")},
+  };
+  // Two rows alike, so that each holds what the other does before the change.
+  db.exec(
+      "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+      "('B1', 'a', 10, 0.17, '2020-01-02 00:00:00', 3), "
+      "('B1', 'a', 10, 0.17, '2020-01-02 00:00:00', 3)");
+  auto state = [&](int64_t r, const char* column) {
+    return show(dw.item(r, column)) + " was " + show(dw.item(r, column, Buffer::Primary, true)) +
+           " " + status_name(dw.getrowstatus(r)) + " " +
+           status_name(dw.getitemstatus(r, column, Buffer::Primary));
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(dw.retrieve({Value("B1")}), 2);
+    const int col = dw.layout()->column_index(c.column) + 1;
+    ASSERT_GT(col, 0) << c.column;
+    // Rows 1 and 2 retrieved, two rows inserted at the end.
+    const int64_t copied_new = dw.insertrow(0), handed_new = dw.insertrow(0);
+    for (const auto& [copied, handed] :
+         {std::pair<int64_t, int64_t>{1, 2}, {copied_new, handed_new}}) {
+      const int rc = dw.set_item(copied, col, c.value);
+      Item temporary = c.value;
+      EXPECT_EQ(dw.set_item(handed, col, std::move(temporary)), rc)
+          << c.column << " " << show(c.value);
+      EXPECT_EQ(state(handed, c.column), state(copied, c.column))
+          << c.column << " " << show(c.value);
+    }
+  }
+}
+
 TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
   seed();
   EXPECT_THROW(dw.getitemstring(1, "c_nosuch"), ScriptError);
