@@ -2,6 +2,7 @@
 #include "finance/receivables/receipt_bill.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "finance/host/framework/bill_number.h"
@@ -299,7 +300,7 @@ int w_finance_bill_receipt::wf_get_recpay_data(
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     for (std::size_t i = 0; i < writes.size(); ++i)
-      lines.set_item(line, writes[i].column, cells[i]);
+      lines.set_item(line, writes[i].column, std::move(cells[i]));
     lines.set_item(line, bill_sum, Item(Amount()));
     rc = fetch();
   }

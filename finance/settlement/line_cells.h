@@ -22,6 +22,11 @@ class CellsByName {
     const int column = column_of(name);
     return column > 0 ? m_dw.set_item(row, column, value) : m_dw.set_item(row, name, value);
   }
+  int set_item(int64_t row, const char* name, host::dw::Item&& value) {
+    const int column = column_of(name);
+    return column > 0 ? m_dw.set_item(row, column, std::move(value))
+                      : m_dw.set_item(row, name, value);
+  }
   // A fetched value, made a cell of the column's kind at once.
   int setitem(int64_t row, const char* name, const host::Value& value) {
     const int column = column_of(name);

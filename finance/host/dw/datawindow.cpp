@@ -719,6 +719,24 @@ int DataWindow::setitem(int64_t row, int column, const Value& value) {
   return store_value(row, column - 1, value);
 }
 
+namespace {
+
+// A row a generation fills: inserted, with nothing kept of the rows (sums,
+// indexes, aggregates) and no identity waiting from a save. A cell goes into
+// it in place, as put_cell() would put it: there is no original value to
+// keep and nothing to tell.
+bool being_filled(const Row& r, const RowStore& store) {
+  return (r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
+         store.keeps_nothing() && store.pending_identity.empty();
+}
+// What put_cell() does to such a row after the cell.
+void filled(Row& r, int column) {
+  r.set_modified(column, true);
+  r.status = RowStatus::NewModified;
+}
+
+}  // namespace
+
 int DataWindow::store_value(int64_t row, int column, const Value& value) {
   const uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
@@ -728,11 +746,9 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   // there is no original value to keep and nothing kept to tell.
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   Row& r = m_store->rows[id];
-  if ((r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
-      m_store->keeps_nothing() && m_store->pending_identity.empty()) {
+  if (being_filled(r, *m_store)) {
     if (cell_of_column_kind(value, col.type, col.scale, r.values[static_cast<size_t>(column)])) {
-      r.set_modified(column, true);
-      r.status = RowStatus::NewModified;
+      filled(r, column);
       return 1;
     }
   } else if (Item cell; cell_of_column_kind(value, col.type, col.scale, cell)) {
@@ -808,8 +824,14 @@ int DataWindow::set_item(int64_t row, int column, Item&& value) {
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
-  if (of_column_kind(m_layout->columns[static_cast<size_t>(column - 1)], value))
+  if (of_column_kind(m_layout->columns[static_cast<size_t>(column - 1)], value)) {
+    if (Row& r = m_store->rows[id]; being_filled(r, *m_store)) {
+      r.values[static_cast<size_t>(column - 1)] = std::move(value);
+      filled(r, column - 1);
+      return 1;
+    }
     return put_cell(id, column - 1, std::move(value));
+  }
   return store_item(id, column - 1, value, false);
 }
 

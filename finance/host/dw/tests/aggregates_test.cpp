@@ -132,6 +132,17 @@ TEST(KeptAggregates, ARunningSumKeepsTheScaleOfTheTermsLeft) {
 
 // Three lines as retrieved; each case reads the totals (so that they are
 // kept), changes the rows one way and reads them again.
+// Row `r`'s amount 10, paid 0.5 and quantity 3 as cells set by column
+// number, as a generation sets the cells it made.
+void fill_by_number(DataWindow& dw, int64_t r) {
+  const auto column = [&dw](const char* name) { return dw.layout()->column_index(name) + 1; };
+  ASSERT_EQ(dw.set_item(r, column("c_amt"), Item(*Decimal::parse("10"))), 1);
+  ASSERT_EQ(dw.set_item(r, column("c_paid"), Item(*Decimal::parse("0.5"))), 1);
+  ASSERT_EQ(dw.set_item(r, column("c_qty"), Item(*Decimal::parse("3"))), 1);
+  ASSERT_EQ(dw.getrowstatus(r, Buffer::Primary), RowStatus::NewModified);
+  ASSERT_EQ(dw.getitemstatus(r, "c_amt", Buffer::Primary), RowStatus::DataModified);
+}
+
 TEST(KeptAggregates, FollowEveryKindOfChangeToTheRows) {
   register_sums_layout();
   struct Case {
@@ -188,6 +199,21 @@ TEST(KeptAggregates, FollowEveryKindOfChangeToTheRows) {
          ASSERT_EQ(dw.setitem(r, "c_amt", Value(*fin::host::Decimal::parse("10"))), 1);
          ASSERT_EQ(dw.setitem(r, "c_paid", Value(*fin::host::Decimal::parse("0.5"))), 1);
          ASSERT_EQ(dw.setitem(r, "c_qty", Value::from_long(3)), 1);
+       },
+       "12.75@2", "1.7501@4", "10@0", "8.9999@4"},
+      // The same with cells of the columns' kinds set by column number,
+      // before and after the totals were first read.
+      {"a row inserted and filled with cells, then the totals read",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         const int64_t r = dw.insertrow(2);
+         fill_by_number(dw, r);
+       },
+       "12.75@2", "1.7501@4", "10@0", "8.9999@4"},
+      {"a row inserted, the totals read, then filled with cells",
+       [](DataWindow& dw, DataWindow&, testing::TestDb&) {
+         const int64_t r = dw.insertrow(2);
+         for (const char* s : kSums) ASSERT_FALSE(dw.item(1, s).is_null()) << s;
+         fill_by_number(dw, r);
        },
        "12.75@2", "1.7501@4", "10@0", "8.9999@4"},
       {"a row deleted",
