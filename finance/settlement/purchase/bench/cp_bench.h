@@ -162,20 +162,16 @@ inline long raw_approve(sqlite3* db, const std::vector<LedgerRow>& rows) {
   if (unpaid == rows.size()) return 1;
   if (unpaid > 0) {
     run("BEGIN");
-    sqlite3_stmt* del = sql::prepare_raw(
+    // Kept prepared, as the host keeps the window's fixed statements.
+    sqlite3_stmt* del = sql::kept_raw(
         db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");
     sqlite3_bind_text(del, 1, kBill, -1, SQLITE_STATIC);
     if (sqlite3_step(del) != SQLITE_DONE) ++failed;
-    sqlite3_finalize(del);
+    sqlite3_reset(del);
     run("COMMIT");
   }
   run("BEGIN");
-  sqlite3_stmt* grant = sql::prepare_raw(
-      db, "select c_bill_name, c_right from t_system_grant where c_operation_id = :op");
-  sqlite3_bind_text(grant, 1, "0012", -1, SQLITE_STATIC);
-  while (sqlite3_step(grant) == SQLITE_ROW) {
-  }
-  sqlite3_finalize(grant);
+  if (!sql::raw_approval_granted(db, "供应商结算单")) ++failed;
   run("update t_finance_recpay_gx_master set c_approve_tag='1', c_affirm_man='0012', "
       "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'CP012612140001' and "
       "(c_approve_tag <> '1' or c_approve_tag is null)");
