@@ -253,9 +253,14 @@ class CashFlow : public Path {
 
 // ---------------------------------------------------------------- the table
 
+// Times under 10 ms (the approvals') with a second decimal, so that the
+// ratio of two of them can be read off the times too.
+int decimals(double ms) { return ms < 10 ? 2 : 1; }
+
 void print_line(const std::string& path, long rows, double mine, double theirs, double quarter) {
-  std::printf("%-40s %9ld %11.1f %11.1f %7.2fx %13.1f %8.2fx\n", path.c_str(), rows, mine, theirs,
-              mine / theirs, quarter, mine / quarter);
+  std::printf("%-40s %9ld %11.*f %11.*f %7.2fx %13.*f %8.2fx\n", path.c_str(), rows, decimals(mine),
+              mine, decimals(theirs), theirs, mine / theirs, decimals(quarter), quarter,
+              mine / quarter);
 }
 
 }  // namespace

@@ -222,6 +222,9 @@ class CellText {
   }
   ~CellText() { release(); }
 
+  // Whether the text is held on the heap; a text held inside is its bytes
+  // alone, copied as they are.
+  bool on_heap() const { return static_cast<unsigned char>(m_buf[kTag]) == kHeap; }
   std::string_view view() const {
     if (static_cast<unsigned char>(m_buf[kTag]) != kHeap)
       return std::string_view(m_buf, static_cast<size_t>(m_buf[kTag]));
@@ -266,8 +269,8 @@ enum class ColType : uint8_t { Char, Decimal, Long, Datetime, Date };
 // a date-time or a boolean. Cells are copied, moved and overwritten by the
 // hundred thousand (an inserted line copies its initial cells, a generation
 // sets a dozen a line), so the value is a tag beside the storage of the one
-// it holds: copying anything but a text is copying its bytes, and only a
-// text held on the heap has anything to release.
+// it holds: copying anything but a text held on the heap is copying its
+// bytes, and only such a text has anything to release.
 class Item {
  public:
   Item() noexcept = default;
@@ -282,7 +285,7 @@ class Item {
   Item(bool v) noexcept : m_tag(Tag::Bool) { ::new (m_buf) bool(v); }
 
   Item(const Item& o) : m_tag(o.m_tag) {
-    if (o.m_tag == Tag::Text)
+    if (o.m_tag == Tag::Text && o.text().on_heap())
       ::new (m_buf) CellText(o.text());
     else
       std::memcpy(m_buf, o.m_buf, sizeof m_buf);
@@ -295,7 +298,7 @@ class Item {
   }
   Item& operator=(const Item& o) {
     if (this == &o) return *this;
-    if (o.m_tag == Tag::Text) return *this = Item(o);
+    if (o.m_tag == Tag::Text && o.text().on_heap()) return *this = Item(o);
     release();
     std::memcpy(m_buf, o.m_buf, sizeof m_buf);
     m_tag = o.m_tag;

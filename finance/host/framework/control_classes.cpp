@@ -1,6 +1,9 @@
 // The host's control classes; see control_classes.h.
 #include "finance/host/framework/control_classes.h"
 
+#include <map>
+#include <string>
+
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/stamp.h"
 
@@ -28,12 +31,29 @@ long long uo_dw_6::dberror(Event&) { return DbErrorQuiet::active() ? 1 : 0; }
 
 namespace {
 
+// The create texts of a stamp, made once for each stamp, place, text and
+// kind a thread draws (a bill window draws the same few again and again).
+const StampModify& stamp_texts(StampNames names, int width, int y, std::string_view text,
+                               std::string_view kind) {
+  thread_local std::map<std::string, StampModify> made;
+  std::string key(names.text);
+  key.append(1, '\0').append(std::to_string(width)).append(1, '\0').append(std::to_string(y));
+  key.append(1, '\0').append(text).append(1, '\0').append(kind);
+  auto it = made.find(key);
+  if (it == made.end()) {
+    if (made.size() >= 64) made.clear();
+    it = made.emplace(std::move(key), stamp_create_texts(names, width, y, text, kind)).first;
+  }
+  return it->second;
+}
+
 void mark(DwControl& c, StampNames names, bool show, std::string_view text, std::string_view kind) {
-  c.modify("destroy " + std::string(names.text));
-  c.modify("destroy " + std::string(names.frame));
+  // A stamp not drawn has nothing to destroy (the destroy would be refused).
+  for (std::string_view o : {names.text, names.frame})
+    if (c.dw().object_kind(o)) c.modify("destroy " + std::string(o));
   if (!show) return;
-  StampModify m =
-      stamp_create_texts(names, static_cast<int>(c.width), static_cast<int>(c.y), text, kind);
+  const StampModify& m =
+      stamp_texts(names, static_cast<int>(c.width), static_cast<int>(c.y), text, kind);
   c.modify(m.frame);
   c.modify(m.text);
 }

@@ -411,6 +411,14 @@ TEST(CellText, KeepsShortTextInsideAndLongTextOnTheHeap) {
     EXPECT_EQ(moved.str(), s);
     EXPECT_EQ(assigned.str(), s);
     EXPECT_TRUE(a == assigned);
+    // A copy keeps its text when the text it was copied from goes.
+    Item source(s);
+    Item kept = source;
+    Item kept_by_assignment("other");
+    kept_by_assignment = source;
+    source = Item("gone");
+    EXPECT_EQ(kept.str(), s);
+    EXPECT_EQ(kept_by_assignment.str(), s);
   }
   EXPECT_EQ(sizeof(Item), 24u);
 }

@@ -829,7 +829,13 @@ TEST_F(DescendantBillTest, StampsAreDrawnAndRemovedByModify) {
   for (const char* o : {"zq_mask", "zq_mask_band", "zq_paid", "zq_paid_band"}) {
     EXPECT_NE(objects.find(o), std::string::npos) << o;
   }
+  EXPECT_EQ(w->dw_1->describe("zq_mask.color zq_paid.color"), "4227072 \n16728128 ");
   w->dw_1->uf_mark(true, "已审核", "1");  // drawn again, not twice
+  EXPECT_EQ(w->dw_1->describe("zq_mask.color zq_mask_band.brush.color"), "8421631 \n8421631");
+  // Drawn where the master is now: centred on its width.
+  w->dw_1->width = 1400;
+  w->dw_1->uf_mark(true, "已审核", "1");
+  EXPECT_EQ(w->dw_1->describe("zq_mask.x zq_mask_band.x"), "200\n200");
   w->dw_1->uf_mark(false, "已审核", "1");
   objects = w->dw_1->describe("datawindow.objects");
   EXPECT_EQ(objects.find("zq_mask"), std::string::npos);

@@ -97,7 +97,7 @@ void BM_RawSqlite(benchmark::State& state) {
   }
   for (const char* k : {"generate_ms", "save_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
-  sqlite3_close(db);
+  sql::close_raw_connection(db);
 }
 
 BENCHMARK(BM_WindowGenerateSaveApprove)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);

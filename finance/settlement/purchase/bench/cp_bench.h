@@ -56,10 +56,36 @@ inline void pay_every(std::vector<LedgerRow>& rows, long paid_every) {
     rows[k].paid = k % static_cast<size_t>(paid_every) == 0 ? rows[k].should : 0;
 }
 
-// The generation's cursor read in a transaction left open for the save:
-// the rows into `rows` (its storage kept from an earlier read, as the
-// window's store keeps its own), and their total due in `total`.
+// The reads of the supplier the window makes when he is typed, before it
+// lists his items: his row, any bill of his not yet approved, his row for
+// the header's texts, his kind, and his rebate terms.
+inline void raw_supplier_reads(sqlite3* db) {
+  for (const char* text :
+       {"select c_supplier_name, c_supplier_address, sup_c_taxno, c_supplier_c_acct_back, "
+        "c_supplier_c_acct_no, c_pay_tag, c_other2, c_settle_branch from "
+        "t_base_suppliercust_message where c_supplierclient_no = :code and "
+        "c_supplierclient_tag = 'S'",
+        "select c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :code and "
+        "(c_approve_tag is null or c_approve_tag = 0) limit 1",
+        "select c_supplier_name, c_supplier_address, sup_c_taxno, c_supplier_c_acct_back, "
+        "c_supplier_c_acct_no from t_base_suppliercust_message where c_supplierclient_no = :code",
+        "select c_supplierclient_tag from t_base_suppliercust_message where "
+        "c_supplierclient_no = :code",
+        "select ifnull(c_compact_fd_type, ''), ifnull(c_compact_in_type, ''), "
+        "ifnull(c_compact_month_rate, 0) from t_base_suppliercust_message where "
+        "c_supplierclient_no = :code"}) {
+    sqlite3_stmt* st = sql::kept_raw(db, text);
+    sql::bind_named(st, ":code", "B001");
+    sql::step_all(st);
+  }
+}
+
+// The generation: the supplier's reads, then the cursor read in a
+// transaction left open for the save: the rows into `rows` (its storage
+// kept from an earlier read, as the window's store keeps its own), and
+// their total due in `total`.
 inline void raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& rows) {
+  raw_supplier_reads(db);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* read = sql::prepare_raw(
       db,
@@ -162,20 +188,16 @@ inline long raw_approve(sqlite3* db, const std::vector<LedgerRow>& rows) {
   if (unpaid == rows.size()) return 1;
   if (unpaid > 0) {
     run("BEGIN");
-    sqlite3_stmt* del = sql::prepare_raw(
+    // Kept prepared, as the host keeps the window's fixed statements.
+    sqlite3_stmt* del = sql::kept_raw(
         db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");
     sqlite3_bind_text(del, 1, kBill, -1, SQLITE_STATIC);
     if (sqlite3_step(del) != SQLITE_DONE) ++failed;
-    sqlite3_finalize(del);
+    sqlite3_reset(del);
     run("COMMIT");
   }
   run("BEGIN");
-  sqlite3_stmt* grant = sql::prepare_raw(
-      db, "select c_bill_name, c_right from t_system_grant where c_operation_id = :op");
-  sqlite3_bind_text(grant, 1, "0012", -1, SQLITE_STATIC);
-  while (sqlite3_step(grant) == SQLITE_ROW) {
-  }
-  sqlite3_finalize(grant);
+  if (!sql::raw_approval_granted(db, "供应商结算单")) ++failed;
   run("update t_finance_recpay_gx_master set c_approve_tag='1', c_affirm_man='0012', "
       "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'CP012612140001' and "
       "(c_approve_tag <> '1' or c_approve_tag is null)");
