@@ -191,7 +191,8 @@ namespace {
 // to a bound: 64 MB, or as much as the largest store that went held, so
 // that the pool never holds more than the thread once needed at one time,
 // and a window of a few hundred thousand wide lines, opened again, finds
-// all of its storage there.
+// all of its storage there; never more than kSpareLimit, whatever went.
+constexpr size_t kSpareLimit = size_t{512} << 20;
 struct SpareBlocks {
   std::vector<std::vector<Item>> blocks;
   size_t bytes = 0;
@@ -220,7 +221,8 @@ void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
 // to the allocator, which keeps them itself: from 128 kB on it maps every
 // one in afresh, and a table growing to a few ten thousand rows then took
 // its pages one fault at a time at each doubling. Kept up to 64 MB, or
-// twice the largest table that went (the steps it grew through).
+// twice the largest table that went (the steps it grew through), within
+// kSpareLimit.
 constexpr size_t kPooledTable = size_t{128} << 10;
 struct SpareTables {
   std::vector<std::pair<size_t, void*>> kept;
@@ -258,7 +260,7 @@ void* take_table_storage(size_t bytes) {
 void give_back_table_storage(void* storage, size_t bytes) noexcept {
   bytes = table_bytes(bytes);
   SpareTables& pool = table_pool();
-  if (bytes >= kPooledTable) pool.bound = std::max(pool.bound, 2 * bytes);
+  if (bytes >= kPooledTable) pool.bound = std::clamp(2 * bytes, pool.bound, kSpareLimit);
   if (bytes < kPooledTable || pool.bytes + bytes > pool.bound) {
     ::operator delete(storage);
     return;
@@ -290,7 +292,7 @@ RowStore::~RowStore() {
   SpareBlocks& pool = spare_pool();
   size_t held = 0;
   for (const auto& b : m_spare) held += b.capacity() * sizeof(Item);
-  pool.bound = std::max(pool.bound, held);
+  pool.bound = std::clamp(held, pool.bound, kSpareLimit);
   for (auto& b : m_spare) {
     const size_t bytes = b.capacity() * sizeof(Item);
     if (bytes == 0 || pool.bytes + bytes > pool.bound) continue;
