@@ -182,17 +182,17 @@ class PurchaseBill : public Path {
     std::vector<cp::LedgerRow>& rows = m_rows;
     cp::raw_generate(m_raw, total, rows);
     const double generate = ms_since(t);
-    cp::pay_every(rows, m_paid_every);
+    const size_t unpaid = cp::pay_every(rows, m_paid_every);
     t = Clock::now();
     long failed = cp::raw_save(m_raw, rows);
     const double save = ms_since(t);
     write_back();
     t = Clock::now();
-    failed += cp::raw_approve(m_raw, rows);
+    failed += cp::raw_approve(m_raw, rows, unpaid);
     write_back();
     const double approve = ms_since(t);
     cp::raw_clear(m_raw);
-    if (failed > 0 || static_cast<long>(rows.size()) != m_items)
+    if (failed > 0 || static_cast<long>(rows.size()) != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error(std::string("raw purchase bill: ") + sqlite3_errmsg(m_raw));
     return {generate, save, approve};
   }

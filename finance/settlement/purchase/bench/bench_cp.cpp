@@ -80,10 +80,10 @@ void BM_RawSqlite(benchmark::State& state) {
     std::vector<fin::settlement::cp_bench::LedgerRow> rows =
         fin::settlement::cp_bench::raw_generate(db, total);
     const auto t1 = Clock::now();
-    fin::settlement::cp_bench::pay_every(rows, 1);
+    const size_t unpaid = fin::settlement::cp_bench::pay_every(rows, 1);
     long failed = fin::settlement::cp_bench::raw_save(db, rows);
     const auto t2 = Clock::now();
-    failed += fin::settlement::cp_bench::raw_approve(db, rows);
+    failed += fin::settlement::cp_bench::raw_approve(db, rows, unpaid);
     const auto t3 = Clock::now();
     state.counters["generate_ms"] += host::bench_ms(t1 - t0);
     state.counters["save_ms"] += host::bench_ms(t2 - t1);

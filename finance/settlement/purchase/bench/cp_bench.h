@@ -50,10 +50,16 @@ struct LedgerRow {
 };
 
 // Pays the due of the line of row k when k % `paid_every` is 0, nothing on
-// the others (as the user's ticks do on the window).
-inline void pay_every(std::vector<LedgerRow>& rows, long paid_every) {
-  for (size_t k = 0; k < rows.size(); ++k)
+// the others (as the user's ticks do on the window). Returns how many lines
+// pay nothing, counted as the ticks go, as the window's store counts the
+// zero cells of its kept sums while the user edits.
+inline size_t pay_every(std::vector<LedgerRow>& rows, long paid_every) {
+  size_t unpaid = 0;
+  for (size_t k = 0; k < rows.size(); ++k) {
     rows[k].paid = k % static_cast<size_t>(paid_every) == 0 ? rows[k].should : 0;
+    unpaid += rows[k].paid == 0 ? 1 : 0;
+  }
+  return unpaid;
 }
 
 // The reads of the supplier the window makes when he is typed, before it
@@ -174,19 +180,18 @@ inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows) {
   return failed;
 }
 
-// The approval: the lines looked at for those that pay nothing (no line
-// paying anything fails the approval), those deleted and committed, the
-// grant read, the approval statement and its commit. The statements that
-// failed.
-inline long raw_approve(sqlite3* db, const std::vector<LedgerRow>& rows) {
+// The approval, given how many lines pay nothing (all of them fails the
+// approval): those lines deleted and committed, and dropped from the rows as
+// the window drops them from its lines; the grant read, the approval
+// statement and its commit. The statements that failed.
+inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid) {
   long failed = 0;
   auto run = [&](const char* text) {
     if (sqlite3_exec(db, text, nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
   };
-  size_t unpaid = 0;
-  for (const LedgerRow& r : rows) unpaid += r.paid == 0 ? 1 : 0;
   if (unpaid == rows.size()) return 1;
   if (unpaid > 0) {
+    std::erase_if(rows, [](const LedgerRow& r) { return r.paid == 0; });
     run("BEGIN");
     // Kept prepared, as the host keeps the window's fixed statements.
     sqlite3_stmt* del = sql::kept_raw(
