@@ -504,15 +504,20 @@ bool DataWindow::isselected(int64_t row) const {
 
 int64_t DataWindow::insertrow(int64_t before) {
   if (!m_layout) return -1;
-  auto& p = m_store->buf(Buffer::Primary);
-  if (before < 0 || before > static_cast<int64_t>(p.size())) return -1;
+  const int64_t count = m_store->primary_count();
+  if (before < 0 || before > count) return -1;
   Row r;
   r.values = m_store->inserted_cells(m_initial);
   r.status = next_status(RowStatus::New, RowEvent::Inserted);
   uint32_t id = m_store->alloc(std::move(r));
-  int64_t at = before == 0 ? static_cast<int64_t>(p.size()) + 1 : before;
-  p.insert(p.begin() + (at - 1), id);
-  if (p.size() == 1) set_current_row(1);
+  int64_t at = before == 0 ? count + 1 : before;
+  if (at == count + 1) {
+    m_store->append_primary(id);
+  } else {
+    auto& p = m_store->buf(Buffer::Primary);
+    p.insert(p.begin() + (at - 1), id);
+  }
+  if (count == 0) set_current_row(1);
   return at;
 }
 
@@ -579,20 +584,20 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
     for (size_t k = 0; k < fetched.rows; ++k) {
       Row r;
       r.status = status;
-      m_store->buf(Buffer::Primary).push_back(m_store->alloc(std::move(r)));
+      m_store->append_primary(m_store->alloc(std::move(r)));
     }
     m_store->keep_spare(std::move(fetched.blocks));
   } else {
     m_store->add_fetched(std::move(fetched), status);
   }
-  auto& p = m_store->buf(Buffer::Primary);
   // The filter and sort in force apply to the new rows; the count is what
   // the primary buffer shows.
   if (m_filter) filter();
   if (!m_sort.empty()) sort();
+  const int64_t count = m_store->primary_count();
   m_current_row = -1;
-  set_current_row(p.empty() ? 0 : 1);
-  return static_cast<int64_t>(p.size());
+  set_current_row(count == 0 ? 0 : 1);
+  return count;
 }
 
 void DataWindow::report_db_error(const DbErrorEvent& e) {
@@ -1227,15 +1232,18 @@ int DataWindow::filter() {
   // cell of each row, and nothing kept about the rows goes.
   if (m_filter_test && m_store->view(Buffer::Filter).empty() &&
       m_store->passes_whole(*m_filter_test)) {
-    const auto& p = m_store->view(Buffer::Primary);
-    const auto& rows = m_store->rows;
-    constexpr size_t kAhead = 32;
-    bool ordered = true;
-    for (size_t i = 0; i + 1 < p.size() && ordered; ++i) {
-      if (i + kAhead < p.size()) prefetch(&rows[p[i + kAhead]]);
-      ordered = rows[p[i]].seq < rows[p[i + 1]].seq;
+    if (!m_store->primary_in_order()) {
+      const auto& p = m_store->view(Buffer::Primary);
+      const auto& rows = m_store->rows;
+      constexpr size_t kAhead = 32;
+      bool ordered = true;
+      for (size_t i = 0; i + 1 < p.size() && ordered; ++i) {
+        if (i + kAhead < p.size()) prefetch(&rows[p[i + kAhead]]);
+        ordered = rows[p[i]].seq < rows[p[i + 1]].seq;
+      }
+      if (ordered) m_store->know_primary_in_order();
     }
-    if (ordered) {
+    if (m_store->primary_in_order()) {
       clamp_current_row();
       return 1;
     }
@@ -1275,6 +1283,7 @@ int DataWindow::filter() {
       }
     }
     if (ordered) {
+      m_store->know_primary_in_order();
       clamp_current_row();
       return 1;
     }
@@ -1305,6 +1314,7 @@ int DataWindow::filter() {
   }
   p = std::move(pass);
   f = std::move(fail);
+  m_store->know_primary_in_order();  // the rows that pass, in the order they were made
   clamp_current_row();
   return 1;
 }

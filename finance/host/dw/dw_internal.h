@@ -245,8 +245,16 @@ struct RowStore {
   RowStore& operator=(const RowStore&) = delete;
 
   // A buffer to change, its places closed; for the primary buffer the
-  // indexes go, since its order may change.
+  // indexes go, and what is known of its order, since its order may change.
   std::vector<uint32_t>& buf(Buffer b);
+  // Appends row `id`, just made, to the primary buffer: the latest row made
+  // comes last in the order the rows were made, so that order stays known.
+  void append_primary(uint32_t id);
+  // Whether the primary buffer is known to hold its rows in the order they
+  // were made. A filter that read that order says so; appends and deletes
+  // keep it; any other change of the buffer drops it.
+  bool primary_in_order() const { return m_primary_in_order; }
+  void know_primary_in_order() { m_primary_in_order = true; }
   // A buffer to read, its places closed.
   const std::vector<uint32_t>& view(Buffer b) const;
   // The primary buffer's rows and the id of row `row` (kNoRow outside
@@ -349,6 +357,7 @@ struct RowStore {
   std::vector<std::vector<Item>> m_spare;
   size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
   mutable std::vector<uint32_t> m_buffers[3];
+  bool m_primary_in_order = true;  // see primary_in_order()
   // Places of the primary buffer deleted and not yet closed: a flag per
   // place and a Fenwick tree of live places (both empty when none is).
   mutable std::vector<uint8_t> m_dead;

@@ -355,6 +355,7 @@ void RowStore::clear() {
   m_insert_block = SIZE_MAX;
   free_ids.clear();
   for (auto& b : m_buffers) b.clear();
+  m_primary_in_order = true;
   m_dead.clear();
   m_live_tree.clear();
   m_dead_count = 0;
@@ -412,7 +413,10 @@ void RowStore::keep_spare(std::vector<std::vector<Item>>&& blocks) {
 }
 
 void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
+  // The rows read are the latest made, in the order they are read.
+  const bool in_order = m_primary_in_order;
   auto& p = buf(Buffer::Primary);
+  m_primary_in_order = in_order;
   p.reserve(p.size() + fetched.rows);
   rows.reserve(rows.size() + fetched.rows);
   uint64_t seq = next_seq.fetch_add(fetched.rows, std::memory_order_relaxed);
@@ -439,8 +443,16 @@ std::vector<uint32_t>& RowStore::buf(Buffer b) {
   if (b == Buffer::Primary) {
     compact();
     drop_indexes();
+    m_primary_in_order = false;
   }
   return m_buffers[static_cast<int>(b)];
+}
+
+void RowStore::append_primary(uint32_t id) {
+  const bool in_order = m_primary_in_order;
+  auto& p = buf(Buffer::Primary);
+  m_primary_in_order = in_order && (p.empty() || rows[p.back()].seq < rows[id].seq);
+  p.push_back(id);
 }
 
 const std::vector<uint32_t>& RowStore::view(Buffer b) const {

@@ -366,6 +366,16 @@ TEST(KeptAggregates, LeaveAZeroTestFilterTheRowsItsCellsPass) {
          read_totals(dw);
        },
        "abc", ""},
+      {"a row inserted at the top, through the sharing DataWindow, after a filter",
+       [&](DataWindow& dw, DataWindow& shared) {
+         ASSERT_EQ(dw.setfilter("c_paid <> 0"), 1);
+         ASSERT_EQ(dw.filter(), 1);
+         ASSERT_EQ(shared.insertrow(1), 1);
+         ASSERT_EQ(shared.set_item(1, "c_code", Item("d")), 1);
+         set(shared, 1, "3");
+         read_totals(dw);
+       },
+       "abcd", ""},
       {"a row filtered out before",
        [&](DataWindow& dw, DataWindow&) {
          ASSERT_EQ(dw.setfilter("c_code <> 'b'"), 1);
