@@ -241,7 +241,8 @@ class CellText {
   static constexpr unsigned char kHeap = 0xFF;
   void assign(std::string_view s) {
     if (s.size() < kTag) {
-      std::memcpy(m_buf, s.data(), s.size());
+      // An empty view may have no bytes at all to copy from.
+      if (!s.empty()) std::memcpy(m_buf, s.data(), s.size());
       m_buf[kTag] = static_cast<char>(s.size());
       return;
     }
