@@ -510,15 +510,14 @@ int64_t DataWindow::insertrow(int64_t before) {
   r.values = m_store->inserted_cells(m_initial);
   r.status = next_status(RowStatus::New, RowEvent::Inserted);
   uint32_t id = m_store->alloc(std::move(r));
-  int64_t at = before == 0 ? count + 1 : before;
-  if (at == count + 1) {
+  if (before == 0) {
     m_store->append_primary(id);
   } else {
     auto& p = m_store->buf(Buffer::Primary);
-    p.insert(p.begin() + (at - 1), id);
+    p.insert(p.begin() + (before - 1), id);
   }
   if (count == 0) set_current_row(1);
-  return at;
+  return before == 0 ? count + 1 : before;
 }
 
 int DataWindow::deleterow(int64_t row) {
@@ -1222,6 +1221,15 @@ void ask_ahead(const RowTable& rows, const std::vector<uint32_t>& order, size_t 
   if (i + 2 * kAhead < order.size()) prefetch(&rows[order[i + 2 * kAhead]]);
   if (i + kAhead < order.size()) prefetch(&rows[order[i + kAhead]].values[c]);
 }
+// Whether the rows `ids` stand in the order they were made.
+bool in_made_order(const RowTable& rows, const std::vector<uint32_t>& ids) {
+  constexpr size_t kAhead = 32;
+  for (size_t i = 0; i + 1 < ids.size(); ++i) {
+    if (i + kAhead < ids.size()) prefetch(&rows[ids[i + kAhead]]);
+    if (rows[ids[i]].seq >= rows[ids[i + 1]].seq) return false;
+  }
+  return true;
+}
 }  // namespace
 
 int DataWindow::filter() {
@@ -1232,17 +1240,9 @@ int DataWindow::filter() {
   // cell of each row, and nothing kept about the rows goes.
   if (m_filter_test && m_store->view(Buffer::Filter).empty() &&
       m_store->passes_whole(*m_filter_test)) {
-    if (!m_store->primary_in_order()) {
-      const auto& p = m_store->view(Buffer::Primary);
-      const auto& rows = m_store->rows;
-      constexpr size_t kAhead = 32;
-      bool ordered = true;
-      for (size_t i = 0; i + 1 < p.size() && ordered; ++i) {
-        if (i + kAhead < p.size()) prefetch(&rows[p[i + kAhead]]);
-        ordered = rows[p[i]].seq < rows[p[i + 1]].seq;
-      }
-      if (ordered) m_store->know_primary_in_order();
-    }
+    if (!m_store->primary_in_order() &&
+        in_made_order(m_store->rows, m_store->view(Buffer::Primary)))
+      m_store->know_primary_in_order();
     if (m_store->primary_in_order()) {
       clamp_current_row();
       return 1;
@@ -1259,7 +1259,7 @@ int DataWindow::filter() {
   if (f.empty() && (!m_filter || m_filter_test)) {
     bool ordered = true;
     if (!m_filter) {
-      ordered = std::is_sorted(p.begin(), p.end(), by_seq);
+      ordered = in_made_order(rows, p);
     } else {
       const auto c = static_cast<size_t>(m_filter_test->column());
       uint64_t last = 0;
@@ -1292,7 +1292,7 @@ int DataWindow::filter() {
   std::copy(p.begin(), p.end(), all.begin());
   std::copy(f.begin(), f.end(), all.begin() + static_cast<std::ptrdiff_t>(p.size()));
   // Both buffers are usually in original order already: merge them then.
-  if (std::is_sorted(p.begin(), p.end(), by_seq) && std::is_sorted(f.begin(), f.end(), by_seq))
+  if (in_made_order(rows, p) && in_made_order(rows, f))
     std::merge(p.begin(), p.end(), f.begin(), f.end(), all.begin(), by_seq);
   else
     std::sort(all.begin(), all.end(), by_seq);

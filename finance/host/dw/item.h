@@ -226,8 +226,7 @@ class CellText {
   // alone, copied as they are.
   bool on_heap() const { return static_cast<unsigned char>(m_buf[kTag]) == kHeap; }
   std::string_view view() const {
-    if (static_cast<unsigned char>(m_buf[kTag]) != kHeap)
-      return std::string_view(m_buf, static_cast<size_t>(m_buf[kTag]));
+    if (!on_heap()) return std::string_view(m_buf, static_cast<size_t>(m_buf[kTag]));
     const char* p;
     size_t n;
     std::memcpy(&p, m_buf, sizeof p);
@@ -254,7 +253,7 @@ class CellText {
     m_buf[kTag] = static_cast<char>(kHeap);
   }
   void release() noexcept {
-    if (static_cast<unsigned char>(m_buf[kTag]) != kHeap) return;
+    if (!on_heap()) return;
     char* p;
     std::memcpy(&p, m_buf, sizeof p);
     delete[] p;

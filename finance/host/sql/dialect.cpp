@@ -636,6 +636,9 @@ struct Shape {
   std::vector<std::string> pieces;   // the text around the literals: slots + 1
   std::vector<std::uint32_t> slots;  // which literal goes after each piece
   std::vector<bool> dated;           // by literal: may become dt(…)
+  // No pieces: the shape could not be cut (or not be translated), and each
+  // text of it is translated as it stands.
+  bool as_they_stand() const { return pieces.empty(); }
 };
 
 // Its shape's text; `literals` gets the indexes of the literal tokens.
@@ -709,6 +712,24 @@ std::string fill(const Shape& shape, const std::vector<Tok>& toks,
   return out;
 }
 
+// The shape text `shape` translated and cut at its marks, a shape whose
+// texts are translated as they stand where it cannot be: a text of that
+// shape is then translated once, not its shape first each time.
+std::shared_ptr<const Shape> make_shape(const std::string& shape,
+                                        const std::vector<std::size_t>& literals,
+                                        const SchemaRegistry& registry) {
+  std::vector<Tok> toks;
+  std::string error;
+  if (!tokenize(shape, toks, error)) return std::make_shared<Shape>();
+  Translator tr(std::move(toks), registry);
+  const std::string out = tr.run();
+  if (tr.failed()) return std::make_shared<Shape>();
+  std::vector<bool> dated(literals.size(), false);
+  for (std::size_t k = 0; k < literals.size(); ++k) dated[k] = tr.dated().count(literals[k]) > 0;
+  std::shared_ptr<const Shape> cut = cut_at_marks(out, literals.size(), std::move(dated));
+  return cut ? cut : std::make_shared<Shape>();
+}
+
 }  // namespace
 
 // Shapes by their text. A statement text built with a new value each time
@@ -748,17 +769,10 @@ Translation translate(std::string_view text, const SchemaRegistry& registry) {
   TranslationMemory& memory = registry.translation_memory();
   std::shared_ptr<const Shape> known = memory.find(shape);
   if (!known) {
-    std::vector<Tok> shape_toks;
-    if (!tokenize(shape, shape_toks, error)) return translate_tokens(std::move(toks), registry);
-    Translator tr(std::move(shape_toks), registry);
-    const std::string out = tr.run();
-    if (tr.failed()) return translate_tokens(std::move(toks), registry);
-    std::vector<bool> dated(literals.size(), false);
-    for (std::size_t k = 0; k < literals.size(); ++k) dated[k] = tr.dated().count(literals[k]) > 0;
-    known = cut_at_marks(out, literals.size(), std::move(dated));
-    if (!known) return translate_tokens(std::move(toks), registry);
+    known = make_shape(shape, literals, registry);
     memory.keep(std::move(shape), known);
   }
+  if (known->as_they_stand()) return translate_tokens(std::move(toks), registry);
   return {true, fill(*known, toks, literals), {}};
 }
 
