@@ -202,8 +202,9 @@ inline long raw_save(sqlite3* db, std::vector<LedgerRow>& rows, double due) {
 }
 
 // The approval, given how many lines pay nothing (all of them fails the
-// approval): those lines deleted and committed, and dropped from the rows as
-// the window drops them from its lines; the grant read, the approval
+// approval): those lines deleted and committed while the bill is still
+// unapproved, and dropped from the rows as the window drops them from its
+// lines; the grant read, the approval
 // statement and its commit. The statements that failed.
 inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid) {
   long failed = 0;
@@ -213,7 +214,14 @@ inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid
   if (unpaid == rows.size()) return 1;
   if (unpaid > 0) {
     std::erase_if(rows, [](const LedgerRow& r) { return r.paid == 0; });
-    run("BEGIN");
+    // The window deletes them only while the bill is unapproved under the
+    // write lock it takes first.
+    run("BEGIN IMMEDIATE");
+    sqlite3_stmt* state =
+        kept_raw(db, "select c_approve_tag from t_finance_recpay_gx_master where c_bill_no = :no");
+    sqlite3_bind_text(state, 1, kBill, -1, SQLITE_STATIC);
+    if (sqlite3_step(state) != SQLITE_ROW || column_view(state, 0) == "1") ++failed;
+    sqlite3_reset(state);
     // Kept prepared, as the host keeps the window's fixed statements.
     sqlite3_stmt* del = kept_raw(
         db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");
