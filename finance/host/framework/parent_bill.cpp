@@ -17,6 +17,7 @@
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/ascii.h"
+#include "finance/host/value/datetime.h"
 
 namespace fin::host {
 
@@ -119,28 +120,14 @@ Stored stored_bill(sql::Transaction& tx, const std::string& table, const std::st
   return Stored::unreadable;
 }
 
-// Days since 1970-01-01 of a civil date, and back.
-long days_from_civil(long y, long m, long d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
+// The same time of day `days` later (earlier when negative).
 dw::DateTime add_days(dw::DateTime t, long days) {
-  long z = days_from_civil(t.year, t.month, t.day) + days + 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const long d = doy - (153 * mp + 2) / 5 + 1;
-  const long m = mp + (mp < 10 ? 3 : -9);
-  t.year = static_cast<int16_t>(yoe + era * 400 + (m <= 2));
-  t.month = static_cast<int8_t>(m);
-  t.day = static_cast<int8_t>(d);
+  const std::optional<Date> date = Date::from_ymd(t.year, t.month, t.day);
+  if (!date) return t;
+  const Date moved = date->add_days(days);
+  t.year = static_cast<int16_t>(moved.year());
+  t.month = static_cast<int8_t>(moved.month());
+  t.day = static_cast<int8_t>(moved.day());
   return t;
 }
 
