@@ -485,10 +485,11 @@ TEST(KeptAggregates, AgreeWithAddingTheRowsAnewThroughRandomChanges) {
       ASSERT_EQ(by.reset(), 1);
       fill(static_cast<int>(pick(0, 200)));
     }
-    check(dw, "step " + std::to_string(step) + ": " + what);
-    if (step % 7 == 0) check(other, "step " + std::to_string(step) + ": " + what + ", shared");
+    // The figures the change left, before reading fills any anew.
     ASSERT_NO_THROW(dw.check_invariants()) << "step " << step << ": " << what;
     ASSERT_NO_THROW(other.check_invariants()) << "step " << step << ": " << what;
+    check(dw, "step " + std::to_string(step) + ": " + what);
+    if (step % 7 == 0) check(other, "step " + std::to_string(step) + ": " + what + ", shared");
   }
 }
 
