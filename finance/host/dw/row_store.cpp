@@ -180,6 +180,26 @@ struct RowStore::ColumnSum {
     else if (cell.dec().mantissa() == 0)
       zeros += n;
   }
+  // The sum and counts of the column over rows `ids`, from scratch.
+  void recompute(const RowTable& rows, const std::vector<uint32_t>& ids) {
+    sum = DecimalSum();
+    state = State::Kept;
+    zeros = 0;
+    others = 0;
+    for (uint32_t id : ids) {
+      const Item& v = rows[id].cell(column);
+      count(v, 1);
+      if (v.is_decimal()) {
+        sum.add(v.dec());
+      } else if (v.is_long()) {
+        sum.add(Decimal::from_int(v.lng()));
+      } else if (v.is_double()) {
+        state = State::Unkept;
+        return;
+      }
+    }
+    if (!sum.value()) state = State::Unkept;
+  }
 };
 
 namespace {
@@ -539,26 +559,7 @@ std::optional<Decimal> RowStore::column_sum(int column) const {
     it = m_sums.end() - 1;
   }
   ColumnSum& s = *it;
-  if (s.state == ColumnSum::State::Stale) {
-    s.sum = DecimalSum();
-    s.state = ColumnSum::State::Kept;
-    s.zeros = 0;
-    s.others = 0;
-    const auto c = static_cast<size_t>(column);
-    for (uint32_t id : p) {
-      const Item& v = m_rows[id].m_cells[c];
-      s.count(v, 1);
-      if (v.is_decimal()) {
-        s.sum.add(v.dec());
-      } else if (v.is_long()) {
-        s.sum.add(Decimal::from_int(v.lng()));
-      } else if (v.is_double()) {
-        s.state = ColumnSum::State::Unkept;
-        break;
-      }
-    }
-    if (!s.sum.value()) s.state = ColumnSum::State::Unkept;
-  }
+  if (s.state == ColumnSum::State::Stale) s.recompute(m_rows, p);
   if (s.state != ColumnSum::State::Kept) return std::nullopt;
   return s.sum.value();
 }
@@ -898,19 +899,9 @@ void RowStore::check_sums() const {
   const std::vector<uint32_t> ids = primary_ids();
   for (const ColumnSum& s : m_sums) {
     if (s.state == ColumnSum::State::Stale) continue;
-    ColumnSum fresh{s.column, ColumnSum::State::Kept, DecimalSum()};
-    for (uint32_t id : ids) {
-      const Item& v = m_rows[id].cell(s.column);
-      fresh.count(v, 1);
-      if (v.is_decimal()) {
-        fresh.sum.add(v.dec());
-      } else if (v.is_long()) {
-        fresh.sum.add(Decimal::from_int(v.lng()));
-      } else if (v.is_double()) {
-        fresh.state = ColumnSum::State::Unkept;
-      }
-    }
-    if (!fresh.sum.value()) fresh.state = ColumnSum::State::Unkept;
+    ColumnSum fresh;
+    fresh.column = s.column;
+    fresh.recompute(m_rows, ids);
     if (s.state == ColumnSum::State::Unkept) {
       if (fresh.state != ColumnSum::State::Unkept)
         fault("column " + std::to_string(s.column) + " is marked beyond summing and is not");
