@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,9 +111,12 @@ std::optional<Dec> decimal_of(sqlite3_value* v) {
     case SQLITE_INTEGER:
       return Dec{sqlite3_value_int64(v), 0};
     case SQLITE_FLOAT: {
+      // printf's "%.15g", without its locale and format parsing: a save
+      // reads every amount it compares through here.
       char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
-      auto d = parse_decimal(buf);
+      const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v),
+                                   std::chars_format::general, 15);
+      auto d = parse_decimal(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
       if (d) d = rounded(*d, kRealScale);
       return d;
     }
