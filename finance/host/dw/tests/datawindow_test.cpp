@@ -615,6 +615,13 @@ TEST_F(DetailTest, SetitemConvertsOrRefuses) {
       {"c_qty", V("12.9"), 1, "12"},
       {"c_bill_sum", V("1.00005"), 1, "1.0001"},
       {"c_bill_sum", Value("abc"), -1, "1.0001"},
+      // A double is rounded once to the column's places, from its own value
+      // (1000100000.49994993…), not from its 15 digits (1000100000.49995).
+      {"c_bill_sum", Value(1000000000.4999 * 1.0001), 1, "1000100000.4999"},
+      {"c_bill_sum", Value(0.1 + 0.2), 1, "0.3"},
+      // The double nearest -2.00005 is -2.0000499999…, short of the tie.
+      {"c_bill_sum", Value(-2.00005), 1, "-2"},
+      {"c_qty", Value(12.9), 1, "12"},
       {"c_date", Value("2009-10-01"), 1, "2009-10-01 00:00:00"},
       {"c_date", Value("bad"), 1, "null"},
       {"c_name", Value("0123456789012345678"), 1, "0123456789012345678"},
