@@ -559,9 +559,10 @@ TEST_F(DetailTest, ARowAnotherSessionChangedFailsTheUpdateOnlyWhereItWrites) {
       {"amount changed below the column's places",
        "UPDATE t_detail SET c_bill_sum = 10.00004 WHERE c_seq_id = 1", "c_bill_sum", "12", true,
        "1:B1:a:12 2:B1:x:0 "},
+      // Read at the column's four places, the stored 10.00005 is 10.0001.
       {"amount changed at the column's places",
        "UPDATE t_detail SET c_bill_sum = 10.00005 WHERE c_seq_id = 1", "c_bill_sum", "12", false,
-       "1:B1:a:10.00005 2:B1:b:0 "},
+       "1:B1:a:10.0001 2:B1:b:0 "},
       {"date-time stored as its day",
        "UPDATE t_detail SET c_date = '2020-01-02' WHERE c_seq_id = 1", "c_date", "2020-02-02", true,
        "1:B1:a:10 2:B1:x:0 "},
