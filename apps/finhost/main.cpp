@@ -15,6 +15,8 @@
 #include "finance/host/driver/host_session.h"
 #include "finance/host/driver/player.h"
 #include "finance/host/driver/script.h"
+#include "finance/host/driver/shell.h"
+#include "finance/host/driver/text_table.h"
 #include "finance/module.h"
 
 namespace {
@@ -88,19 +90,20 @@ int cmd_shell(const CliRequest& req) {
   }
   if (std::string w = write_warning(req.db); !w.empty())
     std::cerr << "finhost shell: " << w << "\n";
-  std::cout << "finhost shell on " << req.db << "; one command a line, end with Ctrl-D\n";
+  std::cout << "finhost shell on " << req.db
+            << "; one command a line, `help` lists them, `quit` or Ctrl-D ends\n";
   // Typed commands are on the screen already; piped ones are echoed.
   const bool piped = ::isatty(STDIN_FILENO) == 0;
   Player player(*session, std::cout, piped);
+  LineReader read = [](const std::string& prompt, std::string& line) {
+    std::cout << prompt << std::flush;
+    return static_cast<bool>(std::getline(std::cin, line));
+  };
+  bool quit = false;
+  session->set_responder(console_responder(*session, player, std::cout, read, piped, quit));
   std::string line;
-  while (std::cout << "finhost> " << std::flush, std::getline(std::cin, line)) {
-    std::string why;
-    std::optional<Command> cmd = parse_line(line, 0, why);
-    if (!cmd) {
-      if (!why.empty()) std::cout << (piped ? line + "\n" : "") << "    " << why << "\n";
-      continue;
-    }
-    player.play(*cmd);
+  while (!quit && read("finhost> ", line)) {
+    if (play_typed(line, player, std::cout, piped) == Typed::quit) quit = true;
   }
   std::cout << "\n";
   return player.result().ok() ? kOk : kFailed;
@@ -136,6 +139,16 @@ int cmd_demo() {
   return rc;
 }
 
+// Every window class, one a line: its name, its title and what it is for.
+int cmd_windows() {
+  TextTable table{{"class", "title", "what it is for"}, {}, {}};
+  for (const WindowClassInfo& w : window_classes(finance_module())) {
+    table.rows.push_back({w.name, w.title, w.purpose});
+  }
+  std::cout << render_table(table);
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,9 +168,10 @@ int main(int argc, char** argv) {
       return cmd_shell(req);
     case CliMode::demo:
       return cmd_demo();
+    case CliMode::windows:
+      return cmd_windows();
     case CliMode::help:
-      std::cout << cli_usage() << "script commands (one a line; `#` starts a comment):\n"
-                << command_help();
+      std::cout << shell_help();
       return kOk;
   }
   return kUsage;

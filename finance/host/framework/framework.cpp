@@ -50,6 +50,32 @@ void register_framework(Runtime& runtime) {
   c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
   c.add<w_host_test_main>("w_host_test_main", "w_main");
   c.add<w_host_test_form>("w_host_test_form", "w_main");
+  // What each is for, as tools list the window classes.
+  static constexpr std::pair<const char*, const char*> purposes[] = {
+      {"w_master_6", "ancestor of the bill windows; not opened alone"},
+      {"w_parent_bill",
+       "ancestor of the bill windows: bill, browse tab, toolbar; not opened alone"},
+      {"w_bill", "ancestor of the inquiry and print windows; not opened alone"},
+      {"w_fm_print", "print window: prints or previews a DataWindow handed to it"},
+      {"w_report_report_new", "report print window: prints a report handed to it"},
+      {"w_report_bill_preview", "bill preview, opened by a bill's print"},
+      {"w_public_dw_filter", "filter dialog over a DataWindow (a response window)"},
+      {"w_public_dw_sort", "sort dialog over a DataWindow (a response window)"},
+      {"w_public_base_calendar", "calendar: picks a date (a response window)"},
+      {"w_parent_basemessage", "ancestor of the base-data list windows; not opened alone"},
+      {"w_parent_search_multi", "ancestor of the multi-page inquiries; not opened alone"},
+      {"w_parent_reponse", "ancestor of the response windows; not opened alone"},
+      {"w_main", "ancestor of the plain main windows; not opened alone"},
+      {"w_system_main_frame", "the application's frame, under the sheets"},
+      {"w_host_test_bill", "the host's test bill, for the host's own tests"},
+      {"w_host_test_basemessage", "the host's test base-data list, for the host's own tests"},
+      {"w_host_test_search", "the host's test inquiry, for the host's own tests"},
+      {"w_host_test_inquiry", "the host's test print inquiry, for the host's own tests"},
+      {"w_host_test_reponse", "the host's test response window, for the host's own tests"},
+      {"w_host_test_main", "the host's test main window, for the host's own tests"},
+      {"w_host_test_form", "the host's test form, for the host's own tests"},
+  };
+  for (const auto& [name, purpose] : purposes) c.set_purpose(name, purpose);
   register_host_menus(c);
   register_host_layouts();
   register_test_bill_layouts();
