@@ -24,24 +24,26 @@
 #include <string>
 #include <vector>
 
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/cash_flow_bench.h"
+#include "finance/bench/purchase_bench.h"
 #include "finance/bench/ratio_path.h"
-#include "finance/cash/analysis/cash_flow_bench.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/host/dw/bench_table.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/sqlca_port.h"
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
-#include "finance/settlement/purchase/bench/cp_bench.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 namespace {
 
 namespace host = fin::host;
+namespace bench = fin::bench;
 namespace sql = fin::host::sql;
 namespace dw = fin::host::dw;
-namespace cp = fin::settlement::cp_bench;
-namespace flow = fin::cash::flow_bench;
+namespace cp = fin::bench::cp_bench;
+namespace flow = fin::bench::flow_bench;
 
 using fin::bench::Best;
 using fin::bench::best_of_three;
@@ -58,9 +60,9 @@ class RetrieveDataWindow : public Path {
     dw::bench::register_detail_layout();
     m_dw.set_dataobject("d_bench_detail");
     m_dw.settransobject(&m_port);
-    m_raw = sql::open_raw_connection(m_table.path);
+    m_raw = bench::open_raw_connection(m_table.path);
   }
-  ~RetrieveDataWindow() override { sql::close_raw_connection(m_raw); }
+  ~RetrieveDataWindow() override { bench::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     const auto t = Clock::now();
     if (m_dw.retrieve() < 0) throw std::runtime_error("retrieve failed");
@@ -90,9 +92,9 @@ class UpdateDataWindow : public Path {
       : m_rows(rows), m_raw_rows(dw::bench::raw_rows(rows)), m_table("ratio-update.db", 0) {
     dw::bench::register_detail_layout();
     m_port = std::make_unique<dw::SqlcaPort>(m_table.tx);
-    m_raw = sql::open_raw_connection(m_table.path);
+    m_raw = bench::open_raw_connection(m_table.path);
   }
-  ~UpdateDataWindow() override { sql::close_raw_connection(m_raw); }
+  ~UpdateDataWindow() override { bench::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     dw::DataStore d("d_bench_detail");
     d.settransobject(m_port.get());
@@ -146,9 +148,9 @@ class PurchaseBill : public Path {
         m_db(cp::make_db(items)),
         m_session(m_db.path(), {"0012", "01", true}) {
     fin::settlement::register_purchase_window(m_session.runtime());
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~PurchaseBill() override { sql::close_raw_connection(m_raw); }
+  ~PurchaseBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     auto& w = m_session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp");
@@ -208,8 +210,8 @@ class PurchaseBill : public Path {
   long m_items;
   long m_paid_every;
   bool m_write_back;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::vector<cp::LedgerRow> m_rows;  // the raw side's rows, their storage kept between runs
 };
@@ -227,9 +229,9 @@ class CashFlow : public Path {
     m_window = &m_session.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
     m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(flow::kFrom));
     m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(flow::kTo));
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~CashFlow() override { sql::close_raw_connection(m_raw); }
+  ~CashFlow() override { bench::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     const auto t = Clock::now();
     m_window->trigger_event("ue_query");
@@ -245,8 +247,8 @@ class CashFlow : public Path {
   }
 
  private:
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   fin::cash::w_finance_cash_summary* m_window = nullptr;
   sqlite3* m_raw = nullptr;
 };

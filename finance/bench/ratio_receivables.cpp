@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "finance/bench/bench_db.h"
+#include "finance/bench/fee_bench.h"
+#include "finance/bench/inquiry_bench.h"
 #include "finance/bench/ratio_path.h"
-#include "finance/fees/fee_bench.h"
+#include "finance/bench/raw_sqlite.h"
+#include "finance/bench/receipt_bench.h"
 #include "finance/fees/fee_bill.h"
 #include "finance/host/dw/datawindow.h"
-#include "finance/host/sql/bench_db.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/event.h"
-#include "finance/inquiry/bench/inquiry_bench.h"
 #include "finance/inquiry/inquiry_window.h"
-#include "finance/receivables/receipt_bench.h"
 #include "finance/receivables/receipt_bill.h"
 
 namespace fin::bench {
@@ -24,9 +25,9 @@ namespace {
 namespace sql = fin::host::sql;
 namespace dw = fin::host::dw;
 namespace rcv = fin::receivables;
-namespace rb = fin::receivables::receipt_bench;
-namespace fb = fin::fees::fee_bench;
-namespace ib = fin::inquiry::inquiry_bench;
+namespace rb = fin::bench::receipt_bench;
+namespace fb = fin::bench::fee_bench;
+namespace ib = fin::bench::inquiry_bench;
 
 // ---------------------------------------------------------------- receipts
 
@@ -48,9 +49,9 @@ class ReceiptBill : public Path {
         m_db(rb::make_db(items, ledger)),
         m_session(m_db.path(), {"0012", "01", true}) {
     rcv::register_receipt_windows(m_session.runtime());
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~ReceiptBill() override { sql::close_raw_connection(m_raw); }
+  ~ReceiptBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     const bool receivable = m_ledger == rcv::Ledger::receivable;
@@ -135,8 +136,8 @@ class ReceiptBill : public Path {
   rcv::Ledger m_ledger;
   long m_paid_every;
   long m_entered;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::string m_bill;
   dw::Decimal m_total;
@@ -156,9 +157,9 @@ class FeeBill : public Path {
         m_db(fb::make_db(std::max(1L, lines / 10), 10)),
         m_session(m_db.path(), {"0012", "01", true}) {
     fin::fees::register_fee_windows(m_session.runtime());
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~FeeBill() override { sql::close_raw_connection(m_raw); }
+  ~FeeBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     using W = fin::fees::w_finance_bill_fee;
@@ -222,8 +223,8 @@ class FeeBill : public Path {
 
  private:
   long m_lines;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::string m_bill;
   dw::Decimal m_total;
@@ -246,9 +247,9 @@ class PayablesInquiry : public Path {
     m_window->trigger_event_ref("ue_change_report", report);
     m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(ib::kFrom));
     m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(ib::kTo));
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~PayablesInquiry() override { sql::close_raw_connection(m_raw); }
+  ~PayablesInquiry() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     const auto t = Clock::now();
@@ -295,8 +296,8 @@ class PayablesInquiry : public Path {
 
  private:
   int m_page;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   fin::inquiry::InquiryWindow* m_window = nullptr;
   sqlite3* m_raw = nullptr;
   int64_t m_rows = 0;

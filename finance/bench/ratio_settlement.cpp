@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "finance/bench/consignment_bench.h"
+#include "finance/bench/daily_sum_bench.h"
 #include "finance/bench/ratio_path.h"
+#include "finance/bench/stock_flow_bench.h"
 #include "finance/settlement/bill_ancestor.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/consignment_bill.h"
@@ -20,7 +23,6 @@
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
-#include "finance/settlement/settlement_bench.h"
 
 namespace fin::bench {
 
@@ -28,8 +30,8 @@ namespace {
 
 namespace sql = fin::host::sql;
 namespace dw = fin::host::dw;
-namespace data = fin::settlement::bench_data;
-namespace raw = fin::settlement::bench_raw;
+namespace data = fin::bench::bills;
+namespace raw = fin::bench::bills;
 
 // A bill window and what its run needs.
 struct BillRun {
@@ -48,7 +50,7 @@ struct BillRun {
 // and the same total.
 class SettlementBill : public Path {
  public:
-  SettlementBill(sql::BenchDatabase db, BillRun run)
+  SettlementBill(bench::BenchDatabase db, BillRun run)
       : m_db(std::move(db)), m_run(std::move(run)), m_session(m_db.path(), {"0012", "01", true}) {
     m_run.install(m_session.runtime());
     if (m_run.setting != nullptr) {
@@ -57,10 +59,10 @@ class SettlementBill : public Path {
           {sql::SqlValue::text(m_run.setting)});
       m_session.tx().commit();
     }
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
     m_raw_bill = m_run.make_raw();
   }
-  ~SettlementBill() override { sql::close_raw_connection(m_raw); }
+  ~SettlementBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     auto& w = m_session.open<fin::settlement::BillAncestor>(m_run.window);
@@ -109,9 +111,9 @@ class SettlementBill : public Path {
   }
 
  private:
-  sql::BenchDatabase m_db;
+  bench::BenchDatabase m_db;
   BillRun m_run;
-  host::BenchSession m_session;
+  bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::unique_ptr<raw::RawBill> m_raw_bill;
   long m_lines = 0;
@@ -123,7 +125,7 @@ class SettlementBill : public Path {
 void add_settlement_rows(std::vector<RatioRow>& table) {
   namespace w = fin::settlement;
   // Rows a bill: `rows` in its name say what the rows of its data are.
-  const auto bill = [&table](const char* name, sql::BenchDatabase (*make_db)(long), BillRun run) {
+  const auto bill = [&table](const char* name, bench::BenchDatabase (*make_db)(long), BillRun run) {
     table.push_back(
         {name,
          [make_db, run](long n) { return std::make_unique<SettlementBill>(make_db(n), run); },

@@ -13,10 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/raw_sqlite.h"
 
-namespace fin::inquiry::inquiry_bench {
+namespace fin::bench::inquiry_bench {
 
 namespace sql = fin::host::sql;
 
@@ -27,7 +28,7 @@ constexpr long kSuppliers = 1000;
 // `items` ledger items of the 1,000 suppliers S0001… (in turn), due on the
 // 30 days of November, a quarter of them settled; and items / 20 approved
 // settlement bills of the suppliers approved in the period, ten lines each.
-inline sql::BenchDatabase make_db(long items) {
+inline bench::BenchDatabase make_db(long items) {
   using namespace sql;
   BenchDatabase d("inquiry-" + std::to_string(items));
   d.rows("t_base_suppliercust_message", kSuppliers,
@@ -77,14 +78,14 @@ struct DueRow : PartyRow {
 template <class Row, class Keep>
 std::deque<Row> raw_page(sqlite3* db, const char* layout, Keep keep) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = sql::prepare_raw(db, host::layout_select(layout).c_str());
-  sql::bind_named(st, ":as_from", kFrom);
-  sql::bind_named(st, ":as_to", kTo);
-  sql::bind_named(st, ":as_party", "%");
+  sqlite3_stmt* st = bench::prepare_raw(db, bench::layout_select(layout).c_str());
+  bench::bind_named(st, ":as_from", kFrom);
+  bench::bind_named(st, ":as_to", kTo);
+  bench::bind_named(st, ":as_party", "%");
   std::deque<Row> rows;
   while (sqlite3_step(st) == SQLITE_ROW) {
     Row& r = rows.emplace_back();
-    sql::column_texts(st, 0, {&r.supplier, &r.name, &r.number, &r.branch, &r.date});
+    bench::column_texts(st, 0, {&r.supplier, &r.name, &r.number, &r.branch, &r.date});
     keep(st, r);
   }
   sqlite3_finalize(st);
@@ -96,7 +97,7 @@ std::deque<Row> raw_page(sqlite3* db, const char* layout, Keep keep) {
 inline std::deque<HistoryRow> raw_history(sqlite3* db) {
   return raw_page<HistoryRow>(db, "dw_finance_supplier_recpay_detail",
                               [](sqlite3_stmt* st, HistoryRow& r) {
-                                sql::column_numbers(st, 5, {&r.due, &r.paid});
+                                bench::column_numbers(st, 5, {&r.due, &r.paid});
                               });
 }
 
@@ -108,10 +109,10 @@ inline std::deque<DueRow> raw_due(sqlite3* db, std::unordered_map<std::string, d
   by_supplier.clear();
   total = 0;
   return raw_page<DueRow>(db, "dw_finance_due_expire2", [&](sqlite3_stmt* st, DueRow& r) {
-    sql::column_numbers(st, 5, {&r.due, &r.settled, &r.settled2, &r.open});
+    bench::column_numbers(st, 5, {&r.due, &r.settled, &r.settled2, &r.open});
     by_supplier[r.supplier] += r.open;
     total += r.open;
   });
 }
 
-}  // namespace fin::inquiry::inquiry_bench
+}  // namespace fin::bench::inquiry_bench

@@ -12,17 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/raw_sqlite.h"
 
-namespace fin::fees::fee_bench {
+namespace fin::bench::fee_bench {
 
 namespace sql = fin::host::sql;
 
 // The schema, one supplier B001, three fee items (F1 and F2 with default
 // amounts), the grant, and `bills` approved fee bills of `lines_per_bill`
 // lines each.
-inline sql::BenchDatabase make_db(long bills, long lines_per_bill) {
+inline bench::BenchDatabase make_db(long bills, long lines_per_bill) {
   using namespace sql;
   BenchDatabase db("fees-" + std::to_string(bills));
   db.row("t_base_suppliercust_message",
@@ -68,12 +69,12 @@ struct FeeLine {
 // back), the commit. The statements that failed.
 inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  long failed = sql::raw_draw_number(db, bill);
+  long failed = bench::raw_draw_number(db, bill);
   double total = 0;
   for (long r = 1; r <= lines; ++r) total += static_cast<double>(line_amount(r));
   // The header and the lines with every updatable column, as the bill's
   // DataWindows write them.
-  sqlite3_stmt* master = sql::prepare_raw(
+  sqlite3_stmt* master = bench::prepare_raw(
       db,
       "INSERT INTO t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
       "c_receipt_no, c_convert_no, c_is_internal, memo, c_operation_id, c_operation_date, "
@@ -86,7 +87,7 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
   sqlite3_bind_double(master, 2, total);
   if (sqlite3_step(master) != SQLITE_DONE) ++failed;
   sqlite3_finalize(master);
-  sqlite3_stmt* insert = sql::prepare_raw(
+  sqlite3_stmt* insert = bench::prepare_raw(
       db,
       "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, c_sub_sum, remark, "
       "c_other1, c_other2, c_other3, c_num1, c_num2, c_num3) VALUES (:p1, :p2, :p3, :p4, :p5, "
@@ -111,33 +112,33 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
 // the headers read. REQUIRES: the fee layouts are registered.
 inline std::deque<FeeLine> raw_reopen(sqlite3* db, const std::string& bill, long& header_rows) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* head = sql::prepare_raw(db, host::layout_select("dw_finance_fg_master").c_str());
+  sqlite3_stmt* head = bench::prepare_raw(db, bench::layout_select("dw_finance_fg_master").c_str());
   sqlite3_bind_text(head, 1, bill.c_str(), -1, SQLITE_STATIC);
   header_rows = 0;
   std::vector<std::string> header(static_cast<size_t>(sqlite3_column_count(head)));
   while (sqlite3_step(head) == SQLITE_ROW) {
     ++header_rows;
     for (size_t c = 0; c < header.size(); ++c)
-      header[c] = sql::column_text(head, static_cast<int>(c));
+      header[c] = bench::column_text(head, static_cast<int>(c));
   }
   sqlite3_finalize(head);
   // The counterpart's text, as the reopened header shows it.
-  const std::vector<std::string> text = sql::select_row(
+  const std::vector<std::string> text = bench::select_row(
       db,
       "select c_supplier_name, c_supplier_address, zip, c_supplier_tel, c_other3 from "
       "t_base_suppliercust_message where c_supplierclient_no = :code",
       {"B001"});
   if (text.empty()) header_rows = 0;
-  sqlite3_stmt* body = sql::prepare_raw(db, host::layout_select("dw_finance_fg_detail").c_str());
+  sqlite3_stmt* body = bench::prepare_raw(db, bench::layout_select("dw_finance_fg_detail").c_str());
   sqlite3_bind_text(body, 1, bill.c_str(), -1, SQLITE_STATIC);
   std::deque<FeeLine> lines;
   while (sqlite3_step(body) == SQLITE_ROW) {
     FeeLine& l = lines.emplace_back();
     l.seq = sqlite3_column_int64(body, 0);
-    sql::column_texts(body, 1, {&l.bill, &l.code, &l.name});
+    bench::column_texts(body, 1, {&l.bill, &l.code, &l.name});
     l.amount = sqlite3_column_double(body, 4);
-    sql::column_texts(body, 5, {&l.remark, &l.other1, &l.other2, &l.other3});
-    sql::column_numbers(body, 9, {&l.num1, &l.num2, &l.num3});
+    bench::column_texts(body, 5, {&l.remark, &l.other1, &l.other2, &l.other3});
+    bench::column_numbers(body, 9, {&l.num1, &l.num2, &l.num3});
   }
   sqlite3_finalize(body);
   return lines;
@@ -145,7 +146,7 @@ inline std::deque<FeeLine> raw_reopen(sqlite3* db, const std::string& bill, long
 
 // The approval.
 inline long raw_approve(sqlite3* db, const std::string& bill) {
-  return sql::raw_approve(db, "t_finance_charge_master", "供应商客户费用单", bill);
+  return bench::raw_approve(db, "t_finance_charge_master", "供应商客户费用单", bill);
 }
 
 // Removes the bill a run saved.
@@ -156,4 +157,4 @@ inline void raw_clear(sqlite3* db, const std::string& bill) {
   sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
 }
 
-}  // namespace fin::fees::fee_bench
+}  // namespace fin::bench::fee_bench

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/raw_sqlite.h"
 
-namespace fin::settlement::cp_bench {
+namespace fin::bench::cp_bench {
 
 namespace sql = fin::host::sql;
 
@@ -21,7 +22,7 @@ constexpr const char* kBill = "CP012612140001";
 
 // A database with one supplier "B001" holding `items` open ledger items;
 // item i (from 1) is due 100 + (i % 97) * 1.25.
-inline sql::BenchDatabase make_db(long items) {
+inline bench::BenchDatabase make_db(long items) {
   using namespace sql;
   BenchDatabase db("cp-" + std::to_string(items));
   db.row("t_base_suppliercust_message",
@@ -80,9 +81,9 @@ inline void raw_supplier_reads(sqlite3* db) {
         "select ifnull(c_compact_fd_type, ''), ifnull(c_compact_in_type, ''), "
         "ifnull(c_compact_month_rate, 0) from t_base_suppliercust_message where "
         "c_supplierclient_no = :code"}) {
-    sqlite3_stmt* st = sql::kept_raw(db, text);
-    sql::bind_named(st, ":code", "B001");
-    sql::step_all(st);
+    sqlite3_stmt* st = bench::kept_raw(db, text);
+    bench::bind_named(st, ":code", "B001");
+    bench::step_all(st);
   }
 }
 
@@ -93,7 +94,7 @@ inline void raw_supplier_reads(sqlite3* db) {
 inline void raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& rows) {
   raw_supplier_reads(db);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* read = sql::prepare_raw(
+  sqlite3_stmt* read = bench::prepare_raw(
       db,
       "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
       "c_acc_date, c_branch_no from t_finance_recpay_seq where c_supplierclient_no like :sup "
@@ -105,13 +106,13 @@ inline void raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& row
   total = 0;
   while (sqlite3_step(read) == SQLITE_ROW) {
     LedgerRow r;
-    r.receipt = sql::column_text(read, 0);
+    r.receipt = bench::column_text(read, 0);
     r.should = sqlite3_column_double(read, 1);
     r.should2 = sqlite3_column_double(read, 2);
     r.already = sqlite3_column_double(read, 3);
     r.already2 = sqlite3_column_double(read, 4);
-    r.acc_date = sql::column_text(read, 5);
-    r.branch = sql::column_text(read, 6);
+    r.acc_date = bench::column_text(read, 5);
+    r.branch = bench::column_text(read, 6);
     total += r.should;
     rows.push_back(std::move(r));
   }
@@ -128,7 +129,7 @@ inline std::vector<LedgerRow> raw_generate(sqlite3* db, double& total) {
 inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows) {
   double total = 0;
   for (const LedgerRow& r : rows) total += r.paid;
-  sqlite3_stmt* master = sql::prepare_raw(
+  sqlite3_stmt* master = bench::prepare_raw(
       db,
       "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
       "c_start_date, c_end_date, c_operation_date, c_work_date, c_sum_amount, c_dct_amount, "
@@ -149,7 +150,7 @@ inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows) {
   sqlite3_bind_text(master, 21, "RMB", -1, SQLITE_STATIC);
   long failed = sqlite3_step(master) == SQLITE_DONE ? 0 : 1;
   sqlite3_finalize(master);
-  sqlite3_stmt* insert = sql::prepare_raw(
+  sqlite3_stmt* insert = bench::prepare_raw(
       db,
       "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
       "c_bill_sum_native, c_other1, c_other2, c_other3, c_other_sum, c_chr_selected) VALUES "
@@ -194,7 +195,7 @@ inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid
     std::erase_if(rows, [](const LedgerRow& r) { return r.paid == 0; });
     run("BEGIN");
     // Kept prepared, as the host keeps the window's fixed statements.
-    sqlite3_stmt* del = sql::kept_raw(
+    sqlite3_stmt* del = bench::kept_raw(
         db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");
     sqlite3_bind_text(del, 1, kBill, -1, SQLITE_STATIC);
     if (sqlite3_step(del) != SQLITE_DONE) ++failed;
@@ -202,7 +203,7 @@ inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid
     run("COMMIT");
   }
   run("BEGIN");
-  if (!sql::raw_approval_granted(db, "供应商结算单")) ++failed;
+  if (!bench::raw_approval_granted(db, "供应商结算单")) ++failed;
   run("update t_finance_recpay_gx_master set c_approve_tag='1', c_affirm_man='0012', "
       "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'CP012612140001' and "
       "(c_approve_tag <> '1' or c_approve_tag is null)");
@@ -218,4 +219,4 @@ inline void raw_clear(sqlite3* db) {
                nullptr, nullptr, nullptr);
 }
 
-}  // namespace fin::settlement::cp_bench
+}  // namespace fin::bench::cp_bench

@@ -13,18 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/receivables/receipt_bill.h"
 
-namespace fin::receivables::receipt_bench {
+namespace fin::bench::receipt_bench {
 
 namespace sql = fin::host::sql;
+using receivables::kInternalItemsSql;
+using receivables::kReceivableItemsSql;
+using receivables::Ledger;
 
 // Branch 01 (an own branch) issues every receivable item: customer BC01's
 // `items` are open, BC02's as many settled. Franchise branch R1's `items`
 // internal items of kind 1 are open, R2's as many settled. Item i (from 1)
 // is due 100 + (i % 97) * 1.25.
-inline sql::BenchDatabase make_db(long items, Ledger ledger) {
+inline bench::BenchDatabase make_db(long items, Ledger ledger) {
   using namespace sql;
   BenchDatabase d(std::string(ledger == Ledger::receivable ? "rp-" : "zp-") +
                   std::to_string(items));
@@ -86,14 +90,14 @@ inline void raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& line
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   const bool receivable = ledger == Ledger::receivable;
   const char* code = counterpart(ledger);
-  const std::vector<std::string> name = sql::select_row(
+  const std::vector<std::string> name = bench::select_row(
       db,
       receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
                    "t_base_suppliercust_message where c_supplierclient_no = :code"
                  : "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message "
                    "where c_branch_no = :code",
       {code});
-  const std::vector<std::string> kind = sql::select_row(
+  const std::vector<std::string> kind = bench::select_row(
       db,
       receivable ? "select c_supplierclient_tag from t_base_suppliercust_message where "
                    "c_supplierclient_no = :code"
@@ -101,15 +105,15 @@ inline void raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& line
                    "and property = '0'",
       {code});
   if (name.empty() || kind.empty() || kind[0] != (receivable ? "C" : "2")) return;
-  sqlite3_stmt* read = sql::prepare_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
+  sqlite3_stmt* read = bench::prepare_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
   sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
   while (sqlite3_step(read) == SQLITE_ROW) {
     OpenItem i;
-    i.receipt = sql::column_text(read, 0);
+    i.receipt = bench::column_text(read, 0);
     if (receivable) {
-      sql::column_numbers(read, 1, {&i.should, &i.should2, &i.already, &i.already2});
+      bench::column_numbers(read, 1, {&i.should, &i.should2, &i.already, &i.already2});
     } else {
-      sql::column_numbers(read, 2, {&i.should, &i.already});
+      bench::column_numbers(read, 2, {&i.should, &i.already});
     }
     lines.push_back(std::move(i));
   }
@@ -155,11 +159,11 @@ inline double raw_enter(std::vector<OpenItem>& lines, size_t k) {
 // line's identity read back), the commit. The statements that failed.
 inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
                      std::vector<OpenItem>& lines, double total) {
-  long failed = sql::raw_draw_number(db, bill);
+  long failed = bench::raw_draw_number(db, bill);
   // The header and the lines with every updatable column, as the bill's
   // DataWindows write them.
   const bool receivable = ledger == Ledger::receivable;
-  sqlite3_stmt* master = sql::prepare_raw(
+  sqlite3_stmt* master = bench::prepare_raw(
       db, receivable
               ? "INSERT INTO t_finance_recpay_master (c_bill_no, c_convert_no, "
                 "c_supplierclient_no, c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, "
@@ -181,7 +185,7 @@ inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
   sqlite3_bind_double(master, 3, total);
   if (sqlite3_step(master) != SQLITE_DONE) ++failed;
   sqlite3_finalize(master);
-  sqlite3_stmt* insert = sql::prepare_raw(
+  sqlite3_stmt* insert = bench::prepare_raw(
       db, receivable ? "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
                        "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
                        "c_other3) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"
@@ -209,8 +213,8 @@ inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
 
 // The approval.
 inline long raw_approve(sqlite3* db, Ledger ledger, const std::string& bill) {
-  return sql::raw_approve(db, "t_finance_recpay_master",
-                          ledger == Ledger::receivable ? "客户结算单" : "内部收款单", bill);
+  return bench::raw_approve(db, "t_finance_recpay_master",
+                            ledger == Ledger::receivable ? "客户结算单" : "内部收款单", bill);
 }
 
 // Removes what a run saved.
@@ -221,4 +225,4 @@ inline void raw_clear(sqlite3* db) {
                nullptr, nullptr, nullptr);
 }
 
-}  // namespace fin::receivables::receipt_bench
+}  // namespace fin::bench::receipt_bench

@@ -11,12 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "finance/bench/bench_db.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
-#include "finance/host/sql/bench_db.h"
 
-namespace fin::cash::flow_bench {
+namespace fin::bench::flow_bench {
 
 namespace sql = fin::host::sql;
+using cash::kAccountFlowSql;
+using cash::kAccountListSql;
 
 constexpr const char* kFrom = "2026-11-14 00:00:00";
 constexpr const char* kTo = "2026-12-15 23:59:59";
@@ -25,25 +28,25 @@ constexpr const char* kTo = "2026-12-15 23:59:59";
 // period at branch 01, naming in turn the `listed` accounts A0001… of branch
 // 01 and the `other` accounts B0001… of branch 02, so that some sides of
 // them are not listed.
-inline sql::BenchDatabase make_db(long bills, long listed, long other) {
-  sql::BenchDatabase d("cash-flow-" + std::to_string(bills) + "-" + std::to_string(listed));
+inline bench::BenchDatabase make_db(long bills, long listed, long other) {
+  bench::BenchDatabase d("cash-flow-" + std::to_string(bills) + "-" + std::to_string(listed));
   d.rows("t_finance_cash_account_message", listed,
-         {sql::numbered("c_account_no", "A", 4), sql::fixed("c_account_name", "现金户"),
-          sql::fixed("c_branch_no", "01")});
+         {bench::numbered("c_account_no", "A", 4), bench::fixed("c_account_name", "现金户"),
+          bench::fixed("c_branch_no", "01")});
   d.rows("t_finance_cash_account_message", other,
-         {sql::numbered("c_account_no", "B", 4), sql::fixed("c_account_name", "他店现金户"),
-          sql::fixed("c_branch_no", "02")});
-  std::vector<sql::SqlValue> codes = sql::numbered_texts("A", 4, listed);
-  for (const sql::SqlValue& b : sql::numbered_texts("B", 4, other)) codes.push_back(b);
-  d.rows(
-      "t_finance_cash_master", bills,
-      {sql::numbered("c_bill_no", "AX0126120", 6), sql::cycle("c_account_no", codes),
-       sql::cycle("c_d_account_no", codes, 1, 7),
-       sql::cycle("c_convert_no", std::vector<std::string>{"AI", "AO", "AZ"}),
-       sql::fixed("c_branch_no", "01"), sql::fixed("c_approve_tag", "1"),
-       sql::cycle("c_work_date", sql::day_texts("2026-11-20", 20)),
-       sql::fixed("c_operation_date", "2026-11-20 00:00:00"), sql::fixed("c_operation_id", "0012"),
-       sql::fixed("c_com_tag", "0"), sql::fixed("c_bill_sum", 10.0)});
+         {bench::numbered("c_account_no", "B", 4), bench::fixed("c_account_name", "他店现金户"),
+          bench::fixed("c_branch_no", "02")});
+  std::vector<sql::SqlValue> codes = bench::numbered_texts("A", 4, listed);
+  for (const sql::SqlValue& b : bench::numbered_texts("B", 4, other)) codes.push_back(b);
+  d.rows("t_finance_cash_master", bills,
+         {bench::numbered("c_bill_no", "AX0126120", 6), bench::cycle("c_account_no", codes),
+          bench::cycle("c_d_account_no", codes, 1, 7),
+          bench::cycle("c_convert_no", std::vector<std::string>{"AI", "AO", "AZ"}),
+          bench::fixed("c_branch_no", "01"), bench::fixed("c_approve_tag", "1"),
+          bench::cycle("c_work_date", bench::day_texts("2026-11-20", 20)),
+          bench::fixed("c_operation_date", "2026-11-20 00:00:00"),
+          bench::fixed("c_operation_id", "0012"), bench::fixed("c_com_tag", "0"),
+          bench::fixed("c_bill_sum", 10.0)});
   d.commit();
   return d;
 }
@@ -59,20 +62,20 @@ struct AccountFlow {
 inline std::vector<AccountFlow> raw_account_page(sqlite3* db) {
   std::vector<AccountFlow> page;
   std::unordered_map<std::string, size_t> by_code;
-  auto text = [](sqlite3_stmt* st, int c) { return sql::column_text(st, c); };
+  auto text = [](sqlite3_stmt* st, int c) { return bench::column_text(st, c); };
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = sql::prepare_raw(db, kAccountListSql);
-  sql::bind_named(st, ":branch", "01");
-  sql::bind_named(st, ":pattern", "%");
+  sqlite3_stmt* st = bench::prepare_raw(db, kAccountListSql);
+  bench::bind_named(st, ":branch", "01");
+  bench::bind_named(st, ":pattern", "%");
   while (sqlite3_step(st) == SQLITE_ROW) {
     by_code.emplace(text(st, 0), page.size());
     page.push_back({text(st, 0), text(st, 1), 0, 0});
   }
   sqlite3_finalize(st);
-  st = sql::prepare_raw(db, kAccountFlowSql);
-  sql::bind_named(st, ":branch", "01");
-  sql::bind_named(st, ":from", kFrom);
-  sql::bind_named(st, ":to", kTo);
+  st = bench::prepare_raw(db, kAccountFlowSql);
+  bench::bind_named(st, ":branch", "01");
+  bench::bind_named(st, ":from", kFrom);
+  bench::bind_named(st, ":to", kTo);
   auto book = [&](const std::string& code, double amount, bool in) {
     auto it = by_code.find(code);
     if (it == by_code.end()) return;
@@ -94,4 +97,4 @@ inline std::vector<AccountFlow> raw_account_page(sqlite3* db) {
   return page;
 }
 
-}  // namespace fin::cash::flow_bench
+}  // namespace fin::bench::flow_bench
