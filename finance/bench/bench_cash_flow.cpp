@@ -61,7 +61,12 @@ void BM_WindowAccountQuery(benchmark::State& state) {
 void BM_RawAccountSelects(benchmark::State& state) {
   sqlite3* db = bench::open_raw_connection(database().path());
   size_t accounts = 0;
-  for (auto _ : state) accounts = fin::bench::flow_bench::raw_account_page(db).size();
+  std::vector<fin::bench::flow_bench::AccountFlow> page;
+  for (auto _ : state) {
+    if (fin::bench::flow_bench::raw_account_page(db, page) > 0)
+      state.SkipWithError("an account's text did not fit");
+    accounts = page.size();
+  }
   state.counters["accounts"] = static_cast<double>(accounts);
   state.counters["bills"] = static_cast<double>(bills());
   sqlite3_close(db);

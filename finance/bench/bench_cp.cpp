@@ -75,15 +75,15 @@ void BM_RawSqlite(benchmark::State& state) {
   const bench::BenchDatabase bench_db = make_db(items);
   // The schema's collation and functions, as the transaction registers them.
   sqlite3* db = bench::open_raw_connection(bench_db.path());
+  std::vector<fin::bench::cp_bench::LedgerRow> rows;
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     double total = 0;
-    std::vector<fin::bench::cp_bench::LedgerRow> rows =
-        fin::bench::cp_bench::raw_generate(db, total);
+    long failed = fin::bench::cp_bench::raw_generate(db, total, rows);
     const auto t1 = Clock::now();
     const size_t unpaid = fin::bench::cp_bench::pay_every(rows, 1);
-    long failed = fin::bench::cp_bench::raw_save(db, rows);
+    failed += fin::bench::cp_bench::raw_save(db, rows, total);
     const auto t2 = Clock::now();
     failed += fin::bench::cp_bench::raw_approve(db, rows, unpaid);
     const auto t3 = Clock::now();

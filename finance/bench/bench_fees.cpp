@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "finance/bench/bench_db.h"
 #include "finance/bench/bench_session.h"
@@ -88,13 +88,14 @@ void BM_RawSqlite(benchmark::State& state) {
   fin::fees::register_fee_layouts();
   const bench::BenchDatabase bench_db = make_db();
   sqlite3* db = bench::open_raw_connection(bench_db.path());
+  std::vector<sqlite3_int64> identities;
+  std::vector<fb::FeeLine> lines;
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    long failed = fb::raw_save(db, kNewBill, kNewLines);
+    long failed = fb::raw_save(db, kNewBill, kNewLines, identities);
     const auto t1 = Clock::now();
-    long header_rows = 0;
-    const std::deque<fb::FeeLine> lines = fb::raw_reopen(db, kNewBill, header_rows);
+    const long header_rows = fb::raw_reopen(db, kNewBill, lines);
     const auto t2 = Clock::now();
     failed += fb::raw_approve(db, kNewBill);
     const auto t3 = Clock::now();

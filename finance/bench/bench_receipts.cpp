@@ -83,9 +83,11 @@ void BM_RawReadAndInserts(benchmark::State& state) {
   long bill = 0;
   double reading = 0;
   double inserting = 0;
+  std::vector<rb::OpenItem> lines;
   for (auto _ : state) {
     const auto start = Clock::now();
-    std::vector<rb::OpenItem> lines = rb::raw_generate(db, fin::receivables::Ledger::receivable);
+    if (rb::raw_generate(db, fin::receivables::Ledger::receivable, lines) > 0)
+      state.SkipWithError("the raw read failed");
     read = static_cast<long>(lines.size());
     const auto read_at = Clock::now();
     reading += bench::bench_ms(read_at - start);

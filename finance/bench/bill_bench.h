@@ -10,7 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,10 +52,20 @@ inline void daily_summaries(bench::BenchDatabase& d, const char* prefix, long ro
   d.rows("t_da_jxc_daysum", rows, sales);
 }
 
-// The rows a raw side keeps: a deque, which grows without moving what it
-// holds (a vector would copy every kept row again at each growth).
+// The rows a raw side keeps, their storage kept from one run to the next
+// (as a window's store keeps its own): each row plain bytes.
 template <class Row>
-using Rows = std::deque<Row>;
+using Rows = std::vector<Row>;
+
+// `day` made the first moment of its date (its first ten characters), as
+// the windows write a line's day.
+inline void start_of_day(FixedText<19>& day) {
+  char text[19];
+  const std::string_view date = day.view().substr(0, 10);
+  std::memcpy(text, date.data(), date.size());
+  std::memcpy(text + date.size(), " 00:00:00", 9);
+  day.assign(std::string_view(text, date.size() + 9));
+}
 
 // What a bill's raw side leaves to be compared with its window: the lines
 // and the header's total.
@@ -99,9 +109,11 @@ inline void clear(sqlite3* db, const std::vector<std::string>& tables) {
   for (const std::string& t : tables) exec(db, ("delete from " + t).c_str());
 }
 
-// A save's master row inside its savepoint; whether it went in.
+// A new bill's number `bill` drawn, then its master row inside its
+// savepoint; whether both went in.
 template <class Bind>
-bool insert_master(sqlite3* db, const char* text, Bind bind) {
+bool insert_master(sqlite3* db, const char* bill, const char* text, Bind bind) {
+  if (raw_draw_number(db, bill) > 0) return false;
   exec(db, "SAVEPOINT dw_update");
   Stmt master(db, text);
   bind(master);

@@ -7,8 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "finance/bench/bench_db.h"
@@ -51,50 +52,58 @@ inline bench::BenchDatabase make_db(long bills, long listed, long other) {
   return d;
 }
 
-// The account page through SQLite alone, doing what the window does: the
-// accounts listed and kept, every bill of the period read and its amount
-// added to the income or expense of its listed account(s) (both sides of a
-// transfer). The listed accounts.
+// A listed account and what flowed in and out of it over the period.
 struct AccountFlow {
-  std::string code, name;
+  FixedText<10> code;
+  FixedText<60> name;
   double in = 0, out = 0;
 };
-inline std::vector<AccountFlow> raw_account_page(sqlite3* db) {
-  std::vector<AccountFlow> page;
-  std::unordered_map<std::string, size_t> by_code;
-  auto text = [](sqlite3_stmt* st, int c) { return bench::column_text(st, c); };
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = bench::prepare_raw(db, kAccountListSql);
-  bench::bind_named(st, ":branch", "01");
-  bench::bind_named(st, ":pattern", "%");
+
+// The account page through SQLite alone, doing what the window does: the
+// accounts listed and kept in `page` (its storage kept from an earlier
+// query), every bill of the period read and its amount added to the income
+// or expense of its listed account(s) (both sides of a transfer), each
+// account found by its code through an index of the listed codes, read
+// where SQLite holds them. The texts that did not fit their row.
+inline long raw_account_page(sqlite3* db, std::vector<AccountFlow>& page) {
+  long failed = 0;
+  page.clear();
+  exec(db, "BEGIN");
+  sqlite3_stmt* st = kept_raw(db, kAccountListSql);
+  bind_named(st, ":branch", "01");
+  bind_named(st, ":pattern", "%");
   while (sqlite3_step(st) == SQLITE_ROW) {
-    by_code.emplace(text(st, 0), page.size());
-    page.push_back({text(st, 0), text(st, 1), 0, 0});
+    AccountFlow& a = page.emplace_back();
+    if (!a.code.assign(column_view(st, 0)) || !a.name.assign(column_view(st, 1))) ++failed;
   }
-  sqlite3_finalize(st);
-  st = bench::prepare_raw(db, kAccountFlowSql);
-  bench::bind_named(st, ":branch", "01");
-  bench::bind_named(st, ":from", kFrom);
-  bench::bind_named(st, ":to", kTo);
-  auto book = [&](const std::string& code, double amount, bool in) {
-    auto it = by_code.find(code);
-    if (it == by_code.end()) return;
-    (in ? page[it->second].in : page[it->second].out) += amount;
+  sqlite3_reset(st);
+  // The codes in order, each with its row, searched by halves.
+  std::vector<std::pair<std::string_view, AccountFlow*>> by_code;
+  by_code.reserve(page.size());
+  for (AccountFlow& a : page) by_code.emplace_back(a.code.view(), &a);
+  std::sort(by_code.begin(), by_code.end());
+  const auto find = [&by_code](std::string_view code) -> AccountFlow* {
+    const auto it = std::lower_bound(by_code.begin(), by_code.end(), code,
+                                     [](const auto& e, std::string_view c) { return e.first < c; });
+    return it != by_code.end() && it->first == code ? it->second : nullptr;
   };
+  st = kept_raw(db, kAccountFlowSql);
+  bind_named(st, ":branch", "01");
+  bind_named(st, ":from", kFrom);
+  bind_named(st, ":to", kTo);
   while (sqlite3_step(st) == SQLITE_ROW) {
-    const std::string bill = text(st, 0), paying = text(st, 1), receiving = text(st, 2),
-                      kind = text(st, 3);
+    const std::string_view kind = column_view(st, 3);
     const double amount = sqlite3_column_double(st, 4);
     if (kind == "AI" || kind == "AO") {
-      book(paying, amount, kind == "AI");
+      if (AccountFlow* a = find(column_view(st, 1))) (kind == "AI" ? a->in : a->out) += amount;
     } else if (kind == "AZ") {
-      book(receiving, amount, true);
-      book(paying, amount, false);
+      if (AccountFlow* a = find(column_view(st, 2))) a->in += amount;
+      if (AccountFlow* a = find(column_view(st, 1))) a->out += amount;
     }
   }
-  sqlite3_finalize(st);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  return page;
+  sqlite3_reset(st);
+  exec(db, "COMMIT");
+  return failed;
 }
 
 }  // namespace fin::bench::flow_bench

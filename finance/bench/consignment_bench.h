@@ -8,9 +8,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "finance/bench/bench_db.h"
@@ -79,17 +79,29 @@ constexpr const char* kDxMaster =
     ":p18, :p19, :p20, :p21, :p22, :p23, :p24, :p25)";
 constexpr const char* kDxBill = "DX012612140001";
 
-// The master row of a consignment bill of "DB01" over 2025 with the given
-// totals: sum, tax and what is left to pay.
-inline bool insert_dx_master(sqlite3* db, double sum, double tax, double sub) {
-  return insert_master(db, kDxMaster, [&](Stmt& m) {
+// The header of a consignment bill of "DB01" as a window writes it: its
+// period and settlement day (null where the window leaves one empty) and
+// its totals.
+struct DxHeader {
+  std::string_view start, end, settle;  // empty: null
+  std::optional<double> sum, noc_tax, withtax, get_sub1, get;
+  double tax = 0, sub = 0;
+};
+
+inline bool insert_dx_master(sqlite3* db, const DxHeader& h) {
+  const auto day = [](Stmt& m, int i, std::string_view text) -> Stmt& {
+    return text.empty() ? m.null(i) : m.text(i, text);
+  };
+  return insert_master(db, kDxBill, kDxMaster, [&](Stmt& m) {
     m.text(1, kDxBill).text(2, "DB01").text(3, "01").text(4, "DX");
-    m.text(5, "2025-01-01 00:00:00").text(6, "2025-12-31 00:00:00");
-    m.text(7, "2026-12-14 00:00:00").text(8, "2026-12-14 10:00:00").null(9);
+    day(m, 5, h.start);
+    day(m, 6, h.end);
+    day(m, 7, h.settle);
+    m.text(8, "2026-12-14 10:00:00").null(9);
     m.text(10, "0012").null(11).text(12, "0").text(13, "大批量代销商");
     for (int k = 14; k <= 17; ++k) m.null(k);
-    m.num(18, sum).null(19).num(20, sum - tax).num(21, tax).num(22, sum);
-    m.num(23, 0).num(24, 0).num(25, sub);
+    m.num(18, h.sum).null(19).num(20, h.noc_tax).num(21, h.tax).num(22, h.withtax);
+    m.num(23, h.get_sub1).num(24, h.get).num(25, h.sub);
   });
 }
 
@@ -120,9 +132,13 @@ class RawDx : public RawBill {
 
 // An open out-batch as a batch query reads it.
 struct Batch {
-  std::string branch, convert, receipt, day, entry, batch, in_convert, name, subno, clsno, dw_no,
-      size, extent;
-  std::optional<std::string> acc_date, valid_date;
+  FixedText<6> branch;
+  FixedText<2> convert, in_convert;
+  FixedText<14> receipt, batch;
+  FixedText<19> day, acc_date, valid_date;
+  FixedText<20> entry;
+  FixedText<60> name;
+  FixedText<20> subno, clsno, dw_no, size, extent;
   double seq = 0, out_qty = 0, out_price = 0, out_sum = 0, in_price = 0, dx_qty = 0, al_qty = 0,
          cur_qty = 0, tax = 0, price = 0;
 };
@@ -138,43 +154,52 @@ struct BatchColumns {
 // Every batch `query` returns, in a transaction left open for the save,
 // after the window's check for another unapproved bill (of the kind `kind`
 // where given).
-inline Rows<Batch> read_batches(sqlite3* db, const char* kind, Stmt& query, const BatchColumns& c,
-                                long& failed) {
-  failed = exec(db, "BEGIN") ? 0 : 1;
+// Every batch `query` returns into `batches` (emptied first, its storage
+// kept), in a transaction left open for the save, after the window's check
+// for another unapproved bill (of the kind `kind` where given). The
+// statements that failed and the texts that did not fit.
+inline long read_batches(sqlite3* db, const char* kind, Stmt& query, const BatchColumns& c,
+                         Rows<Batch>& batches) {
+  long failed = exec(db, "BEGIN") ? 0 : 1;
   unapproved_check(db, kDxTable, "DB01", kind);
-  Rows<Batch> batches;
-  const auto str = [&](int i) { return i < 0 ? std::string() : query.str(i); };
+  batches.clear();
   const auto num = [&](int i) { return i < 0 ? 0.0 : query.num(i); };
+  const auto text = [&](int i, auto& out) {
+    if (i < 0) {
+      out.assign("");
+    } else if (!query.read(i, out)) {
+      ++failed;
+    }
+  };
   while (query.row()) {
-    Batch b;
+    Batch& b = batches.emplace_back();
     b.seq = num(c.seq);
-    b.branch = str(c.branch);
-    b.convert = str(c.convert);
-    b.receipt = str(c.receipt);
-    b.day = str(c.day);
-    b.entry = str(c.entry);
+    text(c.branch, b.branch);
+    text(c.convert, b.convert);
+    text(c.receipt, b.receipt);
+    text(c.day, b.day);
+    text(c.entry, b.entry);
     b.out_qty = num(c.out_qty);
     b.out_price = num(c.out_price);
     b.out_sum = num(c.out_sum);
-    b.batch = str(c.batch);
-    b.in_convert = str(c.in_convert);
-    if (c.acc_date >= 0) b.acc_date = query.opt(c.acc_date);
-    if (c.valid_date >= 0) b.valid_date = query.opt(c.valid_date);
+    text(c.batch, b.batch);
+    text(c.in_convert, b.in_convert);
+    if (c.acc_date >= 0) text(c.acc_date, b.acc_date);
+    if (c.valid_date >= 0) text(c.valid_date, b.valid_date);
     b.in_price = num(c.in_price);
     b.dx_qty = num(c.dx_qty);
     b.al_qty = num(c.al_qty);
     b.cur_qty = b.dx_qty - b.al_qty;
-    b.name = str(c.name);
-    b.subno = str(c.subno);
-    b.clsno = str(c.clsno);
-    b.dw_no = str(c.dw_no);
-    b.size = str(c.size);
-    b.extent = str(c.extent);
+    text(c.name, b.name);
+    text(c.subno, b.subno);
+    text(c.clsno, b.clsno);
+    text(c.dw_no, b.dw_no);
+    text(c.size, b.size);
+    text(c.extent, b.extent);
     b.tax = num(c.tax);
     b.price = num(c.price);
-    batches.push_back(std::move(b));
   }
-  return batches;
+  return failed;
 }
 
 // The later window's batch mode: the open out-batches of "DB01" in 2025,
@@ -202,11 +227,12 @@ class RawDxBatches : public RawDxBatchBill {
               "and substr(b.c_operation_date, 1, 10) <= :end and b.c_branch_no like :branch "
               "escape '\\'");
     read.text(1, "DB01").text(2, "2025-01-01").text(3, "2025-12-31").text(4, "01%");
-    long failed = 0;
-    m_batches = read_batches(db, nullptr, read, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                                 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
-                             failed);
-    for (Batch& b : m_batches) b.day.resize(std::min<size_t>(b.day.size(), 10));
+    const long failed = read_batches(
+        db, nullptr, read,
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+        m_batches);
+    // The line's day is the batch's day alone.
+    for (Batch& b : m_batches) b.day.assign(b.day.view().substr(0, 10));
     m_lines = static_cast<long>(m_batches.size());
     return failed;
   }
@@ -218,7 +244,21 @@ class RawDxBatches : public RawDxBatchBill {
       tax += amount * b.tax / (1 + b.tax);
     }
     m_total = sum;
-    long failed = insert_dx_master(db, 0, tax, sum) ? 0 : 1;
+    // The period starts on the earliest open batch's day, as the window
+    // sets it when the supplier is typed.
+    std::string_view first;
+    for (const Batch& b : m_batches)
+      if (first.empty() || b.day.view() < first) first = b.day.view();
+    FixedText<19> start;
+    start.assign(first);
+    start_of_day(start);
+    DxHeader h;
+    h.start = start.view();
+    h.end = "2025-12-31 00:00:00";
+    h.settle = "2026-12-14 00:00:00";
+    h.tax = tax;
+    h.sub = sum;
+    long failed = insert_dx_master(db, h) ? 0 : 1;
     failed += insert_lines(
         db,
         "INSERT INTO t_finance_recpay_dx_detail_v6 (c_bill_no, c_seq_no, c_branch_no, "
@@ -231,8 +271,8 @@ class RawDxBatches : public RawDxBatchBill {
         m_batches, [](Stmt& w, const Batch& b) {
           w.text(1, kDxBill).num(2, b.seq).text(3, b.branch).text(4, b.convert);
           w.text(5, b.receipt).text(6, b.day).text(7, b.entry).num(8, b.out_qty);
-          w.num(9, b.out_price).num(10, b.out_sum).text(11, b.batch).opt_text(12, b.valid_date);
-          w.text(13, b.in_convert).opt_text(14, b.acc_date).num(15, b.in_price).num(16, b.dx_qty);
+          w.num(9, b.out_price).num(10, b.out_sum).text(11, b.batch).text(12, b.valid_date);
+          w.text(13, b.in_convert).text(14, b.acc_date).num(15, b.in_price).num(16, b.dx_qty);
           w.num(17, b.al_qty).num(18, b.cur_qty).null(19).num(20, b.tax);
           for (int k = 21; k <= 27; ++k) w.null(k);
         });
@@ -254,12 +294,12 @@ class RawDxOldBatches : public RawDxBatchBill {
               "'B' and b.c_dx_qty <> b.c_al_qty and b.c_paid_tag in ('0', '2') and "
               "substr(b.c_operation_date, 1, 10) <= :cutoff and b.c_supplierclient_no = :sup "
               "and b.c_branch_no like :branch escape '\\'");
-    read.text(1, "2025-12-31").text(2, "DB01").text(3, "01%");
-    long failed = 0;
-    m_batches = read_batches(db, "DX", read, {1,  0, 2, 3, 4,  5,  -1, -1, 6,  10, -1, -1,
-                                              -1, 9, 7, 8, 11, 12, 13, 14, 15, 16, -1, 17},
-                             failed);
-    for (Batch& b : m_batches) b.day = b.day.substr(0, 10) + " 00:00:00";
+    // The cut-off day is the settlement day the window shows: today.
+    read.text(1, "2026-12-14").text(2, "DB01").text(3, "01%");
+    const long failed = read_batches(db, "DX", read, {1,  0, 2, 3, 4,  5,  -1, -1, 6,  10, -1, -1,
+                                                      -1, 9, 7, 8, 11, 12, 13, 14, 15, 16, -1, 17},
+                                     m_batches);
+    for (Batch& b : m_batches) start_of_day(b.day);
     m_lines = static_cast<long>(m_batches.size());
     // The window's generation ends with the lines' totals in the header:
     // the amount and the tax it holds.
@@ -272,7 +312,12 @@ class RawDxOldBatches : public RawDxBatchBill {
     return failed;
   }
   long save(sqlite3* db) override {
-    long failed = insert_dx_master(db, 0, m_tax, m_total) ? 0 : 1;
+    DxHeader h;
+    h.end = "2026-12-14 00:00:00";
+    h.settle = "2026-12-14 10:00:00";
+    h.tax = m_tax;
+    h.sub = m_total;
+    long failed = insert_dx_master(db, h) ? 0 : 1;
     failed += insert_lines(
         db,
         "INSERT INTO t_finance_recpay_dx_detail (c_batch_no, c_c_batch_no2, c_operation_date, "
@@ -313,25 +358,24 @@ class RawDxSales : public RawDx {
                  "c_entry_no = :entry");
     read.text(1, "2025-01-01").text(2, "2025-12-31").text(3, "DB01");
     m_total = m_tax = 0;
-    std::string name, subno;
+    FixedText<60> name;
+    FixedText<20> subno;
     double rate = 0;
     while (read.row()) {
-      Line l;
-      l.entry = read.str(0);
-      l.day = read.str(1).substr(0, 10) + " 00:00:00";
-      l.branch = read.str(2);
+      Line& l = m_sales.emplace_back();
+      if (!read.read(0, l.entry) || !read.read(1, l.day) || !read.read(2, l.branch)) ++failed;
+      start_of_day(l.day);
       l.qty = read.num(3) + read.num(4);
       l.num1 = read.num(5) + read.num(6);
       l.price = read.num(7);
       l.amount = l.qty * l.price;
-      if (m_sales.empty() || l.entry != m_sales.back().entry) {
+      if (m_sales.size() == 1 || l.entry.view() != m_sales[m_sales.size() - 2].entry.view()) {
         product.text(1, l.entry);
-        name.clear();
-        subno.clear();
+        name.assign("");
+        subno.assign("");
         rate = 0;
         if (product.row()) {
-          name = product.str(0);
-          subno = product.str(1);
+          if (!product.read(0, name) || !product.read(1, subno)) ++failed;
           rate = product.num(2);
         }
         product.reset();
@@ -340,13 +384,21 @@ class RawDxSales : public RawDx {
       l.subno = subno;
       m_tax += l.amount * rate / (1 + rate);
       m_total += l.amount;
-      m_sales.push_back(std::move(l));
     }
     m_lines = static_cast<long>(m_sales.size());
     return failed;
   }
   long save(sqlite3* db) override {
-    long failed = insert_dx_master(db, m_total, m_tax, m_total) ? 0 : 1;
+    long failed = 0;
+    DxHeader h;
+    h.start = "2025-01-01 00:00:00";
+    h.end = "2025-12-31 00:00:00";
+    h.settle = "2026-12-14 00:00:00";
+    h.sum = h.withtax = h.sub = m_total;
+    h.noc_tax = m_total - m_tax;
+    h.get_sub1 = h.get = 0;
+    h.tax = m_tax;
+    if (!insert_dx_master(db, h)) ++failed;
     failed += insert_lines(
         db,
         "INSERT INTO t_finance_recpay_dx_detail_v4 (c_operation_date, c_entry_no, c_branch_no, "
@@ -363,7 +415,11 @@ class RawDxSales : public RawDx {
 
  private:
   struct Line {
-    std::string entry, day, branch, name, subno;
+    FixedText<20> entry;
+    FixedText<19> day;
+    FixedText<6> branch;
+    FixedText<60> name;
+    FixedText<20> subno;
     double qty = 0, num1 = 0, price = 0, amount = 0;
   };
   Rows<Line> m_sales;

@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +57,11 @@ inline bench::BenchDatabase lease_db(long rows) {
 // The daily summaries a daily-summary bill reads, one line each, with the
 // item's names looked up.
 struct DailyLine {
-  std::string entry, day, branch, name, subno;
+  FixedText<20> entry;
+  FixedText<19> day;
+  FixedText<6> branch;
+  FixedText<60> name;
+  FixedText<20> subno;
   double qty = 0, amount = 0, rate = 0, share = 0;
 };
 
@@ -68,32 +71,36 @@ constexpr const char* kItemLookup =
 
 // The item `entry` through the window's look-up `item`: whether it is found
 // once (a DataStore retrieve of one row); its names are blank otherwise.
-inline bool look_up_item(Stmt& item, const std::string& entry, std::string& name,
-                         std::string& subno, double& buy_tax) {
+inline bool look_up_item(Stmt& item, const FixedText<20>& entry, FixedText<60>& name,
+                         FixedText<20>& subno, double& buy_tax) {
   item.text(1, entry);
   int rows = 0;
+  bool fits = true;
   while (item.row()) {
     ++rows;
-    name = item.str(0);
-    subno = item.str(1);
+    fits = item.read(0, name) && item.read(1, subno) && fits;
     buy_tax = item.num(2);
   }
   item.reset();
-  if (rows != 1) name.clear(), subno.clear();
-  return rows == 1;
+  if (rows != 1 || !fits) name.assign(""), subno.assign("");
+  return rows == 1 && fits;
 }
 
-// A daily summary row as both daily-sum bills read it: the item, the day,
-// the branch and the three quantities first, the three amounts from column
-// `amounts` on.
-inline DailyLine read_daily_line(Stmt& read, int amounts) {
-  DailyLine l;
-  l.entry = read.str(0);
-  l.day = read.str(1).substr(0, 10) + " 00:00:00";
-  l.branch = read.str(2);
+// A daily summary row as both daily-sum bills read it into `l`: the item,
+// the day, the branch and the three quantities first, the three amounts
+// from column `amounts` on. Whether its texts fitted.
+inline bool read_daily_line(Stmt& read, int amounts, DailyLine& l) {
+  const bool fits = read.read(0, l.entry) && read.read(1, l.day) && read.read(2, l.branch);
+  start_of_day(l.day);
   l.qty = read.num(3) + read.num(4) + read.num(5);
   l.amount = read.num(amounts) + read.num(amounts + 1) + read.num(amounts + 2);
-  return l;
+  return fits;
+}
+
+// Whether line k of `lines` is the first of its item (the rows come by
+// item).
+inline bool first_of_item(const Rows<DailyLine>& lines, size_t k) {
+  return k == 0 || lines[k].entry.view() != lines[k - 1].entry.view();
 }
 
 // The earlier joint-operation bill: the supplier "JB01"'s daily summaries
@@ -115,12 +122,14 @@ class RawJointDaily : public RawBill {
     m_sum = m_share = m_tax = 0;
     bool found = false;
     double buy = 0;
-    std::string name, subno;
+    FixedText<60> name;
+    FixedText<20> subno;
     while (read.row()) {
-      DailyLine l = read_daily_line(read, 7);
+      DailyLine& l = m_lines.emplace_back();
+      if (!read_daily_line(read, 7, l)) ++failed;
       l.rate = read.num(6);
       l.share = l.rate * l.amount;
-      if (m_lines.empty() || l.entry != m_lines.back().entry) {
+      if (first_of_item(m_lines, m_lines.size() - 1)) {
         found = look_up_item(item, l.entry, name, subno, buy);
       }
       l.name = name;
@@ -128,22 +137,32 @@ class RawJointDaily : public RawBill {
       if (found) m_tax += buy / (1 + buy) * l.amount * (1 - l.rate);
       m_sum += l.amount;
       m_share += l.share;
-      m_lines.push_back(std::move(l));
     }
     return failed;
   }
   long save(sqlite3* db) override {
     const char* bill = "LY012612140001";
-    const double values[] = {
-        m_sum,           m_share, 0, m_tax, m_sum - m_share - m_tax, m_sum - m_share, 0, 0,
-        m_sum - m_share, 0,       0, 0};
+    // No minimum share and no deduction on this bill: those stay empty.
+    const std::optional<double> values[] = {m_sum,
+                                            m_share,
+                                            std::nullopt,
+                                            m_tax,
+                                            m_sum - m_share - m_tax,
+                                            m_sum - m_share,
+                                            0,
+                                            0,
+                                            m_sum - m_share,
+                                            std::nullopt,
+                                            0,
+                                            0};
     long failed =
         insert_master(
-            db, kLyMaster,
+            db, bill, kLyMaster,
             [&](Stmt& m) {
-              m.text(1, bill).text(2, "JB01").text(3, "01").text(4, "2025-01-01 00:00:00");
+              // The window's header leaves the branch blank.
+              m.text(1, bill).text(2, "JB01").text(3, "").text(4, "2025-01-01 00:00:00");
               m.text(5, "2025-12-31 00:00:00").text(6, "2026-12-14 10:00:00").null(7).null(8);
-              m.null(9).null(10).text(11, "0012").null(12).text(13, "0");
+              m.text(9, "2026-12-14 00:00:00").null(10).text(11, "0012").null(12).text(13, "0");
               for (int k = 0; k < 12; ++k) m.num(14 + k, values[k]);
             })
             ? 0
@@ -185,7 +204,8 @@ class RawLease : public RawBill {
         "where c_compact_no = :no and c_compact_tag = '1'");
     contract.text(1, "HTB01");
     if (!contract.row()) ++failed;
-    const std::string counter = contract.str(0);
+    FixedText<20> counter;
+    if (!contract.read(0, counter)) ++failed;
     for (int k = 0; k < 16; ++k) m_terms[k] = contract.num(k + 1);
     Stmt read(db,
               "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, ri_qty, "
@@ -196,17 +216,18 @@ class RawLease : public RawBill {
     Stmt item(db, kItemLookup);
     read.text(1, "2025-01-01").text(2, "2025-12-31").text(3, counter);
     m_sum = 0;
-    std::string name, subno;
+    FixedText<60> name;
+    FixedText<20> subno;
     while (read.row()) {
-      DailyLine l = read_daily_line(read, 6);
-      if (m_lines.empty() || l.entry != m_lines.back().entry) {
+      DailyLine& l = m_lines.emplace_back();
+      if (!read_daily_line(read, 6, l)) ++failed;
+      if (first_of_item(m_lines, m_lines.size() - 1)) {
         double buy = 0;
         look_up_item(item, l.entry, name, subno, buy);
       }
       l.name = name;
       l.subno = subno;
       m_sum += l.amount;
-      m_lines.push_back(std::move(l));
     }
     // The rate of the highest grade the sales reach.
     m_rate = 0;
@@ -225,7 +246,7 @@ class RawLease : public RawBill {
                              m_terms[14], 0,
                              0,           charges + std::max(m_sum * m_rate, m_terms[15])};
     long failed =
-        insert_master(db,
+        insert_master(db, bill,
                       "INSERT INTO t_finance_recpay_zl_master (c_bill_no, c_counter_id, "
                       "c_compact_no, c_supplier_no, c_start_date, c_end_date, c_operation_date, "
                       "c_work_date, c_valid_date, c_pay_date, c_operation_id, c_affirm_man, "
@@ -238,7 +259,8 @@ class RawLease : public RawBill {
                       [&](Stmt& m) {
                         m.text(1, bill).text(2, "ZB01").text(3, "HTB01").text(4, "RB01");
                         m.text(5, "2025-01-01 00:00:00").text(6, "2025-12-31 00:00:00");
-                        m.text(7, "2026-12-14 10:00:00").null(8).null(9).null(10);
+                        m.text(7, "2026-12-14 10:00:00").null(8);
+                        m.text(9, "2026-12-14 00:00:00").null(10);
                         m.text(11, "0012").null(12).text(13, "0");
                         for (int k = 0; k < 14; ++k) m.num(14 + k, values[k]);
                       })

@@ -15,6 +15,7 @@
 #include "finance/bench/consignment_bench.h"
 #include "finance/bench/daily_sum_bench.h"
 #include "finance/bench/ratio_path.h"
+#include "finance/bench/saved_rows.h"
 #include "finance/bench/stock_flow_bench.h"
 #include "finance/settlement/bill_ancestor.h"
 #include "finance/settlement/cells.h"
@@ -51,7 +52,11 @@ struct BillRun {
 class SettlementBill : public Path {
  public:
   SettlementBill(bench::BenchDatabase db, BillRun run)
-      : m_db(std::move(db)), m_run(std::move(run)), m_session(m_db.path(), {"0012", "01", true}) {
+      : m_db(std::move(db)),
+        m_run(std::move(run)),
+        m_session(m_db.path(), {"0012", "01", true}),
+        m_written(written(m_run.saved)),
+        m_check(m_written) {
     m_run.install(m_session.runtime());
     if (m_run.setting != nullptr) {
       m_session.tx().execute(
@@ -83,7 +88,8 @@ class SettlementBill : public Path {
     const double approve = ms_since(t);
     const bool approved = w.dw_1().string_at(1, "c_approve_tag") == "1";
     m_session.runtime().close(w);
-    m_session.clear(m_run.saved);
+    m_check.window_done(m_raw);
+    m_session.clear(m_written);
     if (!approved) throw std::runtime_error(std::string(m_run.window) + ": bill not approved");
     return {generate, save, approve};
   }
@@ -98,7 +104,8 @@ class SettlementBill : public Path {
     failed += m_raw_bill->approve(m_raw);
     const double approve = ms_since(t);
     const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
-    raw::clear(m_raw, m_run.saved);
+    m_check.raw_done(m_raw, m_run.window);
+    raw::clear(m_raw, m_written);
     if (failed > 0) throw std::runtime_error(std::string(m_run.window) + " raw side: " + error);
     const raw::Outcome o = m_raw_bill->outcome();
     if (o.lines != m_lines || std::abs(o.total - m_total) > 0.005) {
@@ -111,9 +118,18 @@ class SettlementBill : public Path {
   }
 
  private:
+  // The tables a bill's save writes: its own, the number counters and the
+  // operation log.
+  static std::vector<std::string> written(std::vector<std::string> tables) {
+    tables.insert(tables.end(), {"t_system_sheetno", "t_system_oper_log"});
+    return tables;
+  }
+
   bench::BenchDatabase m_db;
   BillRun m_run;
   bench::BenchSession m_session;
+  std::vector<std::string> m_written;
+  SavedCheck m_check;
   sqlite3* m_raw = nullptr;
   std::unique_ptr<raw::RawBill> m_raw_bill;
   long m_lines = 0;

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -60,6 +61,44 @@ long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name
 // `bill_name`.
 bool raw_approval_granted(sqlite3* db, std::string_view bill_name);
 
+// Column i of the current row as a view of SQLite's own text ("" for a
+// null), valid until the next step or reset.
+inline std::string_view column_view(sqlite3_stmt* st, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st, i)))
+           : std::string_view();
+}
+
+// A text kept in its row, up to N bytes, as a program that knows its
+// schema's widths keeps it: no allocation a row, a row copied as plain
+// bytes. A longer text is refused, never cut, so a row holds a text whole
+// or not at all. Null until assigned.
+template <size_t N>
+class FixedText {
+ public:
+  static_assert(N < 256);
+  // Whether `s` fits; a text that does not leaves the value null.
+  bool assign(std::string_view s) {
+    if (s.size() > N) {
+      m_size = kNull;
+      return false;
+    }
+    std::memcpy(m_data, s.data(), s.size());
+    m_size = static_cast<unsigned char>(s.size());
+    return true;
+  }
+  void set_null() { m_size = kNull; }
+  bool is_null() const { return m_size == kNull; }
+  // The text ("" for a null).
+  std::string_view view() const { return {m_data, is_null() ? size_t{0} : size_t{m_size}}; }
+  bool operator==(std::string_view s) const { return !is_null() && view() == s; }
+
+ private:
+  static constexpr unsigned char kNull = 255;
+  char m_data[N];
+  unsigned char m_size = kNull;
+};
+
 // A statement prepared on a plain connection, finalized when it goes: the
 // raw sides' one way to bind, step and read.
 class Stmt {
@@ -80,10 +119,17 @@ class Stmt {
   }
   // The text, or null where there is none.
   Stmt& opt_text(int i, const std::optional<std::string>& s) { return s ? text(i, *s) : null(i); }
+  // A kept text, or null.
+  template <size_t N>
+  Stmt& text(int i, const FixedText<N>& t) {
+    return t.is_null() ? null(i) : text(i, t.view());
+  }
   Stmt& num(int i, double v) {
     sqlite3_bind_double(m_st, i, v);
     return *this;
   }
+  // A number, or null where there is none.
+  Stmt& num(int i, std::optional<double> v) { return v ? num(i, *v) : null(i); }
   Stmt& null(int i) {
     sqlite3_bind_null(m_st, i);
     return *this;
@@ -102,12 +148,17 @@ class Stmt {
 
   // Column i of the current row: a view of SQLite's own text ("" for a
   // null), valid until the next step; whether it is null; as a number.
-  std::string_view view(int i) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
-    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(m_st, i)))
-             : std::string_view();
-  }
+  std::string_view view(int i) const { return column_view(m_st, i); }
   bool is_null(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+  // Column i into a kept text (null for a null); whether it fitted.
+  template <size_t N>
+  bool read(int i, FixedText<N>& out) const {
+    if (is_null(i)) {
+      out.set_null();
+      return true;
+    }
+    return out.assign(view(i));
+  }
   std::string str(int i) const { return std::string(view(i)); }
   std::optional<std::string> opt(int i) const {
     if (is_null(i)) return std::nullopt;

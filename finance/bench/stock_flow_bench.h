@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,42 +89,44 @@ class RawStockFlow : public RawBill {
     read.text(4, "2026-01-01 00:00:00").text(5, "01%");
     m_sum = m_share = m_tax = 0;
     while (read.row()) {
-      Line l;
-      l.entry = read.str(0);
-      l.day = read.str(1);
-      l.branch = read.str(2);
+      Line& l = m_lines.emplace_back();
+      if (!read.read(0, l.entry) || !read.read(1, l.day) || !read.read(2, l.branch) ||
+          !read.read(7, l.name) || !read.read(8, l.subno))
+        ++failed;
       l.qty = read.num(3);
       l.rate = read.num(4);
       l.amount = read.num(5);
       l.tax = read.num(6);
-      l.name = read.str(7);
-      l.subno = read.str(8);
-      if (m_kind.by_mode) l.mode = read.str(9);
-      l.share = l.rate * (l.mode == "1" ? l.qty : l.amount);
+      l.by_quantity = m_kind.by_mode && read.view(9) == "1";
+      l.share = l.rate * (l.by_quantity ? l.qty : l.amount);
       m_sum += l.amount;
       m_share += l.share;
       m_tax += l.amount * l.tax / (1 + l.tax);
-      m_lines.push_back(std::move(l));
     }
     Stmt minimum(db,
                  "select c_supplier_sum from t_base_suppliercust_message where "
                  "c_supplierclient_tag = 'S' and c_supplierclient_no = :sup");
     minimum.text(1, m_kind.supplier);
-    if (minimum.row()) m_share = std::max(m_share, minimum.num(0));
+    m_minimum = minimum.row() ? minimum.num(0) : 0;
+    m_share = std::max(m_share, m_minimum);
     return failed;
   }
   long save(sqlite3* db) override {
     unapproved_check(db, m_kind.table, m_kind.supplier);
     const char* bill = m_kind.bill;
-    const double values[] = {m_sum, m_sum - m_share, 100, m_tax, m_sum - m_tax, m_sum, 0,
-                             0,     m_sum - m_share};
+    // The header the generation leaves: the share raised to the supplier's
+    // minimum, the percentage of the tax withheld at 100, nothing got.
+    const std::optional<double> values[] = {
+        m_sum,        m_sum - m_share,        m_minimum, m_tax, 100, m_tax, 0,
+        std::nullopt, m_sum - m_share - m_tax};
     long failed =
         insert_master(
-            db, m_kind.master,
+            db, bill, m_kind.master,
             [&](Stmt& m) {
               m.text(1, bill).text(2, m_kind.supplier).text(3, "01").text(4, "2025-01-01 00:00:00");
-              m.text(5, "2025-12-31 00:00:00").text(6, "2026-12-14 10:00:00");
-              m.text(7, "2026-12-14 00:00:00").null(8).null(9).null(10).text(11, "0012").null(12);
+              m.text(5, "2025-12-31 00:00:00").text(6, "2026-12-14 00:00:00");
+              m.text(7, "2026-12-14 00:00:00").null(8).text(9, "2026-12-14 00:00:00").null(10);
+              m.text(11, "0012").null(12);
               m.text(13, "0");
               for (int k = 0; k < 9; ++k) m.num(14 + k, values[k]);
               for (int k = 23; k <= m_kind.master_columns; ++k) m.null(k);
@@ -147,12 +148,17 @@ class RawStockFlow : public RawBill {
 
  private:
   struct Line {
-    std::string entry, day, branch, name, subno, mode;
+    FixedText<20> entry;
+    FixedText<19> day;
+    FixedText<6> branch;
+    FixedText<60> name;
+    FixedText<20> subno;
+    bool by_quantity = false;  // the share is of the quantity (the item's mode "1")
     double qty = 0, rate = 0, amount = 0, tax = 0, share = 0;
   };
   const Kind& m_kind;
   Rows<Line> m_lines;
-  double m_sum = 0, m_share = 0, m_tax = 0;
+  double m_sum = 0, m_share = 0, m_tax = 0, m_minimum = 0;
 };
 
 inline const RawStockFlow::Kind& kldx_kind() {

@@ -11,8 +11,6 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/parent_bill.h"
-#include "finance/host/framework/test_bill.h"
-#include "finance/host/framework/test_windows.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 
@@ -43,13 +41,6 @@ void register_framework(Runtime& runtime) {
   c.add<w_parent_reponse>("w_parent_reponse", "window");
   c.add<w_main>("w_main", "window");
   c.add<w_system_main_frame>("w_system_main_frame", "window");
-  c.add<w_host_test_bill>("w_host_test_bill", "w_parent_bill");
-  c.add<w_host_test_basemessage>("w_host_test_basemessage", "w_parent_basemessage");
-  c.add<w_host_test_search>("w_host_test_search", "w_parent_search_multi");
-  c.add<w_host_test_inquiry>("w_host_test_inquiry", "w_bill");
-  c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
-  c.add<w_host_test_main>("w_host_test_main", "w_main");
-  c.add<w_host_test_form>("w_host_test_form", "w_main");
   // What each is for, as tools list the window classes.
   static constexpr std::pair<const char*, const char*> purposes[] = {
       {"w_master_6", "ancestor of the bill windows; not opened alone"},
@@ -67,18 +58,10 @@ void register_framework(Runtime& runtime) {
       {"w_parent_reponse", "ancestor of the response windows; not opened alone"},
       {"w_main", "ancestor of the plain main windows; not opened alone"},
       {"w_system_main_frame", "the application's frame, under the sheets"},
-      {"w_host_test_bill", "the host's test bill, for the host's own tests"},
-      {"w_host_test_basemessage", "the host's test base-data list, for the host's own tests"},
-      {"w_host_test_search", "the host's test inquiry, for the host's own tests"},
-      {"w_host_test_inquiry", "the host's test print inquiry, for the host's own tests"},
-      {"w_host_test_reponse", "the host's test response window, for the host's own tests"},
-      {"w_host_test_main", "the host's test main window, for the host's own tests"},
-      {"w_host_test_form", "the host's test form, for the host's own tests"},
   };
   for (const auto& [name, purpose] : purposes) c.set_purpose(name, purpose);
   register_host_menus(c);
   register_host_layouts();
-  register_test_bill_layouts();
 }
 
 void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* sqlca) {
