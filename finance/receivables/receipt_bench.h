@@ -101,7 +101,8 @@ inline void raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& line
                    "and property = '0'",
       {code});
   if (name.empty() || kind.empty() || kind[0] != (receivable ? "C" : "2")) return;
-  sqlite3_stmt* read = sql::prepare_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
+  sqlite3_stmt* read =
+      sql::prepare_raw(db, (receivable ? kReceivableItemsSql : kInternalItemsSql).c_str());
   sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
   while (sqlite3_step(read) == SQLITE_ROW) {
     OpenItem i;
