@@ -27,7 +27,7 @@ const char* const kSavepoint = "dw_update";
 // runs: a long buffer's cells are far out of the cache by the time they are
 // written, and a row's statement runs long enough to have them brought in.
 void ask_for_cells(const RowTable& rows, uint32_t id) {
-  const Cells& cells = rows[id].values;
+  const Cells& cells = rows[id].cells();
   const char* from = reinterpret_cast<const char*>(cells.begin());
   const char* to = reinterpret_cast<const char*>(cells.end());
   for (const char* p = from; p < to; p += 64) prefetch(p);
@@ -177,11 +177,11 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
-      const Row& r = st.rows[ids[i]];
+      const Row& r = st.row(ids[i]);
       bool is_new = r.status == RowStatus::NewModified;
       if (!is_new && r.status != RowStatus::DataModified) continue;
       for (const Limit& l : limits) {
-        const Item& v = r.values[static_cast<size_t>(l.column)];
+        const Item& v = r.cell(l.column);
         if (!(is_new || r.item_modified(l.column)) || !beyond(v, l)) continue;
         const std::string text = l.text ? std::string("string would be truncated")
                                         : "数值超出可精确保存的范围（整数最多 " +
@@ -260,7 +260,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   auto fill = [&](Statement& s, const Row& r) -> Statement& {
     s.values.resize(s.params.size());
     size_t p = 0;
-    for (int c : s.columns) s.values[p++] = &r.values[static_cast<size_t>(c)];
+    for (int c : s.columns) s.values[p++] = &r.cell(c);
     for (int k : s.keys) s.values[p++] = &r.original_value(k);
     for (int c : s.held) s.values[p++] = &r.original_value(c);
     return s;
@@ -302,7 +302,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (size_t i = 0; i < deleted.size() && !failure; ++i) {
     long long changed = 0;
     const int64_t row = static_cast<int64_t>(i + 1);
-    const Statement& s = statement_for(st.rows[deleted[i]], {});
+    const Statement& s = statement_for(st.row(deleted[i]), {});
     if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
   }
 
@@ -311,8 +311,8 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
-      const Row& r = st.rows[ids[i]];
-      if (i + 1 < ids.size()) ask_for_cells(st.rows, ids[i + 1]);
+      const Row& r = st.row(ids[i]);
+      if (i + 1 < ids.size()) ask_for_cells(st.rows(), ids[i + 1]);
       int64_t row = static_cast<int64_t>(i + 1);
       long long changed = 0;
       if (r.status == RowStatus::NewModified) {
@@ -367,14 +367,13 @@ int DataWindow::resetupdate() {
     // that cannot hold it keeps its cell.
     for (uint32_t k = 0; k < p.count; ++k) {
       Item v = cell_from_integer(p.value + k, col.type, col.scale);
-      if (!v.is_null()) st.rows[p.id + k].values[static_cast<size_t>(p.column)] = std::move(v);
+      if (!v.is_null()) st.set_cell(p.id + k, p.column, std::move(v), RowPlace::Anywhere);
     }
-    st.cells_changed(p.column);
   }
   st.pending_identity.clear();
   for (Buffer b : {Buffer::Primary, Buffer::Filter})
     for (uint32_t id : st.view(b)) {
-      Row& r = st.rows[id];
+      Row& r = st.row(id);
       // A row inserted and never set stays New: it was not written.
       if (r.status == RowStatus::New) continue;
       r.status = next_status(r.status, RowEvent::Saved);

@@ -1042,5 +1042,49 @@ TEST(ColumnNames, ANameChangedInAnyByteOfTheSameTextNamesNoColumn) {
   }
 }
 
+// A layout registered again under its name with other columns, as a
+// picker's list of another statement is: a DataWindow that loads it again
+// reads by the new columns, though its cached answers for the same texts
+// came from the old ones; one that loaded the old definition keeps reading
+// by that.
+TEST(ColumnNames, ALayoutRegisteredAgainWithOtherColumnsIsReadByItsNewColumns) {
+  auto register_list = [](std::initializer_list<const char*> columns) {
+    LayoutBuilder b("d_list_again");
+    for (const char* c : columns) b.column(char_col(c, 10));
+    LayoutRegistry::add(b.build());
+  };
+  auto fill = [](DataWindow& dw, std::initializer_list<std::vector<const char*>> rows) {
+    for (const auto& cells : rows) {
+      const int64_t row = dw.insertrow(0);
+      for (size_t c = 0; c < cells.size(); ++c)
+        ASSERT_EQ(dw.set_item(row, static_cast<int>(c) + 1, Item(cells[c])), 1);
+    }
+  };
+  register_list({"code", "name"});
+  DataStore old_list("d_list_again");
+  DataStore list("d_list_again");
+  fill(old_list, {{"a1", "alpha"}});
+  fill(list, {{"a1", "alpha"}, {"b2", "beta"}});
+  const std::string name = "name";
+  const std::string find_beta = "name = 'beta'";
+  EXPECT_EQ(list.find(find_beta, 1, 2), 2);
+  EXPECT_EQ(list.find("name = 'alpha'", 1, 2), 1);
+  EXPECT_EQ(show(list.item(2, name)), "beta");
+
+  register_list({"name", "extra", "code"});
+  ASSERT_EQ(list.set_dataobject("d_list_again"), 1);
+  fill(list, {{"beta", "x", "c3"}, {"gamma", "beta", "b9"}});
+  EXPECT_EQ(list.find(find_beta, 1, 2), 1);
+  EXPECT_EQ(list.find("name = 'gamma'", 1, 2), 2);
+  EXPECT_EQ(show(list.item(2, name)), "gamma");
+  EXPECT_EQ(show(list.item(1, "code")), "c3");
+  list.check_invariants();
+
+  ASSERT_NE(old_list.layout(), list.layout());
+  EXPECT_EQ(old_list.layout()->columns.size(), 2u);
+  EXPECT_EQ(show(old_list.item(1, name)), "alpha");
+  EXPECT_EQ(old_list.find(find_beta, 1, 1), 0);
+}
+
 }  // namespace
 }  // namespace fin::host::dw
