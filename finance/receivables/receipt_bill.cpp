@@ -392,8 +392,7 @@ void w_finance_bill_receipt::pay_way_changed(long row, const std::string& data) 
     if (n < 1) return;
     for (int64_t r = 1; r <= n; ++r) {
       const Amount unpaid = amount_or_zero(lines.item(r, "not_paid1"));
-      const Amount native =
-          native_on_rate_change(lines.item(r, "c_bill_sum").as_decimal(), id_rate);
+      const Amount native = native_amount(lines.item(r, "c_bill_sum").as_decimal(), id_rate);
       lines.set_item(r, "c_bill_sum_native", Item(native));
       if (overpaid_on_rate_change(native, unpaid)) host::messagebox(gvar.appname, kOverpaid);
     }
@@ -419,7 +418,7 @@ void w_finance_bill_receipt::line_amount_changed(long row, const std::string& da
   const Value entered = host::dec(Value(data));
   const std::optional<Amount> typed =
       entered.is_null() ? std::nullopt : Amount::parse(entered.to_decimal().to_string());
-  const Amount native = typed ? (*typed * id_rate).rounded(4) : Amount();
+  const Amount native = native_amount(typed, id_rate);
   lines.set_item(row, "c_bill_sum_native", Item(native));
   if (overpaid_on_entry(native, unpaid)) host::messagebox(gvar.appname, kOverpaid);
   lines.groupcalc();

@@ -243,8 +243,10 @@ void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_n
   }
   const MaybeAmount rebate = rebate_for(terms, ad_sum);
   if (!rebate) return;
-  master.setitem(row, "c_dct_amount", Item(*rebate));
-  master.setitem(row, "c_get_sum", bill_sum ? Item(*bill_sum - *rebate) : Item());
+  // The remainder is taken from the rebate as its column keeps it.
+  const Amount kept = *at_column_places(master.dw(), "c_dct_amount", rebate);
+  master.setitem(row, "c_dct_amount", Item(kept));
+  master.setitem(row, "c_get_sum", bill_sum ? Item(*bill_sum - kept) : Item());
 }
 
 // ---------------------------------------------------------------- ledger lines
