@@ -24,12 +24,14 @@ const char* cli_usage() {
          "  finhost shell DB [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
          "[--now HH:MM:SS] [--appdir DIR]\n"
          "  finhost demo\n"
+         "  finhost windows      every window class: its title and what it is for\n"
          "--today and --now fix the client clock, and the server clock with it; scripts\n"
          "set them with `clock` (today and now move the server clock too, until `clock server`\n"
          "sets it alone). Exit status: 0 when every check holds, 1 when a\n"
          "check fails, a step cannot be done or the script cannot be read, 2 for a bad\n"
          "command line. --appdir names the application folder, where windows keep their\n"
-         "report and template files (default: DB's name with .app, beside it).\n";
+         "report and template files (default: beside DB, its name with the extension\n"
+         "replaced by .app: shop.db gives shop.app).\n";
 }
 
 CliParse parse_cli(const std::vector<std::string>& args) {
@@ -48,6 +50,8 @@ CliParse parse_cli(const std::vector<std::string>& args) {
     positional = 1;
   } else if (verb == "demo") {
     req.mode = CliMode::demo;
+  } else if (verb == "windows") {
+    req.mode = CliMode::windows;
   } else if (verb == "help" || verb == "--help" || verb == "-h") {
     req.mode = CliMode::help;
   } else {
@@ -101,7 +105,7 @@ CliParse parse_cli(const std::vector<std::string>& args) {
   }
   if (positional >= 1) req.db = plain[0];
   if (positional >= 2) req.script = plain[1];
-  if (req.mode != CliMode::demo && req.mode != CliMode::help && req.db.empty()) {
+  if (positional >= 1 && req.db.empty()) {
     return fail("the database file name is empty");
   }
   return {req, {}};

@@ -44,6 +44,7 @@ class Player {
 
  private:
   bool check(const Command& cmd);
+  bool show(const Command& cmd);
   bool fail_check(const Command& cmd, const std::string& why);
   void flush_records();
 
