@@ -46,8 +46,8 @@ struct Session {
   Session() {
     fin::cash::register_cash_summary_window(s.runtime());
     w = &s.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
-    w->dw_where->setitem(1, "bdate", *host::dw::DateTime::parse(kFrom));
-    w->dw_where->setitem(1, "edate", *host::dw::DateTime::parse(kTo));
+    w->dw_where->setitem(1, "bdate", *host::dw::CellDateTime::parse(kFrom));
+    w->dw_where->setitem(1, "edate", *host::dw::CellDateTime::parse(kTo));
   }
 };
 

@@ -54,7 +54,7 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
     for (long r = 1; r <= kNewLines; ++r) {
       if (r > lines.rowcount()) lines.insertrow(0);
       lines.set_item(r, code, host::dw::Item(std::string(r % 2 ? "F1" : "F2")));
-      lines.set_item(r, amount, host::dw::Item(host::dw::Decimal::from_int(r % 97 + 1)));
+      lines.set_item(r, amount, host::dw::Item(host::dw::CellDecimal::from_int(r % 97 + 1)));
     }
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();

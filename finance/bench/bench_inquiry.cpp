@@ -55,8 +55,8 @@ void BM_WindowHistoryQuery(benchmark::State& state) {
   auto& w = static_cast<fin::inquiry::InquiryWindow&>(*rt.open(request));
   host::EventArgs four{std::string("4")};
   w.trigger_event_ref("ue_change_report", four);
-  w.dw_where->setitem(1, "bdate", *host::dw::DateTime::parse("2009-01-01"));
-  w.dw_where->setitem(1, "edate", *host::dw::DateTime::parse("2011-12-31"));
+  w.dw_where->setitem(1, "bdate", *host::dw::CellDateTime::parse("2009-01-01"));
+  w.dw_where->setitem(1, "edate", *host::dw::CellDateTime::parse("2011-12-31"));
   int64_t rows = 0;
   for (auto _ : state) {
     w.trigger_event("ue_query");

@@ -103,7 +103,7 @@ class UpdateDataWindow : public Path {
     for (long i = 0; i < m_rows; ++i) {
       const int64_t r = d.insertrow(0);
       for (int c = 2; c <= 8; ++c) d.set_item(r, c, dw::Item("text"));
-      for (int c = 9; c <= 15; ++c) d.set_item(r, c, dw::Item(dw::Decimal::from_int(i)));
+      for (int c = 9; c <= 15; ++c) d.set_item(r, c, dw::Item(dw::CellDecimal::from_int(i)));
       d.set_item(r, 16, dw::Item("2009-10-01"));
       d.set_item(r, 17, dw::Item(static_cast<int64_t>(i)));
     }
@@ -236,8 +236,8 @@ class CashFlow : public Path {
         m_session(m_db.path(), {"0012", "01", false}) {
     fin::cash::register_cash_summary_window(m_session.runtime());
     m_window = &m_session.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
-    m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(flow::kFrom));
-    m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(flow::kTo));
+    m_window->dw_where->setitem(1, "bdate", *dw::CellDateTime::parse(flow::kFrom));
+    m_window->dw_where->setitem(1, "edate", *dw::CellDateTime::parse(flow::kTo));
     m_raw = bench::open_raw_connection(m_db.path());
   }
   ~CashFlow() override { bench::close_raw_connection(m_raw); }
@@ -248,10 +248,10 @@ class CashFlow : public Path {
     // What the page shows: its accounts and what flowed in and out of them.
     const dw::DataWindow& page = m_window->dw_1->dw();
     m_accounts = page.rowcount();
-    m_in = m_out = dw::Decimal();
+    m_in = m_out = dw::CellDecimal();
     for (int64_t r = 1; r <= m_accounts; ++r) {
-      m_in = m_in + page.item(r, "c_ai_sum").as_decimal().value_or(dw::Decimal());
-      m_out = m_out + page.item(r, "c_ao_sum").as_decimal().value_or(dw::Decimal());
+      m_in = m_in + page.item(r, "c_ai_sum").as_decimal().value_or(dw::CellDecimal());
+      m_out = m_out + page.item(r, "c_ao_sum").as_decimal().value_or(dw::CellDecimal());
     }
     return {ms};
   }
@@ -265,7 +265,7 @@ class CashFlow : public Path {
       out += a.out;
     }
     if (failed > 0 || static_cast<int64_t>(m_page.size()) != m_accounts ||
-        dw::Decimal::from_double(in) != m_in || dw::Decimal::from_double(out) != m_out)
+        dw::CellDecimal::from_double(in) != m_in || dw::CellDecimal::from_double(out) != m_out)
       throw std::runtime_error("cash flow: the raw side's accounts or sums differ from the page's");
     return {ms};
   }
@@ -276,7 +276,7 @@ class CashFlow : public Path {
   fin::cash::w_finance_cash_summary* m_window = nullptr;
   sqlite3* m_raw = nullptr;
   int64_t m_accounts = 0;
-  dw::Decimal m_in, m_out;
+  dw::CellDecimal m_in, m_out;
   std::vector<flow::AccountFlow> m_page;  // the raw side's page, its storage kept between runs
 };
 

@@ -44,8 +44,8 @@ W& open_for_2025(bench::BenchSession& s, std::string_view class_name, std::strin
                  std::string_view key) {
   W& w = s.open<W>(class_name);
   w.dw_1().edit(1, column, key);
-  w.dw_1().setitem(1, "c_start_date", *host::dw::DateTime::parse("2025-01-01"));
-  w.dw_1().setitem(1, "c_end_date", *host::dw::DateTime::parse("2025-12-31"));
+  w.dw_1().setitem(1, "c_start_date", *host::dw::CellDateTime::parse("2025-01-01"));
+  w.dw_1().setitem(1, "c_end_date", *host::dw::CellDateTime::parse("2025-12-31"));
   return w;
 }
 

@@ -129,7 +129,7 @@ class ReceiptBill : public Path {
     rb::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(lines.size()) != m_items)
       throw std::runtime_error("raw receipt: " + error);
-    if (dw::Decimal::from_double(total) != m_total)
+    if (dw::CellDecimal::from_double(total) != m_total)
       throw std::runtime_error("receipt: the totals differ");
     return {generate, entered, save, approve};
   }
@@ -147,7 +147,7 @@ class ReceiptBill : public Path {
   bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::string m_bill;
-  dw::Decimal m_total;
+  dw::CellDecimal m_total;
   std::vector<rb::OpenItem> m_lines;  // the raw side's lines, their storage kept between runs
   SavedCheck m_check{kSaved};
 };
@@ -180,7 +180,7 @@ class FeeBill : public Path {
     for (long r = 1; r <= m_lines; ++r) {
       if (r > lines.rowcount()) lines.insertrow(0);
       lines.set_item(r, code, dw::Item(std::string(fb::line_code(r))));
-      lines.set_item(r, amount, dw::Item(dw::Decimal::from_int(fb::line_amount(r))));
+      lines.set_item(r, amount, dw::Item(dw::CellDecimal::from_int(fb::line_amount(r))));
     }
     auto t = Clock::now();
     w.trigger_event("ue_save");
@@ -226,7 +226,7 @@ class FeeBill : public Path {
     for (const fb::FeeLine& l : m_read) total += l.amount;
     if (failed > 0 || headers != 1 || static_cast<long>(m_read.size()) != m_lines)
       throw std::runtime_error("raw fee bill: " + error);
-    if (dw::Decimal::from_double(total) != m_total)
+    if (dw::CellDecimal::from_double(total) != m_total)
       throw std::runtime_error("fee bill: the totals differ");
     return {save, reopen, approve};
   }
@@ -244,7 +244,7 @@ class FeeBill : public Path {
   bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::string m_bill;
-  dw::Decimal m_total;
+  dw::CellDecimal m_total;
   // The raw side's identities and lines read, their storage kept between runs.
   std::vector<sqlite3_int64> m_identities;
   std::vector<fb::FeeLine> m_read;
@@ -266,8 +266,8 @@ class PayablesInquiry : public Path {
     m_window = &m_session.open<fin::inquiry::InquiryWindow>("w_finance_summary");
     host::EventArgs report{std::to_string(page)};
     m_window->trigger_event_ref("ue_change_report", report);
-    m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(ib::kFrom));
-    m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(ib::kTo));
+    m_window->dw_where->setitem(1, "bdate", *dw::CellDateTime::parse(ib::kFrom));
+    m_window->dw_where->setitem(1, "edate", *dw::CellDateTime::parse(ib::kTo));
     m_raw = bench::open_raw_connection(m_db.path());
   }
   ~PayablesInquiry() override { bench::close_raw_connection(m_raw); }
@@ -290,8 +290,9 @@ class PayablesInquiry : public Path {
           ++m_groups;
         }
       }
-      m_total = m_rows > 0 ? list.item(1, "c_total_not_paid").as_decimal().value_or(dw::Decimal())
-                           : dw::Decimal();
+      m_total = m_rows > 0
+                    ? list.item(1, "c_total_not_paid").as_decimal().value_or(dw::CellDecimal())
+                    : dw::CellDecimal();
     }
     return {ms_since(t)};
   }
@@ -312,8 +313,8 @@ class PayablesInquiry : public Path {
     const double ms = ms_since(t);
     if (failed > 0) throw std::runtime_error("inquiry: a text did not fit its row");
     if (static_cast<int64_t>(rows) != m_rows) throw std::runtime_error("inquiry: rows differ");
-    if (m_page == 1 &&
-        (static_cast<int64_t>(groups) != m_groups || dw::Decimal::from_double(total) != m_total))
+    if (m_page == 1 && (static_cast<int64_t>(groups) != m_groups ||
+                        dw::CellDecimal::from_double(total) != m_total))
       throw std::runtime_error("inquiry: sums differ");
     return {ms};
   }
@@ -326,7 +327,7 @@ class PayablesInquiry : public Path {
   sqlite3* m_raw = nullptr;
   int64_t m_rows = 0;
   int64_t m_groups = 0;
-  dw::Decimal m_total;
+  dw::CellDecimal m_total;
   // The raw side's rows and group sums, their storage kept between runs.
   std::vector<ib::DueRow> m_due;
   std::vector<ib::HistoryRow> m_history;

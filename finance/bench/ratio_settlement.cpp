@@ -80,7 +80,7 @@ class SettlementBill : public Path {
     w.trigger_event("ue_save");
     const double save = ms_since(t);
     m_total = fin::settlement::amount_at(w.dw_1().dw(), 1, m_run.total)
-                  .value_or(dw::Decimal())
+                  .value_or(dw::CellDecimal())
                   .to_double();
     m_session.services().queue_answer("yes");
     t = Clock::now();

@@ -58,7 +58,7 @@ bool has_object(const host::DwControl& c, std::string_view name) {
 
 // The workstation's clock as "yyyy-mm-dd hh:mm:ss".
 std::string workstation_time() {
-  const host::dw::DateTime t = host::host_now();
+  const host::dw::CellDateTime t = host::host_now();
   return t.to_string();
 }
 
@@ -142,7 +142,7 @@ EventResult w_finance_bill_fee::ue_new(Event&) {
   settlement::start_typed_bill(*this);
   wf_lock_column();
   new_bill_defaults();
-  wf_sheet_amount("RMB", host::dw::Decimal());
+  wf_sheet_amount("RMB", host::dw::CellDecimal());
   setredraw(true);
   return std::nullopt;
 }

@@ -439,7 +439,7 @@ EventResult InquiryWindow::tab_1_selectionchanged(Event&) {
   const bool detail = tab_1->selectedtab() == 3;
   dw_where->set_dataobject(detail ? "dw_public_search_cond_rp_2" : "dw_public_search_cond_rp");
   dw_where->settransobject_sqlca();
-  const host::dw::DateTime today = host::host_today();
+  const host::dw::CellDateTime today = host::host_today();
   host::Date day(*host::Date::from_ymd(today.year, today.month, today.day));
   const Value id_from = at_time(Value(host::DateTime(day.add_days(-1), host::Time())), "00:00:00");
   const Value id_to = at_time(Value(host::DateTime(day, host::Time())), "23:59:59.9");

@@ -53,8 +53,8 @@ bool has_object(const host::DwControl& c, std::string_view name) {
          0;
 }
 
-host::dw::DateTime now() {
-  host::dw::DateTime t = host::host_now();
+host::dw::CellDateTime now() {
+  host::dw::CellDateTime t = host::host_now();
   t.micro = 0;
   return t;
 }

@@ -11,7 +11,7 @@
 
 namespace fin::receivables {
 
-using Amount = host::dw::Decimal;
+using Amount = host::dw::CellDecimal;
 using MaybeAmount = std::optional<Amount>;
 
 // The looked-up tag of a counterpart: the text the lookup read, which stays

@@ -12,22 +12,22 @@ std::optional<std::string> opt_string(const host::Value& v) {
   return v.as_string();
 }
 
-host::dw::DateTime days_from_today(long days) {
-  const host::dw::DateTime today = host::host_today();
+host::dw::CellDateTime days_from_today(long days) {
+  const host::dw::CellDateTime today = host::host_today();
   const std::optional<host::Date> base = host::Date::from_ymd(today.year, today.month, today.day);
   const host::Date d = base ? base->add_days(days) : host::Date();
-  return host::dw::DateTime{static_cast<int16_t>(d.year()),
-                            static_cast<int8_t>(d.month()),
-                            static_cast<int8_t>(d.day()),
-                            0,
-                            0,
-                            0,
-                            0};
+  return host::dw::CellDateTime{static_cast<int16_t>(d.year()),
+                                static_cast<int8_t>(d.month()),
+                                static_cast<int8_t>(d.day()),
+                                0,
+                                0,
+                                0,
+                                0};
 }
 
 host::dw::Item day_item(const host::Value& day) {
   if (day.is_null()) return host::dw::Item();
-  const auto d = host::dw::DateTime::parse(day.as_string().substr(0, 10));
+  const auto d = host::dw::CellDateTime::parse(day.as_string().substr(0, 10));
   return d ? host::dw::Item(*d) : host::dw::Item();
 }
 
@@ -49,7 +49,7 @@ std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
   return v.as_text();
 }
 
-std::optional<host::dw::Decimal> amount_of(const host::Value& v) {
+std::optional<host::dw::CellDecimal> amount_of(const host::Value& v) {
   if (v.is_null()) return std::nullopt;
   // A decimal, as from_value() makes its cell, without the cell: a
   // generation reads several a line.
@@ -57,19 +57,19 @@ std::optional<host::dw::Decimal> amount_of(const host::Value& v) {
   return host::dw::from_value(v).as_decimal();
 }
 
-std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,
-                                           std::string_view column) {
+std::optional<host::dw::CellDecimal> amount_at(const host::dw::DataWindow& dw, long row,
+                                               std::string_view column) {
   if (!has_field(dw, column)) return std::nullopt;
   const host::dw::Item v = dw.item(row, column);
   if (v.is_null()) return std::nullopt;
   if (auto d = v.as_decimal()) return d;
-  if (v.is_string()) return host::dw::Decimal::parse(v.str());
+  if (v.is_string()) return host::dw::CellDecimal::parse(v.str());
   return std::nullopt;
 }
 
-std::optional<host::dw::Decimal> at_column_places(const host::dw::DataWindow& dw,
-                                                  std::string_view column,
-                                                  const std::optional<host::dw::Decimal>& amount) {
+std::optional<host::dw::CellDecimal> at_column_places(
+    const host::dw::DataWindow& dw, std::string_view column,
+    const std::optional<host::dw::CellDecimal>& amount) {
   const host::dw::LayoutDef* def = dw.layout();
   const int c = def == nullptr ? -1 : def->column_index(column);
   if (!amount || c < 0) return amount;

@@ -26,19 +26,19 @@ std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
                                    std::string_view column);
 // The cell as an amount; nullopt for null, no such row or a text that is no
 // number.
-std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,
-                                           std::string_view column);
+std::optional<host::dw::CellDecimal> amount_at(const host::dw::DataWindow& dw, long row,
+                                               std::string_view column);
 // The amount as the column keeps it: rounded once to the places of a
 // decimal column of the layout; as it is for any other name. A header
 // figure worked out from another one that is stored takes that one from
 // here, so the stored figures foot (0.3 less a rebate of 0.00015, kept as
 // 0.0002, leaves 0.2998, never 0.29985 kept as 0.2999).
-std::optional<host::dw::Decimal> at_column_places(const host::dw::DataWindow& dw,
-                                                  std::string_view column,
-                                                  const std::optional<host::dw::Decimal>& amount);
+std::optional<host::dw::CellDecimal> at_column_places(
+    const host::dw::DataWindow& dw, std::string_view column,
+    const std::optional<host::dw::CellDecimal>& amount);
 // A fetched number as an amount: the cell's decimal from_value() makes of
 // it; nullopt for null or what gives no decimal.
-std::optional<host::dw::Decimal> amount_of(const host::Value& v);
+std::optional<host::dw::CellDecimal> amount_of(const host::Value& v);
 // The text without leading and trailing blanks; "" for null.
 std::string trimmed(const std::optional<std::string>& s);
 // True when the layout has a column or computed field of that name.
@@ -46,13 +46,13 @@ bool has_field(const host::dw::DataWindow& dw, std::string_view name);
 
 // The workstation's day `days` days from today (before it when negative), at
 // 00:00:00.
-host::dw::DateTime days_from_today(long days);
+host::dw::CellDateTime days_from_today(long days);
 
 // A day read as text ("yyyy-mm-dd", maybe with a time after it) as a date
 // cell at 00:00:00; null for a null or a text that is no date.
 host::dw::Item day_item(const host::Value& day);
 
-inline host::dw::Item item_of(const std::optional<host::dw::Decimal>& d) {
+inline host::dw::Item item_of(const std::optional<host::dw::CellDecimal>& d) {
   return d ? host::dw::Item(*d) : host::dw::Item();
 }
 inline host::dw::Item item_of(const std::optional<std::string>& s) {
@@ -72,7 +72,7 @@ class ItemLookup {
   bool find(const host::Value& entry);
 
   std::string name, subno;
-  std::optional<host::dw::Decimal> buy_tax;
+  std::optional<host::dw::CellDecimal> buy_tax;
 
  private:
   host::dw::DataStore m_items;

@@ -548,9 +548,9 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
   };
   const std::optional<std::string> start = day_text("c_start_date");
   const std::optional<std::string> end = day_text("c_end_date");
-  std::optional<host::dw::Decimal> tax_total = host::dw::Decimal();
+  std::optional<host::dw::CellDecimal> tax_total = host::dw::CellDecimal();
   // The lines' own sum, for a line layout that has no computed total.
-  std::optional<host::dw::Decimal> line_sum = host::dw::Decimal();
+  std::optional<host::dw::CellDecimal> line_sum = host::dw::CellDecimal();
   lines.dw().reset();
 
   const bool with_returns = quantity == SalesQuantity::with_returns;
@@ -600,20 +600,20 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
       line_sum.reset();
     } else {
       // The amount as its line keeps it, so that the total is its lines'.
-      line_sum =
-          *line_sum + *at_column_places(d, "c_ac_amount",
-                                        host::dw::Decimal::parse(amount.to_decimal().to_string()));
+      line_sum = *line_sum +
+                 *at_column_places(d, "c_ac_amount",
+                                   host::dw::CellDecimal::parse(amount.to_decimal().to_string()));
     }
     if (!tax_total || line_tax.is_null()) {
       tax_total.reset();
     } else {
-      tax_total = *tax_total + *host::dw::Decimal::parse(line_tax.to_decimal().to_string());
+      tax_total = *tax_total + *host::dw::CellDecimal::parse(line_tax.to_decimal().to_string());
     }
   }
   if (!end_sales_read(ac_sup, fetched, lines.dw(), start.value_or(""), end.value_or(""))) return;
   // Neither settlement line layout carries the total: the header then takes
   // the sum of the amounts just written instead of an empty total.
-  const std::optional<host::dw::Decimal> total =
+  const std::optional<host::dw::CellDecimal> total =
       has_field(lines.dw(), "c_c_ac_amount") ? amount_at(lines.dw(), 1, "c_c_ac_amount") : line_sum;
   set_sales_totals(w, row, total, tax_total);
 }
@@ -628,20 +628,21 @@ long sales_fill_row(BillAncestor& w) {
   return row;
 }
 
-void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
-                      const std::optional<host::dw::Decimal>& tax) {
+void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::CellDecimal>& total,
+                      const std::optional<host::dw::CellDecimal>& tax) {
   auto& master = w.dw_1();
   // The amount net of tax is taken from the tax as its column keeps it, so
   // that the header foots.
-  const std::optional<host::dw::Decimal> kept_tax = at_column_places(master.dw(), "c_taxsum", tax);
-  std::optional<host::dw::Decimal> net;
+  const std::optional<host::dw::CellDecimal> kept_tax =
+      at_column_places(master.dw(), "c_taxsum", tax);
+  std::optional<host::dw::CellDecimal> net;
   if (total && kept_tax) net = *total - *kept_tax;
   master.setitem(row, "c_sum_amount", item_of(total));
   master.setitem(row, "noc_taxsum", item_of(net));
   master.setitem(row, "c_taxsum", item_of(kept_tax));
   master.setitem(row, "c_withtax_sum", item_of(total));
-  master.setitem(row, "c_get_sum_sub1", Item(host::dw::Decimal()));
-  master.setitem(row, "c_get_sum", Item(host::dw::Decimal()));
+  master.setitem(row, "c_get_sum_sub1", Item(host::dw::CellDecimal()));
+  master.setitem(row, "c_get_sum", Item(host::dw::CellDecimal()));
   master.setitem(row, "c_sub_sum", item_of(total));
   host::messagebox(gvar.apptitle, "账款生成完毕!");
 }
@@ -672,7 +673,7 @@ void recompute_amt(BillAncestor& w) {
   const auto sum = amount_at(master.dw(), row, "c_sum_amount");
   const auto sub1 = amount_at(master.dw(), row, "c_get_sum_sub1");
   master.setitem(row, "c_get_sum", item_of(sub1));
-  std::optional<host::dw::Decimal> rest;
+  std::optional<host::dw::CellDecimal> rest;
   if (sum && sub1) rest = *sum - *sub1;
   master.setitem(row, "c_sub_sum", item_of(rest));
 }

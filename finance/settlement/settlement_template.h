@@ -221,8 +221,8 @@ long sales_fill_row(BillAncestor& w);
 // The header's totals once the lines hold the sales: the sum with and
 // without the tax contained (none where either is missing), the deductions
 // back to 0, what is left to pay, then "账款生成完毕!".
-void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
-                      const std::optional<host::dw::Decimal>& tax);
+void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::CellDecimal>& total,
+                      const std::optional<host::dw::CellDecimal>& tax);
 
 // The end of a read of a party's daily sales into the lines; `fetched` is
 // the last fetch's result. A failed read is reported, not taken for the end

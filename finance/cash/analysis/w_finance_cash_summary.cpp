@@ -22,12 +22,12 @@ namespace fin::cash {
 using host::Event;
 using host::gvar;
 using host::Value;
-using host::dw::Decimal;
+using host::dw::CellDecimal;
 using host::dw::Item;
 
 namespace {
 
-host::dw::DateTime add_days(host::dw::DateTime t, long days) {
+host::dw::CellDateTime add_days(host::dw::CellDateTime t, long days) {
   const std::optional<host::Date> d =
       host::Date::from_ymd(t.year, t.month, t.day);  // checked by the clock that gave it
   const host::Date moved = d->add_days(days);
@@ -37,7 +37,7 @@ host::dw::DateTime add_days(host::dw::DateTime t, long days) {
   return t;
 }
 
-std::optional<Decimal> decimal_of(const Value& v) {
+std::optional<CellDecimal> decimal_of(const Value& v) {
   if (v.is_null()) return std::nullopt;
   return host::dw::cell_decimal(v.to_decimal());
 }
@@ -82,9 +82,9 @@ bool list_codes(host::sql::Cursor& cursor, const host::sql::HostVars& params,
 
 // Adds `amount` to the cell; a null on either side leaves the cell null.
 void add_to(host::dw::DataWindow& p, int64_t row, int column,
-            const std::optional<Decimal>& amount) {
+            const std::optional<CellDecimal>& amount) {
   const Item cell = p.item(row, column);
-  const std::optional<Decimal> now = cell.as_decimal();
+  const std::optional<CellDecimal> now = cell.as_decimal();
   p.set_item(row, column, now && amount && !cell.is_null() ? Item(*now + *amount) : Item());
 }
 
@@ -186,10 +186,10 @@ const char* const kAccountFlowSql =
     "FROM t_finance_cash_master WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') "
     "AND c_approve_tag = '1' AND c_work_date BETWEEN :from AND :to";
 
-std::pair<host::dw::DateTime, host::dw::DateTime> default_period(host::dw::DateTime today,
-                                                                 int query_days) {
-  host::dw::DateTime from = add_days(today.date_only(), -(query_days >= 1 ? query_days : 30));
-  host::dw::DateTime to = add_days(today.date_only(), 1);
+std::pair<host::dw::CellDateTime, host::dw::CellDateTime> default_period(
+    host::dw::CellDateTime today, int query_days) {
+  host::dw::CellDateTime from = add_days(today.date_only(), -(query_days >= 1 ? query_days : 30));
+  host::dw::CellDateTime to = add_days(today.date_only(), 1);
   to.hour = 23;
   to.minute = 59;
   to.second = 59;
@@ -471,7 +471,7 @@ void w_finance_cash_summary::wf_query_account() {
   long rc = 0;
   while ((rc = host::sql::fetch_into(account_flow_cur, tx, flow)) == 0) {
     const std::string_view k = kind.is_null() ? std::string_view() : kind.as_string();
-    const std::optional<Decimal> amount = decimal_of(sum);
+    const std::optional<CellDecimal> amount = decimal_of(sum);
     if (k == "AI" || k == "AO") {
       const int64_t row = find_code(paying);
       if (row > 0) add_to(p, row, k == "AI" ? sums.ai : sums.ao, amount);

@@ -28,8 +28,8 @@ extern const char* const kAccountFlowSql;
 // The period the window proposes on `today`: from the start of the day
 // `query_days` days back (30 when it is below 1) to the end of tomorrow,
 // 23:59:59.9.
-std::pair<host::dw::DateTime, host::dw::DateTime> default_period(host::dw::DateTime today,
-                                                                 int query_days);
+std::pair<host::dw::CellDateTime, host::dw::CellDateTime> default_period(
+    host::dw::CellDateTime today, int query_days);
 
 class w_finance_cash_summary : public host::w_bill {
  public:

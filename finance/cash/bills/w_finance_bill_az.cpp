@@ -90,7 +90,7 @@ void w_finance_bill_az::ue_approve(Event&) {
   if (tab_1->selectedtab() == 2) {
     is_sheetno = dw_browse_up->text_at(dw_browse_up->getrow(), "c_bill_no");
   }
-  const host::dw::DateTime now = host::host_now();
+  const host::dw::CellDateTime now = host::host_now();
   wf_approve_sheet(host::approval_statement("t_finance_cash_master", gvar.operinfo.operid,
                                             now.to_string(), is_sheetno));
   is_sheetno = entry_sheetno;

@@ -164,7 +164,7 @@ void w_finance_bill_cash::ue_approve(Event&) {
       l.rowsdiscard(deleted_before + 1, l.deletedcount(), host::dw::Buffer::Delete);
     }
   }
-  const host::dw::DateTime now = host::host_now();
+  const host::dw::CellDateTime now = host::host_now();
   const std::optional<std::string> statement = host::approval_statement(
       "t_finance_cash_master", gvar.operinfo.operid, now.to_string(), is_sheetno);
   wf_approve_sheet(statement);

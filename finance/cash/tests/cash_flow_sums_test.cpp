@@ -53,8 +53,8 @@ class CashFlowSumsTest : public WindowSession {
         "values ('101', '甲', '01'), ('102', '乙', '01'), ('201', '丙', '01'), "
         "('301', '丁', '02')");
     w = &open<w_finance_cash_summary>("w_finance_cash_summary");
-    w->dw_where->setitem(1, "bdate", *host::dw::DateTime::parse("2026-12-01 00:00:00"));
-    w->dw_where->setitem(1, "edate", *host::dw::DateTime::parse("2026-12-31 23:59:59"));
+    w->dw_where->setitem(1, "bdate", *host::dw::CellDateTime::parse("2026-12-01 00:00:00"));
+    w->dw_where->setitem(1, "edate", *host::dw::CellDateTime::parse("2026-12-31 23:59:59"));
   }
 
   void bills(const std::vector<Bill>& list, const std::vector<Line>& lines = {}) {

@@ -12,15 +12,15 @@ namespace {
 
 using settlement::test_support::WindowSession;
 
-host::dw::DateTime day(int y, int m, int d) {
-  return host::dw::DateTime{
+host::dw::CellDateTime day(int y, int m, int d) {
+  return host::dw::CellDateTime{
       static_cast<int16_t>(y), static_cast<int8_t>(m), static_cast<int8_t>(d), 0, 0, 0, 0};
 }
 
 TEST(DefaultPeriod, StartsDaysBackAndEndsAtTheEndOfTomorrow) {
   struct Case {
     const char* id;
-    host::dw::DateTime today;
+    host::dw::CellDateTime today;
     int days;
     const char* from;
     const char* to;

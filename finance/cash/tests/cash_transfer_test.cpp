@@ -146,8 +146,8 @@ TEST_F(TransferKindStepsTest, SpecialPriceEqualToTheOldOneStopsBeforeTheStatemen
     const int prices[][2] = {{8, 10}, {9, 12}, {7, 7}, {5, 5}};
     for (const auto& p : prices) {
       const int64_t r = l.insertrow(0);
-      l.set_item(r, "c_valid_price", host::dw::Item(host::dw::Decimal::from_int(p[0])));
-      l.set_item(r, "c_new_price", host::dw::Item(host::dw::Decimal::from_int(p[1])));
+      l.set_item(r, "c_valid_price", host::dw::Item(host::dw::CellDecimal::from_int(p[0])));
+      l.set_item(r, "c_new_price", host::dw::Item(host::dw::CellDecimal::from_int(p[1])));
     }
     l.scrolltorow(1);
     EXPECT_EQ(approve(w), -1);

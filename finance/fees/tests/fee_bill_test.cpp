@@ -103,7 +103,7 @@ TEST_F(FeeBillTest, SaveCheckByWindow) {
     }
     if (state == "no lines") w.dw_2().dw().reset();
     if (state == "lines of 0")
-      w.dw_2().setitem(1, "c_sub_sum", host::dw::Item(host::dw::Decimal()));
+      w.dw_2().setitem(1, "c_sub_sum", host::dw::Item(host::dw::CellDecimal()));
     if (state == "a line") w.dw_2().edit(1, "c_charge_no", "F2");
     messages();
     EXPECT_EQ(w.wf_check_data(), c.result);

@@ -46,7 +46,7 @@ void BM_RetrieveDataWindow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
   // Bytes a retrieved row holds: the row record, its cells (texts of up to 22
   // bytes live inside the cell) and its id in the primary buffer.
-  size_t bytes = sizeof(Row) + 17 * sizeof(Item) + sizeof(uint32_t);
+  size_t bytes = sizeof(StoredRow) + 17 * sizeof(Item) + sizeof(uint32_t);
   state.counters["bytes_per_row"] = static_cast<double>(bytes);
 }
 
@@ -75,7 +75,7 @@ DataWindow& scan_window() {
     for (int i = 0; i < kScanRows; ++i) {
       int64_t r = dw.insertrow(0);
       dw.set_item(r, 1, Item(i % 10 == 0 ? "B02" : "B01"));
-      dw.set_item(r, 2, Item(*Decimal::parse(std::to_string(static_cast<int>(rng() % 5)))));
+      dw.set_item(r, 2, Item(*CellDecimal::parse(std::to_string(static_cast<int>(rng() % 5)))));
       dw.set_item(r, 3, Item(static_cast<int64_t>(rng() % 1000)));
     }
     filled = true;
@@ -98,11 +98,11 @@ void BM_FilterDataWindow(benchmark::State& state) {
 }
 
 void BM_FilterPlainLoop(benchmark::State& state) {
-  std::vector<std::pair<std::string, Decimal>> rows;
+  std::vector<std::pair<std::string, CellDecimal>> rows;
   std::mt19937 rng(7);
   for (int i = 0; i < kScanRows; ++i)
     rows.emplace_back(i % 10 == 0 ? "B02" : "B01",
-                      *Decimal::parse(std::to_string(static_cast<int>(rng() % 5))));
+                      *CellDecimal::parse(std::to_string(static_cast<int>(rng() % 5))));
   for (auto _ : state) {
     std::vector<uint32_t> pass, fail;
     for (uint32_t i = 0; i < rows.size(); ++i)
@@ -161,7 +161,7 @@ void BM_UpdateDataWindow(benchmark::State& state) {
     for (int i = 0; i < kRetrieveRows; ++i) {
       int64_t r = dw.insertrow(0);
       for (int c = 2; c <= 8; ++c) dw.set_item(r, c, Item("text"));
-      for (int c = 9; c <= 15; ++c) dw.set_item(r, c, Item(Decimal::from_int(i)));
+      for (int c = 9; c <= 15; ++c) dw.set_item(r, c, Item(CellDecimal::from_int(i)));
       dw.set_item(r, 16, Item("2009-10-01"));
       dw.set_item(r, 17, Item(static_cast<int64_t>(i)));
     }
@@ -201,7 +201,7 @@ DataWindow& group_window() {
     for (int i = 0; i < kRetrieveRows; ++i) {
       int64_t r = dw.insertrow(0);
       dw.set_item(r, 1, Item("B0" + std::to_string(i / (kRetrieveRows / 10))));
-      dw.set_item(r, 2, Item(*Decimal::parse(std::to_string(i % 7))));
+      dw.set_item(r, 2, Item(*CellDecimal::parse(std::to_string(i % 7))));
     }
     filled = true;
   }

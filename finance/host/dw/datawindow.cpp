@@ -12,7 +12,7 @@
 
 namespace fin::host::dw {
 
-bool Row::any_modified() const {
+bool StoredRow::any_modified() const {
   if (modified_low != 0) return true;
   return changes && std::find(changes->modified_high.begin(), changes->modified_high.end(), true) !=
                         changes->modified_high.end();
@@ -45,7 +45,7 @@ void DwContext::keep_aggregate(uint64_t id, const std::vector<int>& columns, boo
   if (store.is_primary(m_view)) store.keep(id, m_depth, columns, any_cell, value);
 }
 
-std::optional<Decimal> DwContext::column_sum(int column) const {
+std::optional<CellDecimal> DwContext::column_sum(int column) const {
   const RowStore& store = *m_dw.m_store;
   return store.is_primary(m_view) ? store.column_sum(column) : std::nullopt;
 }
@@ -460,7 +460,7 @@ int DataWindow::deleterow(int64_t row) {
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
   m_store->erase_primary(row);
-  Row& r = m_store->row(id);
+  StoredRow& r = m_store->row(id);
   // A row that never came from the database is dropped: there is nothing to delete.
   if (r.status == RowStatus::New || r.status == RowStatus::NewModified)
     m_store->release(id);
@@ -494,7 +494,7 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
   for (size_t i = 0; i < m_layout->args.size(); ++i) {
     const ArgDef& a = m_layout->args[i];
     Item v = i < use.size() ? from_value(use[i]) : Item();
-    auto c = convert_to_column(v, a.type, Decimal::kMaxScale);
+    auto c = convert_to_column(v, a.type, CellDecimal::kMaxScale);
     params.emplace_back(a.name, c ? *c : v);
   }
   std::vector<CellType> types;

@@ -220,7 +220,7 @@ class DataWindow {
   int setfocus();
   int setredraw(bool on);
   int redraw_depth() const { return m_redraw_off; }
-  // Group breaks are not kept: every group aggregate, group band field and
+  // Group breaks are not cached: every group aggregate, group band field and
   // report finds them from the primary buffer's current order (after filter,
   // sort, edits), so recalculating them has nothing to do. Always 1.
   int groupcalc() { return 1; }

@@ -35,7 +35,7 @@ std::string format_value(const Item& v, std::string_view format) {
     if (!d) return *v.as_text();
     if (f == "#,##0.00" || f == "money") return group_thousands(d->to_fixed(2));
     if (f == "0.00") return d->to_fixed(2);
-    if (f == "0.00%") return (*d * Decimal::from_int(100)).to_fixed(2) + "%";
+    if (f == "0.00%") return (*d * CellDecimal::from_int(100)).to_fixed(2) + "%";
   }
   return *v.as_text();
 }

@@ -35,7 +35,7 @@ Item DataWindow::item(int64_t row, int column, Buffer buffer, bool original) con
     throw ScriptError("DataWindow column number out of range: " + std::to_string(column));
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return Item();
-  const Row& r = m_store->row(id);
+  const StoredRow& r = m_store->row(id);
   return original ? r.original_value(column - 1) : r.cell(column - 1);
 }
 
@@ -47,20 +47,20 @@ Value as_string_value(const Item& v) {
 Value as_number_value(const Item& v) {
   std::optional<double> d;
   if (v.is_string()) {
-    if (auto x = Decimal::parse(v.str())) d = x->to_double();
+    if (auto x = CellDecimal::parse(v.str())) d = x->to_double();
   } else {
     d = v.as_double();
   }
   return d ? Value(*d) : Value::null(Kind::Double);
 }
 Value as_decimal_value(const Item& v) {
-  std::optional<Decimal> d = v.is_string() ? Decimal::parse(v.str()) : v.as_decimal();
+  std::optional<CellDecimal> d = v.is_string() ? CellDecimal::parse(v.str()) : v.as_decimal();
   return d ? to_value(Item(*d)) : Value::null(Kind::Decimal);
 }
 Value as_datetime_value(const Item& v) {
   if (v.is_datetime()) return to_value(v);
   if (v.is_string())
-    if (auto d = DateTime::parse(v.str())) return to_value(Item(*d));
+    if (auto d = CellDateTime::parse(v.str())) return to_value(Item(*d));
   return Value::null(Kind::DateTime);
 }
 }  // namespace
@@ -107,12 +107,12 @@ namespace {
 // A row a generation fills: inserted, with nothing cached about the rows
 // (sums, indexes, aggregates) and no identity waiting from a save. Its cell
 // is stored with no original value to keep and no cache to invalidate.
-bool being_filled(const Row& r, const RowStore& store) {
+bool being_filled(const StoredRow& r, const RowStore& store) {
   return (r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
          store.keeps_nothing() && store.pending_identity.empty();
 }
 // What put_cell() does to such a row after the cell.
-void filled(Row& r, int column) {
+void filled(StoredRow& r, int column) {
   r.set_modified(column, true);
   r.status = RowStatus::NewModified;
 }
@@ -128,7 +128,7 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   // inserted.
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   if (Item cell; cell_of_column_kind(value, col.type, col.scale, cell)) {
-    if (Row& r = m_store->row(id); being_filled(r, *m_store)) {
+    if (StoredRow& r = m_store->row(id); being_filled(r, *m_store)) {
       m_store->set_cell(id, column, std::move(cell));
       filled(r, column);
       return 1;
@@ -162,7 +162,7 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   const Item& old = m_store->row(id).cell(column);
   if (of_column_kind(col, value)) return put_cell(id, column, value);
-  const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
+  const CellDateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
   std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
   if (!v) return -1;
   return put_cell(id, column, std::move(*v));
@@ -170,7 +170,7 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
 
 template <class V>
 int DataWindow::put_cell(uint32_t id, int column, V&& value) {
-  Row& r = m_store->row(id);
+  StoredRow& r = m_store->row(id);
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
   m_store->set_cell(id, column, std::forward<V>(value));
   r.set_modified(column, true);
@@ -206,7 +206,7 @@ int DataWindow::set_item(int64_t row, int column, Item&& value) {
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
   if (of_column_kind(m_layout->columns[static_cast<size_t>(column - 1)], value)) {
-    if (Row& r = m_store->row(id); being_filled(r, *m_store)) {
+    if (StoredRow& r = m_store->row(id); being_filled(r, *m_store)) {
       m_store->set_cell(id, column - 1, std::move(value));
       filled(r, column - 1);
       return 1;
@@ -224,7 +224,7 @@ RowStatus DataWindow::getrowstatus(int64_t row, Buffer buffer) const {
 RowStatus DataWindow::getitemstatus(int64_t row, std::string_view column, Buffer buffer) const {
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return RowStatus::NotModified;
-  const Row& r = m_store->row(id);
+  const StoredRow& r = m_store->row(id);
   if (column.empty() || column == "0") return r.status;
   int c = column_index(column);
   if (c < 0) return RowStatus::NotModified;
@@ -236,7 +236,7 @@ int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffe
                               RowStatus status) {
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return -1;
-  Row& r = m_store->row(id);
+  StoredRow& r = m_store->row(id);
   if (column.empty() || column == "0") {
     switch (status) {
       case RowStatus::NotModified:
@@ -395,7 +395,7 @@ bool DataWindow::beyond_range(std::string_view column, std::string_view text) co
   if (c.type != ColType::Decimal || !fin::host::isnumber(Value(std::string(text))).as_boolean())
     return false;
   // A number too large for the engine's decimal at all is beyond any column.
-  const std::optional<Decimal> d = Decimal::parse(text);
+  const std::optional<CellDecimal> d = CellDecimal::parse(text);
   return !d || !d->fits(c.kept_integer_digits(), c.scale);
 }
 
@@ -431,9 +431,9 @@ int DataWindow::store_text(int64_t row, std::string_view column, std::string_vie
     if (blank) {
       value = Item();
     } else if (c.type == ColType::Datetime || c.type == ColType::Date) {
-      if (!DateTime::parse(text)) return -1;
+      if (!CellDateTime::parse(text)) return -1;
     } else {
-      const std::optional<Decimal> d = Decimal::parse(text);
+      const std::optional<CellDecimal> d = CellDecimal::parse(text);
       if (!d || (c.type == ColType::Decimal && !d->fits(c.kept_integer_digits(), c.scale)))
         return -1;
     }
@@ -477,11 +477,11 @@ bool DataWindow::list_takes(const ColumnDef& c, std::string_view text, int64_t m
   // A code table's list offers its data values and nothing else; an empty
   // text is the empty value, as on a drop-down list.
   if (c.edit == EditStyle::CodeTable && !c.code_table.empty() && !text.empty()) {
-    const std::optional<Decimal> number =
-        c.type == ColType::Char ? std::nullopt : Decimal::parse(text);
+    const std::optional<CellDecimal> number =
+        c.type == ColType::Char ? std::nullopt : CellDecimal::parse(text);
     for (const auto& entry : c.code_table) {
       if (c.type == ColType::Char ? entry.second == text
-                                  : number && Decimal::parse(entry.second) == number)
+                                  : number && CellDecimal::parse(entry.second) == number)
         return true;
     }
     return false;
@@ -496,7 +496,7 @@ DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view colu
   int c = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return s;
-  const Row& r = m_store->row(id);
+  const StoredRow& r = m_store->row(id);
   s.value = r.cell(c);
   s.item_modified = r.item_modified(c);
   s.status = r.status;
@@ -510,7 +510,7 @@ void DataWindow::restore(int64_t row, std::string_view column, const CellSnapsho
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return;
   m_store->set_cell(id, c, s.value);
-  Row& r = m_store->row(id);
+  StoredRow& r = m_store->row(id);
   r.set_modified(c, s.item_modified);
   if (!s.had_original && !r.any_modified() && r.changes) r.changes->original.clear();
   r.status = s.status;

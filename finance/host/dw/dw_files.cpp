@@ -130,8 +130,8 @@ std::optional<Item> field_value(const std::string& f, const ColumnDef& c) {
   if (c.type == ColType::Char) return Item(f);
   if (f.find_first_not_of(' ') == std::string::npos) return Item();
   if (c.type == ColType::Datetime || c.type == ColType::Date) {
-    if (!DateTime::parse(f)) return std::nullopt;
-  } else if (!Decimal::parse(f)) {
+    if (!CellDateTime::parse(f)) return std::nullopt;
+  } else if (!CellDecimal::parse(f)) {
     return std::nullopt;
   }
   return convert_to_column(Item(f), c.type, c.scale);
@@ -265,7 +265,7 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
       out += "\n";
     }
     for (uint32_t id : m_store->view(Buffer::Primary)) {
-      const Row& r = m_store->row(id);
+      const StoredRow& r = m_store->row(id);
       for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cell_text(r.cells()[c]);
       out += "\n";
     }
@@ -281,7 +281,7 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
       }
     }
     for (uint32_t id : m_store->view(Buffer::Primary)) {
-      const Row& r = m_store->row(id);
+      const StoredRow& r = m_store->row(id);
       out += "row";
       for (size_t c = 0; c < cols.size(); ++c)
         out +=

@@ -70,7 +70,7 @@ int DataWindow::filter() {
       // The buffer is rewritten behind `i` only: the ids ahead stay.
       for (size_t i = 0; i < p.size(); ++i) {
         const uint32_t id = p[i];
-        const Row& r = rows[id];
+        const StoredRow& r = rows[id];
         ordered = ordered && r.seq() > last;
         last = r.seq();
         if (m_filter_test->holds(r.cells()[c]))
@@ -170,8 +170,8 @@ int DataWindow::sort() {
     std::vector<uint8_t> null;
     std::vector<std::string_view> text;
     std::vector<int64_t> lng;
-    std::vector<Decimal> dec;
-    std::vector<DateTime> dt;
+    std::vector<CellDecimal> dec;
+    std::vector<CellDateTime> dt;
   };
   const size_t n = p.size();
   std::vector<Key> keys;

@@ -117,14 +117,14 @@ struct RowChanges {
 // status. Its cells, its number and whether it is in use are the store's
 // to write (RowStore is the one write path of cells, see there); the status
 // and the change flags are the DataWindow's.
-class Row {
+class StoredRow {
  public:
   // The modified flags of the first columns live in the row itself: setting
   // items of a new row then costs no allocation.
   static constexpr int kLowColumns = 64;
 
-  Row() = default;
-  Row(Cells cells, RowStatus status) : m_cells(std::move(cells)), status(status) {}
+  StoredRow() = default;
+  StoredRow(Cells cells, RowStatus status) : m_cells(std::move(cells)), status(status) {}
 
   const Cells& cells() const { return m_cells; }
   const Item& cell(int c) const { return m_cells[static_cast<size_t>(c)]; }
@@ -186,7 +186,7 @@ class Row {
  private:
   bool m_live = false;
 };
-static_assert(sizeof(Row) == 48);
+static_assert(sizeof(StoredRow) == 48);
 
 // Storage for the tables of rows of the stores, from a bounded thread-local
 // pool of large freed tables: a table growing to hundreds of thousands of
@@ -205,7 +205,7 @@ struct TableAllocator {
   void deallocate(T* p, size_t n) noexcept { give_back_table_storage(p, n * sizeof(T)); }
   friend bool operator==(const TableAllocator&, const TableAllocator&) { return true; }
 };
-using RowTable = std::vector<Row, TableAllocator<Row>>;
+using RowTable = std::vector<StoredRow, TableAllocator<StoredRow>>;
 
 // Whether a row whose cell is written is known to be in the primary buffer.
 enum class RowPlace : uint8_t { Primary, Anywhere };
@@ -264,10 +264,10 @@ struct RowStore {
 
   // The rows by id, released ones included (not live()).
   const RowTable& rows() const { return m_rows; }
-  const Row& row(uint32_t id) const { return m_rows[id]; }
+  const StoredRow& row(uint32_t id) const { return m_rows[id]; }
   // A row whose status and change flags the caller changes; its cells are
   // written through set_cell() only.
-  Row& row(uint32_t id) { return m_rows[id]; }
+  StoredRow& row(uint32_t id) { return m_rows[id]; }
 
   // A buffer to change, compacted; for the primary buffer every cached
   // figure is invalidated, the made-order flag included, since its order
@@ -318,7 +318,7 @@ struct RowStore {
   // sum(column for all) over the primary buffer, cached; nullopt when the
   // column holds a double or sums too large to keep exact (the caller then
   // adds the rows by the sum rule).
-  std::optional<Decimal> column_sum(int column) const;
+  std::optional<CellDecimal> column_sum(int column) const;
   // The cached value of aggregate `id` as evaluated at computed-field depth
   // `depth` (a field naming itself is cut off by depth), nullptr when none.
   const Item* kept(uint64_t id, int depth) const;
@@ -486,7 +486,7 @@ class DwContext : public EvalContext {
   const Item* kept_aggregate(uint64_t id) const override;
   void keep_aggregate(uint64_t id, const std::vector<int>& columns, bool any_cell,
                       const Item& value) const override;
-  std::optional<Decimal> column_sum(int column) const override;
+  std::optional<CellDecimal> column_sum(int column) const override;
   // Evaluates from computed-field depth `depth` on, as a cached aggregate
   // value evaluated there was (see RowStore::kept()).
   void start_at_depth(int depth) const { m_depth = depth; }

@@ -161,13 +161,13 @@ int DataWindow::update(bool accept, bool resetflag) {
       return v.is_string() && v.str().size() > l.length && cp936_length(v.str()) > l.length;
     if (v.is_decimal()) return !v.dec().fits(l.digits, l.places);
     if (!v.is_number()) return false;
-    const std::optional<Decimal> d = v.as_decimal();
+    const std::optional<CellDecimal> d = v.as_decimal();
     return !d || !d->fits(l.digits, l.places);
   };
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
-      const Row& r = st.row(ids[i]);
+      const StoredRow& r = st.row(ids[i]);
       bool is_new = r.status == RowStatus::NewModified;
       if (!is_new && r.status != RowStatus::DataModified) continue;
       for (const Limit& l : limits) {
@@ -215,7 +215,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     std::vector<int> keys;            // the key columns bound after them
     std::vector<int> held;            // then the written columns' original values
   };
-  auto make = [&](const std::vector<int>& written, const Row* key_row, bool insert) {
+  auto make = [&](const std::vector<int>& written, const StoredRow* key_row, bool insert) {
     Statement s;
     s.columns = written;
     std::vector<std::string> names;
@@ -247,7 +247,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     return s;
   };
   // The row's cells are bound where they lie, not copied.
-  auto fill = [&](Statement& s, const Row& r) -> Statement& {
+  auto fill = [&](Statement& s, const StoredRow& r) -> Statement& {
     s.values.resize(s.params.size());
     size_t p = 0;
     for (int c : s.columns) s.values[p++] = &r.cell(c);
@@ -257,7 +257,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   };
   // Shape of an UPDATE or DELETE: one character per written column (its
   // original null or not) and key.
-  auto shape_of = [&](const Row& r, const std::vector<int>& written) {
+  auto shape_of = [&](const StoredRow& r, const std::vector<int>& written) {
     std::string shape(cols.size() + keys.size(), '0');
     for (int c : written) shape[static_cast<size_t>(c)] = r.original_value(c).is_null() ? '2' : '1';
     for (size_t k = 0; k < keys.size(); ++k)
@@ -265,7 +265,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     return shape;
   };
   std::map<std::string, Statement> shapes;
-  auto statement_for = [&](const Row& r, const std::vector<int>& written) -> Statement& {
+  auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
     std::string shape = shape_of(r, written);
     auto it = shapes.find(shape);
     if (it == shapes.end()) it = shapes.emplace(std::move(shape), make(written, &r, false)).first;
@@ -301,7 +301,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
-      const Row& r = st.row(ids[i]);
+      const StoredRow& r = st.row(ids[i]);
       int64_t row = static_cast<int64_t>(i + 1);
       long long changed = 0;
       if (r.status == RowStatus::NewModified) {
@@ -362,7 +362,7 @@ int DataWindow::resetupdate() {
   st.pending_identity.clear();
   for (Buffer b : {Buffer::Primary, Buffer::Filter})
     for (uint32_t id : st.view(b)) {
-      Row& r = st.row(id);
+      StoredRow& r = st.row(id);
       // A row inserted and never set stays New: it was not written.
       if (r.status == RowStatus::New) continue;
       r.status = next_status(r.status, RowEvent::Saved);

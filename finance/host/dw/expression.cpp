@@ -100,8 +100,8 @@ struct ExprNode {
   int index = -1;    // Column / Computed
   const FunctionDef* fn = nullptr;
   std::vector<std::unique_ptr<ExprNode>> args;
-  // Sum: the name its kept value goes by, and what its argument reads (see
-  // EvalContext::keep_aggregate); gettext() in it keeps it from being kept.
+  // Sum: the key its cached value goes by, and what its argument reads (see
+  // EvalContext::keep_aggregate); gettext() in it keeps it from being cached.
   uint64_t key = 0;
   std::vector<int> reads;
   bool reads_any = false;
@@ -129,16 +129,16 @@ enum class NumKind { None, Dec, Dbl };
 
 // Exact arithmetic; nullopt (null) for a result beyond 28 integer digits,
 // like a zero divisor.
-std::optional<Decimal> decimal_arith(char op, const Decimal& x, const Decimal& y) {
+std::optional<CellDecimal> decimal_arith(char op, const CellDecimal& x, const CellDecimal& y) {
   switch (op) {
     case '+':
-      return Decimal::checked_add(x, y);
+      return CellDecimal::checked_add(x, y);
     case '-':
-      return Decimal::checked_sub(x, y);
+      return CellDecimal::checked_sub(x, y);
     case '*':
-      return Decimal::checked_mul(x, y);
+      return CellDecimal::checked_mul(x, y);
     default:
-      return Decimal::divide(x, y);
+      return CellDecimal::divide(x, y);
   }
 }
 
@@ -160,7 +160,7 @@ Item arith(char op, const Item& a, const Item& b) {
         return y == 0 ? Item() : Item(x / y);
     }
   }
-  const std::optional<Decimal> r = decimal_arith(op, *a.as_decimal(), *b.as_decimal());
+  const std::optional<CellDecimal> r = decimal_arith(op, *a.as_decimal(), *b.as_decimal());
   return r ? Item(*r) : Item();
 }
 
@@ -180,9 +180,9 @@ std::optional<int> compare(const Item& a, const Item& b) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
   }
   if (a.is_string() && b.is_string()) return compare_text(a.str(), b.str());
-  auto as_dt = [](const Item& v) -> std::optional<DateTime> {
+  auto as_dt = [](const Item& v) -> std::optional<CellDateTime> {
     if (v.is_datetime()) return v.dt();
-    if (v.is_string()) return DateTime::parse(v.str());
+    if (v.is_string()) return CellDateTime::parse(v.str());
     return std::nullopt;
   };
   if (a.is_datetime() || b.is_datetime()) {
@@ -193,7 +193,7 @@ std::optional<int> compare(const Item& a, const Item& b) {
   if (a.is_bool() && b.is_bool()) return static_cast<int>(a.boolean()) - b.boolean();
   // A number against a text: compare as numbers when the text is one.
   if (a.is_number() && b.is_string()) {
-    auto d = Decimal::parse(b.str());
+    auto d = CellDecimal::parse(b.str());
     if (!d) return std::nullopt;
     return compare(a, Item(*d));
   }
@@ -268,8 +268,8 @@ Item f_dec(const Item* const* a, size_t, const EvalContext&) {
   if ((*a[0]).is_number()) return Item(*(*a[0]).as_decimal());
   auto t = (*a[0]).as_text();
   // A text that is no number gives 0.
-  auto d = Decimal::parse(*t);
-  return Item(d ? *d : Decimal());
+  auto d = CellDecimal::parse(*t);
+  return Item(d ? *d : CellDecimal());
 }
 Item f_gettext(const Item* const*, size_t, const EvalContext& ctx) {
   return Item(ctx.pending_text());
@@ -432,7 +432,7 @@ class Parser {
     const Token& t = peek();
     switch (t.kind) {
       case Tok::Number: {
-        auto d = Decimal::parse(t.text);
+        auto d = CellDecimal::parse(t.text);
         if (!d) return fail("bad number '" + t.text + "'");
         next();
         auto n = make(NodeKind::Literal);
@@ -638,13 +638,13 @@ Item dispatch(const ExprNode& n, const EvalContext& ctx, int64_t row) {
 // (the general evaluation then decides).
 enum class Exact : uint8_t { value, null, other };
 
-Exact exact_operand(const Item& v, Decimal& out) {
+Exact exact_operand(const Item& v, CellDecimal& out) {
   if (v.is_decimal()) {
     out = v.dec();
     return Exact::value;
   }
   if (v.is_long()) {
-    out = Decimal::from_int(v.lng());
+    out = CellDecimal::from_int(v.lng());
     return Exact::value;
   }
   return v.is_null() ? Exact::null : Exact::other;
@@ -655,13 +655,13 @@ Exact exact_operand(const Item& v, Decimal& out) {
 // as a line's tax share is worked out for every row of a sum. A null operand
 // gives null, as the dispatcher's null rule does, operands being read in
 // order.
-Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, Decimal& out) {
+Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out) {
   if (n.kind == NodeKind::Column) return exact_operand(ctx.column_value(row, n.index), out);
   if (n.kind == NodeKind::Literal) return exact_operand(n.literal, out);
-  Decimal x, y;
+  CellDecimal x, y;
   if (const Exact a = eval_exact(*n.args[0], ctx, row, x); a != Exact::value) return a;
   if (const Exact b = eval_exact(*n.args[1], ctx, row, y); b != Exact::value) return b;
-  const std::optional<Decimal> r = decimal_arith(n.exact_op, x, y);
+  const std::optional<CellDecimal> r = decimal_arith(n.exact_op, x, y);
   if (!r) return Exact::null;
   out = *r;
   return Exact::value;
@@ -673,13 +673,13 @@ Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, Decimal
 Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last,
               const std::vector<int>& reads = {}) {
   DecimalSum exact;
-  std::optional<Decimal> in_order;  // once the exact sum would leave its bound
+  std::optional<CellDecimal> in_order;  // once the exact sum would leave its bound
   double dtotal = 0;
   bool any_double = false;
   Item tmp;
-  // The cells a later row's term reads are asked for ahead: the rows of a
-  // long buffer are far beyond the cache, and a term that computes (a
-  // division) leaves the processor no room to look ahead by itself.
+  // The cells a later row's term reads are prefetched: the rows of a long
+  // buffer are far beyond the cache, and a term that computes (a division)
+  // leaves the hardware prefetcher no room to look ahead by itself.
   constexpr int64_t kAhead = 8;
   constexpr size_t kMostAhead = 4;
   const size_t ahead = std::min(reads.size(), kMostAhead);
@@ -694,7 +694,7 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
       continue;
     }
     if (!v.is_decimal() && !v.is_long()) continue;
-    const Decimal d = v.is_decimal() ? v.dec() : Decimal::from_int(v.lng());
+    const CellDecimal d = v.is_decimal() ? v.dec() : CellDecimal::from_int(v.lng());
     if (!in_order) {
       if (exact.add_within(d)) continue;
       // Terms so large that a step may round: only adding in order tells.
@@ -704,12 +704,12 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
     }
     *in_order = *in_order + d;
   }
-  const Decimal total = in_order ? *in_order : *exact.value();
+  const CellDecimal total = in_order ? *in_order : *exact.value();
   if (any_double) return Item(dtotal + total.to_double());
   return Item(total);
 }
 
-// A "for all" aggregate: the context's kept value when it has one.
+// A "for all" aggregate: the context's cached value when it has one.
 Item sum_all(const ExprNode& n, const EvalContext& ctx) {
   const ExprNode& arg = *n.args[0];
   if (arg.kind == NodeKind::Column)
@@ -731,7 +731,7 @@ Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
       return ctx.computed_value(row, n.index);
     case NodeKind::Function:
       if (n.exact_op != 0) {
-        Decimal d;
+        CellDecimal d;
         const Exact e = eval_exact(n, ctx, row, d);
         if (e == Exact::value) return Item(d);
         if (e == Exact::null) return Item();
@@ -740,7 +740,7 @@ Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
     case NodeKind::Sum: {
       if (n.index == 0) return sum_all(n, ctx);
       // A row outside the buffer has no group: its group sums are over no rows.
-      if (row < 1 || row > ctx.row_count()) return Item(Decimal());
+      if (row < 1 || row > ctx.row_count()) return Item(CellDecimal());
       const auto [first, last] = ctx.group_range(row, n.index);
       return sum_rows(*n.args[0], ctx, first, last, n.reads);
     }
@@ -915,7 +915,7 @@ std::optional<std::pair<std::string_view, Item>> plain_equality(std::string_view
     if (!digit(i) && !(q == '.' && digit(i + 1))) return std::nullopt;
     const size_t start = i;
     while (digit(i) || (i < s.size() && s[i] == '.')) ++i;
-    auto d = Decimal::parse(s.substr(start, i - start));
+    auto d = CellDecimal::parse(s.substr(start, i - start));
     if (!d) return std::nullopt;
     return Item(*d);
   };

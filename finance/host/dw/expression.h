@@ -64,7 +64,7 @@ class EvalContext {
                               bool /*any_cell*/, const Item& /*value*/) const {}
   // sum(column for all) when the context keeps it up to date through edits of
   // the column, else nullopt.
-  virtual std::optional<Decimal> column_sum(int /*column*/) const { return std::nullopt; }
+  virtual std::optional<CellDecimal> column_sum(int /*column*/) const { return std::nullopt; }
 };
 
 struct ExprNode;

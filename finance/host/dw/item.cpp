@@ -77,10 +77,10 @@ std::string_view trim_blanks(std::string_view s) {
 
 }  // namespace
 
-Decimal Decimal::normalized() const {
+CellDecimal CellDecimal::normalized() const {
   // Most values are well within both limits.
   if (m_scale <= kMaxScale && uabs(mant()) < kPow10.p[kMaxDigits]) return *this;
-  Decimal d = *this;
+  CellDecimal d = *this;
   // Keep at most 28 significant digits and 28 places.
   int excess = digit_count(uabs(d.mant())) - kMaxDigits;
   if (d.m_scale > kMaxScale) excess = std::max(excess, d.m_scale - kMaxScale);
@@ -92,7 +92,7 @@ Decimal Decimal::normalized() const {
   return d;
 }
 
-std::optional<Decimal> Decimal::parse(std::string_view text) {
+std::optional<CellDecimal> CellDecimal::parse(std::string_view text) {
   std::string_view s = trim_blanks(text);
   if (s.empty()) return std::nullopt;
   size_t i = 0;
@@ -141,8 +141,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     m *= 10;
     ++scale;
   }
-  Decimal d(neg ? -m : m, 0);
-  if (scale > 60) return Decimal();
+  CellDecimal d(neg ? -m : m, 0);
+  if (scale > 60) return CellDecimal();
   if (scale > kMaxScale) {
     d.set_mant(drop_digits(d.mant(), scale - kMaxScale));
     scale = kMaxScale;
@@ -153,7 +153,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   return d;
 }
 
-std::optional<Decimal> Decimal::from_double(double v) {
+std::optional<CellDecimal> CellDecimal::from_double(double v) {
   if (!std::isfinite(v)) return std::nullopt;
   // Fast path: the shortest decimal of at most 15 significant digits that
   // gives back the same double is what rounding to 15 digits gives.
@@ -162,7 +162,7 @@ std::optional<Decimal> Decimal::from_double(double v) {
     for (int s = 0; s <= 8; ++s) {
       const double m = nearest_integer(v * kPow10d[s]);
       if (std::fabs(m) >= 1e15) break;
-      if (m / kPow10d[s] == v) return Decimal(static_cast<i128>(static_cast<int64_t>(m)), s);
+      if (m / kPow10d[s] == v) return CellDecimal(static_cast<i128>(static_cast<int64_t>(m)), s);
     }
   }
   char buf[64];
@@ -170,21 +170,21 @@ std::optional<Decimal> Decimal::from_double(double v) {
   return parse(buf);
 }
 
-std::optional<Decimal> Decimal::from_double(double v, int places) {
+std::optional<CellDecimal> CellDecimal::from_double(double v, int places) {
   if (!std::isfinite(v) || std::fabs(v) >= 1e28) return std::nullopt;
   const fin::host::Decimal d = fin::host::Decimal::from_double(v, places);
-  return Decimal(d.coefficient(), d.scale());
+  return CellDecimal(d.coefficient(), d.scale());
 }
 
-double Decimal::to_double_by_text() const { return std::strtod(to_string().c_str(), nullptr); }
+double CellDecimal::to_double_by_text() const { return std::strtod(to_string().c_str(), nullptr); }
 
-int64_t Decimal::to_int() const {
+int64_t CellDecimal::to_int() const {
   i128 q = mant() / static_cast<i128>(pow10(m_scale));
   return static_cast<int64_t>(q);
 }
 
-std::string Decimal::to_fixed(int places) const {
-  Decimal r = rounded(places);
+std::string CellDecimal::to_fixed(int places) const {
+  CellDecimal r = rounded(places);
   u128 a = uabs(r.mant());
   std::string digits;
   do {
@@ -202,8 +202,8 @@ std::string Decimal::to_fixed(int places) const {
   return digits;
 }
 
-std::string Decimal::to_string() const {
-  Decimal d = *this;
+std::string CellDecimal::to_string() const {
+  CellDecimal d = *this;
   while (d.m_scale > 0 && d.mant() % 10 == 0) {
     d.set_mant(d.mant() / 10);
     --d.m_scale;
@@ -211,18 +211,18 @@ std::string Decimal::to_string() const {
   return d.to_fixed(d.m_scale);
 }
 
-Decimal Decimal::rounded(int places) const {
+CellDecimal CellDecimal::rounded(int places) const {
   if (places >= m_scale) {
-    Decimal d = *this;
+    CellDecimal d = *this;
     return d;
   }
-  return Decimal(drop_digits(mant(), m_scale - places), places);
+  return CellDecimal(drop_digits(mant(), m_scale - places), places);
 }
 
 namespace {
 // Brings both to one scale; the mantissas stay within 128 bits for 28 digits.
-void align(const Decimal& a, const Decimal& b, i128& ma, i128& mb, int& scale,
-           i128 (*get)(const Decimal&), int (*sc)(const Decimal&)) {
+void align(const CellDecimal& a, const CellDecimal& b, i128& ma, i128& mb, int& scale,
+           i128 (*get)(const CellDecimal&), int (*sc)(const CellDecimal&)) {
   ma = get(a);
   mb = get(b);
   int sa = sc(a), sb = sc(b);
@@ -233,23 +233,23 @@ void align(const Decimal& a, const Decimal& b, i128& ma, i128& mb, int& scale,
 }  // namespace
 
 struct DecimalAccess {
-  static i128 m(const Decimal& d) { return d.mant(); }
-  static int s(const Decimal& d) { return d.m_scale; }
-  static Decimal make(i128 m, int s) { return Decimal(m, s); }
+  static i128 m(const CellDecimal& d) { return d.mant(); }
+  static int s(const CellDecimal& d) { return d.m_scale; }
+  static CellDecimal make(i128 m, int s) { return CellDecimal(m, s); }
 };
 
-Decimal operator+(const Decimal& a, const Decimal& b) {
+CellDecimal operator+(const CellDecimal& a, const CellDecimal& b) {
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
-  return Decimal(ma + mb, s).normalized();
+  return CellDecimal(ma + mb, s).normalized();
 }
 
-Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
+CellDecimal operator-(const CellDecimal& a, const CellDecimal& b) { return a + (-b); }
 
-bool DecimalSum::add_within(const Decimal& d) {
+bool DecimalSum::add_within(const CellDecimal& d) {
   const int s = DecimalAccess::s(d);
-  if (m_beyond || s < 0 || s > Decimal::kMaxScale) return false;
+  if (m_beyond || s < 0 || s > CellDecimal::kMaxScale) return false;
   const u128 limit = kPow10.p[kMaxDigits] - 1;
   if (s == m_scale) {
     // A term at the sum's scale (the amounts of one column): no scaling, so
@@ -275,13 +275,13 @@ bool DecimalSum::add_within(const Decimal& d) {
   return true;
 }
 
-void DecimalSum::add(const Decimal& d) {
+void DecimalSum::add(const CellDecimal& d) {
   if (!add_within(d)) m_beyond = true;
 }
 
-void DecimalSum::remove(const Decimal& d) {
+void DecimalSum::remove(const CellDecimal& d) {
   const int s = DecimalAccess::s(d);
-  if (s < 0 || s > Decimal::kMaxScale) {
+  if (s < 0 || s > CellDecimal::kMaxScale) {
     m_beyond = true;
     return;
   }
@@ -302,16 +302,16 @@ void DecimalSum::remove(const Decimal& d) {
   m_scale = next;
 }
 
-std::optional<Decimal> DecimalSum::value() const {
+std::optional<CellDecimal> DecimalSum::value() const {
   if (m_beyond) return std::nullopt;
   return DecimalAccess::make(m_total, m_scale);
 }
 
-Decimal operator*(const Decimal& a, const Decimal& b) {
+CellDecimal operator*(const CellDecimal& a, const CellDecimal& b) {
   // Reduce operands so that the product fits: each keeps at most 28 digits.
   u128 ua = uabs(a.mant()), ub = uabs(b.mant());
   int da = digit_count(ua), db = digit_count(ub);
-  Decimal x = a, y = b;
+  CellDecimal x = a, y = b;
   while (da + db > 37) {  // product must stay below 10^38
     // Places go from the longer operand, or from the other one when the
     // longer has none left.
@@ -327,17 +327,17 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
       break;  // integral overflow: clamp by keeping what we have
     }
   }
-  return Decimal(x.mant() * y.mant(), x.m_scale + y.m_scale).normalized();
+  return CellDecimal(x.mant() * y.mant(), x.m_scale + y.m_scale).normalized();
 }
 
-int Decimal::integer_digits() const {
+int CellDecimal::integer_digits() const {
   u128 a = uabs(mant()) / pow10(m_scale);
   return a == 0 ? 0 : digit_count(a);
 }
 
-bool Decimal::fits_wide(int integer_digits, int places) const {
+bool CellDecimal::fits_wide(int integer_digits, int places) const {
   if (m_scale > places) {
-    const Decimal r = rounded(places);
+    const CellDecimal r = rounded(places);
     return r == *this && r.fits(integer_digits, places);
   }
   const int digits = integer_digits + m_scale;
@@ -353,27 +353,27 @@ constexpr int64_t kShortMantissa = 1'000'000'000'000'000'000;
 bool short_mantissa(i128 m) { return m < kShortMantissa && m > -kShortMantissa; }
 }  // namespace
 
-std::optional<Decimal> Decimal::checked_add(const Decimal& a, const Decimal& b) {
+std::optional<CellDecimal> CellDecimal::checked_add(const CellDecimal& a, const CellDecimal& b) {
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb) && a.m_scale - b.m_scale <= 9 &&
       b.m_scale - a.m_scale <= 9) {
     // Each term below 10^27 at the common scale: the sum is below 10^28,
     // as operator+ would leave it, and within the integer digits.
     const int s = std::max(a.m_scale, b.m_scale);
-    return Decimal(ma * static_cast<i128>(kPow10.p[s - a.m_scale]) +
-                       mb * static_cast<i128>(kPow10.p[s - b.m_scale]),
-                   s);
+    return CellDecimal(ma * static_cast<i128>(kPow10.p[s - a.m_scale]) +
+                           mb * static_cast<i128>(kPow10.p[s - b.m_scale]),
+                       s);
   }
-  Decimal r = a + b;
+  CellDecimal r = a + b;
   if (r.integer_digits() > kMaxDigits) return std::nullopt;
   return r;
 }
 
-std::optional<Decimal> Decimal::checked_sub(const Decimal& a, const Decimal& b) {
+std::optional<CellDecimal> CellDecimal::checked_sub(const CellDecimal& a, const CellDecimal& b) {
   return checked_add(a, -b);
 }
 
-std::optional<Decimal> Decimal::checked_mul(const Decimal& a, const Decimal& b) {
+std::optional<CellDecimal> CellDecimal::checked_mul(const CellDecimal& a, const CellDecimal& b) {
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb)) {
     // Below 10^36: operator* multiplies as they are, and a product below
@@ -381,16 +381,16 @@ std::optional<Decimal> Decimal::checked_mul(const Decimal& a, const Decimal& b) 
     // so the operands' together) within the bound.
     const i128 p = ma * mb;
     const int s = a.m_scale + b.m_scale;
-    if (s <= kMaxScale && uabs(p) < kPow10.p[kMaxDigits]) return Decimal(p, s);
+    if (s <= kMaxScale && uabs(p) < kPow10.p[kMaxDigits]) return CellDecimal(p, s);
   }
   // The product is below 10^(ia + ib); within 29 digits it cannot overflow.
   if (a.integer_digits() + b.integer_digits() > kMaxDigits + 1) return std::nullopt;
-  Decimal r = a * b;
+  CellDecimal r = a * b;
   if (r.integer_digits() > kMaxDigits) return std::nullopt;
   return r;
 }
 
-std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
+std::optional<CellDecimal> CellDecimal::divide(const CellDecimal& a, const CellDecimal& b) {
   if (b.is_zero()) return std::nullopt;
   bool neg = (a.mant() < 0) != (b.mant() < 0);
   u128 n = uabs(a.mant()), d = uabs(b.mant());
@@ -431,14 +431,14 @@ std::optional<Decimal> Decimal::divide(const Decimal& a, const Decimal& b) {
   }
   if (r != 0 && r * 2 >= d) ++q;
   i128 m = static_cast<i128>(q);
-  return Decimal(neg ? -m : m, scale).normalized();
+  return CellDecimal(neg ? -m : m, scale).normalized();
 }
 
-std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+std::strong_ordering operator<=>(const CellDecimal& a, const CellDecimal& b) {
   if (a.m_scale == b.m_scale) return a.mant() <=> b.mant();
   // Values of different signs, or zero against zero, order by sign alone:
   // no scaling (the common test of an amount against 0).
-  auto sign = [](const Decimal& d) { return d.m_hi < 0 ? -1 : d.is_zero() ? 0 : 1; };
+  auto sign = [](const CellDecimal& d) { return d.m_hi < 0 ? -1 : d.is_zero() ? 0 : 1; };
   if (const int sa = sign(a), sb = sign(b); sa != sb || sa == 0) return sa <=> sb;
   i128 ma, mb;
   int s;
@@ -446,11 +446,11 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
   return ma <=> mb;
 }
 
-bool DateTime::has_time_part(std::string_view text) {
+bool CellDateTime::has_time_part(std::string_view text) {
   return trim_blanks(text).find(':') != std::string_view::npos;
 }
 
-std::optional<DateTime> DateTime::parse(std::string_view text) {
+std::optional<CellDateTime> CellDateTime::parse(std::string_view text) {
   std::string_view s = trim_blanks(text);
   auto num = [&](size_t& i, int min_len, int max_len, int& out) {
     size_t start = i;
@@ -469,7 +469,7 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
   ++i;
   if (!num(i, 1, 2, d)) return std::nullopt;
   if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return std::nullopt;
-  DateTime r;
+  CellDateTime r;
   r.year = static_cast<int16_t>(y);
   r.month = static_cast<int8_t>(m);
   r.day = static_cast<int8_t>(d);
@@ -506,18 +506,18 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
   return r;
 }
 
-std::string DateTime::date_string() const {
+std::string CellDateTime::date_string() const {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
   return buf;
 }
 
-std::string DateTime::to_string() const {
+std::string CellDateTime::to_string() const {
   char buf[kTextSize];
   return std::string(to_chars(buf));
 }
 
-std::string_view DateTime::to_chars(char (&buf)[kTextSize]) const {
+std::string_view CellDateTime::to_chars(char (&buf)[kTextSize]) const {
   const bool usual = year >= 0 && year <= 9999 && month >= 0 && day >= 0 && hour >= 0 &&
                      minute >= 0 && second >= 0 && month <= 99 && day <= 99 && hour <= 99 &&
                      minute <= 99 && second <= 99;
@@ -547,10 +547,10 @@ std::string_view DateTime::to_chars(char (&buf)[kTextSize]) const {
   return std::string_view(buf, 19);
 }
 
-std::optional<Decimal> Item::as_decimal() const {
+std::optional<CellDecimal> Item::as_decimal() const {
   if (is_decimal()) return dec();
-  if (is_long()) return Decimal::from_int(lng());
-  if (is_double()) return Decimal::from_double(dbl());
+  if (is_long()) return CellDecimal::from_int(lng());
+  if (is_double()) return CellDecimal::from_double(dbl());
   return std::nullopt;
 }
 
@@ -576,7 +576,7 @@ std::optional<std::string> Item::as_text() const {
 }
 
 std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
-                                      const DateTime* keep_time) {
+                                      const CellDateTime* keep_time) {
   if (v.is_null()) return Item();
   switch (type) {
     case ColType::Char: {
@@ -586,16 +586,16 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
     }
     case ColType::Decimal:
     case ColType::Long: {
-      std::optional<Decimal> d;
+      std::optional<CellDecimal> d;
       if (v.is_string()) {
         if (trim_blanks(v.str()).empty()) return Item();
-        d = Decimal::parse(v.str());
+        d = CellDecimal::parse(v.str());
       } else if (v.is_bool()) {
-        d = Decimal::from_int(v.boolean() ? 1 : 0);
+        d = CellDecimal::from_int(v.boolean() ? 1 : 0);
       } else if (v.is_double() && type == ColType::Decimal) {
         // A figure formed in floating point is rounded once, to the column's
         // places: 15 digits first would round twice.
-        d = Decimal::from_double(v.dbl(), scale);
+        d = CellDecimal::from_double(v.dbl(), scale);
         if (!d) return std::nullopt;
         return Item(*d);
       } else {
@@ -605,9 +605,9 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
       if (type == ColType::Long) {
         // A whole number past 64 bits is no value the column can hold; taking
         // it would store a wrapped number.
-        static const Decimal kMin = Decimal::from_int(INT64_MIN);
-        static const Decimal kMax = Decimal::from_int(INT64_MAX);
-        if (*d <= kMin - Decimal::from_int(1) || *d >= kMax + Decimal::from_int(1))
+        static const CellDecimal kMin = CellDecimal::from_int(INT64_MIN);
+        static const CellDecimal kMax = CellDecimal::from_int(INT64_MAX);
+        if (*d <= kMin - CellDecimal::from_int(1) || *d >= kMax + CellDecimal::from_int(1))
           return std::nullopt;
         return Item(d->to_int());
       }
@@ -617,10 +617,10 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
     case ColType::Date: {
       if (v.is_datetime()) return type == ColType::Date ? Item(v.dt().date_only()) : v;
       if (!v.is_string()) return std::nullopt;
-      std::optional<DateTime> d = DateTime::parse(v.str());
+      std::optional<CellDateTime> d = CellDateTime::parse(v.str());
       if (!d) return Item();  // empty or unparsable text stores null
       if (type == ColType::Date) return Item(d->date_only());
-      if (keep_time && !DateTime::has_time_part(v.str())) {
+      if (keep_time && !CellDateTime::has_time_part(v.str())) {
         d->hour = keep_time->hour;
         d->minute = keep_time->minute;
         d->second = keep_time->second;
@@ -637,7 +637,7 @@ Item cell_from_integer(int64_t v, ColType type, int scale) {
     case ColType::Long:
       return Item(v);
     case ColType::Decimal:
-      return Item(Decimal::from_int(v).rounded(scale));
+      return Item(CellDecimal::from_int(v).rounded(scale));
     default:
       return convert_to_column(Item(v), type, scale).value_or(Item());
   }
@@ -645,7 +645,7 @@ Item cell_from_integer(int64_t v, ColType type, int scale) {
 
 Item cell_from_real(double v, ColType type, int scale) {
   if (type != ColType::Decimal) return convert_to_column(Item(v), type, scale).value_or(Item());
-  const std::optional<Decimal> d = Decimal::from_double(v);
+  const std::optional<CellDecimal> d = CellDecimal::from_double(v);
   return d ? Item(d->rounded(scale)) : Item();
 }
 
@@ -655,7 +655,7 @@ Item cell_from_text(std::string_view v, ColType type, int scale) {
       return Item(v);
     case ColType::Datetime:
     case ColType::Date: {
-      const std::optional<DateTime> d = DateTime::parse(v);
+      const std::optional<CellDateTime> d = CellDateTime::parse(v);
       if (!d) return Item();
       return type == ColType::Date ? Item(d->date_only()) : Item(*d);
     }

@@ -6,7 +6,8 @@
 // with a decimal scale, at most 28 places, half away from zero everywhere);
 // date-times carry microseconds. Conversions from text and from double live here,
 // at one place each, so that setitem, retrieve, importfile and the expression
-// engine agree.
+// engine agree. The names carry "Cell" (CellDecimal, CellDateTime, CellText)
+// to keep them apart from the script values' fin::host::Decimal and DateTime.
 #pragma once
 
 #include <compare>
@@ -25,24 +26,24 @@ __extension__ typedef __int128 Int128;
 
 // Exact decimal: value = mantissa / 10^scale. Intentionally copyable. Its
 // 17 bytes are packed (no alignment), so that a cell holding one is 24 bytes.
-class __attribute__((packed)) Decimal {
+class __attribute__((packed)) CellDecimal {
  public:
   static constexpr int kMaxScale = 28;
 
-  constexpr Decimal() = default;
-  static Decimal from_int(int64_t v) { return Decimal(v, 0); }
+  constexpr CellDecimal() = default;
+  static CellDecimal from_int(int64_t v) { return CellDecimal(v, 0); }
   // Parses "[-+]digits[.digits][e[-+]digits]" after trimming ASCII blanks.
-  static std::optional<Decimal> parse(std::string_view text);
+  static std::optional<CellDecimal> parse(std::string_view text);
   // Where a double becomes a decimal, the two forms of the script's decimal
   // (see fin::host::Decimal::from_double). Without places: the decimal the
   // double stands for, 15 significant digits, half away from zero, then
   // exact (0.15 * 200 gives 30); what a stored double reads back as.
-  static std::optional<Decimal> from_double(double v);
+  static std::optional<CellDecimal> from_double(double v);
   // With places: a figure formed in floating point, its own value rounded
   // once to `places` (half away from zero), as a decimal column of that many
   // places takes it. nullopt for infinities, NaN and magnitudes of 10^28 or
   // more. REQUIRES: 0 <= places <= kMaxScale.
-  static std::optional<Decimal> from_double(double v, int places);
+  static std::optional<CellDecimal> from_double(double v, int places);
 
   // The double nearest to the decimal, as reading its text gives it. A
   // mantissa below 2^53 and a power of ten up to 1e22 are both exact
@@ -63,30 +64,30 @@ class __attribute__((packed)) Decimal {
   std::string to_fixed(int places) const;
 
   // mantissa * 10^-scale as it is. REQUIRES: at most 28 digits, 0 <= scale <= 28.
-  static constexpr Decimal from_mantissa(Int128 mantissa, int scale) {
-    return Decimal(mantissa, scale);
+  static constexpr CellDecimal from_mantissa(Int128 mantissa, int scale) {
+    return CellDecimal(mantissa, scale);
   }
   // The value is mantissa() * 10^-scale(), exactly.
   constexpr Int128 mantissa() const { return mant(); }
 
-  Decimal rounded(int places) const;  // half away from zero
+  CellDecimal rounded(int places) const;  // half away from zero
   bool is_zero() const { return m_lo == 0 && m_hi == 0; }
   bool is_negative() const { return m_hi < 0; }
   int scale() const { return m_scale; }
 
-  Decimal operator-() const { return Decimal(-mant(), m_scale); }
-  friend Decimal operator+(const Decimal& a, const Decimal& b);
-  friend Decimal operator-(const Decimal& a, const Decimal& b);
+  CellDecimal operator-() const { return CellDecimal(-mant(), m_scale); }
+  friend CellDecimal operator+(const CellDecimal& a, const CellDecimal& b);
+  friend CellDecimal operator-(const CellDecimal& a, const CellDecimal& b);
   // REQUIRES: the result keeps at most 28 integer digits (see checked()).
-  friend Decimal operator*(const Decimal& a, const Decimal& b);
+  friend CellDecimal operator*(const CellDecimal& a, const CellDecimal& b);
   // Division rounded to 28 significant digits; nullopt for a zero divisor or
   // a quotient of more than 28 integer digits.
-  static std::optional<Decimal> divide(const Decimal& a, const Decimal& b);
+  static std::optional<CellDecimal> divide(const CellDecimal& a, const CellDecimal& b);
   // Sum, difference and product, nullopt when the result would need more
   // than 28 integer digits.
-  static std::optional<Decimal> checked_add(const Decimal& a, const Decimal& b);
-  static std::optional<Decimal> checked_sub(const Decimal& a, const Decimal& b);
-  static std::optional<Decimal> checked_mul(const Decimal& a, const Decimal& b);
+  static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_sub(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_mul(const CellDecimal& a, const CellDecimal& b);
   int integer_digits() const;
   // Whether the value has at most `places` places (trailing zeros aside) and at
   // most `integer_digits` digits before the point. Cheap: no text, one
@@ -103,13 +104,13 @@ class __attribute__((packed)) Decimal {
     return fits_wide(integer_digits, places);
   }
 
-  friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
-  friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+  friend std::strong_ordering operator<=>(const CellDecimal& a, const CellDecimal& b);
+  friend bool operator==(const CellDecimal& a, const CellDecimal& b) { return (a <=> b) == 0; }
 
  private:
   friend struct DecimalAccess;
   // The mantissa is kept in two words so that a cell needs no 16-byte alignment.
-  constexpr Decimal(Int128 m, int s)
+  constexpr CellDecimal(Int128 m, int s)
       : m_lo(static_cast<uint64_t>(m)),
         m_hi(static_cast<int64_t>(m >> 64)),
         m_scale(static_cast<int8_t>(s)) {}
@@ -118,7 +119,7 @@ class __attribute__((packed)) Decimal {
     m_lo = static_cast<uint64_t>(m);
     m_hi = static_cast<int64_t>(m >> 64);
   }
-  Decimal normalized() const;
+  CellDecimal normalized() const;
   bool fits_wide(int integer_digits, int places) const;
   double to_double_by_text() const;
   static constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -160,24 +161,24 @@ class __attribute__((packed)) Decimal {
 // Intentionally copyable.
 class DecimalSum {
  public:
-  void add(const Decimal& d);
+  void add(const CellDecimal& d);
   // Adds `d` if the sum stays within the bound, and returns whether it did;
   // otherwise the sum is left as it was, the terms so far still exact.
-  bool add_within(const Decimal& d);
+  bool add_within(const CellDecimal& d);
   // REQUIRES: `d` is a term added before and not taken back since.
-  void remove(const Decimal& d);
-  std::optional<Decimal> value() const;
+  void remove(const CellDecimal& d);
+  std::optional<CellDecimal> value() const;
 
  private:
-  Int128 m_total = 0;                            // at m_scale
-  Int128 m_magnitude = 0;                        // the terms' magnitudes at m_scale
-  int m_scale = 0;                               // the largest scale with a term, 0 when none
-  bool m_beyond = false;                         // once past the bound, for good
-  int64_t m_count[Decimal::kMaxScale + 1] = {};  // terms by scale
+  Int128 m_total = 0;                                // at m_scale
+  Int128 m_magnitude = 0;                            // the terms' magnitudes at m_scale
+  int m_scale = 0;                                   // the largest scale with a term, 0 when none
+  bool m_beyond = false;                             // once past the bound, for good
+  int64_t m_count[CellDecimal::kMaxScale + 1] = {};  // terms by scale
 };
 
 // Calendar date and time of day with microseconds. Intentionally copyable.
-struct DateTime {
+struct CellDateTime {
   int16_t year = 1900;
   int8_t month = 1;
   int8_t day = 1;
@@ -188,7 +189,7 @@ struct DateTime {
 
   // "yyyy-mm-dd" or "yyyy/mm/dd", optionally followed by a blank and
   // "hh:mm[:ss[.f…]]". Checks the calendar. Nothing else is accepted.
-  static std::optional<DateTime> parse(std::string_view text);
+  static std::optional<CellDateTime> parse(std::string_view text);
   // True when the text gives a time of day after its date.
   static bool has_time_part(std::string_view text);
   std::string to_string() const;    // "yyyy-mm-dd hh:mm:ss"
@@ -196,8 +197,8 @@ struct DateTime {
   // The text of to_string() written into `buf`, with no allocation.
   static constexpr size_t kTextSize = 48;
   std::string_view to_chars(char (&buf)[kTextSize]) const;
-  DateTime date_only() const { return DateTime{year, month, day, 0, 0, 0, 0}; }
-  friend auto operator<=>(const DateTime&, const DateTime&) = default;
+  CellDateTime date_only() const { return CellDateTime{year, month, day, 0, 0, 0, 0}; }
+  friend auto operator<=>(const CellDateTime&, const CellDateTime&) = default;
 };
 
 // The text of a cell: up to 21 bytes inside the cell, longer text on the heap,
@@ -284,11 +285,11 @@ class Item {
   Item(std::string_view s) : m_tag(Tag::Text) { ::new (m_buf) CellText(s); }
   Item(const std::string& s) : Item(std::string_view(s)) {}
   Item(const char* s) : Item(std::string_view(s)) {}
-  Item(Decimal d) noexcept : m_tag(Tag::Decimal) { ::new (m_buf) Decimal(d); }
+  Item(CellDecimal d) noexcept : m_tag(Tag::Decimal) { ::new (m_buf) CellDecimal(d); }
   Item(int64_t v) noexcept : m_tag(Tag::Long) { ::new (m_buf) int64_t(v); }
   Item(int v) noexcept : Item(static_cast<int64_t>(v)) {}
   Item(double v) noexcept : m_tag(Tag::Double) { ::new (m_buf) double(v); }
-  Item(DateTime v) noexcept : m_tag(Tag::DateTime) { ::new (m_buf) DateTime(v); }
+  Item(CellDateTime v) noexcept : m_tag(Tag::DateTime) { ::new (m_buf) CellDateTime(v); }
   Item(bool v) noexcept : m_tag(Tag::Bool) { ::new (m_buf) bool(v); }
 
   Item(const Item& o) : m_tag(o.m_tag) {
@@ -332,33 +333,33 @@ class Item {
 
   // The value held. REQUIRES: of the kind named, else std::bad_variant_access.
   std::string_view str() const { return held<CellText>(Tag::Text).view(); }
-  const Decimal& dec() const { return held<Decimal>(Tag::Decimal); }
+  const CellDecimal& dec() const { return held<CellDecimal>(Tag::Decimal); }
   int64_t lng() const { return held<int64_t>(Tag::Long); }
   double dbl() const { return held<double>(Tag::Double); }
-  const DateTime& dt() const { return held<DateTime>(Tag::DateTime); }
+  const CellDateTime& dt() const { return held<CellDateTime>(Tag::DateTime); }
   bool boolean() const { return held<bool>(Tag::Bool); }
 
   // Numeric view: decimal of a long or decimal; a double through from_double.
-  std::optional<Decimal> as_decimal() const;
+  std::optional<CellDecimal> as_decimal() const;
   std::optional<double> as_double() const;
   // Text as a script's string() would give it ("" never; null stays null).
   std::optional<std::string> as_text() const;
 
   // f(value) with the value held: std::monostate for null, CellText for a
-  // text, then Decimal, int64_t, double, DateTime or bool.
+  // text, then CellDecimal, int64_t, double, CellDateTime or bool.
   template <class F>
   decltype(auto) visit(F&& f) const {
     switch (m_tag) {
       case Tag::Text:
         return f(text());
       case Tag::Decimal:
-        return f(*as<Decimal>());
+        return f(*as<CellDecimal>());
       case Tag::Long:
         return f(*as<int64_t>());
       case Tag::Double:
         return f(*as<double>());
       case Tag::DateTime:
-        return f(*as<DateTime>());
+        return f(*as<CellDateTime>());
       case Tag::Bool:
         return f(*as<bool>());
       case Tag::Null:
@@ -403,7 +404,7 @@ class Item {
   alignas(8) unsigned char m_buf[23];
   Tag m_tag = Tag::Null;
 };
-static_assert(sizeof(Decimal) <= 23 && sizeof(DateTime) <= 23 && sizeof(CellText) == 23 &&
+static_assert(sizeof(CellDecimal) <= 23 && sizeof(CellDateTime) <= 23 && sizeof(CellText) == 23 &&
               sizeof(Item) == 24);
 
 // Converts a value to a column's type the way setitem stores it: text into a
@@ -412,7 +413,7 @@ static_assert(sizeof(Decimal) <= 23 && sizeof(DateTime) <= 23 && sizeof(CellText
 // from zero; decimal into long truncated. Returns nullopt when the value cannot
 // be converted at all (a text that is no number for a numeric column).
 std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
-                                      const DateTime* keep_time = nullptr);
+                                      const CellDateTime* keep_time = nullptr);
 
 // A value as the database stores it (a long, a double or a text) read into a
 // cell of a column: the cell convert_to_column makes of it, null where that

@@ -109,7 +109,7 @@ struct RowStore::EqualIndex {
   bool built = false;
   Family family = Family::Empty;
   TextPlaces<Places> text;
-  std::map<Decimal, Places> number;
+  std::map<CellDecimal, Places> number;
   // The entries: for each value a run of the places (in the primary buffer,
   // ascending) of its rows, with a skip list over the places deleted since
   // the index was built: next[first + i] leads, through at most a few steps,
@@ -151,7 +151,7 @@ struct RowStore::ColumnSum {
       if (v.is_decimal()) {
         sum.add(v.dec());
       } else if (v.is_long()) {
-        sum.add(Decimal::from_int(v.lng()));
+        sum.add(CellDecimal::from_int(v.lng()));
       } else if (v.is_double()) {
         state = State::Unkept;
         return;
@@ -165,7 +165,7 @@ namespace {
 
 // Emptied blocks of stores that went, for the rows the next stores insert:
 // a window opened after another one closed fills memory already the
-// process's instead of having fresh pages mapped in, cell by cell. Kept up
+// process's instead of having fresh pages mapped in, cell by cell. Pooled up
 // to a bound: 64 MB, or as much as the largest store that went held, so
 // that the pool never holds more than the thread once needed at one time,
 // and a window of a few hundred thousand wide lines, opened again, finds
@@ -198,7 +198,7 @@ void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
 // through are the same from one table to the next. Smaller tables are left
 // to the allocator, which keeps them itself: from 128 kB on it maps every
 // one in afresh, and a table growing to a few ten thousand rows then took
-// its pages one fault at a time at each doubling. Kept up to 64 MB, or
+// its pages one fault at a time at each doubling. Pooled up to 64 MB, or
 // twice the largest table that went (the steps it grew through), within
 // kSpareLimit.
 constexpr size_t kPooledTable = size_t{128} << 10;
@@ -252,7 +252,7 @@ void give_back_table_storage(void* storage, size_t bytes) noexcept {
   pool.bytes += bytes;
 }
 
-void Row::set_modified_high(int c, bool on) {
+void StoredRow::set_modified_high(int c, bool on) {
   if (!on && !changes) return;
   if (!changes) changes = std::make_unique<RowChanges>();
   const size_t h = static_cast<size_t>(c - kLowColumns);
@@ -286,7 +286,7 @@ std::atomic<uint64_t> next_seq{1};
 }  // namespace
 
 uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
-  Row r(std::move(cells), status);
+  StoredRow r(std::move(cells), status);
   r.m_live = true;
   r.m_seq = next_seq.fetch_add(1, std::memory_order_relaxed);
   if (!free_ids.empty()) {
@@ -300,7 +300,7 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
 }
 
 void RowStore::release(uint32_t id) {
-  m_rows[id] = Row();
+  m_rows[id] = StoredRow();
   free_ids.push_back(id);
   drop_pending_identity(id);
 }
@@ -387,7 +387,7 @@ void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
   const size_t width = fetched.width;
   for (auto& b : fetched.blocks) {
     for (size_t at = 0; at + width <= b.size(); at += width) {
-      Row& r = m_rows.emplace_back(Cells::borrowed(b.data() + at, width), status);
+      StoredRow& r = m_rows.emplace_back(Cells::borrowed(b.data() + at, width), status);
       r.m_live = true;
       r.m_seq = seq++;
       p.push_back(static_cast<uint32_t>(m_rows.size() - 1));
@@ -464,7 +464,7 @@ void RowStore::write_cell(uint32_t id, int column, V&& value, RowPlace place) {
     return;
   }
   // What cells_changed() does, in one pass over the sums: the column's sums
-  // are invalidated, except a kept one (a column has one at most), which
+  // are invalidated, except one in State::Kept (a column has one at most), which
   // takes the old value out and the new one in.
   ColumnSum* kept_on = nullptr;
   for (ColumnSum& s : m_sums) {
@@ -492,7 +492,7 @@ void RowStore::store_cell(uint32_t id, int column, Item&& value, RowPlace place)
   write_cell(id, column, std::move(value), place);
 }
 
-std::optional<Decimal> RowStore::column_sum(int column) const {
+std::optional<CellDecimal> RowStore::column_sum(int column) const {
   // Compaction first: it invalidates every cached figure.
   const auto& p = view(Buffer::Primary);
   auto it = std::find_if(m_sums.begin(), m_sums.end(),
@@ -642,7 +642,9 @@ void RowStore::build(EqualIndex& index) const {
     if (index.family == Family::Empty) index.family = f;
     if (index.family != f) index.family = Family::Mixed;
   };
-  auto number = [](const Item& v) { return v.is_decimal() ? v.dec() : Decimal::from_int(v.lng()); };
+  auto number = [](const Item& v) {
+    return v.is_decimal() ? v.dec() : CellDecimal::from_int(v.lng());
+  };
   // The rows of each value counted, its run laid out, then filled in place
   // order.
   for (size_t q = 0; q < p.size() && index.family != Family::Mixed; ++q) {
@@ -849,8 +851,8 @@ void RowStore::check_sums() const {
         fault("column " + std::to_string(s.column) + " is marked beyond summing and is not");
       continue;
     }
-    const std::optional<Decimal> kept = s.sum.value();
-    const std::optional<Decimal> sum = fresh.sum.value();
+    const std::optional<CellDecimal> kept = s.sum.value();
+    const std::optional<CellDecimal> sum = fresh.sum.value();
     if (fresh.state != ColumnSum::State::Kept || !kept || !(*kept == *sum) ||
         kept->scale() != sum->scale())
       fault("the sum of column " + std::to_string(s.column) + " is not its cells' sum");
@@ -862,7 +864,9 @@ void RowStore::check_sums() const {
 void RowStore::check_indexes() const {
   using Family = EqualIndex::Family;
   const auto& p = m_buffers[0];
-  auto number = [](const Item& v) { return v.is_decimal() ? v.dec() : Decimal::from_int(v.lng()); };
+  auto number = [](const Item& v) {
+    return v.is_decimal() ? v.dec() : CellDecimal::from_int(v.lng());
+  };
   for (const auto& index : m_indexes) {
     if (!index->built) continue;
     const std::string col = "the index of column " + std::to_string(index->column);

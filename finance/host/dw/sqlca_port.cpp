@@ -16,20 +16,20 @@ namespace {
 // into `date`, a boolean as 1 or 0. `out` takes null(), integer(), real()
 // or text().
 template <class Out>
-void put_cell(const Item& v, Out& out, char (&date)[DateTime::kTextSize]) {
+void put_cell(const Item& v, Out& out, char (&date)[CellDateTime::kTextSize]) {
   v.visit([&](const auto& x) {
     using T = std::decay_t<decltype(x)>;
     if constexpr (std::is_same_v<T, std::monostate>) {
       out.null();
     } else if constexpr (std::is_same_v<T, CellText>) {
       out.text(x.view());
-    } else if constexpr (std::is_same_v<T, Decimal>) {
+    } else if constexpr (std::is_same_v<T, CellDecimal>) {
       out.real(x.to_double());
     } else if constexpr (std::is_same_v<T, int64_t>) {
       out.integer(x);
     } else if constexpr (std::is_same_v<T, double>) {
       out.real(x);
-    } else if constexpr (std::is_same_v<T, DateTime>) {
+    } else if constexpr (std::is_same_v<T, CellDateTime>) {
       out.text(x.to_chars(date));
     } else {
       static_assert(std::is_same_v<T, bool>);
@@ -47,7 +47,7 @@ struct BoundOut {
   void text(std::string_view v) { value = {sql::SqlValue::Kind::text, 0, 0, v}; }
 };
 
-sql::BoundValue bound_of(const Item& v, char (&date)[DateTime::kTextSize]) {
+sql::BoundValue bound_of(const Item& v, char (&date)[CellDateTime::kTextSize]) {
   BoundOut out;
   put_cell(v, out, date);
   return out.value;
@@ -56,7 +56,7 @@ sql::BoundValue bound_of(const Item& v, char (&date)[DateTime::kTextSize]) {
 // `out` becomes the value bound for `v`; a text reuses the storage of the
 // text `out` held, so that binding row after row allocates nothing.
 void put_sql(const Item& v, sql::SqlValue& out) {
-  char date[DateTime::kTextSize];
+  char date[CellDateTime::kTextSize];
   sql::assign(out, bound_of(v, date));
 }
 

@@ -35,7 +35,7 @@ class SqlcaPort : public DbPort {
  private:
   sql::Transaction* m_tx;
   struct DateText {
-    char text[DateTime::kTextSize];
+    char text[CellDateTime::kTextSize];
   };
   // An update runs the same few statement texts once per row: the order of
   // their parameter names is read once per text. Shared by copies.

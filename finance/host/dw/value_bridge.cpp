@@ -26,7 +26,7 @@ void drop_trailing_zeros(Int128& m, int& scale) {
   }
 }
 
-fin::host::Decimal to_host_decimal(const Decimal& d) {
+fin::host::Decimal to_host_decimal(const CellDecimal& d) {
   Int128 m = d.mantissa();
   int scale = d.scale();
   drop_trailing_zeros(m, scale);
@@ -37,14 +37,14 @@ fin::host::Decimal to_host_decimal(const Decimal& d) {
   return *fin::host::Decimal::parse(d.to_string());
 }
 
-fin::host::DateTime to_host_datetime(const DateTime& d) {
+fin::host::DateTime to_host_datetime(const CellDateTime& d) {
   auto date = Date::from_ymd(d.year, d.month, d.day);
   auto time = Time::from_hms(d.hour, d.minute, d.second, d.micro);
   return fin::host::DateTime(date ? *date : Date(), time ? *time : Time());
 }
 
-DateTime from_host(const Date& d, const Time& t) {
-  DateTime r;
+CellDateTime from_host(const Date& d, const Time& t) {
+  CellDateTime r;
   r.year = static_cast<int16_t>(d.year());
   r.month = static_cast<int8_t>(d.month());
   r.day = static_cast<int8_t>(d.day());
@@ -57,11 +57,11 @@ DateTime from_host(const Date& d, const Time& t) {
 
 }  // namespace
 
-Decimal cell_decimal(const fin::host::Decimal& d) {
+CellDecimal cell_decimal(const fin::host::Decimal& d) {
   Int128 m = d.coefficient();
   int scale = d.scale();
   drop_trailing_zeros(m, scale);
-  return Decimal::from_mantissa(m, scale);
+  return CellDecimal::from_mantissa(m, scale);
 }
 
 bool cell_of_column_kind(const Value& value, ColType type, int scale, Item& cell) {
@@ -74,7 +74,7 @@ bool cell_of_column_kind(const Value& value, ColType type, int scale, Item& cell
       return true;
     case ColType::Decimal: {
       if (kind != Kind::Decimal) return false;
-      const Decimal d = cell_decimal(value.as_decimal());
+      const CellDecimal d = cell_decimal(value.as_decimal());
       if (d.scale() > scale) return false;
       cell = Item(d);
       return true;

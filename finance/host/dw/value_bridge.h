@@ -15,7 +15,7 @@ Value to_value(const Item& item);
 // time becomes its "hh:mm:ss" text; an object reference becomes null.
 Item from_value(const Value& value);
 // A script decimal as a cell's: from_value() of it, without the Item.
-Decimal cell_decimal(const fin::host::Decimal& value);
+CellDecimal cell_decimal(const fin::host::Decimal& value);
 // from_value() of `value` into `cell` when it gives a cell of a column of
 // `type` with `scale` places as it is (a text for a text column, a decimal of
 // no more places for a decimal one, ...), the cell setitem then stores with

@@ -61,7 +61,7 @@ EventResult answer_form_button(Runtime& rt, DwControl& form, long long row, std:
 namespace chooser_sql {
 
 std::string today_digits() {
-  const dw::DateTime d = host_today();
+  const dw::CellDateTime d = host_today();
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
   return buf;

@@ -21,21 +21,21 @@ qmx_nvo_api g_api;
 
 namespace {
 
-dw::DateTime system_now() {
+dw::CellDateTime system_now() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return dw::DateTime{static_cast<int16_t>(tm.tm_year + 1900),
-                      static_cast<int8_t>(tm.tm_mon + 1),
-                      static_cast<int8_t>(tm.tm_mday),
-                      static_cast<int8_t>(tm.tm_hour),
-                      static_cast<int8_t>(tm.tm_min),
-                      static_cast<int8_t>(tm.tm_sec),
-                      0};
+  return dw::CellDateTime{static_cast<int16_t>(tm.tm_year + 1900),
+                          static_cast<int8_t>(tm.tm_mon + 1),
+                          static_cast<int8_t>(tm.tm_mday),
+                          static_cast<int8_t>(tm.tm_hour),
+                          static_cast<int8_t>(tm.tm_min),
+                          static_cast<int8_t>(tm.tm_sec),
+                          0};
 }
 
-dw::DateTime from_clock(const svc::Clock& c) {
-  if (auto d = dw::DateTime::parse(c.now().to_string())) return *d;
+dw::CellDateTime from_clock(const svc::Clock& c) {
+  if (auto d = dw::CellDateTime::parse(c.now().to_string())) return *d;
   return system_now();
 }
 
@@ -82,9 +82,9 @@ bool GlobalFunctions::of_check_grant(std::string_view bill_name, int right) cons
   return host().services->check_grant(bill_name, right);
 }
 
-dw::DateTime GlobalFunctions::pub_f_server_date() const {
+dw::CellDateTime GlobalFunctions::pub_f_server_date() const {
   if (host().sqlca != nullptr) {
-    if (auto t = dw::DateTime::parse(host().sqlca->server_now())) return *t;
+    if (auto t = dw::CellDateTime::parse(host().sqlca->server_now())) return *t;
   }
   if (host().services != nullptr) return from_clock(host().services->server_clock());
   return system_now();
@@ -111,7 +111,7 @@ int GlobalFunctions::pub_f_choose_code(std::string_view title, std::string_view,
 std::optional<std::string> GlobalFunctions::pub_f_get_sheeno(std::string_view kind) const {
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return std::nullopt;
-  const dw::DateTime d = pub_f_server_date();
+  const dw::CellDateTime d = pub_f_server_date();
   const std::string prefix = bill_number_prefix(kind, gvar.g_branch_no, d.year, d.month, d.day);
   long n = 0;
   // sqlca carries the outcome, so a caller can show the database's reason
@@ -167,11 +167,11 @@ int f_setplatform(n_cst_platform& platform, bool flag) {
   return 1;
 }
 
-dw::DateTime host_now() {
+dw::CellDateTime host_now() {
   if (host().services != nullptr) return from_clock(host().services->client_clock());
   return system_now();
 }
 
-dw::DateTime host_today() { return host_now().date_only(); }
+dw::CellDateTime host_today() { return host_now().date_only(); }
 
 }  // namespace fin::host

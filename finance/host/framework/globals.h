@@ -82,7 +82,7 @@ struct GlobalFunctions {
   std::optional<std::string> of_get_sysvar(std::string_view key) const;
   // True or false only: a missing answer counts as no right.
   bool of_check_grant(std::string_view bill_name, int right) const;
-  dw::DateTime pub_f_server_date() const;
+  dw::CellDateTime pub_f_server_date() const;
   std::string pub_f_str2str(const std::optional<std::string>& text) const;
   std::string pub_f_xsubs(std::string_view text, std::string_view sep, int n) const;
   // The list chooser over the rows of `select`: leaves the chosen row's
@@ -131,7 +131,7 @@ struct n_cst_platform {
 int f_setplatform(n_cst_platform& platform, bool flag);
 
 // Client clock (today(), now()).
-dw::DateTime host_now();
-dw::DateTime host_today();
+dw::CellDateTime host_now();
+dw::CellDateTime host_today();
 
 }  // namespace fin::host

@@ -33,14 +33,14 @@ namespace {
 
 // The rate of a pay way to the native currency, 1 when the pay way is
 // missing, its rate null or the read fails.
-dw::Decimal pay_way_rate(std::string_view pay_way) {
-  dw::Decimal rate = dw::Decimal::from_int(1);
+dw::CellDecimal pay_way_rate(std::string_view pay_way) {
+  dw::CellDecimal rate = dw::CellDecimal::from_int(1);
   if (sql::Transaction* tx = host().sqlca) {
     sql::Row out{sql::SqlValue()};
     if (tx->select_into("select rate from t_base_pay_message where c_pay_way = :way",
                         {sql::SqlValue::text(std::string(pay_way))}, out) == 0 &&
         !out[0].is_null()) {
-      if (auto d = dw::Decimal::from_double(out[0].to_double())) rate = *d;
+      if (auto d = dw::CellDecimal::from_double(out[0].to_double())) rate = *d;
     }
   }
   return rate;
@@ -61,7 +61,7 @@ bool user_may_change_lines(const dw::DataWindow& lines) {
 }
 
 // The same time of day `days` later (earlier when negative).
-dw::DateTime add_days(dw::DateTime t, long days) {
+dw::CellDateTime add_days(dw::CellDateTime t, long days) {
   const std::optional<Date> date = Date::from_ymd(t.year, t.month, t.day);
   if (!date) return t;
   const Date moved = date->add_days(days);
@@ -449,11 +449,11 @@ int w_parent_bill::wf_data_init() {
     const long row = static_cast<long>(dw_1->dw().insertrow(0));
     dw_2->dw().insertrow(0);
     dw_1->scrolltorow(row);
-    dw::DateTime now = host_now();
+    dw::CellDateTime now = host_now();
     now.micro = 0;
     dw_1->setitem(row, "c_operation_date", now);
     dw_1->setitem(row, "c_operation_id", gvar.operinfo.operid);
-    const dw::DateTime today = host_today();
+    const dw::CellDateTime today = host_today();
     std::string objects = dw_1->describe("datawindow.Objects");
     if (contains(objects, "c_valid_date")) {
       if (one_of(code, {"PX", "PA", "PB", "PR", "PJ"})) {
@@ -590,7 +590,7 @@ void w_parent_bill::wf_set_amount() {
   for (const auto& [detail, header] : m_amounts) {
     if (!has_column(dw_1, header) || !has_field(dw_2, detail) || dw_1->getrow() < 1) continue;
     dw::Item sum = dw_2->dw().rowcount() > 0 ? dw_2->dw().item(1, detail) : dw::Item();
-    dw_1->setitem(dw_1->getrow(), header, sum.is_null() ? dw::Item(dw::Decimal()) : sum);
+    dw_1->setitem(dw_1->getrow(), header, sum.is_null() ? dw::Item(dw::CellDecimal()) : sum);
   }
 }
 
@@ -722,16 +722,16 @@ void w_parent_bill::wf_settle_auto(bool) {
   if (text_of(dw_1, 1, "c_is_bybill") == "1") return;
   if (!has_column(dw_2, "c_bill_sum")) return;
   dw::Item total_item = dw_1->dw().item(1, "c_bill_sum");
-  dw::Decimal left = total_item.as_decimal().value_or(dw::Decimal());
+  dw::CellDecimal left = total_item.as_decimal().value_or(dw::CellDecimal());
   dw::DataWindow& l = dw_2->dw();
   for (int64_t r = 1; r <= l.rowcount(); ++r) {
-    dw::Decimal open = l.item(r, "not_paid1").as_decimal().value_or(dw::Decimal());
-    dw::Decimal amount;
+    dw::CellDecimal open = l.item(r, "not_paid1").as_decimal().value_or(dw::CellDecimal());
+    dw::CellDecimal amount;
     // Sign-aware: a line takes at most its open amount, in the open
     // amount's direction, while something of the total is left.
     if (!left.is_zero() && left.is_negative() == open.is_negative() && !open.is_zero()) {
-      const dw::Decimal abs_left = left.is_negative() ? -left : left;
-      const dw::Decimal abs_open = open.is_negative() ? -open : open;
+      const dw::CellDecimal abs_left = left.is_negative() ? -left : left;
+      const dw::CellDecimal abs_open = open.is_negative() ? -open : open;
       amount = abs_left < abs_open ? left : open;
       left = left - amount;
     }
@@ -746,7 +746,7 @@ void w_parent_bill::wf_settle_auto(bool) {
 // A bill set to a currency takes that currency's rate: a new bill in RMB
 // converts at RMB's rate, whatever the bill before it was paid in.
 void w_parent_bill::wf_sheet_amount(std::string_view currency,
-                                    const std::optional<dw::Decimal>& amount) {
+                                    const std::optional<dw::CellDecimal>& amount) {
   id_rate = pay_way_rate(currency);
   if (has_column(dw_1, "c_bill_sum") && dw_1->getrow() > 0) {
     dw_1->setitem(dw_1->getrow(), "c_bill_sum", amount ? dw::Item(*amount) : dw::Item());

@@ -80,9 +80,9 @@ class w_parent_bill : public w_master_6 {
   std::string is_sheetcode;  // bill kind code, by class
   std::string is_optype;     // "ADD" or "MOD"
   bool is_relative = false;
-  dw::Decimal id_rate = dw::Decimal::from_int(1);
-  dw::DateTime id_from;
-  dw::DateTime id_to;
+  dw::CellDecimal id_rate = dw::CellDecimal::from_int(1);
+  dw::CellDateTime id_from;
+  dw::CellDateTime id_to;
   std::string is_md_sheetno;
   std::string is_tempname;
   std::string is_prc_grant;
@@ -185,7 +185,8 @@ class w_parent_bill : public w_master_6 {
                                  const std::optional<std::string>& code);
   virtual bool wf_input_valid(std::string_view, std::string_view) { return true; }
   virtual void wf_settle_auto(bool flag);
-  virtual void wf_sheet_amount(std::string_view currency, const std::optional<dw::Decimal>& amount);
+  virtual void wf_sheet_amount(std::string_view currency,
+                               const std::optional<dw::CellDecimal>& amount);
   virtual void wf_lock_column();
   virtual void wf_click_sheet();
   virtual std::string wf_set_plain(DwControl&) { return ""; }

@@ -12,7 +12,7 @@ using namespace parent_bill_internal;
 
 void w_parent_bill::write_find_period() {
   dw::DataWindow& f = dw_find->dw();
-  dw::DateTime to = id_to.date_only();
+  dw::CellDateTime to = id_to.date_only();
   to.hour = 23;
   to.minute = 59;
   to.second = 59;

@@ -42,8 +42,8 @@ class InquiryTest : public settlement::test_support::WindowSession {
     return s;
   }
   static void period(InquiryWindow& w, const char* from, const char* to, const char* party) {
-    w.dw_where->setitem(1, "bdate", *host::dw::DateTime::parse(from));
-    w.dw_where->setitem(1, "edate", *host::dw::DateTime::parse(to));
+    w.dw_where->setitem(1, "bdate", *host::dw::CellDateTime::parse(from));
+    w.dw_where->setitem(1, "edate", *host::dw::CellDateTime::parse(to));
     w.dw_where->setitem(1, w.def().party_column, host::dw::Item(std::string(party)));
   }
 };

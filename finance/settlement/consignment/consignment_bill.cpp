@@ -213,11 +213,12 @@ int ConsignmentBill::wf_atuoset_paydate(std::string_view as_supcust, long ai_row
   if (rc == 0) {
     const CheckOutTerms terms{tag.is_null() ? std::nullopt : std::optional(tag.as_string()),
                               opt_int(day_of_month), opt_int(days)};
-    const host::dw::DateTime today = host::host_today();
+    const host::dw::CellDateTime today = host::host_today();
     const Cutoff cut = cutoff_date(terms, *host::Date::from_ymd(today.year, today.month, today.day),
                                    host::gfunc.of_get_sysvar("external_acc"));
     if (cut.action == CutoffAction::set) {
-      master.setitem(ai_row, "c_end_date", Item(*host::dw::DateTime::parse(cut.date.to_string())));
+      master.setitem(ai_row, "c_end_date",
+                     Item(*host::dw::CellDateTime::parse(cut.date.to_string())));
     } else if (cut.action == CutoffAction::clear) {
       master.setitem(ai_row, "c_end_date", Item());
     }
@@ -301,7 +302,7 @@ EventResult ConsignmentBill::cb_1_clicked(Event&) {
       --i;
       continue;
     }
-    std::optional<host::dw::Decimal> rest;
+    std::optional<host::dw::CellDecimal> rest;
     if (sales && due) rest = *due - *sales;
     dw_2().setitem(i, "c_cur_qty", item_of(rest));
   }

@@ -54,7 +54,7 @@ class ConsignmentBill : public BillAncestor {
                          const std::optional<std::string>& as_data) override;
   virtual int wf_get_recpay_data() = 0;
   void wf_recompute_amt() {}
-  void wf_return_money(std::string&, host::dw::Decimal&) {}
+  void wf_return_money(std::string&, host::dw::CellDecimal&) {}
   void wf_sheet_op(const std::string& as_sheetno);
 
   host::CommandButton& cb_1() const { return *m_cb_1; }

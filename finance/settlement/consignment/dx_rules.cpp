@@ -68,14 +68,14 @@ std::optional<std::string> branch_like(const std::optional<std::string>& branch,
   return host::like_prefix(*branch);
 }
 
-TaxShare tax_share(const std::optional<host::dw::Decimal>& rate) {
-  const host::dw::Decimal r = rate.value_or(host::dw::Decimal());
-  const host::dw::Decimal divisor = host::dw::Decimal::from_int(1) + r;
+TaxShare tax_share(const std::optional<host::dw::CellDecimal>& rate) {
+  const host::dw::CellDecimal r = rate.value_or(host::dw::CellDecimal());
+  const host::dw::CellDecimal divisor = host::dw::CellDecimal::from_int(1) + r;
   if (divisor.is_zero()) return {true, std::nullopt};
-  return {false, host::dw::Decimal::divide(r, divisor)};
+  return {false, host::dw::CellDecimal::divide(r, divisor)};
 }
 
-const TaxShare& TaxShareOfRate::of(const std::optional<host::dw::Decimal>& rate) {
+const TaxShare& TaxShareOfRate::of(const std::optional<host::dw::CellDecimal>& rate) {
   // The same value in another scale is asked again: the quotient's places
   // follow the operands'.
   const bool same = m_known && rate.has_value() == m_rate.has_value() &&
@@ -88,19 +88,20 @@ const TaxShare& TaxShareOfRate::of(const std::optional<host::dw::Decimal>& rate)
   return m_share;
 }
 
-std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
-                                               const std::optional<host::dw::Decimal>& rate) {
+std::optional<host::dw::CellDecimal> contained_tax(
+    const std::optional<host::dw::CellDecimal>& amount,
+    const std::optional<host::dw::CellDecimal>& rate) {
   return contained_tax(amount, tax_share(rate));
 }
 
-std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
-                                               const TaxShare& share) {
+std::optional<host::dw::CellDecimal> contained_tax(
+    const std::optional<host::dw::CellDecimal>& amount, const TaxShare& share) {
   if (!amount) return std::nullopt;
-  if (share.no_share || !share.part) return host::dw::Decimal();
+  if (share.no_share || !share.part) return host::dw::CellDecimal();
   return *amount * *share.part;
 }
 
-std::optional<host::dw::Decimal> script_amount(const host::Value& v) {
+std::optional<host::dw::CellDecimal> script_amount(const host::Value& v) {
   if (v.is_null() || !v.is_numeric()) return std::nullopt;
   // A script decimal holds at most 28 digits and 28 places, which a cell's
   // holds as they are: its digits taken over, without going through text.

@@ -49,33 +49,34 @@ std::optional<std::string> branch_like(const std::optional<std::string>& branch,
 // 0; `part` none where the quotient cannot be had.
 struct TaxShare {
   bool no_share = false;
-  std::optional<host::dw::Decimal> part;
+  std::optional<host::dw::CellDecimal> part;
 };
-TaxShare tax_share(const std::optional<host::dw::Decimal>& rate);
+TaxShare tax_share(const std::optional<host::dw::CellDecimal>& rate);
 
 // The tax share of the rate last asked for, kept: a generation's lines of
 // one item share its rate, and the division is the costly step.
 class TaxShareOfRate {
  public:
-  const TaxShare& of(const std::optional<host::dw::Decimal>& rate);
+  const TaxShare& of(const std::optional<host::dw::CellDecimal>& rate);
 
  private:
   bool m_known = false;
-  std::optional<host::dw::Decimal> m_rate;
+  std::optional<host::dw::CellDecimal> m_rate;
   TaxShare m_share;
 };
 
 // The tax contained in a tax-inclusive amount at `rate` (0.17 for 17 %):
 // amount × rate / (1 + rate). A missing amount gives none; a missing rate
 // counts 0; a rate of exactly −1 has no tax share and gives 0.
-std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
-                                               const std::optional<host::dw::Decimal>& rate);
+std::optional<host::dw::CellDecimal> contained_tax(
+    const std::optional<host::dw::CellDecimal>& amount,
+    const std::optional<host::dw::CellDecimal>& rate);
 // The same with the rate's share already had.
-std::optional<host::dw::Decimal> contained_tax(const std::optional<host::dw::Decimal>& amount,
-                                               const TaxShare& share);
+std::optional<host::dw::CellDecimal> contained_tax(
+    const std::optional<host::dw::CellDecimal>& amount, const TaxShare& share);
 
 // A script number as a line's amount, digit for digit: what its text reads
 // back as. None for a null or a value that is no number.
-std::optional<host::dw::Decimal> script_amount(const host::Value& v);
+std::optional<host::dw::CellDecimal> script_amount(const host::Value& v);
 
 }  // namespace fin::settlement

@@ -106,7 +106,7 @@ EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
   const std::string data = null_data ? std::string() : e.arg_string(2);
   if (!null_data && data.empty()) return std::nullopt;
   const Item end = master.dw().item(row, "c_end_date");
-  if (end.is_null() || (end.is_datetime() && end.dt() == host::dw::DateTime{})) {
+  if (end.is_null() || (end.is_datetime() && end.dt() == host::dw::CellDateTime{})) {
     host::messagebox(gvar.apptitle, "请先设置结算截止日期!");
     master.settext("");
     return 1;
@@ -136,12 +136,12 @@ EventResult w_finance_bill_dx::dw_2_itemchanged(Event& e) {
   if (lines.accepttext() != 1) return std::nullopt;
   const Value data = host::trim(Value(e.arg_string(2)));
   if (host::lower(Value(e.arg_dwo(1))).as_string() == "c_cur_qty") {
-    const host::dw::Decimal due =
-        amount_at(lines.dw(), row, "current_yj").value_or(host::dw::Decimal());
+    const host::dw::CellDecimal due =
+        amount_at(lines.dw(), row, "current_yj").value_or(host::dw::CellDecimal());
     // A text that is no number counts 0, as the platform converts it.
-    const host::dw::Decimal entered =
-        host::dw::Decimal::parse(host::dec(data).to_decimal().to_string())
-            .value_or(host::dw::Decimal());
+    const host::dw::CellDecimal entered =
+        host::dw::CellDecimal::parse(host::dec(data).to_decimal().to_string())
+            .value_or(host::dw::CellDecimal());
     if (due > entered) {
       host::messagebox(gvar.appname, "应结数量小于实结数量!");
       lines.dw().setfocus();

@@ -193,7 +193,7 @@ EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
     const std::string start = first.is_null() || first.as_string().empty()
                                   ? host::host_today().date_string()
                                   : first.as_string();
-    const auto start_date = host::dw::DateTime::parse(start);
+    const auto start_date = host::dw::CellDateTime::parse(start);
     master.setitem(row, "c_start_date", start_date ? Item(*start_date) : Item());
     wf_textset("c_supplier_no", data);
     copy_supplier(row, supplier);
@@ -217,10 +217,10 @@ EventResult w_finance_bill_dx_v6::dw_2_itemchanged(Event& e) {
     if (host::lower(Value(e.arg_dwo(1))).as_string() == "c_cur_qty") {
       const auto dx = amount_at(lines, row, "c_dx_qty");
       const auto al = amount_at(lines, row, "c_al_qty");
-      std::optional<host::dw::Decimal> due;
+      std::optional<host::dw::CellDecimal> due;
       if (dx && al) due = *dx - *al;
       const Value data = host::trim(Value(e.arg_string(2)));
-      const std::optional<host::dw::Decimal> entered = script_amount(host::dec(data));
+      const std::optional<host::dw::CellDecimal> entered = script_amount(host::dec(data));
       if (due && entered && *due > *entered) {
         host::messagebox(gvar.appname, "应结数量小于实结数量!");
       }
@@ -385,7 +385,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   const std::string supplier = *raw;
   const std::optional<std::string> start = day_of(master.dw().item(head, "c_start_date"));
   const std::optional<std::string> end = day_of(master.dw().item(head, "c_end_date"));
-  std::optional<host::dw::Decimal> tax_total = host::dw::Decimal();
+  std::optional<host::dw::CellDecimal> tax_total = host::dw::CellDecimal();
   lines.setfilter("");
   lines.filter();
   if (!text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
@@ -436,7 +436,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
         rate = Value(host::Decimal(0));
       }
     }
-    const std::optional<host::dw::Decimal> line_tax =
+    const std::optional<host::dw::CellDecimal> line_tax =
         contained_tax(script_amount(amount), share.of(script_amount(rate)));
     cells.set_item(row, "c_operation_date", day_item(day));
     cells.setitem(row, "c_entry_no", entry);
@@ -455,7 +455,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     }
   }
   if (!end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
-  const std::optional<host::dw::Decimal> total = amount_at(lines, 1, "c_total_amount");
+  const std::optional<host::dw::CellDecimal> total = amount_at(lines, 1, "c_total_amount");
   set_sales_totals(*this, head, total, tax_total);
   mark_edited();
 }

@@ -351,7 +351,7 @@ void StockFlowBill::wf_select_ac_data() {
                          "c_supplierclient_tag = 'S' and c_supplierclient_no = :sup",
                          {Value(supplier)}, {&minimum});
   const Item m = from_value(minimum);
-  const Amount min_share = m.is_decimal() ? m.dec() : host::dw::Decimal();
+  const Amount min_share = m.is_decimal() ? m.dec() : host::dw::CellDecimal();
   master.setitem(row, "c_num2", Item(*min_share));
   const StockFlowHeader h = generated_header(amount_at(lines, 1, "c_c_ac_amount"),
                                              amount_at(lines, 1, m_kind.share_total),
@@ -375,7 +375,7 @@ void StockFlowBill::wf_recompute_amt() {
   if (a == -1 || b == -1) return;
   const long row = master.getrow();
   if (row < 1) return;
-  Amount s = host::dw::Decimal(), k = s, t = s;
+  Amount s = host::dw::CellDecimal(), k = s, t = s;
   if (lines.rowcount() > 0) {
     s = amount_at(lines, 1, "c_c_ac_amount");
     k = amount_at(lines, 1, m_kind.share_total);

@@ -6,7 +6,7 @@
 
 namespace fin::settlement {
 
-using host::dw::Decimal;
+using host::dw::CellDecimal;
 
 Amount add(const Amount& a, const Amount& b) {
   if (!a || !b) return std::nullopt;
@@ -25,16 +25,16 @@ Amount mul(const Amount& a, const Amount& b) {
 
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(text); }
+CellDecimal dec(const char* text) { return *CellDecimal::parse(text); }
 
 bool is(const std::optional<std::string>& v, std::string_view text) { return v && *v == text; }
 
-host::Date day_of(const host::dw::DateTime& t) {
+host::Date day_of(const host::dw::CellDateTime& t) {
   return host::Date::from_ymd(t.year, t.month, t.day).value_or(host::Date());
 }
 
-host::dw::DateTime midnight(const host::Date& d) {
-  host::dw::DateTime t;
+host::dw::CellDateTime midnight(const host::Date& d) {
+  host::dw::CellDateTime t;
   t.year = static_cast<int16_t>(d.year());
   t.month = static_cast<int8_t>(d.month());
   t.day = static_cast<int8_t>(d.day());
@@ -61,7 +61,8 @@ SupplierVerdict check_stock_flow_supplier(const SupplierFacts& s, std::string_vi
   return SupplierVerdict::accepted;
 }
 
-StockFlowPeriod stock_flow_period(const host::dw::DateTime& start, const host::dw::DateTime& end) {
+StockFlowPeriod stock_flow_period(const host::dw::CellDateTime& start,
+                                  const host::dw::CellDateTime& end) {
   StockFlowPeriod p;
   p.lower = start.date_only();
   p.upper = midnight(day_of(end).add_days(1));
@@ -70,7 +71,8 @@ StockFlowPeriod stock_flow_period(const host::dw::DateTime& start, const host::d
   return p;
 }
 
-DaySpan daily_summary_period(const host::dw::DateTime& start, const host::dw::DateTime& end) {
+DaySpan daily_summary_period(const host::dw::CellDateTime& start,
+                             const host::dw::CellDateTime& end) {
   return {start.date_string(), end.date_string()};
 }
 
@@ -101,9 +103,9 @@ StockFlowHeader generated_header(const Amount& s, const Amount& k, const Amount&
   h.sum_amount = s;
   h.num1 = sub(s, share);
   h.taxsum = t;
-  h.noc_taxsum = Decimal::from_int(100);
+  h.noc_taxsum = CellDecimal::from_int(100);
   h.withtax_sum = t;
-  h.get_sum = Decimal();
+  h.get_sum = CellDecimal();
   h.sub_sum = sub(sub(s, share), t);
   return h;
 }
@@ -112,7 +114,7 @@ StockFlowHeader recomputed_header(const Amount& s, const Amount& k, const Amount
                                   const std::optional<double>& num2, const Amount& percent,
                                   const Amount& get_sum) {
   Amount share = k;
-  if (k && num2 && k->to_double() < *num2) share = Decimal::from_double(*num2);
+  if (k && num2 && k->to_double() < *num2) share = CellDecimal::from_double(*num2);
   StockFlowHeader h;
   h.sum_amount = s;
   h.num1 = sub(s, share);
@@ -128,10 +130,10 @@ StockFlowHeader recomputed_header(const Amount& s, const Amount& k, const Amount
 RateCheck check_rate(std::string_view text) {
   const std::string trimmed = host::trim(host::Value(std::string(text))).as_string();
   if (trimmed.empty()) return {RateVerdict::accepted, std::nullopt};
-  const Amount v = Decimal::parse(trimmed);
+  const Amount v = CellDecimal::parse(trimmed);
   if (!v) return {RateVerdict::not_a_number, std::nullopt};
   if (v->is_negative() && !v->is_zero()) return {RateVerdict::negative, v};
-  if (*v >= Decimal::from_int(1)) return {RateVerdict::too_high, v};
+  if (*v >= CellDecimal::from_int(1)) return {RateVerdict::too_high, v};
   return {RateVerdict::accepted, v};
 }
 
@@ -140,8 +142,8 @@ Amount daily_line_tax(const Amount& amount, const Amount& buy_tax, const Amount&
 }
 
 Amount daily_line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& rate) {
-  if (buy_share.no_share) return Decimal();
-  return mul(mul(buy_share.part, amount), sub(Decimal::from_int(1), rate));
+  if (buy_share.no_share) return CellDecimal();
+  return mul(mul(buy_share.part, amount), sub(CellDecimal::from_int(1), rate));
 }
 
 DailySummaryHeader daily_summary_header(const Amount& s, const Amount& k, const Amount& t) {

@@ -14,7 +14,7 @@
 
 namespace fin::settlement {
 
-using Amount = std::optional<host::dw::Decimal>;
+using Amount = std::optional<host::dw::CellDecimal>;
 
 Amount add(const Amount& a, const Amount& b);
 Amount sub(const Amount& a, const Amount& b);
@@ -47,19 +47,21 @@ SupplierVerdict check_daily_summary_supplier(const SupplierFacts& s);
 // The stock-flow engine's period: movements with L <= date < U, so the whole
 // end day counts. `end_text` is the end day as "yyyy-mm-dd".
 struct StockFlowPeriod {
-  host::dw::DateTime lower;  // start day, 00:00:00
-  host::dw::DateTime upper;  // the day after the end day, 00:00:00
+  host::dw::CellDateTime lower;  // start day, 00:00:00
+  host::dw::CellDateTime upper;  // the day after the end day, 00:00:00
   std::string start_text;
   std::string end_text;
 };
-StockFlowPeriod stock_flow_period(const host::dw::DateTime& start, const host::dw::DateTime& end);
+StockFlowPeriod stock_flow_period(const host::dw::CellDateTime& start,
+                                  const host::dw::CellDateTime& end);
 
 // The daily-summary engine compares "yyyy-mm-dd" texts, both ends included.
 struct DaySpan {
   std::string first;
   std::string last;
 };
-DaySpan daily_summary_period(const host::dw::DateTime& start, const host::dw::DateTime& end);
+DaySpan daily_summary_period(const host::dw::CellDateTime& start,
+                             const host::dw::CellDateTime& end);
 
 // The initial period of a stock-flow bill from the last daily close
 // ("yyyy-mm-dd"; missing or blank gives `fallback`): from 30 days before the

@@ -157,7 +157,7 @@ EventResult w_finance_bill_ly::dw_2_itemchanged(Event& e) {
   const Value num2 = master.dw().getitemnumber(head, "c_num2");
   Amount k = amount_at(lines, 1, "c_c_supplier_ly_amount");
   if (k && !num2.is_null() && k->to_double() < num2.to_double()) {
-    k = host::dw::Decimal::from_double(num2.to_double());
+    k = host::dw::CellDecimal::from_double(num2.to_double());
   }
   const Amount net = sub(amount_at(lines, 1, "c_c_ac_amount"), k);
   master.setitem(head, "c_num1", item_of(net));

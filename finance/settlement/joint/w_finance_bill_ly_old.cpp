@@ -171,7 +171,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   const std::string supplier = text_at(master.dw(), row, "c_supplier_no").value_or("");
   const DaySpan days = daily_summary_period(master.dw().item(row, "c_start_date").dt(),
                                             master.dw().item(row, "c_end_date").dt());
-  Amount tax_total = host::dw::Decimal();
+  Amount tax_total = host::dw::CellDecimal();
   // A stored bill's lines go at its next save.
   drop_lines(*this);
 
@@ -196,7 +196,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
       const Amount r = amount_of(rate);
       const bool item_found = items.find(entry);
       const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
-                                         : Amount(host::dw::Decimal());
+                                         : Amount(host::dw::CellDecimal());
       cells.set_item(line, "c_operation_date", day_item(day));
       cells.setitem(line, "c_entry_no", entry);
       cells.set_item(line, "c_entry_subno", Item(items.subno));
@@ -223,7 +223,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   master.setitem(row, "c_taxsum", item_or_null(h.taxsum));
   master.setitem(row, "c_withtax_sum", item_or_null(h.withtax_sum));
   for (const char* c : {"c_get_sum_sub1", "c_get_sum_sub2", "c_get_sum_sub3", "c_get_sum"}) {
-    master.setitem(row, c, Item(host::dw::Decimal()));
+    master.setitem(row, c, Item(host::dw::CellDecimal()));
   }
   master.setitem(row, "c_sub_sum", item_or_null(h.sub_sum));
   host::messagebox(gvar.apptitle, "账款生成完毕!");

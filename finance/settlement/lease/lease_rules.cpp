@@ -5,15 +5,16 @@
 
 namespace fin::settlement {
 
-using host::dw::Decimal;
+using host::dw::CellDecimal;
 
-Decimal commission_rate(const CommissionGrades& grades, const LeaseAmount& sales) {
-  if (!sales) return Decimal();
+CellDecimal commission_rate(const CommissionGrades& grades, const LeaseAmount& sales) {
+  if (!sales) return CellDecimal();
   for (int i = 3; i >= 0; --i) {
-    const Decimal& threshold = grades.thresholds[static_cast<size_t>(i)];
-    if (threshold != Decimal() && *sales > threshold) return grades.rates[static_cast<size_t>(i)];
+    const CellDecimal& threshold = grades.thresholds[static_cast<size_t>(i)];
+    if (threshold != CellDecimal() && *sales > threshold)
+      return grades.rates[static_cast<size_t>(i)];
   }
-  return Decimal();
+  return CellDecimal();
 }
 
 std::optional<double> rent_due(const RentTerms& t) {

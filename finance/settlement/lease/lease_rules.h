@@ -11,17 +11,17 @@
 
 namespace fin::settlement {
 
-using LeaseAmount = std::optional<host::dw::Decimal>;
+using LeaseAmount = std::optional<host::dw::CellDecimal>;
 
 // The contract's four sales thresholds and the commission rate of each
 // (missing terms read as 0). The highest grade whose threshold the sales
 // pass (strictly) gives its rate to the whole sales amount; a threshold of 0
 // is no grade; sales without value reach none. No grade: 0.
 struct CommissionGrades {
-  std::array<host::dw::Decimal, 4> thresholds{};
-  std::array<host::dw::Decimal, 4> rates{};
+  std::array<host::dw::CellDecimal, 4> thresholds{};
+  std::array<host::dw::CellDecimal, 4> rates{};
 };
-host::dw::Decimal commission_rate(const CommissionGrades& grades, const LeaseAmount& sales);
+host::dw::CellDecimal commission_rate(const CommissionGrades& grades, const LeaseAmount& sales);
 
 // The header's terms as read by number (nullopt: no value).
 struct RentTerms {
@@ -40,7 +40,7 @@ std::optional<double> rent_due(const RentTerms& terms);
 // What the readiness check reads of the header.
 struct LeaseHeader {
   std::optional<std::string> renter, counter;
-  std::optional<host::dw::DateTime> start, end;
+  std::optional<host::dw::CellDateTime> start, end;
 };
 // Why a header is not ready: the message and the column made current.
 struct LeaseRefusal {

@@ -21,7 +21,7 @@ using host::gvar;
 using host::Kind;
 using host::ScriptMode;
 using host::Value;
-using host::dw::Decimal;
+using host::dw::CellDecimal;
 using host::dw::Item;
 
 namespace {
@@ -220,8 +220,8 @@ void w_finance_bill_zl::wf_select_ac_data() {
   master.setitem(row, "c_card_rate", term(12));
   CommissionGrades grades;
   for (size_t i = 0; i < 4; ++i) {
-    grades.thresholds[i] = amount_of(terms[4 + i]).value_or(Decimal());
-    grades.rates[i] = amount_of(terms[8 + i]).value_or(Decimal());
+    grades.thresholds[i] = amount_of(terms[4 + i]).value_or(CellDecimal());
+    grades.rates[i] = amount_of(terms[8 + i]).value_or(CellDecimal());
   }
 
   ItemLookup items;
@@ -250,7 +250,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
                      item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
       cells.set_item(line, "c_sale_amount",
                      item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt))));
-      cells.set_item(line, "c_card_amount", Item(Decimal()));
+      cells.set_item(line, "c_card_amount", Item(CellDecimal()));
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   }

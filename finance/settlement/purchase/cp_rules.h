@@ -14,7 +14,7 @@
 
 namespace fin::settlement {
 
-using Amount = host::dw::Decimal;
+using Amount = host::dw::CellDecimal;
 using MaybeAmount = std::optional<Amount>;
 
 // ---- Contract rebate.

@@ -195,7 +195,7 @@ EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
 // ---------------------------------------------------------------- contract rebate
 
 void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_no,
-                                        host::dw::Decimal ad_sum) {
+                                        host::dw::CellDecimal ad_sum) {
   auto& master = dw_1();
   const long row = master.getrow();
   if (row < 1 || dw_2().dw().rowcount() < 1) return;
@@ -373,12 +373,12 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   // A supplier's items mostly share their dates: a date text like the one
   // before it is not parsed again.
   std::optional<std::string> due_text;
-  std::optional<host::dw::DateTime> due;
+  std::optional<host::dw::CellDateTime> due;
   auto due_of = [&](const Column& v) {
-    if (v.kind == K::null) return std::optional<host::dw::DateTime>();
+    if (v.kind == K::null) return std::optional<host::dw::CellDateTime>();
     if (v.kind != K::text || !due_text || v.text != *due_text) {
       due_text = text(v);
-      due = host::dw::DateTime::parse(*due_text);
+      due = host::dw::CellDateTime::parse(*due_text);
     }
     return due;
   };
@@ -403,7 +403,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
       const MaybeAmount should = amount(item.value(1));
       const MaybeAmount already = amount(item.value(3));
       const MaybeAmount already2 = amount(item.value(4));
-      const std::optional<host::dw::DateTime> paid_by = due_of(item.value(5));
+      const std::optional<host::dw::CellDateTime> paid_by = due_of(item.value(5));
       Item branch = branch_prefix(item.value(6));
       Item remark{std::string_view()};
       Item pay_date = paid_by ? Item(*paid_by) : Item();

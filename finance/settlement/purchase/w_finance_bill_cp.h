@@ -40,7 +40,7 @@ class w_finance_bill_cp : public BillAncestor {
                          const std::optional<std::string>& as_data) override;
   int wf_get_recpay_alldata();
   int wf_get_recpay_data();
-  void wf_return_money(const std::string& as_c_supplierclient_no, host::dw::Decimal ad_sum);
+  void wf_return_money(const std::string& as_c_supplierclient_no, host::dw::CellDecimal ad_sum);
   void wf_sheet_op(const std::string& as_sheetno);
   void wf_select_ac_data();
   void wf_recompute_amt();

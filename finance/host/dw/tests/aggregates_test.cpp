@@ -1,4 +1,4 @@
-// Aggregates over all rows are kept between reads and follow the edits of
+// Aggregates over all rows are cached between reads and follow the edits of
 // the cells they add up: every read must give what adding the rows from zero
 // in their order gives, to the last place and the same scale, whatever
 // happened to the rows since the last read.
@@ -48,7 +48,7 @@ std::string exact(const Item& v) {
 // The sum rule from zero, row by row, over what `per_row` gives each row.
 template <typename PerRow>
 Item add_up(const DataWindow& dw, PerRow per_row) {
-  Decimal total;
+  CellDecimal total;
   for (int64_t r = 1; r <= dw.rowcount(); ++r)
     if (auto d = per_row(r).as_decimal()) total = total + *d;
   return Item(total);
@@ -64,14 +64,14 @@ std::string expected(const DataWindow& dw, const std::string& name) {
   const Item once = add_up(dw, cell("c_amt"));
   const Item twice = add_up(dw, [&dw](int64_t r) {
     auto d = dw.item(r, "c_amt").as_decimal();
-    return d ? Item(*d * Decimal::from_int(2)) : Item();
+    return d ? Item(*d * CellDecimal::from_int(2)) : Item();
   });
   // Past 28 integer digits a sum of two is null.
-  auto both = Decimal::checked_add(once.dec(), twice.dec());
+  auto both = CellDecimal::checked_add(once.dec(), twice.dec());
   return exact(both ? Item(*both) : Item());
 }
 
-Item dec(const char* text) { return text ? Item(*Decimal::parse(text)) : Item(); }
+Item dec(const char* text) { return text ? Item(*CellDecimal::parse(text)) : Item(); }
 
 // Amounts of every scale the columns keep, nulls, zeros with places, and
 // amounts so large that a few of them make adding round.
@@ -121,24 +121,24 @@ TEST(KeptAggregates, ARunningSumKeepsTheScaleOfTheTermsLeft) {
     for (size_t at = 0; at < steps.size();) {
       size_t end = steps.find(' ', at);
       if (end == std::string::npos) end = steps.size();
-      const Decimal d = *Decimal::parse(steps.substr(at + 1, end - at - 1));
+      const CellDecimal d = *CellDecimal::parse(steps.substr(at + 1, end - at - 1));
       steps[at] == '+' ? sum.add(d) : sum.remove(d);
       at = end + 1;
     }
-    const std::optional<Decimal> v = sum.value();
+    const std::optional<CellDecimal> v = sum.value();
     EXPECT_EQ(v ? exact(Item(*v)) : "beyond", c.expected) << c.steps;
   }
 }
 
 // Three lines as retrieved; each case reads the totals (so that they are
-// kept), changes the rows one way and reads them again.
+// cached), changes the rows one way and reads them again.
 // Row `r`'s amount 10, paid 0.5 and quantity 3 as cells set by column
 // number, as a generation sets the cells it made.
 void fill_by_number(DataWindow& dw, int64_t r) {
   const auto column = [&dw](const char* name) { return dw.layout()->column_index(name) + 1; };
-  ASSERT_EQ(dw.set_item(r, column("c_amt"), Item(*Decimal::parse("10"))), 1);
-  ASSERT_EQ(dw.set_item(r, column("c_paid"), Item(*Decimal::parse("0.5"))), 1);
-  ASSERT_EQ(dw.set_item(r, column("c_qty"), Item(*Decimal::parse("3"))), 1);
+  ASSERT_EQ(dw.set_item(r, column("c_amt"), Item(*CellDecimal::parse("10"))), 1);
+  ASSERT_EQ(dw.set_item(r, column("c_paid"), Item(*CellDecimal::parse("0.5"))), 1);
+  ASSERT_EQ(dw.set_item(r, column("c_qty"), Item(*CellDecimal::parse("3"))), 1);
   ASSERT_EQ(dw.getrowstatus(r, Buffer::Primary), RowStatus::NewModified);
   ASSERT_EQ(dw.getitemstatus(r, "c_amt", Buffer::Primary), RowStatus::DataModified);
 }
@@ -293,7 +293,7 @@ TEST(KeptAggregates, FollowEveryKindOfChangeToTheRows) {
 
 // A filter testing an amount against zero keeps exactly the rows whose
 // cells pass, in their original order, whatever changed since the totals
-// were last read (the counts kept beside a column's sum may answer it
+// were last read (the counts cached beside a column's sum may answer it
 // without reading the cells).
 TEST(KeptAggregates, LeaveAZeroTestFilterTheRowsItsCellsPass) {
   register_sums_layout();

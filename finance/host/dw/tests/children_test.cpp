@@ -191,7 +191,7 @@ TEST_F(ChildrenTest, ASecondDisplayShowsTheListTextAndRepeatsShowOnTheirFirstRow
     const int64_t n = g.insertrow(0);
     g.set_item(n, "c_kind", Item(std::string(r.kind)));
     g.set_item(n, "c_charge_no", r.code ? Item(std::string(r.code)) : Item());
-    g.set_item(n, "c_sub_sum", Item(Decimal::from_int(r.sum)));
+    g.set_item(n, "c_sub_sum", Item(CellDecimal::from_int(r.sum)));
   }
   EXPECT_EQ(g.shown_names(),
             (std::vector<std::string>{"c_kind", "c_charge_no", "c_charge_no_1", "c_sub_sum"}));

@@ -378,7 +378,7 @@ TEST_F(DetailTest, AnUpdateReadsAStoredAmountAsTheRetrieveDoes) {
       ASSERT_TRUE(db.select("SELECT host_dec(:v, :s)",
                             {{"v", Item(v)}, {"s", Item(int64_t{places})}}, rows));
       const Item read = cell_from_real(v, ColType::Decimal, places);
-      EXPECT_EQ(Decimal::parse(*rows[0][0].as_text()), read.dec()) << v << " at " << places;
+      EXPECT_EQ(CellDecimal::parse(*rows[0][0].as_text()), read.dec()) << v << " at " << places;
     }
   }
 }

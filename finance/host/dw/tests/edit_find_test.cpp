@@ -151,17 +151,23 @@ TEST_F(DetailTest, SetitemConvertsOrRefuses) {
 // is: converted or refused alike, with the same statuses and the same
 // original value, on an inserted row and on a retrieved one.
 TEST_F(DetailTest, ACellHandedOverIsStoredAsACopiedOneIs) {
-  const auto dec = [](const char* s) { return Item(*Decimal::parse(s)); };
+  const auto dec = [](const char* s) { return Item(*CellDecimal::parse(s)); };
   const struct Case {
     const char* column;
     Item value;
   } cases[] = {
-      {"c_bill_sum", dec("2.5")},       {"c_bill_sum", dec("1.00005")},
-      {"c_bill_sum", Item(int64_t{7})}, {"c_bill_sum", Item("3.25")},
-      {"c_bill_sum", Item("abc")},      {"c_bill_sum", Item()},
-      {"c_qty", dec("12.9")},           {"c_qty", Item(int64_t{4})},
-      {"c_date", Item("2009-10-01")},   {"c_date", Item(*DateTime::parse("2025-03-04 10:11:12"))},
-      {"c_date", Item("bad")},          {"c_name", Item("0123456789012345678901234")},
+      {"c_bill_sum", dec("2.5")},
+      {"c_bill_sum", dec("1.00005")},
+      {"c_bill_sum", Item(int64_t{7})},
+      {"c_bill_sum", Item("3.25")},
+      {"c_bill_sum", Item("abc")},
+      {"c_bill_sum", Item()},
+      {"c_qty", dec("12.9")},
+      {"c_qty", Item(int64_t{4})},
+      {"c_date", Item("2009-10-01")},
+      {"c_date", Item(*CellDateTime::parse("2025-03-04 10:11:12"))},
+      {"c_date", Item("bad")},
+      {"c_name", Item("0123456789012345678901234")},
       {"c_name", dec("1.50")},
   };
   // Two rows alike, so that each holds what the other does before the change.
@@ -293,7 +299,7 @@ TEST_F(DetailTest, AColumnIsTheOneItsNameNamesNowWhateverTextItCameIn) {
   std::string name = "c_name";
   EXPECT_EQ(dw.set_item(1, name, Item("ab")), 1);
   name.assign("c_date");  // the same buffer, another column
-  EXPECT_EQ(dw.set_item(1, name, Item(*DateTime::parse("2025-03-04"))), 1);
+  EXPECT_EQ(dw.set_item(1, name, Item(*CellDateTime::parse("2025-03-04"))), 1);
   name.assign("C_NAME");  // case does not matter
   EXPECT_EQ(show(dw.item(1, name)), "ab");
   name.assign("c_nam_");  // no such column: nothing remembered answers for it

@@ -37,7 +37,7 @@ class OneRow : public NameResolver, public EvalContext {
   std::vector<std::pair<std::string, Item>> m_cells;
 };
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+CellDecimal D(const char* s) { return *CellDecimal::parse(s); }
 
 std::string show(const Item& v) {
   if (v.is_null()) return "null";
@@ -58,7 +58,7 @@ OneRow fixture() {
                  {"c_approve_tag", Item("1")},
                  {"c_receipt_no", Item("  ")},
                  {"c_work_date", Item()},
-                 {"c_operation_date", Item(*DateTime::parse("2009-03-01 09:05:07"))},
+                 {"c_operation_date", Item(*CellDateTime::parse("2009-03-01 09:05:07"))},
                  {"c_supplierclient_no", Item("s001")},
                  {"c_pay_way", Item("RMB")},
                  {"c_name", Item("已审核")},
@@ -205,18 +205,18 @@ TEST(Expression, NullIsNeverTrue) {
   EXPECT_FALSE(e->is_true(row, 1));
 }
 
-TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
+TEST(CellDecimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
   EXPECT_EQ((D("0.1") + D("0.2")).to_string(), "0.3");
   EXPECT_EQ((D("1.15") * D("100")).to_string(), "115");
-  EXPECT_EQ(Decimal::divide(D("2"), D("3"))->to_string(), "0.6666666666666666666666666667");
-  EXPECT_EQ(Decimal::divide(D("-1"), D("8"))->rounded(2).to_string(), "-0.13");
-  EXPECT_FALSE(Decimal::divide(D("1"), D("0")));
+  EXPECT_EQ(CellDecimal::divide(D("2"), D("3"))->to_string(), "0.6666666666666666666666666667");
+  EXPECT_EQ(CellDecimal::divide(D("-1"), D("8"))->rounded(2).to_string(), "-0.13");
+  EXPECT_FALSE(CellDecimal::divide(D("1"), D("0")));
   // Beyond 28 integer digits there is no result.
-  Decimal big = D("9999999999999999999999999999");
-  EXPECT_FALSE(Decimal::checked_add(big, D("1")));
-  EXPECT_FALSE(Decimal::checked_mul(big, big));
-  EXPECT_FALSE(Decimal::divide(big, D("0.001")));
-  EXPECT_EQ(Decimal::checked_mul(D("12345678901234.5678"), D("1000"))->to_string(),
+  CellDecimal big = D("9999999999999999999999999999");
+  EXPECT_FALSE(CellDecimal::checked_add(big, D("1")));
+  EXPECT_FALSE(CellDecimal::checked_mul(big, big));
+  EXPECT_FALSE(CellDecimal::divide(big, D("0.001")));
+  EXPECT_EQ(CellDecimal::checked_mul(D("12345678901234.5678"), D("1000"))->to_string(),
             "12345678901234567.8");
   EXPECT_EQ(D("2.5").rounded(0).to_string(), "3");
   EXPECT_EQ(D("-2.5").rounded(0).to_string(), "-3");
@@ -224,11 +224,11 @@ TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
   EXPECT_EQ(D("1e3").to_string(), "1000");
   EXPECT_EQ(D("  12.3400 ").to_string(), "12.34");
   EXPECT_EQ(D("-1.9").to_int(), -1);
-  EXPECT_EQ(Decimal::from_double(0.15 * 200)->to_string(), "30");
-  EXPECT_EQ(Decimal::from_double(0.3 - 0.1)->to_string(), "0.2");
-  EXPECT_FALSE(Decimal::parse("1.2.3"));
-  EXPECT_FALSE(Decimal::parse("abc"));
-  EXPECT_FALSE(Decimal::parse(""));
+  EXPECT_EQ(CellDecimal::from_double(0.15 * 200)->to_string(), "30");
+  EXPECT_EQ(CellDecimal::from_double(0.3 - 0.1)->to_string(), "0.2");
+  EXPECT_FALSE(CellDecimal::parse("1.2.3"));
+  EXPECT_FALSE(CellDecimal::parse("abc"));
+  EXPECT_FALSE(CellDecimal::parse(""));
   EXPECT_TRUE(D("1.50") == D("1.5"));
   EXPECT_TRUE(D("-0.01") < D("0"));
 }
@@ -236,11 +236,11 @@ TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero) {
 // A double becomes the decimal its 15-significant-digit text gives, with or
 // without the shortcut for doubles of few places: halves, ties, negatives,
 // values just off a short decimal, and a sweep of amounts.
-TEST(Decimal, FromDoubleIsWhatItsFifteenDigitTextGives) {
+TEST(CellDecimal, FromDoubleIsWhatItsFifteenDigitTextGives) {
   auto by_text = [](double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", v);
-    return Decimal::parse(buf);
+    return CellDecimal::parse(buf);
   };
   std::vector<double> values = {0.0,
                                 -0.0,
@@ -273,19 +273,19 @@ TEST(Decimal, FromDoubleIsWhatItsFifteenDigitTextGives) {
     values.push_back(i * 1234.5678 + 0.005);
   }
   for (double v : values) {
-    const std::optional<Decimal> got = Decimal::from_double(v);
-    const std::optional<Decimal> want = by_text(v);
+    const std::optional<CellDecimal> got = CellDecimal::from_double(v);
+    const std::optional<CellDecimal> want = by_text(v);
     ASSERT_TRUE(got && want) << v;
     ASSERT_EQ(got->to_string(), want->to_string()) << v;
   }
-  EXPECT_EQ(Decimal::from_double(2.5)->to_string(), "2.5");
-  EXPECT_EQ(Decimal::from_double(-1.005)->to_string(), "-1.005");
-  EXPECT_EQ(Decimal::from_double(0.1 + 0.2)->to_string(), "0.3");
+  EXPECT_EQ(CellDecimal::from_double(2.5)->to_string(), "2.5");
+  EXPECT_EQ(CellDecimal::from_double(-1.005)->to_string(), "-1.005");
+  EXPECT_EQ(CellDecimal::from_double(0.1 + 0.2)->to_string(), "0.3");
 }
 
 // A decimal becomes the double its text reads as, with or without the
 // shortcut for small mantissas.
-TEST(Decimal, ToDoubleIsTheDoubleItsTextReadsAs) {
+TEST(CellDecimal, ToDoubleIsTheDoubleItsTextReadsAs) {
   for (const char* text :
        {"0", "0.1", "-0.1", "0.3", "101.25", "1234.5678", "-99999.9999", "9007199254740991",
         "9007199254740993", "0.0000000000000000000001", "1.0000000000000000000000000001",
@@ -298,7 +298,7 @@ TEST(Decimal, ToDoubleIsTheDoubleItsTextReadsAs) {
 
 // A decimal crosses between cells and script values without text; it must
 // arrive as its text would bring it: the same value, the same places.
-TEST(Decimal, CrossesToScriptValuesAndBackAsItsTextWould) {
+TEST(CellDecimal, CrossesToScriptValuesAndBackAsItsTextWould) {
   auto places = [](const auto& d) { return d.to_string() + " @" + std::to_string(d.scale()); };
   for (const char* text : {"0", "0.00", "1.50", "-1.50", "123.4500", "0.0001", "-0.0000001", "100",
                            "1.5e3", "9999999999999999999999999999", "-9999999999999999999999999999",
@@ -308,18 +308,19 @@ TEST(Decimal, CrossesToScriptValuesAndBackAsItsTextWould) {
     const fin::host::Decimal script = *fin::host::Decimal::parse(text);
     const Item cell = from_value(Value(script));
     ASSERT_TRUE(cell.is_decimal());
-    EXPECT_EQ(places(cell.dec()), places(*Decimal::parse(script.to_string())));
-    const Decimal kept = *Decimal::parse(text);
+    EXPECT_EQ(places(cell.dec()), places(*CellDecimal::parse(script.to_string())));
+    const CellDecimal kept = *CellDecimal::parse(text);
     const Value back = to_value(Item(kept));
     EXPECT_EQ(places(back.as_decimal()), places(*fin::host::Decimal::parse(kept.to_string())));
   }
   // A product of more than 28 digits is rounded on the way, as its text is.
-  const Decimal wide = *Decimal::parse("9999999999999.999999") * *Decimal::parse("1.0000000000001");
+  const CellDecimal wide =
+      *CellDecimal::parse("9999999999999.999999") * *CellDecimal::parse("1.0000000000001");
   EXPECT_EQ(places(to_value(Item(wide)).as_decimal()),
             places(*fin::host::Decimal::parse(wide.to_string())));
 }
 
-TEST(DateTime, ParsesTheDateForms) {
+TEST(CellDateTime, ParsesTheDateForms) {
   struct Case {
     const char* text;
     const char* expected;  // "" when refused
@@ -334,35 +335,35 @@ TEST(DateTime, ParsesTheDateForms) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    auto d = DateTime::parse(c.text);
+    auto d = CellDateTime::parse(c.text);
     EXPECT_EQ(d ? d->to_string() : "", c.expected) << c.text;
   }
 }
 
 // The text of a date-time: four-digit year, two-digit fields, no fraction;
 // a year outside 0..9999 keeps its digits and sign.
-TEST(DateTime, TextHasFixedWidthFields) {
+TEST(CellDateTime, TextHasFixedWidthFields) {
   struct Case {
-    DateTime value;
+    CellDateTime value;
     const char* expected;
   } cases[] = {
-      {DateTime{2009, 10, 1, 0, 0, 0, 0}, "2009-10-01 00:00:00"},
-      {DateTime{2027, 12, 31, 23, 59, 59, 999999}, "2027-12-31 23:59:59"},
-      {DateTime{5, 1, 9, 7, 5, 3, 0}, "0005-01-09 07:05:03"},
-      {DateTime{9999, 12, 31, 23, 59, 59, 0}, "9999-12-31 23:59:59"},
-      {DateTime{0, 1, 1, 0, 0, 0, 0}, "0000-01-01 00:00:00"},
-      {DateTime{10000, 1, 1, 0, 0, 0, 0}, "10000-01-01 00:00:00"},
-      {DateTime{-1, 1, 1, 0, 0, 0, 0}, "-001-01-01 00:00:00"},
+      {CellDateTime{2009, 10, 1, 0, 0, 0, 0}, "2009-10-01 00:00:00"},
+      {CellDateTime{2027, 12, 31, 23, 59, 59, 999999}, "2027-12-31 23:59:59"},
+      {CellDateTime{5, 1, 9, 7, 5, 3, 0}, "0005-01-09 07:05:03"},
+      {CellDateTime{9999, 12, 31, 23, 59, 59, 0}, "9999-12-31 23:59:59"},
+      {CellDateTime{0, 1, 1, 0, 0, 0, 0}, "0000-01-01 00:00:00"},
+      {CellDateTime{10000, 1, 1, 0, 0, 0, 0}, "10000-01-01 00:00:00"},
+      {CellDateTime{-1, 1, 1, 0, 0, 0, 0}, "-001-01-01 00:00:00"},
   };
   for (const Case& c : cases) {
-    char buf[DateTime::kTextSize];
+    char buf[CellDateTime::kTextSize];
     EXPECT_EQ(c.value.to_chars(buf), c.expected);
     EXPECT_EQ(c.value.to_string(), c.expected);
   }
 }
 
 TEST(ColumnConversion, FollowsTheSetitemRules) {
-  DateTime evening = *DateTime::parse("2009-10-01 18:30:00");
+  CellDateTime evening = *CellDateTime::parse("2009-10-01 18:30:00");
   struct Case {
     Item in;
     ColType type;

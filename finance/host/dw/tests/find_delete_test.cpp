@@ -31,7 +31,7 @@ Item code_value(unsigned k) {
 Item sum_value(unsigned k) {
   static const char* const sums[] = {"0", "1.5", "1.50", "2", "0.0000", "-3"};
   if (k % 11 == 0) return Item();
-  return Item(*Decimal::parse(sums[k % 6]));
+  return Item(*CellDecimal::parse(sums[k % 6]));
 }
 Item qty_value(unsigned k) {
   if (k % 13 == 0) return Item();
@@ -74,7 +74,7 @@ TEST(FindAndDelete, ATextIsReadTheSameWhicheverWayItGoes) {
   for (const auto& r : rows) {
     const int64_t row = dw.insertrow(0);
     dw.set_item(row, 1, Item(r.code));
-    dw.set_item(row, 2, r.sum ? Item(*Decimal::parse(r.sum)) : Item());
+    dw.set_item(row, 2, r.sum ? Item(*CellDecimal::parse(r.sum)) : Item());
     dw.set_item(row, 3, Item(r.qty));
   }
   const struct Case {
@@ -177,7 +177,7 @@ TEST(FindAndDelete, ManyDifferentTextsAreEachFoundWhereTheyAre) {
 }
 
 // The same changes go to `dw` and to `model`; `model` is read whole after
-// each change (its deletes are closed at once, its finds never use an index)
+// each change (its deletes are compacted at once, its finds never use an index)
 // and searched with "not (column <> literal)", which means the same and is
 // evaluated row by row.
 // Once the searches have built the column's index, a search over part of
@@ -317,7 +317,7 @@ TEST(FindAndDelete, AgreeWithRowByRowEvaluationThroughRandomChanges) {
     if (step % 50 == 0) {
       ASSERT_EQ(cells(dw), cells(model)) << "step " << step << ": " << what;
     } else if (n > 0) {
-      // One row read without closing the deleted places.
+      // One row read without compacting the buffer.
       const int64_t r = pick(1, model.rowcount() > 0 ? model.rowcount() : 1);
       for (int c = 1; c <= 3; ++c)
         ASSERT_EQ(dw.item(r, c), model.item(r, c)) << "step " << step << ": " << what;

@@ -51,7 +51,8 @@ class GroupsTest : public ::testing::Test {
       int64_t n = dw.insertrow(0);
       auto put = [&](const char* col, const char* v) {
         Item item;
-        if (v) item = std::string(col) == "c_amt" ? Item(*Decimal::parse(v)) : Item(std::string(v));
+        if (v)
+          item = std::string(col) == "c_amt" ? Item(*CellDecimal::parse(v)) : Item(std::string(v));
         ASSERT_EQ(dw.set_item(n, col, item), 1);
       };
       put("c_sup", r.sup);
@@ -164,12 +165,12 @@ TEST_F(GroupsTest, BandFieldsEvaluateForTheGroupOfTheRowAsked) {
     SCOPED_TRACE(c.row);
     EXPECT_EQ(*dw.item(c.row, "c_sup_first").as_text(), c.first);
     EXPECT_EQ(*dw.item(c.row, "c_sup_last").as_text(), c.last);
-    EXPECT_EQ(dw.item(c.row, "c_row_group"), Item(*Decimal::parse(c.row_group)));
+    EXPECT_EQ(dw.item(c.row, "c_row_group"), Item(*CellDecimal::parse(c.row_group)));
   }
   // An edit of a key moves the row to another group at once.
   ASSERT_EQ(dw.set_item(2, "c_sup", Item(std::string("B"))), 1);
-  EXPECT_EQ(dw.item(1, "c_row_group"), Item(*Decimal::parse("10")));
-  EXPECT_EQ(dw.item(3, "c_row_group"), Item(*Decimal::parse("12")));
+  EXPECT_EQ(dw.item(1, "c_row_group"), Item(*CellDecimal::parse("10")));
+  EXPECT_EQ(dw.item(3, "c_row_group"), Item(*CellDecimal::parse("12")));
   EXPECT_EQ(dw.describe("c_sup_first.band c_kind_total.band c_total.band"),
             "header.1\ntrailer.2\nsummary");
 }

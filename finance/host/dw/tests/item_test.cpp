@@ -1,4 +1,4 @@
-// Decimal division against plain long division, one digit a step: the same
+// CellDecimal division against plain long division, one digit a step: the same
 // mantissa and the same scale (not only the same value), for quotients that
 // end early, that repeat, that round up, and for divisors of every length;
 // the checked sums and products against the plain ones; items copied and
@@ -27,7 +27,7 @@ int digits_of(U128 v) {
 
 // Digit by digit: the quotient's digits until nothing is left over, 28
 // significant digits or 28 places, then half away from zero.
-std::optional<Decimal> long_division(const Decimal& a, const Decimal& b) {
+std::optional<CellDecimal> long_division(const CellDecimal& a, const CellDecimal& b) {
   if (b.is_zero()) return std::nullopt;
   const Int128 ma = a.mantissa(), mb = b.mantissa();
   const bool neg = (ma < 0) != (mb < 0);
@@ -57,14 +57,14 @@ std::optional<Decimal> long_division(const Decimal& a, const Decimal& b) {
     --scale;
   }
   const auto m = static_cast<Int128>(q);
-  return Decimal::from_mantissa(neg ? -m : m, scale);
+  return CellDecimal::from_mantissa(neg ? -m : m, scale);
 }
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+CellDecimal D(const char* s) { return *CellDecimal::parse(s); }
 
-void expect_same(const Decimal& a, const Decimal& b) {
-  const std::optional<Decimal> got = Decimal::divide(a, b);
-  const std::optional<Decimal> want = long_division(a, b);
+void expect_same(const CellDecimal& a, const CellDecimal& b) {
+  const std::optional<CellDecimal> got = CellDecimal::divide(a, b);
+  const std::optional<CellDecimal> want = long_division(a, b);
   const std::string what = a.to_string() + " / " + b.to_string();
   ASSERT_EQ(got.has_value(), want.has_value()) << what;
   if (!got) return;
@@ -108,11 +108,11 @@ TEST(DecimalDivision, AgreesWithLongDivisionOnASweep) {
     for (int i = 0; i < digits; ++i) m = m * 10 + gen() % 10;
     const int scale = static_cast<int>(gen() % 29);
     const auto sm = static_cast<Int128>(m);
-    return Decimal::from_mantissa(gen() % 2 ? -sm : sm, std::min(scale, 28));
+    return CellDecimal::from_mantissa(gen() % 2 ? -sm : sm, std::min(scale, 28));
   };
   auto amount = [&gen]() {
     // Amounts and rates as bills hold them: a few digits, four places.
-    return Decimal::from_mantissa(static_cast<Int128>(gen() % 100000000), 4);
+    return CellDecimal::from_mantissa(static_cast<Int128>(gen() % 100000000), 4);
   };
   for (int i = 0; i < 20000; ++i) {
     expect_same(random_decimal(), random_decimal());
@@ -135,7 +135,7 @@ TEST(DecimalDigits, IntegerDigitsAreThoseOfTheText) {
   for (U128 v : values) {
     if (v >= limit) continue;
     for (int scale : {0, 3}) {
-      const Decimal d = Decimal::from_mantissa(static_cast<Int128>(v), scale);
+      const CellDecimal d = CellDecimal::from_mantissa(static_cast<Int128>(v), scale);
       std::string text = d.to_string();
       text = text.substr(0, text.find('.'));
       const int want = text == "0" ? 0 : static_cast<int>(text.size());
@@ -168,7 +168,7 @@ TEST(DecimalSumWithin, RefusesWhatWouldLeaveTheBoundAndKeepsTheSum) {
       {{"0.5"}, "999999999999999999999999999.5", false, "5@1"},
       {{"-0.5", "0.3"}, "-999999999999999999999999999.1", true, "-9999999999999999999999999993@1"},
   };
-  auto text = [](const Decimal& d) {
+  auto text = [](const CellDecimal& d) {
     const Int128 m = d.mantissa();
     const bool neg = m < 0;
     U128 u = static_cast<U128>(neg ? -m : m);
@@ -199,7 +199,7 @@ TEST(DecimalSumWithin, RefusesWhatWouldLeaveTheBoundAndKeepsTheSum) {
 // Whether a column of `integer_digits` and `places` holds a value, read off
 // its text: the digits before the point (a lone 0 counts none) and the places
 // after it, trailing zeros aside.
-bool fits_by_text(const Decimal& d, int integer_digits, int places) {
+bool fits_by_text(const CellDecimal& d, int integer_digits, int places) {
   std::string t = d.to_string();
   if (!t.empty() && t[0] == '-') t.erase(0, 1);
   const size_t point = t.find('.');
@@ -215,29 +215,29 @@ bool fits_by_text(const Decimal& d, int integer_digits, int places) {
 // answer alike around every power of ten, at the edges of 64 bits, with
 // trailing zeros past the places, and for negative values.
 TEST(DecimalFits, AnswersAsTheDigitsOfTheTextDo) {
-  std::vector<Decimal> values;
+  std::vector<CellDecimal> values;
   for (int k = 0; k <= 38; ++k) {
     U128 p = 1;
     for (int i = 0; i < k; ++i) p *= 10;
     for (U128 m : {p - 1, p, p + 1}) {
       if (m > (static_cast<U128>(1) << 126)) continue;
       for (int scale : {0, 2, 4, 7}) {
-        values.push_back(Decimal::from_mantissa(static_cast<Int128>(m), scale));
-        values.push_back(Decimal::from_mantissa(-static_cast<Int128>(m), scale));
+        values.push_back(CellDecimal::from_mantissa(static_cast<Int128>(m), scale));
+        values.push_back(CellDecimal::from_mantissa(-static_cast<Int128>(m), scale));
       }
     }
   }
   for (U128 m : {static_cast<U128>(INT64_MAX), static_cast<U128>(INT64_MAX) + 1,
                  static_cast<U128>(UINT64_MAX), static_cast<U128>(UINT64_MAX) + 1}) {
     for (int scale : {0, 4}) {
-      values.push_back(Decimal::from_mantissa(static_cast<Int128>(m), scale));
-      values.push_back(Decimal::from_mantissa(-static_cast<Int128>(m), scale));
+      values.push_back(CellDecimal::from_mantissa(static_cast<Int128>(m), scale));
+      values.push_back(CellDecimal::from_mantissa(-static_cast<Int128>(m), scale));
     }
   }
-  values.push_back(Decimal::from_mantissa(123000, 5));  // 1.23000
-  values.push_back(Decimal::from_mantissa(-5, 1));
-  values.push_back(Decimal());
-  for (const Decimal& d : values)
+  values.push_back(CellDecimal::from_mantissa(123000, 5));  // 1.23000
+  values.push_back(CellDecimal::from_mantissa(-5, 1));
+  values.push_back(CellDecimal());
+  for (const CellDecimal& d : values)
     for (int integer_digits = 0; integer_digits <= 30; ++integer_digits)
       for (int places = 0; places <= 8; ++places)
         ASSERT_EQ(d.fits(integer_digits, places), fits_by_text(d, integer_digits, places))
@@ -247,19 +247,19 @@ TEST(DecimalFits, AnswersAsTheDigitsOfTheTextDo) {
 // The checked operations are the plain ones (operator+, operator*) with no
 // result past 28 integer digits, and a product refused up front when its
 // operands' integer digits together exceed 29.
-std::optional<Decimal> sum_by_rule(const Decimal& a, const Decimal& b) {
-  const Decimal r = a + b;
+std::optional<CellDecimal> sum_by_rule(const CellDecimal& a, const CellDecimal& b) {
+  const CellDecimal r = a + b;
   if (r.integer_digits() > 28) return std::nullopt;
   return r;
 }
-std::optional<Decimal> product_by_rule(const Decimal& a, const Decimal& b) {
+std::optional<CellDecimal> product_by_rule(const CellDecimal& a, const CellDecimal& b) {
   if (a.integer_digits() + b.integer_digits() > 29) return std::nullopt;
-  const Decimal r = a * b;
+  const CellDecimal r = a * b;
   if (r.integer_digits() > 28) return std::nullopt;
   return r;
 }
 
-void expect_identical(const std::optional<Decimal>& got, const std::optional<Decimal>& want,
+void expect_identical(const std::optional<CellDecimal>& got, const std::optional<CellDecimal>& want,
                       const std::string& what) {
   ASSERT_EQ(got.has_value(), want.has_value()) << what;
   if (!got) return;
@@ -268,12 +268,12 @@ void expect_identical(const std::optional<Decimal>& got, const std::optional<Dec
       << want->to_string() << " at scale " << want->scale();
 }
 
-void expect_checked_by_rule(const Decimal& a, const Decimal& b) {
+void expect_checked_by_rule(const CellDecimal& a, const CellDecimal& b) {
   const std::string pair = a.to_string() + " (scale " + std::to_string(a.scale()) + ") and " +
                            b.to_string() + " (scale " + std::to_string(b.scale()) + ")";
-  expect_identical(Decimal::checked_add(a, b), sum_by_rule(a, b), "the sum of " + pair);
-  expect_identical(Decimal::checked_sub(a, b), sum_by_rule(a, -b), "the difference of " + pair);
-  expect_identical(Decimal::checked_mul(a, b), product_by_rule(a, b), "the product of " + pair);
+  expect_identical(CellDecimal::checked_add(a, b), sum_by_rule(a, b), "the sum of " + pair);
+  expect_identical(CellDecimal::checked_sub(a, b), sum_by_rule(a, -b), "the difference of " + pair);
+  expect_identical(CellDecimal::checked_mul(a, b), product_by_rule(a, b), "the product of " + pair);
 }
 
 // Mantissas at and around 10^18 (where the short cases end), scales nine
@@ -281,24 +281,25 @@ void expect_checked_by_rule(const Decimal& a, const Decimal& b) {
 // kept, signs; then a sweep of amounts, rates and long values.
 TEST(DecimalChecked, SumsAndProductsAreThePlainOnesWithinTheBound) {
   const Int128 e18 = 1'000'000'000'000'000'000;
-  const std::vector<std::pair<Decimal, Decimal>> cases = {
+  const std::vector<std::pair<CellDecimal, CellDecimal>> cases = {
       {D("37.5"), D("0.17")},
       {D("1"), D("0.17")},
       {D("1254.6600"), D("1.1300")},  // trailing zeros stay
       {D("-12.5"), D("3.25")},
       {D("0"), D("-0.0001")},
-      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(e18 - 1, 9)},
-      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(e18 - 1, 10)},
-      {Decimal::from_mantissa(e18, 0), Decimal::from_mantissa(1, 0)},
-      {Decimal::from_mantissa(-(e18 - 1), 3), Decimal::from_mantissa(-(e18 - 1), 12)},
-      {Decimal::from_mantissa(-e18, 3), Decimal::from_mantissa(5, 3)},
-      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(10'000'000'000, 0)},
-      {Decimal::from_mantissa(e18 - 1, 0), Decimal::from_mantissa(9'999'999'999, 0)},
-      {Decimal::from_mantissa(99'999'999'999'999, 0),
-       Decimal::from_mantissa(100'000'000'000'000, 0)},
-      {Decimal::from_mantissa(e18 - 1, 14), Decimal::from_mantissa(e18 - 1, 14)},  // 28 places
-      {Decimal::from_mantissa(7, 14), Decimal::from_mantissa(3, 15)},              // 29 places
-      {Decimal::from_mantissa(123, 28), Decimal::from_mantissa(-45, 1)},
+      {CellDecimal::from_mantissa(e18 - 1, 0), CellDecimal::from_mantissa(e18 - 1, 9)},
+      {CellDecimal::from_mantissa(e18 - 1, 0), CellDecimal::from_mantissa(e18 - 1, 10)},
+      {CellDecimal::from_mantissa(e18, 0), CellDecimal::from_mantissa(1, 0)},
+      {CellDecimal::from_mantissa(-(e18 - 1), 3), CellDecimal::from_mantissa(-(e18 - 1), 12)},
+      {CellDecimal::from_mantissa(-e18, 3), CellDecimal::from_mantissa(5, 3)},
+      {CellDecimal::from_mantissa(e18 - 1, 0), CellDecimal::from_mantissa(10'000'000'000, 0)},
+      {CellDecimal::from_mantissa(e18 - 1, 0), CellDecimal::from_mantissa(9'999'999'999, 0)},
+      {CellDecimal::from_mantissa(99'999'999'999'999, 0),
+       CellDecimal::from_mantissa(100'000'000'000'000, 0)},
+      {CellDecimal::from_mantissa(e18 - 1, 14),
+       CellDecimal::from_mantissa(e18 - 1, 14)},                               // 28 places
+      {CellDecimal::from_mantissa(7, 14), CellDecimal::from_mantissa(3, 15)},  // 29 places
+      {CellDecimal::from_mantissa(123, 28), CellDecimal::from_mantissa(-45, 1)},
       {D("9999999999999999999999999999"), D("1")},
       {D("9999999999999999999999999999"), D("0.5")},
       {D("0.6666666666666666666666666667"), D("3")},
@@ -314,7 +315,7 @@ TEST(DecimalChecked, SumsAndProductsAreThePlainOnesWithinTheBound) {
     Int128 m = 0;
     for (int i = 0; i < digits; ++i) m = m * 10 + static_cast<Int128>(gen() % 10);
     const int scale = static_cast<int>(gen() % 12);
-    return Decimal::from_mantissa(gen() % 2 ? -m : m, scale);
+    return CellDecimal::from_mantissa(gen() % 2 ? -m : m, scale);
   };
   for (int i = 0; i < 20000 && !HasFailure(); ++i) expect_checked_by_rule(value(), value());
 }
@@ -332,7 +333,7 @@ TEST(DecimalProduct, OfManyDigitsGivesUpPlacesAndStaysNearTheTrueProduct) {
       {"12345678901234.56789", "98765432109876.54321"},
   };
   for (const auto& [x, y] : cases) {
-    const Decimal a = D(x), b = D(y);
+    const CellDecimal a = D(x), b = D(y);
     const double want = a.to_double() * b.to_double();
     const double got = (a * b).to_double();
     EXPECT_NEAR(got / want, 1.0, 1e-12) << x << " * " << y << " gives " << (a * b).to_string();
@@ -348,13 +349,13 @@ std::string held(const Item& v) {
       return "null";
     } else if constexpr (std::is_same_v<T, CellText>) {
       return "text " + std::string(x.view());
-    } else if constexpr (std::is_same_v<T, Decimal>) {
+    } else if constexpr (std::is_same_v<T, CellDecimal>) {
       return "decimal " + x.to_string() + " at scale " + std::to_string(x.scale());
     } else if constexpr (std::is_same_v<T, int64_t>) {
       return "long " + std::to_string(x);
     } else if constexpr (std::is_same_v<T, double>) {
       return "double " + std::to_string(x);
-    } else if constexpr (std::is_same_v<T, DateTime>) {
+    } else if constexpr (std::is_same_v<T, CellDateTime>) {
       return "datetime " + x.to_string() + "." + std::to_string(x.micro);
     } else {
       return std::string("boolean ") + (x ? "true" : "false");
@@ -369,14 +370,14 @@ std::string held(const Item& v) {
 // released twice or never.
 TEST(ItemValue, CopiesAndMovesHoldWhatTheirSourceHeldWhateverTheTargetHeld) {
   const std::string heap_text(40, 'h');
-  DateTime when = *DateTime::parse("2025-03-04 05:06:07");
+  CellDateTime when = *CellDateTime::parse("2025-03-04 05:06:07");
   when.micro = 890;
   const std::vector<Item> values = {Item(),
                                     Item(""),
                                     Item("short"),
                                     Item(heap_text + "已审核"),
-                                    Item(Decimal::from_mantissa(-12345, 3)),
-                                    Item(Decimal::from_mantissa(Int128{1} << 100, 28)),
+                                    Item(CellDecimal::from_mantissa(-12345, 3)),
+                                    Item(CellDecimal::from_mantissa(Int128{1} << 100, 28)),
                                     Item(static_cast<int64_t>(INT64_MIN)),
                                     Item(2.5),
                                     Item(when),
@@ -409,8 +410,8 @@ TEST(ItemValue, CopiesAndMovesHoldWhatTheirSourceHeldWhateverTheTargetHeld) {
     EXPECT_EQ(held(self), want);
   }
   // Decimals compare by value, whatever their scale.
-  EXPECT_TRUE(Item(Decimal::from_mantissa(150, 2)) == Item(Decimal::from_mantissa(15, 1)));
-  EXPECT_FALSE(Item(static_cast<int64_t>(1)) == Item(Decimal::from_int(1)));
+  EXPECT_TRUE(Item(CellDecimal::from_mantissa(150, 2)) == Item(CellDecimal::from_mantissa(15, 1)));
+  EXPECT_FALSE(Item(static_cast<int64_t>(1)) == Item(CellDecimal::from_int(1)));
   EXPECT_THROW(Item("1").dec(), std::bad_variant_access);
 }
 

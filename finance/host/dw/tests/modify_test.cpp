@@ -252,8 +252,8 @@ TEST(RenderText, ShowsVisibleObjectsInTheirFormatsWithSummaries) {
 }
 
 TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
-  Item dt(*DateTime::parse("2009-10-01 23:59:00"));
-  Item big(*Decimal::parse("-1234567.005"));
+  Item dt(*CellDateTime::parse("2009-10-01 23:59:00"));
+  Item big(*CellDecimal::parse("-1234567.005"));
   struct Case {
     Item value;
     const char* format;
@@ -263,10 +263,10 @@ TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
       {dt, "[shortdate] [time]", "2009-10-01 23:59:00"},
       {big, "#,##0.00", "-1,234,567.01"},
       {big, "money", "-1,234,567.01"},
-      {Item(*Decimal::parse("0.5")), "0.00", "0.50"},
-      {Item(*Decimal::parse("0.175")), "0.00%", "17.50%"},
+      {Item(*CellDecimal::parse("0.5")), "0.00", "0.50"},
+      {Item(*CellDecimal::parse("0.175")), "0.00%", "17.50%"},
       {big, "[GENERAL]", "-1234567.005"},
-      {Item(*Decimal::parse("999")), "#,##0.00", "999.00"},
+      {Item(*CellDecimal::parse("999")), "#,##0.00", "999.00"},
       {Item(), "0.00", ""},
       {Item("abc"), "#,##0.00", "abc"},
   };
@@ -277,8 +277,8 @@ TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
 // places, as a person reads it; a format of its own still decides.
 TEST(DisplayFormat, AComputedFigureShowsAtTheAmountsPlaces) {
   // 0.0001 x 0.17 / 1.17, and 100 x 0.17 / 1.17, as a division leaves them.
-  Item tiny(*Decimal::parse("0.0000145299145299145299145299"));
-  Item tax(*Decimal::parse("14.529914529914529914529914530"));
+  Item tiny(*CellDecimal::parse("0.0000145299145299145299145299"));
+  Item tax(*CellDecimal::parse("14.529914529914529914529914530"));
   struct Case {
     Item value;
     const char* format;
@@ -287,9 +287,9 @@ TEST(DisplayFormat, AComputedFigureShowsAtTheAmountsPlaces) {
       {tiny, "", "0"},
       {tiny, "[general]", "0"},
       {tax, "[GENERAL]", "14.5299"},
-      {Item(*Decimal::parse("-2.00005")), "", "-2.0001"},
-      {Item(*Decimal::parse("12.50")), "", "12.5"},
-      {Item(*Decimal::parse("-0.00004")), "", "0"},
+      {Item(*CellDecimal::parse("-2.00005")), "", "-2.0001"},
+      {Item(*CellDecimal::parse("12.50")), "", "12.5"},
+      {Item(*CellDecimal::parse("-0.00004")), "", "0"},
       {Item(0.1 + 0.2), "", "0.3"},
       {tax, "#,##0.00", "14.53"},
       {tax, "0.00%", "1452.99%"},

@@ -174,8 +174,8 @@ TEST_F(SqlcaTest, StoredFormsBecomeTheCellsOfTheirColumns) {
                         : c.value.is_double() ? cell_from_real(c.value.dbl(), t, scale)
                         : c.value.is_string() ? cell_from_text(c.value.str(), t, scale)
                                               : Item();
-      const std::optional<Decimal> stood_for =
-          c.value.is_double() ? Decimal::from_double(c.value.dbl()) : std::nullopt;
+      const std::optional<CellDecimal> stood_for =
+          c.value.is_double() ? CellDecimal::from_double(c.value.dbl()) : std::nullopt;
       const Item stored = stood_for && t == ColType::Decimal ? Item(*stood_for) : c.value;
       EXPECT_EQ(cell(read), cell(convert_to_column(stored, t, scale).value_or(Item())));
       EXPECT_EQ(cell(read), cell(got));

@@ -64,7 +64,7 @@ TEST_F(FormChooserTest, ListsWriteTheFirstFieldAndAnEmptyAnswerGivesMinusOne) {
 }
 
 TEST_F(FormChooserTest, DatesComeFromTheCalendarTheEndWithItsTime) {
-  w->dw_where->setitem(1, "bdate", dw::Item(*dw::DateTime::parse("2009-09-22")));
+  w->dw_where->setitem(1, "bdate", dw::Item(*dw::CellDateTime::parse("2009-09-22")));
   services->queue_pick({"2009-10-22"});
   click(1, "b_edate");
   EXPECT_EQ(w->dw_where->getcolumnname(), "edate");

@@ -719,7 +719,7 @@ TEST_F(ParentBillTest, BrowsePageListsThePeriod) {
 
   // Back on the entry page the window's period replaces what was typed into
   // the search form, and nothing is searched.
-  w->dw_find->dw().set_item(1, "date_from", *dw::DateTime::parse("2020-01-01 00:00:00"));
+  w->dw_find->dw().set_item(1, "date_from", *dw::CellDateTime::parse("2020-01-01 00:00:00"));
   w->dw_browse_up->dw().reset();
   w->tab_1->selecttab(1);
   EXPECT_EQ(w->dw_find->text_at(1, "date_from"), "2024-04-06 00:00:00");
@@ -764,7 +764,7 @@ class w_desc_bill : public w_host_test_bill {
     // Writes a default into whatever current row it finds.
     const long row = dw_1->getrow();
     trace += "open(rows=" + std::to_string(dw_1->dw().rowcount()) + ")";
-    if (row > 0) dw_1->setitem(row, "c_bill_sum", dw::Decimal::from_int(999));
+    if (row > 0) dw_1->setitem(row, "c_bill_sum", dw::CellDecimal::from_int(999));
     return 0;
   }
   void ue_new_script(Event&) {

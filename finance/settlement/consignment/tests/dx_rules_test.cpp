@@ -13,7 +13,7 @@
 namespace fin::settlement {
 namespace {
 
-using Decimal = host::dw::Decimal;
+using host::dw::CellDecimal;
 
 host::Date day(const char* text) {
   int y = 0, m = 0, d = 0;
@@ -112,7 +112,7 @@ TEST(BranchLike, AllCodesOrALiteralPrefix) {
 }
 
 TEST(ContainedTax, TheTaxShareOfATaxInclusiveAmount) {
-  const auto d = [](const char* s) { return Decimal::parse(s); };
+  const auto d = [](const char* s) { return CellDecimal::parse(s); };
   EXPECT_EQ(contained_tax(d("50"), d("0.25")), d("10"));
   EXPECT_EQ(contained_tax(d("50"), std::nullopt), d("0"));
   // A rate of -1 has no tax share; no division by zero.
@@ -124,10 +124,10 @@ TEST(ContainedTax, TheTaxShareOfATaxInclusiveAmount) {
 // now, whatever came before: the same rate, another, none, -1, the same
 // value in more places.
 TEST(ContainedTax, AKeptShareIsTheShareOfTheRateAsked) {
-  const auto d = [](const char* s) { return Decimal::parse(s); };
-  const std::optional<Decimal> rates[] = {d("0.17"), d("0.17"), std::nullopt, std::nullopt,
-                                          d("-1"),   d("0.25"), d("0.2500"),  d("0"),
-                                          d("0.17"), d("1e-30")};
+  const auto d = [](const char* s) { return CellDecimal::parse(s); };
+  const std::optional<CellDecimal> rates[] = {d("0.17"), d("0.17"), std::nullopt, std::nullopt,
+                                              d("-1"),   d("0.25"), d("0.2500"),  d("0"),
+                                              d("0.17"), d("1e-30")};
   TaxShareOfRate kept;
   for (const auto& rate : rates) {
     const TaxShare fresh = tax_share(rate);
@@ -157,8 +157,8 @@ TEST(ScriptAmount, IsTheNumbersTextReadBack) {
   values.emplace_back(42);
   for (const host::Value& v : values) {
     SCOPED_TRACE(v.to_decimal().to_string());
-    const std::optional<Decimal> read_back = Decimal::parse(v.to_decimal().to_string());
-    const std::optional<Decimal> amount = script_amount(v);
+    const std::optional<CellDecimal> read_back = CellDecimal::parse(v.to_decimal().to_string());
+    const std::optional<CellDecimal> amount = script_amount(v);
     ASSERT_TRUE(read_back && amount);
     EXPECT_EQ(amount->to_string(), read_back->to_string());
     EXPECT_EQ(amount->scale(), read_back->scale());

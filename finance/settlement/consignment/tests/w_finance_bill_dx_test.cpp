@@ -346,8 +346,8 @@ TEST_F(ConsignmentBillTest, DailySalesLinesCountSoldAndFrontDeskQuantities) {
   m_tx.commit();
   w_finance_bill_dx& w = bill_for("D001");
   auto& master = w.dw_1();
-  master.setitem(1, "c_start_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-01")));
-  master.setitem(1, "c_end_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-31")));
+  master.setitem(1, "c_start_date", host::dw::Item(*host::dw::CellDateTime::parse("2026-10-01")));
+  master.setitem(1, "c_end_date", host::dw::Item(*host::dw::CellDateTime::parse("2026-10-31")));
   w.wf_select_ac_data();
   EXPECT_EQ(messages(), Strings{"账款生成完毕!"});
   ASSERT_EQ(w.dw_2().dw().rowcount(), 1);

@@ -7,14 +7,14 @@
 namespace fin::settlement {
 namespace {
 
-using host::dw::DateTime;
-using host::dw::Decimal;
+using host::dw::CellDateTime;
+using host::dw::CellDecimal;
 
-Amount d(const char* text) { return *Decimal::parse(text); }
+Amount d(const char* text) { return *CellDecimal::parse(text); }
 
 std::string text(const Amount& a) { return a ? a->to_string() : "null"; }
 
-DateTime at(const char* text) { return *DateTime::parse(text); }
+CellDateTime at(const char* text) { return *CellDateTime::parse(text); }
 
 TEST(StockFlowSupplier, RefusalsInTheirOrder) {
   using V = SupplierVerdict;

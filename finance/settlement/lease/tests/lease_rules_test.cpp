@@ -6,10 +6,10 @@
 namespace fin::settlement {
 namespace {
 
-using host::dw::DateTime;
-using host::dw::Decimal;
+using host::dw::CellDateTime;
+using host::dw::CellDecimal;
 
-Decimal d(const char* text) { return *Decimal::parse(text); }
+CellDecimal d(const char* text) { return *CellDecimal::parse(text); }
 
 TEST(CommissionRate, HighestPassedGradeRatesTheWholeSales) {
   struct Case {
@@ -94,10 +94,10 @@ TEST(RentDue, EveryTermAddsAndAMissingOneLeavesNoRent) {
 }
 
 TEST(LeaseReadiness, FirstMissingPieceRefusesWithItsColumn) {
-  const auto at = [](const char* text) { return DateTime::parse(text); };
+  const auto at = [](const char* text) { return CellDateTime::parse(text); };
   struct Case {
     std::optional<std::string> renter, counter;
-    std::optional<DateTime> start, end;
+    std::optional<CellDateTime> start, end;
     const char* message;  // nullptr: ready
     const char* column;
   } cases[] = {

@@ -76,8 +76,8 @@ TEST_F(PurchaseReads, DailySalesLinesAndTheirFailure) {
   w_finance_bill_cp& w = open_bill();
   auto& master = w.dw_1();
   master.setitem(1, "c_supplier_no", host::dw::Item("P006"));
-  master.setitem(1, "c_start_date", host::dw::Item(*host::dw::DateTime::parse("2026-11-01")));
-  master.setitem(1, "c_end_date", host::dw::Item(*host::dw::DateTime::parse("2026-11-30")));
+  master.setitem(1, "c_start_date", host::dw::Item(*host::dw::CellDateTime::parse("2026-11-01")));
+  master.setitem(1, "c_end_date", host::dw::Item(*host::dw::CellDateTime::parse("2026-11-30")));
   w.wf_select_ac_data();
   EXPECT_THAT(messages(), ElementsAre("账款生成完毕!"));
   EXPECT_EQ(w.dw_2().dw().rowcount(), 3);
@@ -88,8 +88,8 @@ TEST_F(PurchaseReads, DailySalesLinesAndTheirFailure) {
   EXPECT_EQ(cell(master, 1, "c_withtax_sum"), "180");
   EXPECT_EQ(cell(master, 1, "c_get_sum"), "0");
 
-  master.setitem(1, "c_end_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-31")));
-  master.setitem(1, "c_start_date", host::dw::Item(*host::dw::DateTime::parse("2026-10-01")));
+  master.setitem(1, "c_end_date", host::dw::Item(*host::dw::CellDateTime::parse("2026-10-31")));
+  master.setitem(1, "c_start_date", host::dw::Item(*host::dw::CellDateTime::parse("2026-10-01")));
   w.wf_select_ac_data();
   EXPECT_THAT(messages(), ElementsAre("该供应商在结算区间[2026-10-01至2026-10-31]没有销售数据!"
                                       "请重新选择合适的供应商或结算区间!"));
@@ -97,7 +97,7 @@ TEST_F(PurchaseReads, DailySalesLinesAndTheirFailure) {
 
   // A failed read is not "no rows": the error is shown and no totals or
   // completion follow.
-  master.setitem(1, "c_sum_amount", host::dw::Item(host::dw::Decimal::from_int(77)));
+  master.setitem(1, "c_sum_amount", host::dw::Item(host::dw::CellDecimal::from_int(77)));
   m_tx.execute("alter table t_da_jxc_daysum rename to t_da_jxc_daysum_gone");
   m_tx.commit();
   w.wf_select_ac_data();
@@ -107,8 +107,8 @@ TEST_F(PurchaseReads, DailySalesLinesAndTheirFailure) {
   EXPECT_EQ(cell(master, 1, "c_sum_amount"), "77");
 
   // The recomputation from the deduction.
-  master.setitem(1, "c_sum_amount", host::dw::Item(host::dw::Decimal::from_int(500)));
-  master.setitem(1, "c_get_sum_sub1", host::dw::Item(host::dw::Decimal::from_int(120)));
+  master.setitem(1, "c_sum_amount", host::dw::Item(host::dw::CellDecimal::from_int(500)));
+  master.setitem(1, "c_get_sum_sub1", host::dw::Item(host::dw::CellDecimal::from_int(120)));
   w.wf_recompute_amt();
   EXPECT_EQ(cell(master, 1, "c_get_sum"), "120");
   EXPECT_EQ(cell(master, 1, "c_sub_sum"), "380");
