@@ -13,6 +13,7 @@
 #include "apps/finhost/walkthrough.h"
 #include "finance/host/driver/cli.h"
 #include "finance/host/driver/host_session.h"
+#include "finance/host/driver/line_input.h"
 #include "finance/host/driver/player.h"
 #include "finance/host/driver/script.h"
 #include "finance/module.h"
@@ -41,8 +42,10 @@ bool parse_or_report(const std::string& name, const std::string& text, Script& s
   return false;
 }
 
-int play_script(Session& session, const Script& script) {
+int play_script(Session& session, const Script& script, const std::string& name, bool quiet) {
   Player player(session, std::cout);
+  player.report_errors_to(std::cerr, name);
+  player.set_quiet(quiet);
   PlayResult r = player.play_all(script.commands);
   std::cout << "-- " << r.commands << " command(s), " << r.failed_checks << " failed check(s)"
             << (r.failed_steps > 0 ? ", stopped at a failed step" : "") << "\n";
@@ -76,7 +79,7 @@ int cmd_run(const CliRequest& req) {
     return kFailed;
   }
   if (std::string w = write_warning(req.db); !w.empty()) std::cerr << "finhost run: " << w << "\n";
-  return play_script(*session, script);
+  return play_script(*session, script, req.script, req.quiet);
 }
 
 int cmd_shell(const CliRequest& req) {
@@ -90,10 +93,17 @@ int cmd_shell(const CliRequest& req) {
     std::cerr << "finhost shell: " << w << "\n";
   std::cout << "finhost shell on " << req.db << "; one command a line, end with Ctrl-D\n";
   // Typed commands are on the screen already; piped ones are echoed.
-  const bool piped = ::isatty(STDIN_FILENO) == 0;
+  const bool piped = !stdin_is_terminal();
   Player player(*session, std::cout, piped);
+  // Errors show in the transcript; standard error gets them too unless both
+  // are the one terminal the person reads.
+  if (::isatty(STDOUT_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
+    player.report_errors_to(std::cerr, "finhost shell");
+  }
+  player.set_quiet(req.quiet);
+  LineInput& input = console_input();
   std::string line;
-  while (std::cout << "finhost> " << std::flush, std::getline(std::cin, line)) {
+  while (input.read_line("finhost> ", line, true)) {
     std::string why;
     std::optional<Command> cmd = parse_line(line, 0, why);
     if (!cmd) {
@@ -103,6 +113,11 @@ int cmd_shell(const CliRequest& req) {
     player.play(*cmd);
   }
   std::cout << "\n";
+  player.settle_refusal();
+  if (!player.result().ok()) {
+    std::cerr << "finhost shell: " << player.result().failed_steps << " failed step(s), "
+              << player.result().failed_checks << " failed check(s)\n";
+  }
   return player.result().ok() ? kOk : kFailed;
 }
 
@@ -129,7 +144,7 @@ int cmd_demo() {
   if (!session) {
     std::cerr << "finhost demo: " << error << "\n";
   } else {
-    rc = play_script(*session, script);
+    rc = play_script(*session, script, "walkthrough", false);
   }
   session.reset();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix, ec);
@@ -144,6 +159,10 @@ int main(int argc, char** argv) {
   if (!parsed.request) {
     std::cerr << "finhost: " << parsed.error << "\n" << cli_usage();
     return kUsage;
+  }
+  if (parsed.request->help_for) {
+    std::cout << command_usage(*parsed.request->help_for);
+    return kOk;
   }
   const CliRequest& req = *parsed.request;
   switch (req.mode) {
