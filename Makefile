@@ -52,7 +52,10 @@ test-asan: configure-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo builds only the console host and what it links, not the tests
+# and benchmarks.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target finhost
 	$(BUILD)/bin/finhost demo
 
 # The project against SQLite alone, path by path, at ROWS rows (and a quarter

@@ -24,24 +24,27 @@
 #include <string>
 #include <vector>
 
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/cash_flow_bench.h"
+#include "finance/bench/purchase_bench.h"
 #include "finance/bench/ratio_path.h"
-#include "finance/cash/analysis/cash_flow_bench.h"
+#include "finance/bench/raw_sqlite.h"
+#include "finance/bench/saved_rows.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/host/dw/bench_table.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/sqlca_port.h"
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
-#include "finance/settlement/purchase/bench/cp_bench.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 namespace {
 
 namespace host = fin::host;
+namespace bench = fin::bench;
 namespace sql = fin::host::sql;
 namespace dw = fin::host::dw;
-namespace cp = fin::settlement::cp_bench;
-namespace flow = fin::cash::flow_bench;
+namespace cp = fin::bench::cp_bench;
+namespace flow = fin::bench::flow_bench;
 
 using fin::bench::Best;
 using fin::bench::best_of_three;
@@ -58,9 +61,9 @@ class RetrieveDataWindow : public Path {
     dw::bench::register_detail_layout();
     m_dw.set_dataobject("d_bench_detail");
     m_dw.settransobject(&m_port);
-    m_raw = sql::open_raw_connection(m_table.path);
+    m_raw = bench::open_raw_connection(m_table.path);
   }
-  ~RetrieveDataWindow() override { sql::close_raw_connection(m_raw); }
+  ~RetrieveDataWindow() override { bench::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     const auto t = Clock::now();
     if (m_dw.retrieve() < 0) throw std::runtime_error("retrieve failed");
@@ -69,7 +72,8 @@ class RetrieveDataWindow : public Path {
   std::vector<double> raw() override {
     const auto t = Clock::now();
     sqlite3_exec(m_raw, "BEGIN", nullptr, nullptr, nullptr);
-    dw::bench::raw_retrieve(m_raw, m_rows);
+    if (dw::bench::raw_retrieve(m_raw, m_rows) > 0)
+      throw std::runtime_error("retrieve: a text did not fit");
     const size_t n = m_rows.size();
     sqlite3_exec(m_raw, "COMMIT", nullptr, nullptr, nullptr);
     if (n != static_cast<size_t>(m_dw.rowcount())) throw std::runtime_error("rows missing");
@@ -90,9 +94,9 @@ class UpdateDataWindow : public Path {
       : m_rows(rows), m_raw_rows(dw::bench::raw_rows(rows)), m_table("ratio-update.db", 0) {
     dw::bench::register_detail_layout();
     m_port = std::make_unique<dw::SqlcaPort>(m_table.tx);
-    m_raw = sql::open_raw_connection(m_table.path);
+    m_raw = bench::open_raw_connection(m_table.path);
   }
-  ~UpdateDataWindow() override { sql::close_raw_connection(m_raw); }
+  ~UpdateDataWindow() override { bench::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     dw::DataStore d("d_bench_detail");
     d.settransobject(m_port.get());
@@ -146,9 +150,9 @@ class PurchaseBill : public Path {
         m_db(cp::make_db(items)),
         m_session(m_db.path(), {"0012", "01", true}) {
     fin::settlement::register_purchase_window(m_session.runtime());
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~PurchaseBill() override { sql::close_raw_connection(m_raw); }
+  ~PurchaseBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     auto& w = m_session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp");
@@ -173,24 +177,26 @@ class PurchaseBill : public Path {
     if (lines.rowcount() != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error("approval left the wrong lines");
     m_session.runtime().close(w);
-    m_session.clear({"t_finance_recpay_detail", "t_finance_recpay_gx_master"});
+    m_check.window_done(m_raw);
+    m_session.clear(kSaved);
     return {generate, save, approve};
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
     double total = 0;
     std::vector<cp::LedgerRow>& rows = m_rows;
-    cp::raw_generate(m_raw, total, rows);
+    long failed = cp::raw_generate(m_raw, total, rows);
     const double generate = ms_since(t);
     const size_t unpaid = cp::pay_every(rows, m_paid_every);
     t = Clock::now();
-    long failed = cp::raw_save(m_raw, rows);
+    failed += cp::raw_save(m_raw, rows, total);
     const double save = ms_since(t);
     write_back();
     t = Clock::now();
     failed += cp::raw_approve(m_raw, rows, unpaid);
     write_back();
     const double approve = ms_since(t);
+    m_check.raw_done(m_raw, "purchase bill");
     cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error(std::string("raw purchase bill: ") + sqlite3_errmsg(m_raw));
@@ -205,11 +211,16 @@ class PurchaseBill : public Path {
       throw std::runtime_error(std::string("checkpoint: ") + sqlite3_errmsg(m_raw));
   }
 
+  inline static const std::vector<std::string> kSaved = {"t_finance_recpay_detail",
+                                                         "t_finance_recpay_gx_master",
+                                                         "t_system_sheetno", "t_system_oper_log"};
+
   long m_items;
   long m_paid_every;
   bool m_write_back;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  fin::bench::SavedCheck m_check{kSaved};
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::vector<cp::LedgerRow> m_rows;  // the raw side's rows, their storage kept between runs
 };
@@ -227,28 +238,46 @@ class CashFlow : public Path {
     m_window = &m_session.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
     m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(flow::kFrom));
     m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(flow::kTo));
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~CashFlow() override { sql::close_raw_connection(m_raw); }
+  ~CashFlow() override { bench::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     const auto t = Clock::now();
     m_window->trigger_event("ue_query");
-    return {ms_since(t)};
+    const double ms = ms_since(t);
+    // What the page shows: its accounts and what flowed in and out of them.
+    const dw::DataWindow& page = m_window->dw_1->dw();
+    m_accounts = page.rowcount();
+    m_in = m_out = dw::Decimal();
+    for (int64_t r = 1; r <= m_accounts; ++r) {
+      m_in = m_in + page.item(r, "c_ai_sum").as_decimal().value_or(dw::Decimal());
+      m_out = m_out + page.item(r, "c_ao_sum").as_decimal().value_or(dw::Decimal());
+    }
+    return {ms};
   }
   std::vector<double> raw() override {
     const auto t = Clock::now();
-    const size_t n = flow::raw_account_page(m_raw).size();
+    const long failed = flow::raw_account_page(m_raw, m_page);
     const double ms = ms_since(t);
-    if (static_cast<int64_t>(n) != m_window->dw_1->dw().rowcount())
-      throw std::runtime_error("cash flow: accounts differ");
+    double in = 0, out = 0;
+    for (const flow::AccountFlow& a : m_page) {
+      in += a.in;
+      out += a.out;
+    }
+    if (failed > 0 || static_cast<int64_t>(m_page.size()) != m_accounts ||
+        dw::Decimal::from_double(in) != m_in || dw::Decimal::from_double(out) != m_out)
+      throw std::runtime_error("cash flow: the raw side's accounts or sums differ from the page's");
     return {ms};
   }
 
  private:
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   fin::cash::w_finance_cash_summary* m_window = nullptr;
   sqlite3* m_raw = nullptr;
+  int64_t m_accounts = 0;
+  dw::Decimal m_in, m_out;
+  std::vector<flow::AccountFlow> m_page;  // the raw side's page, its storage kept between runs
 };
 
 // ---------------------------------------------------------------- the table

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
+#include "finance/bench/bench_session.h"
 
 namespace fin::bench {
 
@@ -18,7 +18,7 @@ namespace host = fin::host;
 
 using Clock = std::chrono::steady_clock;
 
-inline double ms_since(Clock::time_point t) { return host::bench_ms(Clock::now() - t); }
+inline double ms_since(Clock::time_point t) { return bench::bench_ms(Clock::now() - t); }
 
 // A path measured on its own data: one run of each side gives the time of
 // each of its phases (retrieve and update; generate and save; …).

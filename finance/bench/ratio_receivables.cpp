@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "finance/bench/bench_db.h"
+#include "finance/bench/fee_bench.h"
+#include "finance/bench/inquiry_bench.h"
 #include "finance/bench/ratio_path.h"
-#include "finance/fees/fee_bench.h"
+#include "finance/bench/raw_sqlite.h"
+#include "finance/bench/receipt_bench.h"
+#include "finance/bench/saved_rows.h"
 #include "finance/fees/fee_bill.h"
 #include "finance/host/dw/datawindow.h"
-#include "finance/host/sql/bench_db.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/event.h"
-#include "finance/inquiry/bench/inquiry_bench.h"
 #include "finance/inquiry/inquiry_window.h"
-#include "finance/receivables/receipt_bench.h"
 #include "finance/receivables/receipt_bill.h"
 
 namespace fin::bench {
@@ -24,9 +26,9 @@ namespace {
 namespace sql = fin::host::sql;
 namespace dw = fin::host::dw;
 namespace rcv = fin::receivables;
-namespace rb = fin::receivables::receipt_bench;
-namespace fb = fin::fees::fee_bench;
-namespace ib = fin::inquiry::inquiry_bench;
+namespace rb = fin::bench::receipt_bench;
+namespace fb = fin::bench::fee_bench;
+namespace ib = fin::bench::inquiry_bench;
 
 // ---------------------------------------------------------------- receipts
 
@@ -48,9 +50,9 @@ class ReceiptBill : public Path {
         m_db(rb::make_db(items, ledger)),
         m_session(m_db.path(), {"0012", "01", true}) {
     rcv::register_receipt_windows(m_session.runtime());
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~ReceiptBill() override { sql::close_raw_connection(m_raw); }
+  ~ReceiptBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     const bool receivable = m_ledger == rcv::Ledger::receivable;
@@ -102,45 +104,52 @@ class ReceiptBill : public Path {
     m_bill = w.is_sheetno;
     m_total = *w.dw_1().dw().item(1, "c_bill_sum").as_decimal();
     m_session.runtime().close(w);
-    m_session.clear({"t_finance_recpay_detail", "t_finance_recpay_master", "t_system_sheetno",
-                     "t_system_oper_log"});
+    m_check.window_done(m_raw);
+    m_session.clear(kSaved);
     return {generate, entered, save, approve};
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
     std::vector<rb::OpenItem>& lines = m_lines;
-    rb::raw_generate(m_raw, m_ledger, lines);
+    long failed = rb::raw_generate(m_raw, m_ledger, lines);
     const double generate = ms_since(t);
     double total = rb::raw_settle(lines, m_paid_every, m_entered);
     t = Clock::now();
     for (long k = 0; k < m_entered; ++k)
-      total = rb::raw_enter(lines, static_cast<size_t>(k * m_paid_every));
+      total = rb::raw_enter(lines, static_cast<size_t>(k * m_paid_every), total);
     const double entered = ms_since(t);
     t = Clock::now();
-    long failed = rb::raw_save(m_raw, m_ledger, m_bill, lines, total);
+    failed += rb::raw_save(m_raw, m_ledger, m_bill, lines, total);
     const double save = ms_since(t);
     t = Clock::now();
     failed += rb::raw_approve(m_raw, m_ledger, m_bill);
     const double approve = ms_since(t);
+    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
+    m_check.raw_done(m_raw, "receipt");
     rb::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(lines.size()) != m_items)
-      throw std::runtime_error(std::string("raw receipt: ") + sqlite3_errmsg(m_raw));
+      throw std::runtime_error("raw receipt: " + error);
     if (dw::Decimal::from_double(total) != m_total)
       throw std::runtime_error("receipt: the totals differ");
     return {generate, entered, save, approve};
   }
 
  private:
+  inline static const std::vector<std::string> kSaved = {"t_finance_recpay_detail",
+                                                         "t_finance_recpay_master",
+                                                         "t_system_sheetno", "t_system_oper_log"};
+
   long m_items;
   rcv::Ledger m_ledger;
   long m_paid_every;
   long m_entered;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::string m_bill;
   dw::Decimal m_total;
   std::vector<rb::OpenItem> m_lines;  // the raw side's lines, their storage kept between runs
+  SavedCheck m_check{kSaved};
 };
 
 // ---------------------------------------------------------------- fees
@@ -156,9 +165,9 @@ class FeeBill : public Path {
         m_db(fb::make_db(std::max(1L, lines / 10), 10)),
         m_session(m_db.path(), {"0012", "01", true}) {
     fin::fees::register_fee_windows(m_session.runtime());
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~FeeBill() override { sql::close_raw_connection(m_raw); }
+  ~FeeBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     using W = fin::fees::w_finance_bill_fee;
@@ -191,6 +200,7 @@ class FeeBill : public Path {
     const double approve = ms_since(t);
     if (!again.bill_approved()) throw std::runtime_error("fee bill: not approved");
     rt.close(again);
+    m_check.window_done(m_raw);
     m_session.tx().execute("delete from t_finance_charge_detail where c_bill_no = :no",
                            {sql::SqlValue::text(m_bill)});
     m_session.tx().execute("delete from t_finance_charge_master where c_bill_no = :no",
@@ -201,32 +211,44 @@ class FeeBill : public Path {
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
-    long failed = fb::raw_save(m_raw, m_bill, m_lines);
+    long failed = fb::raw_save(m_raw, m_bill, m_lines, m_identities);
     const double save = ms_since(t);
-    long headers = 0;
     t = Clock::now();
-    const std::deque<fb::FeeLine> lines = fb::raw_reopen(m_raw, m_bill, headers);
+    const long headers = fb::raw_reopen(m_raw, m_bill, m_read);
     const double reopen = ms_since(t);
     t = Clock::now();
     failed += fb::raw_approve(m_raw, m_bill);
     const double approve = ms_since(t);
+    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
+    m_check.raw_done(m_raw, "supplier fee bill");
     fb::raw_clear(m_raw, m_bill);
     double total = 0;
-    for (const fb::FeeLine& l : lines) total += l.amount;
-    if (failed > 0 || headers != 1 || static_cast<long>(lines.size()) != m_lines)
-      throw std::runtime_error(std::string("raw fee bill: ") + sqlite3_errmsg(m_raw));
+    for (const fb::FeeLine& l : m_read) total += l.amount;
+    if (failed > 0 || headers != 1 || static_cast<long>(m_read.size()) != m_lines)
+      throw std::runtime_error("raw fee bill: " + error);
     if (dw::Decimal::from_double(total) != m_total)
       throw std::runtime_error("fee bill: the totals differ");
     return {save, reopen, approve};
   }
 
  private:
+  // The new bill's rows (the stored bills stay as they are), its number
+  // counter and the log.
+  inline static const std::vector<std::string> kWritten = {
+      "t_finance_charge_master where c_bill_no = 'FG012612140001'",
+      "t_finance_charge_detail where c_bill_no = 'FG012612140001'", "t_system_sheetno",
+      "t_system_oper_log"};
+
   long m_lines;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::string m_bill;
   dw::Decimal m_total;
+  // The raw side's identities and lines read, their storage kept between runs.
+  std::vector<sqlite3_int64> m_identities;
+  std::vector<fb::FeeLine> m_read;
+  SavedCheck m_check{kWritten};
 };
 
 // ---------------------------------------------------------------- payables inquiry
@@ -246,9 +268,9 @@ class PayablesInquiry : public Path {
     m_window->trigger_event_ref("ue_change_report", report);
     m_window->dw_where->setitem(1, "bdate", *dw::DateTime::parse(ib::kFrom));
     m_window->dw_where->setitem(1, "edate", *dw::DateTime::parse(ib::kTo));
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
   }
-  ~PayablesInquiry() override { sql::close_raw_connection(m_raw); }
+  ~PayablesInquiry() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     const auto t = Clock::now();
@@ -278,14 +300,17 @@ class PayablesInquiry : public Path {
     size_t rows = 0;
     size_t groups = 0;
     double total = 0;
+    long failed = 0;
     if (m_page == 1) {
-      std::unordered_map<std::string, double> by_supplier;
-      rows = ib::raw_due(m_raw, by_supplier, total).size();
-      groups = by_supplier.size();
+      failed = ib::raw_due(m_raw, m_due, m_groups_read, total);
+      rows = m_due.size();
+      groups = m_groups_read.size();
     } else {
-      rows = ib::raw_history(m_raw).size();
+      failed = ib::raw_history(m_raw, m_history);
+      rows = m_history.size();
     }
     const double ms = ms_since(t);
+    if (failed > 0) throw std::runtime_error("inquiry: a text did not fit its row");
     if (static_cast<int64_t>(rows) != m_rows) throw std::runtime_error("inquiry: rows differ");
     if (m_page == 1 &&
         (static_cast<int64_t>(groups) != m_groups || dw::Decimal::from_double(total) != m_total))
@@ -295,13 +320,17 @@ class PayablesInquiry : public Path {
 
  private:
   int m_page;
-  sql::BenchDatabase m_db;
-  host::BenchSession m_session;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
   fin::inquiry::InquiryWindow* m_window = nullptr;
   sqlite3* m_raw = nullptr;
   int64_t m_rows = 0;
   int64_t m_groups = 0;
   dw::Decimal m_total;
+  // The raw side's rows and group sums, their storage kept between runs.
+  std::vector<ib::DueRow> m_due;
+  std::vector<ib::HistoryRow> m_history;
+  std::vector<double> m_groups_read;
 };
 
 }  // namespace

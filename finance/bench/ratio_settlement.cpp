@@ -12,7 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "finance/bench/consignment_bench.h"
+#include "finance/bench/daily_sum_bench.h"
 #include "finance/bench/ratio_path.h"
+#include "finance/bench/saved_rows.h"
+#include "finance/bench/stock_flow_bench.h"
 #include "finance/settlement/bill_ancestor.h"
 #include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/consignment_bill.h"
@@ -20,7 +24,6 @@
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
-#include "finance/settlement/settlement_bench.h"
 
 namespace fin::bench {
 
@@ -28,8 +31,8 @@ namespace {
 
 namespace sql = fin::host::sql;
 namespace dw = fin::host::dw;
-namespace data = fin::settlement::bench_data;
-namespace raw = fin::settlement::bench_raw;
+namespace data = fin::bench::bills;
+namespace raw = fin::bench::bills;
 
 // A bill window and what its run needs.
 struct BillRun {
@@ -48,8 +51,12 @@ struct BillRun {
 // and the same total.
 class SettlementBill : public Path {
  public:
-  SettlementBill(sql::BenchDatabase db, BillRun run)
-      : m_db(std::move(db)), m_run(std::move(run)), m_session(m_db.path(), {"0012", "01", true}) {
+  SettlementBill(bench::BenchDatabase db, BillRun run)
+      : m_db(std::move(db)),
+        m_run(std::move(run)),
+        m_session(m_db.path(), {"0012", "01", true}),
+        m_written(written(m_run.saved)),
+        m_check(m_written) {
     m_run.install(m_session.runtime());
     if (m_run.setting != nullptr) {
       m_session.tx().execute(
@@ -57,10 +64,10 @@ class SettlementBill : public Path {
           {sql::SqlValue::text(m_run.setting)});
       m_session.tx().commit();
     }
-    m_raw = sql::open_raw_connection(m_db.path());
+    m_raw = bench::open_raw_connection(m_db.path());
     m_raw_bill = m_run.make_raw();
   }
-  ~SettlementBill() override { sql::close_raw_connection(m_raw); }
+  ~SettlementBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
     auto& w = m_session.open<fin::settlement::BillAncestor>(m_run.window);
@@ -81,7 +88,8 @@ class SettlementBill : public Path {
     const double approve = ms_since(t);
     const bool approved = w.dw_1().string_at(1, "c_approve_tag") == "1";
     m_session.runtime().close(w);
-    m_session.clear(m_run.saved);
+    m_check.window_done(m_raw);
+    m_session.clear(m_written);
     if (!approved) throw std::runtime_error(std::string(m_run.window) + ": bill not approved");
     return {generate, save, approve};
   }
@@ -96,7 +104,8 @@ class SettlementBill : public Path {
     failed += m_raw_bill->approve(m_raw);
     const double approve = ms_since(t);
     const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
-    raw::clear(m_raw, m_run.saved);
+    m_check.raw_done(m_raw, m_run.window);
+    raw::clear(m_raw, m_written);
     if (failed > 0) throw std::runtime_error(std::string(m_run.window) + " raw side: " + error);
     const raw::Outcome o = m_raw_bill->outcome();
     if (o.lines != m_lines || std::abs(o.total - m_total) > 0.005) {
@@ -109,9 +118,18 @@ class SettlementBill : public Path {
   }
 
  private:
-  sql::BenchDatabase m_db;
+  // The tables a bill's save writes: its own, the number counters and the
+  // operation log.
+  static std::vector<std::string> written(std::vector<std::string> tables) {
+    tables.insert(tables.end(), {"t_system_sheetno", "t_system_oper_log"});
+    return tables;
+  }
+
+  bench::BenchDatabase m_db;
   BillRun m_run;
-  host::BenchSession m_session;
+  bench::BenchSession m_session;
+  std::vector<std::string> m_written;
+  SavedCheck m_check;
   sqlite3* m_raw = nullptr;
   std::unique_ptr<raw::RawBill> m_raw_bill;
   long m_lines = 0;
@@ -123,7 +141,7 @@ class SettlementBill : public Path {
 void add_settlement_rows(std::vector<RatioRow>& table) {
   namespace w = fin::settlement;
   // Rows a bill: `rows` in its name say what the rows of its data are.
-  const auto bill = [&table](const char* name, sql::BenchDatabase (*make_db)(long), BillRun run) {
+  const auto bill = [&table](const char* name, bench::BenchDatabase (*make_db)(long), BillRun run) {
     table.push_back(
         {name,
          [make_db, run](long n) { return std::make_unique<SettlementBill>(make_db(n), run); },

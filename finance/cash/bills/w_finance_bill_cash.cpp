@@ -138,6 +138,9 @@ void w_finance_bill_cash::ue_approve(Event&) {
                          host::Buttons::yesno, 1) == 2) {
       return;
     }
+    // The delete commits before the approval statement runs: it touches
+    // only a bill that is unapproved under the write lock it runs under.
+    if (!lock_unapproved_for_approval("t_finance_cash_master", is_sheetno)) return;
     host::sql::Transaction& tx = host::sqlca();
     long rc = host::sql::execute(
         tx, "DELETE FROM t_finance_cash_detail WHERE c_bill_no = :no AND c_fee_sum = 0",

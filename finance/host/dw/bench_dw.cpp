@@ -58,7 +58,7 @@ void BM_RetrieveRawSqlite(benchmark::State& state) {
   sqlite3_open(db.path.c_str(), &raw);
   std::vector<bench::RawRow> rows;
   for (auto _ : state) {
-    bench::raw_retrieve(raw, rows);
+    if (bench::raw_retrieve(raw, rows) > 0) state.SkipWithError("a text did not fit its row");
     benchmark::DoNotOptimize(rows.size());
   }
   sqlite3_close(raw);

@@ -7,8 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "finance/host/dw/layout.h"
@@ -73,33 +75,52 @@ struct BenchTable {
   BenchTable& operator=(const BenchTable&) = delete;
 };
 
-// One retrieved row through SQLite alone: the texts and the numbers.
+// One retrieved row through SQLite alone: the texts, each in the row
+// itself (the table's texts are at most 20 bytes, its date 19), and the
+// numbers.
 struct RawRow {
-  std::string text[8];
+  static constexpr size_t kText = 20;
+  char text[8][kText];
+  unsigned char size[8];
   double number[9];
+
+  // Text t; whether it fits (a longer one is left empty).
+  bool set_text(int t, std::string_view s) {
+    const bool fits = s.size() <= kText;
+    size[t] = fits ? static_cast<unsigned char>(s.size()) : 0;
+    if (fits) std::memcpy(text[t], s.data(), s.size());
+    return fits;
+  }
+  std::string_view text_at(int t) const { return {text[t], size[t]}; }
 };
 
 // Every row of t_bench read and kept in `rows` (emptied first, its memory
-// kept for the next read, as a DataWindow keeps its own).
-inline void raw_retrieve(sqlite3* db, std::vector<RawRow>& rows) {
+// kept for the next read, as a DataWindow keeps its own). The texts that
+// did not fit.
+inline long raw_retrieve(sqlite3* db, std::vector<RawRow>& rows) {
   rows.clear();
   std::string select = "SELECT c0";
   for (int i = 1; i < 17; ++i) select += ", c" + std::to_string(i);
   select += " FROM t_bench";
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr);
+  long failed = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
     RawRow& r = rows.emplace_back();
     int t = 0, n = 0;
     for (int c = 0; c < 17; ++c) {
-      if ((c >= 1 && c < 8) || c == 15)
-        r.text[t++].assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                           static_cast<size_t>(sqlite3_column_bytes(st, c)));
-      else
+      if ((c >= 1 && c < 8) || c == 15) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        if (!r.set_text(t++, std::string_view(p ? p : "",
+                                              static_cast<size_t>(sqlite3_column_bytes(st, c)))))
+          ++failed;
+      } else {
         r.number[n++] = sqlite3_column_double(st, c);
+      }
     }
   }
   sqlite3_finalize(st);
+  return failed;
 }
 
 // `count` rows as the update benchmarks fill their DataWindows: row i holds
@@ -108,8 +129,8 @@ inline std::vector<RawRow> raw_rows(long count) {
   std::vector<RawRow> rows(static_cast<size_t>(count));
   for (long i = 0; i < count; ++i) {
     RawRow& r = rows[static_cast<size_t>(i)];
-    for (int t = 0; t < 7; ++t) r.text[t] = "text";
-    r.text[7] = "2009-10-01 00:00:00";
+    for (int t = 0; t < 7; ++t) r.set_text(t, "text");
+    r.set_text(7, "2009-10-01 00:00:00");
     r.number[0] = 0;
     for (int n = 1; n < 9; ++n) r.number[n] = static_cast<double>(i);
   }
@@ -127,13 +148,13 @@ inline void raw_insert(sqlite3* db, std::vector<RawRow>& rows) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-  auto text = [st](int at, const std::string& t) {
+  auto text = [st](int at, std::string_view t) {
     sqlite3_bind_text(st, at, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
   };
   for (RawRow& r : rows) {
-    for (int c = 1; c <= 7; ++c) text(c, r.text[c - 1]);
+    for (int c = 1; c <= 7; ++c) text(c, r.text_at(c - 1));
     for (int c = 8; c <= 14; ++c) sqlite3_bind_double(st, c, r.number[c - 7]);
-    text(15, r.text[7]);
+    text(15, r.text_at(7));
     sqlite3_bind_int64(st, 16, static_cast<sqlite3_int64>(r.number[8]));
     if (sqlite3_step(st) == SQLITE_DONE)
       r.number[0] = static_cast<double>(sqlite3_last_insert_rowid(db));

@@ -193,7 +193,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
   m_retrieved_once = false;
 
   m_expressions.clear();
-  m_equality_layout = nullptr;
+  m_equality_generation = 0;
   m_computes.clear();
   Resolver names(*def, m_computes);
   for (const ComputeDef& c : def->computes) {
@@ -395,7 +395,8 @@ int DataWindow::column_index(std::string_view name) const {
   const size_t home = static_cast<size_t>((at * 0x9E3779B97F4A7C15ull) >> 57);
   for (size_t k = 0; k < kProbes; ++k) {
     const NameMemo& m = m_name_memo[(home + k) % m_name_memo.size()];
-    if (m.text != name.data() || m.size != name.size() || m.layout != m_layout) continue;
+    if (m.text != name.data() || m.size != name.size() || m.generation != m_layout->generation)
+      continue;
     // The text as the column is written, byte for byte, or else in another case.
     if (same_bytes(m_layout->columns[static_cast<size_t>(m.index)].name, name) ||
         m_layout->names_column(m.index, name))
@@ -406,12 +407,12 @@ int DataWindow::column_index(std::string_view name) const {
   size_t put = home;
   for (size_t k = 0; k < kProbes; ++k) {
     const size_t i = (home + k) % m_name_memo.size();
-    if (m_name_memo[i].text == nullptr || m_name_memo[i].layout != m_layout) {
+    if (m_name_memo[i].text == nullptr || m_name_memo[i].generation != m_layout->generation) {
       put = i;
       break;
     }
   }
-  m_name_memo[put] = NameMemo{name.data(), name.size(), m_layout, c};
+  m_name_memo[put] = NameMemo{name.data(), name.size(), m_layout->generation, c};
   return c;
 }
 
@@ -433,14 +434,14 @@ uint32_t DataWindow::row_id(int64_t row, Buffer buffer) const {
 
 uint64_t DataWindow::row_key(int64_t row) const {
   const uint32_t id = row_id(row, Buffer::Primary);
-  return id == kNoRow ? 0 : m_store->rows[id].seq;
+  return id == kNoRow ? 0 : m_store->row(id).seq();
 }
 
 int64_t DataWindow::row_of_key(uint64_t key) const {
   if (key == 0) return 0;
   const auto& p = m_store->view(Buffer::Primary);
   for (size_t i = 0; i < p.size(); ++i)
-    if (m_store->rows[p[i]].seq == key) return static_cast<int64_t>(i + 1);
+    if (m_store->row(p[i]).seq() == key) return static_cast<int64_t>(i + 1);
   return 0;
 }
 
@@ -455,7 +456,7 @@ int64_t DataWindow::modifiedcount() const {
   int64_t n = 0;
   for (Buffer b : {Buffer::Primary, Buffer::Filter})
     for (uint32_t id : m_store->view(b)) {
-      RowStatus s = m_store->rows[id].status;
+      RowStatus s = m_store->row(id).status;
       if (s == RowStatus::NewModified || s == RowStatus::DataModified) ++n;
     }
   return n;
@@ -488,28 +489,26 @@ int DataWindow::scrolltorow(int64_t row) {
 
 int DataWindow::selectrow(int64_t row, bool select) {
   if (row == 0) {
-    for (uint32_t id : m_store->view(Buffer::Primary)) m_store->rows[id].selected = select;
+    for (uint32_t id : m_store->view(Buffer::Primary)) m_store->row(id).selected = select;
     return 1;
   }
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
-  m_store->rows[id].selected = select;
+  m_store->row(id).selected = select;
   return 1;
 }
 
 bool DataWindow::isselected(int64_t row) const {
   uint32_t id = row_id(row, Buffer::Primary);
-  return id != kNoRow && m_store->rows[id].selected;
+  return id != kNoRow && m_store->row(id).selected;
 }
 
 int64_t DataWindow::insertrow(int64_t before) {
   if (!m_layout) return -1;
   const int64_t count = m_store->primary_count();
   if (before < 0 || before > count) return -1;
-  Row r;
-  r.values = m_store->inserted_cells(m_initial);
-  r.status = next_status(RowStatus::New, RowEvent::Inserted);
-  uint32_t id = m_store->alloc(std::move(r));
+  uint32_t id = m_store->alloc(m_store->inserted_cells(m_initial),
+                               next_status(RowStatus::New, RowEvent::Inserted));
   if (before == 0) {
     m_store->append_primary(id);
   } else {
@@ -525,7 +524,7 @@ int DataWindow::deleterow(int64_t row) {
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
   m_store->erase_primary(row);
-  Row& r = m_store->rows[id];
+  Row& r = m_store->row(id);
   // A row that never came from the database is dropped: there is nothing to delete.
   if (r.status == RowStatus::New || r.status == RowStatus::NewModified)
     m_store->release(id);
@@ -580,11 +579,8 @@ int64_t DataWindow::retrieve(const std::vector<Value>& args) {
   const RowStatus status = next_status(RowStatus::New, RowEvent::Retrieved);
   if (types.empty()) {
     // No column to read into: the rows have no cells.
-    for (size_t k = 0; k < fetched.rows; ++k) {
-      Row r;
-      r.status = status;
-      m_store->append_primary(m_store->alloc(std::move(r)));
-    }
+    for (size_t k = 0; k < fetched.rows; ++k)
+      m_store->append_primary(m_store->alloc(Cells(), status));
     m_store->keep_spare(std::move(fetched.blocks));
   } else {
     m_store->add_fetched(std::move(fetched), status);
@@ -656,8 +652,8 @@ Item DataWindow::item(int64_t row, int column, Buffer buffer, bool original) con
     throw ScriptError("DataWindow column number out of range: " + std::to_string(column));
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return Item();
-  const Row& r = m_store->rows[id];
-  return original ? r.original_value(column - 1) : r.values[static_cast<size_t>(column - 1)];
+  const Row& r = m_store->row(id);
+  return original ? r.original_value(column - 1) : r.cell(column - 1);
 }
 
 namespace {
@@ -749,13 +745,12 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   // its place itself while a generation fills a line it inserted, where
   // there is no original value to keep and nothing kept to tell.
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
-  Row& r = m_store->rows[id];
-  if (being_filled(r, *m_store)) {
-    if (cell_of_column_kind(value, col.type, col.scale, r.values[static_cast<size_t>(column)])) {
+  if (Item cell; cell_of_column_kind(value, col.type, col.scale, cell)) {
+    if (Row& r = m_store->row(id); being_filled(r, *m_store)) {
+      m_store->set_cell(id, column, std::move(cell));
       filled(r, column);
       return 1;
     }
-  } else if (Item cell; cell_of_column_kind(value, col.type, col.scale, cell)) {
     return put_cell(id, column, std::move(cell));
   }
   return store_item(id, column, from_value(value), false);
@@ -783,7 +778,7 @@ bool of_column_kind(const ColumnDef& col, const Item& value) {
 
 int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
-  const Item& old = m_store->rows[id].values[static_cast<size_t>(column)];
+  const Item& old = m_store->row(id).cell(column);
   if (of_column_kind(col, value)) return put_cell(id, column, value);
   const DateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
   std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
@@ -793,7 +788,7 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
 
 template <class V>
 int DataWindow::put_cell(uint32_t id, int column, V&& value) {
-  Row& r = m_store->rows[id];
+  Row& r = m_store->row(id);
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
   m_store->set_cell(id, column, std::forward<V>(value));
   r.set_modified(column, true);
@@ -829,8 +824,8 @@ int DataWindow::set_item(int64_t row, int column, Item&& value) {
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
   if (of_column_kind(m_layout->columns[static_cast<size_t>(column - 1)], value)) {
-    if (Row& r = m_store->rows[id]; being_filled(r, *m_store)) {
-      r.values[static_cast<size_t>(column - 1)] = std::move(value);
+    if (Row& r = m_store->row(id); being_filled(r, *m_store)) {
+      m_store->set_cell(id, column - 1, std::move(value));
       filled(r, column - 1);
       return 1;
     }
@@ -841,13 +836,13 @@ int DataWindow::set_item(int64_t row, int column, Item&& value) {
 
 RowStatus DataWindow::getrowstatus(int64_t row, Buffer buffer) const {
   uint32_t id = row_id(row, buffer);
-  return id == kNoRow ? RowStatus::NotModified : m_store->rows[id].status;
+  return id == kNoRow ? RowStatus::NotModified : m_store->row(id).status;
 }
 
 RowStatus DataWindow::getitemstatus(int64_t row, std::string_view column, Buffer buffer) const {
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return RowStatus::NotModified;
-  const Row& r = m_store->rows[id];
+  const Row& r = m_store->row(id);
   if (column.empty() || column == "0") return r.status;
   int c = column_index(column);
   if (c < 0) return RowStatus::NotModified;
@@ -859,7 +854,7 @@ int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffe
                               RowStatus status) {
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return -1;
-  Row& r = m_store->rows[id];
+  Row& r = m_store->row(id);
   if (column.empty() || column == "0") {
     switch (status) {
       case RowStatus::NotModified:
@@ -1118,8 +1113,8 @@ DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view colu
   int c = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return s;
-  const Row& r = m_store->rows[id];
-  s.value = r.values[static_cast<size_t>(c)];
+  const Row& r = m_store->row(id);
+  s.value = r.cell(c);
   s.item_modified = r.item_modified(c);
   s.status = r.status;
   s.had_original = r.has_original();
@@ -1132,7 +1127,7 @@ void DataWindow::restore(int64_t row, std::string_view column, const CellSnapsho
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return;
   m_store->set_cell(id, c, s.value);
-  Row& r = m_store->rows[id];
+  Row& r = m_store->row(id);
   r.set_modified(c, s.item_modified);
   if (!s.had_original && !r.any_modified() && r.changes) r.changes->original.clear();
   r.status = s.status;
@@ -1219,14 +1214,14 @@ namespace {
 void ask_ahead(const RowTable& rows, const std::vector<uint32_t>& order, size_t i, size_t c) {
   constexpr size_t kAhead = 16;
   if (i + 2 * kAhead < order.size()) prefetch(&rows[order[i + 2 * kAhead]]);
-  if (i + kAhead < order.size()) prefetch(&rows[order[i + kAhead]].values[c]);
+  if (i + kAhead < order.size()) prefetch(&rows[order[i + kAhead]].cells()[c]);
 }
 // Whether the rows `ids` stand in the order they were made.
 bool in_made_order(const RowTable& rows, const std::vector<uint32_t>& ids) {
   constexpr size_t kAhead = 32;
   for (size_t i = 0; i + 1 < ids.size(); ++i) {
     if (i + kAhead < ids.size()) prefetch(&rows[ids[i + kAhead]]);
-    if (rows[ids[i]].seq >= rows[ids[i + 1]].seq) return false;
+    if (rows[ids[i]].seq() >= rows[ids[i + 1]].seq()) return false;
   }
   return true;
 }
@@ -1241,7 +1236,7 @@ int DataWindow::filter() {
   if (m_filter_test && m_store->view(Buffer::Filter).empty() &&
       m_store->passes_whole(*m_filter_test)) {
     if (!m_store->primary_in_order() &&
-        in_made_order(m_store->rows, m_store->view(Buffer::Primary)))
+        in_made_order(m_store->rows(), m_store->view(Buffer::Primary)))
       m_store->know_primary_in_order();
     if (m_store->primary_in_order()) {
       clamp_current_row();
@@ -1250,8 +1245,8 @@ int DataWindow::filter() {
   }
   auto& p = m_store->buf(Buffer::Primary);
   auto& f = m_store->buf(Buffer::Filter);
-  const auto& rows = m_store->rows;
-  auto by_seq = [&rows](uint32_t a, uint32_t b) { return rows[a].seq < rows[b].seq; };
+  const auto& rows = m_store->rows();
+  auto by_seq = [&rows](uint32_t a, uint32_t b) { return rows[a].seq() < rows[b].seq(); };
   // With no row filtered out and a filter that tests one cell (or none), the
   // primary buffer is filtered where it stands, its order checked on the
   // way: no copy of the buffer. Out of order, it is put back whole and
@@ -1269,9 +1264,9 @@ int DataWindow::filter() {
         ask_ahead(rows, p, i, c);
         const uint32_t id = p[i];
         const Row& r = rows[id];
-        ordered = ordered && r.seq > last;
-        last = r.seq;
-        if (m_filter_test->holds(r.values[c]))
+        ordered = ordered && r.seq() > last;
+        last = r.seq();
+        if (m_filter_test->holds(r.cells()[c]))
           p[kept++] = id;
         else
           f.push_back(id);
@@ -1304,7 +1299,7 @@ int DataWindow::filter() {
     const auto c = static_cast<size_t>(m_filter_test->column());
     for (size_t i = 0; i < all.size(); ++i) {
       ask_ahead(rows, all, i, c);
-      (m_filter_test->holds(rows[all[i]].values[c]) ? pass : fail).push_back(all[i]);
+      (m_filter_test->holds(rows[all[i]].cells()[c]) ? pass : fail).push_back(all[i]);
     }
   } else {
     pass.reserve(all.size());
@@ -1398,7 +1393,7 @@ int DataWindow::sort() {
         break;
     }
     for (size_t i = 0; i < n; ++i) {
-      const Item& v = m_store->rows[p[i]].values[static_cast<size_t>(c)];
+      const Item& v = m_store->row(p[i]).cell(c);
       if (v.is_null()) {
         k.null[i] = 1;
       } else if (k.type == ColType::Char) {
@@ -1446,22 +1441,17 @@ int DataWindow::sort() {
 }
 
 const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) const {
-  auto it = m_expressions.find(text);
-  if (it != m_expressions.end()) return &it->second;
+  if (const CachedExpression* c = m_expressions.find(text)) return c;
   auto e = compile(text, nullptr);
   if (!e) return nullptr;
-  // Scripts build many texts (one per code looked up); past the bound the
-  // cache starts again rather than growing without end.
-  constexpr size_t kMaxCached = 4096;
-  if (m_expressions.size() >= kMaxCached) m_expressions.clear();
   CachedExpression c{*e, e->column_equals(), e->cell_test()};
-  return &m_expressions.emplace(std::string(text), std::move(c)).first->second;
+  return &m_expressions.put(std::string(text), std::move(c)).second;
 }
 
 std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text) const {
   const size_t named = m_equality_prefix.size();
-  if (m_equality_layout != m_layout || named == 0 || text.size() <= named ||
-      std::memcmp(text.data(), m_equality_prefix.data(), named) != 0)
+  if (m_layout == nullptr || m_equality_generation != m_layout->generation || named == 0 ||
+      text.size() <= named || std::memcmp(text.data(), m_equality_prefix.data(), named) != 0)
     return std::nullopt;
   // What plain_equality() reads after the opening quote: the key up to the
   // closing one, no escape in it, and blanks to the end. One pass: the key
@@ -1479,8 +1469,8 @@ std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text
 }
 
 std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {
-  if (m_last_equality_layout == m_layout && m_last_equality_layout != nullptr &&
-      text == m_last_equality_text)
+  if (m_layout == nullptr) return std::nullopt;
+  if (m_last_equality_generation == m_layout->generation && text == m_last_equality_text)
     return m_last_equality;
   auto q = plain_equality(text);
   if (!q) return std::nullopt;
@@ -1495,11 +1485,11 @@ std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::strin
         text.substr(0, open).find('=') != std::string_view::npos) {
       m_equality_prefix.assign(text.substr(0, open + 1));
       m_equality_column = column;
-      m_equality_layout = m_layout;
+      m_equality_generation = m_layout->generation;
     }
   }
   if (column < 0) return std::nullopt;
-  m_last_equality_layout = m_layout;
+  m_last_equality_generation = m_layout->generation;
   m_last_equality_text.assign(text);
   m_last_equality = {column, q->second};
   return std::make_pair(column, std::move(q->second));
@@ -1535,11 +1525,11 @@ int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end
     // One cell per row to test: read in place.
     const auto col = static_cast<size_t>(c->test->column());
     auto holds = [&](int64_t r) {
-      return c->test->holds(m_store->rows[view[static_cast<size_t>(r - 1)]].values[col]);
+      return c->test->holds(m_store->row(view[static_cast<size_t>(r - 1)]).cells()[col]);
     };
     if (end >= start) {
       for (int64_t r = start, last = std::min(end, n); r <= last; ++r) {
-        ask_ahead(m_store->rows, view, static_cast<size_t>(r - 1), col);
+        ask_ahead(m_store->rows(), view, static_cast<size_t>(r - 1), col);
         if (holds(r)) return r;
       }
     } else {
@@ -1676,23 +1666,62 @@ void DataWindow::detach_sharing() {
 // ------------------------------------------------------------ invariants
 
 void DataWindow::check_invariants() const {
-  std::vector<int> seen(m_store->rows.size(), 0);
-  for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete})
-    for (uint32_t id : m_store->view(b)) {
-      if (id >= m_store->rows.size()) throw std::logic_error("row id out of range");
-      if (!m_store->rows[id].live) throw std::logic_error("buffer holds a released row");
+  // Read-only throughout: the buffers are read as they stand (dead places
+  // skipped, not compacted), so that checking leaves every cached figure
+  // and fast path as it found them.
+  const RowStore& st = *m_store;
+  const std::vector<uint32_t> primary = st.primary_ids();
+  std::vector<int> seen(st.rows().size(), 0);
+  auto see = [&](const std::vector<uint32_t>& ids) {
+    for (uint32_t id : ids) {
+      if (id >= st.rows().size()) throw std::logic_error("row id out of range");
+      if (!st.row(id).live()) throw std::logic_error("buffer holds a released row");
       if (++seen[id] > 1) throw std::logic_error("row in two buffers");
     }
+  };
+  see(primary);
+  see(st.raw_buffer(Buffer::Filter));
+  see(st.raw_buffer(Buffer::Delete));
   for (size_t i = 0; i < seen.size(); ++i)
-    if (m_store->rows[i].live && seen[i] == 0) throw std::logic_error("row in no buffer");
-  for (uint32_t id : m_store->view(Buffer::Delete)) {
-    RowStatus s = m_store->rows[id].status;
+    if (st.row(static_cast<uint32_t>(i)).live() && seen[i] == 0)
+      throw std::logic_error("row in no buffer");
+  for (uint32_t id : st.raw_buffer(Buffer::Delete)) {
+    RowStatus s = st.row(id).status;
     if (s == RowStatus::New || s == RowStatus::NewModified)
       throw std::logic_error("inserted row queued for delete");
   }
   int64_t n = rowcount();
+  if (n != static_cast<int64_t>(primary.size())) throw std::logic_error("row count is wrong");
   if (getrow() < 0 || getrow() > n || (n > 0 && getrow() == 0))
     throw std::logic_error("current row out of range");
+  st.check();
+
+  // Each cached aggregate value whose expression one of the DataWindows
+  // sharing the rows holds, evaluated afresh over the rows as they stand
+  // (a context over a copy of the ids uses no cached value).
+  const DataWindow* owner = m_share_primary ? m_share_primary : this;
+  std::vector<const DataWindow*> sharing{owner};
+  sharing.insert(sharing.end(), owner->m_share_secondaries.begin(),
+                 owner->m_share_secondaries.end());
+  st.each_kept([&](uint64_t id, int depth, const Item& value) {
+    for (const DataWindow* dw : sharing) {
+      DwContext fresh(*dw, primary);
+      fresh.start_at_depth(depth);
+      std::optional<Item> afresh;
+      auto look = [&](const Expression& e) {
+        if (!afresh) afresh = e.aggregate_afresh(id, fresh);
+      };
+      for (const Expression& e : dw->m_computes) look(e);
+      if (dw->m_filter) look(*dw->m_filter);
+      dw->m_expressions.each(
+          [&](const std::string&, const CachedExpression& c) { look(c.expression); });
+      if (!afresh) continue;
+      if (!(*afresh == value) || afresh->is_double() != value.is_double() ||
+          (value.is_decimal() && afresh->dec().scale() != value.dec().scale()))
+        throw std::logic_error("a cached aggregate value is not what its rows give");
+      return;
+    }
+  });
 }
 
 }  // namespace fin::host::dw

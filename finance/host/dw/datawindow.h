@@ -21,7 +21,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +30,7 @@
 #include "finance/host/dw/item.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/dw/row_status.h"
+#include "finance/host/value/bounded_cache.h"
 #include "finance/host/value/script_error.h"
 #include "finance/host/value/value.h"
 
@@ -283,6 +283,7 @@ class DataWindow {
   friend class DwContext;
   friend class ModifyRunner;
   friend struct RowStore;
+  friend struct RowStoreProbe;  // tests: plants faults for check_invariants() to find
 
   int column_index(std::string_view name) const;
   int compute_index(std::string_view name) const;
@@ -333,22 +334,20 @@ class DataWindow {
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;
   std::vector<Expression> m_computes;
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  mutable std::unordered_map<std::string, CachedExpression, TextHash, std::equal_to<>>
-      m_expressions;
+  // Texts compiled for this layout. Scripts build many texts (one per code
+  // looked up), so the cache is bounded.
+  static constexpr size_t kMostExpressions = 4096;
+  mutable TextCache<CachedExpression> m_expressions{kMostExpressions};
   // The last plain equality with a quoted key after its name, up to the
   // key's opening quote, and the column it names: scripts search one column
   // with a new key for every row they read, and a text of the same shape
   // needs no parse and no lookup of its name.
-  mutable const LayoutDef* m_equality_layout = nullptr;
+  mutable uint64_t m_equality_generation = 0;  // of the layout it was read in
   mutable std::string m_equality_prefix;
   mutable int m_equality_column = -1;
   // The last text that was a plain equality of a column, and what it reads:
   // a script deleting row after row searches with the same text each time.
-  mutable const LayoutDef* m_last_equality_layout = nullptr;
+  mutable uint64_t m_last_equality_generation = 0;
   mutable std::string m_last_equality_text;
   mutable std::pair<int, Item> m_last_equality;
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
@@ -358,7 +357,7 @@ class DataWindow {
   struct NameMemo {
     const char* text = nullptr;
     size_t size = 0;
-    const LayoutDef* layout = nullptr;
+    uint64_t generation = 0;  // of the layout it was answered in
     int index = -1;
   };
   mutable std::array<NameMemo, 128> m_name_memo{};

@@ -183,11 +183,14 @@ int64_t DataWindow::importfile(const std::string& path) {
   auto& p = m_store->buf(Buffer::Primary);
   bool was_empty = p.empty();
   for (auto& values : rows) {
-    Row r;
-    r.values = std::move(values);
-    r.status = next_status(next_status(RowStatus::New, RowEvent::Inserted), RowEvent::ItemSet);
-    for (size_t c = 0; c < cols.size(); ++c) r.set_modified(static_cast<int>(c), true);
-    p.push_back(m_store->alloc(std::move(r)));
+    Cells cells;
+    cells = std::move(values);
+    const uint32_t id = m_store->alloc(
+        std::move(cells),
+        next_status(next_status(RowStatus::New, RowEvent::Inserted), RowEvent::ItemSet));
+    for (size_t c = 0; c < cols.size(); ++c)
+      m_store->row(id).set_modified(static_cast<int>(c), true);
+    p.push_back(id);
   }
   if (was_empty && !p.empty()) set_current_row(1);
   return static_cast<int64_t>(rows.size());
@@ -203,8 +206,8 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
       out += "\n";
     }
     for (uint32_t id : m_store->view(Buffer::Primary)) {
-      const Row& r = m_store->rows[id];
-      for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cell_text(r.values[c]);
+      const Row& r = m_store->row(id);
+      for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cell_text(r.cells()[c]);
       out += "\n";
     }
   } else {
@@ -219,10 +222,11 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
       }
     }
     for (uint32_t id : m_store->view(Buffer::Primary)) {
-      const Row& r = m_store->rows[id];
+      const Row& r = m_store->row(id);
       out += "row";
       for (size_t c = 0; c < cols.size(); ++c)
-        out += "\t" + (r.values[c].is_null() ? std::string("\\N") : escape(cell_text(r.values[c])));
+        out +=
+            "\t" + (r.cells()[c].is_null() ? std::string("\\N") : escape(cell_text(r.cells()[c])));
       out += "\n";
     }
   }
@@ -292,10 +296,10 @@ int DataWindow::load_report(const std::string& path) {
   }
   auto& buf = m_store->buf(Buffer::Primary);
   for (auto& values : rows) {
-    Row r;
-    r.values = std::move(values);
-    r.status = next_status(RowStatus::New, RowEvent::Retrieved);
-    buf.push_back(m_store->alloc(std::move(r)));
+    Cells cells;
+    cells = std::move(values);
+    buf.push_back(
+        m_store->alloc(std::move(cells), next_status(RowStatus::New, RowEvent::Retrieved)));
   }
   m_current_row = 0;
   if (!buf.empty()) set_current_row(1);

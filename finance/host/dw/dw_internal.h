@@ -13,6 +13,7 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/value/ascii.h"
+#include "finance/host/value/bounded_cache.h"
 
 namespace fin::host::dw {
 
@@ -134,30 +135,34 @@ struct RowChanges {
   std::vector<bool> modified_high;  // columns from kLowColumns on; empty when none is
 };
 
-struct Row {
+// A row of a store: its cells, what changed since it was retrieved, its
+// status. Its cells, its number and whether it is in use are the store's
+// to write (RowStore is the one write path of cells, see there); the status
+// and the change flags are the DataWindow's.
+class Row {
+ public:
   // The modified flags of the first columns live in the row itself: setting
   // items of a new row then costs no allocation.
   static constexpr int kLowColumns = 64;
 
-  Cells values;
-  std::unique_ptr<RowChanges> changes;
+  Row() = default;
+  Row(Cells cells, RowStatus status) : m_cells(std::move(cells)), status(status) {}
+
+  const Cells& cells() const { return m_cells; }
+  const Item& cell(int c) const { return m_cells[static_cast<size_t>(c)]; }
   // Keeps the original relative order through filters. No two rows of any
   // store ever share one, so it also names the row to the window layer.
-  uint64_t seq = 0;
-  uint64_t modified_low = 0;  // one bit per column below kLowColumns
-  RowStatus status = RowStatus::New;
-  bool selected = false;
-  bool live = false;
+  uint64_t seq() const { return m_seq; }
+  bool live() const { return m_live; }
 
   bool has_original() const { return changes && !changes->original.empty(); }
   const Item& original_value(int c) const {
-    return has_original() ? changes->original[static_cast<size_t>(c)]
-                          : values[static_cast<size_t>(c)];
+    return has_original() ? changes->original[static_cast<size_t>(c)] : cell(c);
   }
   // Keeps the values as they are now as the original ones, once.
   void keep_original() {
     if (!changes) changes = std::make_unique<RowChanges>();
-    if (changes->original.empty()) changes->original.assign(values.begin(), values.end());
+    if (changes->original.empty()) changes->original.assign(m_cells.begin(), m_cells.end());
   }
   bool item_modified(int c) const {
     if (c < kLowColumns) return (modified_low >> c) & 1u;
@@ -182,7 +187,28 @@ struct Row {
     modified_low = 0;
   }
   bool any_modified() const;
+
+  // The members in the order that packs the record into 48 bytes: a row
+  // record is read for every row a filter, sum or save passes over.
+ private:
+  friend struct RowStore;
+  Cells m_cells;
+
+ public:
+  std::unique_ptr<RowChanges> changes;
+
+ private:
+  uint64_t m_seq = 0;
+
+ public:
+  uint64_t modified_low = 0;  // one bit per column below kLowColumns
+  RowStatus status = RowStatus::New;
+  bool selected = false;
+
+ private:
+  bool m_live = false;
 };
+static_assert(sizeof(Row) == 48);
 
 // Storage for the tables of rows of the stores. A large one is kept, once
 // its table lets it go, for the next tables of the thread (up to a bound):
@@ -203,27 +229,41 @@ struct TableAllocator {
 };
 using RowTable = std::vector<Row, TableAllocator<Row>>;
 
-// Rows by id; buffers hold ids, so filter and sort move ids, never rows.
+// Whether a row whose cell is written is known to be in the primary buffer.
+enum class RowPlace : uint8_t { Primary, Anywhere };
+
+// The row store: rows by id and the three buffers of ids (primary, filter,
+// delete), shared by the DataWindows that share data. Buffers hold ids, so
+// filter and sort move ids, never rows.
 //
-// Deleting a row from the primary buffer only marks its place, and a count
-// tree keeps the row numbers right: a loop that finds and deletes many rows
-// does not shift the rest of the buffer at every delete. The places are
-// closed when the buffer is next read whole or changed through buf().
+// Besides the rows, the store caches figures derived from them so that the
+// operations scripts repeat row after row cost no pass over the rows:
+//   - deleted places: deleting a row from the primary buffer marks its place
+//     dead, and a Fenwick tree of live places keeps row numbers right, so a
+//     loop that finds and deletes many rows does not shift the rest of the
+//     buffer at each delete. Compaction removes the dead places when the
+//     buffer is next read whole (view()) or changed (buf()).
+//   - equality indexes: finds of a plain "column = literal" may use an index
+//     of the column's values by place, with a skip list over the places
+//     deleted since it was built. It is built only once the searches on the
+//     column have looked at as many places as the buffer holds, so that a
+//     find or two cost no more than the scan they replace.
+//   - column sums: sum(column for all) over the primary buffer, with how
+//     many cells are decimal zeros and how many hold no decimal, updated in
+//     place by cell writes: a bill's total follows each amount typed, and a
+//     filter against zero learns whether every row passes.
+//   - aggregate values: the values of other "for all" aggregates over the
+//     primary buffer (bounded cache, filled by DwContext).
+//   - the made-order flag: whether the primary buffer holds its rows in the
+//     order they were made, so a filter every row passes reads no row.
 //
-// Finds of a plain equality ("column = literal") may use an index of the
-// column's values by place. The index goes when the primary buffer is changed
-// through buf() or a cell of its column changes (cells_changed()); it is
-// built only once the searches on the column since then have looked at as
-// many rows as the buffer holds, so that a find or two cost no more than the
-// scan they replace.
-//
-// The values of "for all" aggregates over the primary buffer are kept between
-// reads (by DwContext) and dropped wherever the indexes go or a cell of a
-// column they read changes. sum(column for all) is kept through the cell
-// writes of set_cell(): a bill's total follows each amount typed without
-// adding every line again.
+// One write path keeps them right: cells change only through set_cell(),
+// and the primary buffer only through append_primary(), erase_primary() and
+// buf(), each of which invalidates or updates every cached figure it
+// touches. check() recomputes each figure from the rows and compares,
+// changing nothing. The figures and the compaction are `mutable`: readers
+// (view(), finds, sums) fill or compact them through const calls.
 struct RowStore {
-  RowTable rows;
   std::vector<uint32_t> free_ids;
   // Identity values read back by an update, stored into their rows when the
   // statuses are reset. Rows inserted one after another take values one
@@ -244,8 +284,16 @@ struct RowStore {
   RowStore(const RowStore&) = delete;
   RowStore& operator=(const RowStore&) = delete;
 
-  // A buffer to change, its places closed; for the primary buffer the
-  // indexes go, and what is known of its order, since its order may change.
+  // The rows by id, released ones included (not live()).
+  const RowTable& rows() const { return m_rows; }
+  const Row& row(uint32_t id) const { return m_rows[id]; }
+  // A row whose status and change flags the caller changes; its cells are
+  // written through set_cell() only.
+  Row& row(uint32_t id) { return m_rows[id]; }
+
+  // A buffer to change, compacted; for the primary buffer every cached
+  // figure is invalidated, the made-order flag included, since its order
+  // may change.
   std::vector<uint32_t>& buf(Buffer b);
   // Appends row `id`, just made, to the primary buffer: the latest row made
   // comes last in the order the rows were made, so that order stays known.
@@ -255,10 +303,10 @@ struct RowStore {
   // keep it; any other change of the buffer drops it.
   bool primary_in_order() const { return m_primary_in_order; }
   void know_primary_in_order() { m_primary_in_order = true; }
-  // A buffer to read, its places closed.
+  // A buffer to read, compacted.
   const std::vector<uint32_t>& view(Buffer b) const;
   // The primary buffer's rows and the id of row `row` (kNoRow outside
-  // 1..primary_count()), without closing places.
+  // 1..primary_count()), without compaction.
   int64_t primary_count() const { return static_cast<int64_t>(m_buffers[0].size() - m_dead_count); }
   uint32_t primary_id(int64_t row) const {
     if (row < 1 || row > primary_count()) return kNoRow;
@@ -266,42 +314,43 @@ struct RowStore {
   }
   // Takes row `row` out of the primary buffer. REQUIRES: 1 <= row <= primary_count().
   void erase_primary(int64_t row);
-  // A cell of column `column` changed in some row.
-  void cells_changed(int column);
-  // Nothing kept to tell of a cell's change (no sum, index or aggregate read
-  // yet): the cell is all there is, as while a generation fills its lines.
+  // Nothing cached to tell of a cell's change (no sum, index or aggregate
+  // read yet): the cell is all there is, as while a generation fills its
+  // lines.
   bool keeps_nothing() const { return m_sums.empty() && m_indexes.empty() && m_kept.empty(); }
-  // Stores `value` into cell `column` of row `id`, which is in the primary
-  // buffer, and tells the kept aggregates. Inline: with nothing kept (a
-  // generation filling the lines it inserts) it is the assignment alone.
-  void set_cell(uint32_t id, int column, const Item& value) {
+  // The one write path of cells: stores `value` into cell `column` of row
+  // `id` and updates or invalidates each cached figure that reads the cell.
+  // `place` says whether the row is in the primary buffer (whose sums can
+  // take the change in place) or may be anywhere. Inline: with nothing
+  // cached (a generation filling the lines it inserts) it is the assignment
+  // alone.
+  template <class V>
+  void set_cell(uint32_t id, int column, V&& value, RowPlace place = RowPlace::Primary) {
     if (keeps_nothing()) [[likely]] {
-      rows[id].values[static_cast<size_t>(column)] = value;
+      m_rows[id].m_cells[static_cast<size_t>(column)] = std::forward<V>(value);
       return;
     }
-    store_cell(id, column, value);
-  }
-  void set_cell(uint32_t id, int column, Item&& value) {
-    if (keeps_nothing()) [[likely]] {
-      rows[id].values[static_cast<size_t>(column)] = std::move(value);
-      return;
-    }
-    store_cell(id, column, std::move(value));
+    store_cell(id, column, std::forward<V>(value), place);
   }
 
-  // Whether `test` holds for every row of the primary buffer, as the kept
+  // Whether `test` holds for every row of the primary buffer, as the cached
   // sum of its column tells without reading the rows; false also when
-  // nothing kept tells.
+  // nothing cached tells.
   bool passes_whole(const CellTest& test) const;
-  // sum(column for all) over the primary buffer, kept; nullopt when the
+  // sum(column for all) over the primary buffer, cached; nullopt when the
   // column holds a double or sums too large to keep exact (the caller then
   // adds the rows by the sum rule).
   std::optional<Decimal> column_sum(int column) const;
-  // The kept value of aggregate `id` as evaluated at computed-field depth
+  // The cached value of aggregate `id` as evaluated at computed-field depth
   // `depth` (a field naming itself is cut off by depth), nullptr when none.
   const Item* kept(uint64_t id, int depth) const;
   void keep(uint64_t id, int depth, const std::vector<int>& columns, bool any_cell,
             const Item& value) const;
+  // Calls f(id, depth, value) for each cached aggregate value.
+  template <class F>
+  void each_kept(F f) const {
+    m_kept.each([&f](const AggregateKey& k, const KeptAggregate& a) { f(k.id, k.depth, a.value); });
+  }
   // Whether `v` is the primary buffer itself (not a list of candidates).
   bool is_primary(const std::vector<uint32_t>& v) const { return &v == &m_buffers[0]; }
   // The first row of start..end (backwards when end < start; both within
@@ -311,7 +360,8 @@ struct RowStore {
   // The same for a text key.
   int64_t find_equal(int column, std::string_view key, int64_t start, int64_t end);
 
-  uint32_t alloc(Row&& r);
+  // A new row of `cells` and `status`, in no buffer yet.
+  uint32_t alloc(Cells&& cells, RowStatus status);
   void release(uint32_t id);
   void clear();
 
@@ -327,20 +377,52 @@ struct RowStore {
   // rows allocates once for hundreds of them.
   Cells inserted_cells(const std::vector<Item>& initial);
 
+  // A buffer as it stands: the primary one with its dead places.
+  const std::vector<uint32_t>& raw_buffer(Buffer b) const { return m_buffers[static_cast<int>(b)]; }
+  // The live ids of the primary buffer in order, without compaction.
+  std::vector<uint32_t> primary_ids() const;
+  // Recomputes every cached figure (deleted places and their tree, column
+  // sums and counts, the made-order flag, equality indexes and their skip
+  // lists, pending identities, released ids) from the rows and compares;
+  // throws std::logic_error naming the first that disagrees. Changes
+  // nothing. Cached aggregate values are the DataWindow's to check, since
+  // only their expressions can recompute them.
+  void check() const;
+
  private:
+  friend struct RowStoreProbe;  // tests: plants faults for check() to find
   struct Places;
   struct EqualIndex;
   struct ColumnSum;
-  struct KeptAggregate;
+  struct KeptAggregate {
+    std::vector<int> columns;  // the columns the aggregate reads
+    bool any_cell = false;     // it may read any cell (a computed field it cannot see into)
+    Item value;
+  };
+  struct AggregateKey {
+    uint64_t id;
+    int depth;
+    bool operator==(const AggregateKey&) const = default;
+  };
+  struct AggregateKeyHash {
+    size_t operator()(const AggregateKey& k) const {
+      return std::hash<uint64_t>{}(k.id * 64 + static_cast<uint64_t>(k.depth));
+    }
+  };
+  void store_cell(uint32_t id, int column, const Item& value, RowPlace place);
+  void store_cell(uint32_t id, int column, Item&& value, RowPlace place);
   template <class V>
-  void store_cell(uint32_t id, int column, V&& value);
+  void write_cell(uint32_t id, int column, V&& value, RowPlace place);
   void compact() const;
   void drop_indexes() const;
   void drop_aggregates(int column) const;
   void drop_index(int column);
+  // A cell of column `column` changed in some row.
+  void cells_changed(int column);
   // Row number of live place `place` (from 0), and the place of row `row`.
   int64_t row_of(size_t place) const;
   size_t place_of(int64_t row) const;
+  bool dead(size_t place) const { return m_dead_count != 0 && m_dead[place]; }
   // The first row from `start` towards `end` whose cell equals `key`, 0 for
   // none; `visited` grows by the places looked at, deleted ones included.
   int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end,
@@ -349,31 +431,46 @@ struct RowStore {
   // The first row of start..end (as find_equal()) among the places of a
   // value of `index`.
   int64_t first_live(EqualIndex& index, const Places& places, int64_t start, int64_t end);
+  void check_places() const;
+  void check_sums() const;
+  void check_indexes() const;
 
+  RowTable m_rows;
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the
-  // next retrieve: it then reads into memory already the process's, as a
+  // next retrieve: it then reads into memory the process already has, as a
   // program reading into the same vector again would.
   std::vector<std::vector<Item>> m_blocks;
   std::vector<std::vector<Item>> m_spare;
   size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
   mutable std::vector<uint32_t> m_buffers[3];
-  bool m_primary_in_order = true;  // see primary_in_order()
-  // Places of the primary buffer deleted and not yet closed: a flag per
-  // place and a Fenwick tree of live places (both empty when none is).
+  // Invariant: when set, the live ids of m_buffers[0] have ascending seq().
+  bool m_primary_in_order = true;
+  // Dead places of the primary buffer not yet compacted: a flag per place
+  // and a Fenwick tree of live places (both empty when none is).
+  // Invariant: m_dead_count is the number of set flags; the tree counts the
+  // places whose flag is clear.
   mutable std::vector<uint8_t> m_dead;
   mutable std::vector<uint32_t> m_live_tree;
   mutable size_t m_dead_count = 0;
   // While places are marked: bounds of the live places (the first one is at
   // or after m_first_live, the last at or before m_last_live; neither moves
-  // back until the places are closed), and the row and place last matched,
-  // so that a find and the delete of the row it found look it up once.
+  // back until compaction), and the row and place last matched, so that a
+  // find and the delete of the row it found look it up once (m_known_row 0:
+  // none).
   mutable size_t m_first_live = 0;
   mutable size_t m_last_live = 0;
   mutable int64_t m_known_row = 0;
   mutable size_t m_known_place = 0;
+  // Invariant: a built index lists, for each non-null live cell of its
+  // column, the cell's place under the cell's value.
   mutable std::vector<std::unique_ptr<EqualIndex>> m_indexes;
+  // Invariant: a Kept sum is the sum, zero count and non-decimal count of
+  // its column over the live primary rows.
   mutable std::vector<ColumnSum> m_sums;
-  mutable std::vector<KeptAggregate> m_kept;
+  // Invariant: each value is what its aggregate gives over the primary
+  // buffer now (checked by DataWindow::check_invariants()).
+  static constexpr size_t kMostKept = 64;
+  mutable BoundedCache<AggregateKey, KeptAggregate, AggregateKeyHash> m_kept{kMostKept};
 };
 
 // An object of the run-time object table: columns, computed fields, texts,
@@ -396,9 +493,9 @@ class DwContext : public EvalContext {
  public:
   DwContext(const DataWindow& dw, const std::vector<uint32_t>& view,
             const std::string* pending = nullptr)
-      : m_dw(dw), m_rows(dw.m_store->rows), m_view(view), m_pending(pending) {}
+      : m_dw(dw), m_rows(dw.m_store->rows()), m_view(view), m_pending(pending) {}
   const Item& column_value(int64_t row, int column) const override {
-    return m_rows[m_view[static_cast<size_t>(row - 1)]].values[static_cast<size_t>(column)];
+    return m_rows[m_view[static_cast<size_t>(row - 1)]].cell(column);
   }
   Item computed_value(int64_t row, int computed) const override;
   int64_t row_count() const override { return static_cast<int64_t>(m_view.size()); }
@@ -412,6 +509,9 @@ class DwContext : public EvalContext {
   void keep_aggregate(uint64_t id, const std::vector<int>& columns, bool any_cell,
                       const Item& value) const override;
   std::optional<Decimal> column_sum(int column) const override;
+  // Evaluates from computed-field depth `depth` on, as a cached aggregate
+  // value evaluated there was (see RowStore::kept()).
+  void start_at_depth(int depth) const { m_depth = depth; }
 
  private:
   const DataWindow& m_dw;

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <unordered_map>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
+#include "finance/host/value/bounded_cache.h"
 
 namespace fin::host::dw {
 namespace {
@@ -94,16 +94,11 @@ struct CreatedBefore {
   std::unique_ptr<const RuntimeObject> object;
   size_t length = 0;  // of the statement from the kind to its ')'
 };
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using CreatedTexts = std::unordered_map<std::string, CreatedBefore, TextHash, std::equal_to<>>;
-CreatedTexts& created_before() {
-  thread_local CreatedTexts made;
+constexpr size_t kCreatedBeforeLimit = 256;
+TextCache<CreatedBefore>& created_before() {
+  thread_local TextCache<CreatedBefore> made(kCreatedBeforeLimit);
   return made;
 }
-constexpr size_t kCreatedBeforeLimit = 256;
 
 }  // namespace
 
@@ -237,19 +232,18 @@ class ModifyRunner {
     skip_blanks();
     const std::string_view statement = m_s.substr(m_i);
     auto& made = created_before();
-    if (const auto it = made.find(statement); it != made.end()) {
-      const RuntimeObject& o = *it->second.object;
+    if (const CreatedBefore* before = made.find(statement)) {
+      const RuntimeObject& o = *before->object;
       if (m_dw.find_object(o.name)) return "an object named '" + o.name + "' already exists";
-      m_i += it->second.length;
+      m_i += before->length;
       m_dw.m_objects.push_back(std::make_unique<RuntimeObject>(o));
       return std::string();
     }
     const size_t start = m_i;
     std::string err = read_create();
     if (err.empty()) {
-      if (made.size() >= kCreatedBeforeLimit) made.clear();
-      made[std::string(statement)] = {std::make_unique<RuntimeObject>(*m_dw.m_objects.back()),
-                                      m_i - start};
+      made.put(std::string(statement),
+               {std::make_unique<RuntimeObject>(*m_dw.m_objects.back()), m_i - start});
     }
     return err;
   }

@@ -2,6 +2,11 @@
 // the filter buffers, and writes each change through one statement builder
 // with bound parameters. It runs under a savepoint so that a failure undoes
 // its own writes and leaves the caller's transaction as it was.
+//
+// An UPDATE finds its row by the original key values and by the values the
+// columns it writes held when they were read: a row another session changed
+// or deleted since then is found no more, and the whole update fails, so no
+// save overwrites a change it never saw. A DELETE finds its row by its key.
 #include <map>
 #include <optional>
 #include <string>
@@ -22,7 +27,7 @@ const char* const kSavepoint = "dw_update";
 // runs: a long buffer's cells are far out of the cache by the time they are
 // written, and a row's statement runs long enough to have them brought in.
 void ask_for_cells(const RowTable& rows, uint32_t id) {
-  const Cells& cells = rows[id].values;
+  const Cells& cells = rows[id].cells();
   const char* from = reinterpret_cast<const char*>(cells.begin());
   const char* to = reinterpret_cast<const char*>(cells.end());
   for (const char* p = from; p < to; p += 64) prefetch(p);
@@ -45,15 +50,25 @@ class StatementBuilder {
     return sql + ") VALUES (" + vals + ")";
   }
 
+  // A written column as its row held it when it was read.
+  struct Held {
+    std::string column;
+    ColType type;
+    int scale;
+    Item original;
+  };
+
   std::string update(const std::vector<std::string>& cols, const std::vector<Item>& values,
                      const std::vector<std::string>& keys, const std::vector<Item>& key_values,
-                     SqlParams& params) {
+                     const std::vector<Held>& held, SqlParams& params) {
     std::string sql = "UPDATE " + m_table + " SET ";
     for (size_t i = 0; i < cols.size(); ++i) {
       if (i) sql += ", ";
       sql += cols[i] + " = " + bind(values[i], params);
     }
-    return sql + where(keys, key_values, params);
+    sql += where(keys, key_values, params);
+    for (const Held& h : held) sql += " AND " + still_holds(h, params);
+    return sql;
   }
 
   std::string remove(const std::vector<std::string>& keys, const std::vector<Item>& key_values,
@@ -66,6 +81,26 @@ class StatementBuilder {
     std::string name = "p" + std::to_string(params.size() + 1);
     params.emplace_back(name, v);
     return ":" + name;
+  }
+  // The column holds the value still, as a column of its type reads it: an
+  // amount at the column's places (a stored double's binary noise is no
+  // change), a date or date-time by its canonical text (a date column by its
+  // day), anything else as it is.
+  std::string still_holds(const Held& h, SqlParams& params) {
+    if (h.original.is_null()) return h.column + " IS NULL";
+    const std::string p = bind(h.original, params);
+    switch (h.type) {
+      case ColType::Decimal: {
+        const std::string places = std::to_string(h.scale);
+        return "host_dec(" + h.column + ", " + places + ") = host_dec(" + p + ", " + places + ")";
+      }
+      case ColType::Datetime:
+        return "host_dt(" + h.column + ") = host_dt(" + p + ")";
+      case ColType::Date:
+        return "host_date(" + h.column + ") = host_date(" + p + ")";
+      default:
+        return h.column + " = " + p;
+    }
   }
   std::string where(const std::vector<std::string>& keys, const std::vector<Item>& values,
                     SqlParams& params) {
@@ -142,11 +177,11 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
-      const Row& r = st.rows[ids[i]];
+      const Row& r = st.row(ids[i]);
       bool is_new = r.status == RowStatus::NewModified;
       if (!is_new && r.status != RowStatus::DataModified) continue;
       for (const Limit& l : limits) {
-        const Item& v = r.values[static_cast<size_t>(l.column)];
+        const Item& v = r.cell(l.column);
         if (!(is_new || r.item_modified(l.column)) || !beyond(v, l)) continue;
         const std::string text = l.text ? std::string("string would be truncated")
                                         : "数值超出可精确保存的范围（整数最多 " +
@@ -179,14 +214,16 @@ int DataWindow::update(bool accept, bool resetflag) {
     db_names[static_cast<size_t>(c)] = cols[static_cast<size_t>(c)].db_column();
 
   // A statement's text depends only on its shape: the columns it writes and,
-  // for UPDATE and DELETE, which key values are null. Each shape's text and
-  // parameter list are built once per call; a row only puts its values in.
+  // for UPDATE and DELETE, which key values and which original values of
+  // the written columns are null. Each shape's text and parameter list are
+  // built once per call; a row only puts its values in.
   struct Statement {
     std::string sql;
     SqlParams params;                 // ":p1", ":p2", … as the text names them
     std::vector<const Item*> values;  // a row's cells for them, in that order
     std::vector<int> columns;         // the written columns, in parameter order
     std::vector<int> keys;            // the key columns bound after them
+    std::vector<int> held;            // then the written columns' original values
   };
   auto make = [&](const std::vector<int>& written, const Row* key_row, bool insert) {
     Statement s;
@@ -203,22 +240,36 @@ int DataWindow::update(bool accept, bool resetflag) {
       kv.push_back(key_row->original_value(k));
       if (!kv.back().is_null()) s.keys.push_back(k);
     }
-    s.sql = written.empty() ? build.remove(key_names, kv, s.params)
-                            : build.update(names, blanks, key_names, kv, s.params);
+    if (written.empty()) {
+      s.sql = build.remove(key_names, kv, s.params);
+      return s;
+    }
+    // A written key column is matched by its original value already.
+    std::vector<StatementBuilder::Held> held;
+    for (int c : written) {
+      const ColumnDef& col = cols[static_cast<size_t>(c)];
+      if (col.key) continue;
+      held.push_back(
+          {db_names[static_cast<size_t>(c)], col.type, col.scale, key_row->original_value(c)});
+      if (!held.back().original.is_null()) s.held.push_back(c);
+    }
+    s.sql = build.update(names, blanks, key_names, kv, held, s.params);
     return s;
   };
   // The row's cells are bound where they lie, not copied.
   auto fill = [&](Statement& s, const Row& r) -> Statement& {
     s.values.resize(s.params.size());
     size_t p = 0;
-    for (int c : s.columns) s.values[p++] = &r.values[static_cast<size_t>(c)];
+    for (int c : s.columns) s.values[p++] = &r.cell(c);
     for (int k : s.keys) s.values[p++] = &r.original_value(k);
+    for (int c : s.held) s.values[p++] = &r.original_value(c);
     return s;
   };
-  // Shape of an UPDATE or DELETE: one character per written column and key.
+  // Shape of an UPDATE or DELETE: one character per written column (its
+  // original null or not) and key.
   auto shape_of = [&](const Row& r, const std::vector<int>& written) {
     std::string shape(cols.size() + keys.size(), '0');
-    for (int c : written) shape[static_cast<size_t>(c)] = '1';
+    for (int c : written) shape[static_cast<size_t>(c)] = r.original_value(c).is_null() ? '2' : '1';
     for (size_t k = 0; k < keys.size(); ++k)
       if (r.original_value(keys[k]).is_null()) shape[cols.size() + k] = '1';
     return shape;
@@ -251,7 +302,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (size_t i = 0; i < deleted.size() && !failure; ++i) {
     long long changed = 0;
     const int64_t row = static_cast<int64_t>(i + 1);
-    const Statement& s = statement_for(st.rows[deleted[i]], {});
+    const Statement& s = statement_for(st.row(deleted[i]), {});
     if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
   }
 
@@ -260,8 +311,8 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
-      const Row& r = st.rows[ids[i]];
-      if (i + 1 < ids.size()) ask_for_cells(st.rows, ids[i + 1]);
+      const Row& r = st.row(ids[i]);
+      if (i + 1 < ids.size()) ask_for_cells(st.rows(), ids[i + 1]);
       int64_t row = static_cast<int64_t>(i + 1);
       long long changed = 0;
       if (r.status == RowStatus::NewModified) {
@@ -316,14 +367,13 @@ int DataWindow::resetupdate() {
     // that cannot hold it keeps its cell.
     for (uint32_t k = 0; k < p.count; ++k) {
       Item v = cell_from_integer(p.value + k, col.type, col.scale);
-      if (!v.is_null()) st.rows[p.id + k].values[static_cast<size_t>(p.column)] = std::move(v);
+      if (!v.is_null()) st.set_cell(p.id + k, p.column, std::move(v), RowPlace::Anywhere);
     }
-    st.cells_changed(p.column);
   }
   st.pending_identity.clear();
   for (Buffer b : {Buffer::Primary, Buffer::Filter})
     for (uint32_t id : st.view(b)) {
-      Row& r = st.rows[id];
+      Row& r = st.row(id);
       // A row inserted and never set stays New: it was not written.
       if (r.status == RowStatus::New) continue;
       r.status = next_status(r.status, RowEvent::Saved);

@@ -803,6 +803,21 @@ Item Expression::evaluate(const EvalContext& ctx, int64_t row) const {
   return eval(*m_root, ctx, row);
 }
 
+namespace {
+const ExprNode* find_aggregate(const ExprNode& n, uint64_t id) {
+  if (n.kind == NodeKind::Sum && n.index == 0 && n.key == id) return &n;
+  for (const auto& a : n.args)
+    if (const ExprNode* found = find_aggregate(*a, id)) return found;
+  return nullptr;
+}
+}  // namespace
+
+std::optional<Item> Expression::aggregate_afresh(uint64_t id, const EvalContext& ctx) const {
+  const ExprNode* n = m_root ? find_aggregate(*m_root, id) : nullptr;
+  if (n == nullptr) return std::nullopt;
+  return sum_rows(*n->args[0], ctx, 1, ctx.row_count());
+}
+
 bool Expression::row_columns(std::vector<int>& columns) const {
   return m_root && row_columns_of(*m_root, columns);
 }

@@ -158,6 +158,11 @@ class Expression {
   // column with a literal.
   std::optional<CellTest> cell_test() const;
   const std::string& text() const { return m_text; }
+  // The value of this expression's "for all" aggregate `id` (see
+  // EvalContext::keep_aggregate) over `ctx`'s rows, evaluated afresh;
+  // nullopt when the expression has no aggregate of that id. For checking
+  // cached aggregate values.
+  std::optional<Item> aggregate_afresh(uint64_t id, const EvalContext& ctx) const;
 
  private:
   std::shared_ptr<const ExprNode> m_root;

@@ -15,6 +15,13 @@ std::map<std::string, std::unique_ptr<LayoutDef>>& registry() {
   static std::map<std::string, std::unique_ptr<LayoutDef>> r;
   return r;
 }
+// Definitions replaced under their name, kept for the DataWindows that
+// loaded them: a definition never changes, nor goes, while registered.
+std::vector<std::unique_ptr<LayoutDef>>& retired() {
+  static std::vector<std::unique_ptr<LayoutDef>> r;
+  return r;
+}
+uint64_t next_generation = 1;
 
 ColumnDef make_col(std::string name, ColType type, int length, int scale) {
   ColumnDef c;
@@ -171,12 +178,10 @@ ColumnDef date_col(std::string name) { return make_col(std::move(name), ColType:
 
 void LayoutRegistry::add(LayoutDef def) {
   std::string key = lower_ascii(def.name);
+  def.generation = next_generation++;
   auto& slot = registry()[key];
-  // Replacing keeps the address stable for DataWindows that hold the old one.
-  if (slot)
-    *slot = std::move(def);
-  else
-    slot = std::make_unique<LayoutDef>(std::move(def));
+  if (slot) retired().push_back(std::move(slot));
+  slot = std::make_unique<LayoutDef>(std::move(def));
 }
 
 const LayoutDef* LayoutRegistry::find(std::string_view name) {
@@ -184,7 +189,10 @@ const LayoutDef* LayoutRegistry::find(std::string_view name) {
   return it == registry().end() ? nullptr : it->second.get();
 }
 
-void LayoutRegistry::clear() { registry().clear(); }
+void LayoutRegistry::clear() {
+  registry().clear();
+  retired().clear();
+}
 
 void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, const char*>> grid) {
   std::vector<std::pair<std::string, std::string>> named;

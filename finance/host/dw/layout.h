@@ -3,11 +3,19 @@
 //
 // Module layouts are declared beside the window folders that own them, host
 // layouts by the framework; both call LayoutRegistry::add() at start-up (or from
-// a test). A definition is plain data; a DataWindow copies what it may change at
-// run time (tab orders, texts, visibility, initial values) into its own object
-// table, so a registered layout never changes after add().
+// a test), and a few are registered again at run time with other columns (a
+// picker's list of a statement's result). A definition is plain data; a
+// DataWindow copies what it may change at run time (tab orders, texts,
+// visibility, initial values) into its own object table.
+//
+// A definition never changes after add(). Adding under a name already taken
+// registers a new definition with a new generation number; the one it
+// replaces stays valid, unchanged, for the DataWindows that loaded it, until
+// LayoutRegistry::clear(). Caches derived from a layout are keyed on its
+// generation, never on its address, which clear() may hand to another.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -126,6 +134,9 @@ struct LayoutDef {
   bool brings_one_row = false;
   std::string zero_test_column;
 
+  // Set by LayoutRegistry::add(): no two definitions added share one.
+  uint64_t generation = 0;
+
   bool external() const { return select.empty(); }
   int column_index(std::string_view name) const;   // -1 when absent
   int display_index(std::string_view name) const;  // -1 when absent
@@ -181,10 +192,13 @@ void show_as_grid(LayoutDef& def, const std::vector<std::pair<std::string, std::
 // layouts are registered at start-up, on the one script thread.
 class LayoutRegistry {
  public:
-  // Adds or replaces a definition.
+  // Adds a definition with a new generation, or replaces the one of its
+  // name (which stays valid for its DataWindows, see above).
   static void add(LayoutDef def);
   // nullptr when no such layout.
   static const LayoutDef* find(std::string_view name);
+  // Drops every definition, replaced ones included. REQUIRES: no
+  // DataWindow holds one (tests, between cases).
   static void clear();
 };
 

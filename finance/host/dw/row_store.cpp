@@ -12,6 +12,8 @@
 #include <map>
 #include <numeric>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "finance/host/dw/dw_internal.h"
@@ -59,6 +61,11 @@ class TextPlaces {
   template <class F>
   void each(F f) {
     for (Entry& e : m_entries) f(e.places);
+  }
+  // f(key, places) for each entry, for the invariant check.
+  template <class F>
+  void each_entry(F f) const {
+    for (const Entry& e : m_entries) f(std::string_view(e.key), e.places);
   }
 
  private:
@@ -173,14 +180,26 @@ struct RowStore::ColumnSum {
     else if (cell.dec().mantissa() == 0)
       zeros += n;
   }
-};
-
-struct RowStore::KeptAggregate {
-  uint64_t id = 0;
-  int depth = 0;
-  std::vector<int> columns;
-  bool any_cell = false;
-  Item value;
+  // The sum and counts of the column over rows `ids`, from scratch.
+  void recompute(const RowTable& rows, const std::vector<uint32_t>& ids) {
+    sum = DecimalSum();
+    state = State::Kept;
+    zeros = 0;
+    others = 0;
+    for (uint32_t id : ids) {
+      const Item& v = rows[id].cell(column);
+      count(v, 1);
+      if (v.is_decimal()) {
+        sum.add(v.dec());
+      } else if (v.is_long()) {
+        sum.add(Decimal::from_int(v.lng()));
+      } else if (v.is_double()) {
+        state = State::Unkept;
+        return;
+      }
+    }
+    if (!sum.value()) state = State::Unkept;
+  }
 };
 
 namespace {
@@ -280,7 +299,7 @@ void Row::set_modified_high(int c, bool on) {
   const size_t h = static_cast<size_t>(c - kLowColumns);
   if (changes->modified_high.size() <= h) {
     if (!on) return;
-    changes->modified_high.resize(values.size() - static_cast<size_t>(kLowColumns), false);
+    changes->modified_high.resize(m_cells.size() - static_cast<size_t>(kLowColumns), false);
   }
   changes->modified_high[h] = on;
 }
@@ -307,27 +326,29 @@ namespace {
 std::atomic<uint64_t> next_seq{1};
 }  // namespace
 
-uint32_t RowStore::alloc(Row&& r) {
-  r.live = true;
-  r.seq = next_seq.fetch_add(1, std::memory_order_relaxed);
+uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
+  Row r(std::move(cells), status);
+  r.m_live = true;
+  r.m_seq = next_seq.fetch_add(1, std::memory_order_relaxed);
   if (!free_ids.empty()) {
     uint32_t id = free_ids.back();
     free_ids.pop_back();
-    rows[id] = std::move(r);
+    m_rows[id] = std::move(r);
     return id;
   }
-  rows.push_back(std::move(r));
-  // The next row's place, asked for ahead as the next row's cells are.
-  if (rows.size() < rows.capacity()) {
-    const Row* next = rows.data() + rows.size();
+  m_rows.push_back(std::move(r));
+  // Prefetch the next row's record for writing, as the next row's cells are
+  // (see inserted_cells()).
+  if (m_rows.size() < m_rows.capacity()) {
+    const Row* next = m_rows.data() + m_rows.size();
     prefetch_for_write(next);
     prefetch_for_write(reinterpret_cast<const char*>(next + 1) - 1);
   }
-  return static_cast<uint32_t>(rows.size() - 1);
+  return static_cast<uint32_t>(m_rows.size() - 1);
 }
 
 void RowStore::release(uint32_t id) {
-  rows[id] = Row();
+  m_rows[id] = Row();
   free_ids.push_back(id);
   drop_pending_identity(id);
 }
@@ -346,7 +367,7 @@ void RowStore::drop_pending_identity(uint32_t id) {
 }
 
 void RowStore::clear() {
-  rows.clear();
+  m_rows.clear();
   for (auto& b : m_blocks) {
     b.clear();
     m_spare.push_back(std::move(b));
@@ -418,17 +439,15 @@ void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
   auto& p = buf(Buffer::Primary);
   m_primary_in_order = in_order;
   p.reserve(p.size() + fetched.rows);
-  rows.reserve(rows.size() + fetched.rows);
+  m_rows.reserve(m_rows.size() + fetched.rows);
   uint64_t seq = next_seq.fetch_add(fetched.rows, std::memory_order_relaxed);
   const size_t width = fetched.width;
   for (auto& b : fetched.blocks) {
     for (size_t at = 0; at + width <= b.size(); at += width) {
-      Row& r = rows.emplace_back();
-      r.values = Cells::borrowed(b.data() + at, width);
-      r.status = status;
-      r.live = true;
-      r.seq = seq++;
-      p.push_back(static_cast<uint32_t>(rows.size() - 1));
+      Row& r = m_rows.emplace_back(Cells::borrowed(b.data() + at, width), status);
+      r.m_live = true;
+      r.m_seq = seq++;
+      p.push_back(static_cast<uint32_t>(m_rows.size() - 1));
     }
     if (b.empty())
       m_spare.push_back(std::move(b));
@@ -451,7 +470,7 @@ std::vector<uint32_t>& RowStore::buf(Buffer b) {
 void RowStore::append_primary(uint32_t id) {
   const bool in_order = m_primary_in_order;
   auto& p = buf(Buffer::Primary);
-  m_primary_in_order = in_order && (p.empty() || rows[p.back()].seq < rows[id].seq);
+  m_primary_in_order = in_order && (p.empty() || m_rows[p.back()].m_seq < m_rows[id].m_seq);
   p.push_back(id);
 }
 
@@ -473,7 +492,7 @@ void RowStore::drop_aggregates(int column) const {
     return;
   }
   if (m_kept.empty()) return;
-  std::erase_if(m_kept, [column](const KeptAggregate& k) {
+  m_kept.erase_if([column](const auto&, const KeptAggregate& k) {
     return k.any_cell || std::find(k.columns.begin(), k.columns.end(), column) != k.columns.end();
   });
 }
@@ -494,11 +513,16 @@ void RowStore::drop_index(int column) {
 }
 
 template <class V>
-void RowStore::store_cell(uint32_t id, int column, V&& value) {
-  Item& cell = rows[id].values[static_cast<size_t>(column)];
+void RowStore::write_cell(uint32_t id, int column, V&& value, RowPlace place) {
+  Item& cell = m_rows[id].m_cells[static_cast<size_t>(column)];
+  if (place != RowPlace::Primary) {
+    cell = std::forward<V>(value);
+    cells_changed(column);
+    return;
+  }
   // What cells_changed() does, in one pass over the sums: the column's sums
-  // go stale, except a kept one (a column has one at most), which takes the
-  // old value back and the new one in.
+  // are invalidated, except a kept one (a column has one at most), which
+  // takes the old value out and the new one in.
   ColumnSum* kept_on = nullptr;
   for (ColumnSum& s : m_sums) {
     if (s.column != column) continue;
@@ -512,14 +536,18 @@ void RowStore::store_cell(uint32_t id, int column, V&& value) {
     s.state = ColumnSum::State::Stale;
   }
   cell = std::forward<V>(value);
-  // The sums are stale already: what is left of cells_changed().
+  // The sums are invalidated already: what is left of cells_changed().
   drop_index(column);
   if (!m_kept.empty()) drop_aggregates(column);
   if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
 }
 
-template void RowStore::store_cell<const Item&>(uint32_t id, int column, const Item& value);
-template void RowStore::store_cell<Item>(uint32_t id, int column, Item&& value);
+void RowStore::store_cell(uint32_t id, int column, const Item& value, RowPlace place) {
+  write_cell(id, column, value, place);
+}
+void RowStore::store_cell(uint32_t id, int column, Item&& value, RowPlace place) {
+  write_cell(id, column, std::move(value), place);
+}
 
 std::optional<Decimal> RowStore::column_sum(int column) const {
   // Closing deleted places first: it drops what is kept.
@@ -531,26 +559,7 @@ std::optional<Decimal> RowStore::column_sum(int column) const {
     it = m_sums.end() - 1;
   }
   ColumnSum& s = *it;
-  if (s.state == ColumnSum::State::Stale) {
-    s.sum = DecimalSum();
-    s.state = ColumnSum::State::Kept;
-    s.zeros = 0;
-    s.others = 0;
-    const auto c = static_cast<size_t>(column);
-    for (uint32_t id : p) {
-      const Item& v = rows[id].values[c];
-      s.count(v, 1);
-      if (v.is_decimal()) {
-        s.sum.add(v.dec());
-      } else if (v.is_long()) {
-        s.sum.add(Decimal::from_int(v.lng()));
-      } else if (v.is_double()) {
-        s.state = ColumnSum::State::Unkept;
-        break;
-      }
-    }
-    if (!s.sum.value()) s.state = ColumnSum::State::Unkept;
-  }
+  if (s.state == ColumnSum::State::Stale) s.recompute(m_rows, p);
   if (s.state != ColumnSum::State::Kept) return std::nullopt;
   return s.sum.value();
 }
@@ -564,17 +573,14 @@ bool RowStore::passes_whole(const CellTest& test) const {
 }
 
 const Item* RowStore::kept(uint64_t id, int depth) const {
-  for (const KeptAggregate& k : m_kept)
-    if (k.id == id && k.depth == depth) return &k.value;
-  return nullptr;
+  const KeptAggregate* k = m_kept.find(AggregateKey{id, depth});
+  return k == nullptr ? nullptr : &k->value;
 }
 
 void RowStore::keep(uint64_t id, int depth, const std::vector<int>& columns, bool any_cell,
                     const Item& value) const {
-  // Texts compiled for one evaluation leave entries nobody asks for again.
-  constexpr size_t kMostKept = 64;
-  if (m_kept.size() >= kMostKept) m_kept.clear();
-  m_kept.push_back(KeptAggregate{id, depth, columns, any_cell, value});
+  if (m_kept.find(AggregateKey{id, depth}) == nullptr)
+    m_kept.put(AggregateKey{id, depth}, KeptAggregate{columns, any_cell, value});
 }
 
 void RowStore::compact() const {
@@ -667,7 +673,7 @@ int64_t RowStore::scan_equal(int column, const Item& key, int64_t start, int64_t
     const size_t first = q;
     for (; q < p.size() && r <= end; ++q) {
       if (m_dead_count != 0 && m_dead[q]) continue;
-      if (equals_literal(rows[p[q]].values[c], key)) break;
+      if (equals_literal(m_rows[p[q]].m_cells[c], key)) break;
       ++r;
     }
     visited += static_cast<int64_t>(q - first) + 1;
@@ -678,7 +684,7 @@ int64_t RowStore::scan_equal(int column, const Item& key, int64_t start, int64_t
   const size_t first = q;
   for (; q > 0 && r >= end; --q) {
     if (m_dead_count != 0 && m_dead[q - 1]) continue;
-    if (equals_literal(rows[p[q - 1]].values[c], key)) break;
+    if (equals_literal(m_rows[p[q - 1]].m_cells[c], key)) break;
     --r;
   }
   visited += static_cast<int64_t>(first - q) + 1;
@@ -698,7 +704,7 @@ void RowStore::build(EqualIndex& index) const {
   // order.
   for (size_t q = 0; q < p.size() && index.family != Family::Mixed; ++q) {
     if (m_dead_count != 0 && m_dead[q]) continue;
-    const Item& v = rows[p[q]].values[c];
+    const Item& v = m_rows[p[q]].m_cells[c];
     if (v.is_null()) continue;
     if (v.is_string()) {
       join(Family::Text);
@@ -728,7 +734,7 @@ void RowStore::build(EqualIndex& index) const {
   index.next.resize(entries);
   for (size_t q = 0; q < p.size() && entries != 0; ++q) {
     if (m_dead_count != 0 && m_dead[q]) continue;
-    const Item& v = rows[p[q]].values[c];
+    const Item& v = m_rows[p[q]].m_cells[c];
     if (v.is_null()) continue;
     Places& pl = v.is_string() ? *index.text.find(v.str()) : index.number.find(number(v))->second;
     index.at[pl.first + pl.count] = static_cast<uint32_t>(q);
@@ -824,6 +830,147 @@ int64_t RowStore::first_live(EqualIndex& index, const Places& places, int64_t st
   for (; i > 0 && at[i - 1] >= to; --i)
     if (!dead(at[i - 1])) return row_of(at[i - 1]);
   return 0;
+}
+
+std::vector<uint32_t> RowStore::primary_ids() const {
+  std::vector<uint32_t> ids;
+  ids.reserve(static_cast<size_t>(primary_count()));
+  const auto& p = m_buffers[0];
+  for (size_t q = 0; q < p.size(); ++q)
+    if (!dead(q)) ids.push_back(p[q]);
+  return ids;
+}
+
+namespace {
+[[noreturn]] void fault(const std::string& what) { throw std::logic_error("row store: " + what); }
+}  // namespace
+
+void RowStore::check() const {
+  for (uint32_t id : free_ids)
+    if (id >= m_rows.size() || m_rows[id].m_live) fault("a free id names a row in use");
+  for (const PendingIdentity& p : pending_identity)
+    for (uint32_t k = 0; k < p.count; ++k)
+      if (p.id + k >= m_rows.size() || !m_rows[p.id + k].m_live)
+        fault("an identity waits for a released row");
+  check_places();
+  if (m_primary_in_order) {
+    const std::vector<uint32_t> ids = primary_ids();
+    for (size_t i = 0; i + 1 < ids.size(); ++i)
+      if (m_rows[ids[i]].m_seq >= m_rows[ids[i + 1]].m_seq)
+        fault("the primary buffer is flagged in made order and is not");
+  }
+  check_sums();
+  check_indexes();
+}
+
+void RowStore::check_places() const {
+  const auto& p = m_buffers[0];
+  if (m_dead_count == 0) {
+    if (!m_dead.empty() && std::count(m_dead.begin(), m_dead.end(), 1) != 0)
+      fault("dead places with a dead count of 0");
+    return;
+  }
+  if (m_dead.size() != p.size() || m_live_tree.size() != p.size())
+    fault("the dead flags or the live tree do not span the primary buffer");
+  if (static_cast<size_t>(std::count(m_dead.begin(), m_dead.end(), 1)) != m_dead_count)
+    fault("the dead count is not the number of dead places");
+  // The Fenwick tree recomputed: entry i counts the live places in
+  // (i - lowbit(i), i], 1-based.
+  for (size_t i = 1; i <= p.size(); ++i) {
+    uint32_t live = 0;
+    for (size_t q = i - (i & (~i + 1)); q < i; ++q) live += m_dead[q] ? 0 : 1;
+    if (m_live_tree[i - 1] != live) fault("the live tree miscounts the live places");
+  }
+  size_t first = 0;
+  while (first < p.size() && m_dead[first]) ++first;
+  size_t last = p.size();
+  while (last > 0 && m_dead[last - 1]) --last;
+  if (first < p.size() && (m_first_live > first || m_last_live + 1 < last))
+    fault("the bounds of the live places exclude a live place");
+  if (m_known_row != 0) {
+    if (m_known_place >= p.size() || m_dead[m_known_place]) fault("the known place is dead");
+    const auto row = static_cast<int64_t>(std::count(
+        m_dead.begin(), m_dead.begin() + static_cast<std::ptrdiff_t>(m_known_place) + 1, 0));
+    if (row != m_known_row) fault("the known row is not the known place's");
+  }
+}
+
+void RowStore::check_sums() const {
+  const std::vector<uint32_t> ids = primary_ids();
+  for (const ColumnSum& s : m_sums) {
+    if (s.state == ColumnSum::State::Stale) continue;
+    ColumnSum fresh;
+    fresh.column = s.column;
+    fresh.recompute(m_rows, ids);
+    if (s.state == ColumnSum::State::Unkept) {
+      if (fresh.state != ColumnSum::State::Unkept)
+        fault("column " + std::to_string(s.column) + " is marked beyond summing and is not");
+      continue;
+    }
+    const std::optional<Decimal> kept = s.sum.value();
+    const std::optional<Decimal> sum = fresh.sum.value();
+    if (fresh.state != ColumnSum::State::Kept || !kept || !(*kept == *sum) ||
+        kept->scale() != sum->scale())
+      fault("the sum of column " + std::to_string(s.column) + " is not its cells' sum");
+    if (s.zeros != fresh.zeros || s.others != fresh.others)
+      fault("the zero or non-decimal count of column " + std::to_string(s.column) + " is wrong");
+  }
+}
+
+void RowStore::check_indexes() const {
+  using Family = EqualIndex::Family;
+  const auto& p = m_buffers[0];
+  auto number = [](const Item& v) { return v.is_decimal() ? v.dec() : Decimal::from_int(v.lng()); };
+  for (const auto& index : m_indexes) {
+    if (!index->built) continue;
+    const std::string col = "the index of column " + std::to_string(index->column);
+    // Each run: ascending places, its live entries holding its value, and
+    // skips that pass dead entries only.
+    auto check_run = [&](const Places& pl, const std::function<bool(const Item&)>& holds) {
+      if (pl.first + pl.count > index->at.size()) fault(col + " has a run past its entries");
+      // A skip from entry i may lead up to the first live entry from i on.
+      uint32_t live_from = pl.count;
+      for (uint32_t i = pl.count; i-- > 0;) {
+        const uint32_t place = index->at[pl.first + i];
+        if (place >= p.size()) fault(col + " names a place past the buffer");
+        if (i + 1 < pl.count && index->at[pl.first + i + 1] <= place)
+          fault(col + " has a run out of order");
+        if (!dead(place)) {
+          live_from = i;
+          if (!holds(m_rows[p[place]].cell(index->column)))
+            fault(col + " lists a row under a value it does not hold");
+        }
+        const uint32_t next = index->next[pl.first + i];
+        if (next < i || next > pl.count) fault(col + " has a skip out of its run");
+        if (next > live_from) fault(col + " skips a live place");
+      }
+    };
+    index->text.each_entry([&](std::string_view key, const Places& pl) {
+      check_run(pl, [key](const Item& v) { return v.is_string() && v.str() == key; });
+    });
+    for (const auto& [key, pl] : index->number)
+      check_run(pl, [&key, &number](const Item& v) {
+        return (v.is_decimal() || v.is_long()) && number(v) == key;
+      });
+    // Every live cell listed where its value says.
+    for (size_t q = 0; q < p.size(); ++q) {
+      if (dead(q)) continue;
+      const Item& v = m_rows[p[q]].cell(index->column);
+      if (v.is_null() || index->family == Family::Mixed) continue;
+      const Places* pl = nullptr;
+      if (index->family == Family::Text && v.is_string()) {
+        pl = const_cast<TextPlaces<Places>&>(index->text).find(v.str());
+      } else if (index->family == Family::Number && (v.is_decimal() || v.is_long())) {
+        auto it = index->number.find(number(v));
+        if (it != index->number.end()) pl = &it->second;
+      } else {
+        fault(col + " is of another family than a cell it covers");
+      }
+      const auto* at = pl == nullptr ? nullptr : index->at.data() + pl->first;
+      if (pl == nullptr || !std::binary_search(at, at + pl->count, static_cast<uint32_t>(q)))
+        fault(col + " misses a live row");
+    }
+  }
 }
 
 }  // namespace fin::host::dw

@@ -117,8 +117,6 @@ sql::Params bind_at(const std::vector<int>& at, const SqlParams& params) {
 
 }  // namespace
 
-constexpr std::size_t kPlanLimit = 256;
-
 sql::Params bind_in_order(const std::vector<std::string>& order, const SqlParams& params) {
   return bind_at(value_positions(order, params), params);
 }
@@ -194,11 +192,8 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
 bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long long& changed) {
   Plans& plans = *m_plans;
   if (plans.last_text == nullptr || *plans.last_text != text) {
-    auto found = plans.by_text.find(text);
-    if (found == plans.by_text.end()) {
-      if (plans.by_text.size() >= kPlanLimit) plans.by_text.clear();
-      found = plans.by_text.emplace(text, Plan{param_order(text), {}, {}}).first;
-    }
+    auto* found = plans.by_text.find_entry(text);
+    if (found == nullptr) found = &plans.by_text.put(text, Plan{param_order(text), {}, {}});
     plans.last_text = &found->first;
     plans.last = &found->second;
   }

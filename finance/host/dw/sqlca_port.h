@@ -5,11 +5,11 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "finance/host/dw/db_port.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/host/value/bounded_cache.h"
 
 namespace fin::host::dw {
 
@@ -44,8 +44,9 @@ class SqlcaPort : public DbPort {
     std::vector<std::string> names;  // the names of the last call's values
     std::vector<int> positions;      // for each of `order`, its value's index, -1 none
   };
+  static constexpr std::size_t kPlanLimit = 256;
   struct Plans {
-    std::unordered_map<std::string, Plan> by_text;
+    TextCache<Plan> by_text{kPlanLimit};
     const std::string* last_text = nullptr;  // the key of the plan used last
     Plan* last = nullptr;
     sql::Params bound;            // the values of the statement being run

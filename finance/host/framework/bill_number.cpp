@@ -34,7 +34,7 @@ std::optional<std::string> compose_bill_number(std::string_view kind, std::strin
 }
 
 std::string sheet_code_for_class(std::string_view class_name) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kCodes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kCodes{{
       {"w_finance_bill_cp", "CP"},
       {"w_finance_bill_dx", "DX"},
       {"w_finance_bill_dx_v6", "DX"},
@@ -51,7 +51,6 @@ std::string sheet_code_for_class(std::string_view class_name) {
       {"w_finance_bill_ai", "AI"},
       {"w_finance_bill_ao", "AO"},
       {"w_finance_bill_az", "AZ"},
-      {"w_host_test_bill", "TT"},  // the host's own test bill window
   }};
   for (const auto& [name, code] : kCodes) {
     if (name == class_name) return std::string(code);

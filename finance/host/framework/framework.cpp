@@ -11,8 +11,6 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/parent_bill.h"
-#include "finance/host/framework/test_bill.h"
-#include "finance/host/framework/test_windows.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 
@@ -43,16 +41,8 @@ void register_framework(Runtime& runtime) {
   c.add<w_parent_reponse>("w_parent_reponse", "window");
   c.add<w_main>("w_main", "window");
   c.add<w_system_main_frame>("w_system_main_frame", "window");
-  c.add<w_host_test_bill>("w_host_test_bill", "w_parent_bill");
-  c.add<w_host_test_basemessage>("w_host_test_basemessage", "w_parent_basemessage");
-  c.add<w_host_test_search>("w_host_test_search", "w_parent_search_multi");
-  c.add<w_host_test_inquiry>("w_host_test_inquiry", "w_bill");
-  c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
-  c.add<w_host_test_main>("w_host_test_main", "w_main");
-  c.add<w_host_test_form>("w_host_test_form", "w_main");
   register_host_menus(c);
   register_host_layouts();
-  register_test_bill_layouts();
 }
 
 void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* sqlca) {

@@ -1118,6 +1118,27 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
   return 1;
 }
 
+bool w_parent_bill::lock_unapproved_for_approval(const std::string& table,
+                                                 const std::string& bill_no) {
+  sql::Transaction* tx = host().sqlca;
+  if (tx == nullptr) return false;
+  std::string error;
+  switch (stored_bill(*tx, table, bill_no, error)) {
+    case Stored::unapproved:
+      return true;
+    case Stored::approved:
+    case Stored::gone:
+      tx->rollback();
+      messagebox(gvar.apptitle, kApprovedByOther, Icon::exclamation);
+      return false;
+    case Stored::unreadable:
+      break;
+  }
+  tx->rollback();
+  messagebox(gvar.apptitle, std::string(kApproveFailed) + error, Icon::stop);
+  return false;
+}
+
 int w_parent_bill::approval_stock_steps(sql::Transaction& tx) {
   const std::string& code = is_sheetcode;
   int result = 1;

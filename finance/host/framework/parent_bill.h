@@ -209,6 +209,15 @@ class w_parent_bill : public w_master_6 {
   // wf_data_init stamp through it. The ancestor's is uo_dw_6's uf_mark.
   virtual void of_stamp(bool show, std::string_view text, std::string_view kind);
 
+  // For an approval that writes before its approval statement (the delete
+  // of the bill's zero lines): takes the write lock and reads bill
+  // `bill_no` of `table` again. Another session may have approved it (or
+  // deleted it) since the window loaded it; then the transaction is rolled
+  // back, the user is told as the approval statement would tell him, and
+  // false comes back, so that nothing of that bill is touched. True: the
+  // bill is stored and unapproved, and stays so until this transaction ends.
+  bool lock_unapproved_for_approval(const std::string& table, const std::string& bill_no);
+
   // True when a class below w_parent_bill scripts the event itself.
   bool window_scripts(std::string_view event) const;
   // The window's period as the bounds of the search form's first row: from

@@ -108,6 +108,7 @@ void register_test_bill_layouts() {
 
 w_host_test_bill::w_host_test_bill(std::string class_name) : w_parent_bill(std::move(class_name)) {
   title = "测试单据";
+  is_sheetcode = "TT";
   register_amount("c_total_amount", "c_bill_sum");
 }
 

@@ -2,6 +2,7 @@
 #include "finance/host/framework/test_windows.h"
 
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/test_bill.h"
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host {
@@ -13,6 +14,18 @@ void count_up(StaticText& counter) {
 }
 
 }  // namespace
+
+void register_host_test_windows(Runtime& runtime) {
+  ClassRegistry& c = runtime.classes();
+  c.add<w_host_test_bill>("w_host_test_bill", "w_parent_bill");
+  c.add<w_host_test_basemessage>("w_host_test_basemessage", "w_parent_basemessage");
+  c.add<w_host_test_search>("w_host_test_search", "w_parent_search_multi");
+  c.add<w_host_test_inquiry>("w_host_test_inquiry", "w_bill");
+  c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
+  c.add<w_host_test_main>("w_host_test_main", "w_main");
+  c.add<w_host_test_form>("w_host_test_form", "w_main");
+  register_test_bill_layouts();
+}
 
 // ---------------------------------------------------------------- base data
 

@@ -3,12 +3,21 @@
 // base data with a tree, the multi-page inquiry, the inquiry ancestor
 // `w_bill`, the response frame and `w_main`. Each shows what it observed in
 // static texts (counts as digits), which scripts read with expect-property.
+// They ship in no host: tests and the test console host register them with
+// register_host_test_windows().
 #pragma once
 
 #include "finance/host/framework/ancestors.h"
 #include "finance/host/framework/host_windows.h"
 
 namespace fin::host {
+
+class Runtime;
+
+// Registers the test bill (with its layouts) and every test window below
+// with the runtime, after register_framework() has registered their
+// ancestors.
+void register_host_test_windows(Runtime& runtime);
 
 // Base data over the branch list: tv_1 starts with one root item "全部机构"
 // whose children are the branches, loaded on its first expansion. Selecting

@@ -10,10 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <unordered_map>
 
 #include "finance/host/sql/host_functions.h"
 #include "finance/host/value/ascii.h"
+#include "finance/host/value/bounded_cache.h"
 
 namespace fin::host::sql {
 namespace {
@@ -739,17 +739,16 @@ std::shared_ptr<const Shape> make_shape(const std::string& shape,
 struct TranslationMemory {
   static constexpr std::size_t kLimit = 512;
   std::mutex mutex;
-  std::unordered_map<std::string, std::shared_ptr<const Shape>> shapes;
+  TextCache<std::shared_ptr<const Shape>> shapes{kLimit};
 
   std::shared_ptr<const Shape> find(const std::string& shape) {
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = shapes.find(shape);
-    return it == shapes.end() ? nullptr : it->second;
+    auto* known = shapes.find(shape);
+    return known == nullptr ? nullptr : *known;
   }
   void keep(std::string shape, std::shared_ptr<const Shape> known) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (shapes.size() >= kLimit) shapes.clear();
-    shapes.emplace(std::move(shape), std::move(known));
+    if (shapes.find(shape) == nullptr) shapes.put(std::move(shape), std::move(known));
   }
 };
 

@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,23 +95,29 @@ std::optional<Dec> parse_decimal(std::string_view s) {
   return d;
 }
 
+// `d` rounded half away from zero to at most `places` places.
+Dec rounded(Dec d, int places) {
+  if (d.scale <= places) return d;
+  Int128 div = pow10(d.scale - places);
+  Int128 q = (d.m < 0 ? -d.m : d.m);
+  q = (2 * q + div) / (2 * div);
+  d.m = d.m < 0 ? -q : q;
+  d.scale = d.m == 0 ? 0 : places;
+  return d;
+}
+
 std::optional<Dec> decimal_of(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
       return Dec{sqlite3_value_int64(v), 0};
     case SQLITE_FLOAT: {
+      // printf's "%.15g", without its locale and format parsing: a save
+      // reads every amount it compares through here.
       char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
-      auto d = parse_decimal(buf);
-      if (d && d->scale > kRealScale) {
-        // Round half away from zero to kRealScale places.
-        Int128 div = pow10(d->scale - kRealScale);
-        Int128 q = (d->m < 0 ? -d->m : d->m);
-        q = (2 * q + div) / (2 * div);
-        d->m = d->m < 0 ? -q : q;
-        d->scale = kRealScale;
-        if (d->m == 0) d->scale = 0;
-      }
+      const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v),
+                                   std::chars_format::general, 15);
+      auto d = parse_decimal(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+      if (d) d = rounded(*d, kRealScale);
       return d;
     }
     case SQLITE_TEXT:
@@ -205,6 +213,35 @@ void fn_host_num(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (d->scale == 0 && d->m >= INT64_MIN && d->m <= INT64_MAX)
     return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d->m));
   sqlite3_result_double(ctx, std::strtod(std::string(t).c_str(), nullptr));
+}
+
+// host_dec(x, places): x as a decimal column of `places` places reads it
+// (its 15-significant-digit form rounded half away from zero), as plain
+// decimal text; null for null or for a text that is no number. Two values
+// a column of amounts shows alike compare equal through it, whatever binary
+// noise the stored double carries: a save finds its row by the amounts it
+// read with it.
+void fn_host_dec(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const std::optional<Dec> d = decimal_of(argv[0]);
+  if (!d) return sqlite3_result_null(ctx);
+  const int places = std::clamp(sqlite3_value_int(argv[1]), 0, kMaxScale);
+  const std::string s = to_text(rounded(*d, places));
+  sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// host_dt(x) and host_date(x): the canonical date-time text of a date or
+// date-time text, or its "yyyy-mm-dd" day; null for null or anything that
+// is no date (never an error: an update compares stored dates through them).
+void fn_host_dt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_null(ctx);
+  std::string_view s(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                     static_cast<std::size_t>(sqlite3_value_bytes(v)));
+  const std::optional<std::string> c = canonical_datetime(s);
+  if (!c) return sqlite3_result_null(ctx);
+  const int length = sqlite3_user_data(ctx) ? 10 : static_cast<int>(c->size());
+  sqlite3_result_text(ctx, c->c_str(), length, SQLITE_TRANSIENT);
 }
 
 // SQLite's aggregate context is only 8-byte aligned, so the 128-bit sum is
@@ -342,6 +379,14 @@ int register_host_functions(sqlite3* db, const std::function<std::string()>* ser
     rc = sqlite3_create_function(db, "host_num", 1, kFlags, nullptr, fn_host_num, nullptr, nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "dsum", 1, kFlags, nullptr, nullptr, dsum_step, dsum_final);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "host_dec", 2, kFlags, nullptr, fn_host_dec, nullptr, nullptr);
+  static int day_only = 1;
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "host_dt", 1, kFlags, nullptr, fn_host_dt, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "host_date", 1, kFlags, &day_only, fn_host_dt, nullptr,
+                                 nullptr);
   return rc;
 }
 

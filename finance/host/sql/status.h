@@ -22,8 +22,8 @@ enum HostErrorCode : long {
   kErrBind = 90004,               // parameter count or target count mismatch
   kErrNullStatement = 90005,      // a null or empty statement text
   kErrNotConnected = 90006,       // no database connection
-  kErrNotFoundForUpdate = 90007,  // reserved for D: an UPDATE found no row
-  kErrTruncation = 90008,         // reserved for D: a text longer than its column
+  kErrNotFoundForUpdate = 90007,  // DataWindow update: an UPDATE found no row
+  kErrTruncation = 90008,         // DataWindow update: a text longer than its column
   kErrCursorOpen = 90009,         // OPEN of a cursor that is already open
   kErrOutOfRange = 90010,         // a number beyond what its column keeps exactly
 };

@@ -8,22 +8,23 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/host_functions.h"
+#include "finance/host/value/bounded_cache.h"
 
 namespace fin::host::sql {
 namespace {
 
 constexpr std::size_t kCacheLimit = 128;
 
-// Statement texts are looked up without copying them.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// A prepared statement, finalized when it leaves the statement cache.
+struct Finalize {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
+using Prepared = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 SqlStatus db_error(sqlite3* db) {
   if (db == nullptr) return SqlStatus::error(kErrNotConnected, "database is not connected");
@@ -161,7 +162,8 @@ struct Transaction::Impl {
   int generation = 0;  // counts connects, so cursors can tell a new connection
   std::vector<Cursor*> cursors;
   std::function<std::string()> clock;
-  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
+  // Prepared statements by their text, looked up without copying it.
+  TextCache<Prepared> cache{kCacheLimit};
   Row select_row;      // scratch of select_into
   Params values_copy;  // scratch of execute_bound
   struct Queued {
@@ -182,7 +184,6 @@ struct Transaction::Impl {
   bool last_reset = false;
 
   void clear_cache() {
-    for (auto& [_, stmt] : cache) sqlite3_finalize(stmt);
     cache.clear();
     last_key = nullptr;
     last_stmt = nullptr;
@@ -204,12 +205,11 @@ struct Transaction::Impl {
       return last_stmt;
     }
     last_reset = false;
-    auto it = cache.find(sql);
-    if (it != cache.end()) {
-      sqlite3_reset(it->second);
-      last_key = &it->first;
-      last_stmt = it->second;
-      return it->second;
+    if (auto* cached = cache.find_entry(sql)) {
+      sqlite3_reset(cached->second.get());
+      last_key = &cached->first;
+      last_stmt = cached->second.get();
+      return last_stmt;
     }
     std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
@@ -229,8 +229,9 @@ struct Transaction::Impl {
       status = SqlStatus::error(kErrNullStatement, "one statement expected");
       return nullptr;
     }
-    if (cache.size() >= kCacheLimit) clear_cache();
-    last_key = &cache.emplace(std::move(key), stmt).first->first;
+    // A full cache empties itself: the statements it held are finalized,
+    // and last_key is set to the new entry below.
+    last_key = &cache.put(std::move(key), Prepared(stmt)).first;
     last_stmt = stmt;
     return stmt;
   }

@@ -7,7 +7,6 @@
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/framework/layouts_dx.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
@@ -348,7 +347,6 @@ EventResult ConsignmentBill::cb_2_constructor(Event&) {
 void register_consignment_windows(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_dx_layouts();
-  host::register_dx_host_layouts();
   runtime.classes().add<w_finance_bill_dx>("w_finance_bill_dx", "w_parent_bill");
   runtime.classes().add<w_finance_bill_dx_v6>("w_finance_bill_dx_v6", "w_parent_bill");
 }

@@ -171,7 +171,8 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
   // Stored bills as their windows generated and saved them: D008's waits
   // for approval (a new bill for him is refused) and D002's is approved,
   // both with the first window's lines; D013's two are the later window's,
-  // settling by batch.
+  // settling by batch. All are made within the 30 days before 2026-12-14,
+  // so both windows' bill lists show them as they open on that day.
   struct Bill {
     const char* no;
     const char* supplier;
@@ -193,8 +194,8 @@ long fill_consignment_demo_rows(host::sql::Transaction& tx) {
        "2026-11-30 00:00:00", "2026-11-20 10:00:00", "2026-11-20 10:00:00", "2026-11-20 10:00:00",
        0, 18},
       {"DX010000000903", "D013", "松竹日用代销", "3301000000014", "6228480014",
-       "2026-10-20 00:00:00", "2026-10-25 00:00:00", "2026-10-25 00:00:00", "2026-10-25 10:00:00",
-       "2026-10-25 10:00:00", 2.6154, 18},
+       "2026-10-20 00:00:00", "2026-10-25 00:00:00", "2026-10-25 00:00:00", "2026-11-16 10:00:00",
+       "2026-11-16 10:00:00", 2.6154, 18},
       {"DX010000000904", "D013", "松竹日用代销", "3301000000014", "6228480014",
        "2026-11-10 00:00:00", "2026-11-20 00:00:00", "2026-11-20 00:00:00", "2026-11-20 10:00:00",
        nullptr, 2.906, 20},

@@ -282,6 +282,20 @@ void dx_browse() {
                               "approve_c_tag1", std::move(columns)}));
 }
 
+// A detail print shares the rows of the bill's lines, so its result set is
+// the lines' own: a copy of the lines' layout under the print's name, with
+// the bill's title, that writes nothing.
+void print_of(const char* lines, const char* print) {
+  const host::dw::LayoutDef* detail = LayoutRegistry::find(lines);
+  if (detail == nullptr) return;
+  host::dw::LayoutDef def = *detail;
+  def.name = print;
+  def.update_table.clear();
+  def.object_order.clear();
+  def.objects.push_back({host::dw::ObjectKind::Text, "t_title", "供应商代销结算单", "", true, ""});
+  LayoutRegistry::add(std::move(def));
+}
+
 }  // namespace
 
 void register_dx_layouts() {
@@ -289,6 +303,9 @@ void register_dx_layouts() {
   dx_detail_v6();
   dx_detail_v4();
   dx_browse();
+  print_of("dw_finance_dx_detail", "dw_finance_dx_detail_print");
+  print_of("dw_finance_dx_detail_v6", "dw_finance_dx_detail_print_v6");
+  print_of("dw_finance_dx_detail_v4", "dw_finance_dx_detail_print_v4");
 }
 
 }  // namespace fin::settlement

@@ -1,7 +1,12 @@
 // The consignment settlement bills' own DataWindow objects: the batch lines
 // `dw_finance_dx_detail` of the consignment bill, the later window's batch
 // lines `dw_finance_dx_detail_v6` and sales lines `dw_finance_dx_detail_v4`,
-// and the bill list `dw_finance_recpay_supcust_dx_browse`.
+// the bill list `dw_finance_recpay_supcust_dx_browse`, and the detail prints.
+// A detail print shares the rows of the bill's lines, so its result set is
+// the lines' own: `dw_finance_dx_detail_print` carries that of the
+// consignment bill's lines, and the later window prints through the layout of
+// its mode, `dw_finance_dx_detail_print_v6` (batches) or
+// `dw_finance_dx_detail_print_v4` (daily sales).
 #pragma once
 
 namespace fin::settlement {

@@ -142,7 +142,9 @@ const DaySum kDaySums[] = {
     {"6910000000002", "2026-10-20", "02", 1, 0, 0, 50, 0, 0, 0.2, "C", "1"},
 };
 
-// Stored bills of October, each as its window's generation left it: S the
+// Stored bills of October, made and approved in mid-November (inside the
+// 30 days before 2026-12-14 that the bill lists show as they open on the
+// demo's day), each as its window's generation left it: S the
 // sales, K the shares, T the tax the sales contain; the stock-flow bills
 // keep S − K in c_num1, 100 in noc_taxsum, T withheld and S − K − T to pay;
 // the earlier joint-operation bill (from daily summaries) keeps K in c_num1,
@@ -152,15 +154,15 @@ struct Bill {
   const char* no;
   const char* supplier;
   const char* branch;
-  const char* approve;  // nullptr for null
+  const char* approve;
   double sum, num1, taxsum, noc_taxsum, withtax, sub;
 };
 
 const Bill kBills[] = {
     {"t_finance_recpay_kldx_master", "KL010000000001", "K007", "01", "0", 160, 134, 20, 100, 20,
      114},
-    {"t_finance_recpay_kldx_master", "KL010000000002", "K008", "ALL", nullptr, 120, 104, 16, 100,
-     16, 88},
+    {"t_finance_recpay_kldx_master", "KL010000000002", "K008", "ALL", "0", 120, 104, 16, 100, 16,
+     88},
     {"t_finance_recpay_kldx_master", "KL010000000003", "K001", "01", "1", 190, 156, 30, 100, 30,
      126},
     {"t_finance_recpay_kldx_master", "KL010000000004", "K004", "02", "0", 90, 72, 18, 100, 18, 54},
@@ -247,7 +249,7 @@ long fill_stock_flow_demo_rows(host::sql::Transaction& tx) {
          t(m.db_no), t(m.supplier), m.paid ? t(m.paid) : null()});
   }
   for (const Bill& b : kBills) {
-    const bool approved = b.approve && std::string(b.approve) == "1";
+    const bool approved = std::string(b.approve) == "1";
     const bool old_window = std::string(b.supplier) == "J001";
     f.row(std::string("INSERT INTO ") + b.table +
               " (c_bill_no, c_supplier_no, c_branch_no, c_start_date, c_end_date, "
@@ -260,12 +262,12 @@ long fill_stock_flow_demo_rows(host::sql::Transaction& tx) {
            t(b.branch),
            t("2026-10-01 00:00:00"),
            t("2026-10-31 00:00:00"),
-           t("2026-11-01 09:00:00"),
-           t(approved ? "2026-11-02 10:00:00" : "2026-11-01 09:00:00"),
+           t("2026-11-16 09:00:00"),
+           t(approved ? "2026-11-17 10:00:00" : "2026-11-16 09:00:00"),
            t("0012"),
-           b.approve ? t(b.approve) : null(),
+           t(b.approve),
            approved ? t("0012") : null(),
-           approved ? t("2026-11-02 10:00:00") : null(),
+           approved ? t("2026-11-17 10:00:00") : null(),
            n(b.sum),
            n(b.num1),
            old_window ? null() : n(0),

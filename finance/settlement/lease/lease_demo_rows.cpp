@@ -140,7 +140,9 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
          d.pos_qty < -1000 ? null() : n(d.pos_qty), n(d.ri_qty), n(d.so_sum), n(d.pos_sum),
          n(d.ri_amt), t(d.counter), t(d.tag), t(d.other1)});
   }
-  // Stored bills of Z101: one to change, one approved. Their rent as the
+  // Stored bills of Z101 for October, made on 2026-11-20 (inside the 30 days
+  // before 2026-12-14 that the bill list shows as it opens on the demo's
+  // day): one to change, one approved. Their rent as the
   // rent computation gives it: charges 100 + 50, sales 1200 at the grade-1
   // rate 0.02 (a commission of 24, below the fixed rent 50, which takes its
   // place): 100 + 50 + 50 = 200.
@@ -148,7 +150,7 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
     const char* no;
     const char* approve;
   };
-  for (const Bill& b : {Bill{"ZL012611050001", "0"}, Bill{"ZL012611050002", "1"}}) {
+  for (const Bill& b : {Bill{"ZL012611200001", "0"}, Bill{"ZL012611200002", "1"}}) {
     f.row(
         "INSERT INTO t_finance_recpay_zl_master (c_bill_no, c_counter_id, c_compact_no, "
         "c_supplier_no, c_start_date, c_end_date, c_operation_date, c_operation_id, "
@@ -162,7 +164,7 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
          t("R101"),
          t("2026-10-01 00:00:00"),
          t("2026-10-31 00:00:00"),
-         t("2026-11-05 09:00:00"),
+         t("2026-11-20 09:00:00"),
          t("0012"),
          t(b.approve),
          n(100),

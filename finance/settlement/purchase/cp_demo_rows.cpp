@@ -84,6 +84,7 @@ const Ledger kLedger[] = {
     {"PI010000000202", "P002", "01", "2026-11-21 00:00:00", 1000, 0, 0, 0},
     {"PI010000000301", "P003", "01", "2026-11-20 00:00:00", 400, 0, 0, 0},
     {"PI010000000501", "P005", "01", "2026-11-20 00:00:00", 400, 0, 0, 0},
+    {"PI010000000502", "P005", "01", "2026-11-05 00:00:00", 300, 0, 300, 0},
     {"PI010000000701", "P007", "01", "2026-11-20 00:00:00", 250, 0, 0, 0},
     // P008: a goods receipt, the supplier fee bill charged to him (one of
     // this module's own bills) and a receipt not yet due.
@@ -160,6 +161,18 @@ long fill_purchase_demo_rows(host::sql::Transaction& tx) {
   row("INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
       "c_bill_sum_native, c_other3, c_other_sum, c_chr_selected) VALUES "
       "('PI010000000501','CP012612010001',1,400,400,'',0,'1')",
+      {});
+  // P005's settled item was paid by an approved bill of November, which
+  // the bill list shows beside the waiting one as it opens on 2026-12-14.
+  row("INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
+      "c_operation_date, c_operation_id, c_approve_tag, c_affirm_man, c_work_date, c_sum_amount, "
+      "c_dct_amount, c_bill_sum, c_get_sum, c_sub_sum, c_pay_way) VALUES "
+      "('CP012611200001','P005','01','2026-11-20 09:00:00','0012','1','0012',"
+      "'2026-11-20 10:00:00',300,0,300,300,0,'CHQ')",
+      {});
+  row("INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
+      "c_bill_sum_native, c_other3, c_other_sum, c_chr_selected) VALUES "
+      "('PI010000000502','CP012611200001',1,300,300,'',0,'1')",
       {});
   f.grant("0012", "供应商结算单", "2");
   // Every open item becomes a line (not only those already due), and the

@@ -591,8 +591,14 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
     return std::nullopt;
   }
   if (d.rowcount() < before) {
-    // The deletion stands on its own commit; a commit the database refuses
-    // is reported as a refused delete, and nothing is approved.
+    // The deletion stands on its own commit, made only while the bill is
+    // unapproved under its write lock; a commit the database refuses is
+    // reported as a refused delete, and nothing is approved.
+    if (!lock_unapproved_for_approval("t_finance_recpay_gx_master", is_sheetno)) {
+      d.setfilter("");
+      d.filter();
+      return std::nullopt;
+    }
     if (host::sql::execute(sqlca(),
                            "delete from t_finance_recpay_detail where c_bill_no = :no and "
                            "c_bill_sum = 0",

@@ -41,6 +41,7 @@ class LiveSessionTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(session.start(path(), {"0001", "00", "2009-03-10", "09:30:00", ""}, error))
         << error;
+    session.add_classes(register_host_test_windows);
   }
 
   Outcome play(const std::string& line) {

@@ -416,8 +416,9 @@ TEST(KeptAggregates, LeaveAZeroTestFilterTheRowsItsCellsPass) {
 
 // The same summaries over a shared buffer, read after each of a long run of
 // random changes made through either DataWindow: edits of every column,
-// snapshots put back, inserts, deletes, discards, filters, sorts, modifies
-// and resets.
+// snapshots put back, inserts, deletes, discards, filters (one against a
+// zero amount), sorts, modifies and resets. After each step every cached
+// figure of the rows must be what recomputing it gives.
 TEST(KeptAggregates, AgreeWithAddingTheRowsAnewThroughRandomChanges) {
   register_sums_layout();
   DataStore dw("d_sums_test");
@@ -466,8 +467,11 @@ TEST(KeptAggregates, AgreeWithAddingTheRowsAnewThroughRandomChanges) {
       const int64_t first = pick(1, n - 1);
       ASSERT_EQ(by.rowsdiscard(first, std::min(n, first + pick(0, 3)), Buffer::Primary), 1);
     } else if (op < 940) {
+      // A test of an amount against zero may be answered by the column's
+      // cached counts without reading the rows.
+      const int64_t f = pick(0, 3);
       what = "filter";
-      ASSERT_EQ(by.setfilter(pick(0, 2) == 0 ? "" : "c_code <> '1'"), 1);
+      ASSERT_EQ(by.setfilter(f == 0 ? "" : f == 1 ? "c_code <> '1'" : "c_amt <> 0"), 1);
       ASSERT_EQ(by.filter(), 1);
     } else if (op < 980) {
       what = "sort";
@@ -481,10 +485,12 @@ TEST(KeptAggregates, AgreeWithAddingTheRowsAnewThroughRandomChanges) {
       ASSERT_EQ(by.reset(), 1);
       fill(static_cast<int>(pick(0, 200)));
     }
+    // The figures the change left, before reading fills any anew.
+    ASSERT_NO_THROW(dw.check_invariants()) << "step " << step << ": " << what;
+    ASSERT_NO_THROW(other.check_invariants()) << "step " << step << ": " << what;
     check(dw, "step " + std::to_string(step) + ": " + what);
     if (step % 7 == 0) check(other, "step " + std::to_string(step) + ": " + what + ", shared");
   }
-  dw.check_invariants();
 }
 
 }  // namespace

@@ -252,9 +252,11 @@ TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
   EXPECT_EQ(show(dw.getitem(1, "c_name", Buffer::Primary, true)), "a");
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements, (std::vector<std::string>{
-                               "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2",
-                               "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2"}));
+  EXPECT_EQ(db.statements,
+            (std::vector<std::string>{
+                "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name = :p3",
+                "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
+                "host_dec(c_bill_sum, 4) = host_dec(:p3, 4)"}));
   EXPECT_EQ(table(), "1:B1:y:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
 }
 
@@ -278,12 +280,15 @@ TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
   const std::string insert =
       "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
       "(:p1, :p2, :p3, :p4, :p5, :p6)";
+  const std::string name = "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name = :p3";
   EXPECT_EQ(db.statements,
-            (std::vector<std::string>{"UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2",
-                                      "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2",
-                                      "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2",
+            (std::vector<std::string>{name,
+                                      "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 "
+                                      "AND host_dec(c_bill_sum, 4) = host_dec(:p3, 4)",
+                                      name,
                                       "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2 WHERE "
-                                      "c_seq_id = :p3",
+                                      "c_seq_id = :p3 AND c_name = :p4 AND "
+                                      "host_dec(c_bill_sum, 4) = host_dec(:p5, 4)",
                                       insert, insert}));
   EXPECT_EQ(table(), "1:B1:n1:10 2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:null:6 ");
 
@@ -296,8 +301,9 @@ TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
   dw.deleterow(1);
   ASSERT_EQ(dw.update(), 1);
   EXPECT_EQ(db.statements,
-            (std::vector<std::string>{"DELETE FROM t_detail WHERE c_seq_id = :p1",
-                                      "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2"}));
+            (std::vector<std::string>{
+                "DELETE FROM t_detail WHERE c_seq_id = :p1",
+                "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name IS NULL"}));
   EXPECT_EQ(table(), "2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:m6:6 ");
 }
 
@@ -456,6 +462,180 @@ TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
   EXPECT_EQ(table(), "1:B1:a:10 2:B1:b:0 3:B1:c:null ");
   EXPECT_EQ(dw.deletedcount(), 1);
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+}
+
+// An UPDATE finds its row by the key and by what each column it writes held
+// when it was read: a value as it is, an amount at its column's places, a
+// date-time by its canonical text, a null original by IS NULL. Rows of one
+// set of written columns but other null originals take texts of their own.
+TEST_F(DetailTest, AnUpdateFindsItsRowByTheOriginalsOfTheColumnsItWrites) {
+  db.exec(
+      "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+      "('B1', 'a', 10, 0.17, '2020-01-02 08:00:00', 3), ('B1', NULL, NULL, NULL, NULL, NULL)");
+  ASSERT_EQ(dw.retrieve({Value("B1")}), 2);
+  for (int64_t r = 1; r <= 2; ++r) {
+    dw.setitem(r, "c_name", Value("n"));
+    dw.setitem(r, "c_bill_sum", V("7.5"));
+    dw.setitem(r, "c_date", Value("2021-03-04"));
+    dw.setitem(r, "c_qty", V("4"));
+  }
+  ASSERT_EQ(dw.update(), 1);
+  const std::string set =
+      "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2, c_date = :p3, c_qty = :p4 WHERE "
+      "c_seq_id = :p5 AND ";
+  EXPECT_EQ(
+      db.statements,
+      (std::vector<std::string>{
+          set + "c_name = :p6 AND host_dec(c_bill_sum, 4) = host_dec(:p7, 4) AND "
+                "host_dt(c_date) = host_dt(:p8) AND c_qty = :p9",
+          set + "c_name IS NULL AND c_bill_sum IS NULL AND c_date IS NULL AND c_qty IS NULL"}));
+  EXPECT_EQ(table(), "1:B1:n:7.5 2:B1:n:7.5 ");
+}
+
+// The update's compare of an amount and a retrieve agree on what a stored
+// double reads as, near the places' midpoints too: a row is never refused
+// for a value it read itself.
+TEST_F(DetailTest, AnUpdateReadsAStoredAmountAsTheRetrieveDoes) {
+  for (double v : {0.00015, 0.1 + 0.2, 10.00005, 10.00004999, 99999999999.99995, -2.675,
+                   1.0000499999999999, 123.45675, 1e-5, -0.00005, 7e14}) {
+    for (int places : {0, 2, 4}) {
+      std::vector<std::vector<Item>> rows;
+      ASSERT_TRUE(db.select("SELECT host_dec(:v, :s)",
+                            {{"v", Item(v)}, {"s", Item(int64_t{places})}}, rows));
+      const Item read = cell_from_real(v, ColType::Decimal, places);
+      EXPECT_EQ(Decimal::parse(*rows[0][0].as_text()), read.dec()) << v << " at " << places;
+    }
+  }
+}
+
+// A date column compares its day: the time a stored value may carry is not
+// what the column read.
+TEST_F(DetailTest, ADateColumnFindsItsRowByTheDay) {
+  ColumnDef seq = dec_col("c_seq_id", 0);
+  seq.key = seq.identity = seq.updatable = true;
+  ColumnDef day = date_col("c_date");
+  day.updatable = true;
+  LayoutRegistry::add(LayoutBuilder("d_detail_day")
+                          .select("SELECT c_seq_id, c_date FROM t_detail ORDER BY c_seq_id")
+                          .update_table("t_detail")
+                          .column(seq)
+                          .column(day)
+                          .build());
+  ASSERT_EQ(dw.set_dataobject("d_detail_day"), 1);
+  dw.settransobject(&db);
+  db.exec("INSERT INTO t_detail (c_bill_no, c_date) VALUES ('B1', '2020-01-02 08:00:00')");
+  ASSERT_EQ(dw.retrieve(), 1);
+  dw.setitem(1, "c_date", Value("2020-01-05"));
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements,
+            std::vector<std::string>{"UPDATE t_detail SET c_date = :p1 WHERE c_seq_id = :p2 AND "
+                                     "host_date(c_date) = host_date(:p3)"});
+}
+
+// What another session did to the row between the retrieve and the update
+// decides: a change of a column the update writes, or the row's deletion,
+// fails it whole with nothing written; a change of a column it does not
+// write, or a stored form that reads as the same value, does not.
+TEST_F(DetailTest, ARowAnotherSessionChangedFailsTheUpdateOnlyWhereItWrites) {
+  struct Case {
+    const char* name;
+    const char* meanwhile;  // the other session's statement on row 1
+    const char* column;     // what this session sets on row 1
+    const char* value;
+    bool saves;
+    const char* stored;  // row 1 and 2 after the update: "id:bill:name:sum "
+  } cases[] = {
+      {"same column changed", "UPDATE t_detail SET c_bill_sum = 10.5 WHERE c_seq_id = 1",
+       "c_bill_sum", "12", false, "1:B1:a:10.5 2:B1:b:0 "},
+      {"another column changed", "UPDATE t_detail SET c_name = 'z' WHERE c_seq_id = 1",
+       "c_bill_sum", "12", true, "1:B1:z:12 2:B1:x:0 "},
+      {"row deleted", "DELETE FROM t_detail WHERE c_seq_id = 1", "c_name", "y", false, "2:B1:b:0 "},
+      {"amount stored with binary noise",
+       "UPDATE t_detail SET c_bill_sum = 0.1 + 0.2 + 9.7 "
+       "WHERE c_seq_id = 1",
+       "c_bill_sum", "12", true, "1:B1:a:12 2:B1:x:0 "},
+      {"amount stored as text", "UPDATE t_detail SET c_bill_sum = '10.0000' WHERE c_seq_id = 1",
+       "c_bill_sum", "12", true, "1:B1:a:12 2:B1:x:0 "},
+      {"amount changed below the column's places",
+       "UPDATE t_detail SET c_bill_sum = 10.00004 WHERE c_seq_id = 1", "c_bill_sum", "12", true,
+       "1:B1:a:12 2:B1:x:0 "},
+      {"amount changed at the column's places",
+       "UPDATE t_detail SET c_bill_sum = 10.00005 WHERE c_seq_id = 1", "c_bill_sum", "12", false,
+       "1:B1:a:10.00005 2:B1:b:0 "},
+      {"date-time stored as its day",
+       "UPDATE t_detail SET c_date = '2020-01-02' WHERE c_seq_id = 1", "c_date", "2020-02-02", true,
+       "1:B1:a:10 2:B1:x:0 "},
+      {"date-time changed", "UPDATE t_detail SET c_date = '2020-01-03' WHERE c_seq_id = 1",
+       "c_date", "2020-02-02", false, "1:B1:a:10 2:B1:b:0 "},
+      {"null original now a value", "UPDATE t_detail SET c_qty = 0 WHERE c_seq_id = 1", "c_qty",
+       "5", false, "1:B1:a:10 2:B1:b:0 "},
+      {"text changed", "UPDATE t_detail SET c_name = 'q' WHERE c_seq_id = 1", "c_name", "y", false,
+       "1:B1:q:10 2:B1:b:0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("DELETE FROM t_detail");
+    db.exec(
+        "INSERT INTO t_detail (c_seq_id, c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) "
+        "VALUES (1, 'B1', 'a', 10, 0.17, '2020-01-02 00:00:00', NULL), "
+        "(2, 'B1', 'b', 0, 0.17, NULL, NULL)");
+    ASSERT_EQ(dw.retrieve({Value("B1")}), 2);
+    dw.setitem(2, "c_name", Value("x"));  // row 2 is written first
+    db.exec(c.meanwhile);
+    const Value value = std::string_view(c.column) == "c_name"   ? Value(c.value)
+                        : std::string_view(c.column) == "c_date" ? Value(c.value)
+                                                                 : V(c.value);
+    ASSERT_EQ(dw.setitem(1, c.column, value), 1);
+    SilentRecorder rec;
+    dw.set_observer(&rec);
+    EXPECT_EQ(dw.update(), c.saves ? 1 : -1);
+    dw.set_observer(nullptr);
+    EXPECT_EQ(table(), c.stored);
+    if (c.saves) continue;
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].text, "row changed or deleted since it was retrieved");
+    EXPECT_EQ(rec.errors[0].row, 1);
+    // The edits stay for the user to keep or drop.
+    EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+    EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
+    EXPECT_EQ(show(dw.getitem(2, "c_name")), "x");
+  }
+}
+
+// The rows this session wrote itself are no other session's change: a row
+// inserted, then changed and saved twice; a save whose statuses are reset
+// after the commit; a value the session stored by a statement of its own and
+// put into the row with the statuses reset (an approval's stamp), or stored
+// in a column the update then leaves alone.
+TEST_F(DetailTest, RowsThisSessionWroteItselfSaveAgain) {
+  dw.insertrow(0);
+  dw.setitem(1, "c_bill_no", Value("B1"));
+  dw.setitem(1, "c_name", Value("a"));
+  dw.setitem(1, "c_bill_sum", V("0.1"));
+  dw.setitem(1, "c_date", Value("2020-01-02 10:11:12"));
+  ASSERT_EQ(dw.update(), 1);
+  // The identity and the values written are the row's originals now.
+  for (const auto& [sum, name] : {std::pair{"0.3", "b"}, {"12.3456", "c"}, {"-0.0001", "d"}}) {
+    SCOPED_TRACE(sum);
+    dw.setitem(1, "c_bill_sum", V(sum));
+    dw.setitem(1, "c_name", Value(name));
+    dw.setitem(1, "c_date", Value("2020-01-03"));
+    ASSERT_EQ(dw.update(true, false), 1);
+    ASSERT_EQ(db.tx.commit(), sql::kSqlOk);
+    dw.resetupdate();
+  }
+  EXPECT_EQ(table(), "1:B1:d:-0.0001 ");
+
+  // The session's own statement, put into the row as stored.
+  db.exec("UPDATE t_detail SET c_name = 'ok', tax = 0.2 WHERE c_seq_id = 1");
+  dw.setitem(1, "c_name", Value("ok"));
+  dw.resetupdate();
+  dw.setitem(1, "c_name", Value("new"));
+  dw.setitem(1, "c_bill_sum", V("5"));
+  db.statements.clear();
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(db.statements.size(), 1u);
+  EXPECT_EQ(table(), "1:B1:new:5 ");
 }
 
 TEST_F(DetailTest, UpdateCommitsThePendingEditFirstAndADberrorHandlerCanSilenceTheReport) {
@@ -702,8 +882,9 @@ TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
   dw.setitemstatus(2, "c_name", Buffer::Primary, RowStatus::NotModified);
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements,
-            std::vector<std::string>{"UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2"});
+  EXPECT_EQ(db.statements, std::vector<std::string>{
+                               "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
+                               "host_dec(c_bill_sum, 4) = host_dec(:p3, 4)"});
 }
 
 TEST_F(DetailTest, FindSearchesForwardBackwardAndRefusesBadText) {
@@ -859,6 +1040,50 @@ TEST(ColumnNames, ANameChangedInAnyByteOfTheSameTextNamesNoColumn) {
     text = names[c];
     EXPECT_EQ(show(dw.item(1, text)), "ok") << text;
   }
+}
+
+// A layout registered again under its name with other columns, as a
+// picker's list of another statement is: a DataWindow that loads it again
+// reads by the new columns, though its cached answers for the same texts
+// came from the old ones; one that loaded the old definition keeps reading
+// by that.
+TEST(ColumnNames, ALayoutRegisteredAgainWithOtherColumnsIsReadByItsNewColumns) {
+  auto register_list = [](std::initializer_list<const char*> columns) {
+    LayoutBuilder b("d_list_again");
+    for (const char* c : columns) b.column(char_col(c, 10));
+    LayoutRegistry::add(b.build());
+  };
+  auto fill = [](DataWindow& dw, std::initializer_list<std::vector<const char*>> rows) {
+    for (const auto& cells : rows) {
+      const int64_t row = dw.insertrow(0);
+      for (size_t c = 0; c < cells.size(); ++c)
+        ASSERT_EQ(dw.set_item(row, static_cast<int>(c) + 1, Item(cells[c])), 1);
+    }
+  };
+  register_list({"code", "name"});
+  DataStore old_list("d_list_again");
+  DataStore list("d_list_again");
+  fill(old_list, {{"a1", "alpha"}});
+  fill(list, {{"a1", "alpha"}, {"b2", "beta"}});
+  const std::string name = "name";
+  const std::string find_beta = "name = 'beta'";
+  EXPECT_EQ(list.find(find_beta, 1, 2), 2);
+  EXPECT_EQ(list.find("name = 'alpha'", 1, 2), 1);
+  EXPECT_EQ(show(list.item(2, name)), "beta");
+
+  register_list({"name", "extra", "code"});
+  ASSERT_EQ(list.set_dataobject("d_list_again"), 1);
+  fill(list, {{"beta", "x", "c3"}, {"gamma", "beta", "b9"}});
+  EXPECT_EQ(list.find(find_beta, 1, 2), 1);
+  EXPECT_EQ(list.find("name = 'gamma'", 1, 2), 2);
+  EXPECT_EQ(show(list.item(2, name)), "gamma");
+  EXPECT_EQ(show(list.item(1, "code")), "c3");
+  list.check_invariants();
+
+  ASSERT_NE(old_list.layout(), list.layout());
+  EXPECT_EQ(old_list.layout()->columns.size(), 2u);
+  EXPECT_EQ(show(old_list.item(1, name)), "alpha");
+  EXPECT_EQ(old_list.find(find_beta, 1, 1), 0);
 }
 
 }  // namespace

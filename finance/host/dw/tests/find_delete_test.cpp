@@ -310,6 +310,8 @@ TEST(FindAndDelete, AgreeWithRowByRowEvaluationThroughRandomChanges) {
       }
     }
     model.check_invariants();
+    // Read-only: the dead places, indexes and skips stay for the next step.
+    ASSERT_NO_THROW(dw.check_invariants()) << "step " << step << ": " << what;
     ASSERT_EQ(dw.rowcount(), model.rowcount()) << "step " << step << ": " << what;
     ASSERT_EQ(dw.getrow(), model.getrow()) << "step " << step << ": " << what;
     if (step % 50 == 0) {

@@ -1,7 +1,7 @@
 // A session over a fresh database for the framework's window tests: schema,
 // the test bill tables, a supplier, a branch and the RMB pay way; a runtime
-// with services, the framework registered and the globals bound; fixed
-// clocks (2024-05-06 10:00:00).
+// with services, the framework and the host's test windows registered and
+// the globals bound; fixed clocks (2024-05-06 10:00:00).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/test_bill.h"
+#include "finance/host/framework/test_windows.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
@@ -53,6 +54,7 @@ class SessionTest : public ::testing::Test {
     gvar.g_branch_no = "01";
     gvar.g_stock_no = "01";
     register_framework(rt);
+    register_host_test_windows(rt);
     services = std::make_unique<svc::Services>(rt);
     // A question a test does not answer takes its default.
     services->take_defaults = true;

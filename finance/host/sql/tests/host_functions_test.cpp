@@ -92,6 +92,29 @@ TEST_F(HostFunctions, ScalarFunctions) {
       {"host_num(NULL)", {}, false},
       {"host_num('A')", {}, true},
       {"host_num('1e3')", {}, true},
+      // host_dec(): a value as a decimal column of that many places reads
+      // it (15 significant digits, then half away from zero); never fails.
+      {"host_dec(10, 4)", T("10"), false},
+      {"host_dec(0.1 + 0.2, 4)", T("0.3"), false},
+      {"host_dec(10.00004, 4)", T("10"), false},
+      {"host_dec(10.00005, 4)", T("10.0001"), false},
+      {"host_dec(0.00015, 4)", T("0.0002"), false},  // the double lies just below
+      {"host_dec(-0.00005, 4)", T("-0.0001"), false},
+      {"host_dec(99999999999.9999, 4)", T("99999999999.9999"), false},
+      {"host_dec(2.5, 0)", T("3"), false},
+      {"host_dec(' 10.0000 ', 4)", T("10"), false},
+      {"host_dec('abc', 4)", {}, false},
+      {"host_dec(NULL, 4)", {}, false},
+      // host_dt() and host_date(): dt()'s canonical text, or its day; null
+      // for what is no date.
+      {"host_dt('2020-01-02')", T("2020-01-02 00:00:00"), false},
+      {"host_dt('2020/1/2 8:05')", T("2020-01-02 08:05:00"), false},
+      {"host_dt('2020-01-02 08:05:07.250')", T("2020-01-02 08:05:07"), false},
+      {"host_dt('next week')", {}, false},
+      {"host_dt(20200102)", {}, false},
+      {"host_dt(NULL)", {}, false},
+      {"host_date('2020-01-02 08:05:07')", T("2020-01-02"), false},
+      {"host_date('2020-02-30')", {}, false},
   };
   for (const Case& c : cases) {
     Row row{T("kept")};

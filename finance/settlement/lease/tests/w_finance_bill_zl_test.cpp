@@ -43,7 +43,7 @@ TEST_F(LeaseWindow, FailedReadIsReportedNotTakenForNoSales) {
 }
 
 TEST_F(LeaseWindow, StoredBillReadsEveryColumnInItsPlace) {
-  auto& w = open<w_finance_bill_zl>("w_finance_bill_zl", "ZL012611050001");
+  auto& w = open<w_finance_bill_zl>("w_finance_bill_zl", "ZL012611200001");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_counter_id"), "Z101");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_compact_no"), "HT101");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "R101");
@@ -93,7 +93,7 @@ struct Writes : host::sql::TransactionObserver {
 };
 
 TEST_F(LeaseWindow, ApprovalStatementSetsNoSettleDate) {
-  auto& w = open<w_finance_bill_zl>("w_finance_bill_zl", "ZL012611050001");
+  auto& w = open<w_finance_bill_zl>("w_finance_bill_zl", "ZL012611200001");
   Writes writes;
   m_tx.set_observer(&writes);
   services().queue_answer(1);
@@ -101,12 +101,12 @@ TEST_F(LeaseWindow, ApprovalStatementSetsNoSettleDate) {
   m_tx.set_observer(nullptr);
   const std::string expected =
       "update t_finance_recpay_zl_master set c_approve_tag='1', c_affirm_man='0012', "
-      "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'ZL012611050001' and "
+      "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'ZL012611200001' and "
       "(c_approve_tag <> '1' or c_approve_tag is null)";
   EXPECT_NE(std::find(writes.sql.begin(), writes.sql.end(), expected), writes.sql.end())
       << (writes.sql.empty() ? std::string("no write") : writes.sql.front());
   EXPECT_EQ(query("select c_approve_tag from t_finance_recpay_zl_master where c_bill_no = "
-                  "'ZL012611050001'"),
+                  "'ZL012611200001'"),
             "1");
 }
 

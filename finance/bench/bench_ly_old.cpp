@@ -5,22 +5,22 @@
 // through SQLite alone. The volume rows go in once, through the benchmark database.
 #include <benchmark/benchmark.h>
 
-#include "finance/settlement/bench_bill.h"
+#include "finance/bench/daily_sum_bench.h"
+#include "finance/bench/period_bill.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
-#include "finance/settlement/settlement_bench.h"
 
 namespace {
 
 using namespace fin;
-using namespace fin::settlement::bench;
+using namespace fin::bench;
 
 constexpr int kItems = 300;
 constexpr int kDays = 365;
 
 // The host's schema and demo data, the supplier "JB01", its items and a
 // year of their daily summaries.
-const host::sql::BenchDatabase& database() {
-  static const host::sql::BenchDatabase db = settlement::bench_data::joint_daily_db(kItems * kDays);
+const bench::BenchDatabase& database() {
+  static const bench::BenchDatabase db = bench::bills::joint_daily_db(kItems * kDays);
   return db;
 }
 
@@ -42,7 +42,7 @@ BENCHMARK(BM_DailySummaryLinesAndSave_Window)->Unit(benchmark::kMillisecond)->It
 // The same cursor, the same item look-ups and the same inserts through
 // SQLite alone.
 void BM_DailySummaryLinesAndSave_RawSqlite(benchmark::State& state) {
-  settlement::bench_raw::RawJointDaily bill;
+  bench::bills::RawJointDaily bill;
   raw_generate_and_save(state, database().path(), bill, kSaved);
 }
 BENCHMARK(BM_DailySummaryLinesAndSave_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,9 +1,9 @@
 // What the receipt bills' benchmarks share: a customer and a franchise
 // branch with N open items each (and as many settled items of another
 // counterpart that the reads pass over), and the database work of a receipt
-// bill's generate, save and approval through SQLite alone (prepared
-// statements, the transaction's connection settings), every fetched column
-// kept.
+// bill's generate, save and approval through SQLite alone (statements
+// prepared once and kept, the transaction's connection settings), every
+// fetched column kept in its line.
 //
 // Only benchmark programs include this header.
 #pragma once
@@ -13,18 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/receivables/receipt_bill.h"
 
-namespace fin::receivables::receipt_bench {
+namespace fin::bench::receipt_bench {
 
 namespace sql = fin::host::sql;
+using receivables::kInternalItemsSql;
+using receivables::kReceivableItemsSql;
+using receivables::Ledger;
 
 // Branch 01 (an own branch) issues every receivable item: customer BC01's
 // `items` are open, BC02's as many settled. Franchise branch R1's `items`
 // internal items of kind 1 are open, R2's as many settled. Item i (from 1)
 // is due 100 + (i % 97) * 1.25.
-inline sql::BenchDatabase make_db(long items, Ledger ledger) {
+inline bench::BenchDatabase make_db(long items, Ledger ledger) {
   using namespace sql;
   BenchDatabase d(std::string(ledger == Ledger::receivable ? "rp-" : "zp-") +
                   std::to_string(items));
@@ -72,53 +76,57 @@ inline const char* counterpart(Ledger ledger) {
 
 // An open item as the bill's line keeps it, and what the line settles.
 struct OpenItem {
-  std::string receipt;
+  FixedText<14> receipt;
   double should = 0, should2 = 0, already = 0, already2 = 0;
   double paid = 0, paid_native = 0;
-  long long seq = 0;  // the stored line's identity
+  bool settled = false;   // the line was given a payment (its native amount is set)
+  sqlite3_int64 seq = 0;  // the stored line's identity
 };
 
 // The generation in a transaction left open for the save: the counterpart's
 // name and kind read, then its open items kept as lines in `lines` (its
 // storage kept from an earlier read, as the window's store keeps its own).
-inline void raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& lines) {
+// The reads that failed or found what the window refuses.
+inline long raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& lines) {
   lines.clear();
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  exec(db, "BEGIN");
   const bool receivable = ledger == Ledger::receivable;
   const char* code = counterpart(ledger);
-  const std::vector<std::string> name = sql::select_row(
-      db,
-      receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
-                   "t_base_suppliercust_message where c_supplierclient_no = :code"
-                 : "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message "
-                   "where c_branch_no = :code",
-      {code});
-  const std::vector<std::string> kind = sql::select_row(
-      db,
-      receivable ? "select c_supplierclient_tag from t_base_suppliercust_message where "
-                   "c_supplierclient_no = :code"
-                 : "select c_trade_type from t_base_branch_message where c_branch_no = :code "
-                   "and property = '0'",
-      {code});
-  if (name.empty() || kind.empty() || kind[0] != (receivable ? "C" : "2")) return;
-  sqlite3_stmt* read = sql::prepare_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
+  sqlite3_stmt* name =
+      kept_raw(db, receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel "
+                                "from t_base_suppliercust_message where c_supplierclient_no = :code"
+                              : "select c_branch_name, address, zip, c_branch_tel from "
+                                "t_base_branch_message where c_branch_no = :code");
+  sqlite3_bind_text(name, 1, code, -1, SQLITE_STATIC);
+  sqlite3_stmt* kind = kept_raw(
+      db, receivable ? "select c_supplierclient_tag from t_base_suppliercust_message where "
+                       "c_supplierclient_no = :code"
+                     : "select c_trade_type from t_base_branch_message where c_branch_no = :code "
+                       "and property = '0'");
+  sqlite3_bind_text(kind, 1, code, -1, SQLITE_STATIC);
+  const bool named = step_all(name) == 1;
+  const bool known =
+      sqlite3_step(kind) == SQLITE_ROW && column_view(kind, 0) == (receivable ? "C" : "2");
+  sqlite3_reset(kind);
+  if (!named || !known) return 1;
+  sqlite3_stmt* read = kept_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
   sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
+  long failed = 0;
   while (sqlite3_step(read) == SQLITE_ROW) {
-    OpenItem i;
-    i.receipt = sql::column_text(read, 0);
+    OpenItem& i = lines.emplace_back();
+    if (!i.receipt.assign(column_view(read, 0))) ++failed;
     if (receivable) {
-      sql::column_numbers(read, 1, {&i.should, &i.should2, &i.already, &i.already2});
+      i.should = sqlite3_column_double(read, 1);
+      i.should2 = sqlite3_column_double(read, 2);
+      i.already = sqlite3_column_double(read, 3);
+      i.already2 = sqlite3_column_double(read, 4);
     } else {
-      sql::column_numbers(read, 2, {&i.should, &i.already});
+      i.should = sqlite3_column_double(read, 2);
+      i.already = sqlite3_column_double(read, 3);
     }
-    lines.push_back(std::move(i));
   }
-  sqlite3_finalize(read);
-}
-inline std::vector<OpenItem> raw_generate(sqlite3* db, Ledger ledger) {
-  std::vector<OpenItem> lines;
-  raw_generate(db, ledger, lines);
-  return lines;
+  sqlite3_reset(read);
+  return failed;
 }
 
 // The line of row k settles its unpaid amount when k % `paid_every` is 0,
@@ -132,34 +140,36 @@ inline double raw_settle(std::vector<OpenItem>& lines, long paid_every, long by_
     const bool paid = k % every == 0 && k >= static_cast<size_t>(by_hand) * every;
     i.paid = paid ? i.should - i.already : 0;
     i.paid_native = i.paid;
+    i.settled = paid;
     total += i.paid;
   }
   return total;
 }
 
 // The user's entry of line k's payment: the line settles its unpaid amount
-// (an amount beyond it would be told), and the header takes the lines' total,
-// which it returns.
-inline double raw_enter(std::vector<OpenItem>& lines, size_t k) {
+// (an amount beyond it would be told), and the header takes the lines'
+// total, kept as a running sum (`total`, what the lines paid before), as
+// the window keeps its own. The new total; -1 for an amount refused.
+inline double raw_enter(std::vector<OpenItem>& lines, size_t k, double total) {
   OpenItem& i = lines[k];
   const double unpaid = i.should - i.already;
+  const double before = i.paid;
   i.paid = unpaid;
   i.paid_native = i.paid * 1.0;
+  i.settled = true;
   if (i.paid_native > unpaid) return -1;
-  double total = 0;
-  for (const OpenItem& l : lines) total += l.paid;
-  return total;
+  return total - before + i.paid;
 }
 
 // The save: a number drawn, the header and every line inserted (each
 // line's identity read back), the commit. The statements that failed.
 inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
                      std::vector<OpenItem>& lines, double total) {
-  long failed = sql::raw_draw_number(db, bill);
+  long failed = bench::raw_draw_number(db, bill);
   // The header and the lines with every updatable column, as the bill's
   // DataWindows write them.
   const bool receivable = ledger == Ledger::receivable;
-  sqlite3_stmt* master = sql::prepare_raw(
+  sqlite3_stmt* master = bench::kept_raw(
       db, receivable
               ? "INSERT INTO t_finance_recpay_master (c_bill_no, c_convert_no, "
                 "c_supplierclient_no, c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, "
@@ -180,8 +190,8 @@ inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
   sqlite3_bind_text(master, 2, counterpart(ledger), -1, SQLITE_STATIC);
   sqlite3_bind_double(master, 3, total);
   if (sqlite3_step(master) != SQLITE_DONE) ++failed;
-  sqlite3_finalize(master);
-  sqlite3_stmt* insert = sql::prepare_raw(
+  sqlite3_reset(master);
+  sqlite3_stmt* insert = bench::kept_raw(
       db, receivable ? "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
                        "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
                        "c_other3) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"
@@ -189,28 +199,31 @@ inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
                        "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
                        "c_other3, c_chr_selected) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, "
                        ":p8, :p9)");
+  sqlite3_bind_text(insert, 2, bill.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_double(insert, 3, 1);
+  for (int p = 6; p <= 8; ++p) sqlite3_bind_null(insert, p);
   for (OpenItem& i : lines) {
-    sqlite3_bind_text(insert, 1, i.receipt.data(), static_cast<int>(i.receipt.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_text(insert, 2, bill.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 3, 1);
+    const std::string_view receipt = i.receipt.view();
+    sqlite3_bind_text(insert, 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_STATIC);
     sqlite3_bind_double(insert, 4, i.paid);
-    sqlite3_bind_double(insert, 5, i.paid_native);
-    for (int p = 6; p <= 8; ++p) sqlite3_bind_null(insert, p);
+    if (i.settled) {
+      sqlite3_bind_double(insert, 5, i.paid_native);
+    } else {
+      sqlite3_bind_null(insert, 5);
+    }
     if (!receivable) sqlite3_bind_text(insert, 9, i.paid != 0 ? "1" : "0", 1, SQLITE_STATIC);
     if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
     i.seq = sqlite3_last_insert_rowid(db);
     sqlite3_reset(insert);
   }
-  sqlite3_finalize(insert);
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+  if (!exec(db, "COMMIT")) ++failed;
   return failed;
 }
 
 // The approval.
 inline long raw_approve(sqlite3* db, Ledger ledger, const std::string& bill) {
-  return sql::raw_approve(db, "t_finance_recpay_master",
-                          ledger == Ledger::receivable ? "客户结算单" : "内部收款单", bill);
+  return bench::raw_approve(db, "t_finance_recpay_master",
+                            ledger == Ledger::receivable ? "客户结算单" : "内部收款单", bill);
 }
 
 // Removes what a run saved.
@@ -221,4 +234,4 @@ inline void raw_clear(sqlite3* db) {
                nullptr, nullptr, nullptr);
 }
 
-}  // namespace fin::receivables::receipt_bench
+}  // namespace fin::bench::receipt_bench

@@ -35,7 +35,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace fin::host::sql {
+namespace fin::bench {
+
+using host::sql::DemoOptions;
+using host::sql::SqlValue;
 
 // How a generated column gets its value on row k (k from 0).
 struct BenchColumn {
@@ -99,50 +102,6 @@ std::vector<BenchColumn> daily_sales(const std::vector<SqlValue>& items, std::st
 // benchmark's volume); `fallback` where it is unset or holds none.
 long env_count(const char* name, long fallback);
 
-// A plain SQLite connection on `path` with the host's collation and
-// functions and the transaction's journal settings, for measuring what the
-// same statements cost without the host. The caller closes it.
-sqlite3* open_raw_connection(const std::string& path);
-// Finalizes the statements kept on `db` (kept_raw) and closes it.
-void close_raw_connection(sqlite3* db);
-// Column i of the current row as text ("" for a null).
-std::string column_text(sqlite3_stmt* st, int i);
-// `text` prepared on `db`; nullptr where SQLite refuses it (its step then
-// fails). The caller finalizes it.
-sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
-// `text` prepared on `db` at its first use and kept with the connection
-// after, found again by its text and reset, as the host's transaction keeps
-// the statements it runs. close_raw_connection finalizes it.
-sqlite3_stmt* kept_raw(sqlite3* db, const char* text);
-// Binds `text` (kept by the caller while the statement runs) to the
-// parameter `name` (":name").
-void bind_named(sqlite3_stmt* st, const char* name, const char* text);
-// Steps `st` to its end with every column of every row read; the rows.
-long step_all(sqlite3_stmt* st);
-// Columns first, first + 1, … of the current row into `out`, as texts ("" for
-// a null) or as numbers.
-void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out);
-void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out);
-// The first row of `text` with `args` bound in turn, every column as text;
-// empty when there is none.
-std::vector<std::string> select_row(sqlite3* db, const char* text,
-                                    std::initializer_list<std::string_view> args);
-
-// A bill's database work through SQLite alone, as the host does it for every
-// bill window. The statements that failed, each.
-//
-// The number `bill` drawn: the counter of its kind and branch for its day.
-long raw_draw_number(sqlite3* db, std::string_view bill);
-// The approval of `bill` in `table` by operator 0012: the operator's grant
-// to approve `bill_name` read (the statement kept, as the host keeps it),
-// the approval statement (exactly one bill approved) and the commit. Begins
-// a transaction unless one is open.
-long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name,
-                 std::string_view bill);
-// The grant read of an approval: whether operator 0012 may approve
-// `bill_name`.
-bool raw_approval_granted(sqlite3* db, std::string_view bill_name);
-
 class BenchDatabase {
  public:
   // A new file "bench-<name>-<pid>.db" in the temp folder (an old one of
@@ -176,4 +135,4 @@ class BenchDatabase {
   bool m_open = false;  // a transaction is open on m_db
 };
 
-}  // namespace fin::host::sql
+}  // namespace fin::bench

@@ -13,32 +13,34 @@
 #include <string>
 #include <vector>
 
-#include "finance/cash/analysis/cash_flow_bench.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/cash_flow_bench.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
-#include "finance/host/framework/bench_session.h"
 #include "finance/host/framework/expr_quote.h"
-#include "finance/host/sql/bench_db.h"
 
 namespace {
 
 namespace host = fin::host;
+namespace bench = fin::bench;
 namespace sql = fin::host::sql;
 
 constexpr int kListed = 200;
 constexpr int kOther = 20;
-using fin::cash::flow_bench::kFrom;
-using fin::cash::flow_bench::kTo;
+using fin::bench::flow_bench::kFrom;
+using fin::bench::flow_bench::kTo;
 
-long bills() { return sql::env_count("FIN_BENCH_BILLS", 100000); }
+long bills() { return bench::env_count("FIN_BENCH_BILLS", 100000); }
 
-sql::BenchDatabase& database() {
-  static sql::BenchDatabase db = fin::cash::flow_bench::make_db(bills(), kListed, kOther);
+bench::BenchDatabase& database() {
+  static bench::BenchDatabase db = fin::bench::flow_bench::make_db(bills(), kListed, kOther);
   return db;
 }
 
 // The analysis window of operator 0012 at branch 01 with the period set.
 struct Session {
-  host::BenchSession s{database().path(), {"0012", "01", false}};
+  bench::BenchSession s{database().path(), {"0012", "01", false}};
   fin::cash::w_finance_cash_summary* w = nullptr;
 
   Session() {
@@ -57,9 +59,14 @@ void BM_WindowAccountQuery(benchmark::State& state) {
 }
 
 void BM_RawAccountSelects(benchmark::State& state) {
-  sqlite3* db = sql::open_raw_connection(database().path());
+  sqlite3* db = bench::open_raw_connection(database().path());
   size_t accounts = 0;
-  for (auto _ : state) accounts = fin::cash::flow_bench::raw_account_page(db).size();
+  std::vector<fin::bench::flow_bench::AccountFlow> page;
+  for (auto _ : state) {
+    if (fin::bench::flow_bench::raw_account_page(db, page) > 0)
+      state.SkipWithError("an account's text did not fit");
+    accounts = page.size();
+  }
   state.counters["accounts"] = static_cast<double>(accounts);
   state.counters["bills"] = static_cast<double>(bills());
   sqlite3_close(db);
@@ -73,11 +80,11 @@ void BM_WindowAccountFinds(benchmark::State& state) {
   const host::dw::DataWindow& page = s.w->dw_1->dw();
   std::vector<std::string> codes;
   {
-    sqlite3* db = sql::open_raw_connection(database().path());
-    sqlite3_stmt* st = sql::prepare_raw(db, fin::cash::kAccountFlowSql);
-    sql::bind_named(st, ":branch", "01");
-    sql::bind_named(st, ":from", kFrom);
-    sql::bind_named(st, ":to", kTo);
+    sqlite3* db = bench::open_raw_connection(database().path());
+    sqlite3_stmt* st = bench::prepare_raw(db, fin::cash::kAccountFlowSql);
+    bench::bind_named(st, ":branch", "01");
+    bench::bind_named(st, ":from", kFrom);
+    bench::bind_named(st, ":to", kTo);
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto text = [&](int c) {
         return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));

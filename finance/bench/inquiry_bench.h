@@ -1,22 +1,21 @@
 // What the payables inquiry's benchmarks share: suppliers' ledger items and
 // approved settlement bills of a period, and a page's query through SQLite
-// alone (the page's own SELECT, prepared, its arguments bound), every row
-// kept and the page's sums added up.
+// alone (the page's own SELECT, prepared once and kept, its arguments
+// bound), every row kept in plain storage and the page's sums added up.
 //
 // Only benchmark programs include this header.
 #pragma once
 
 #include <sqlite3.h>
 
-#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/raw_sqlite.h"
 
-namespace fin::inquiry::inquiry_bench {
+namespace fin::bench::inquiry_bench {
 
 namespace sql = fin::host::sql;
 
@@ -27,7 +26,7 @@ constexpr long kSuppliers = 1000;
 // `items` ledger items of the 1,000 suppliers S0001… (in turn), due on the
 // 30 days of November, a quarter of them settled; and items / 20 approved
 // settlement bills of the suppliers approved in the period, ten lines each.
-inline sql::BenchDatabase make_db(long items) {
+inline bench::BenchDatabase make_db(long items) {
   using namespace sql;
   BenchDatabase d("inquiry-" + std::to_string(items));
   d.rows("t_base_suppliercust_message", kSuppliers,
@@ -58,7 +57,11 @@ inline sql::BenchDatabase make_db(long items) {
 
 // What a row of either page begins with.
 struct PartyRow {
-  std::string supplier, name, number, branch, date;
+  FixedText<8> supplier;
+  FixedText<60> name;
+  FixedText<14> number;
+  FixedText<6> branch;
+  FixedText<19> date;
 };
 
 // A row of the history page ("历史往来帐款").
@@ -72,46 +75,59 @@ struct DueRow : PartyRow {
 };
 
 // The rows of the page of `layout` with the period and the party "%" bound,
-// each kept: its first five columns, then what `keep` reads of the rest.
-// REQUIRES: the inquiry layouts are registered.
+// each kept in `rows` (its storage kept from an earlier query): its first
+// five columns, then what `keep` reads of the rest. The texts that did not
+// fit their row. REQUIRES: the inquiry layouts are registered.
 template <class Row, class Keep>
-std::deque<Row> raw_page(sqlite3* db, const char* layout, Keep keep) {
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = sql::prepare_raw(db, host::layout_select(layout).c_str());
-  sql::bind_named(st, ":as_from", kFrom);
-  sql::bind_named(st, ":as_to", kTo);
-  sql::bind_named(st, ":as_party", "%");
-  std::deque<Row> rows;
+long raw_page(sqlite3* db, const char* layout, std::vector<Row>& rows, Keep keep) {
+  exec(db, "BEGIN");
+  sqlite3_stmt* st = kept_raw(db, layout_select(layout).c_str());
+  bind_named(st, ":as_from", kFrom);
+  bind_named(st, ":as_to", kTo);
+  bind_named(st, ":as_party", "%");
+  rows.clear();
+  long failed = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
     Row& r = rows.emplace_back();
-    sql::column_texts(st, 0, {&r.supplier, &r.name, &r.number, &r.branch, &r.date});
-    keep(st, r);
+    if (!r.supplier.assign(column_view(st, 0)) || !r.name.assign(column_view(st, 1)) ||
+        !r.number.assign(column_view(st, 2)) || !r.branch.assign(column_view(st, 3)) ||
+        !r.date.assign(column_view(st, 4)))
+      ++failed;
+    keep(st, rows);
   }
-  sqlite3_finalize(st);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  return rows;
+  sqlite3_reset(st);
+  exec(db, "COMMIT");
+  return failed;
 }
 
 // The history page of every supplier over the period.
-inline std::deque<HistoryRow> raw_history(sqlite3* db) {
-  return raw_page<HistoryRow>(db, "dw_finance_supplier_recpay_detail",
-                              [](sqlite3_stmt* st, HistoryRow& r) {
-                                sql::column_numbers(st, 5, {&r.due, &r.paid});
-                              });
+inline long raw_history(sqlite3* db, std::vector<HistoryRow>& rows) {
+  return raw_page(db, "dw_finance_supplier_recpay_detail", rows,
+                  [](sqlite3_stmt* st, std::vector<HistoryRow>& read) {
+                    read.back().due = sqlite3_column_double(st, 5);
+                    read.back().paid = sqlite3_column_double(st, 6);
+                  });
 }
 
-// The page of open items falling due in the period; what stays open per
-// supplier (the group trailers) in `by_supplier` and in all (the summary)
-// in `total`.
-inline std::deque<DueRow> raw_due(sqlite3* db, std::unordered_map<std::string, double>& by_supplier,
-                                  double& total) {
-  by_supplier.clear();
+// The page of open items falling due in the period; what stays open in
+// each run of a supplier's rows (the group trailers, as the page groups
+// its rows) in `groups` and in all (the summary) in `total`.
+inline long raw_due(sqlite3* db, std::vector<DueRow>& rows, std::vector<double>& groups,
+                    double& total) {
+  groups.clear();
   total = 0;
-  return raw_page<DueRow>(db, "dw_finance_due_expire2", [&](sqlite3_stmt* st, DueRow& r) {
-    sql::column_numbers(st, 5, {&r.due, &r.settled, &r.settled2, &r.open});
-    by_supplier[r.supplier] += r.open;
-    total += r.open;
-  });
+  return raw_page(
+      db, "dw_finance_due_expire2", rows, [&](sqlite3_stmt* st, std::vector<DueRow>& read) {
+        DueRow& r = read.back();
+        r.due = sqlite3_column_double(st, 5);
+        r.settled = sqlite3_column_double(st, 6);
+        r.settled2 = sqlite3_column_double(st, 7);
+        r.open = sqlite3_column_double(st, 8);
+        if (read.size() == 1 || r.supplier.view() != read[read.size() - 2].supplier.view())
+          groups.push_back(0);
+        groups.back() += r.open;
+        total += r.open;
+      });
 }
 
-}  // namespace fin::inquiry::inquiry_bench
+}  // namespace fin::bench::inquiry_bench

@@ -6,22 +6,22 @@
 // database.
 #include <benchmark/benchmark.h>
 
-#include "finance/settlement/bench_bill.h"
+#include "finance/bench/daily_sum_bench.h"
+#include "finance/bench/period_bill.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
-#include "finance/settlement/settlement_bench.h"
 
 namespace {
 
 using namespace fin;
-using namespace fin::settlement::bench;
+using namespace fin::bench;
 
 constexpr int kItems = 500;
 constexpr int kDays = 365;
 
 // The host's schema and demo data, the counter "ZB01" with its contract and
 // renter, its items and a year of their daily summaries.
-const host::sql::BenchDatabase& database() {
-  static const host::sql::BenchDatabase db = settlement::bench_data::lease_db(kItems * kDays);
+const bench::BenchDatabase& database() {
+  static const bench::BenchDatabase db = bench::bills::lease_db(kItems * kDays);
   return db;
 }
 
@@ -43,7 +43,7 @@ BENCHMARK(BM_LeaseLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iteration
 // The same cursor, the same per-line item look-ups and the same inserts
 // through SQLite alone.
 void BM_LeaseLinesAndSave_RawSqlite(benchmark::State& state) {
-  settlement::bench_raw::RawLease bill;
+  bench::bills::RawLease bill;
   raw_generate_and_save(state, database().path(), bill, kSaved);
 }
 BENCHMARK(BM_LeaseLinesAndSave_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);

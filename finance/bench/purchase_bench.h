@@ -1,7 +1,8 @@
 // What the purchase bill's benchmarks share: a supplier with N open ledger
 // items, and the database work of the bill's generate, save and approval
-// through SQLite alone (prepared statements, the transaction's connection
-// settings), every fetched column kept.
+// through SQLite alone (statements prepared once and kept, the
+// transaction's connection settings), every fetched column kept in its
+// row, the rows the window writes written.
 //
 // Only benchmark programs include this header.
 #pragma once
@@ -11,17 +12,28 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/raw_sqlite.h"
 
-namespace fin::settlement::cp_bench {
+namespace fin::bench::cp_bench {
 
 namespace sql = fin::host::sql;
 
 constexpr const char* kBill = "CP012612140001";
+constexpr const char* kSupplier = "B001";
+constexpr const char* kNow = "2026-12-14 10:00:00";
+// The window's check for another unapproved bill of the supplier, when he
+// is typed and again inside the save (the bill saved left out).
+constexpr const char* kUnapproved =
+    "select c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :code and "
+    "(c_approve_tag is null or c_approve_tag = 0) limit 1";
+constexpr const char* kUnapprovedBesides =
+    "select c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :sup and "
+    "(c_approve_tag is null or c_approve_tag = 0) and c_bill_no <> :own limit 1";
 
 // A database with one supplier "B001" holding `items` open ledger items;
 // item i (from 1) is due 100 + (i % 97) * 1.25.
-inline sql::BenchDatabase make_db(long items) {
+inline bench::BenchDatabase make_db(long items) {
   using namespace sql;
   BenchDatabase db("cp-" + std::to_string(items));
   db.row("t_base_suppliercust_message",
@@ -43,10 +55,14 @@ inline sql::BenchDatabase make_db(long items) {
   return db;
 }
 
+// An open ledger item as the bill's line keeps it, and what the line pays.
 struct LedgerRow {
-  std::string receipt, acc_date, branch;
+  FixedText<14> receipt;
+  FixedText<19> acc_date;
+  FixedText<6> branch;
   double should = 0, should2 = 0, already = 0, already2 = 0;
-  double paid = 0;  // what the bill pays on the item
+  double paid = 0;        // what the bill pays on the item
+  sqlite3_int64 seq = 0;  // the stored line's identity
 };
 
 // Pays the due of the line of row k when k % `paid_every` is 0, nothing on
@@ -71,8 +87,7 @@ inline void raw_supplier_reads(sqlite3* db) {
         "c_supplier_c_acct_no, c_pay_tag, c_other2, c_settle_branch from "
         "t_base_suppliercust_message where c_supplierclient_no = :code and "
         "c_supplierclient_tag = 'S'",
-        "select c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :code and "
-        "(c_approve_tag is null or c_approve_tag = 0) limit 1",
+        kUnapproved,
         "select c_supplier_name, c_supplier_address, sup_c_taxno, c_supplier_c_acct_back, "
         "c_supplier_c_acct_no from t_base_suppliercust_message where c_supplierclient_no = :code",
         "select c_supplierclient_tag from t_base_suppliercust_message where "
@@ -80,55 +95,56 @@ inline void raw_supplier_reads(sqlite3* db) {
         "select ifnull(c_compact_fd_type, ''), ifnull(c_compact_in_type, ''), "
         "ifnull(c_compact_month_rate, 0) from t_base_suppliercust_message where "
         "c_supplierclient_no = :code"}) {
-    sqlite3_stmt* st = sql::kept_raw(db, text);
-    sql::bind_named(st, ":code", "B001");
-    sql::step_all(st);
+    sqlite3_stmt* st = kept_raw(db, text);
+    bind_named(st, ":code", kSupplier);
+    step_all(st);
   }
 }
 
 // The generation: the supplier's reads, then the cursor read in a
 // transaction left open for the save: the rows into `rows` (its storage
 // kept from an earlier read, as the window's store keeps its own), and
-// their total due in `total`.
-inline void raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& rows) {
+// their total due in `total`. The texts that did not fit their row.
+inline long raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& rows) {
   raw_supplier_reads(db);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* read = sql::prepare_raw(
+  exec(db, "BEGIN");
+  sqlite3_stmt* read = kept_raw(
       db,
       "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
       "c_acc_date, c_branch_no from t_finance_recpay_seq where c_supplierclient_no like :sup "
       "escape '\\' and c_branch_no like :branch escape '\\' and round(c_should_sum - "
       "c_already_sum - c_already_sum2, 4) <> 0");
-  sqlite3_bind_text(read, 1, "B001", -1, SQLITE_STATIC);
+  sqlite3_bind_text(read, 1, kSupplier, -1, SQLITE_STATIC);
   sqlite3_bind_text(read, 2, "01%", -1, SQLITE_STATIC);
   rows.clear();
   total = 0;
+  long failed = 0;
   while (sqlite3_step(read) == SQLITE_ROW) {
-    LedgerRow r;
-    r.receipt = sql::column_text(read, 0);
+    LedgerRow& r = rows.emplace_back();
+    if (!r.receipt.assign(column_view(read, 0)) || !r.acc_date.assign(column_view(read, 5)) ||
+        !r.branch.assign(column_view(read, 6)))
+      ++failed;
     r.should = sqlite3_column_double(read, 1);
     r.should2 = sqlite3_column_double(read, 2);
     r.already = sqlite3_column_double(read, 3);
     r.already2 = sqlite3_column_double(read, 4);
-    r.acc_date = sql::column_text(read, 5);
-    r.branch = sql::column_text(read, 6);
     total += r.should;
-    rows.push_back(std::move(r));
   }
-  sqlite3_finalize(read);
-}
-inline std::vector<LedgerRow> raw_generate(sqlite3* db, double& total) {
-  std::vector<LedgerRow> rows;
-  raw_generate(db, total, rows);
-  return rows;
+  sqlite3_reset(read);
+  return failed;
 }
 
-// The save: the header and one line per row with what it pays, the commit
-// and the operation log entry. The statements that failed.
-inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows) {
-  double total = 0;
-  for (const LedgerRow& r : rows) total += r.paid;
-  sqlite3_stmt* master = sql::prepare_raw(
+// The save, as the window saves a new bill: its number drawn, the header
+// with the lines' totals (what is due, what is paid) and one line per row
+// with what it pays (its identity read back), the window's check for
+// another unapproved bill of the supplier, the commit and the operation
+// log entry. `due` is the total due the generation found. The statements
+// that failed.
+inline long raw_save(sqlite3* db, std::vector<LedgerRow>& rows, double due) {
+  long failed = raw_draw_number(db, kBill);
+  double paid = 0;
+  for (const LedgerRow& r : rows) paid += r.paid;
+  sqlite3_stmt* master = kept_raw(
       db,
       "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
       "c_start_date, c_end_date, c_operation_date, c_work_date, c_sum_amount, c_dct_amount, "
@@ -137,64 +153,77 @@ inline long raw_save(sqlite3* db, const std::vector<LedgerRow>& rows) {
       ":p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15, :p16, :p17, "
       ":p18, :p19, :p20, :p21)");
   sqlite3_bind_text(master, 1, kBill, -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 2, "B001", -1, SQLITE_STATIC);
+  sqlite3_bind_text(master, 2, kSupplier, -1, SQLITE_STATIC);
   sqlite3_bind_text(master, 3, "01", -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 6, "2026-12-14 10:00:00", -1, SQLITE_STATIC);
-  sqlite3_bind_double(master, 8, total);
+  sqlite3_bind_text(master, 6, kNow, -1, SQLITE_STATIC);
+  sqlite3_bind_double(master, 8, due);
   sqlite3_bind_double(master, 9, 0);
-  sqlite3_bind_double(master, 10, total);
+  sqlite3_bind_double(master, 10, paid);
+  sqlite3_bind_double(master, 11, due);
   sqlite3_bind_double(master, 16, 0);
   sqlite3_bind_text(master, 18, "0012", -1, SQLITE_STATIC);
   sqlite3_bind_text(master, 19, "0", -1, SQLITE_STATIC);
   sqlite3_bind_text(master, 21, "RMB", -1, SQLITE_STATIC);
-  long failed = sqlite3_step(master) == SQLITE_DONE ? 0 : 1;
-  sqlite3_finalize(master);
-  sqlite3_stmt* insert = sql::prepare_raw(
+  if (sqlite3_step(master) != SQLITE_DONE) ++failed;
+  sqlite3_reset(master);
+  sqlite3_stmt* insert = kept_raw(
       db,
       "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
       "c_bill_sum_native, c_other1, c_other2, c_other3, c_other_sum, c_chr_selected) VALUES "
       "(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
-  for (size_t k = 0; k < rows.size(); ++k) {
-    const LedgerRow& r = rows[k];
-    sqlite3_bind_text(insert, 1, r.receipt.data(), static_cast<int>(r.receipt.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_text(insert, 2, kBill, -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 3, 1);
+  sqlite3_bind_text(insert, 2, kBill, -1, SQLITE_STATIC);
+  sqlite3_bind_double(insert, 3, 1);
+  sqlite3_bind_null(insert, 6);
+  sqlite3_bind_null(insert, 7);
+  sqlite3_bind_text(insert, 8, "", 0, SQLITE_STATIC);
+  sqlite3_bind_double(insert, 9, 0);
+  sqlite3_bind_text(insert, 10, "0", 1, SQLITE_STATIC);
+  for (LedgerRow& r : rows) {
+    const std::string_view receipt = r.receipt.view();
+    sqlite3_bind_text(insert, 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_STATIC);
     sqlite3_bind_double(insert, 4, r.paid);
     sqlite3_bind_double(insert, 5, 0);
-    sqlite3_bind_null(insert, 6);
-    sqlite3_bind_null(insert, 7);
-    sqlite3_bind_text(insert, 8, "", 0, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 9, 0);
-    sqlite3_bind_text(insert, 10, "0", 1, SQLITE_STATIC);
     if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
+    r.seq = sqlite3_last_insert_rowid(db);
     sqlite3_reset(insert);
   }
-  sqlite3_finalize(insert);
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
-  sqlite3_exec(db,
-               "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
-               "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
-               "'2026-12-14 10:00:00')",
-               nullptr, nullptr, nullptr);
+  sqlite3_stmt* check = kept_raw(db, kUnapprovedBesides);
+  sqlite3_bind_text(check, 1, kSupplier, -1, SQLITE_STATIC);
+  sqlite3_bind_text(check, 2, kBill, -1, SQLITE_STATIC);
+  if (sqlite3_step(check) == SQLITE_ROW) ++failed;  // another bill waits: the save is refused
+  sqlite3_reset(check);
+  if (!exec(db, "COMMIT")) ++failed;
+  if (!exec(db,
+            "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
+            "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
+            "'2026-12-14 10:00:00')"))
+    ++failed;
   return failed;
 }
 
 // The approval, given how many lines pay nothing (all of them fails the
-// approval): those lines deleted and committed, and dropped from the rows as
-// the window drops them from its lines; the grant read, the approval
+// approval): those lines deleted and committed while the bill is still
+// unapproved, and dropped from the rows as the window drops them from its
+// lines; the grant read, the approval
 // statement and its commit. The statements that failed.
 inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid) {
   long failed = 0;
   auto run = [&](const char* text) {
-    if (sqlite3_exec(db, text, nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+    if (!exec(db, text)) ++failed;
   };
   if (unpaid == rows.size()) return 1;
   if (unpaid > 0) {
     std::erase_if(rows, [](const LedgerRow& r) { return r.paid == 0; });
-    run("BEGIN");
+    // The window deletes them only while the bill is unapproved under the
+    // write lock it takes first.
+    run("BEGIN IMMEDIATE");
+    sqlite3_stmt* state =
+        kept_raw(db, "select c_approve_tag from t_finance_recpay_gx_master where c_bill_no = :no");
+    sqlite3_bind_text(state, 1, kBill, -1, SQLITE_STATIC);
+    if (sqlite3_step(state) != SQLITE_ROW || column_view(state, 0) == "1") ++failed;
+    sqlite3_reset(state);
     // Kept prepared, as the host keeps the window's fixed statements.
-    sqlite3_stmt* del = sql::kept_raw(
+    sqlite3_stmt* del = kept_raw(
         db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");
     sqlite3_bind_text(del, 1, kBill, -1, SQLITE_STATIC);
     if (sqlite3_step(del) != SQLITE_DONE) ++failed;
@@ -202,7 +231,7 @@ inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid
     run("COMMIT");
   }
   run("BEGIN");
-  if (!sql::raw_approval_granted(db, "供应商结算单")) ++failed;
+  if (!raw_approval_granted(db, "供应商结算单")) ++failed;
   run("update t_finance_recpay_gx_master set c_approve_tag='1', c_affirm_man='0012', "
       "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'CP012612140001' and "
       "(c_approve_tag <> '1' or c_approve_tag is null)");
@@ -212,10 +241,9 @@ inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid
 
 // Removes what a run saved.
 inline void raw_clear(sqlite3* db) {
-  sqlite3_exec(db,
-               "delete from t_finance_recpay_detail; delete from t_finance_recpay_gx_master; "
-               "delete from t_system_oper_log",
-               nullptr, nullptr, nullptr);
+  exec(db,
+       "delete from t_finance_recpay_detail; delete from t_finance_recpay_gx_master; "
+       "delete from t_system_sheetno; delete from t_system_oper_log");
 }
 
-}  // namespace fin::settlement::cp_bench
+}  // namespace fin::bench::cp_bench

@@ -8,10 +8,11 @@
 
 #include <string>
 
+#include "finance/bench/bench_db.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/sql/bench_db.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
@@ -21,16 +22,17 @@
 namespace {
 
 namespace host = fin::host;
+namespace bench = fin::bench;
 namespace sql = fin::host::sql;
 
-int scale() { return static_cast<int>(sql::env_count("FIN_BENCH_SCALE", 1000)); }
+int scale() { return static_cast<int>(bench::env_count("FIN_BENCH_SCALE", 1000)); }
 
 // One demo database for the process, removed at exit.
 const std::string& database() {
-  static const sql::BenchDatabase db = [] {
+  static const bench::BenchDatabase db = [] {
     sql::DemoOptions options;
     options.scale = scale();
-    sql::BenchDatabase d("inquiry", options);
+    bench::BenchDatabase d("inquiry", options);
     sql::Transaction tx;
     tx.connect(d.path());
     fin::fill_finance_demo_rows(tx);
@@ -74,14 +76,14 @@ void BM_RawHistorySelect(benchmark::State& state) {
     fin::inquiry::register_inquiry_windows(rt);
     layout = host::dw::LayoutRegistry::find("dw_finance_supplier_recpay_detail");
   }
-  sqlite3* db = sql::open_raw_connection(database());
+  sqlite3* db = bench::open_raw_connection(database());
   int64_t rows = 0;
   for (auto _ : state) {
-    sqlite3_stmt* st = sql::prepare_raw(db, layout->select.c_str());
-    sql::bind_named(st, ":as_from", "2009-01-01 00:00:00");
-    sql::bind_named(st, ":as_to", "2011-12-31 23:59:59");
-    sql::bind_named(st, ":as_party", "%");
-    rows = sql::step_all(st);
+    sqlite3_stmt* st = bench::prepare_raw(db, layout->select.c_str());
+    bench::bind_named(st, ":as_from", "2009-01-01 00:00:00");
+    bench::bind_named(st, ":as_to", "2011-12-31 23:59:59");
+    bench::bind_named(st, ":as_party", "%");
+    rows = bench::step_all(st);
     sqlite3_finalize(st);
   }
   state.counters["rows"] = static_cast<double>(rows);

@@ -21,7 +21,14 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 
-namespace fin::host {
+namespace fin::bench {
+
+using host::Runtime;
+using host::Window;
+
+// The moment every benchmark session stands at: its client and server
+// clocks are set to it.
+inline constexpr const char* kBenchNow = "2026-12-14 10:00:00";
 
 // A benchmark phase's length in milliseconds, as its counters report it.
 inline double bench_ms(std::chrono::steady_clock::duration d) {
@@ -47,9 +54,9 @@ class BenchSession {
   BenchSession(const BenchSession&) = delete;
   BenchSession& operator=(const BenchSession&) = delete;
 
-  sql::Transaction& tx() { return m_tx; }
+  host::sql::Transaction& tx() { return m_tx; }
   Runtime& runtime() { return *m_runtime; }
-  svc::Services& services() { return *m_services; }
+  host::svc::Services& services() { return *m_services; }
 
   // Opens a window of a registered class, with `parm` as its string parameter.
   Window& open(std::string_view class_name, std::string_view parm = {});
@@ -64,9 +71,9 @@ class BenchSession {
   void clear(const std::vector<std::string>& tables);
 
  private:
-  sql::Transaction m_tx;
+  host::sql::Transaction m_tx;
   std::unique_ptr<Runtime> m_runtime;
-  std::unique_ptr<svc::Services> m_services;
+  std::unique_ptr<host::svc::Services> m_services;
 };
 
-}  // namespace fin::host
+}  // namespace fin::bench

@@ -7,18 +7,20 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <deque>
 #include <string>
+#include <vector>
 
-#include "finance/fees/fee_bench.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/fee_bench.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/fees/fee_bill.h"
 #include "finance/fees/fee_layouts.h"
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
 
 namespace {
 
 namespace host = fin::host;
+namespace bench = fin::bench;
 namespace sql = fin::host::sql;
 
 constexpr long kBills = 100000;
@@ -26,7 +28,7 @@ constexpr long kLinesPerBill = 10;
 constexpr long kNewLines = 10000;
 constexpr const char* kNewBill = "FG012612140001";
 
-sql::BenchDatabase make_db() { return fin::fees::fee_bench::make_db(kBills, kLinesPerBill); }
+bench::BenchDatabase make_db() { return fin::bench::fee_bench::make_db(kBills, kLinesPerBill); }
 
 void clear_new_bill(sql::Transaction& tx, const std::string& no) {
   tx.execute("delete from t_finance_charge_detail where c_bill_no = :no",
@@ -37,8 +39,8 @@ void clear_new_bill(sql::Transaction& tx, const std::string& no) {
 }
 
 void BM_WindowSaveReopenApprove(benchmark::State& state) {
-  const sql::BenchDatabase db = make_db();
-  host::BenchSession session(db.path(), {"0012", "01", true});
+  const bench::BenchDatabase db = make_db();
+  bench::BenchSession session(db.path(), {"0012", "01", true});
   auto& rt = session.runtime();
   auto& services = session.services();
   auto& tx = session.tx();
@@ -69,9 +71,9 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
     const auto t4 = Clock::now();
     again.trigger_event("ue_approve");
     const auto t5 = Clock::now();
-    state.counters["save_ms"] += host::bench_ms(t1 - t0);
-    state.counters["reopen_ms"] += host::bench_ms(t3 - t2);
-    state.counters["approve_ms"] += host::bench_ms(t5 - t4);
+    state.counters["save_ms"] += bench::bench_ms(t1 - t0);
+    state.counters["reopen_ms"] += bench::bench_ms(t3 - t2);
+    state.counters["approve_ms"] += bench::bench_ms(t5 - t4);
     state.PauseTiming();
     rt.close(again);
     clear_new_bill(tx, saved);
@@ -82,23 +84,24 @@ void BM_WindowSaveReopenApprove(benchmark::State& state) {
 }
 
 void BM_RawSqlite(benchmark::State& state) {
-  namespace fb = fin::fees::fee_bench;
+  namespace fb = fin::bench::fee_bench;
   fin::fees::register_fee_layouts();
-  const sql::BenchDatabase bench_db = make_db();
-  sqlite3* db = sql::open_raw_connection(bench_db.path());
+  const bench::BenchDatabase bench_db = make_db();
+  sqlite3* db = bench::open_raw_connection(bench_db.path());
+  std::vector<sqlite3_int64> identities;
+  std::vector<fb::FeeLine> lines;
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    long failed = fb::raw_save(db, kNewBill, kNewLines);
+    long failed = fb::raw_save(db, kNewBill, kNewLines, identities);
     const auto t1 = Clock::now();
-    long header_rows = 0;
-    const std::deque<fb::FeeLine> lines = fb::raw_reopen(db, kNewBill, header_rows);
+    const long header_rows = fb::raw_reopen(db, kNewBill, lines);
     const auto t2 = Clock::now();
     failed += fb::raw_approve(db, kNewBill);
     const auto t3 = Clock::now();
-    state.counters["save_ms"] += host::bench_ms(t1 - t0);
-    state.counters["reopen_ms"] += host::bench_ms(t2 - t1);
-    state.counters["approve_ms"] += host::bench_ms(t3 - t2);
+    state.counters["save_ms"] += bench::bench_ms(t1 - t0);
+    state.counters["reopen_ms"] += bench::bench_ms(t2 - t1);
+    state.counters["approve_ms"] += bench::bench_ms(t3 - t2);
     state.PauseTiming();
     fb::raw_clear(db, kNewBill);
     state.ResumeTiming();
@@ -108,7 +111,7 @@ void BM_RawSqlite(benchmark::State& state) {
   }
   for (const char* k : {"save_ms", "reopen_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
-  sql::close_raw_connection(db);
+  bench::close_raw_connection(db);
 }
 
 BENCHMARK(BM_WindowSaveReopenApprove)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -12,31 +12,32 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/sql/bench_db.h"
-#include "finance/settlement/bench_bill.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/consignment_bench.h"
+#include "finance/bench/period_bill.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
-#include "finance/settlement/settlement_bench.h"
 
 namespace {
 
 using namespace fin;
-using namespace fin::settlement::bench;
+using namespace fin::bench;
 
 constexpr int kBatches = 100000;
 constexpr int kProducts = 5000;
 
 // The benchmark database: the host's schema and demo data, the supplier
 // "DB01", its open out-batches and the daily sales of its products in 2025.
-const host::sql::BenchDatabase& database() {
-  static const host::sql::BenchDatabase db =
-      settlement::bench_data::consignment_db(kBatches, kProducts, kProducts * 365);
+const bench::BenchDatabase& database() {
+  static const bench::BenchDatabase db =
+      bench::bills::consignment_db(kBatches, kProducts, kProducts * 365);
   return db;
 }
 
 // A host session on the benchmark database with the later window open.
 struct Session {
-  host::BenchSession s{database().path()};
+  bench::BenchSession s{database().path()};
   settlement::w_finance_bill_dx_v6* window = nullptr;
 
   explicit Session(bool sales_mode) {
@@ -69,7 +70,7 @@ BENCHMARK(BM_BatchLinesAndSave_Window)->Unit(benchmark::kMillisecond)->Iteration
 // The batch read with every fetched column kept (phase "generate"), then the
 // window's master and line INSERTs and the commit (phase "save").
 void BM_BatchLinesAndSave_RawSqlite(benchmark::State& state) {
-  settlement::bench_raw::RawDxBatches bill;
+  bench::bills::RawDxBatches bill;
   raw_generate_and_save(state, database().path(), bill,
                         {"t_finance_recpay_dx_detail_v6", "t_finance_recpay_dx_master"});
 }
@@ -93,8 +94,8 @@ BENCHMARK(BM_SalesLines_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The sales read and one product look-up per sales row, as the window runs
 // them, with the line values kept.
 void BM_SalesLines_RawSqlite(benchmark::State& state) {
-  sqlite3* db = host::sql::open_raw_connection(database().path());
-  settlement::bench_raw::RawDxSales bill;
+  sqlite3* db = bench::open_raw_connection(database().path());
+  bench::bills::RawDxSales bill;
   for (auto _ : state) {
     const long failed = bill.generate(db);
     state.counters["lines"] = static_cast<double>(bill.outcome().lines);

@@ -25,21 +25,22 @@
 #include <utility>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/bill_bench.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/host/value/datetime.h"
-#include "finance/settlement/settlement_bench.h"
 
-namespace fin::settlement::bench {
+namespace fin::bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double ms_since(Clock::time_point t) { return host::bench_ms(Clock::now() - t); }
+inline double ms_since(Clock::time_point t) { return bench::bench_ms(Clock::now() - t); }
 
 // Opens the registered bill window `class_name` in `s`, types `key` into the
 // header's `column` and sets the period to the whole of 2025.
 template <class W>
-W& open_for_2025(host::BenchSession& s, std::string_view class_name, std::string_view column,
+W& open_for_2025(bench::BenchSession& s, std::string_view class_name, std::string_view column,
                  std::string_view key) {
   W& w = s.open<W>(class_name);
   w.dw_1().edit(1, column, key);
@@ -53,7 +54,7 @@ W& open_for_2025(host::BenchSession& s, std::string_view class_name, std::string
 // window saved goes from `saved` (its tables) when the session goes.
 template <class W>
 struct PeriodBillSession {
-  host::BenchSession s;
+  bench::BenchSession s;
   std::vector<std::string> saved;
   W* window = nullptr;
 
@@ -94,13 +95,13 @@ void generate_and_save(benchmark::State& state, const Args&... args) {
   }
 }
 
-// One run per iteration of a bill's raw side (settlement_bench.h) on the
+// One run per iteration of a bill's raw side (bill_bench.h) on the
 // database at `path`: its generation ("generate_ms") and save ("save_ms"),
 // the lines counted, then untimed the rows it saved gone from `saved` and
 // the run marked failed with SQLite's message where anything failed.
 inline void raw_generate_and_save(benchmark::State& state, const std::string& path,
-                                  bench_raw::RawBill& bill, const std::vector<std::string>& saved) {
-  sqlite3* db = host::sql::open_raw_connection(path);
+                                  bills::RawBill& bill, const std::vector<std::string>& saved) {
+  sqlite3* db = bench::open_raw_connection(path);
   for (auto _ : state) {
     const auto t0 = Clock::now();
     long failed = bill.generate(db);
@@ -111,11 +112,11 @@ inline void raw_generate_and_save(benchmark::State& state, const std::string& pa
     state.counters["lines"] = static_cast<double>(bill.outcome().lines);
     const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
     state.PauseTiming();
-    bench_raw::clear(db, saved);
+    bills::clear(db, saved);
     state.ResumeTiming();
     if (!error.empty()) state.SkipWithError(error.c_str());
   }
-  fin::host::sql::close_raw_connection(db);
+  bench::close_raw_connection(db);
 }
 
-}  // namespace fin::settlement::bench
+}  // namespace fin::bench

@@ -10,26 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
-#include "finance/settlement/purchase/bench/cp_bench.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/purchase_bench.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 namespace {
 
 namespace host = fin::host;
+namespace bench = fin::bench;
 namespace sql = fin::host::sql;
 
-using fin::settlement::cp_bench::make_db;
+using fin::bench::cp_bench::make_db;
 
-void clear_bills(host::BenchSession& s) {
+void clear_bills(bench::BenchSession& s) {
   s.clear({"t_finance_recpay_detail", "t_finance_recpay_gx_master"});
 }
 
 void BM_WindowGenerateSaveApprove(benchmark::State& state) {
   const long items = state.range(0);
-  const sql::BenchDatabase db = make_db(items);
-  host::BenchSession session(db.path(), {"0012", "01", true});
+  const bench::BenchDatabase db = make_db(items);
+  bench::BenchSession session(db.path(), {"0012", "01", true});
   auto& rt = session.runtime();
   auto& services = session.services();
   fin::settlement::register_purchase_window(rt);
@@ -49,10 +51,10 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
     services.queue_answer("yes");
     w.trigger_event("ue_approve");
     const auto t4 = Clock::now();
-    state.counters["generate_ms"] += host::bench_ms(t1 - t0);
-    state.counters["pay_ms"] += host::bench_ms(t2 - t1);
-    state.counters["save_ms"] += host::bench_ms(t3 - t2);
-    state.counters["approve_ms"] += host::bench_ms(t4 - t3);
+    state.counters["generate_ms"] += bench::bench_ms(t1 - t0);
+    state.counters["pay_ms"] += bench::bench_ms(t2 - t1);
+    state.counters["save_ms"] += bench::bench_ms(t3 - t2);
+    state.counters["approve_ms"] += bench::bench_ms(t4 - t3);
     if (lines.rowcount() != items) state.SkipWithError("lines missing");
     state.PauseTiming();
     rt.close(w);
@@ -70,34 +72,34 @@ void BM_WindowGenerateSaveApprove(benchmark::State& state) {
 // and commit (phase "approve"). Same connection settings as the transaction.
 void BM_RawSqlite(benchmark::State& state) {
   const long items = state.range(0);
-  const sql::BenchDatabase bench_db = make_db(items);
+  const bench::BenchDatabase bench_db = make_db(items);
   // The schema's collation and functions, as the transaction registers them.
-  sqlite3* db = sql::open_raw_connection(bench_db.path());
+  sqlite3* db = bench::open_raw_connection(bench_db.path());
+  std::vector<fin::bench::cp_bench::LedgerRow> rows;
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     double total = 0;
-    std::vector<fin::settlement::cp_bench::LedgerRow> rows =
-        fin::settlement::cp_bench::raw_generate(db, total);
+    long failed = fin::bench::cp_bench::raw_generate(db, total, rows);
     const auto t1 = Clock::now();
-    const size_t unpaid = fin::settlement::cp_bench::pay_every(rows, 1);
-    long failed = fin::settlement::cp_bench::raw_save(db, rows);
+    const size_t unpaid = fin::bench::cp_bench::pay_every(rows, 1);
+    failed += fin::bench::cp_bench::raw_save(db, rows, total);
     const auto t2 = Clock::now();
-    failed += fin::settlement::cp_bench::raw_approve(db, rows, unpaid);
+    failed += fin::bench::cp_bench::raw_approve(db, rows, unpaid);
     const auto t3 = Clock::now();
-    state.counters["generate_ms"] += host::bench_ms(t1 - t0);
-    state.counters["save_ms"] += host::bench_ms(t2 - t1);
-    state.counters["approve_ms"] += host::bench_ms(t3 - t2);
+    state.counters["generate_ms"] += bench::bench_ms(t1 - t0);
+    state.counters["save_ms"] += bench::bench_ms(t2 - t1);
+    state.counters["approve_ms"] += bench::bench_ms(t3 - t2);
     const std::string error = failed > 0 ? sqlite3_errmsg(db) : "";
     state.PauseTiming();
-    fin::settlement::cp_bench::raw_clear(db);
+    fin::bench::cp_bench::raw_clear(db);
     state.ResumeTiming();
     if (static_cast<long>(rows.size()) != items) state.SkipWithError("rows missing");
     if (!error.empty()) state.SkipWithError(error.c_str());
   }
   for (const char* k : {"generate_ms", "save_ms", "approve_ms"})
     state.counters[k] /= static_cast<double>(state.iterations());
-  sql::close_raw_connection(db);
+  bench::close_raw_connection(db);
 }
 
 BENCHMARK(BM_WindowGenerateSaveApprove)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);

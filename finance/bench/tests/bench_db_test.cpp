@@ -1,6 +1,6 @@
 // Benchmark databases: generated rows land as their column rules say, in one
 // transaction that a failure undoes, and the file goes with the object.
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,13 @@
 
 #include "finance/host/sql/transaction.h"
 
-namespace fin::host::sql {
+namespace fin::bench {
 namespace {
+
+using host::sql::kSqlOk;
+using host::sql::ResultSet;
+using host::sql::Row;
+using host::sql::Transaction;
 
 std::vector<std::string> lines_of(const std::string& path, const char* sql) {
   Transaction tx;
@@ -89,4 +94,4 @@ TEST(BenchDatabaseTest, DemoDataOnRequestAndTheFileGoesWithTheObject) {
 }
 
 }  // namespace
-}  // namespace fin::host::sql
+}  // namespace fin::bench

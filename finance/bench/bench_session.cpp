@@ -1,14 +1,17 @@
 // Benchmark sessions: the same set-up as the console host's, without its
 // transcript, so that what a benchmark times is the window's work.
-#include "finance/host/framework/bench_session.h"
+#include "finance/bench/bench_session.h"
 
 #include <stdexcept>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/value/datetime.h"
 
-namespace fin::host {
+namespace fin::bench {
+
+using namespace fin::host;
 
 const std::string& layout_select(std::string_view name) {
   const dw::LayoutDef* def = dw::LayoutRegistry::find(name);
@@ -23,6 +26,11 @@ BenchSession::BenchSession(const std::string& path, const Login& login) {
   m_services = std::make_unique<svc::Services>(*m_runtime);
   m_services->set_transaction(&m_tx);
   m_services->operator_id = login.operator_id;
+  // The raw sides write this moment as the bill's time: the windows' clocks
+  // stand at it too, so that both sides write the same rows.
+  const auto now = parse_datetime(kBenchNow);
+  m_services->client_clock().set(*now);
+  m_services->server_clock().set(*now);
   register_framework(*m_runtime);
   bind_session(*m_runtime, m_services.get(), &m_tx);
   gvar.operinfo.operid = login.operator_id;
@@ -61,4 +69,4 @@ void BenchSession::clear(const std::vector<std::string>& tables) {
   (void)m_tx.commit();
 }
 
-}  // namespace fin::host
+}  // namespace fin::bench

@@ -1,28 +1,29 @@
 // What the fee bill's benchmarks share: a supplier with stored fee bills,
 // and the database work of a new supplier fee bill's save, reopening and
-// approval through SQLite alone (prepared statements, the transaction's
-// connection settings), every fetched column kept.
+// approval through SQLite alone (statements prepared once and kept, the
+// transaction's connection settings), every fetched column kept in its
+// line.
 //
 // Only benchmark programs include this header.
 #pragma once
 
 #include <sqlite3.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/raw_sqlite.h"
 
-namespace fin::fees::fee_bench {
+namespace fin::bench::fee_bench {
 
 namespace sql = fin::host::sql;
 
 // The schema, one supplier B001, three fee items (F1 and F2 with default
 // amounts), the grant, and `bills` approved fee bills of `lines_per_bill`
 // lines each.
-inline sql::BenchDatabase make_db(long bills, long lines_per_bill) {
+inline bench::BenchDatabase make_db(long bills, long lines_per_bill) {
   using namespace sql;
   BenchDatabase db("fees-" + std::to_string(bills));
   db.row("t_base_suppliercust_message",
@@ -56,24 +57,29 @@ inline long line_amount(long r) { return r % 97 + 1; }
 
 // A stored line as the reopened bill keeps it.
 struct FeeLine {
-  long long seq = 0;
-  std::string bill, code, name;
+  sqlite3_int64 seq = 0;
+  FixedText<14> bill;
+  FixedText<3> code;
+  FixedText<30> name;
   double amount = 0;
-  std::string remark, other1, other2, other3;
+  FixedText<75> remark;
+  FixedText<30> other1, other2, other3;
   double num1 = 0, num2 = 0, num3 = 0;
 };
 
 // The save of a new bill of `lines` lines: a number drawn, the header with
-// the lines' total and every line inserted (each line's identity read
-// back), the commit. The statements that failed.
-inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  long failed = sql::raw_draw_number(db, bill);
+// the lines' total and every line inserted (each line's identity read back
+// into `identities`, its storage kept), the commit. The statements that
+// failed.
+inline long raw_save(sqlite3* db, const std::string& bill, long lines,
+                     std::vector<sqlite3_int64>& identities) {
+  exec(db, "BEGIN");
+  long failed = raw_draw_number(db, bill);
   double total = 0;
   for (long r = 1; r <= lines; ++r) total += static_cast<double>(line_amount(r));
   // The header and the lines with every updatable column, as the bill's
   // DataWindows write them.
-  sqlite3_stmt* master = sql::prepare_raw(
+  sqlite3_stmt* master = kept_raw(
       db,
       "INSERT INTO t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
       "c_receipt_no, c_convert_no, c_is_internal, memo, c_operation_id, c_operation_date, "
@@ -85,67 +91,65 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines) {
   sqlite3_bind_text(master, 1, bill.c_str(), -1, SQLITE_STATIC);
   sqlite3_bind_double(master, 2, total);
   if (sqlite3_step(master) != SQLITE_DONE) ++failed;
-  sqlite3_finalize(master);
-  sqlite3_stmt* insert = sql::prepare_raw(
+  sqlite3_reset(master);
+  sqlite3_stmt* insert = kept_raw(
       db,
       "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, c_sub_sum, remark, "
       "c_other1, c_other2, c_other3, c_num1, c_num2, c_num3) VALUES (:p1, :p2, :p3, :p4, :p5, "
       ":p6, :p7, :p8, :p9, :p10)");
-  std::vector<long long> identities;
+  identities.clear();
+  sqlite3_bind_text(insert, 1, bill.c_str(), -1, SQLITE_STATIC);
+  for (int p = 4; p <= 10; ++p) sqlite3_bind_null(insert, p);
   for (long r = 1; r <= lines; ++r) {
-    sqlite3_bind_text(insert, 1, bill.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 2, line_code(r), -1, SQLITE_STATIC);
     sqlite3_bind_double(insert, 3, static_cast<double>(line_amount(r)));
-    for (int p = 4; p <= 10; ++p) sqlite3_bind_null(insert, p);
     if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
     identities.push_back(sqlite3_last_insert_rowid(db));
     sqlite3_reset(insert);
   }
-  sqlite3_finalize(insert);
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+  if (!exec(db, "COMMIT")) ++failed;
   return failed;
 }
 
 // The stored bill read again, by the window's own statements: the header,
-// and the lines joined with their fee items, kept. The lines; `header_rows`
-// the headers read. REQUIRES: the fee layouts are registered.
-inline std::deque<FeeLine> raw_reopen(sqlite3* db, const std::string& bill, long& header_rows) {
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* head = sql::prepare_raw(db, host::layout_select("dw_finance_fg_master").c_str());
+// the counterpart's texts it shows, and the lines joined with their fee
+// items, kept in `lines` (its storage kept). The headers read; -1 where a
+// text did not fit its line. REQUIRES: the fee layouts are registered.
+inline long raw_reopen(sqlite3* db, const std::string& bill, std::vector<FeeLine>& lines) {
+  exec(db, "BEGIN");
+  sqlite3_stmt* head = kept_raw(db, layout_select("dw_finance_fg_master").c_str());
   sqlite3_bind_text(head, 1, bill.c_str(), -1, SQLITE_STATIC);
-  header_rows = 0;
-  std::vector<std::string> header(static_cast<size_t>(sqlite3_column_count(head)));
-  while (sqlite3_step(head) == SQLITE_ROW) {
-    ++header_rows;
-    for (size_t c = 0; c < header.size(); ++c)
-      header[c] = sql::column_text(head, static_cast<int>(c));
-  }
-  sqlite3_finalize(head);
+  long headers = step_all(head);
   // The counterpart's text, as the reopened header shows it.
-  const std::vector<std::string> text = sql::select_row(
-      db,
-      "select c_supplier_name, c_supplier_address, zip, c_supplier_tel, c_other3 from "
-      "t_base_suppliercust_message where c_supplierclient_no = :code",
-      {"B001"});
-  if (text.empty()) header_rows = 0;
-  sqlite3_stmt* body = sql::prepare_raw(db, host::layout_select("dw_finance_fg_detail").c_str());
+  sqlite3_stmt* text = kept_raw(db,
+                                "select c_supplier_name, c_supplier_address, zip, c_supplier_tel, "
+                                "c_other3 from t_base_suppliercust_message where "
+                                "c_supplierclient_no = :code");
+  bind_named(text, ":code", "B001");
+  if (step_all(text) != 1) headers = 0;
+  sqlite3_stmt* body = kept_raw(db, layout_select("dw_finance_fg_detail").c_str());
   sqlite3_bind_text(body, 1, bill.c_str(), -1, SQLITE_STATIC);
-  std::deque<FeeLine> lines;
+  lines.clear();
+  bool fits = true;
   while (sqlite3_step(body) == SQLITE_ROW) {
     FeeLine& l = lines.emplace_back();
     l.seq = sqlite3_column_int64(body, 0);
-    sql::column_texts(body, 1, {&l.bill, &l.code, &l.name});
+    fits = l.bill.assign(column_view(body, 1)) && l.code.assign(column_view(body, 2)) &&
+           l.name.assign(column_view(body, 3)) && fits;
     l.amount = sqlite3_column_double(body, 4);
-    sql::column_texts(body, 5, {&l.remark, &l.other1, &l.other2, &l.other3});
-    sql::column_numbers(body, 9, {&l.num1, &l.num2, &l.num3});
+    fits = l.remark.assign(column_view(body, 5)) && l.other1.assign(column_view(body, 6)) &&
+           l.other2.assign(column_view(body, 7)) && l.other3.assign(column_view(body, 8)) && fits;
+    l.num1 = sqlite3_column_double(body, 9);
+    l.num2 = sqlite3_column_double(body, 10);
+    l.num3 = sqlite3_column_double(body, 11);
   }
-  sqlite3_finalize(body);
-  return lines;
+  sqlite3_reset(body);
+  return fits ? headers : -1;
 }
 
 // The approval.
 inline long raw_approve(sqlite3* db, const std::string& bill) {
-  return sql::raw_approve(db, "t_finance_charge_master", "供应商客户费用单", bill);
+  return bench::raw_approve(db, "t_finance_charge_master", "供应商客户费用单", bill);
 }
 
 // Removes the bill a run saved.
@@ -156,4 +160,4 @@ inline void raw_clear(sqlite3* db, const std::string& bill) {
   sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
 }
 
-}  // namespace fin::fees::fee_bench
+}  // namespace fin::bench::fee_bench

@@ -13,27 +13,29 @@
 #include <string>
 #include <vector>
 
-#include "finance/host/framework/bench_session.h"
-#include "finance/host/sql/bench_db.h"
+#include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
+#include "finance/bench/raw_sqlite.h"
+#include "finance/bench/receipt_bench.h"
 #include "finance/host/sql/transaction.h"
-#include "finance/receivables/receipt_bench.h"
 #include "finance/receivables/receipt_bill.h"
 
 namespace {
 
 namespace host = fin::host;
+namespace bench = fin::bench;
 namespace sql = fin::host::sql;
 
-long items() { return sql::env_count("FIN_BENCH_ITEMS", 100000); }
+long items() { return bench::env_count("FIN_BENCH_ITEMS", 100000); }
 
-sql::BenchDatabase& database() {
-  static sql::BenchDatabase db =
-      fin::receivables::receipt_bench::make_db(items(), fin::receivables::Ledger::receivable);
+bench::BenchDatabase& database() {
+  static bench::BenchDatabase db =
+      fin::bench::receipt_bench::make_db(items(), fin::receivables::Ledger::receivable);
   return db;
 }
 
 struct Session {
-  host::BenchSession s{database().path(), {"0012", "01", true}};
+  bench::BenchSession s{database().path(), {"0012", "01", true}};
   fin::receivables::w_finance_bill_receipt* w = nullptr;
 
   Session() {
@@ -61,8 +63,8 @@ void BM_WindowEnterAndSave(benchmark::State& state) {
     const auto entered = Clock::now();
     s.w->dw_2().edit(1, "c_bill_sum", "100");
     s.w->trigger_event("ue_save");
-    entering += host::bench_ms(entered - start);
-    saving += host::bench_ms(Clock::now() - entered);
+    entering += bench::bench_ms(entered - start);
+    saving += bench::bench_ms(Clock::now() - entered);
   }
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["enter_ms"] = entering / static_cast<double>(state.iterations());
@@ -75,24 +77,26 @@ void BM_WindowEnterAndSave(benchmark::State& state) {
 }
 
 void BM_RawReadAndInserts(benchmark::State& state) {
-  namespace rb = fin::receivables::receipt_bench;
-  sqlite3* db = sql::open_raw_connection(database().path());
+  namespace rb = fin::bench::receipt_bench;
+  sqlite3* db = bench::open_raw_connection(database().path());
   long read = 0;
   long bill = 0;
   double reading = 0;
   double inserting = 0;
+  std::vector<rb::OpenItem> lines;
   for (auto _ : state) {
     const auto start = Clock::now();
-    std::vector<rb::OpenItem> lines = rb::raw_generate(db, fin::receivables::Ledger::receivable);
+    if (rb::raw_generate(db, fin::receivables::Ledger::receivable, lines) > 0)
+      state.SkipWithError("the raw read failed");
     read = static_cast<long>(lines.size());
     const auto read_at = Clock::now();
-    reading += host::bench_ms(read_at - start);
+    reading += bench::bench_ms(read_at - start);
     // The first line settled, the others nothing.
     const double total = rb::raw_settle(lines, std::numeric_limits<long>::max(), 0);
     const std::string no = "RP01261214" + std::to_string(1000 + ++bill);
     if (rb::raw_save(db, fin::receivables::Ledger::receivable, no, lines, total) > 0)
       state.SkipWithError("the raw save failed");
-    inserting += host::bench_ms(Clock::now() - read_at);
+    inserting += bench::bench_ms(Clock::now() - read_at);
   }
   state.counters["lines"] = static_cast<double>(read);
   state.counters["read_ms"] = reading / static_cast<double>(state.iterations());

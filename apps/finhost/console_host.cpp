@@ -1,0 +1,179 @@
+// The console host's commands (init, run, shell, demo, help) over whichever
+// module's windows it is handed: finhost hands it the finance module; the
+// test host adds the host's own test windows. See console_host.h.
+#include "apps/finhost/console_host.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/finhost/walkthrough.h"
+#include "finance/host/driver/cli.h"
+#include "finance/host/driver/host_session.h"
+#include "finance/host/driver/line_input.h"
+#include "finance/host/driver/player.h"
+#include "finance/host/driver/script.h"
+
+namespace fin::host::driver {
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Parses a script; lists its bad lines and gives false when it has any.
+bool parse_or_report(const std::string& name, const std::string& text, Script& script) {
+  script = parse_script(text);
+  if (script.ok()) return true;
+  write_parse_errors(std::cerr, name, script);
+  std::cerr << "finhost: " << script.errors.size() << " bad line(s) in " << name
+            << "; nothing was played\n";
+  return false;
+}
+
+int play_script(Session& session, const Script& script, const std::string& name, bool quiet) {
+  Player player(session, std::cout);
+  player.report_errors_to(std::cerr, name);
+  player.set_quiet(quiet);
+  PlayResult r = player.play_all(script.commands);
+  std::cout << "-- " << r.commands << " command(s), " << r.failed_checks << " failed check(s)"
+            << (r.failed_steps > 0 ? ", stopped at a failed step" : "") << "\n";
+  return r.ok() ? kOk : kFailed;
+}
+
+int cmd_init(const CliRequest& req, const ModuleHooks& module) {
+  Outcome done = init_database(req.db, {req.demo_data, req.seed, req.scale}, module);
+  if (!done.ok) {
+    std::cerr << "finhost init: " << done.error << "\n";
+    return kFailed;
+  }
+  std::cout << "created " << req.db << (req.demo_data ? " with demo data" : "") << "\n";
+  return kOk;
+}
+
+int cmd_run(const CliRequest& req, const ModuleHooks& module) {
+  std::ifstream in(req.script, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    std::cerr << "finhost run: cannot read script \"" << req.script << "\"\n";
+    return kFailed;
+  }
+  // Parse before opening anything: a bad script touches no database.
+  Script script;
+  if (!parse_or_report(req.script, text.str(), script)) return kFailed;
+  std::string error;
+  auto session = open_session(req.db, req.session, Answerer::defaults, error, module);
+  if (!session) {
+    std::cerr << "finhost run: " << error << "\n";
+    return kFailed;
+  }
+  if (std::string w = write_warning(req.db); !w.empty()) std::cerr << "finhost run: " << w << "\n";
+  return play_script(*session, script, req.script, req.quiet);
+}
+
+int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
+  std::string error;
+  auto session = open_session(req.db, req.session, Answerer::console, error, module);
+  if (!session) {
+    std::cerr << "finhost shell: " << error << "\n";
+    return kFailed;
+  }
+  if (std::string w = write_warning(req.db); !w.empty())
+    std::cerr << "finhost shell: " << w << "\n";
+  std::cout << "finhost shell on " << req.db << "; one command a line, end with Ctrl-D\n";
+  // Typed commands are on the screen already; piped ones are echoed.
+  const bool piped = !stdin_is_terminal();
+  Player player(*session, std::cout, piped);
+  // Errors show in the transcript; standard error gets them too unless both
+  // are the one terminal the person reads.
+  if (::isatty(STDOUT_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
+    player.report_errors_to(std::cerr, "finhost shell");
+  }
+  player.set_quiet(req.quiet);
+  LineInput& input = console_input();
+  std::string line;
+  while (input.read_line("finhost> ", line, true)) {
+    std::string why;
+    std::optional<Command> cmd = parse_line(line, 0, why);
+    if (!cmd) {
+      if (!why.empty()) std::cout << (piped ? line + "\n" : "") << "    " << why << "\n";
+      continue;
+    }
+    player.play(*cmd);
+  }
+  std::cout << "\n";
+  player.settle_refusal();
+  if (!player.result().ok()) {
+    std::cerr << "finhost shell: " << player.result().failed_steps << " failed step(s), "
+              << player.result().failed_checks << " failed check(s)\n";
+  }
+  return player.result().ok() ? kOk : kFailed;
+}
+
+int cmd_demo(const ModuleHooks& module) {
+  Script script;
+  if (!parse_or_report("walkthrough", kWalkthrough, script)) return kFailed;
+  // The walkthrough is built into the program, so its lines are nowhere to
+  // be seen: the transcript numbers the steps 1, 2, 3… instead.
+  int step = 0;
+  for (Command& cmd : script.commands) cmd.line = ++step;
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) dir = ".";
+  std::filesystem::path db = dir / ("finhost-demo-" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(db, ec);
+  Outcome made = init_database(db.string(), {true, 1, 1}, module);
+  if (!made.ok) {
+    std::cerr << "finhost demo: cannot create the demo database: " << made.error << "\n";
+    return kFailed;
+  }
+  std::string error;
+  auto session = open_session(db.string(), {}, Answerer::defaults, error, module);
+  int rc = kFailed;
+  if (!session) {
+    std::cerr << "finhost demo: " << error << "\n";
+  } else {
+    rc = play_script(*session, script, "walkthrough", false);
+  }
+  session.reset();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix, ec);
+  return rc;
+}
+
+}  // namespace
+
+int run_console_host(int argc, char** argv, const ModuleHooks& module) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CliParse parsed = parse_cli(args);
+  if (!parsed.request) {
+    std::cerr << "finhost: " << parsed.error << "\n" << cli_usage();
+    return kUsage;
+  }
+  if (parsed.request->help_for) {
+    std::cout << command_usage(*parsed.request->help_for);
+    return kOk;
+  }
+  const CliRequest& req = *parsed.request;
+  switch (req.mode) {
+    case CliMode::init:
+      return cmd_init(req, module);
+    case CliMode::run:
+      return cmd_run(req, module);
+    case CliMode::shell:
+      return cmd_shell(req, module);
+    case CliMode::demo:
+      return cmd_demo(module);
+    case CliMode::help:
+      std::cout << cli_usage() << "script commands (one a line; `#` starts a comment):\n"
+                << command_help();
+      return kOk;
+  }
+  return kUsage;
+}
+
+}  // namespace fin::host::driver

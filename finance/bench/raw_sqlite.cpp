@@ -1,0 +1,161 @@
+// Raw connections and the statements kept on them.
+#include "finance/bench/raw_sqlite.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "finance/host/sql/host_functions.h"
+
+namespace fin::bench {
+
+namespace detail = host::sql::detail;
+
+sqlite3* open_raw_connection(const std::string& path) {
+  sqlite3* db = nullptr;
+  // The flags of the transaction's own connection.
+  if (sqlite3_open_v2(path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK ||
+      detail::register_host_functions(db, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, detail::kConnectionSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw std::runtime_error("raw connection on " + path + ": " + error);
+  }
+  return db;
+}
+
+std::string column_text(sqlite3_stmt* st, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+sqlite3_stmt* prepare_raw(sqlite3* db, const char* text) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, text, -1, &st, nullptr);
+  return st;
+}
+
+namespace {
+
+// The statements kept by kept_raw, of every connection.
+std::vector<sqlite3_stmt*>& kept_statements() {
+  static std::vector<sqlite3_stmt*> kept;
+  return kept;
+}
+
+}  // namespace
+
+sqlite3_stmt* kept_raw(sqlite3* db, const char* text) {
+  for (sqlite3_stmt* st : kept_statements()) {
+    if (sqlite3_db_handle(st) == db && std::strcmp(sqlite3_sql(st), text) == 0) {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      return st;
+    }
+  }
+  sqlite3_stmt* st = prepare_raw(db, text);
+  if (st != nullptr) kept_statements().push_back(st);
+  return st;
+}
+
+void close_raw_connection(sqlite3* db) {
+  std::erase_if(kept_statements(), [db](sqlite3_stmt* st) {
+    if (sqlite3_db_handle(st) != db) return false;
+    sqlite3_finalize(st);
+    return true;
+  });
+  sqlite3_close(db);
+}
+
+void bind_named(sqlite3_stmt* st, const char* name, const char* text) {
+  sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
+}
+
+void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out) {
+  for (std::string* o : out) *o = column_text(st, first++);
+}
+
+void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out) {
+  for (double* o : out) *o = sqlite3_column_double(st, first++);
+}
+
+std::vector<std::string> select_row(sqlite3* db, const char* text,
+                                    std::initializer_list<std::string_view> args) {
+  sqlite3_stmt* st = prepare_raw(db, text);
+  int i = 0;
+  for (std::string_view a : args)
+    sqlite3_bind_text(st, ++i, a.data(), static_cast<int>(a.size()), SQLITE_STATIC);
+  std::vector<std::string> row;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(column_text(st, c));
+  }
+  sqlite3_finalize(st);
+  return row;
+}
+
+long raw_draw_number(sqlite3* db, std::string_view bill) {
+  sqlite3_stmt* st = prepare_raw(
+      db,
+      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
+      "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
+  const std::string_view code = bill.substr(0, 4);
+  const std::string_view period = bill.substr(4, 6);
+  sqlite3_bind_text(st, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, period.data(), static_cast<int>(period.size()), SQLITE_STATIC);
+  const long failed = sqlite3_step(st) == SQLITE_DONE ? 0 : 1;
+  sqlite3_finalize(st);
+  return failed;
+}
+
+bool raw_approval_granted(sqlite3* db, std::string_view bill_name) {
+  // The host's grant query, word for word.
+  sqlite3_stmt* st = kept_raw(db,
+                              "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
+                              "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
+                              "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')");
+  sqlite3_bind_text(st, 1, "0012", -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, bill_name.data(), static_cast<int>(bill_name.size()), SQLITE_STATIC);
+  sqlite3_bind_text(st, 3, "2", -1, SQLITE_STATIC);
+  const bool granted = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0;
+  sqlite3_reset(st);
+  return granted;
+}
+
+long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name,
+                 std::string_view bill) {
+  long failed = 0;
+  if (sqlite3_get_autocommit(db) != 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  if (!raw_approval_granted(db, bill_name)) ++failed;
+  const std::string update = "update " + std::string(table) +
+                             " set c_approve_tag='1', c_affirm_man='0012', "
+                             "c_work_date='2026-12-14 10:00:00' where c_bill_no = '" +
+                             std::string(bill) +
+                             "' and (c_approve_tag <> '1' or c_approve_tag is null)";
+  if (sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_changes(db) != 1)
+    ++failed;
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+  return failed;
+}
+
+long step_all(sqlite3_stmt* st) {
+  long rows = 0;
+  const int columns = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    // Every value is fetched as its type asks (SQLite's calls are never
+    // left out, their results unused).
+    for (int c = 0; c < columns; ++c) {
+      if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+        (void)sqlite3_column_text(st, c);
+      } else {
+        (void)sqlite3_column_double(st, c);
+      }
+    }
+    ++rows;
+  }
+  return rows;
+}
+
+}  // namespace fin::bench

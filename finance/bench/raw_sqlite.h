@@ -1,0 +1,179 @@
+// The raw side of a benchmark: the same statements a window runs, through a
+// plain SQLite connection with nothing of the host between, so that what
+// the host adds shows beside them. Connections with the host's collation,
+// functions and journal settings; statements prepared once and kept, as the
+// host keeps its own; and the database work every bill window shares (its
+// number drawn, its approval).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fin::bench {
+
+// A plain SQLite connection on `path` with the host's collation and
+// functions and the transaction's journal settings, for measuring what the
+// same statements cost without the host. The caller closes it.
+sqlite3* open_raw_connection(const std::string& path);
+// Finalizes the statements kept on `db` (kept_raw) and closes it.
+void close_raw_connection(sqlite3* db);
+// Column i of the current row as text ("" for a null).
+std::string column_text(sqlite3_stmt* st, int i);
+// `text` prepared on `db`; nullptr where SQLite refuses it (its step then
+// fails). The caller finalizes it.
+sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
+// `text` prepared on `db` at its first use and kept with the connection
+// after, found again by its text and reset, as the host's transaction keeps
+// the statements it runs. close_raw_connection finalizes it.
+sqlite3_stmt* kept_raw(sqlite3* db, const char* text);
+// Binds `text` (kept by the caller while the statement runs) to the
+// parameter `name` (":name").
+void bind_named(sqlite3_stmt* st, const char* name, const char* text);
+// Steps `st` to its end with every column of every row read; the rows.
+long step_all(sqlite3_stmt* st);
+// Columns first, first + 1, … of the current row into `out`, as texts ("" for
+// a null) or as numbers.
+void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out);
+void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out);
+// The first row of `text` with `args` bound in turn, every column as text;
+// empty when there is none.
+std::vector<std::string> select_row(sqlite3* db, const char* text,
+                                    std::initializer_list<std::string_view> args);
+
+// A bill's database work through SQLite alone, as the host does it for every
+// bill window. The statements that failed, each.
+//
+// The number `bill` drawn: the counter of its kind and branch for its day.
+long raw_draw_number(sqlite3* db, std::string_view bill);
+// The approval of `bill` in `table` by operator 0012: the operator's grant
+// to approve `bill_name` read (the statement kept, as the host keeps it),
+// the approval statement (exactly one bill approved) and the commit. Begins
+// a transaction unless one is open.
+long raw_approve(sqlite3* db, std::string_view table, std::string_view bill_name,
+                 std::string_view bill);
+// The grant read of an approval: whether operator 0012 may approve
+// `bill_name`.
+bool raw_approval_granted(sqlite3* db, std::string_view bill_name);
+
+// Column i of the current row as a view of SQLite's own text ("" for a
+// null), valid until the next step or reset.
+inline std::string_view column_view(sqlite3_stmt* st, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st, i)))
+           : std::string_view();
+}
+
+// A text kept in its row, up to N bytes, as a program that knows its
+// schema's widths keeps it: no allocation a row, a row copied as plain
+// bytes. A longer text is refused, never cut, so a row holds a text whole
+// or not at all. Null until assigned.
+template <size_t N>
+class FixedText {
+ public:
+  static_assert(N < 256);
+  // Whether `s` fits; a text that does not leaves the value null.
+  bool assign(std::string_view s) {
+    if (s.size() > N) {
+      m_size = kNull;
+      return false;
+    }
+    std::memcpy(m_data, s.data(), s.size());
+    m_size = static_cast<unsigned char>(s.size());
+    return true;
+  }
+  void set_null() { m_size = kNull; }
+  bool is_null() const { return m_size == kNull; }
+  // The text ("" for a null).
+  std::string_view view() const { return {m_data, is_null() ? size_t{0} : size_t{m_size}}; }
+  bool operator==(std::string_view s) const { return !is_null() && view() == s; }
+
+ private:
+  static constexpr unsigned char kNull = 255;
+  char m_data[N];
+  unsigned char m_size = kNull;
+};
+
+// A statement prepared on a plain connection, finalized when it goes: the
+// raw sides' one way to bind, step and read.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const char* text) : m_st(prepare_raw(db, text)) {}
+  ~Stmt() { sqlite3_finalize(m_st); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+
+  // Binds parameter i (from 1); the text is kept by the caller until the step.
+  Stmt& text(int i, std::string_view s) {
+    sqlite3_bind_text(m_st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    return *this;
+  }
+  Stmt& text(int i, const char* s) {
+    sqlite3_bind_text(m_st, i, s, -1, SQLITE_STATIC);
+    return *this;
+  }
+  // The text, or null where there is none.
+  Stmt& opt_text(int i, const std::optional<std::string>& s) { return s ? text(i, *s) : null(i); }
+  // A kept text, or null.
+  template <size_t N>
+  Stmt& text(int i, const FixedText<N>& t) {
+    return t.is_null() ? null(i) : text(i, t.view());
+  }
+  Stmt& num(int i, double v) {
+    sqlite3_bind_double(m_st, i, v);
+    return *this;
+  }
+  // A number, or null where there is none.
+  Stmt& num(int i, std::optional<double> v) { return v ? num(i, *v) : null(i); }
+  Stmt& null(int i) {
+    sqlite3_bind_null(m_st, i);
+    return *this;
+  }
+  // The next row of a query.
+  bool row() { return sqlite3_step(m_st) == SQLITE_ROW; }
+  // Runs a write (or a query to its end) and makes it ready for the next
+  // run; whether it succeeded.
+  bool run() {
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) rc = sqlite3_step(m_st);
+    sqlite3_reset(m_st);
+    return rc == SQLITE_DONE;
+  }
+  void reset() { sqlite3_reset(m_st); }
+
+  // Column i of the current row: a view of SQLite's own text ("" for a
+  // null), valid until the next step; whether it is null; as a number.
+  std::string_view view(int i) const { return column_view(m_st, i); }
+  bool is_null(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+  // Column i into a kept text (null for a null); whether it fitted.
+  template <size_t N>
+  bool read(int i, FixedText<N>& out) const {
+    if (is_null(i)) {
+      out.set_null();
+      return true;
+    }
+    return out.assign(view(i));
+  }
+  std::string str(int i) const { return std::string(view(i)); }
+  std::optional<std::string> opt(int i) const {
+    if (is_null(i)) return std::nullopt;
+    return str(i);
+  }
+  double num(int i) const { return sqlite3_column_double(m_st, i); }
+  sqlite3_stmt* get() const { return m_st; }
+
+ private:
+  sqlite3_stmt* m_st = nullptr;
+};
+
+// Runs `text` on `db`; whether it succeeded.
+inline bool exec(sqlite3* db, const char* text) {
+  return sqlite3_exec(db, text, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace fin::bench
