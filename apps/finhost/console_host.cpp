@@ -1,4 +1,4 @@
-// The console host's commands (init, run, shell, demo, help) over whichever
+// The console host's commands (init, run, shell, demo, windows, help) over whichever
 // module's windows it is handed: finhost hands it the finance module; the
 // test host adds the host's own test windows. See console_host.h.
 #include "apps/finhost/console_host.h"
@@ -18,6 +18,8 @@
 #include "finance/host/driver/line_input.h"
 #include "finance/host/driver/player.h"
 #include "finance/host/driver/script.h"
+#include "finance/host/driver/shell.h"
+#include "finance/host/driver/text_table.h"
 
 namespace fin::host::driver {
 namespace {
@@ -85,7 +87,8 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
   }
   if (std::string w = write_warning(req.db); !w.empty())
     std::cerr << "finhost shell: " << w << "\n";
-  std::cout << "finhost shell on " << req.db << "; one command a line, end with Ctrl-D\n";
+  std::cout << "finhost shell on " << req.db
+            << "; one command a line, `help` lists them, `quit` or Ctrl-D ends\n";
   // Typed commands are on the screen already; piped ones are echoed.
   const bool piped = !stdin_is_terminal();
   Player player(*session, std::cout, piped);
@@ -95,16 +98,17 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
     player.report_errors_to(std::cerr, "finhost shell");
   }
   player.set_quiet(req.quiet);
+  // Commands are remembered in the line editor's history; a response
+  // window's prompt reads through it as well.
   LineInput& input = console_input();
+  LineReader read = [&input](const std::string& prompt, std::string& line) {
+    return input.read_line(prompt, line, true);
+  };
+  bool quit = false;
+  session->set_responder(console_responder(*session, player, std::cout, read, piped, quit));
   std::string line;
-  while (input.read_line("finhost> ", line, true)) {
-    std::string why;
-    std::optional<Command> cmd = parse_line(line, 0, why);
-    if (!cmd) {
-      if (!why.empty()) std::cout << (piped ? line + "\n" : "") << "    " << why << "\n";
-      continue;
-    }
-    player.play(*cmd);
+  while (!quit && read("finhost> ", line)) {
+    if (play_typed(line, player, std::cout, piped) == Typed::quit) quit = true;
   }
   std::cout << "\n";
   player.settle_refusal();
@@ -145,6 +149,16 @@ int cmd_demo(const ModuleHooks& module) {
   return rc;
 }
 
+// Every window class, one a line: its name, its title and what it is for.
+int cmd_windows(const ModuleHooks& module) {
+  TextTable table{{"class", "title", "what it is for"}, {}, {}};
+  for (const WindowClassInfo& w : window_classes(module)) {
+    table.rows.push_back({w.name, w.title, w.purpose});
+  }
+  std::cout << render_table(table);
+  return kOk;
+}
+
 }  // namespace
 
 int run_console_host(int argc, char** argv, const ModuleHooks& module) {
@@ -168,9 +182,10 @@ int run_console_host(int argc, char** argv, const ModuleHooks& module) {
       return cmd_shell(req, module);
     case CliMode::demo:
       return cmd_demo(module);
+    case CliMode::windows:
+      return cmd_windows(module);
     case CliMode::help:
-      std::cout << cli_usage() << "script commands (one a line; `#` starts a comment):\n"
-                << command_help();
+      std::cout << shell_help();
       return kOk;
   }
   return kUsage;

@@ -1,5 +1,5 @@
 // The console host's program: reads its command line (init, run, shell,
-// demo, help), creates host databases, plays session scripts and prints
+// demo, windows, help), creates host databases, plays session scripts and prints
 // their transcripts, over the windows and demo rows of the module it is
 // handed.
 #pragma once

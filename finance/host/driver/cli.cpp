@@ -61,6 +61,8 @@ const CommandText kCommands[] = {
      "nothing of its action is done, and the shell exits with status 1.\n"},
     {CliMode::demo, "demo", "finhost demo",
      "Plays the bundled walkthrough on a fresh demo database in a temporary folder.\n"},
+    {CliMode::windows, "windows", "finhost windows",
+     "Lists every window class: its title and what it is for, one a line.\n"},
     {CliMode::help, "help", "finhost help [COMMAND]",
      "Prints the usage, or one command's usage with its options (as COMMAND --help).\n"},
 };
@@ -120,6 +122,8 @@ CliParse parse_cli(const std::vector<std::string>& args) {
     positional = 1;
   } else if (verb == "demo") {
     req.mode = CliMode::demo;
+  } else if (verb == "windows") {
+    req.mode = CliMode::windows;
   } else if (verb == "help" || verb == "--help" || verb == "-h") {
     req.mode = CliMode::help;
     if (args.size() > 2) return fail("\"help\" takes one command at most");
@@ -195,7 +199,7 @@ CliParse parse_cli(const std::vector<std::string>& args) {
   }
   if (positional >= 1) req.db = plain[0];
   if (positional >= 2) req.script = plain[1];
-  if (req.mode != CliMode::demo && req.mode != CliMode::help && req.db.empty()) {
+  if (positional >= 1 && req.db.empty()) {
     return fail("the database file name is empty");
   }
   return {req, {}};

@@ -5,6 +5,7 @@
 //   finhost shell DB [same options as run]
 //   finhost demo
 //   finhost help [COMMAND]; finhost COMMAND --help
+//   finhost windows
 // Parsing is separate from acting so that every bad command line gets its
 // own clear message (and exit status 2) before anything is touched.
 #pragma once
@@ -15,7 +16,7 @@
 
 namespace fin::host::driver {
 
-enum class CliMode { init, run, shell, demo, help };
+enum class CliMode { init, run, shell, demo, windows, help };
 
 struct SessionOptions {
   std::string operator_id;  // empty: the demo data's default operator

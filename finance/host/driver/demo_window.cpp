@@ -234,6 +234,7 @@ void register_demo_window(Runtime& runtime) {
   register_layouts();
   ClassRegistry& classes = runtime.classes();
   classes.add<w_host_demo_bill>(kClass, "w_parent_bill");
+  classes.set_purpose(kClass, "the host's demo bill: settles a supplier's open items");
 }
 
 }  // namespace fin::host::driver

@@ -10,11 +10,15 @@
 #include <iostream>
 
 #include "finance/host/driver/console_prompt.h"
+#include "finance/host/driver/demo_window.h"
 #include "finance/host/driver/line_input.h"
 #include "finance/host/driver/live_session.h"
+#include "finance/host/driver/window_view.h"
+#include "finance/host/framework/framework.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
+#include "finance/host/ui/runtime.h"
 
 namespace fin::host::driver {
 namespace {
@@ -109,6 +113,23 @@ std::string write_warning(const std::string& path) {
   if (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0) return "";
   return "warning: \"" + path + "\" cannot be written (" + std::strerror(errno) +
          "): nothing can be saved";
+}
+
+std::vector<WindowClassInfo> window_classes(const ModuleHooks& module) {
+  Runtime runtime;
+  register_framework(runtime);
+  register_demo_window(runtime);
+  if (module.install_classes) module.install_classes(runtime);
+  std::vector<WindowClassInfo> out;
+  for (const std::string& name : window_class_names(runtime.classes())) {
+    // Made and created as an open makes it, its open event left out: the
+    // title set by its definition, not one an open computes.
+    std::unique_ptr<Object> made = runtime.classes().make(name);
+    auto* window = dynamic_cast<Window*>(made.get());
+    if (window != nullptr) window->create();
+    out.push_back({name, window != nullptr ? window->title : "", runtime.classes().purpose(name)});
+  }
+  return out;
 }
 
 std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "finance/host/driver/cli.h"
 #include "finance/host/driver/session.h"
@@ -47,6 +48,17 @@ enum class Answerer { defaults, console };
 // A warning for a session about to open `path` when this process cannot
 // write the file (every save would then fail); empty when it can.
 std::string write_warning(const std::string& path);
+
+// A window class as `finhost windows` lists it.
+struct WindowClassInfo {
+  std::string name;
+  std::string title;    // the title its window is made with; "" when its open sets one
+  std::string purpose;  // "" when its registration says none
+};
+
+// Every window class a session of this host can open (the framework's, the
+// host's own demo bill and the module's), by name. Reads no database.
+std::vector<WindowClassInfo> window_classes(const ModuleHooks& module);
 
 // Opens a session on an existing database. Empty with `error` set when the
 // file is missing or cannot be opened.

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "finance/host/driver/demo_window.h"
+#include "finance/host/driver/nearest.h"
+#include "finance/host/driver/window_view.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/control_classes.h"
@@ -306,6 +308,11 @@ struct LiveSession::Impl {
   // Why the other session's statement of a `race` failed; reported by the
   // action that wrote.
   std::string race_error;
+  // The step performed last, nested ones included: what closed a response
+  // window when it is gone after the steps played on it.
+  std::string last_step;
+  // The person asked to act on a response window nothing was queued for.
+  Session::Responder responder;
 
   // Another session commits `statement` the moment this session next takes
   // its write lock, between a save's checks and its writes.
@@ -343,7 +350,9 @@ struct LiveSession::Impl {
       }
     }
     if (steps.empty()) {
-      if (person == nullptr) {
+      if (responder) {
+        ask_person(w);
+      } else {
         runtime.abandon_action("the response window " + w.class_name() + " \"" + w.title +
                                "\" (no respond was queued for it)");
       }
@@ -357,22 +366,67 @@ struct LiveSession::Impl {
       ~Restore() { current = opener; }
     } restore{current, current};
     current = &w;
+    last_step.clear();
+    const std::string name = w.class_name();  // the window may be gone after a step
     bool ok = true;
     for (auto& step : steps) {
       if (!runtime.isvalid(&w)) {
-        modal_error = w.class_name() + " closed before all its queued steps were played";
+        modal_error = name + " closed before all its queued steps were played";
         ok = false;
         break;
       }
       if (!step()) {
-        modal_error = "a step queued for " + w.class_name() + " failed";
+        modal_error = "a step queued for " + name + " failed";
         ok = false;
         break;
       }
     }
     if (ok && runtime.isvalid(&w)) {
-      modal_error = w.class_name() + " is still open after its queued steps";
+      modal_error = name + " is still open after its queued steps";
     }
+    record_closer(w, name);
+  }
+
+  // The person at the terminal acts on the response window until it closes;
+  // one who gives up leaves it to close as cancelled.
+  void ask_person(Window& w) {
+    Window* opener = current;
+    current = &w;
+    last_step.clear();
+    const std::string name = w.class_name();
+    responder(name, [this, &w] { return runtime.isvalid(&w); });
+    if (runtime.isvalid(&w)) {
+      modal_error = name + " was left open, so it closes as cancelled";
+    }
+    record_closer(w, name);
+    current = opener;
+  }
+
+  // Names the step that closed a response window, when one did. REQUIRES:
+  // `name` is the window's class, read while it was open.
+  void record_closer(const Window& w, const std::string& name) {
+    if (runtime.isvalid(&w) || last_step.empty()) return;
+    runtime.transcript().add("response", {{"class", name}, {"closed_by", last_step}});
+  }
+
+  Outcome no_window_class(const std::string& name) {
+    return Outcome::failure(
+        with_nearest("no window class " + name, name, window_class_names(runtime.classes())));
+  }
+
+  static std::string no_column(const std::string& dw, const std::string& column,
+                               const dw::LayoutDef* layout) {
+    std::vector<std::string> names;
+    if (layout != nullptr) {
+      for (const dw::ColumnDef& c : layout->columns) names.push_back(c.name);
+    }
+    return with_nearest(dw + " has no column " + column, column, names);
+  }
+
+  static std::string no_toolbar_item(const n_toolbar_object& tb, const std::string& caption) {
+    std::vector<std::string> captions;
+    for (const ToolbarItem& item : tb.items()) captions.push_back(item.text);
+    return with_nearest("no toolbar item " + caption, caption, captions);
   }
 
   ~Impl() {
@@ -477,7 +531,10 @@ struct LiveSession::Impl {
     Window* w = nullptr;
     if (Outcome o = need_window(w); !o.ok) return o;
     out = find_named(*w, name);
-    if (out == nullptr) return Outcome::failure("no control " + name + " on " + w->class_name());
+    if (out == nullptr) {
+      return Outcome::failure(
+          with_nearest("no control " + name + " on " + w->class_name(), name, control_names(*w)));
+    }
     return Outcome::success();
   }
 
@@ -499,7 +556,7 @@ struct LiveSession::Impl {
     if (!col.empty()) {
       const dw::LayoutDef* layout = dwc.dw().layout();
       if (layout == nullptr || layout->column_index(col) < 0) {
-        return Outcome::failure(name + " has no column " + col);
+        return Outcome::failure(no_column(name, col, layout));
       }
     }
     return Outcome::success();
@@ -567,8 +624,17 @@ struct LiveSession::Impl {
   }
 
   Outcome open(const std::string& class_name, const std::string& parm) {
-    if (!runtime.classes().contains(class_name)) {
-      return Outcome::failure("no window class " + class_name);
+    if (!runtime.classes().contains(class_name)) return no_window_class(class_name);
+    // As the platform's open: a window of the class that is open already is
+    // brought to the front, not opened a second time behind it; its open
+    // event does not run again, so a parameter reaches nothing.
+    if (Window* open_already = runtime.find_window(class_name)) {
+      current = open_already;
+      std::vector<std::pair<std::string, std::string>> fields{
+          {"class", open_already->class_name()}};
+      if (!parm.empty()) fields.emplace_back("parm_not_passed", parm);
+      runtime.transcript().add("activate", std::move(fields));
+      return Outcome::success();
     }
     OpenRequest req;
     req.class_name = class_name;
@@ -589,7 +655,7 @@ struct LiveSession::Impl {
     if (Outcome o = find_dw(name, dwc); !o.ok) return o;
     const dw::LayoutDef* layout = dwc->dw().layout();
     if (layout == nullptr || layout->column_index(col) < 0) {
-      return Outcome::failure(name + " has no column " + col);
+      return Outcome::failure(no_column(name, col, layout));
     }
     if (!dwc->user_can_enter(row, col)) {
       const long rows = static_cast<long>(dwc->dw().rowcount());
@@ -1007,6 +1073,7 @@ Outcome LiveSession::perform(const Command& cmd) {
   if (outermost) s.runtime.clear_abandoned();
   s.modal_error.clear();
   s.race_error.clear();
+  s.last_step = cmd.source;
   Outcome done;
   {
     struct Depth {
@@ -1042,7 +1109,7 @@ std::string LiveSession::abandon(std::string question) {
 
 Outcome LiveSession::queue_response(const std::string& window_class, std::function<bool()> play) {
   if (!m_impl->runtime.classes().contains(window_class)) {
-    return Outcome::failure("no window class " + window_class);
+    return m_impl->no_window_class(window_class);
   }
   m_impl->responses.push_back({window_class, std::move(play)});
   return Outcome::success();
@@ -1071,7 +1138,12 @@ Outcome LiveSession::perform_step(const Command& cmd) {
         return s.open(cmd.arg(0), cmd.args.size() > 1 ? cmd.arg(1) : "");
       case CommandKind::window: {
         Window* w = s.runtime.find_window(cmd.arg(0));
-        if (w == nullptr) return Outcome::failure("no open window " + cmd.arg(0));
+        if (w == nullptr) {
+          std::vector<std::string> open_classes;
+          for (const auto& o : s.runtime.windows()) open_classes.push_back(o->class_name());
+          return Outcome::failure(
+              with_nearest("no open window " + cmd.arg(0), cmd.arg(0), open_classes));
+        }
         s.current = w;
         return Outcome::success();
       }
@@ -1079,7 +1151,7 @@ Outcome LiveSession::perform_step(const Command& cmd) {
         n_toolbar_object* tb = nullptr;
         if (Outcome o = s.toolbar_of(tb); !o.ok) return o;
         const ToolbarItem* item = tb->find(cmd.arg(0));
-        if (item == nullptr) return Outcome::failure("no toolbar item " + cmd.arg(0));
+        if (item == nullptr) return Outcome::failure(Impl::no_toolbar_item(*tb, cmd.arg(0)));
         if (!item->visible || !item->enabled) {
           return Outcome::failure("toolbar item " + cmd.arg(0) + " is " +
                                   (item->visible ? "disabled" : "hidden"));
@@ -1228,7 +1300,7 @@ Read<ToolbarState> LiveSession::toolbar(const std::string& caption) {
   n_toolbar_object* tb = nullptr;
   if (Outcome o = m_impl->toolbar_of(tb); !o.ok) return Read<ToolbarState>::failure(o.error);
   const ToolbarItem* item = tb->find(caption);
-  if (item == nullptr) return Read<ToolbarState>::failure("no toolbar item " + caption);
+  if (item == nullptr) return Read<ToolbarState>::failure(Impl::no_toolbar_item(*tb, caption));
   return Read<ToolbarState>::of({item->enabled, item->visible});
 }
 
@@ -1268,8 +1340,12 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
   } else {
     for (const std::string& name : columns) {
       if (layout->column_index(name) < 0 && layout->display_index(name) < 0 &&
-          !Impl::is_compute(*dwc, name))
-        return Read<TextTable>::failure(dw + " has no column " + name);
+          !Impl::is_compute(*dwc, name)) {
+        std::vector<std::string> known;
+        for (const dw::ColumnDef& c : layout->columns) known.push_back(c.name);
+        for (const dw::ComputeDef& c : layout->computes) known.push_back(c.name);
+        return Read<TextTable>::failure(with_nearest(dw + " has no column " + name, name, known));
+      }
       names.push_back(name);
     }
   }
@@ -1390,6 +1466,22 @@ Read<CellValue> LiveSession::inspect(const Command& cmd) {
       return Read<CellValue>::failure("not an inspecting check");
   }
 }
+
+Read<std::vector<std::string>> LiveSession::window_picture() {
+  Window* w = nullptr;
+  if (Outcome o = m_impl->need_window(w); !o.ok) {
+    return Read<std::vector<std::string>>::failure(o.error);
+  }
+  return Read<std::vector<std::string>>::of(window_view(*w));
+}
+
+Read<std::string> LiveSession::heading(const std::string& dw, const std::string& column) {
+  DwControl* dwc = nullptr;
+  if (Outcome o = m_impl->find_dw(dw, dwc); !o.ok) return Read<std::string>::failure(o.error);
+  return Read<std::string>::of(column_heading(dwc->dw(), column));
+}
+
+void LiveSession::set_responder(Responder responder) { m_impl->responder = std::move(responder); }
 
 std::vector<RecordLine> LiveSession::take_records() {
   Impl& s = *m_impl;

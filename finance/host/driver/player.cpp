@@ -193,15 +193,8 @@ bool Player::play(const Command& cmd) {
 
 bool Player::check(const Command& cmd) {
   switch (cmd.kind) {
-    case CommandKind::show: {
-      std::vector<std::string> columns;
-      for (std::size_t i = 1; i < cmd.args.size(); ++i) columns.push_back(cmd.arg(i));
-      Read<TextTable> t = m_session.table(cmd.arg(0), columns);
-      if (!t.value) return fail_check(cmd, t.error);
-      std::istringstream lines(render_table(*t.value));
-      for (std::string line; std::getline(lines, line);) m_out << "    " << line << "\n";
-      return true;
-    }
+    case CommandKind::show:
+      return show(cmd);
     case CommandKind::expect: {
       Read<CellValue> v = m_session.cell(cmd.arg(0), to_long(cmd.arg(1)), cmd.arg(2));
       if (!v.value) return fail_check(cmd, v.error);
@@ -310,6 +303,34 @@ bool Player::check(const Command& cmd) {
       break;
   }
   m_out << "    ok\n";
+  return true;
+}
+
+// `show`: the window's picture, or a DataWindow's rows under their column
+// names (or, with --headings, the headings the grid shows).
+bool Player::show(const Command& cmd) {
+  const bool headings = !cmd.args.empty() && cmd.arg(0) == "--headings";
+  const std::size_t first = headings ? 1 : 0;
+  if (cmd.args.size() == first) {
+    Read<std::vector<std::string>> picture = m_session.window_picture();
+    if (!picture.value) return fail_check(cmd, picture.error);
+    for (const std::string& line : *picture.value) m_out << "    " << line << "\n";
+    return true;
+  }
+  const std::string& dw = cmd.arg(first);
+  std::vector<std::string> columns;
+  for (std::size_t i = first + 1; i < cmd.args.size(); ++i) columns.push_back(cmd.arg(i));
+  Read<TextTable> t = m_session.table(dw, columns);
+  if (!t.value) return fail_check(cmd, t.error);
+  if (headings) {
+    for (std::size_t c = 1; c < t.value->headers.size(); ++c) {  // "#" stays
+      Read<std::string> h = m_session.heading(dw, t.value->headers[c]);
+      if (!h.value) return fail_check(cmd, h.error);
+      t.value->headers[c] = *h.value;
+    }
+  }
+  std::istringstream lines(render_table(*t.value));
+  for (std::string line; std::getline(lines, line);) m_out << "    " << line << "\n";
   return true;
 }
 

@@ -67,6 +67,7 @@ class Player {
 
  private:
   bool check(const Command& cmd);
+  bool show(const Command& cmd);
   bool fail_check(const Command& cmd, const std::string& why);
   void fail_step(const Command& cmd, const std::string& why);
   void report_error(const Command& cmd, const std::string& kind, const std::string& why);

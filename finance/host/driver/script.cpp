@@ -276,7 +276,12 @@ const auto& syntaxes() {
       {CommandKind::key, "key", 2, 2, {name, key_state}, "key KEY down|up"},
       {CommandKind::answer, "answer", 1, 1, {answer_text}, "answer ANSWER"},
       {CommandKind::pick, "pick", 1, many, {any}, "pick VALUE..."},
-      {CommandKind::show, "show", 1, many, {name, name}, "show DW [COLUMN...]"},
+      {CommandKind::show,
+       "show",
+       0,
+       many,
+       {name, name},
+       "show [--headings] [DW [COLUMN...]] (no DW: what the window holds)"},
       {CommandKind::expect,
        "expect",
        4,
@@ -571,6 +576,10 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
     if (cmd.args[0].text == "rows") error = count(cmd.args[1]);
     if (cmd.args[0].text == "cell") error = row_number(cmd.args[1]);
     if (!error.empty()) return std::nullopt;
+  }
+  if (syn->kind == CommandKind::show && n == 1 && cmd.args[0].text == "--headings") {
+    error = "show --headings needs a DataWindow";
+    return std::nullopt;
   }
   if (syn->kind == CommandKind::clock) {
     error = check_clock(cmd.args);

@@ -34,7 +34,7 @@ enum class CommandKind {
   key,             // key KEY down|up
   answer,          // answer ok|yes|no|cancel|retry|ignore|abort|NUMBER
   pick,            // pick VALUE...
-  show,            // show DW [COLUMN...]
+  show,            // show [--headings] [DW [COLUMN...]] (no DW: the window's picture)
   expect,          // expect DW ROW COLUMN VALUE
   expect_rows,     // expect-rows DW N
   expect_message,  // expect-message TEXT

@@ -97,6 +97,27 @@ class Session {
     (void)play;
     return Outcome::failure("this session has no response windows");
   }
+
+  // The picture of the current window, one line each (window_view.h): what
+  // `show` without a DataWindow prints.
+  virtual Read<std::vector<std::string>> window_picture() {
+    return Read<std::vector<std::string>>::failure("this session shows no windows");
+  }
+
+  // The heading a DataWindow's column shows over its grid.
+  virtual Read<std::string> heading(const std::string& dw, const std::string& column) {
+    (void)dw;
+    (void)column;
+    return Read<std::string>::failure("this session shows no headings");
+  }
+
+  // Asked when a response window opens with no steps queued for it: the
+  // person plays steps on it (the window is then the current one) until
+  // `still_open` gives false, or gives up and returns with it open. Without
+  // one the window closes as cancelled.
+  using Responder =
+      std::function<void(const std::string& window_class, const std::function<bool()>& still_open)>;
+  virtual void set_responder(Responder responder) { (void)responder; }
 };
 
 }  // namespace fin::host::driver

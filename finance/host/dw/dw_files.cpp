@@ -10,9 +10,12 @@
 // Every path goes through the session's file port first (file_port.h).
 #include <iconv.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
@@ -34,14 +37,54 @@ std::optional<std::string> located(const std::string& path, FileUse use) {
   return port != nullptr ? port->locate(path, use) : std::optional<std::string>(path);
 }
 
-bool read_file(const std::string& script_path, std::string& out) {
-  const auto path = located(script_path, FileUse::read);
-  if (!path) return false;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return false;
+// One use of a file the port allowed. It tells the port how the use ended
+// when it goes out of scope: whole, or the first reason it failed.
+class FileWitness {
+ public:
+  FileWitness(std::string path, FileUse use) : m_path(std::move(path)), m_use(use) {}
+  ~FileWitness() {
+    if (FilePort* port = current_port()) port->finished(m_path, m_use, m_failure);
+  }
+  FileWitness(const FileWitness&) = delete;
+  FileWitness& operator=(const FileWitness&) = delete;
+
+  void fail(std::string why) {
+    if (m_failure.empty()) m_failure = std::move(why);
+  }
+
+ private:
+  std::string m_path;
+  FileUse m_use;
+  std::string m_failure;
+};
+
+// The system's reason for the last failed call ("No such file or
+// directory"), or a plain one when it left none.
+std::string system_reason(int err, const char* plain) {
+  return err != 0 ? std::generic_category().message(err) : std::string(plain);
+}
+
+// Reads the file at `disk_path` whole; false, with the reason given to the
+// witness, when it cannot.
+bool read_whole(const std::string& disk_path, std::string& out, FileWitness& witness) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(disk_path, ec)) {
+    witness.fail("a folder, not a file");
+    return false;
+  }
+  errno = 0;
+  std::ifstream in(disk_path, std::ios::binary);
+  if (!in) {
+    witness.fail(system_reason(errno, "cannot be opened"));
+    return false;
+  }
   std::ostringstream ss;
+  errno = 0;
   ss << in.rdbuf();
-  if (in.bad()) return false;
+  if (in.bad()) {
+    witness.fail(system_reason(errno, "cannot be read"));
+    return false;
+  }
   out = ss.str();
   return true;
 }
@@ -92,6 +135,13 @@ std::optional<Item> field_value(const std::string& f, const ColumnDef& c) {
     return std::nullopt;
   }
   return convert_to_column(Item(f), c.type, c.scale);
+}
+
+// Why a field did not convert, for the file's witness.
+std::string field_failure(std::size_t line, const std::string& f, const ColumnDef& c) {
+  const bool date = c.type == ColType::Datetime || c.type == ColType::Date;
+  return "line " + std::to_string(line) + ": \"" + f + "\" is not a " + (date ? "date" : "number") +
+         " for " + c.name;
 }
 
 std::string escape(const std::string& s) {
@@ -157,25 +207,34 @@ FilePort* file_port() { return current_port(); }
 
 int64_t DataWindow::importfile(const std::string& path) {
   if (!m_layout) return -1;
+  const auto disk_path = located(path, FileUse::read);
+  if (!disk_path) return -1;
+  FileWitness witness(path, FileUse::read);
   std::string raw;
-  if (!read_file(path, raw)) return -1;
+  if (!read_whole(*disk_path, raw, witness)) return -1;
   std::string text;
   if (is_valid_utf8(raw)) {
     text = std::move(raw);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   } else if (!cp936_to_utf8(raw, text)) {
+    witness.fail("not text in UTF-8 or code page 936");
     return -2;
   }
   // Every line is converted before any row is added, so a bad line adds nothing.
   const auto& cols = m_layout->columns;
   std::vector<std::vector<Item>> rows;
-  for (const std::string& line : lines_of(text)) {
+  const std::vector<std::string> lines = lines_of(text);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
     if (line.empty()) continue;
     std::vector<std::string> fields = split(line, '\t');
     std::vector<Item> values = m_initial;
     for (size_t c = 0; c < cols.size() && c < fields.size(); ++c) {
       auto v = field_value(fields[c], cols[c]);
-      if (!v) return -2;
+      if (!v) {
+        witness.fail(field_failure(n + 1, fields[c], cols[c]));
+        return -2;
+      }
       values[c] = std::move(*v);
     }
     rows.push_back(std::move(values));
@@ -232,23 +291,47 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
   }
   const auto disk_path = located(path, FileUse::write);
   if (!disk_path) return -1;
+  FileWitness witness(path, FileUse::write);
+  errno = 0;
   std::ofstream f(*disk_path, std::ios::binary | std::ios::trunc);
-  if (!f) return -1;
+  if (!f) {
+    witness.fail(system_reason(errno, "cannot be opened for writing"));
+    return -1;
+  }
+  errno = 0;
   f << out;
   f.close();
-  return f ? 1 : -1;
+  if (!f) {
+    witness.fail(system_reason(errno, "cannot be written whole"));
+    return -1;
+  }
+  return 1;
 }
 
 int DataWindow::load_report(const std::string& path) {
+  const auto disk_path = located(path, FileUse::read);
+  if (!disk_path) return -1;
+  FileWitness witness(path, FileUse::read);
   std::string text;
-  if (!read_file(path, text)) return -1;
+  if (!read_whole(*disk_path, text, witness)) return -1;
   std::vector<std::string> lines = lines_of(text);
-  if (lines.size() < 2 || lines[0] != kReportMagic) return -1;
-  std::vector<std::string> head = split(lines[1], '\t');
+  std::vector<std::string> head =
+      lines.size() < 2 ? std::vector<std::string>{} : split(lines[1], '\t');
   std::string layout_name;
-  if (head.size() != 2 || head[0] != "layout" || !unescape(head[1], layout_name)) return -1;
+  if (lines.size() < 2 || lines[0] != kReportMagic || head.size() != 2 || head[0] != "layout" ||
+      !unescape(head[1], layout_name)) {
+    witness.fail("not a report file");
+    return -1;
+  }
   const LayoutDef* def = LayoutRegistry::find(layout_name);
-  if (!def) return -1;
+  if (!def) {
+    witness.fail("its layout " + layout_name + " is not registered");
+    return -1;
+  }
+  auto bad_line = [&](size_t i) {
+    witness.fail("line " + std::to_string(i + 1) + " cannot be read");
+    return -1;
+  };
 
   // Read everything before anything changes: a bad file leaves the DataWindow as it was.
   struct Prop {
@@ -261,7 +344,7 @@ int DataWindow::load_report(const std::string& path) {
     if (f[0] == "prop" && f.size() == 4) {
       Prop p;
       if (!unescape(f[1], p.object) || !unescape(f[2], p.prop) || !unescape(f[3], p.value))
-        return -1;
+        return bad_line(i);
       props.push_back(std::move(p));
     } else if (f[0] == "row" && f.size() == def->columns.size() + 1) {
       std::vector<Item> values;
@@ -271,14 +354,14 @@ int DataWindow::load_report(const std::string& path) {
           continue;
         }
         std::string s;
-        if (!unescape(f[c + 1], s)) return -1;
+        if (!unescape(f[c + 1], s)) return bad_line(i);
         auto v = field_value(s, def->columns[c]);
-        if (!v) return -1;
+        if (!v) return bad_line(i);
         values.push_back(std::move(*v));
       }
       rows.push_back(std::move(values));
     } else {
-      return -1;
+      return bad_line(i);
     }
   }
 

@@ -41,6 +41,25 @@ void register_framework(Runtime& runtime) {
   c.add<w_parent_reponse>("w_parent_reponse", "window");
   c.add<w_main>("w_main", "window");
   c.add<w_system_main_frame>("w_system_main_frame", "window");
+  // What each is for, as tools list the window classes.
+  static constexpr std::pair<const char*, const char*> purposes[] = {
+      {"w_master_6", "ancestor of the bill windows; not opened alone"},
+      {"w_parent_bill",
+       "ancestor of the bill windows: bill, browse tab, toolbar; not opened alone"},
+      {"w_bill", "ancestor of the inquiry and print windows; not opened alone"},
+      {"w_fm_print", "print window: prints or previews a DataWindow handed to it"},
+      {"w_report_report_new", "report print window: prints a report handed to it"},
+      {"w_report_bill_preview", "bill preview, opened by a bill's print"},
+      {"w_public_dw_filter", "filter dialog over a DataWindow (a response window)"},
+      {"w_public_dw_sort", "sort dialog over a DataWindow (a response window)"},
+      {"w_public_base_calendar", "calendar: picks a date (a response window)"},
+      {"w_parent_basemessage", "ancestor of the base-data list windows; not opened alone"},
+      {"w_parent_search_multi", "ancestor of the multi-page inquiries; not opened alone"},
+      {"w_parent_reponse", "ancestor of the response windows; not opened alone"},
+      {"w_main", "ancestor of the plain main windows; not opened alone"},
+      {"w_system_main_frame", "the application's frame, under the sheets"},
+  };
+  for (const auto& [name, purpose] : purposes) c.set_purpose(name, purpose);
   register_host_menus(c);
   register_host_layouts();
 }

@@ -24,6 +24,11 @@ void register_host_test_windows(Runtime& runtime) {
   c.add<w_host_test_reponse>("w_host_test_reponse", "w_parent_reponse");
   c.add<w_host_test_main>("w_host_test_main", "w_main");
   c.add<w_host_test_form>("w_host_test_form", "w_main");
+  for (const char* name :
+       {"w_host_test_bill", "w_host_test_basemessage", "w_host_test_search", "w_host_test_inquiry",
+        "w_host_test_reponse", "w_host_test_main", "w_host_test_form"}) {
+    c.set_purpose(name, "a test window of the host's ancestors, for the host's own tests");
+  }
   register_test_bill_layouts();
 }
 

@@ -258,10 +258,11 @@ std::optional<std::string> Services::locate(std::string_view path, dw::FileUse u
                  (lies_in(real, real_form(app_dir)) || m_chosen_files.count(resolved) != 0);
   for (const std::string& folder : m_chosen_folders)
     allowed = allowed || lies_in(real, real_form(folder));
-  transcript().add("file", {{"path", std::string(path)},
-                            {"use", use == dw::FileUse::read ? "read" : "write"},
-                            {"result", allowed ? "ok" : "refused"}});
   if (!allowed) {
+    // An allowed use is recorded when it ends (finished), with what came of it.
+    transcript().add("file", {{"path", std::string(path)},
+                              {"use", use == dw::FileUse::read ? "read" : "write"},
+                              {"result", "refused"}});
     messagebox(apptitle, "文件不在应用目录之下，不能使用：" + std::string(path), Icon::exclamation);
     return std::nullopt;
   }
@@ -270,6 +271,15 @@ std::optional<std::string> Services::locate(std::string_view path, dw::FileUse u
     std::filesystem::create_directories(real.parent_path(), ec);
   }
   return real.string();
+}
+
+void Services::finished(std::string_view path, dw::FileUse use, std::string_view failure) {
+  std::vector<std::pair<std::string, std::string>> fields{
+      {"path", std::string(path)},
+      {"use", use == dw::FileUse::read ? "read" : "write"},
+      {"result", failure.empty() ? "ok" : "failed"}};
+  if (!failure.empty()) fields.emplace_back("why", std::string(failure));
+  transcript().add("file", std::move(fields));
 }
 
 bool Services::fileexists(std::string_view path) const {

@@ -161,6 +161,9 @@ class Services : public UiHost, public dw::FilePort {
   // a folder it lies in. A write makes the folders it needs. A path that
   // leaves is refused with a message box naming it, and gives nullopt.
   std::optional<std::string> locate(std::string_view path, dw::FileUse use) override;
+  // Records how an allowed use ended: "file path=… use=read result=ok", or
+  // "result=failed why=…" naming what went wrong.
+  void finished(std::string_view path, dw::FileUse use, std::string_view failure) override;
   // 1 with path (full) and name (file name) set, 0 when cancelled.
   int getfileopenname(std::string_view title, std::string& path, std::string& name,
                       std::string_view ext, std::string_view filter);

@@ -8,7 +8,17 @@ namespace fin::host {
 
 void ClassRegistry::add(std::string name, std::string ancestor, Factory factory) {
   std::string key = lower_ascii(name);
-  m_classes[key] = Entry{std::move(name), std::move(ancestor), std::move(factory)};
+  m_classes[key] = Entry{std::move(name), std::move(ancestor), std::move(factory), {}};
+}
+
+void ClassRegistry::set_purpose(std::string_view name, std::string purpose) {
+  auto it = m_classes.find(lower_ascii(name));
+  if (it != m_classes.end()) it->second.purpose = std::move(purpose);
+}
+
+std::string ClassRegistry::purpose(std::string_view name) const {
+  const Entry* e = lookup(name);
+  return e == nullptr ? std::string() : e->purpose;
 }
 
 const ClassRegistry::Entry* ClassRegistry::lookup(std::string_view name) const {

@@ -34,12 +34,17 @@ class ClassRegistry {
   // True when `name` is `ancestor` or descends from it.
   bool is_a(std::string_view name, std::string_view ancestor) const;
   std::vector<std::string> names() const;
+  // What a class is for, in a line, as tools list it ("finhost windows");
+  // "" when nobody said. Describing an unknown class does nothing.
+  void set_purpose(std::string_view name, std::string purpose);
+  std::string purpose(std::string_view name) const;
 
  private:
   struct Entry {
     std::string name;
     std::string ancestor;
     Factory factory;
+    std::string purpose;
   };
   const Entry* lookup(std::string_view name) const;
   std::map<std::string, Entry> m_classes;  // key: lower-cased name

@@ -86,6 +86,8 @@ class ScriptTable {
 
   const std::string& class_name() const { return m_class_name; }
   const ScriptTable* ancestor() const { return m_ancestor; }
+  // This class's own entries, in their order: what a tool may list.
+  const std::vector<ScriptEntry>& entries() const { return m_entries; }
 
   // This class's own entry for (control, event), nullptr when it has none.
   // Names compare case-insensitively, as the scripting language does.

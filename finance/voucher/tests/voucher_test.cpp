@@ -322,5 +322,30 @@ TEST_F(VoucherTest, CodeListKindsImportAndACorrectedSave) {
   EXPECT_TRUE(m_rt->windows().empty());
 }
 
+// The import shows the user nothing when its file cannot be read; the
+// transcript says so and why, and says when a file was read whole.
+TEST_F(VoucherTest, TheCodeListImportWitnessesWhatCameOfItsFile) {
+  auto& w = open<w_finance_supplier_import>("w_finance_supplier_import");
+  std::ofstream(m_dir + "/codes.txt") << "S\t02\t1243-02\t二店\n";
+  struct Case {
+    const char* file;
+    const char* record;
+    long rows;
+  };
+  const Case cases[] = {
+      {"nosuchfile.txt",
+       "file path=nosuchfile.txt use=read result=failed why=\"No such file or directory\"", 2},
+      {"codes.txt", "file path=codes.txt use=read result=ok", 3},
+  };
+  for (const Case& c : cases) {
+    w.sle_file->text = c.file;
+    w.cb_1->click();
+    ASSERT_FALSE(records("file").empty()) << c.file;
+    EXPECT_EQ(records("file").back()->text(), c.record);
+    EXPECT_EQ(w.dw_1->dw().rowcount(), c.rows) << c.file;
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
 }  // namespace
 }  // namespace fin::voucher

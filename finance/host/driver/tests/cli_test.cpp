@@ -31,6 +31,7 @@ TEST(Cli, GoodCommandLines) {
 
   EXPECT_EQ(parse({"shell", "x.db", "--today", "2024-01-01"}).mode, CliMode::shell);
   EXPECT_EQ(parse({"demo"}).mode, CliMode::demo);
+  EXPECT_EQ(parse({"windows"}).mode, CliMode::windows);
   EXPECT_FALSE(parse({"init", "x.db"}).demo_data);
 }
 
@@ -91,6 +92,7 @@ TEST(Cli, BadCommandLines) {
       {{"run", "x.db", "s", "--appdir", ""}, "--appdir needs a folder"},
       {{"init", "x.db", "--appdir", "a"}, "--appdir does not apply to \"init\""},
       {{"demo", "--verbose"}, "--verbose does not apply to \"demo\""},
+      {{"windows", "x.db"}, "\"windows\" takes no file arguments"},
   };
   for (const Case& c : cases) {
     CliParse p = parse_cli(c.args);

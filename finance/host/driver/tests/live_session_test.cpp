@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "finance/host/driver/host_session.h"
+#include "finance/host/driver/player.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/dw_control.h"
 #include "finance/host/framework/globals.h"
@@ -640,6 +643,245 @@ TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
   Read<TextTable> named = session.table("dw_2", {"c_branch_no_1"});
   ASSERT_TRUE(named.value.has_value()) << named.error;
   EXPECT_EQ(named.value->rows[2][1], head_office);
+}
+
+// The cells of a line of an aligned table: its texts between runs of two
+// blanks or more.
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = line.find_first_not_of(' ');
+  while (i != std::string::npos) {
+    std::size_t end = line.find("  ", i);
+    out.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+    i = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+  }
+  return out;
+}
+
+// The cells of the picture's line whose first cell is `first`, after the
+// line `section`; empty when there is none.
+std::vector<std::string> row_of(const std::vector<std::string>& picture, const std::string& section,
+                                const std::string& first) {
+  bool in = false;
+  for (const std::string& line : picture) {
+    if (line == section) in = true;
+    if (in && !line.starts_with("  ") && line != section) in = false;
+    if (!in) continue;
+    std::vector<std::string> cells = cells_of(line);
+    if (!cells.empty() && cells[0] == first) return cells;
+  }
+  return {};
+}
+
+// A grid with a heading over one column, none over another, a hidden column
+// and a computed field, as a window's DataWindow may hold.
+void register_picture_grid() {
+  dw::ColumnDef hidden = dw::char_col("c_hidden", 4);
+  hidden.visible = false;
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_picture_grid")
+                              .column(dw::char_col("c_code", 8))
+                              .column(dw::char_col("c_name", 20))
+                              .column(hidden)
+                              .compute("c_twice", "c_code + c_code")
+                              .text("c_code_t", "代码")
+                              .text("c_twice_t", "两遍")
+                              .build());
+}
+
+// What a window holds, as its screen would show it: controls with their
+// captions and states, a DataWindow's columns with their headings, the user
+// events a script may fire.
+TEST_F(LiveSessionTest, ShowWithoutADataWindowPicturesTheWindow) {
+  register_picture_grid();
+  EXPECT_FALSE(session.window_picture().value.has_value());  // nothing open yet
+  ASSERT_TRUE(play("open w_host_test_form").ok);
+  ASSERT_TRUE(play("type sle_name 张三").ok);
+  ASSERT_TRUE(play("tick cbx_global").ok);
+  auto* form = dynamic_cast<w_host_test_form*>(session.current_window());
+  ASSERT_NE(form, nullptr);
+  form->cb_print->text = "打印";
+  ASSERT_EQ(form->dw_1->set_dataobject("d_picture_grid"), 1);
+  form->dw_1->dw().insertrow(0);
+  form->dw_1->dw().insertrow(0);
+
+  Read<std::vector<std::string>> picture = session.window_picture();
+  ASSERT_TRUE(picture.value.has_value()) << picture.error;
+  const std::vector<std::string>& p = *picture.value;
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p[0], "window w_host_test_form \"测试表单\"");
+  using Row = std::vector<std::string>;
+  const struct {
+    const char* control;
+    Row cells;
+  } controls[] = {
+      {"sle_name", {"sle_name", "edit", "\"张三\"", "enabled"}},
+      {"em_lines", {"em_lines", "edit mask ####0", "\"\"", "enabled"}},
+      {"ddlb_type", {"ddlb_type", "drop-down list", "\"\"", "enabled, items: 入库, 出库"}},
+      {"cbx_global", {"cbx_global", "check box", "\"\"", "enabled, checked"}},
+      {"rb_in", {"rb_in", "radio button", "\"\"", "enabled, checked"}},
+      {"rb_out", {"rb_out", "radio button", "\"\"", "enabled, not checked"}},
+      {"cb_print", {"cb_print", "button", "\"打印\"", "enabled"}},
+      {"cb_hidden", {"cb_hidden", "button", "\"\"", "enabled, hidden"}},
+      {"cb_disabled", {"cb_disabled", "button", "\"\"", "disabled"}},
+      {"dw_1", {"dw_1", "DataWindow", "d_picture_grid", "enabled, 2 rows"}},
+      {"st_enter", {"st_enter", "text", "\"0\"", "enabled"}},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(row_of(p, "controls:", c.control), c.cells) << c.control;
+  }
+  const struct {
+    const char* column;
+    Row cells;
+  } columns[] = {
+      {"c_code", {"c_code", "代码"}},
+      {"c_name", {"c_name", "c_name"}},  // no heading: the name shows
+      {"c_hidden", {"c_hidden", "c_hidden", "hidden"}},
+      {"c_twice", {"c_twice", "两遍", "computed"}},
+  };
+  const std::string section = "DataWindow dw_1 (d_picture_grid, 2 rows):";
+  for (const auto& c : columns) EXPECT_EQ(row_of(p, section, c.column), c.cells) << c.column;
+  EXPECT_EQ(p.back(), "user events (event NAME): ue_change_report");
+
+  // A bill: its toolbar with each item's state, and the events of the bill
+  // and its ancestors.
+  ASSERT_TRUE(play("open w_host_demo_bill").ok);
+  picture = session.window_picture();
+  ASSERT_TRUE(picture.value.has_value()) << picture.error;
+  EXPECT_EQ(row_of(*picture.value, "toolbar:", "审核"), (Row{"审核", "disabled"}));
+  const std::string& events = picture.value->back();
+  for (const char* event : {"ue_new", "ue_approve", "ue_printdetail"}) {
+    EXPECT_NE(events.find(event), std::string::npos) << event << " in " << events;
+  }
+}
+
+// `show --headings` writes the headings the grid shows over the rows, in the
+// place of the column names.
+TEST_F(LiveSessionTest, ShowCanWriteHeadingsInsteadOfColumnNames) {
+  register_picture_grid();
+  ASSERT_TRUE(play("open w_host_test_form").ok);
+  auto* form = dynamic_cast<w_host_test_form*>(session.current_window());
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->dw_1->set_dataobject("d_picture_grid"), 1);
+  const int64_t row = form->dw_1->dw().insertrow(0);
+  form->dw_1->dw().set_item(row, "c_code", dw::Item(std::string("7")));
+  std::ostringstream out;
+  Player player(session, out, false);
+  std::string error;
+  for (const char* line : {"show dw_1 c_code c_name", "show --headings dw_1 c_code c_name"}) {
+    std::optional<Command> cmd = parse_line(line, 0, error);
+    ASSERT_TRUE(cmd.has_value()) << error;
+    EXPECT_TRUE(player.play(*cmd)) << line;
+  }
+  std::vector<std::string> heads;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find('#') != std::string::npos) heads.push_back(line);
+  }
+  ASSERT_EQ(heads.size(), 2u) << out.str();
+  EXPECT_EQ(cells_of(heads[0]), (std::vector<std::string>{"#", "c_code", "c_name"}));
+  EXPECT_EQ(cells_of(heads[1]), (std::vector<std::string>{"#", "代码", "c_name"}));
+}
+
+// A name that does not exist gets the nearest valid ones in its error.
+TEST_F(LiveSessionTest, UnknownNamesGetTheNearestValidOnes) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case before[] = {
+      {"open w_host_demo_bil", "no window class w_host_demo_bil; nearest: w_host_demo_bill"},
+  };
+  for (const Case& c : before) EXPECT_EQ(play(c.line).error, c.error) << c.line;
+  ASSERT_TRUE(play("open w_host_test_form").ok);
+  const Case on_form[] = {
+      {"type sle_nam 张三", "no control sle_nam on w_host_test_form; nearest: sle_name"},
+      {"window w_host_test_from", "no open window w_host_test_from; nearest: w_host_test_form"},
+  };
+  for (const Case& c : on_form) EXPECT_EQ(play(c.line).error, c.error) << c.line;
+  ASSERT_TRUE(play("open w_host_demo_bill").ok);
+  const Case on_bill[] = {
+      {"toolbar 审合", "no toolbar item 审合; nearest: 审核"},
+      {"edit dw_1 1 c_suplier_no S001", "dw_1 has no column c_suplier_no; nearest: c_supplier_no"},
+      {"expect dw_1 1 c_bill_sun 0", "dw_1 has no column c_bill_sun; nearest: c_bill_sum"},
+  };
+  for (const Case& c : on_bill) {
+    std::string error;
+    std::optional<Command> cmd = parse_line(c.line, 1, error);
+    ASSERT_TRUE(cmd.has_value()) << error;
+    const std::string got = cmd->kind == CommandKind::expect
+                                ? session.cell(cmd->arg(0), 1, cmd->arg(2)).error
+                                : session.perform(*cmd).error;
+    EXPECT_EQ(got, c.error) << c.line;
+  }
+  EXPECT_EQ(session.toolbar("审合").error, "no toolbar item 审合; nearest: 审核");
+  EXPECT_EQ(session.table("dw_2", {"c_bill_sun"}).error,
+            "dw_2 has no column c_bill_sun; nearest: c_bill_sum");
+}
+
+// As the platform's open: a class already open is brought to the front, not
+// opened again behind it; its open event does not run again.
+TEST_F(LiveSessionTest, OpenOfAnOpenClassActivatesThatWindow) {
+  ASSERT_TRUE(play("open w_host_test_main A").ok);
+  Window* first = session.current_window();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->title, "测试主窗口A");
+  ASSERT_TRUE(play("open w_host_test_form").ok);
+  record_lines();
+  ASSERT_TRUE(play("open w_host_test_main B").ok);
+  EXPECT_EQ(session.current_window(), first);
+  EXPECT_EQ(first->title, "测试主窗口A");  // open did not run with B
+  EXPECT_EQ(session.runtime().windows().size(), 2u);
+  EXPECT_EQ(record_lines(),
+            std::vector<std::string>{"activate class=w_host_test_main parm_not_passed=B"});
+  ASSERT_TRUE(play("open w_host_test_form").ok);
+  EXPECT_EQ(record_lines(), std::vector<std::string>{"activate class=w_host_test_form"});
+  ASSERT_TRUE(play("close").ok);  // the current window: the form
+  EXPECT_EQ(session.runtime().find_window("w_host_test_form"), nullptr);
+  EXPECT_EQ(session.current_window(), first);
+}
+
+// The transcript names the step that closed a response window: a queued
+// one in a script, or one the person at the shell typed.
+TEST_F(LiveSessionTest, TheTranscriptNamesWhatClosedAResponseWindow) {
+  std::string error;
+  std::optional<Command> exit_click = parse_line("click cb_exit", 1, error);
+  ASSERT_TRUE(exit_click.has_value()) << error;
+  ASSERT_TRUE(
+      session.queue_response("w_host_test_reponse", [&] { return session.perform(*exit_click).ok; })
+          .ok);
+  ASSERT_TRUE(play("open w_host_test_reponse").ok);
+  std::vector<std::string> lines = record_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "response class=w_host_test_reponse closed_by=\"click cb_exit\""),
+            lines.end());
+
+  // The person at the shell: asked with the window current, acting until it
+  // closes.
+  std::vector<std::string> asked;
+  std::optional<Command> closing = parse_line("close", 0, error);
+  ASSERT_TRUE(closing.has_value()) << error;
+  session.set_responder([&](const std::string& cls, const std::function<bool()>& still_open) {
+    asked.push_back(cls + (session.current_window() != nullptr
+                               ? " on " + session.current_window()->class_name()
+                               : std::string()));
+    EXPECT_TRUE(still_open());
+    EXPECT_TRUE(session.perform(*closing).ok);
+    EXPECT_FALSE(still_open());
+  });
+  ASSERT_TRUE(play("open w_host_test_reponse").ok);
+  EXPECT_EQ(asked, std::vector<std::string>{"w_host_test_reponse on w_host_test_reponse"});
+  lines = record_lines();
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "response class=w_host_test_reponse closed_by=close"),
+      lines.end());
+
+  // One who gives up leaves it open: it closes as cancelled, and the step
+  // that opened it fails, saying so.
+  session.set_responder([](const std::string&, const std::function<bool()>&) {});
+  Outcome given_up = play("open w_host_test_reponse");
+  EXPECT_FALSE(given_up.ok);
+  EXPECT_EQ(given_up.error, "w_host_test_reponse was left open, so it closes as cancelled");
+  EXPECT_EQ(session.runtime().find_window("w_host_test_reponse"), nullptr);
 }
 
 }  // namespace

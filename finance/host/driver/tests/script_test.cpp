@@ -53,6 +53,8 @@ TEST(ScriptParse, GoodLines) {
       {"pick 001 \"two words\" 3", CommandKind::pick, {"001", "two words", "3"}},
       {"show dw_2", CommandKind::show, {"dw_2"}},
       {"show dw_2 c_code c_sum", CommandKind::show, {"dw_2", "c_code", "c_sum"}},
+      {"show", CommandKind::show, {}},
+      {"show --headings dw_2 c_code", CommandKind::show, {"--headings", "dw_2", "c_code"}},
       {"expect dw_1 1 c_sum_amount 117.00",
        CommandKind::expect,
        {"dw_1", "1", "c_sum_amount", "117.00"}},
@@ -147,6 +149,7 @@ TEST(ScriptParse, BadLinesSayWhy) {
   };
   const Case cases[] = {
       {"opne w_test", "unknown command \"opne\""},
+      {"show --headings", "show --headings needs a DataWindow"},
       {"login 0001", "usage: login OPERATOR BRANCH"},
       {"open", "usage: open CLASS [PARM]"},
       {"open a b c", "usage: open CLASS [PARM]"},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "finance/host/dw/datawindow.h"
@@ -155,6 +156,68 @@ TEST_F(FilesTest, EveryFileGoesThroughTheSessionsPort) {
   EXPECT_EQ(other.rowcount(), 1);
   EXPECT_TRUE(fs::exists(dir / "copy.PSR"));
   EXPECT_FALSE(fs::exists(dir / "secret.out"));
+}
+
+// The port hears how every use it allowed ended, so that a session can say
+// that a file could not be read or written, and why.
+TEST_F(FilesTest, ThePortHearsHowEachFileUseEnded) {
+  struct Port : FilePort {
+    fs::path dir;
+    std::vector<std::string> heard;
+    std::optional<std::string> locate(std::string_view path, FileUse) override {
+      return (dir / std::string(path)).string();
+    }
+    void finished(std::string_view path, FileUse use, std::string_view failure) override {
+      heard.push_back(std::string(use == FileUse::read ? "read " : "write ") + std::string(path) +
+                      ": " + (failure.empty() ? std::string("ok") : std::string(failure)));
+    }
+  } port;
+  port.dir = dir;
+  fs::create_directories(dir / "folder");
+  write("a_file", "");
+  write("good.txt", "S001\t甲\t1.5\t2009-10-01\n");
+  write("bytes.txt", "S001\t\xFF\xFF\t1\t\n");
+  write("amount.txt", "S001\t甲\tabc\t\n");
+  write("date.txt", "S001\t甲\t1\t2009-10-01\n\nS002\t乙\t2\tsoon\n");
+  write("plain.PSR", "hello\nworld\n");
+  write("gone.PSR", "FINHOST-REPORT\t1\nlayout\td_gone\n");
+  write("torn.PSR", "FINHOST-REPORT\t1\nlayout\td_codes\nrow\tS001\n");
+  struct Case {
+    const char* id;
+    std::function<int64_t()> use;
+    int64_t result;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"missing", [&] { return dw.importfile("missing.txt"); }, -1,
+       "read missing.txt: No such file or directory"},
+      {"folder", [&] { return dw.importfile("folder"); }, -1, "read folder: a folder, not a file"},
+      {"encoding", [&] { return dw.importfile("bytes.txt"); }, -2,
+       "read bytes.txt: not text in UTF-8 or code page 936"},
+      {"number", [&] { return dw.importfile("amount.txt"); }, -2,
+       "read amount.txt: line 1: \"abc\" is not a number for c_amount"},
+      {"date", [&] { return dw.importfile("date.txt"); }, -2,
+       "read date.txt: line 3: \"soon\" is not a date for c_date"},
+      {"imported", [&] { return dw.importfile("good.txt"); }, 1, "read good.txt: ok"},
+      {"under a file", [&] { return dw.saveas("a_file/x.txt", SaveAsType::Text, Headings::No); },
+       -1, "write a_file/x.txt: Not a directory"},
+      {"saved", [&] { return dw.saveas("out.txt", SaveAsType::Text, Headings::No); }, 1,
+       "write out.txt: ok"},
+      {"not a report", [&] { return DataWindow().set_dataobject("plain.PSR"); }, -1,
+       "read plain.PSR: not a report file"},
+      {"unknown layout", [&] { return DataWindow().set_dataobject("gone.PSR"); }, -1,
+       "read gone.PSR: its layout d_gone is not registered"},
+      {"torn row", [&] { return DataWindow().set_dataobject("torn.PSR"); }, -1,
+       "read torn.PSR: line 3 cannot be read"},
+  };
+  set_file_port(&port);
+  for (const Case& c : cases) {
+    port.heard.clear();
+    EXPECT_EQ(c.use(), c.result) << c.id;
+    EXPECT_EQ(port.heard, std::vector<std::string>{c.heard}) << c.id;
+  }
+  set_file_port(nullptr);
+  EXPECT_EQ(dw.rowcount(), 1);  // only the good file added rows
 }
 
 TEST_F(FilesTest, AReportFileCarriesLayoutChangesAndRowsButNoSql) {

@@ -1,0 +1,64 @@
+// The shell's typed lines and its response-window prompt.
+#include "finance/host/driver/shell.h"
+
+#include <ostream>
+
+#include "finance/host/driver/cli.h"
+#include "finance/host/driver/player.h"
+#include "finance/host/driver/script.h"
+
+namespace fin::host::driver {
+namespace {
+
+std::string trimmed(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+}  // namespace
+
+std::string shell_help() {
+  return std::string(cli_usage()) +
+         "shell words: help (this text), quit or exit (end the shell; so does Ctrl-D)\n"
+         "script commands (one a line; `#` starts a comment):\n" +
+         command_help();
+}
+
+Typed play_typed(const std::string& line, Player& player, std::ostream& out, bool echo) {
+  const std::string word = trimmed(line);
+  if (word == "quit" || word == "exit") {
+    if (echo) out << word << "\n";
+    return Typed::quit;
+  }
+  if (word == "help") {
+    if (echo) out << word << "\n";
+    out << shell_help();
+    return Typed::played;
+  }
+  std::string why;
+  std::optional<Command> cmd = parse_line(line, 0, why);
+  if (!cmd) {
+    if (!why.empty()) out << (echo ? line + "\n" : "") << "    " << why << "\n";
+    return Typed::played;
+  }
+  player.play(*cmd);
+  return Typed::played;
+}
+
+Session::Responder console_responder(Session& session, Player& player, std::ostream& out,
+                                     LineReader read, bool echo, bool& quit) {
+  return [&session, &player, &out, read = std::move(read), echo, &quit](
+             const std::string& window_class, const std::function<bool()>& still_open) {
+    out << "  +- " << window_class << " is open and waits for you; the commands act on it\n";
+    if (Read<std::vector<std::string>> picture = session.window_picture(); picture.value) {
+      for (const std::string& line : *picture.value) out << "  | " << line << "\n";
+    }
+    std::string line;
+    while (still_open() && !quit && read(window_class + "> ", line)) {
+      if (play_typed(line, player, out, echo) == Typed::quit) quit = true;
+    }
+  };
+}
+
+}  // namespace fin::host::driver

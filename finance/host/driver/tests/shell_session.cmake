@@ -1,0 +1,33 @@
+# Feeds INPUT to `finhost shell` on a fresh demo database, as a pipe does,
+# and checks what the person at the terminal saw: every line of EXPECTED
+# shows, no line of ABSENT does, and the shell ends with status RC.
+#   cmake -DFINHOST=... -DDB=... -DINPUT=... -DEXPECTED=... [-DABSENT=...] -DRC=N
+#         -P shell_session.cmake
+file(REMOVE ${DB})
+execute_process(COMMAND ${FINHOST} init ${DB} --demo RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "finhost init failed (${rc})")
+endif()
+execute_process(COMMAND ${FINHOST} shell ${DB} --today 2009-03-10
+                INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(REMOVE ${DB} ${DB}-wal ${DB}-shm)
+message("${out}${err}")
+if(NOT rc EQUAL RC)
+  message(FATAL_ERROR "the shell ended with ${rc}, not ${RC}")
+endif()
+file(STRINGS ${EXPECTED} expected_lines ENCODING UTF-8)
+foreach(expected IN LISTS expected_lines)
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the shell did not show: ${expected}")
+  endif()
+endforeach()
+if(ABSENT)
+  file(STRINGS ${ABSENT} absent_lines ENCODING UTF-8)
+  foreach(absent IN LISTS absent_lines)
+    string(FIND "${out}" "${absent}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "the shell showed what it should not: ${absent}")
+    endif()
+  endforeach()
+endif()
