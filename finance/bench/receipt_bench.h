@@ -109,7 +109,7 @@ inline long raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& line
       sqlite3_step(kind) == SQLITE_ROW && column_view(kind, 0) == (receivable ? "C" : "2");
   sqlite3_reset(kind);
   if (!named || !known) return 1;
-  sqlite3_stmt* read = kept_raw(db, receivable ? kReceivableItemsSql : kInternalItemsSql);
+  sqlite3_stmt* read = kept_raw(db, (receivable ? kReceivableItemsSql : kInternalItemsSql).c_str());
   sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
   long failed = 0;
   while (sqlite3_step(read) == SQLITE_ROW) {

@@ -10,6 +10,7 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/ledger_sql.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
@@ -103,16 +104,17 @@ bool cell_of(const host::sql::FetchedRow::Value& v, bool amount, Item& out) {
 // by a branch of property "0" not marked "1" in c_other3, open in either
 // pair of amounts; a franchise branch's internal items of kind 1. The code
 // is matched as it is, never as a pattern.
-const char* const kReceivableItemsSql =
+const std::string kReceivableItemsSql =
     "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2 "
-    "from t_finance_recpay_seq s where s.c_supplierclient_no = :code "
-    "and (s.c_should_sum <> s.c_already_sum or s.c_should_sum2 <> s.c_already_sum2) "
-    "and exists (select 1 from t_base_branch_message b "
+    "from t_finance_recpay_seq s where s.c_supplierclient_no = :code and " +
+    host::customer_item_open_sql("s.") +
+    " and exists (select 1 from t_base_branch_message b "
     "where b.c_branch_no = substr(s.c_receipt_no, 3, 2) and (b.property = '1' or "
     "(b.property = '0' and (b.c_other3 is null or b.c_other3 <> '1'))))";
-const char* const kInternalItemsSql =
+const std::string kInternalItemsSql =
     "select c_receipt_no, c_pay_type, c_should_sum, c_already_sum from t_finance_internal_seq "
-    "where c_supplierclient_no = :code and c_pay_type = 1 and c_should_sum <> c_already_sum";
+    "where c_supplierclient_no = :code and " +
+    host::internal_item_open_sql("");
 
 const ReceiptVariant& receipt_variant(std::string_view class_name) {
   for (const ReceiptVariant& v : kVariants) {
@@ -390,8 +392,7 @@ void w_finance_bill_receipt::pay_way_changed(long row, const std::string& data) 
     if (n < 1) return;
     for (int64_t r = 1; r <= n; ++r) {
       const Amount unpaid = amount_or_zero(lines.item(r, "not_paid1"));
-      const Amount native =
-          native_on_rate_change(lines.item(r, "c_bill_sum").as_decimal(), id_rate);
+      const Amount native = native_amount(lines.item(r, "c_bill_sum").as_decimal(), id_rate);
       lines.set_item(r, "c_bill_sum_native", Item(native));
       if (overpaid_on_rate_change(native, unpaid)) host::messagebox(gvar.appname, kOverpaid);
     }
@@ -417,7 +418,7 @@ void w_finance_bill_receipt::line_amount_changed(long row, const std::string& da
   const Value entered = host::dec(Value(data));
   const std::optional<Amount> typed =
       entered.is_null() ? std::nullopt : Amount::parse(entered.to_decimal().to_string());
-  const Amount native = typed ? (*typed * id_rate).rounded(4) : Amount();
+  const Amount native = native_amount(typed, id_rate);
   lines.set_item(row, "c_bill_sum_native", Item(native));
   if (overpaid_on_entry(native, unpaid)) host::messagebox(gvar.appname, kOverpaid);
   lines.groupcalc();

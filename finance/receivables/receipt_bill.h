@@ -28,8 +28,8 @@ enum class Ledger { receivable, internal };
 
 // The cursors of a counterpart's open items, bound to the code as :code:
 // the customer's receivable items, the franchise branch's internal ones.
-extern const char* const kReceivableItemsSql;
-extern const char* const kInternalItemsSql;
+extern const std::string kReceivableItemsSql;
+extern const std::string kInternalItemsSql;
 
 struct ReceiptVariant {
   const char* class_name;

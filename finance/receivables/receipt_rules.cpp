@@ -27,10 +27,9 @@ bool overpaid_on_rate_change(const Amount& native, const Amount& unpaid) {
   return unpaid < native && !native.is_zero();
 }
 
-Amount native_on_rate_change(const MaybeAmount& amount, const Amount& rate) {
+Amount native_amount(const MaybeAmount& amount, const Amount& rate) {
   if (!amount) return Amount();
-  const double product = amount->to_double() * rate.to_double();
-  return Amount::from_double(product).value_or(Amount()).rounded(4);
+  return (*amount * rate).rounded(4);
 }
 
 Spread spread_total(const MaybeAmount& total, const std::vector<SpreadLine>& lines) {

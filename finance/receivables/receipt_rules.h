@@ -27,10 +27,13 @@ bool overpaid_on_entry(const Amount& native, const Amount& unpaid);
 // amount above the unpaid one, never for a native amount of 0.
 bool overpaid_on_rate_change(const Amount& native, const Amount& unpaid);
 
-// The native amount of a line after a receipt method change: the amount
-// read as a floating-point number times the rate, formed in floating point
-// and taken as a decimal; 0 for a missing amount.
-Amount native_on_rate_change(const MaybeAmount& amount, const Amount& rate);
+// The native amount of a line, whether its amount was entered or the
+// receipt method changed: the amount times the rate, exact, rounded once to
+// the four places of the native column; 0 for a missing amount. One
+// computation for both, so a line's native amount never depends on which
+// came first (in floating point, 100.0001 at 0.5 gives 50.0000499999…,
+// where the exact 50.00005 keeps 50.0001).
+Amount native_amount(const MaybeAmount& amount, const Amount& rate);
 
 // Spreading a header total over lines in their order. A line takes part
 // when its direction equals the total's sign (a null direction never does);

@@ -67,6 +67,17 @@ std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long 
   return std::nullopt;
 }
 
+std::optional<host::dw::Decimal> at_column_places(const host::dw::DataWindow& dw,
+                                                  std::string_view column,
+                                                  const std::optional<host::dw::Decimal>& amount) {
+  const host::dw::LayoutDef* def = dw.layout();
+  const int c = def == nullptr ? -1 : def->column_index(column);
+  if (!amount || c < 0) return amount;
+  const host::dw::ColumnDef& col = def->columns[static_cast<size_t>(c)];
+  if (col.type != host::dw::ColType::Decimal) return amount;
+  return amount->rounded(col.scale);
+}
+
 std::string trimmed(const std::optional<std::string>& s) {
   if (!s) return "";
   return host::trim(host::Value(*s)).as_string();

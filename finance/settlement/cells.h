@@ -28,6 +28,14 @@ std::optional<std::string> text_at(const host::dw::DataWindow& dw, long row,
 // number.
 std::optional<host::dw::Decimal> amount_at(const host::dw::DataWindow& dw, long row,
                                            std::string_view column);
+// The amount as the column keeps it: rounded once to the places of a
+// decimal column of the layout; as it is for any other name. A header
+// figure worked out from another one that is stored takes that one from
+// here, so the stored figures foot (0.3 less a rebate of 0.00015, kept as
+// 0.0002, leaves 0.2998, never 0.29985 kept as 0.2999).
+std::optional<host::dw::Decimal> at_column_places(const host::dw::DataWindow& dw,
+                                                  std::string_view column,
+                                                  const std::optional<host::dw::Decimal>& amount);
 // A fetched number as an amount: the cell's decimal from_value() makes of
 // it; nullopt for null or what gives no decimal.
 std::optional<host::dw::Decimal> amount_of(const host::Value& v);

@@ -599,7 +599,10 @@ void select_ac_data(BillAncestor& w, SalesQuantity quantity) {
     if (!line_sum || amount.is_null()) {
       line_sum.reset();
     } else {
-      line_sum = *line_sum + *host::dw::Decimal::parse(amount.to_decimal().to_string());
+      // The amount as its line keeps it, so that the total is its lines'.
+      line_sum =
+          *line_sum + *at_column_places(d, "c_ac_amount",
+                                        host::dw::Decimal::parse(amount.to_decimal().to_string()));
     }
     if (!tax_total || line_tax.is_null()) {
       tax_total.reset();
@@ -628,11 +631,14 @@ long sales_fill_row(BillAncestor& w) {
 void set_sales_totals(BillAncestor& w, long row, const std::optional<host::dw::Decimal>& total,
                       const std::optional<host::dw::Decimal>& tax) {
   auto& master = w.dw_1();
+  // The amount net of tax is taken from the tax as its column keeps it, so
+  // that the header foots.
+  const std::optional<host::dw::Decimal> kept_tax = at_column_places(master.dw(), "c_taxsum", tax);
   std::optional<host::dw::Decimal> net;
-  if (total && tax) net = *total - *tax;
+  if (total && kept_tax) net = *total - *kept_tax;
   master.setitem(row, "c_sum_amount", item_of(total));
   master.setitem(row, "noc_taxsum", item_of(net));
-  master.setitem(row, "c_taxsum", item_of(tax));
+  master.setitem(row, "c_taxsum", item_of(kept_tax));
   master.setitem(row, "c_withtax_sum", item_of(total));
   master.setitem(row, "c_get_sum_sub1", Item(host::dw::Decimal()));
   master.setitem(row, "c_get_sum", Item(host::dw::Decimal()));

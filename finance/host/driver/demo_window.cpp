@@ -5,6 +5,7 @@
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/ledger_sql.h"
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/runtime.h"
@@ -138,11 +139,10 @@ long w_host_demo_bill::list_open_items(const std::string& supplier) {
   lines.reset();
   sql::ResultSet items;
   host().sqlca->query(
-      "select c_receipt_no, c_should_sum - ifnull(c_already_sum, 0) - ifnull(c_already_sum2, 0) "
-      "from t_finance_recpay_seq where c_supplierclient_no = :code and c_pay_type = 1 "
-      "and c_acc_date <= :day "
-      "and c_should_sum <> ifnull(c_already_sum, 0) + ifnull(c_already_sum2, 0) "
-      "order by c_acc_date, c_receipt_no",
+      "select c_receipt_no, " + supplier_unpaid_sql("") +
+          " from t_finance_recpay_seq where c_supplierclient_no = :code and c_pay_type = 1 "
+          "and c_acc_date <= :day and " +
+          supplier_item_open_sql("") + " order by c_acc_date, c_receipt_no",
       {sql::SqlValue::text(supplier), sql::SqlValue::text(host_today().to_string())}, items);
   for (const sql::Row& item : items.rows) {
     long row = static_cast<long>(lines.insertrow(0));

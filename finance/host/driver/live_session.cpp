@@ -1367,8 +1367,8 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
       std::vector<std::string> line{std::to_string(r)};
       for (const std::string& name : names) {
         if (Impl::is_compute(*dwc, name)) {
-          Value v = string_of(dwc->dw().object_get(name, r));
-          line.push_back(v.is_null() ? std::string() : v.as_string());
+          // As the print shows it: in its format, or as a person reads a figure.
+          line.push_back(data.display_text(r, name));
         } else if (data.repeats_above(r, name) || layout->display_index(name) >= 0) {
           // A repeat the grid suppresses shows blank, as on the screen.
           line.push_back(data.shown_text(r, name));

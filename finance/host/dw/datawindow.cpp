@@ -236,7 +236,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->attrs["visible"] = c.visible ? "1" : "0";
     if (!c.initial.empty()) o->attrs["initial"] = c.initial;
     o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
-    o->attrs["width"] = std::to_string(c.width);
+    o->attrs["width"] = std::to_string(c.shown_width());
     o->attrs["name"] = c.name;
     o->attrs["type"] = "column";
     o->attrs["band"] = "detail";
@@ -262,6 +262,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->attrs["tabsequence"] = "0";
     o->attrs["visible"] = "1";
     o->attrs["format"] = "[general]";
+    o->attrs["width"] = std::to_string(def->columns[static_cast<size_t>(c)].shown_width());
     o->attrs["name"] = d.name;
     o->attrs["type"] = "column";
     o->attrs["band"] = "detail";
@@ -278,6 +279,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
     o->index = static_cast<int>(i);
     o->attrs["visible"] = "1";
     o->attrs["format"] = c.format.empty() ? "[general]" : c.format;
+    o->attrs["width"] = std::to_string(kComputeWidth);
     o->attrs["expression"] = c.expression;
     o->attrs["type"] = "compute";
     o->attrs["name"] = c.name;
@@ -983,7 +985,8 @@ std::string DataWindow::display_text(int64_t row, std::string_view name) const {
     }
   }
   auto it = o->attrs.find("format");
-  return format_value(v, it == o->attrs.end() ? std::string() : it->second);
+  const std::string_view format = it == o->attrs.end() ? std::string_view() : it->second;
+  return o->kind == ObjectKind::Compute ? format_figure(v, format) : format_value(v, format);
 }
 
 int DataWindow::store_pending_text() {

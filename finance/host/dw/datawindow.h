@@ -157,8 +157,10 @@ class DataWindow {
   // fits; else the text.
   std::string limit_edit_text(std::string_view column, std::string_view text) const;
   // A column's or computed field's value in its display format, for print and
-  // console ("" for null or a row outside the buffer); a second display shows
-  // its list's display text for the code (see shown_text).
+  // console ("" for null or a row outside the buffer); a computed field
+  // without a format shows a number at no more than the amounts' four places
+  // (format_figure); a second display shows its list's display text for the
+  // code (see shown_text).
   std::string display_text(int64_t row, std::string_view name) const;
   // What a cell of the grid shows as plain text, for the console and the
   // print: the item's text; blank where the column suppresses repeated
@@ -235,12 +237,13 @@ class DataWindow {
   int64_t find(std::string_view expression, int64_t start, int64_t end) const;
 
   // ---- save
-  // Under a savepoint: the delete buffer's DELETEs (by original key; none
-  // found is fine), then INSERT of NewModified and UPDATE of the modified
-  // items of DataModified rows, primary buffer first, then filter buffer.
-  // The first failure undoes the call's writes, keeps every status and
-  // reports through dberror: -1. Identity values read back go into their rows
-  // when the statuses are reset (at once with `resetflag`, else resetupdate()).
+  // Under a savepoint: the delete buffer's DELETEs by original key, then
+  // INSERT of NewModified and UPDATE of the modified items of DataModified
+  // rows, primary buffer first, then filter buffer. A DELETE or UPDATE that
+  // finds no row fails like any statement, with kRowChangedText: the row was
+  // changed or deleted since it was retrieved. The first failure undoes the
+  // call's writes, keeps every status and reports through dberror: -1. Identity values read back go
+  // into their rows when the statuses are reset (at once with `resetflag`, else resetupdate()).
   int update(bool accept = true, bool resetflag = true);
   // Statuses NotModified (rows never set stay New), delete buffer emptied.
   int resetupdate();

@@ -40,6 +40,14 @@ std::string format_value(const Item& v, std::string_view format) {
   return *v.as_text();
 }
 
+std::string format_figure(const Item& v, std::string_view format) {
+  const std::string f = lower_ascii(format);
+  if (v.is_number() && (f.empty() || f == "[general]")) {
+    if (auto d = v.as_decimal()) return d->rounded(kFigurePlaces).to_string();
+  }
+  return format_value(v, format);
+}
+
 std::string DataWindow::render_text() const {
   std::vector<const RuntimeObject*> detail, summary;
   std::vector<std::vector<const RuntimeObject*>> trailers(m_layout ? m_layout->groups.size() : 0);

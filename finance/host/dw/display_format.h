@@ -17,4 +17,13 @@ namespace fin::host::dw {
 // as "". An unknown format shows the value as is.
 std::string format_value(const Item& value, std::string_view format);
 
+// The places a computed figure shows without a format of its own: those of
+// the module's amounts.
+inline constexpr int kFigurePlaces = 4;
+
+// A computed field's value as a person reads it: in its format, or, with
+// none ("" or "[general]"), a number at no more than kFigurePlaces places
+// (trailing zeros dropped), so that a division's 28 digits never show.
+std::string format_figure(const Item& value, std::string_view format);
+
 }  // namespace fin::host::dw

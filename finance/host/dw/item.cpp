@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "finance/host/value/decimal.h"
+
 namespace fin::host::dw {
 namespace {
 
@@ -171,6 +173,12 @@ std::optional<Decimal> Decimal::from_double(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", v);  // 15 significant digits, half-even on ties
   return parse(buf);
+}
+
+std::optional<Decimal> Decimal::from_double(double v, int places) {
+  if (!std::isfinite(v) || std::fabs(v) >= 1e28) return std::nullopt;
+  const fin::host::Decimal d = fin::host::Decimal::from_double(v, places);
+  return Decimal(d.coefficient(), d.scale());
 }
 
 double Decimal::to_double_by_text() const { return std::strtod(to_string().c_str(), nullptr); }
@@ -589,6 +597,12 @@ std::optional<Item> convert_to_column(const Item& v, ColType type, int scale,
         d = Decimal::parse(v.str());
       } else if (v.is_bool()) {
         d = Decimal::from_int(v.boolean() ? 1 : 0);
+      } else if (v.is_double() && type == ColType::Decimal) {
+        // A figure formed in floating point is rounded once, to the column's
+        // places: 15 digits first would round twice.
+        d = Decimal::from_double(v.dbl(), scale);
+        if (!d) return std::nullopt;
+        return Item(*d);
       } else {
         d = v.as_decimal();
       }

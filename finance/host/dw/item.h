@@ -33,9 +33,16 @@ class __attribute__((packed)) Decimal {
   static Decimal from_int(int64_t v) { return Decimal(v, 0); }
   // Parses "[-+]digits[.digits][e[-+]digits]" after trimming ASCII blanks.
   static std::optional<Decimal> parse(std::string_view text);
-  // The one place where a double becomes a decimal: 15 significant digits,
-  // half away from zero, then exact (0.15 * 200 gives 30).
+  // Where a double becomes a decimal, the two forms of the script's decimal
+  // (see fin::host::Decimal::from_double). Without places: the decimal the
+  // double stands for, 15 significant digits, half away from zero, then
+  // exact (0.15 * 200 gives 30); what a stored double reads back as.
   static std::optional<Decimal> from_double(double v);
+  // With places: a figure formed in floating point, its own value rounded
+  // once to `places` (half away from zero), as a decimal column of that many
+  // places takes it. nullopt for infinities, NaN and magnitudes of 10^28 or
+  // more. REQUIRES: 0 <= places <= kMaxScale.
+  static std::optional<Decimal> from_double(double v, int places);
 
   // The double nearest to the decimal, as reading its text gives it. A
   // mantissa below 2^53 and a power of ten up to 1e22 are both exact

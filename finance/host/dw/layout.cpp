@@ -42,6 +42,26 @@ std::string ColumnDef::db_column() const {
   return dot == std::string::npos ? source : source.substr(dot + 1);
 }
 
+int ColumnDef::shown_width() const {
+  if (width > 0) return width;
+  int chars = 16;
+  switch (type) {
+    case ColType::Char:
+      chars = length <= 0 ? 40 : length < 4 ? 4 : length > 40 ? 40 : length;
+      break;
+    case ColType::Datetime:
+      chars = 19;
+      break;
+    case ColType::Date:
+      chars = 10;
+      break;
+    case ColType::Decimal:
+    case ColType::Long:
+      break;
+  }
+  return chars * kUnitsPerChar;
+}
+
 int ColumnDef::kept_integer_digits() const {
   const int declared = (precision > 0 ? precision : 18) - scale;
   const int by_double = 15 - scale;

@@ -54,8 +54,12 @@ struct ColumnDef {
   std::string validation, validation_msg;
   std::string protect;
   int edit_limit = 0;  // code-page-936 bytes; 0 = none
-  int width = 0;
+  int width = 0;       // layout units; 0: as wide as its characters (shown_width)
 
+  // The width the column shows at: its declared width, else the characters
+  // it shows at kUnitsPerChar each (char(n): n, from 4 to 40; a number 16, a
+  // date-time 19, a date 10).
+  int shown_width() const;
   // The database column that update writes: the part after the dot of a
   // "table.column" source, else the name itself.
   std::string db_column() const;
@@ -79,6 +83,12 @@ struct ComputeDef {
   std::string format;
   int group = 0;  // GroupHeader/GroupTrailer: the level, 1..groups.size()
 };
+
+// Layout units a character of the grid's font takes. A column or computed
+// field the layout gives no width is as wide as the characters it shows; a
+// computed field shows a figure of 16.
+inline constexpr int kUnitsPerChar = 32;
+inline constexpr int kComputeWidth = 16 * kUnitsPerChar;
 
 // One group level: rows whose keys (column names or expressions over columns)
 // equal those of the row before, at this level and every outer one, are in the

@@ -17,6 +17,7 @@
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
+#include "finance/host/framework/ledger_sql.h"
 
 namespace fin::host {
 
@@ -66,19 +67,22 @@ constexpr const char* kInternalFrom =
     "b.c_branch_no = s.c_supplierclient_no";
 
 // A supplier's item is settled by two amounts together; a customer's carries
-// two pairs (due and settled) that are settled each on its own.
-constexpr const char* kSupNotPaid =
-    "(coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0) - "
-    "coalesce(s.c_already_sum2, 0))";
-constexpr const char* kCustNotPaid = "(coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0))";
-constexpr const char* kCustNotPaid2 =
-    "(coalesce(s.c_should_sum2, 0) - coalesce(s.c_already_sum2, 0))";
-constexpr const char* kInternalNotPaid =
-    "(coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0))";
-
-std::string cust_open() {
-  return std::string("(") + kCustNotPaid + " <> 0 OR " + kCustNotPaid2 + " <> 0)";
+// two pairs (due and settled) that are settled each on its own. The amounts
+// shown count a missing amount as 0; which items are open is the bills' own
+// test (ledger_sql.h), so an inquiry lists the items a bill would take.
+std::string sup_not_paid() {
+  return at_amount_places(
+      "coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0) - "
+      "coalesce(s.c_already_sum2, 0)");
 }
+std::string cust_not_paid() {
+  return at_amount_places("coalesce(s.c_should_sum, 0) - coalesce(s.c_already_sum, 0)");
+}
+std::string cust_not_paid2() {
+  return at_amount_places("coalesce(s.c_should_sum2, 0) - coalesce(s.c_already_sum2, 0)");
+}
+// The internal ledger's amounts are the customer's first pair.
+std::string internal_not_paid() { return cust_not_paid(); }
 
 constexpr const char* kAccPeriod = " AND s.c_acc_date >= :as_from AND s.c_acc_date <= :as_to";
 
@@ -157,7 +161,7 @@ void payables() {
       std::string(
           "SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
           "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, s.c_already_sum2, ") +
-      kSupNotPaid;
+      sup_not_paid();
   const std::string order = " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no";
   {
     // Open items falling due in the period, one group per supplier: the rows
@@ -165,7 +169,8 @@ void payables() {
     // the rows shown, so it follows a filter or sort set after the query.
     LayoutBuilder b("dw_finance_due_expire2");
     period_party_args(b);
-    b.select(item_select + from + party + kAccPeriod + " AND " + kSupNotPaid + " <> 0" + order);
+    b.select(item_select + from + party + kAccPeriod + " AND " + supplier_item_open_sql("s.") +
+             order);
     item_columns(b);
     b.group({"c_supplierclient_no"});
     b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1);
@@ -179,7 +184,7 @@ void payables() {
     b.select(std::string("SELECT s.c_supplierclient_no, max(p.c_supplier_name), "
                          "dsum(s.c_should_sum), dsum(coalesce(s.c_already_sum, 0) + "
                          "coalesce(s.c_already_sum2, 0)), dsum(") +
-             kSupNotPaid + ")" + from + party + kAccPeriod +
+             sup_not_paid() + ")" + from + party + kAccPeriod +
              " GROUP BY s.c_supplierclient_no ORDER BY s.c_supplierclient_no");
     b.column(typed(kSeq, "c_supplierclient_no"))
         .column(typed(kPartner, "c_supplier_name"))
@@ -227,7 +232,7 @@ void payables() {
 
 void receivables() {
   const std::string from = ledger_from("C");
-  const std::string open = cust_open();
+  const std::string open = customer_item_open_sql("s.");
   const char* rp = "t_finance_recpay_master";
   auto item_columns = [](LayoutBuilder& b) {
     b.column(typed(kSeq, "c_supplierclient_no"))
@@ -246,7 +251,7 @@ void receivables() {
       std::string(
           "SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
           "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, ") +
-      kCustNotPaid + ", s.c_should_sum2, s.c_already_sum2, " + kCustNotPaid2;
+      cust_not_paid() + ", s.c_should_sum2, s.c_already_sum2, " + cust_not_paid2();
   const std::string order = " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no";
   {
     // Open items due by now; the query form does not narrow them.
@@ -261,7 +266,7 @@ void receivables() {
     b.arg("as_party", ColType::Char);
     b.select(std::string("SELECT s.c_supplierclient_no, max(p.c_supplier_name), "
                          "dsum(s.c_should_sum), dsum(s.c_already_sum), dsum(") +
-             kCustNotPaid + "), dsum(" + kCustNotPaid2 + ")" + from +
+             cust_not_paid() + "), dsum(" + cust_not_paid2() + ")" + from +
              " WHERE s.c_supplierclient_no LIKE :as_party AND " + open +
              " GROUP BY s.c_supplierclient_no ORDER BY s.c_supplierclient_no");
     b.column(typed(kSeq, "c_supplierclient_no"))
@@ -308,7 +313,7 @@ void receivables() {
     // Each customer's credit line against what is still open on its items.
     LayoutBuilder b("dw_finance_client_credit_line");
     b.arg("as_party", ColType::Char);
-    const std::string open_sum = std::string("coalesce((SELECT dsum(") + kCustNotPaid +
+    const std::string open_sum = std::string("coalesce((SELECT dsum(") + cust_not_paid() +
                                  ") FROM t_finance_recpay_seq s WHERE s.c_supplierclient_no = "
                                  "c.c_supplierclient_no), 0)";
     b.select("SELECT c.c_supplierclient_no, c.c_supplier_name, c.c_supplier_sum, " + open_sum +
@@ -330,12 +335,12 @@ void receivables() {
 
 void internal_accounts() {
   const char* rp = "t_finance_recpay_master";
-  const std::string open = std::string(" s.c_pay_type = 1 AND ") + kInternalNotPaid + " <> 0";
+  const std::string open = " " + internal_item_open_sql("s.");
   const std::string item_select =
       std::string(
           "SELECT s.c_supplierclient_no, b.c_branch_name, s.c_receipt_no, "
           "s.c_convert_no, s.c_operation_date, s.c_should_sum, s.c_already_sum, ") +
-      kInternalNotPaid;
+      internal_not_paid();
   auto item_columns = [](LayoutBuilder& b) {
     b.column(typed(kInternal, "c_supplierclient_no"))
         .column(typed(kBranch, "c_branch_name"))
@@ -359,7 +364,7 @@ void internal_accounts() {
     b.arg("as_party", ColType::Char);
     b.select(std::string("SELECT s.c_supplierclient_no, max(b.c_branch_name), "
                          "dsum(s.c_should_sum), dsum(s.c_already_sum), dsum(") +
-             kInternalNotPaid + ")" + kInternalFrom +
+             internal_not_paid() + ")" + kInternalFrom +
              " WHERE s.c_supplierclient_no LIKE :as_party AND" + open +
              " GROUP BY s.c_supplierclient_no ORDER BY s.c_supplierclient_no");
     b.column(typed(kInternal, "c_supplierclient_no"))

@@ -229,7 +229,11 @@ bool has_field(const DwControl* c, std::string_view name) {
 
 }  // namespace
 
-w_parent_bill::w_parent_bill(std::string class_name) : w_master_6(std::move(class_name)) {}
+// A bill opens at the ancestor's design size unless its class has one.
+w_parent_bill::w_parent_bill(std::string class_name) : w_master_6(std::move(class_name)) {
+  width = kDesignWidth;
+  height = kDesignHeight;
+}
 
 const ScriptTable& w_parent_bill::table() {
   static const ScriptTable t(
@@ -371,6 +375,9 @@ long long w_parent_bill::open(Event&) {
   }
   tab_1->selecttab(1);
   if (is_optype == "ADD" && window_scripts("ue_new")) post_event("ue_new");
+  // The frame text has its size from the start: the detail view divides its
+  // height between header and lines, also before the window is resized.
+  size_frame(width, height);
   return 0;
 }
 
@@ -383,32 +390,41 @@ long long w_parent_bill::resize_event(Event& e) {
   return 0;
 }
 
+namespace {
+// The heights of the toolbar, the tab strip and the status bar.
+constexpr long kBar = 100;
+constexpr long kTabs = 100;
+constexpr long kStatus = 80;
+}  // namespace
+
+void w_parent_bill::size_frame(long width, long height) {
+  // The frame text spans the working area: the windows size their detail
+  // view from its height.
+  const long work_y = kBar + kTabs;
+  st_1->move(0, work_y);
+  st_1->width = width;
+  st_1->height = std::max(0L, height - work_y - kStatus);
+}
+
 void w_parent_bill::of_resize(long width, long height) {
-  const long bar = 100;
-  const long status = 80;
-  const long tabs = 100;
   dw_toolbar->move(0, 0);
   dw_toolbar->width = width;
-  dw_toolbar->height = bar;
-  tab_1->move(0, bar);
+  dw_toolbar->height = kBar;
+  tab_1->move(0, kBar);
   tab_1->width = width;
-  tab_1->height = std::max(0L, height - bar - status);
-  const long work_y = bar + tabs;
-  const long work_h = std::max(0L, height - work_y - status);
+  tab_1->height = std::max(0L, height - kBar - kStatus);
+  const long work_y = kBar + kTabs;
+  const long work_h = std::max(0L, height - work_y - kStatus);
   dw_1->move(dw_1->x, work_y);
   dw_1->width = std::max(0L, width - dw_1->x);
   dw_2->y = work_y + std::min(dw_1->height, work_h);
   dw_2->width = std::max(0L, width - dw_2->x);
-  dw_2->height = std::max(0L, height - status - dw_2->y);
+  dw_2->height = std::max(0L, height - kStatus - dw_2->y);
   for (DwControl* c : {dw_browse_up, dw_browse_detail, dw_find}) c->width = width;
-  // The frame text spans the working area: the windows size their detail
-  // view from its height.
-  st_1->move(0, work_y);
-  st_1->width = width;
-  st_1->height = work_h;
-  uo_statusbar->move(0, std::max(0L, height - status));
+  size_frame(width, height);
+  uo_statusbar->move(0, std::max(0L, height - kStatus));
   uo_statusbar->width = width;
-  uo_statusbar->height = status;
+  uo_statusbar->height = kStatus;
 }
 
 int w_parent_bill::of_accept_all() {

@@ -45,6 +45,9 @@ class w_master_6 : public Window {
 class w_parent_bill : public w_master_6 {
  public:
   explicit w_parent_bill(std::string class_name = "w_parent_bill");
+  // The size a bill window opens at when its class names none.
+  static constexpr long kDesignWidth = 3300;
+  static constexpr long kDesignHeight = 2000;
   const ScriptTable* script_table() const override { return &table(); }
   static const ScriptTable& table();
 
@@ -194,6 +197,8 @@ class w_parent_bill : public w_master_6 {
   virtual int wf_batch_add() { return 1; }
   virtual int wf_process_diff() { return 1; }
   virtual void of_resize(long width, long height);
+  // The frame text st_1 spans the working area of a window of this size.
+  void size_frame(long width, long height);
 
   // Toolbar item state by caption; a missing item reads as false.
   bool toolbar_enabled(std::string_view caption) const;

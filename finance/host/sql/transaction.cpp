@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -14,6 +17,7 @@
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/host_functions.h"
 #include "finance/host/value/bounded_cache.h"
+#include "finance/host/value/decimal.h"
 
 namespace fin::host::sql {
 namespace {
@@ -31,6 +35,28 @@ SqlStatus db_error(sqlite3* db) {
   return SqlStatus::error(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
+// The places of a column declared "DECIMAL(p,s)" (the schema's form); -1
+// for any other column and for an expression.
+int declared_places(sqlite3_stmt* stmt, int column) {
+  const char* type = sqlite3_column_decltype(stmt, column);
+  if (type == nullptr || sqlite3_strnicmp(type, "DECIMAL(", 8) != 0) return -1;
+  const char* comma = std::strchr(type, ',');
+  return comma == nullptr ? 0 : std::atoi(comma + 1);
+}
+
+// Each column's declared places, empty when no column has any.
+std::vector<std::int8_t> declared_places(sqlite3_stmt* stmt) {
+  const int n = sqlite3_column_count(stmt);
+  std::vector<std::int8_t> out(static_cast<std::size_t>(n), -1);
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    out[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(declared_places(stmt, i));
+    any = any || out[static_cast<std::size_t>(i)] >= 0;
+  }
+  if (!any) out.clear();
+  return out;
+}
+
 // Into the row's own values: a cursor fetching into the same row again and
 // again reuses their text storage.
 void read_row(sqlite3_stmt* stmt, Row& out) {
@@ -43,7 +69,8 @@ void read_row(sqlite3_stmt* stmt, Row& out) {
         v = SqlValue::integer(sqlite3_column_int64(stmt, i));
         break;
       case SQLITE_FLOAT:
-        v = SqlValue::real(sqlite3_column_double(stmt, i));
+        v = SqlValue::real(
+            at_declared_places(sqlite3_column_double(stmt, i), declared_places(stmt, i)));
         break;
       case SQLITE_NULL:
         v = SqlValue::null();
@@ -738,6 +765,18 @@ void Transaction::close_all_cursors() {
   for (Cursor* c : open) c->close_silently();
 }
 
+double at_declared_places(double value, int places) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // Beyond 15 digits a double keeps no places to round.
+  if (places < 0 || places > 15 || !(std::fabs(value) < 1e15)) return value;
+  // A value of at most `places` places, the common case, is the nearest
+  // double to its scaled whole number divided back.
+  const double scaled = std::nearbyint(value * kPow10[places]);
+  if (scaled / kPow10[places] == value) return value;
+  return Decimal::from_double(value).round(places).to_double();
+}
+
 // ---------------------------------------------------------------------------
 // FetchedRow
 
@@ -757,7 +796,8 @@ struct Cursor::State {
   SqlStatus failure;             // why OPEN or a FETCH failed
   int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
   bool pending = false;
-  int generation = 0;  // of the connection `stmt` was prepared on
+  int generation = 0;               // of the connection `stmt` was prepared on
+  std::vector<std::int8_t> places;  // of `stmt`'s columns (see declared_places)
   // After drain(): the remaining rows, then end of rows or a failure.
   bool drained = false;
   std::vector<Row> rows;
@@ -835,6 +875,8 @@ long Cursor::run_open(const Params& params) {
       m_state->stmt = nullptr;
     } else if (!m_state->stmt) {
       st = SqlStatus::error(kErrNullStatement, "empty statement");
+    } else {
+      m_state->places = declared_places(m_state->stmt);
     }
   }
   if (st.ok()) st = bind_params(impl.db, m_state->stmt, params);
@@ -901,6 +943,7 @@ long Cursor::fetch(FetchedRow& row) {
   if (rc == SQLITE_ROW) {
     row.m_stmt = m_state->stmt;
     row.m_row = nullptr;
+    row.m_places = m_state->places.empty() ? nullptr : m_state->places.data();
     return m_tx.set_success();
   }
   if (rc == SQLITE_DONE) {

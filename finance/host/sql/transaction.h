@@ -299,6 +299,14 @@ class Transaction {
   TransactionObserver* m_observer = nullptr;
 };
 
+// A number read from a column declared DECIMAL(p, s), as such a column holds
+// it: the decimal that the stored double stands for (its 15 significant
+// digits) at s places, half away from zero, given back as the nearest double.
+// SQLite keeps whatever places another program wrote; every reader here
+// takes the column's, so what a window shows is what it computes from.
+// `places` < 0 (any other column) gives `value` as it is.
+double at_declared_places(double value, int places);
+
 // A fetched row read where it lies, without copying its values: valid until
 // the cursor's next fetch or close.
 class FetchedRow {
@@ -324,6 +332,7 @@ class FetchedRow {
       case SQLITE_FLOAT:
         v.kind = SqlValue::Kind::real;
         v.real = sqlite3_value_double(x);
+        if (m_places != nullptr) v.real = at_declared_places(v.real, m_places[i]);
         break;
       case SQLITE_NULL:
         break;
@@ -342,6 +351,8 @@ class FetchedRow {
   Value kept_value(std::size_t i) const;
   sqlite3_stmt* m_stmt = nullptr;
   const Row* m_row = nullptr;  // a row the cursor read ahead (see drain())
+  // Each column's declared places, -1 for none; null when no column has any.
+  const std::int8_t* m_places = nullptr;
 };
 
 // DECLARE c CURSOR FOR …; OPEN c; FETCH c INTO …; CLOSE c. The cursor keeps

@@ -320,6 +320,37 @@ Decimal Decimal::from_double(double value) {
   return DecimalAccess::normalize(negative, U256::of(coeff), scale);
 }
 
+Decimal Decimal::from_double(double value, int places) {
+  if (!std::isfinite(value)) throw ScriptError("Cannot convert a non-finite number to decimal");
+  if (value == 0) return Decimal(0, places);
+  // value = mantissa * 2^exponent exactly, the mantissa a whole number below 2^53.
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  const bool negative = value < 0;
+  if (exponent >= 0) {
+    // A whole number: from 2^100 on it is past any decimal's range anyway.
+    if (exponent > 46) overflow();
+    const U256 whole = U256::of(static_cast<u128>(mantissa) << exponent);
+    return DecimalAccess::normalize(negative, mul_pow10(whole, places), places);
+  }
+  // mantissa * 10^places / 2^-exponent, rounded half away from zero: the
+  // quotient plus one when the highest bit shifted out is set.
+  const int shift = -exponent;
+  const U256 scaled = mul_pow10(U256::of(mantissa), places);  // below 2^53 * 10^28 < 2^147
+  if (shift > 148) return Decimal(0, places);                 // below 1/2: rounds to zero
+  U256 quotient;
+  const int words = shift / 64, bits = shift % 64;
+  for (int i = 0; i + words < 4; ++i) {
+    quotient.w[i] = scaled.w[i + words] >> bits;
+    if (bits != 0 && i + words + 1 < 4) quotient.w[i] |= scaled.w[i + words + 1] << (64 - bits);
+  }
+  const int last = shift - 1;  // the highest bit shifted out
+  if ((scaled.w[last / 64] >> (last % 64)) & 1) quotient = add(quotient, U256::of(1));
+  return DecimalAccess::normalize(negative, quotient, places);
+}
+
 bool Decimal::from_short_double(double value, Decimal& out) {
   // Below 10^6 one product tells: a decimal of at most 8 places nearest to
   // which the double is lies within 0.03 of the double times 10^8 (both

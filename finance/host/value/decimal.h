@@ -11,9 +11,14 @@
 // The scale is kept as computed (1.50 has scale 2) but equality and ordering
 // compare values, and to_string() drops trailing fractional zeros.
 //
-// Conversion from a double happens in one named place, from_double(), which
-// rounds the double to 15 significant digits first: that is what makes
-// 0.15 * 200 become exactly 30 and 0.3 - 0.1 exactly 0.2.
+// Conversion from a double happens in one named place, from_double(), in two
+// forms. Without places it gives the decimal a double stands for, its 15
+// significant digits: that is what makes 0.15 * 200 become exactly 30 and
+// 0.3 - 0.1 exactly 0.2, and what a decimal stored as a double reads back
+// as. With places, for a figure formed in floating point and taken into a
+// column of that many places, it rounds the double's own value once: the 15
+// digits first and the places after would round twice (1000100000.49994999
+// would become 1000100000.49995 and then 1000100000.5).
 //
 // Intentionally copyable.
 #pragma once
@@ -48,6 +53,10 @@ class Decimal {
   // The double rounded to 15 significant digits (half away from zero), then
   // exact. Throws ScriptError for infinities, NaN and magnitudes beyond range.
   static Decimal from_double(double value);
+  // The double's exact binary value rounded once to `places` places (half
+  // away from zero), its scale `places`. Throws ScriptError for infinities,
+  // NaN and magnitudes beyond range. REQUIRES: 0 <= places <= kMaxScale.
+  static Decimal from_double(double value, int places);
   // The same for the doubles a column of amounts holds, without a text in
   // between: true, with `out` the decimal from_double gives (its scale as
   // small as the value allows), for a double below 10^14 that is the nearest

@@ -232,6 +232,47 @@ TEST(Decimal, FromDoubleRoundsTo15SignificantDigits) {
   EXPECT_EQ(d("0.1").to_double(), 0.1);
 }
 
+// A figure formed in floating point and taken at a number of places is its
+// double's own value rounded once. The expected values come from each
+// double's exact binary value: 2.675 is 2.67499999999999982236…, 0.00015 is
+// 0.000149999999999999986…, 1000000000.4999 * 1.0001 is
+// 1000100000.49994993209…; 0.5, 2.5 and 0.125 are exact ties.
+TEST(Decimal, FromDoubleAtPlacesRoundsTheDoubleOnce) {
+  struct Case {
+    double value;
+    int places;
+    const char* result;
+    const char* twice;  // 15 digits, then the places: what rounding twice gave
+  } cases[] = {
+      {1000000000.4999 * 1.0001, 4, "1000100000.4999", "1000100000.5"},
+      {2.675, 2, "2.67", "2.68"},
+      {0.00015, 4, "0.0001", "0.0002"},
+      {1.00005, 4, "1.0001", "1.0001"},
+      {0.1 + 0.2, 4, "0.3", "0.3"},
+      {0.15 * 200, 4, "30", "30"},
+      {0.5, 0, "1", "1"},
+      {-0.5, 0, "-1", "-1"},
+      {2.5, 0, "3", "3"},
+      {0.125, 2, "0.13", "0.13"},
+      {-0.125, 2, "-0.13", "-0.13"},
+      {1e-20, 4, "0", "0"},
+      {99999999999.9999, 4, "99999999999.9999", "99999999999.9999"},
+      {-1234.5, 0, "-1235", "-1235"},
+      {4503599627370496.0 * 1024, 2, "4611686018427387904", "4611686018427390000"},
+      {0.1, 28, "0.1000000000000000055511151231", "0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    const Decimal once = Decimal::from_double(c.value, c.places);
+    EXPECT_EQ(once.to_string(), c.result);
+    EXPECT_LE(once.scale(), c.places);
+    EXPECT_EQ(Decimal::from_double(c.value).round(c.places).to_string(), c.twice);
+  }
+  EXPECT_THROW(Decimal::from_double(1e30, 4), ScriptError);
+  EXPECT_THROW(Decimal::from_double(std::numeric_limits<double>::infinity(), 2), ScriptError);
+  EXPECT_THROW(Decimal::from_double(std::numeric_limits<double>::quiet_NaN(), 0), ScriptError);
+}
+
 // The conversion without a text must give what the text way gives, to the
 // scale, wherever it answers, and answer for every short decimal: decimals
 // of up to 15 digits and 8 places on both sides of 10^6, the sums a script

@@ -37,10 +37,10 @@ TEST_F(ReceiptBillTest, FailedReadLeavesNoLines) {
     if (rp) {
       sql("insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, c_should_sum, "
           "c_should_sum2, c_already_sum, c_already_sum2) values ('SO012612309999', 'RC01', 'x', "
-          "0, 0, 0)");
+          "0, 1, 0)");
     } else {
       sql("insert into t_finance_internal_seq (c_receipt_no, c_supplierclient_no, c_pay_type, "
-          "c_should_sum, c_already_sum) values ('DOR12612309999', 'R1', 1, 'x', 0)");
+          "c_should_sum, c_already_sum) values ('DOR12612309999', 'R1', 1, 'x', 1)");
     }
     w_finance_bill_receipt& w = open_bill(cls);
     w.dw_1().edit(1, rp ? "customer_no" : "c_branch_no", rp ? "RC01" : "R1");

@@ -49,10 +49,25 @@ TEST(ReceiptRules, OverpaymentWarnings) {
   }
 }
 
-TEST(ReceiptRules, NativeAmountOnRateChange) {
-  EXPECT_EQ(native_on_rate_change(a("10"), a("7")), a("70"));
-  EXPECT_EQ(native_on_rate_change(a("0.1"), a("3")), a("0.3"));
-  EXPECT_EQ(native_on_rate_change(std::nullopt, a("7")), Amount());
+// The exact product rounded once to four places, half away from zero.
+TEST(ReceiptRules, NativeAmount) {
+  struct Case {
+    const char* amount;
+    const char* rate;
+    const char* native;
+  } cases[] = {
+      {"10", "7", "70"},
+      {"0.1", "3", "0.3"},
+      {"1000000000.4999", "1.0001", "1000100000.4999"},  // 1000100000.49994999
+      {"100.0001", "0.5", "50.0001"},                    // 50.00005
+      {"-100.0001", "0.5", "-50.0001"},
+      {"0.0001", "0.4999", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.amount) + " at " + c.rate);
+    EXPECT_EQ(native_amount(a(c.amount), a(c.rate)), a(c.native));
+  }
+  EXPECT_EQ(native_amount(std::nullopt, a("7")), Amount());
 }
 
 TEST(ReceiptRules, SpreadingAHeaderTotal) {

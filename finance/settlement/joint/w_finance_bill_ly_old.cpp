@@ -212,9 +212,11 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
   if (!end_sales_read(ac_sup, rc, lines, days.first, days.last)) return;
-  const DailySummaryHeader h =
-      daily_summary_header(amount_at(lines, 1, "c_c_ac_amount"),
-                           amount_at(lines, 1, "c_c_supplier_ly_amount"), tax_total);
+  // The amount net of tax is taken from the tax as its column keeps it, so
+  // that the header foots.
+  const DailySummaryHeader h = daily_summary_header(
+      amount_at(lines, 1, "c_c_ac_amount"), amount_at(lines, 1, "c_c_supplier_ly_amount"),
+      at_column_places(master.dw(), "c_taxsum", tax_total));
   master.setitem(row, "c_sum_amount", item_or_null(h.sum_amount));
   master.setitem(row, "c_num1", item_or_null(h.num1));
   master.setitem(row, "noc_taxsum", item_or_null(h.noc_taxsum));

@@ -82,11 +82,9 @@ std::optional<double> number_at(const DwControl& master, long row, const char* c
   return v.as_double();
 }
 
-Item item_of_double(const std::optional<double>& d) {
-  if (!d) return Item();
-  const auto dec = Decimal::from_double(*d);
-  return dec ? Item(*dec) : Item();
-}
+// A figure formed in floating point goes to its column as the double it is:
+// the column rounds it once to its places.
+Item item_of_double(const std::optional<double>& d) { return d ? Item(*d) : Item(); }
 
 }  // namespace
 

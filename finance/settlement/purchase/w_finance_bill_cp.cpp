@@ -9,6 +9,7 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/ledger_sql.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/embedded.h"
@@ -49,11 +50,14 @@ const UnapprovedRule kUnapproved{"t_finance_recpay_gx_master",
                                  UnapprovedRule::Branches::any, "当前供应商尚有结算单[",
                                  "]未审核，必须审核或删除该单才可以新建。"};
 
-const char* kLedgerColumns =
-    "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
-    "c_acc_date, c_branch_no from t_finance_recpay_seq "
-    "where c_supplierclient_no like :sup escape '\\' and c_branch_no like :branch escape '\\' "
-    "and round(c_should_sum - c_already_sum - c_already_sum2, 4) <> 0";
+// The supplier's open items, as the payables inquiry lists them.
+std::string ledger_columns() {
+  return "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
+         "c_acc_date, c_branch_no from t_finance_recpay_seq "
+         "where c_supplierclient_no like :sup escape '\\' and c_branch_no like :branch escape "
+         "'\\' and " +
+         host::supplier_item_open_sql("");
+}
 
 }  // namespace
 
@@ -239,8 +243,10 @@ void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_n
   }
   const MaybeAmount rebate = rebate_for(terms, ad_sum);
   if (!rebate) return;
-  master.setitem(row, "c_dct_amount", Item(*rebate));
-  master.setitem(row, "c_get_sum", bill_sum ? Item(*bill_sum - *rebate) : Item());
+  // The remainder is taken from the rebate as its column keeps it.
+  const Amount kept = *at_column_places(master.dw(), "c_dct_amount", rebate);
+  master.setitem(row, "c_dct_amount", Item(kept));
+  master.setitem(row, "c_get_sum", bill_sum ? Item(*bill_sum - kept) : Item());
 }
 
 // ---------------------------------------------------------------- ledger lines
@@ -303,7 +309,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   const std::optional<std::string> pattern =
       branch_pattern(text_at(master.dw(), row, "c_branch_no"));
 
-  std::string select = kLedgerColumns;
+  std::string select = ledger_columns();
   host::sql::HostVars params{Value(host::like_escape(*supplier)),
                              pattern ? Value(*pattern) : Value::null(Kind::String)};
   if (bound == DueBound::due_by_server_clock) {

@@ -559,9 +559,10 @@ TEST_F(DetailTest, ARowAnotherSessionChangedFailsTheUpdateOnlyWhereItWrites) {
       {"amount changed below the column's places",
        "UPDATE t_detail SET c_bill_sum = 10.00004 WHERE c_seq_id = 1", "c_bill_sum", "12", true,
        "1:B1:a:12 2:B1:x:0 "},
+      // Read at the column's four places, the stored 10.00005 is 10.0001.
       {"amount changed at the column's places",
        "UPDATE t_detail SET c_bill_sum = 10.00005 WHERE c_seq_id = 1", "c_bill_sum", "12", false,
-       "1:B1:a:10.00005 2:B1:b:0 "},
+       "1:B1:a:10.0001 2:B1:b:0 "},
       {"date-time stored as its day",
        "UPDATE t_detail SET c_date = '2020-01-02' WHERE c_seq_id = 1", "c_date", "2020-02-02", true,
        "1:B1:a:10 2:B1:x:0 "},
@@ -795,6 +796,13 @@ TEST_F(DetailTest, SetitemConvertsOrRefuses) {
       {"c_qty", V("12.9"), 1, "12"},
       {"c_bill_sum", V("1.00005"), 1, "1.0001"},
       {"c_bill_sum", Value("abc"), -1, "1.0001"},
+      // A double is rounded once to the column's places, from its own value
+      // (1000100000.49994993…), not from its 15 digits (1000100000.49995).
+      {"c_bill_sum", Value(1000000000.4999 * 1.0001), 1, "1000100000.4999"},
+      {"c_bill_sum", Value(0.1 + 0.2), 1, "0.3"},
+      // The double nearest -2.00005 is -2.0000499999…, short of the tie.
+      {"c_bill_sum", Value(-2.00005), 1, "-2"},
+      {"c_qty", Value(12.9), 1, "12"},
       {"c_date", Value("2009-10-01"), 1, "2009-10-01 00:00:00"},
       {"c_date", Value("bad"), 1, "null"},
       {"c_name", Value("0123456789012345678"), 1, "0123456789012345678"},

@@ -273,6 +273,54 @@ TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
   for (const Case& c : cases) EXPECT_EQ(format_value(c.value, c.format), c.shown) << c.format;
 }
 
+// A computed figure without a format shows at no more than the amounts' four
+// places, as a person reads it; a format of its own still decides.
+TEST(DisplayFormat, AComputedFigureShowsAtTheAmountsPlaces) {
+  // 0.0001 x 0.17 / 1.17, and 100 x 0.17 / 1.17, as a division leaves them.
+  Item tiny(*Decimal::parse("0.0000145299145299145299145299"));
+  Item tax(*Decimal::parse("14.529914529914529914529914530"));
+  struct Case {
+    Item value;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {tiny, "", "0"},
+      {tiny, "[general]", "0"},
+      {tax, "[GENERAL]", "14.5299"},
+      {Item(*Decimal::parse("-2.00005")), "", "-2.0001"},
+      {Item(*Decimal::parse("12.50")), "", "12.5"},
+      {Item(*Decimal::parse("-0.00004")), "", "0"},
+      {Item(0.1 + 0.2), "", "0.3"},
+      {tax, "#,##0.00", "14.53"},
+      {tax, "0.00%", "1452.99%"},
+      {Item("abc"), "", "abc"},
+      {Item(), "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_figure(c.value, c.format), c.shown) << c.value.as_text().value_or("null");
+  }
+}
+
+// Every column and computed field answers its width: the layout's, else as
+// wide as the characters it shows (32 units each); a modify changes it.
+TEST_F(ModifyTest, EveryColumnAndComputedFieldDescribesItsWidth) {
+  struct Case {
+    const char* name;
+    const char* width;
+  } cases[] = {
+      {"c_bill_no", "448"},        // char(14)
+      {"c_branch_no", "192"},      // char(6)
+      {"c_start_date", "608"},     // a date-time's 19
+      {"c_bill_sum", "512"},       // a number's 16
+      {"c_d_c_branch_no", "512"},  // a computed field's 16
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dw.describe(std::string(c.name) + ".width"), c.width) << c.name;
+  }
+  ASSERT_EQ(dw.modify("c_d_c_branch_no.width = 300 c_bill_no.width = 120"), "");
+  EXPECT_EQ(dw.describe("c_d_c_branch_no.width c_bill_no.width"), "300\n120");
+}
+
 TEST_F(ModifyTest, DisplayTextFollowsAModifiedFormat) {
   dw.insertrow(0);
   dw.setitem(1, "c_end_date", Value("2009-10-01 08:00"));

@@ -108,7 +108,10 @@ std::string cell(const Item& v) {
 
 // Every form SQLite may hold a value in, read into a cell of each column
 // type: by retrieve, and value by value through the readers retrieve uses,
-// which must give what setitem's conversion gives.
+// which must give what setitem's conversion gives of the value stored. A
+// stored double stands for the decimal of its 15 digits (-1.005 is kept as
+// -1.01); setitem rounds a double formed in floating point from its own
+// value (-1.00499999… to -1).
 TEST_F(SqlcaTest, StoredFormsBecomeTheCellsOfTheirColumns) {
   struct Case {
     const char* stored;  // the SQL literal stored
@@ -171,7 +174,10 @@ TEST_F(SqlcaTest, StoredFormsBecomeTheCellsOfTheirColumns) {
                         : c.value.is_double() ? cell_from_real(c.value.dbl(), t, scale)
                         : c.value.is_string() ? cell_from_text(c.value.str(), t, scale)
                                               : Item();
-      EXPECT_EQ(cell(read), cell(convert_to_column(c.value, t, scale).value_or(Item())));
+      const std::optional<Decimal> stood_for =
+          c.value.is_double() ? Decimal::from_double(c.value.dbl()) : std::nullopt;
+      const Item stored = stood_for && t == ColType::Decimal ? Item(*stood_for) : c.value;
+      EXPECT_EQ(cell(read), cell(convert_to_column(stored, t, scale).value_or(Item())));
       EXPECT_EQ(cell(read), cell(got));
     }
   }

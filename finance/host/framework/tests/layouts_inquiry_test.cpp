@@ -268,6 +268,87 @@ TEST_F(InquiryLayoutsTest, DueItemsGroupTotalFollowsAFilter) {
   EXPECT_EQ(ds.item_text(1, "c_total_not_paid"), "75");
 }
 
+// An item paid in full is not open, also when its figures are not exact in
+// binary: the difference is compared at the amounts' four places, as the
+// bills compare it. An item missing an amount of its open test is not open
+// either, as a bill does not take it.
+TEST_F(InquiryLayoutsTest, AnItemPaidInFullIsNotOpenWhateverItsBinaryFigures) {
+  struct Item {
+    const char* receipt;
+    const char* should;
+    const char* already;
+    const char* already2;
+  };
+  const Item paid[] = {
+      {"PX01", "0.3", "0.1", "0.2"},
+      {"PX02", "0.7", "0.6", "0.1"},
+      {"PX03", "1.1", "1", "0.1"},
+      {"PX04", "0.3", "0.2", "0.1"},
+      {"PX05", "0.6", "0.3", "0.3"},
+      {"PX06", "99999999999.9999", "99999999999.9998", "0.0001"},
+      // Written by another program as the sum 0.1 + 0.2 = 0.30000000000000004.
+      {"PX07", "0.3", "0.1 + 0.2", "0"},
+      {"PX08", "50", "0", "null"},
+  };
+  exec(
+      "insert into t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
+      "c_supplier_name) values ('S009', 'S', '精算公司'), ('C009', 'C', '精算商店')");
+  for (const Item& i : paid) {
+    exec(std::string("insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, "
+                     "c_branch_no, c_acc_date, c_should_sum, c_should_sum2, c_already_sum, "
+                     "c_already_sum2) values ('") +
+         i.receipt + "', 'S009', '01', '2009-09-10 00:00:00', " + i.should + ", 0, " + i.already +
+         ", " + i.already2 + ")");
+  }
+  // Still owed: 0.3 - 0.1 - 0.1 = 0.1 and 99999999999.9999 - 99999999999.9998 = 0.0001.
+  exec(
+      "insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, c_branch_no, "
+      "c_acc_date, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2) values "
+      "('PX11', 'S009', '01', '2009-09-11 00:00:00', 0.3, 0, 0.1, 0.1), "
+      "('PX12', 'S009', '01', '2009-09-12 00:00:00', 99999999999.9999, 0, 99999999999.9998, 0)");
+  // A customer's and a branch's item settled by 0.1 + 0.2 as one stored
+  // amount, and one each still owed.
+  exec(
+      "insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, c_branch_no, "
+      "c_acc_date, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2) values "
+      "('SX01', 'C009', '01', '2009-09-10 00:00:00', 0.3, 0.3, 0.1 + 0.2, 0.1 + 0.2), "
+      "('SX02', 'C009', '01', '2009-09-11 00:00:00', 0.3, 0, 0.1, 0)");
+  exec(
+      "insert into t_finance_internal_seq (c_receipt_no, c_supplierclient_no, c_pay_type, "
+      "c_should_sum, c_already_sum, c_operation_date) values "
+      "('RX01', '90', 1, 0.3, 0.1 + 0.2, '2009-09-10 00:00:00'), "
+      "('RX02', '90', 1, 0.7, 0.6, '2009-09-11 00:00:00')");
+  ASSERT_EQ(tx.commit(), 0);
+
+  struct Listed {
+    const char* receipt;
+    const char* not_paid;
+  };
+  struct Case {
+    const char* layout;
+    std::vector<Value> args;
+    std::vector<Listed> rows;  // every row listed, in order
+  } cases[] = {
+      {"dw_finance_due_expire2",
+       {at(2009, 9, 1, 0, 0, 0), at(2009, 9, 30, 23, 59, 59), "S009"},
+       {{"PX11", "0.1"}, {"PX12", "0.0001"}}},
+      {"dw_finance_client_receivable_detail", {"C009", "%"}, {{"SX02", "0.2"}}},
+      {"dw_finance_zp_receivable_detail", {"90"}, {{"RX02", "0.1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    dw::DataStore ds;
+    ASSERT_EQ(ds.set_dataobject(c.layout), 1);
+    ds.settransobject(host().sqlca_port);
+    ASSERT_EQ(ds.retrieve(c.args), static_cast<long>(c.rows.size())) << tx.sqlerrtext();
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const long row = static_cast<long>(i + 1);
+      EXPECT_EQ(ds.item_text(row, "c_receipt_no"), c.rows[i].receipt);
+      EXPECT_EQ(ds.item_text(row, "c_not_paid"), c.rows[i].not_paid);
+    }
+  }
+}
+
 TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
   struct Case {
     const char* layout;

@@ -129,6 +129,67 @@ TEST_F(Embedded, RealsBecomeTheDecimalOfTheirFifteenDigits) {
   }
 }
 
+// Another program may store more places than a DECIMAL column declares;
+// whoever reads the column, by a look-up, a cursor or into a double, takes
+// it at the column's places, as a real DECIMAL column would have held it.
+// An expression has no declared places and keeps what it computes.
+TEST_F(Embedded, ANumberIsReadAtItsColumnsPlaces) {
+  struct Case {
+    double stored;       // into c_should_sum, DECIMAL(18,4)
+    const char* column;  // as read, at four places
+  } cases[] = {
+      {0.12345, "0.1235"},
+      {-0.12345, "-0.1235"},
+      {0.00005, "0.0001"},
+      {2.00004999, "2"},
+      {12345678901.23456, "12345678901.2346"},
+      {0.1235, "0.1235"},
+      {1e-9, "0"},
+      {99999999999.99995, "100000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    exec("DELETE FROM t_finance_recpay_seq");
+    exec("INSERT INTO t_finance_recpay_seq (c_receipt_no, c_should_sum) VALUES ('R', ?)",
+         {R(c.stored)});
+    const Value expected(dec(c.column));
+    Value looked_up = Value::initial(Kind::Decimal), fetched = looked_up,
+          as_double = Value::initial(Kind::Double), computed = looked_up;
+    ASSERT_EQ(select_into(tx, "SELECT c_should_sum, c_should_sum * 1 FROM t_finance_recpay_seq", {},
+                          {&looked_up, &computed}),
+              0)
+        << tx.sqlerrtext();
+    EXPECT_EQ(looked_up, expected);
+    EXPECT_EQ(computed, Value(Decimal::from_double(c.stored)));
+    Cursor cursor(tx, "SELECT s.c_should_sum, s.c_should_sum FROM t_finance_recpay_seq s");
+    ASSERT_EQ(open(cursor, tx, {}), 0);
+    ASSERT_EQ(fetch_into(cursor, tx, {&fetched, &as_double}), 0);
+    EXPECT_EQ(fetched, expected);
+    EXPECT_EQ(as_double.as_double(), expected.as_decimal().to_double());
+  }
+}
+
+TEST(DeclaredPlaces, TakeTheDecimalTheDoubleStandsFor) {
+  struct Case {
+    double value;
+    int places;
+    double result;
+  } cases[] = {
+      {0.12345, 4, 0.1235},
+      {1.00005, 4, 1.0001},
+      {-1.00005, 4, -1.0001},
+      {0.1235, 4, 0.1235},
+      {2.5, 0, 3},
+      {0.30000000000000004, 4, 0.3},
+      {7.125, -1, 7.125},
+      {1e15 + 0.5, 4, 1e15 + 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(at_declared_places(c.value, c.places), c.result);
+  }
+}
+
 TEST_F(Embedded, AConversionFailureLeavesEveryTarget) {
   exec(
       "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplier_name, "
@@ -230,8 +291,12 @@ TEST_F(Embedded, ADecimalOfMoreThanFifteenDigitsIsNotBound) {
                             {Value(dec(c.value))});
     if (c.bound) {
       EXPECT_EQ(rc, 0) << tx.sqlerrtext();
+      // Bound exactly; read back at the column's four places.
       Value back = Value::initial(Kind::Decimal);
       ASSERT_EQ(select_into(tx, "SELECT c_should_sum FROM t_finance_recpay_seq", {}, {&back}), 0);
+      EXPECT_EQ(back, Value(dec(c.value).round(4)));
+      ASSERT_EQ(select_into(tx, "SELECT c_should_sum + 0 FROM t_finance_recpay_seq", {}, {&back}),
+                0);
       EXPECT_EQ(back, Value(dec(c.value)));
     } else {
       EXPECT_EQ(rc, -1);
