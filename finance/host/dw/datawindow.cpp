@@ -351,71 +351,8 @@ std::optional<ObjectKind> DataWindow::object_kind(std::string_view name) const {
   return o->kind;
 }
 
-namespace {
-
-// Whether two texts are the same bytes. Names of up to 24 bytes, nearly all
-// of them, compare as a few overlapping words, with no call.
-bool same_bytes(std::string_view a, std::string_view b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* x = a.data();
-  const char* y = b.data();
-  auto word = [](const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-  };
-  auto half = [](const char* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-  };
-  if (n >= 8 && n <= 24) {
-    const size_t mid = n > 16 ? 8 : 0;
-    return word(x) == word(y) && word(x + n - 8) == word(y + n - 8) &&
-           word(x + mid) == word(y + mid);
-  }
-  if (n >= 4 && n < 8) return half(x) == half(y) && half(x + n - 4) == half(y + n - 4);
-  if (n < 4) {
-    for (size_t i = 0; i < n; ++i)
-      if (x[i] != y[i]) return false;
-    return true;
-  }
-  return std::memcmp(x, y, n) == 0;
-}
-
-}  // namespace
-
 int DataWindow::column_index(std::string_view name) const {
-  if (!m_layout) return -1;
-  // Scripts name the same few columns line after line, mostly through the
-  // same text: the answer for a text at its address is remembered and, being
-  // checked against the column it names, never wrong. A text is looked for
-  // in a few neighbouring places, so that two texts rarely push each other out.
-  constexpr size_t kProbes = 4;
-  const auto at = reinterpret_cast<uintptr_t>(name.data()) ^ name.size();
-  const size_t home = static_cast<size_t>((at * 0x9E3779B97F4A7C15ull) >> 57);
-  for (size_t k = 0; k < kProbes; ++k) {
-    const NameMemo& m = m_name_memo[(home + k) % m_name_memo.size()];
-    if (m.text != name.data() || m.size != name.size() || m.generation != m_layout->generation)
-      continue;
-    // The text as the column is written, byte for byte, or else in another case.
-    if (same_bytes(m_layout->columns[static_cast<size_t>(m.index)].name, name) ||
-        m_layout->names_column(m.index, name))
-      return m.index;
-  }
-  const int c = m_layout->column_index(name);
-  if (c < 0) return c;
-  size_t put = home;
-  for (size_t k = 0; k < kProbes; ++k) {
-    const size_t i = (home + k) % m_name_memo.size();
-    if (m_name_memo[i].text == nullptr || m_name_memo[i].generation != m_layout->generation) {
-      put = i;
-      break;
-    }
-  }
-  m_name_memo[put] = NameMemo{name.data(), name.size(), m_layout->generation, c};
-  return c;
+  return m_layout ? m_layout->column_index(name) : -1;
 }
 
 int DataWindow::compute_index(std::string_view name) const {
@@ -723,10 +660,9 @@ int DataWindow::setitem(int64_t row, int column, const Value& value) {
 
 namespace {
 
-// A row a generation fills: inserted, with nothing kept of the rows (sums,
-// indexes, aggregates) and no identity waiting from a save. A cell goes into
-// it in place, as put_cell() would put it: there is no original value to
-// keep and nothing to tell.
+// A row a generation fills: inserted, with nothing cached about the rows
+// (sums, indexes, aggregates) and no identity waiting from a save. Its cell
+// is stored with no original value to keep and no cache to invalidate.
 bool being_filled(const Row& r, const RowStore& store) {
   return (r.status == RowStatus::New || r.status == RowStatus::NewModified) &&
          store.keeps_nothing() && store.pending_identity.empty();
@@ -743,9 +679,9 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
   const uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
   // Generations set a dozen cells a line from the values they fetched: the
-  // cell is made once, of the column's kind, and moved into place; into
-  // its place itself while a generation fills a line it inserted, where
-  // there is no original value to keep and nothing kept to tell.
+  // cell is made once, of the column's kind, and moved into place, with
+  // none of put_cell()'s bookkeeping while a generation fills a line it
+  // inserted.
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
   if (Item cell; cell_of_column_kind(value, col.type, col.scale, cell)) {
     if (Row& r = m_store->row(id); being_filled(r, *m_store)) {
@@ -1211,31 +1147,20 @@ int DataWindow::setfilter(std::string_view text) {
 }
 
 namespace {
-// Asks for the row `order` names some places after `i`, and for cell `c`
-// of a nearer one: a test of one cell a row over a long buffer waits on
-// memory for each row otherwise, the rows and their cells being far apart.
-void ask_ahead(const RowTable& rows, const std::vector<uint32_t>& order, size_t i, size_t c) {
-  constexpr size_t kAhead = 16;
-  if (i + 2 * kAhead < order.size()) prefetch(&rows[order[i + 2 * kAhead]]);
-  if (i + kAhead < order.size()) prefetch(&rows[order[i + kAhead]].cells()[c]);
-}
 // Whether the rows `ids` stand in the order they were made.
 bool in_made_order(const RowTable& rows, const std::vector<uint32_t>& ids) {
-  constexpr size_t kAhead = 32;
-  for (size_t i = 0; i + 1 < ids.size(); ++i) {
-    if (i + kAhead < ids.size()) prefetch(&rows[ids[i + kAhead]]);
+  for (size_t i = 0; i + 1 < ids.size(); ++i)
     if (rows[ids[i]].seq() >= rows[ids[i + 1]].seq()) return false;
-  }
   return true;
 }
 }  // namespace
 
 int DataWindow::filter() {
   if (!m_layout) return -1;
-  // A test every row passes, as the column's kept sum tells (a bill's lines
-  // against a zero amount, all paid), leaves the buffers as they are when
-  // the rows are in their original order: only that order is read, not a
-  // cell of each row, and nothing kept about the rows goes.
+  // A test every row passes, as the column's cached zero count tells (a
+  // bill's lines against a zero amount, all paid), leaves the buffers as
+  // they are when the rows are in their original order: only that order is
+  // read, not a cell of each row, and no cached figure is invalidated.
   if (m_filter_test && m_store->view(Buffer::Filter).empty() &&
       m_store->passes_whole(*m_filter_test)) {
     if (!m_store->primary_in_order() &&
@@ -1264,7 +1189,6 @@ int DataWindow::filter() {
       size_t kept = 0;
       // The buffer is rewritten behind `i` only: the ids ahead stay.
       for (size_t i = 0; i < p.size(); ++i) {
-        ask_ahead(rows, p, i, c);
         const uint32_t id = p[i];
         const Row& r = rows[id];
         ordered = ordered && r.seq() > last;
@@ -1301,7 +1225,6 @@ int DataWindow::filter() {
     pass.reserve(all.size());
     const auto c = static_cast<size_t>(m_filter_test->column());
     for (size_t i = 0; i < all.size(); ++i) {
-      ask_ahead(rows, all, i, c);
       (m_filter_test->holds(rows[all[i]].cells()[c]) ? pass : fail).push_back(all[i]);
     }
   } else {
@@ -1532,7 +1455,6 @@ int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end
     };
     if (end >= start) {
       for (int64_t r = start, last = std::min(end, n); r <= last; ++r) {
-        ask_ahead(m_store->rows(), view, static_cast<size_t>(r - 1), col);
         if (holds(r)) return r;
       }
     } else {

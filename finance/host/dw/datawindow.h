@@ -356,14 +356,6 @@ class DataWindow {
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted
-  // column_index's recent answers, by the address of the name's text.
-  struct NameMemo {
-    const char* text = nullptr;
-    size_t size = 0;
-    uint64_t generation = 0;  // of the layout it was answered in
-    int index = -1;
-  };
-  mutable std::array<NameMemo, 128> m_name_memo{};
   std::shared_ptr<RowStore> m_store;
   DataWindow* m_share_primary = nullptr;
   std::vector<DataWindow*> m_share_secondaries;

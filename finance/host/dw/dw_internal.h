@@ -19,28 +19,6 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
-// Asks the processor for the cache line at `p`, to be read soon. Written as
-// an asm statement: GCC drops a __builtin_prefetch whose address is computed
-// for it alone as dead code.
-inline void prefetch(const void* p) {
-#if defined(__x86_64__)
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-  __builtin_prefetch(p);
-#endif
-}
-
-// The same for a cache line about to be written: it is asked for as the
-// processor's own to change, so that the write that follows waits for
-// nothing.
-inline void prefetch_for_write(const void* p) {
-#if defined(__x86_64__)
-  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
-#else
-  __builtin_prefetch(p, 1);
-#endif
-}
-
 // The cells of a row: a row's own, or (a retrieved row) a span of a block of
 // the store's that holds the cells of the rows read with it, so that a
 // retrieve costs a few allocations, not one a row. The store keeps the block
@@ -210,10 +188,10 @@ class Row {
 };
 static_assert(sizeof(Row) == 48);
 
-// Storage for the tables of rows of the stores. A large one is kept, once
-// its table lets it go, for the next tables of the thread (up to a bound):
-// a table growing to hundreds of thousands of rows then moves its rows into
-// memory already the process's, not into fresh pages mapped in one by one.
+// Storage for the tables of rows of the stores, from a bounded thread-local
+// pool of large freed tables: a table growing to hundreds of thousands of
+// rows then moves its rows into memory already mapped, instead of taking a
+// page fault per fresh page.
 void* take_table_storage(size_t bytes);
 void give_back_table_storage(void* storage, size_t bytes) noexcept;
 

@@ -23,16 +23,6 @@ constexpr long long kRowChangedCode = sql::kErrNotFoundForUpdate;
 constexpr long long kOutOfRangeCode = sql::kErrOutOfRange;
 const char* const kSavepoint = "dw_update";
 
-// Asks for the cells of the row written next while this one's statement
-// runs: a long buffer's cells are far out of the cache by the time they are
-// written, and a row's statement runs long enough to have them brought in.
-void ask_for_cells(const RowTable& rows, uint32_t id) {
-  const Cells& cells = rows[id].cells();
-  const char* from = reinterpret_cast<const char*>(cells.begin());
-  const char* to = reinterpret_cast<const char*>(cells.end());
-  for (const char* p = from; p < to; p += 64) prefetch(p);
-}
-
 // Builds INSERT, UPDATE and DELETE texts with ":pN" placeholders.
 class StatementBuilder {
  public:
@@ -312,7 +302,6 @@ int DataWindow::update(bool accept, bool resetflag) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
       const Row& r = st.row(ids[i]);
-      if (i + 1 < ids.size()) ask_for_cells(st.rows(), ids[i + 1]);
       int64_t row = static_cast<int64_t>(i + 1);
       long long changed = 0;
       if (r.status == RowStatus::NewModified) {

@@ -91,11 +91,6 @@ int LayoutDef::column_index(std::string_view n) const {
   return -1;
 }
 
-bool LayoutDef::names_column(int index, std::string_view n) const {
-  return index >= 0 && index < static_cast<int>(columns.size()) &&
-         same_name(columns[static_cast<size_t>(index)].name, n);
-}
-
 int LayoutDef::display_index(std::string_view n) const {
   for (size_t i = 0; i < displays.size(); ++i)
     if (same_name(displays[i].name, n)) return static_cast<int>(i);

@@ -150,9 +150,6 @@ struct LayoutDef {
   bool external() const { return select.empty(); }
   int column_index(std::string_view name) const;   // -1 when absent
   int display_index(std::string_view name) const;  // -1 when absent
-  // Whether `name` names column `index` (0-based): a remembered answer of
-  // column_index checked at its one column.
-  bool names_column(int index, std::string_view name) const;
 };
 
 // Builds a layout in definition order.

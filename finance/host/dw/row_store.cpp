@@ -1,6 +1,12 @@
-// The row store: rows by id, the three buffers of ids, deletes from the
-// primary buffer that close their places later, and the value indexes of
-// plain-equality finds.
+// The row store: rows by id and the three buffers of ids, and the figures
+// it caches about them (see RowStore in dw_internal.h): dead places of the
+// primary buffer and their Fenwick tree until compaction, the equality
+// indexes of plain-equality finds with their skip lists, column sums with
+// their zero and non-decimal counts, cached aggregate values and the
+// made-order flag; the one write path of cells that keeps those right, and
+// check(), which recomputes them. Also the storage of rows: cell blocks
+// shared by the rows read or inserted together, and the thread's pools of
+// emptied blocks and row tables (see PERFORMANCE.md for what each buys).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -42,7 +48,7 @@ class TextPlaces {
       if (slot == 0) return nullptr;
       if (tag(slot) == tag_of(h)) {
         Entry& e = m_entries[entry(slot)];
-        if (same(e.key, key)) return &e.places;
+        if (e.key == key) return &e.places;
       }
     }
   }
@@ -74,54 +80,7 @@ class TextPlaces {
     Places places;
   };
   // A slot: the hash's high half, and the entry's number plus one (0: empty).
-  // The hash reads eight bytes at a time and folds each step's 128-bit
-  // product on itself, inline: the keys are codes of a few bytes, searched
-  // once for every row a script reads, where a library call cost more than
-  // the hashing.
-  static uint64_t hash(std::string_view s) {
-    const char* p = s.data();
-    size_t n = s.size();
-    uint64_t h = s.size();
-    for (; n >= 8; p += 8, n -= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      h = fold(h ^ w);
-    }
-    // The last n < 8 bytes: two reads of four that overlap, or the first,
-    // middle and last of up to three, each a whole reading of them.
-    uint64_t w = 0;
-    if (n >= 4) {
-      uint32_t first, last;
-      std::memcpy(&first, p, 4);
-      std::memcpy(&last, p + n - 4, 4);
-      w = static_cast<uint64_t>(first) << 32 | last;
-    } else if (n > 0) {
-      w = static_cast<uint64_t>(static_cast<uint8_t>(p[0])) << 16 |
-          static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
-          static_cast<uint8_t>(p[n - 1]);
-    }
-    return fold(h ^ w);
-  }
-  // Whether two texts are the same, a short one compared inline from the
-  // same overlapping reads.
-  static bool same(std::string_view a, std::string_view b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n >= 4 && n <= 8) {
-      uint32_t a0, a1, b0, b1;
-      std::memcpy(&a0, a.data(), 4);
-      std::memcpy(&a1, a.data() + n - 4, 4);
-      std::memcpy(&b0, b.data(), 4);
-      std::memcpy(&b1, b.data() + n - 4, 4);
-      return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
-    return a == b;
-  }
-  static uint64_t fold(uint64_t x) {
-    __extension__ typedef unsigned __int128 Wide;
-    const Wide m = static_cast<Wide>(x ^ 0xa0761d6478bd642fULL) * 0xe7037ed1a0b428dbULL;
-    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
-  }
+  static uint64_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
   static uint32_t tag_of(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
   static uint32_t tag(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
   static size_t entry(uint64_t slot) { return static_cast<uint32_t>(slot) - 1; }
@@ -161,12 +120,12 @@ struct RowStore::EqualIndex {
   std::vector<uint32_t> next;
 };
 
-// sum(column for all) as edits leave it. Stale: to be added up at the next
-// read; Unkept: the column holds a double, or sums beyond DecimalSum's bound,
-// and the reader adds the rows itself until the column or the rows change.
-// Beside the sum, while it is kept, how many of the cells are decimal zeros
-// and how many hold no decimal at all: a filter testing the column against
-// zero learns from them whether every row passes.
+// The cached sum(column for all), updated in place by cell writes. Stale:
+// invalidated, to be recomputed at the next read; Unkept: the column holds a
+// double, or sums beyond DecimalSum's bound, and the reader adds the rows
+// itself until the column or the rows change. Beside a Kept sum, how many of
+// the cells are decimal zeros and how many hold no decimal at all: a filter
+// testing the column against zero learns from them whether every row passes.
 struct RowStore::ColumnSum {
   enum class State : uint8_t { Stale, Kept, Unkept };
   int column = -1;
@@ -337,13 +296,6 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
     return id;
   }
   m_rows.push_back(std::move(r));
-  // Prefetch the next row's record for writing, as the next row's cells are
-  // (see inserted_cells()).
-  if (m_rows.size() < m_rows.capacity()) {
-    const Row* next = m_rows.data() + m_rows.size();
-    prefetch_for_write(next);
-    prefetch_for_write(reinterpret_cast<const char*>(next + 1) - 1);
-  }
   return static_cast<uint32_t>(m_rows.size() - 1);
 }
 
@@ -412,15 +364,6 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
   }
   std::vector<Item>& b = m_blocks[m_insert_block];
   b.insert(b.end(), initial.begin(), initial.end());
-  // The next row's cells follow these: their memory, rarely in the cache,
-  // is asked for now, while the caller fills this row, so that the next
-  // insert writes into lines already there instead of waiting on each.
-  if (b.size() + n <= b.capacity()) {
-    const auto from = reinterpret_cast<uintptr_t>(b.data() + b.size());
-    const auto to = reinterpret_cast<uintptr_t>(b.data() + b.size() + n);
-    for (uintptr_t line = from & ~uintptr_t{63}; line < to; line += 64)
-      prefetch_for_write(reinterpret_cast<const void*>(line));
-  }
   return Cells::borrowed(b.data() + b.size() - n, n);
 }
 
@@ -550,7 +493,7 @@ void RowStore::store_cell(uint32_t id, int column, Item&& value, RowPlace place)
 }
 
 std::optional<Decimal> RowStore::column_sum(int column) const {
-  // Closing deleted places first: it drops what is kept.
+  // Compaction first: it invalidates every cached figure.
   const auto& p = view(Buffer::Primary);
   auto it = std::find_if(m_sums.begin(), m_sums.end(),
                          [column](const ColumnSum& s) { return s.column == column; });
@@ -792,9 +735,8 @@ int64_t RowStore::find_equal(int column, std::string_view key, int64_t start, in
 int64_t RowStore::first_live(EqualIndex& index, const Places& places, int64_t start, int64_t end) {
   const std::span<const uint32_t> at(index.at.data() + places.first, places.count);
   if (m_dead_count == 0 && end >= start) {
-    // No row deleted since the index was built (closing the places drops
-    // it): the first entry from the start is live, and its row is its
-    // place's.
+    // No row deleted since the index was built (compaction drops it): the
+    // first entry from the start is live, and its row is its place's.
     const auto i = std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(start - 1));
     return i != at.end() && *i < end ? static_cast<int64_t>(*i) + 1 : 0;
   }
