@@ -83,7 +83,9 @@ class FixedText {
       m_size = kNull;
       return false;
     }
-    std::memcpy(m_data, s.data(), s.size());
+    // An empty view may carry no pointer at all, and memcpy's source must
+    // be one even for no bytes.
+    if (!s.empty()) std::memcpy(m_data, s.data(), s.size());
     m_size = static_cast<unsigned char>(s.size());
     return true;
   }

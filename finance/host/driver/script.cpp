@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "finance/host/value/ascii.h"
+#include "finance/host/value/datetime.h"
 
 namespace fin::host::driver {
 namespace {
@@ -664,11 +665,7 @@ bool is_date_text(std::string_view t) {
   int y = to_int(t.substr(0, 4));
   int m = to_int(t.substr(5, 2));
   int d = to_int(t.substr(8, 2));
-  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-  static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  int last = days[m - 1] + (m == 2 && leap ? 1 : 0);
-  return d <= last;
+  return Date::from_ymd(y, m, d).has_value();
 }
 
 bool is_time_text(std::string_view t) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "finance/host/value/datetime.h"
 #include "finance/host/value/decimal.h"
 
 namespace fin::host::dw {
@@ -72,12 +73,6 @@ std::string_view trim_blanks(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int days_in_month(int y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : kDays[m - 1];
 }
 
 }  // namespace

@@ -631,7 +631,8 @@ void register_host_layouts() {
             .compute("not_paid1", "c_should_sum - c_already_sum - c_already_sum2"));
   }
   // The consignment bills' detail prints copy the result sets of their line
-  // layouts and are registered with those (register_dx_host_layouts).
+  // layouts and are registered with those (register_dx_layouts, in the
+  // consignment folder).
   struct Print {
     const char* name;
     const char* table;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "finance/host/value/datetime.h"
+
 namespace fin::host::sql::detail {
 namespace {
 
@@ -293,12 +295,6 @@ bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
     out = out * 10 + (s[i] - '0');
   }
   return true;
-}
-
-int days_in_month(int y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
-  return kDays[m - 1];
 }
 
 }  // namespace

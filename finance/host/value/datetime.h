@@ -20,6 +20,10 @@
 
 namespace fin::host {
 
+// The days of a month of the proleptic Gregorian calendar (29 for February
+// of a leap year). REQUIRES: 1 <= month <= 12.
+int days_in_month(int year, int month);
+
 class Date {
  public:
   Date() = default;  // 1900-01-01
