@@ -6,10 +6,8 @@
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 set(db ${DIR}/shop.db)
-execute_process(COMMAND ${FINHOST} init ${db} --demo RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "finhost init failed (${rc})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
+init_demo_db(${db})
 set(login --operator 0012 --branch 01 --today 2026-12-14 --now 10:00:00)
 
 file(WRITE ${DIR}/approve.txt "open w_finance_bill_az AZ012612080001\ntoolbar 审核\n")
