@@ -26,11 +26,6 @@ sqlite3* open_raw_connection(const std::string& path) {
   return db;
 }
 
-std::string column_text(sqlite3_stmt* st, int i) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
-}
-
 sqlite3_stmt* prepare_raw(sqlite3* db, const char* text) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, text, -1, &st, nullptr);
@@ -71,28 +66,6 @@ void close_raw_connection(sqlite3* db) {
 
 void bind_named(sqlite3_stmt* st, const char* name, const char* text) {
   sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
-}
-
-void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out) {
-  for (std::string* o : out) *o = column_text(st, first++);
-}
-
-void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out) {
-  for (double* o : out) *o = sqlite3_column_double(st, first++);
-}
-
-std::vector<std::string> select_row(sqlite3* db, const char* text,
-                                    std::initializer_list<std::string_view> args) {
-  sqlite3_stmt* st = prepare_raw(db, text);
-  int i = 0;
-  for (std::string_view a : args)
-    sqlite3_bind_text(st, ++i, a.data(), static_cast<int>(a.size()), SQLITE_STATIC);
-  std::vector<std::string> row;
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(column_text(st, c));
-  }
-  sqlite3_finalize(st);
-  return row;
 }
 
 long raw_draw_number(sqlite3* db, std::string_view bill) {
