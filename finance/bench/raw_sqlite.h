@@ -29,9 +29,6 @@ sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
 // after, found again by its text and reset, as the host's transaction keeps
 // the statements it runs. close_raw_connection finalizes it.
 sqlite3_stmt* kept_raw(sqlite3* db, const char* text);
-// Binds `text` (kept by the caller while the statement runs) to the
-// parameter `name` (":name").
-void bind_named(sqlite3_stmt* st, const char* name, const char* text);
 // Steps `st` to its end with every column of every row read; the rows.
 long step_all(sqlite3_stmt* st);
 
