@@ -1,7 +1,7 @@
 # Set-up, build and test in one place. Works on a fresh machine (installs what
 # is missing with apt-get, as root) and on one where everything is present.
 
-PACKAGES := cmake make g++ pkg-config libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev clang-format faketime
+PACKAGES := cmake make g++ pkg-config libsqlite3-dev libreadline-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev clang-format faketime
 BUILD    ?= build
 # The sanitizer build keeps its own tree, so the two never mix objects.
 ASAN_BUILD ?= build-asan

@@ -15,6 +15,7 @@
 #include "apps/finhost/walkthrough.h"
 #include "finance/host/driver/cli.h"
 #include "finance/host/driver/host_session.h"
+#include "finance/host/driver/line_input.h"
 #include "finance/host/driver/player.h"
 #include "finance/host/driver/script.h"
 #include "finance/host/driver/shell.h"
@@ -37,8 +38,10 @@ bool parse_or_report(const std::string& name, const std::string& text, Script& s
   return false;
 }
 
-int play_script(Session& session, const Script& script) {
+int play_script(Session& session, const Script& script, const std::string& name, bool quiet) {
   Player player(session, std::cout);
+  player.report_errors_to(std::cerr, name);
+  player.set_quiet(quiet);
   PlayResult r = player.play_all(script.commands);
   std::cout << "-- " << r.commands << " command(s), " << r.failed_checks << " failed check(s)"
             << (r.failed_steps > 0 ? ", stopped at a failed step" : "") << "\n";
@@ -72,7 +75,7 @@ int cmd_run(const CliRequest& req, const ModuleHooks& module) {
     return kFailed;
   }
   if (std::string w = write_warning(req.db); !w.empty()) std::cerr << "finhost run: " << w << "\n";
-  return play_script(*session, script);
+  return play_script(*session, script, req.script, req.quiet);
 }
 
 int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
@@ -87,11 +90,19 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
   std::cout << "finhost shell on " << req.db
             << "; one command a line, `help` lists them, `quit` or Ctrl-D ends\n";
   // Typed commands are on the screen already; piped ones are echoed.
-  const bool piped = ::isatty(STDIN_FILENO) == 0;
+  const bool piped = !stdin_is_terminal();
   Player player(*session, std::cout, piped);
-  LineReader read = [](const std::string& prompt, std::string& line) {
-    std::cout << prompt << std::flush;
-    return static_cast<bool>(std::getline(std::cin, line));
+  // Errors show in the transcript; standard error gets them too unless both
+  // are the one terminal the person reads.
+  if (::isatty(STDOUT_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
+    player.report_errors_to(std::cerr, "finhost shell");
+  }
+  player.set_quiet(req.quiet);
+  // Commands are remembered in the line editor's history; a response
+  // window's prompt reads through it as well.
+  LineInput& input = console_input();
+  LineReader read = [&input](const std::string& prompt, std::string& line) {
+    return input.read_line(prompt, line, true);
   };
   bool quit = false;
   session->set_responder(console_responder(*session, player, std::cout, read, piped, quit));
@@ -100,6 +111,11 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
     if (play_typed(line, player, std::cout, piped) == Typed::quit) quit = true;
   }
   std::cout << "\n";
+  player.settle_refusal();
+  if (!player.result().ok()) {
+    std::cerr << "finhost shell: " << player.result().failed_steps << " failed step(s), "
+              << player.result().failed_checks << " failed check(s)\n";
+  }
   return player.result().ok() ? kOk : kFailed;
 }
 
@@ -126,7 +142,7 @@ int cmd_demo(const ModuleHooks& module) {
   if (!session) {
     std::cerr << "finhost demo: " << error << "\n";
   } else {
-    rc = play_script(*session, script);
+    rc = play_script(*session, script, "walkthrough", false);
   }
   session.reset();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix, ec);
@@ -151,6 +167,10 @@ int run_console_host(int argc, char** argv, const ModuleHooks& module) {
   if (!parsed.request) {
     std::cerr << "finhost: " << parsed.error << "\n" << cli_usage();
     return kUsage;
+  }
+  if (parsed.request->help_for) {
+    std::cout << command_usage(*parsed.request->help_for);
+    return kOk;
   }
   const CliRequest& req = *parsed.request;
   switch (req.mode) {

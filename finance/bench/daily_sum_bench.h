@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "finance/bench/bench_db.h"
 #include "finance/bench/bill_bench.h"
 #include "finance/bench/raw_sqlite.h"
+#include "finance/settlement/lease/lease_rules.h"
 
 namespace fin::bench::bills {
 
@@ -186,33 +186,20 @@ class RawJointDaily : public RawBill {
 
 // The counter-lease bill: the contract's terms, the counter "ZB01"'s daily
 // summaries of 2025 with the item looked up once for its rows, the
-// commission at the rate the sales reach, the fixed rent where it falls
-// short.
+// commission rate and the rent by the bill's own rules (the arithmetic is
+// the bill's, whoever runs its statements).
 class RawLease : public RawBill {
  public:
   long generate(sqlite3* db) override {
     m_lines.clear();
     long failed = exec(db, "BEGIN") ? 0 : 1;
-    Stmt contract(
-        db,
-        "select c_counter_id, coalesce(c_fixed_charge1, 0), coalesce(c_fixed_charge2, 0), "
-        "coalesce(c_fixed_charge3, 0), coalesce(c_fixed_charge4, 0), coalesce(c_sale_grade1, 0), "
-        "coalesce(c_sale_grade2, 0), coalesce(c_sale_grade3, 0), coalesce(c_sale_grade4, 0), "
-        "coalesce(c_c_sale_rate1, 0), coalesce(c_c_sale_rate2, 0), coalesce(c_c_sale_rate3, 0), "
-        "coalesce(c_c_sale_rate4, 0), coalesce(c_card_rate, 0), coalesce(c_apport_rate1, 0), "
-        "coalesce(c_apport_rate2, 0), coalesce(c_fixed_rent, 0) from t_tm_contract_message "
-        "where c_compact_no = :no and c_compact_tag = '1'");
+    Stmt contract(db, settlement::kLeaseContractSql);
     contract.text(1, "HTB01");
     if (!contract.row()) ++failed;
     FixedText<20> counter;
     if (!contract.read(0, counter)) ++failed;
     for (int k = 0; k < 16; ++k) m_terms[k] = contract.num(k + 1);
-    Stmt read(db,
-              "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, ri_qty, "
-              "c_so_sum, c_pos_sum, ri_amt from t_da_jxc_daysum where substr(c_operation_date, "
-              "1, 10) >= :start and substr(c_operation_date, 1, 10) <= :end and c_entry_counter "
-              "= :counter and item_c_supplier_tag = 'D' and coalesce(c_other1, '') <> '1' order "
-              "by c_entry_no, c_operation_date");
+    Stmt read(db, settlement::kLeaseDailySalesSql);
     Stmt item(db, kItemLookup);
     read.text(1, "2025-01-01").text(2, "2025-12-31").text(3, counter);
     m_sum = 0;
@@ -229,22 +216,34 @@ class RawLease : public RawBill {
       l.subno = subno;
       m_sum += l.amount;
     }
-    // The rate of the highest grade the sales reach.
-    m_rate = 0;
-    for (int g = 0; g < 4; ++g)
-      if (m_terms[4 + g] > 0 && m_sum > m_terms[4 + g]) m_rate = m_terms[8 + g];
+    // The rate of the grade the sales reach, by the bill's own rule.
+    settlement::CommissionGrades grades;
+    for (size_t g = 0; g < 4; ++g) {
+      grades.thresholds[g] = decimal(m_terms[4 + g]);
+      grades.rates[g] = decimal(m_terms[8 + g]);
+    }
+    m_rate = settlement::commission_rate(grades, decimal(m_sum)).to_double();
     return failed;
   }
   long save(sqlite3* db) override {
     const char* bill = "ZL012612140001";
-    const double charges = m_terms[0] + m_terms[1] + m_terms[2] + m_terms[3];
-    const double values[] = {m_terms[0],  m_terms[1],
-                             m_terms[2],  m_terms[3],
-                             m_terms[15], m_sum,
-                             m_rate,      0,
-                             m_terms[12], m_terms[13],
-                             m_terms[14], 0,
-                             0,           charges + std::max(m_sum * m_rate, m_terms[15])};
+    // The rent by the bill's own rule: no card or apportioned amounts.
+    settlement::RentTerms rent;
+    for (size_t k = 0; k < 4; ++k) rent.fixed_charges[k] = m_terms[k];
+    rent.sale_amount = m_sum;
+    rent.sale_rate = m_rate;
+    rent.card_amount = 0;
+    rent.card_rate = m_terms[12];
+    rent.apport_amounts = {0.0, 0.0};
+    rent.apport_rates = {m_terms[13], m_terms[14]};
+    rent.fixed_rent = m_terms[15];
+    const std::optional<double> values[] = {m_terms[0],  m_terms[1],
+                                            m_terms[2],  m_terms[3],
+                                            m_terms[15], m_sum,
+                                            m_rate,      0,
+                                            m_terms[12], m_terms[13],
+                                            m_terms[14], 0,
+                                            0,           settlement::rent_due(rent)};
     long failed =
         insert_master(db, bill,
                       "INSERT INTO t_finance_recpay_zl_master (c_bill_no, c_counter_id, "
@@ -289,6 +288,11 @@ class RawLease : public RawBill {
 
  private:
   Rows<DailyLine> m_lines;
+  // A term read as a double, as the window holds it as a decimal.
+  static host::dw::Decimal decimal(double v) {
+    return host::dw::Decimal::from_double(v).value_or(host::dw::Decimal());
+  }
+
   double m_terms[16] = {};
   double m_sum = 0, m_rate = 0;
 };

@@ -16,22 +16,94 @@ CliParse fail(std::string why) { return {std::nullopt, std::move(why)}; }
 
 }  // namespace
 
-const char* cli_usage() {
-  return "usage:\n"
-         "  finhost init DB [--demo] [--seed N] [--scale K]\n"
-         "  finhost run DB SCRIPT [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
-         "[--now HH:MM:SS] [--appdir DIR]\n"
-         "  finhost shell DB [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
-         "[--now HH:MM:SS] [--appdir DIR]\n"
-         "  finhost demo\n"
-         "  finhost windows      every window class: its title and what it is for\n"
-         "--today and --now fix the client clock, and the server clock with it; scripts\n"
-         "set them with `clock` (today and now move the server clock too, until `clock server`\n"
-         "sets it alone). Exit status: 0 when every check holds, 1 when a\n"
-         "check fails, a step cannot be done or the script cannot be read, 2 for a bad\n"
-         "command line. --appdir names the application folder, where windows keep their\n"
-         "report and template files (default: beside DB, its name with the extension\n"
-         "replaced by .app: shop.db gives shop.app).\n";
+namespace {
+
+// Each command: its name, its usage line and what its options mean.
+struct CommandText {
+  CliMode mode;
+  const char* verb;
+  const char* usage;
+  const char* details;
+};
+
+constexpr const char* kSessionOptions =
+    "  --quiet            leave the statements (sql, select and writer lines) out of the\n"
+    "                     transcript; a statement that fails still shows\n"
+    "  --operator ID      log in as this operator (default 0001)\n"
+    "  --branch CODE      at this branch (default 00, the head office)\n"
+    "  --today YYYY-MM-DD fix the client clock's date, and the server clock's with it\n"
+    "  --now HH:MM:SS     fix the client clock's time, and the server clock's with it\n"
+    "                     (scripts set them with `clock`; `clock server` sets the\n"
+    "                     server clock alone)\n"
+    "  --appdir DIR       the application folder, where windows keep their report and\n"
+    "                     template files (default: DB's name with .app beside it, so\n"
+    "                     shop.app for shop.db)\n";
+
+const CommandText kCommands[] = {
+    {CliMode::init, "init", "finhost init DB [--demo] [--seed N] [--scale K]",
+     "Creates a new module database DB (never overwrites a file).\n"
+     "  --demo             fill it with the demo data\n"
+     "  --seed N           the demo data's random seed (default 1)\n"
+     "  --scale K          K times the demo data's rows (default 1)\n"},
+    {CliMode::run, "run",
+     "finhost run DB SCRIPT [--quiet] [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
+     "[--now HH:MM:SS] [--appdir DIR]",
+     "Plays SCRIPT on DB and prints the transcript; errors and failed checks go to\n"
+     "standard error too. A question the script queued no answer for (answer, pick,\n"
+     "respond) fails its step and nothing of the step's action is done; a box with\n"
+     "only an OK button is acknowledged.\n"},
+    {CliMode::shell, "shell",
+     "finhost shell DB [--quiet] [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
+     "[--now HH:MM:SS] [--appdir DIR]",
+     "Reads script commands at a prompt (line editing and history at a terminal)\n"
+     "and asks the questions of the windows there. End of input (Ctrl-D) ends the\n"
+     "session; at a question it answers nothing: the step that asked is abandoned,\n"
+     "nothing of its action is done, and the shell exits with status 1.\n"},
+    {CliMode::demo, "demo", "finhost demo",
+     "Plays the bundled walkthrough on a fresh demo database in a temporary folder.\n"},
+    {CliMode::windows, "windows", "finhost windows",
+     "Lists every window class: its title and what it is for, one a line.\n"},
+    {CliMode::help, "help", "finhost help [COMMAND]",
+     "Prints the usage, or one command's usage with its options (as COMMAND --help).\n"},
+};
+
+const CommandText* command_text(CliMode mode) {
+  for (const CommandText& c : kCommands) {
+    if (c.mode == mode) return &c;
+  }
+  return nullptr;
+}
+
+const CommandText* command_text(const std::string& verb) {
+  for (const CommandText& c : kCommands) {
+    if (verb == c.verb) return &c;
+  }
+  return nullptr;
+}
+
+constexpr const char* kExitStatus =
+    "Exit status: 0 when every step was done and every check holds; 1 when a check\n"
+    "fails, a step cannot be done (or is refused and no expect-refused follows it),\n"
+    "a question is left unanswered, the database is no module database or the\n"
+    "script cannot be read; 2 for a bad command line.\n";
+
+}  // namespace
+
+std::string cli_usage() {
+  std::string out = "usage:\n";
+  for (const CommandText& c : kCommands) out += "  " + std::string(c.usage) + "\n";
+  out += "`finhost COMMAND --help` tells one command's options.\n";
+  out += kExitStatus;
+  return out;
+}
+
+std::string command_usage(CliMode mode) {
+  const CommandText* c = command_text(mode);
+  if (c == nullptr) return cli_usage();
+  std::string out = "usage: " + std::string(c->usage) + "\n" + c->details;
+  if (mode == CliMode::run || mode == CliMode::shell) out += kSessionOptions;
+  if (mode == CliMode::run || mode == CliMode::shell) out += kExitStatus;
+  return out;
 }
 
 CliParse parse_cli(const std::vector<std::string>& args) {
@@ -54,8 +126,26 @@ CliParse parse_cli(const std::vector<std::string>& args) {
     req.mode = CliMode::windows;
   } else if (verb == "help" || verb == "--help" || verb == "-h") {
     req.mode = CliMode::help;
+    if (args.size() > 2) return fail("\"help\" takes one command at most");
+    if (args.size() == 2) {
+      const CommandText* c = command_text(args[1]);
+      if (c == nullptr) return fail("unknown command \"" + args[1] + "\"");
+      req.help_for = c->mode;
+    }
+    return {req, {}};
   } else {
     return fail("unknown command \"" + verb + "\"");
+  }
+
+  // `finhost COMMAND --help` asks for that command's usage, whatever else
+  // the line holds.
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      CliRequest help;
+      help.mode = CliMode::help;
+      help.help_for = req.mode;
+      return {help, {}};
+    }
   }
 
   std::vector<std::string> plain;
@@ -68,6 +158,10 @@ CliParse parse_cli(const std::vector<std::string>& args) {
     bool session_mode = req.mode == CliMode::run || req.mode == CliMode::shell;
     if (a == "--demo" && req.mode == CliMode::init) {
       req.demo_data = true;
+      continue;
+    }
+    if (a == "--quiet" && session_mode) {
+      req.quiet = true;
       continue;
     }
     bool takes_value = a == "--seed" || a == "--scale" || a == "--operator" || a == "--branch" ||

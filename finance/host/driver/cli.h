@@ -1,9 +1,10 @@
 // Command line of the console host:
 //   finhost init DB [--demo] [--seed N] [--scale K]
-//   finhost run DB SCRIPT [--operator ID] [--branch CODE] [--today YYYY-MM-DD] [--now HH:MM:SS]
-//                         [--appdir DIR]
+//   finhost run DB SCRIPT [--quiet] [--operator ID] [--branch CODE] [--today YYYY-MM-DD]
+//                         [--now HH:MM:SS] [--appdir DIR]
 //   finhost shell DB [same options as run]
 //   finhost demo
+//   finhost help [COMMAND]; finhost COMMAND --help
 //   finhost windows
 // Parsing is separate from acting so that every bad command line gets its
 // own clear message (and exit status 2) before anything is touched.
@@ -32,7 +33,11 @@ struct CliRequest {
   bool demo_data = false;  // init --demo
   long seed = 1;           // init --seed
   long scale = 1;          // init --scale
+  bool quiet = false;      // run and shell --quiet: no statements in the transcript
   SessionOptions session;
+  // help: the command whose usage is asked for (`finhost run --help`,
+  // `finhost help run`); empty for the whole usage.
+  std::optional<CliMode> help_for;
 };
 
 struct CliParse {
@@ -43,6 +48,9 @@ struct CliParse {
 CliParse parse_cli(const std::vector<std::string>& args);
 
 // The usage text printed with every command line error and by `finhost help`.
-const char* cli_usage();
+std::string cli_usage();
+
+// The usage of one command with its options, for `finhost COMMAND --help`.
+std::string command_usage(CliMode mode);
 
 }  // namespace fin::host::driver

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "finance/host/value/ascii.h"
+
 namespace fin::host::driver {
 namespace {
 
@@ -16,9 +18,13 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-bool ConsolePrompt::read_line(std::string& line) {
+bool ConsolePrompt::read_line(const std::string& prompt, std::string& line) {
   m_out << std::flush;
-  if (!std::getline(m_in, line)) return false;
+  if (!m_in.read_line(prompt, line, false)) {
+    m_ended = true;
+    m_out << "\n";
+    return false;
+  }
   line = trimmed(line);
   if (m_echo) m_out << line << "\n";
   return true;
@@ -38,7 +44,8 @@ std::string spelled(const std::vector<std::string>& names) {
 
 }  // namespace
 
-int ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
+std::optional<int> ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
+  m_ended = false;
   const std::vector<std::string> names = svc::button_names(call.buttons);
   const std::size_t fallback = static_cast<std::size_t>(call.default_button);
   // Which buttons, and what Enter chooses: the next line typed answers the
@@ -47,15 +54,15 @@ int ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
       "answer " + spelled(names) + " (Enter: " +
       (fallback >= 1 && fallback <= names.size() ? names[fallback - 1] : std::string("default")) +
       "): ";
-  m_out << "  +- " << call.title << "\n  | " << call.text << "\n  +- " << ask;
+  m_out << "  +- " << call.title << "\n  | " << call.text << "\n";
+  std::string prompt = "  +- " + ask;
   std::string line;
-  while (read_line(line)) {
+  while (read_line(prompt, line)) {
     if (line.empty()) return call.default_button;
     if (std::optional<int> button = svc::answer_number(call.buttons, line)) return *button;
-    m_out << "  \"" << line << "\" is no answer and was not run; " << ask;
+    prompt = "  \"" + line + "\" is no answer and was not run; " + ask;
   }
-  m_out << "\n";
-  return call.default_button;
+  return std::nullopt;
 }
 
 std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
@@ -66,13 +73,14 @@ std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
   for (std::size_t i = 0; i < numbered.rows.size(); ++i) {
     numbered.rows[i].insert(numbered.rows[i].begin(), std::to_string(i + 1));
   }
+  m_ended = false;
   m_out << "  " << title << "\n";
   std::istringstream lines(render_table(numbered));
   for (std::string l; std::getline(lines, l);) m_out << "  " << l << "\n";
-  m_out << "  row number (Enter cancels): ";
+  std::string prompt = "  row number (Enter cancels): ";
   std::string line;
-  while (read_line(line)) {
-    if (line.empty() || line == "cancel") return std::nullopt;
+  while (read_line(prompt, line)) {
+    if (line.empty() || lower_ascii(line) == "cancel") return std::nullopt;
     std::size_t used = 0;
     unsigned long n = 0;
     try {
@@ -81,16 +89,15 @@ std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
       used = 0;
     }
     if (used == line.size() && n >= 1 && n <= rows.rows.size()) return n;
-    m_out << "  a row number from 1 to " << rows.rows.size() << ", or Enter: ";
+    prompt = "  a row number from 1 to " + std::to_string(rows.rows.size()) + ", or Enter: ";
   }
-  m_out << "\n";
   return std::nullopt;
 }
 
 std::optional<std::string> ConsolePrompt::ask_text(const std::string& question) {
-  m_out << "  " << question << " (Enter cancels): ";
+  m_ended = false;
   std::string line;
-  if (!read_line(line) || line.empty()) return std::nullopt;
+  if (!read_line("  " + question + " (Enter cancels): ", line) || line.empty()) return std::nullopt;
   return line;
 }
 

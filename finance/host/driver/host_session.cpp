@@ -11,6 +11,7 @@
 
 #include "finance/host/driver/console_prompt.h"
 #include "finance/host/driver/demo_window.h"
+#include "finance/host/driver/line_input.h"
 #include "finance/host/driver/live_session.h"
 #include "finance/host/driver/window_view.h"
 #include "finance/host/framework/framework.h"
@@ -77,7 +78,8 @@ Outcome init_database(const std::string& path, const InitOptions& options,
 
 namespace {
 
-// The person at the terminal, for `finhost shell`.
+// The person at the terminal, for `finhost shell`. When the input ends at
+// a question, the question is left unanswered (nullopt).
 class ConsolePerson : public svc::Person {
  public:
   std::optional<int> message_box(const svc::MessageBoxCall& call) override {
@@ -88,6 +90,7 @@ class ConsolePerson : public svc::Person {
     std::string title = std::string(kind) + (prompt.empty() ? "" : ": " + std::string(prompt));
     if (options.empty()) {
       std::optional<std::string> text = m_prompt.ask_text(title);
+      if (m_prompt.ended()) return std::nullopt;
       if (!text) return std::vector<std::string>{};
       return std::vector<std::string>{*text};
     }
@@ -95,12 +98,13 @@ class ConsolePerson : public svc::Person {
     rows.headers = {"value"};
     for (const std::string& o : options) rows.rows.push_back({o});
     std::optional<std::size_t> row = m_prompt.choose_row(title, rows);
+    if (m_prompt.ended()) return std::nullopt;
     if (!row) return std::vector<std::string>{};
     return std::vector<std::string>{options[*row - 1]};
   }
 
  private:
-  ConsolePrompt m_prompt{std::cin, std::cout, ::isatty(STDIN_FILENO) == 0};
+  ConsolePrompt m_prompt{console_input(), std::cout, !stdin_is_terminal()};
 };
 
 }  // namespace

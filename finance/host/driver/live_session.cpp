@@ -22,6 +22,7 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/toolbar.h"
+#include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/clock.h"
 #include "finance/host/svc/services.h"
@@ -294,6 +295,7 @@ struct LiveSession::Impl {
   bool server_clock_own = false;
   std::size_t seen_prints = 0;
   bool bound = false;
+  int performing = 0;  // steps being performed (queued response steps nest)
   // Steps waiting for a response window of their class, in script order.
   struct Response {
     std::string window_class;
@@ -334,7 +336,9 @@ struct LiveSession::Impl {
   }
 
   // A response window is open: its queued steps play with it as the current
-  // window. Without steps it closes as cancelled, as before.
+  // window. Without steps nobody acts on it: in a script that abandons the
+  // action that opened it; with a person at the console it closes as
+  // cancelled.
   void drive_modal(Window& w) {
     std::vector<std::function<bool()>> steps;
     for (auto it = responses.begin(); it != responses.end();) {
@@ -346,10 +350,21 @@ struct LiveSession::Impl {
       }
     }
     if (steps.empty()) {
-      if (responder) ask_person(w);
+      if (responder) {
+        ask_person(w);
+      } else {
+        runtime.abandon_action("the response window " + w.class_name() + " \"" + w.title +
+                               "\" (no respond was queued for it)");
+      }
       return;
     }
-    Window* opener = current;
+    // The opener is current again however the steps end (a question left
+    // unanswered in them unwinds through here).
+    struct Restore {
+      Window*& current;
+      Window* opener;
+      ~Restore() { current = opener; }
+    } restore{current, current};
     current = &w;
     last_step.clear();
     const std::string name = w.class_name();  // the window may be gone after a step
@@ -370,7 +385,6 @@ struct LiveSession::Impl {
       modal_error = name + " is still open after its queued steps";
     }
     record_closer(w, name);
-    current = opener;
   }
 
   // The person at the terminal acts on the response window until it closes;
@@ -416,11 +430,16 @@ struct LiveSession::Impl {
   }
 
   ~Impl() {
+    // The session is over: nobody answers the questions the windows ask as
+    // they close ("save the changes?"), so each is left unanswered and its
+    // action (a save) not done.
+    services.set_person(nullptr);
     // Windows go first: their destroy scripts may still use the framework.
     while (!runtime.windows().empty()) {
       Window& w = *runtime.windows().back();
       std::size_t before = runtime.windows().size();
       runtime.close(w);
+      runtime.clear_abandoned();
       if (runtime.windows().size() == before) break;  // kept open by closequery
     }
     if (bound) {
@@ -1001,6 +1020,13 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
     error = "no database \"" + path + "\" (create one with: finhost init " + path + " --demo)";
     return false;
   }
+  // Checked before connecting, which would write to the file.
+  if (std::string gap = sql::schema_gap(path); !gap.empty()) {
+    error = "\"" + path + "\" is no module database: " + gap +
+            "; nothing was written to it (create a module database with: finhost init NEW.db "
+            "[--demo])";
+    return false;
+  }
   if (s.tx.connect(path) != sql::kSqlOk) {
     error = "cannot open \"" + path + "\": " + tx_error(s.tx);
     return false;
@@ -1041,14 +1067,44 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
 
 Outcome LiveSession::perform(const Command& cmd) {
   Impl& s = *m_impl;
+  // Steps queued for a response window play inside the step that opened
+  // it; only the outermost step answers for an abandoned action.
+  const bool outermost = s.performing == 0;
+  if (outermost) s.runtime.clear_abandoned();
   s.modal_error.clear();
   s.race_error.clear();
   s.last_step = cmd.source;
-  Outcome done = perform_step(cmd);
+  Outcome done;
+  {
+    struct Depth {
+      int& n;
+      ~Depth() { --n; }
+    } depth{++s.performing};
+    try {
+      done = perform_step(cmd);
+    } catch (const ActionAbandoned&) {
+      // Asked outside any event (a response window the step opened
+      // itself): the runtime has the question already.
+      if (!outermost) throw;
+    }
+  }
+  if (outermost && s.runtime.abandoned()) {
+    return Outcome::failure(abandon(*s.runtime.abandoned()));
+  }
   if (done.ok && !s.modal_error.empty()) done = Outcome::failure(s.modal_error);
   if (done.ok && !s.race_error.empty()) done = Outcome::failure(s.race_error);
   s.modal_error.clear();
   return done;
+}
+
+std::string LiveSession::abandon(std::string question) {
+  Impl& s = *m_impl;
+  s.runtime.clear_abandoned();
+  // What the action had written and not committed goes with it.
+  if (s.tx.has_pending_writes()) s.tx.rollback();
+  s.modal_error.clear();
+  s.race_error.clear();
+  return question + " was left unanswered: the step was abandoned and nothing more of it was done";
 }
 
 Outcome LiveSession::queue_response(const std::string& window_class, std::function<bool()> play) {

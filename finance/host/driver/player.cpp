@@ -63,11 +63,15 @@ bool is_setup(CommandKind k) {
     case CommandKind::refuse_registry:
     case CommandKind::respond:
     case CommandKind::race:
+    case CommandKind::quiet:
       return true;
     default:
       return false;
   }
 }
+
+// What the user does: the steps an unchecked refusal must not pass.
+bool is_action(CommandKind k) { return !is_check(k) && !is_setup(k); }
 
 }  // namespace
 
@@ -99,24 +103,54 @@ void write_record(std::ostream& out, const RecordLine& r) {
 
 void Player::flush_records() {
   for (RecordLine& r : m_session.take_records()) {
-    write_record(m_out, r);
+    const bool failed = r.detail.find("-> error:") != std::string::npos;
+    if (!m_quiet || r.kind != RecordLine::Kind::sql || failed) write_record(m_out, r);
     if (r.kind == RecordLine::Kind::message) m_boxes.push_back(std::move(r));
     if (r.kind == RecordLine::Kind::sheet) m_sheets.push_back(std::move(r));
   }
 }
 
-bool Player::fail_check(const Command&, const std::string& why) {
+void Player::report_error(const Command& cmd, const std::string& kind, const std::string& why) {
+  if (m_errors == nullptr) return;
+  *m_errors << m_name << (cmd.line > 0 ? ":" + std::to_string(cmd.line) : std::string()) << ": "
+            << cmd.source << ": " << kind << ": " << why << "\n";
+}
+
+bool Player::fail_check(const Command& cmd, const std::string& why) {
   ++m_result.failed_checks;
   m_out << "    FAILED: " << why << "\n";
+  report_error(cmd, "FAILED", why);
+  return false;
+}
+
+void Player::fail_step(const Command& cmd, const std::string& why) {
+  ++m_result.failed_steps;
+  m_out << "    ERROR: " << why << "\n";
+  report_error(cmd, "ERROR", why);
+}
+
+bool Player::settle_refusal() {
+  if (!m_unchecked_refusal) return true;
+  Command refused = std::move(*m_unchecked_refusal);
+  m_unchecked_refusal.reset();
+  fail_step(refused,
+            "the step" +
+                (refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string()) +
+                " was refused and no expect-refused checks it");
   return false;
 }
 
 bool Player::play(const Command& cmd) {
+  if (is_action(cmd.kind)) settle_refusal();
   ++m_result.commands;
   if (cmd.line > 0) {
     m_out << "[" << cmd.line << "] " << cmd.source << "\n";
   } else if (m_echo) {
     m_out << cmd.source << "\n";
+  }
+  if (cmd.kind == CommandKind::quiet) {
+    m_quiet = cmd.arg(0) == "on";
+    return true;
   }
   if (is_check(cmd.kind)) {
     flush_records();
@@ -146,12 +180,12 @@ bool Player::play(const Command& cmd) {
   }
   flush_records();
   if (!done.ok) {
-    ++m_result.failed_steps;
-    m_out << "    ERROR: " << done.error << "\n";
+    fail_step(cmd, done.error);
     return false;
   }
   if (done.refused) {
     m_refused = true;
+    m_unchecked_refusal = cmd;
     m_out << "    refused: " << done.error << "\n";
   }
   return true;
@@ -186,6 +220,7 @@ bool Player::check(const Command& cmd) {
       break;
     case CommandKind::expect_refused:
       if (!m_refused) return fail_check(cmd, "the step before was not refused");
+      m_unchecked_refusal.reset();
       break;
     case CommandKind::expect_no_message:
       if (!m_boxes.empty()) {
@@ -300,13 +335,22 @@ bool Player::show(const Command& cmd) {
 }
 
 PlayResult Player::play_all(const std::vector<Command>& commands) {
+  auto stop = [this] {
+    m_result.stopped = true;
+    m_out << "stopped: the script cannot go on after a failed step\n";
+  };
   for (const Command& cmd : commands) {
+    // An unchecked refusal fails before the next action is played.
+    if (is_action(cmd.kind) && !settle_refusal()) {
+      stop();
+      return m_result;
+    }
     if (!play(cmd) && m_result.failed_steps > 0) {
-      m_result.stopped = true;
-      m_out << "stopped: the script cannot go on after a failed step\n";
-      break;
+      stop();
+      return m_result;
     }
   }
+  if (!settle_refusal()) stop();
   return m_result;
 }
 

@@ -4,6 +4,7 @@
 // `finhost shell` (one line at a time).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ namespace fin::host::driver {
 struct PlayResult {
   int commands = 0;  // commands played
   int failed_checks = 0;
-  int failed_steps = 0;  // actions the session could not perform
+  // Actions the session could not perform, and refused actions no
+  // expect-refused checked.
+  int failed_steps = 0;
   bool stopped = false;  // a failed step ended the script early
 
   bool ok() const { return failed_checks == 0 && failed_steps == 0; }
@@ -34,11 +37,31 @@ class Player {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
-  // Plays one command; returns false when it failed (check or step).
+  // Failed checks and steps are also written to `errors`, one a line,
+  // each after "NAME:LINE: " (or "NAME: " for a typed command).
+  void report_errors_to(std::ostream& errors, std::string name) {
+    m_errors = &errors;
+    m_name = std::move(name);
+  }
+
+  // Quiet: the statements the windows run (sql, select and writer lines)
+  // are left out of the transcript, unless one failed. `quiet on|off` sets
+  // it too.
+  void set_quiet(bool quiet) { m_quiet = quiet; }
+
+  // Plays one command; returns false when it failed (check or step). An
+  // action refused before it, and not checked with expect-refused since,
+  // fails first (see settle_refusal).
   bool play(const Command& cmd);
 
   // Plays a script to its end or to its first failed step.
   PlayResult play_all(const std::vector<Command>& commands);
+
+  // A refused action stands unchecked until an expect-refused follows it
+  // (checks and set-up commands such as `answer` may come between): the
+  // next action, or the end, finds it unchecked and counts it as a failed
+  // step. Returns false then.
+  bool settle_refusal();
 
   const PlayResult& result() const { return m_result; }
 
@@ -46,6 +69,8 @@ class Player {
   bool check(const Command& cmd);
   bool show(const Command& cmd);
   bool fail_check(const Command& cmd, const std::string& why);
+  void fail_step(const Command& cmd, const std::string& why);
+  void report_error(const Command& cmd, const std::string& kind, const std::string& why);
   void flush_records();
 
   Session& m_session;
@@ -55,6 +80,11 @@ class Player {
   // Message boxes shown since the last action began: what expect-message reads.
   std::vector<RecordLine> m_boxes;
   bool m_refused = false;  // the latest action was refused
+  // The refused action no expect-refused has checked yet.
+  std::optional<Command> m_unchecked_refusal;
+  std::ostream* m_errors = nullptr;
+  std::string m_name;
+  bool m_quiet = false;
   // Windows opened since the last action began (title: class, text: parm):
   // what expect-sheet reads.
   std::vector<RecordLine> m_sheets;

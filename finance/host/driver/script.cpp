@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "finance/host/value/ascii.h"
 #include "finance/host/value/datetime.h"
 
 namespace fin::host::driver {
@@ -203,6 +204,11 @@ std::string answer_text(const Arg& a) {
   return "answer must be ok, yes, no, cancel, retry, ignore, abort or a number: \"" + a.text + "\"";
 }
 
+std::string on_off(const Arg& a) {
+  if (a.text == "on" || a.text == "off") return "";
+  return "must be on or off: \"" + a.text + "\"";
+}
+
 std::string name(const Arg& a) {
   if (a.text.empty()) return "empty name";
   return "";
@@ -355,6 +361,7 @@ const auto& syntaxes() {
       {CommandKind::expect_sheet, "expect-sheet", 1, 2, {name, any}, "expect-sheet CLASS [PARM]"},
       {CommandKind::expect_refused, "expect-refused", 0, 0, {}, "expect-refused"},
       {CommandKind::gvar, "gvar", 2, 2, {name, any}, "gvar MEMBER VALUE"},
+      {CommandKind::quiet, "quiet", 1, 1, {on_off}, "quiet on|off"},
   });
   return table;
 }
@@ -638,8 +645,11 @@ std::optional<Answer> parse_answer(std::string_view text) {
       {"ignore", AnswerName::ignore},
       {"abort", AnswerName::abort},
   }};
+  // Names in any case, or their first letter ("Yes", "Y", "y"; "abort"
+  // and "a" alike); which button a letter means is read on the box.
+  const std::string lower = lower_ascii(text);
   for (const auto& [word, answer] : names) {
-    if (text == word) return Answer{answer, 0};
+    if (lower == word || (lower.size() == 1 && lower[0] == word[0])) return Answer{answer, 0};
   }
   long long n = 0;
   if (parse_int(text, n)) return Answer{AnswerName::number, n};

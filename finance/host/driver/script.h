@@ -63,6 +63,7 @@ enum class CommandKind {
   expect_sheet,  // expect-sheet CLASS [PARM] (a window the last action opened)
   expect_refused,  // expect-refused (the step before was refused as the platform would)
   gvar,            // gvar MEMBER VALUE (a member of the host's global object, for a test)
+  quiet,           // quiet on|off (leave the statements out of the transcript)
 };
 
 // One argument as written. `quoted` tells `null` (no value) from "null" (the

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -42,13 +44,20 @@ inline void register_detail_layout() {
 }
 
 // A file in the temp folder with t_bench holding `rows` rows, removed with
-// its -wal and -shm files when the object goes.
+// its -wal and -shm files when the object goes. Its name carries the
+// process id and a count, so that programs running at once (two build
+// trees' tests) and two tables of one program never share a file.
 struct BenchTable {
   std::string path;
   sql::Transaction tx;
   BenchTable(const std::string& name, long rows) {
     namespace fs = std::filesystem;
-    path = (fs::temp_directory_path() / name).string();
+    static std::atomic<unsigned> serial{0};
+    const fs::path given(name);
+    path =
+        (fs::temp_directory_path() / (given.stem().string() + "-" + std::to_string(::getpid()) +
+                                      "-" + std::to_string(++serial) + given.extension().string()))
+            .string();
     fs::remove(path);
     tx.connect(path);
     std::string ddl = "CREATE TABLE t_bench (c0 INTEGER PRIMARY KEY AUTOINCREMENT";

@@ -327,7 +327,7 @@ class DataWindow {
   // nullopt for any other text.
   std::optional<std::pair<int, Item>> plain_column_equality(std::string_view text) const;
   // The key of `text` when it is the last plain equality with a quoted key
-  // (see m_equality_prefix) with another key: what plain_equality() would
+  // (see Memos::equality_prefix) with another key: what plain_equality() would
   // read, without reading the rest again.
   std::optional<std::string_view> same_shape_key(std::string_view text) const;
   // find() of "column = key", the key a cell or a text.
@@ -337,22 +337,42 @@ class DataWindow {
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;
   std::vector<Expression> m_computes;
-  // Texts compiled for this layout. Scripts build many texts (one per code
-  // looked up), so the cache is bounded.
-  static constexpr size_t kMostExpressions = 4096;
-  mutable TextCache<CachedExpression> m_expressions{kMostExpressions};
-  // The last plain equality with a quoted key after its name, up to the
-  // key's opening quote, and the column it names: scripts search one column
-  // with a new key for every row they read, and a text of the same shape
-  // needs no parse and no lookup of its name.
-  mutable uint64_t m_equality_generation = 0;  // of the layout it was read in
-  mutable std::string m_equality_prefix;
-  mutable int m_equality_column = -1;
-  // The last text that was a plain equality of a column, and what it reads:
-  // a script deleting row after row searches with the same text each time.
-  mutable uint64_t m_last_equality_generation = 0;
-  mutable std::string m_last_equality_text;
-  mutable std::pair<int, Item> m_last_equality;
+  // What find(), the validation rules and the protect expressions remember
+  // between calls, so that a script repeating a text pays for reading it
+  // once. Each entry is made under one layout: the equality memos record the
+  // layout's generation and are ignored under any other, and loading a
+  // layout forgets them all.
+  struct Memos {
+    // Texts compiled for this layout. Scripts build many texts (one per
+    // code looked up), so the cache is bounded.
+    static constexpr size_t kMostExpressions = 4096;
+    TextCache<CachedExpression> expressions{kMostExpressions};
+    // The last plain equality with a quoted key after its name, up to the
+    // key's opening quote, and the column it names: scripts search one
+    // column with a new key for every row they read, and a text of the same
+    // shape needs no parse and no lookup of its name.
+    uint64_t equality_generation = 0;  // of the layout it was read in
+    std::string equality_prefix;
+    int equality_column = -1;
+    // The last text that was a plain equality of a column, and what it
+    // reads: a script deleting row after row searches with the same text
+    // each time.
+    uint64_t last_equality_generation = 0;
+    std::string last_equality_text;
+    std::pair<int, Item> last_equality;
+
+    void clear() {
+      expressions.clear();
+      equality_generation = 0;
+      equality_prefix.clear();
+      equality_column = -1;
+      last_equality_generation = 0;
+      last_equality_text.clear();
+      last_equality = {};
+    }
+  };
+  // Caches only: what they hold is always what reading the text afresh gives.
+  mutable Memos m_memos;
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted

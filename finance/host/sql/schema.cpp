@@ -4,9 +4,13 @@
 // the notation is a programmer error caught by the tests.
 #include "finance/host/sql/schema.h"
 
+#include <sqlite3.h>
+
 #include <cassert>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "finance/host/sql/transaction.h"
 #include "finance/host/value/ascii.h"
@@ -484,6 +488,60 @@ long create_schema(Transaction& tx, const SchemaRegistry& registry) {
     }
   }
   return tx.commit();
+}
+
+std::string schema_gap(const std::string& path, const SchemaRegistry& registry) {
+  // Without a write-ahead log beside it the file holds everything, and is
+  // read as immutable: a read-only open of a WAL-mode file would otherwise
+  // leave a log file beside it.
+  std::error_code ec;
+  const bool has_log = std::filesystem::exists(path + "-wal", ec);
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  uri += has_log ? "?mode=ro" : "?mode=ro&immutable=1";
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::set<std::string> present;
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1,
+                            &stmt, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) {
+        present.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+      }
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_finalize(stmt);
+  }
+  std::string why = rc == SQLITE_OK ? ""
+                                    : "it is no SQLite database: " +
+                                          std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  sqlite3_close_v2(db);
+  if (!why.empty()) return why;
+  std::vector<std::string> missing;
+  for (const TableDef& t : registry.tables()) {
+    if (present.count(lower_ascii(t.name)) == 0) missing.push_back(t.name);
+  }
+  if (missing.empty()) return "";
+  std::string out = "it lacks " + std::to_string(missing.size()) + " of the " +
+                    std::to_string(registry.tables().size()) + " tables of the schema: ";
+  constexpr std::size_t kNamed = 5;
+  for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
+    out += (i > 0 ? ", " : "") + missing[i];
+  }
+  if (missing.size() > kNamed) out += ", …";
+  return out;
 }
 
 }  // namespace fin::host::sql

@@ -103,6 +103,13 @@ class SchemaRegistry {
 // REQUIRES: `tx` connected.
 long create_schema(Transaction& tx, const SchemaRegistry& registry = SchemaRegistry::standard());
 
+// What keeps the file at `path` from being a database of this schema: ""
+// when it holds every table of the registry; else why not ("it is no
+// SQLite database: …", "it lacks 3 of the 60 tables: t_a, t_b, t_c").
+// Reads the file without writing anything to it (nor to its journal mode).
+std::string schema_gap(const std::string& path,
+                       const SchemaRegistry& registry = SchemaRegistry::standard());
+
 // Demo data: shared master data (branches with the head office, operators,
 // suppliers and customers of every kind, items, pay ways, settings rows,
 // bill set-up rows) plus volume data whose amount grows with `scale`:

@@ -101,6 +101,16 @@ std::optional<int> answer_number(Buttons buttons, std::string_view answer) {
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (names[k] == p) return static_cast<int>(k + 1);
   }
+  // A first letter ("y", "N") names the one button of the set it starts.
+  if (p.size() == 1) {
+    std::optional<int> found;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (names[k][0] != p[0]) continue;
+      if (found) return std::nullopt;
+      found = static_cast<int>(k + 1);
+    }
+    return found;
+  }
   return std::nullopt;
 }
 

@@ -28,8 +28,9 @@ std::optional<Icon> parse_icon(std::string_view name);        // "question", "Qu
 std::optional<Buttons> parse_buttons(std::string_view name);  // "yesno", "YesNo!"
 // The button captions of a set, in order: {"yes", "no"}.
 std::vector<std::string> button_names(Buttons buttons);
-// The number of the named button in the set ("no" in yesno is 2), or a
-// number given as text; nullopt when the set has no such button.
+// The number of the named button in the set ("no" in yesno is 2; names in
+// any case, or their first letter: "Yes", "y"), or a number given as text;
+// nullopt when the set has no such button.
 std::optional<int> answer_number(Buttons buttons, std::string_view answer);
 
 }  // namespace fin::host::svc

@@ -116,7 +116,7 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
   if (default_button < 1 || default_button > count) default_button = 1;
   MessageBoxCall call{std::move(title), std::move(text), icon, buttons, default_button};
 
-  int answer = default_button;
+  std::optional<int> answer;
   std::string unmatched;
   if (!m_answers.empty()) {
     Answer a = std::move(m_answers.front());
@@ -126,23 +126,33 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
     } else if (auto v = answer_number(buttons, std::get<std::string>(a))) {
       answer = *v;
     } else {
+      // A scripted answer the box has no button for is shown, not obeyed.
       unmatched = std::get<std::string>(a);
+      answer = default_button;
     }
   } else if (m_person != nullptr) {
-    answer = m_person->message_box(call).value_or(default_button);
+    answer = m_person->message_box(call);
   }
+  // A box with one button asks nothing: it is acknowledged.
+  if (!answer && buttons == Buttons::ok) answer = 1;
+  if (!answer && take_defaults && m_person == nullptr) answer = default_button;
   std::vector<std::pair<std::string, std::string>> fields{
       {"title", call.title},
       {"text", call.text},
       {"icon", std::string(icon_name(icon))},
       {"buttons", std::string(buttons_name(buttons))},
       {"default", std::to_string(default_button)},
-      {"answer", std::to_string(answer)},
+      {"answer", answer ? std::to_string(*answer) : std::string("none")},
   };
-  // A scripted answer the box has no button for is shown, not obeyed.
   if (!unmatched.empty()) fields.emplace_back("unmatched", unmatched);
   transcript().add("messagebox", std::move(fields));
-  return answer;
+  if (!answer) {
+    std::string names;
+    for (const std::string& b : button_names(buttons)) names += (names.empty() ? "" : ", ") + b;
+    m_runtime.abandon_action("the message box \"" + call.title + ": " + call.text + "\" (" + names +
+                             ")");
+  }
+  return *answer;
 }
 
 void Services::notice(UiNotice kind, std::string_view title, std::string_view text) {
@@ -410,11 +420,19 @@ std::optional<std::vector<std::string>> Services::take_pick(
     m_picks.pop_front();
   } else if (m_person != nullptr) {
     answer = m_person->pick(kind, prompt, options);
+  } else if (take_defaults) {
+    answer = std::vector<std::string>{};
   }
+  const bool unanswered = !answer;
   if (answer && is_cancel(*answer)) answer.reset();
   transcript().add("pick", {{"kind", std::string(kind)},
                             {"prompt", std::string(prompt)},
-                            {"answer", answer ? join(*answer, " ") : "cancel"}});
+                            {"answer", unanswered ? "none"
+                                       : answer   ? join(*answer, " ")
+                                                  : "cancel"}});
+  if (unanswered) {
+    m_runtime.abandon_action("the " + std::string(kind) + " \"" + std::string(prompt) + "\"");
+  }
   return answer;
 }
 
@@ -604,7 +622,10 @@ std::string Services::popup_menu(const Menu& menu, long x, long y) {
       if (item->visible) captions.push_back(item->text);
     }
     answer = m_person->pick("popup", menu.class_name(), captions);
+  } else if (take_defaults) {
+    answer = std::vector<std::string>{};
   }
+  const bool unanswered = !answer;
   if (answer && is_cancel(*answer)) answer.reset();
   std::string keys;
   if (answer && answer->size() > 1) {
@@ -616,8 +637,11 @@ std::string Services::popup_menu(const Menu& menu, long x, long y) {
   transcript().add("popup", {{"menu", menu.class_name()},
                              {"x", std::to_string(x)},
                              {"y", std::to_string(y)},
-                             {"answer", answer ? (*answer)[0] : "dismiss"},
+                             {"answer", unanswered ? "none"
+                                        : answer   ? (*answer)[0]
+                                                   : "dismiss"},
                              {"keys", keys}});
+  if (unanswered) m_runtime.abandon_action("the popup menu " + menu.class_name());
   return answer ? (*answer)[0] : "";
 }
 

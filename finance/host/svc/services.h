@@ -2,9 +2,12 @@
 // one session. Each answer can be scripted: the driver queues message-box
 // answers and "picks" (the next answer of a picker, chooser, calendar, popup
 // menu, file or folder dialog, filter or sort dialog); when no answer is
-// queued a Person at the console is asked, and without one the default is
-// taken (the default button; cancel for choices). Every call is recorded in
-// the runtime's transcript with its arguments and its answer.
+// queued a Person at the console is asked. A question nobody answers (no
+// answer queued and no person, or the person's input ended) is never given
+// a default: it abandons the action that asked (Runtime::abandon_action),
+// so nothing more of it is done. A box with only an OK button asks nothing
+// and is acknowledged. Every call is recorded in the runtime's transcript
+// with its arguments and its answer ("none" when unanswered).
 //
 // Services installs itself as the runtime's UiHost, so runtime errors and
 // refused edits appear as message boxes and the pointer goes back to the
@@ -73,7 +76,8 @@ struct ChooserList {
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
                   std::vector<std::vector<std::string>>& rows, bool with_computes = false);
 
-// A person at the console. nullopt means "no answer": the default is taken.
+// A person at the console. nullopt means "no answer" (the person's input
+// ended): the question is left unanswered and its action abandoned.
 class Person {
  public:
   virtual ~Person() = default;
@@ -110,12 +114,16 @@ class Services : public UiHost, public dw::FilePort {
   void queue_answer(std::string name);
   // The next choice; empty, or a first value "cancel", is a cancel.
   void queue_pick(std::vector<std::string> values);
+  // Unit tests of a window may let a question nobody answers take its
+  // default (the default button; cancel for choices) instead of abandoning
+  // the action. The console host never does.
+  bool take_defaults = false;
   std::size_t pending_answers() const { return m_answers.size(); }
   std::size_t pending_picks() const { return m_picks.size(); }
   void set_person(Person* person) { m_person = person; }
 
   // ---- Message box. Returns the chosen button (1 for the first); the
-  // default button is 1 unless named.
+  // default button is 1 unless named. Unanswered, it abandons the action.
   int messagebox(std::string title, std::string text, Icon icon = Icon::information,
                  Buttons buttons = Buttons::ok, int default_button = 1);
   // Title of the runtime's own boxes (a refused edit).
@@ -191,8 +199,8 @@ class Services : public UiHost, public dw::FilePort {
   static std::string render(const PrintRequest& request);
 
   // ---- Pickers and choosers.
-  // The next choice of any kind: the queue, else the person, else cancel
-  // (nullopt). Recorded as "pick".
+  // The next choice of any kind: the queue, else the person; nullopt for a
+  // cancel. Unanswered, it abandons the action. Recorded as "pick".
   std::optional<std::vector<std::string>> take_pick(std::string_view kind, std::string_view prompt,
                                                     const std::vector<std::string>& options = {});
   // A chooser over rows: the answer names the row by the value of the asked

@@ -96,7 +96,18 @@ Window* Runtime::open(const OpenRequest& request, bool* failed) {
   });
   if (!isvalid(&w)) return nullptr;
   if (w.type() == WindowType::response) {
-    if (m_host != nullptr) m_host->run_modal(w);
+    if (m_host != nullptr) {
+      try {
+        m_host->run_modal(w);
+      } catch (const ActionAbandoned&) {
+        // Nobody answered the window or a question inside it: it goes away
+        // with the action (no script of it runs any more), and the opener's
+        // scripts unwind too.
+        if (isvalid(&w)) close(w);
+        if (m_depth > 0) throw;
+        return nullptr;
+      }
+    }
     if (isvalid(&w)) close(w);
     return nullptr;
   }
@@ -290,7 +301,13 @@ void Runtime::post(Object& target, std::string_view event, EventArgs args) {
   if (m_depth == 0 && !m_draining) drain_posted();
 }
 
+void Runtime::abandon_action(std::string question) {
+  m_abandoned = question;
+  throw ActionAbandoned(std::move(question));
+}
+
 bool Runtime::act(const std::function<void()>& body) {
+  if (m_abandoned) return false;
   if (m_depth > 0) {
     ++m_depth;
     struct Down {
@@ -305,6 +322,9 @@ bool Runtime::act(const std::function<void()>& body) {
   m_error_where.reset();
   try {
     body();
+  } catch (const ActionAbandoned&) {
+    ok = false;
+    m_depth = 0;
   } catch (const ScriptError& error) {
     ok = false;
     m_depth = 0;

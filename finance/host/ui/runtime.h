@@ -17,6 +17,10 @@
 // and the session goes on; work done before the error stays. When an
 // outermost event ends, the pointer goes back to the arrow and the posted
 // events run one by one, each as an outermost event.
+//
+// A question nobody answers (see abandon_action) abandons the whole action
+// instead: its scripts unwind without a report, and no event runs again
+// (posted ones included) until the host takes the abandonment back.
 #pragma once
 
 #include <any>
@@ -130,6 +134,15 @@ class Runtime {
   bool act(const std::function<void()>& body);
   // True while any event or action runs.
   bool busy() const { return m_depth > 0; }
+
+  // A question of the running action got no answer (`question` says which):
+  // the action is abandoned. Throws ActionAbandoned, which unwinds to the
+  // outermost event; from then on no event or action runs (act gives false
+  // at once) until clear_abandoned(), so nothing more of the action is done.
+  [[noreturn]] void abandon_action(std::string question);
+  // The question that abandoned the action; empty when none did.
+  const std::optional<std::string>& abandoned() const { return m_abandoned; }
+  void clear_abandoned() { m_abandoned.reset(); }
   // True while the event runs on the object (anywhere on the event stack).
   bool running(const Object& object, std::string_view event) const;
   // True when some class in the chain scripts the event for the object.
@@ -180,6 +193,7 @@ class Runtime {
   int m_depth = 0;
   bool m_draining = false;
   std::size_t m_errors = 0;
+  std::optional<std::string> m_abandoned;
   // Class and script where the error being unwound arose.
   std::optional<std::pair<std::string, std::string>> m_error_where;
 };

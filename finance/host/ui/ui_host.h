@@ -8,11 +8,26 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fin::host {
 
 class Menu;
 class Window;
+
+// Thrown (by Runtime::abandon_action) when a question of the running action
+// gets no answer: nobody is there to give one. It unwinds every script of
+// the action to the outermost event, which swallows it without a report.
+// Deliberately no std::exception, so that no handler meant for errors
+// stops it half-way.
+class ActionAbandoned {
+ public:
+  explicit ActionAbandoned(std::string question) : m_question(std::move(question)) {}
+  const std::string& question() const { return m_question; }
+
+ private:
+  std::string m_question;
+};
 
 enum class UiNotice {
   runtime_error,  // title "运行时错误"

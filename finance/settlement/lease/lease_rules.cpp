@@ -7,6 +7,22 @@ namespace fin::settlement {
 
 using host::dw::Decimal;
 
+const char* const kLeaseContractSql =
+    "select c_counter_id, coalesce(c_fixed_charge1, 0), coalesce(c_fixed_charge2, 0), "
+    "coalesce(c_fixed_charge3, 0), coalesce(c_fixed_charge4, 0), coalesce(c_sale_grade1, 0), "
+    "coalesce(c_sale_grade2, 0), coalesce(c_sale_grade3, 0), coalesce(c_sale_grade4, 0), "
+    "coalesce(c_c_sale_rate1, 0), coalesce(c_c_sale_rate2, 0), coalesce(c_c_sale_rate3, 0), "
+    "coalesce(c_c_sale_rate4, 0), coalesce(c_card_rate, 0), coalesce(c_apport_rate1, 0), "
+    "coalesce(c_apport_rate2, 0), coalesce(c_fixed_rent, 0) from t_tm_contract_message "
+    "where c_compact_no = :no and c_compact_tag = '1'";
+
+const char* const kLeaseDailySalesSql =
+    "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, ri_qty, c_so_sum, "
+    "c_pos_sum, ri_amt from t_da_jxc_daysum where substr(c_operation_date, 1, 10) >= :start "
+    "and substr(c_operation_date, 1, 10) <= :end and c_entry_counter = :counter and "
+    "item_c_supplier_tag = 'D' and coalesce(c_other1, '') <> '1' "
+    "order by c_entry_no, c_operation_date";
+
 Decimal commission_rate(const CommissionGrades& grades, const LeaseAmount& sales) {
   if (!sales) return Decimal();
   for (int i = 3; i >= 0; --i) {
@@ -22,8 +38,7 @@ std::optional<double> rent_due(const RentTerms& t) {
     if (!a || !b) return std::nullopt;
     return *a * *b;
   };
-  std::optional<double> commission = times(t.sale_amount, t.sale_rate);
-  if (commission && t.fixed_rent && *commission < *t.fixed_rent) commission = t.fixed_rent;
+  const std::optional<double> commission = times(t.sale_amount, t.sale_rate);
   const std::optional<double> terms[] = {t.fixed_charges[0],
                                          t.fixed_charges[1],
                                          t.fixed_charges[2],
@@ -37,6 +52,9 @@ std::optional<double> rent_due(const RentTerms& t) {
     if (!term) return std::nullopt;
     total += *term;
   }
+  // The fixed rent is a floor the commission is measured against, but it
+  // is charged on top of the commission, not in its place.
+  if (t.fixed_rent && *commission < *t.fixed_rent) total += *t.fixed_rent;
   return total;
 }
 

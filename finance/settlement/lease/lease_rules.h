@@ -1,6 +1,7 @@
-// The counter-lease bill's rules, apart from any window: the commission
-// rate a period's sales reach, the rent a bill's terms give, and whether a
-// header is ready for its sales lines.
+// The counter-lease bill's rules, apart from any window: the statements
+// that read a contract's terms and a counter's sales, the commission rate a
+// period's sales reach, the rent a bill's terms give, and whether a header
+// is ready for its sales lines.
 #pragma once
 
 #include <array>
@@ -12,6 +13,16 @@
 namespace fin::settlement {
 
 using LeaseAmount = std::optional<host::dw::Decimal>;
+
+// The effective contract :no's counter and sixteen terms, missing terms as
+// 0: the four fixed charges, the four sales thresholds, their four
+// commission rates, the card rate, the two apportioning rates and the fixed
+// rent.
+extern const char* const kLeaseContractSql;
+// The counter :counter's lease-item daily sales from :start to :end (days
+// compared as "yyyy-mm-dd", both ends included), by item and day: item,
+// day, branch, the three quantities and the three amounts.
+extern const char* const kLeaseDailySalesSql;
 
 // The contract's four sales thresholds and the commission rate of each
 // (missing terms read as 0). The highest grade whose threshold the sales
@@ -32,9 +43,11 @@ struct RentTerms {
   std::optional<double> fixed_rent;
 };
 // The rent due: the four fixed charges, the commission (sales × rate), the
-// card and the two apportioned amounts at their rates. A fixed rent above
-// the commission stands in the commission's place, so the rent carries the
-// larger of the two. Any term without value leaves the rent without value.
+// card and the two apportioned amounts at their rates; where the commission
+// falls short of the fixed rent (strictly), the fixed rent is added on top,
+// the commission staying in the sum (a rent of 1000 and a commission of 600
+// come to 1600). Any term of the sum without value leaves the rent without
+// value; a fixed rent without value adds nothing.
 std::optional<double> rent_due(const RentTerms& terms);
 
 // What the readiness check reads of the header.

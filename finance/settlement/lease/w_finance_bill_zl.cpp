@@ -52,25 +52,6 @@ const char* const kRenter =
     "select c_supplier_name, c_supplier_address, sup_c_taxno, c_supplier_c_acct_back, "
     "c_supplier_c_acct_no from t_tm_renter_info where c_supplierclient_no = :code";
 
-// The contract's counter and terms, missing terms as 0.
-const char* const kContract =
-    "select c_counter_id, coalesce(c_fixed_charge1, 0), coalesce(c_fixed_charge2, 0), "
-    "coalesce(c_fixed_charge3, 0), coalesce(c_fixed_charge4, 0), coalesce(c_sale_grade1, 0), "
-    "coalesce(c_sale_grade2, 0), coalesce(c_sale_grade3, 0), coalesce(c_sale_grade4, 0), "
-    "coalesce(c_c_sale_rate1, 0), coalesce(c_c_sale_rate2, 0), coalesce(c_c_sale_rate3, 0), "
-    "coalesce(c_c_sale_rate4, 0), coalesce(c_card_rate, 0), coalesce(c_apport_rate1, 0), "
-    "coalesce(c_apport_rate2, 0), coalesce(c_fixed_rent, 0) from t_tm_contract_message "
-    "where c_compact_no = :no and c_compact_tag = '1'";
-
-// The counter's lease-item daily sales; days compared as "yyyy-mm-dd", both
-// ends included.
-const char* const kDaySums =
-    "select c_entry_no, c_operation_date, c_branch_no, c_so_qty, c_pos_qty, ri_qty, c_so_sum, "
-    "c_pos_sum, ri_amt from t_da_jxc_daysum where substr(c_operation_date, 1, 10) >= :start "
-    "and substr(c_operation_date, 1, 10) <= :end and c_entry_counter = :counter and "
-    "item_c_supplier_tag = 'D' and coalesce(c_other1, '') <> '1' "
-    "order by c_entry_no, c_operation_date";
-
 LeaseAmount plus(const LeaseAmount& a, const LeaseAmount& b) {
   if (!a || !b) return std::nullopt;
   return *a + *b;
@@ -203,7 +184,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
   for (Value& v : terms) v = Value::initial(Kind::Decimal);
   host::sql::Targets targets{&counter};
   for (Value& v : terms) targets.push_back(&v);
-  if (host::sql::select_into(sqlca(), kContract,
+  if (host::sql::select_into(sqlca(), kLeaseContractSql,
                              {compact ? Value(*compact) : Value::null(Kind::String)},
                              targets) != 0) {
     host::messagebox(gvar.apptitle, "未查到有效的承租合同!");
@@ -227,7 +208,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
   ItemLookup items;
   wf_clear_lines();
 
-  host::sql::Cursor ac_sup(sqlca(), kDaySums);
+  host::sql::Cursor ac_sup(sqlca(), kLeaseDailySalesSql);
   host::sql::open(ac_sup, sqlca(), {Value(start), Value(end), counter});
   const auto text = [] { return Value::initial(Kind::String); };
   const auto number = [] { return Value::initial(Kind::Decimal); };

@@ -31,6 +31,8 @@ void WindowSession::SetUp() {
 
   m_rt = std::make_unique<host::Runtime>();
   m_services = std::make_unique<host::svc::Services>(*m_rt);
+  // A question a test does not answer takes its default.
+  m_services->take_defaults = true;
   m_services->set_transaction(&m_tx);
   m_services->operator_id = "0012";
   const host::DateTime now(*host::Date::from_ymd(2026, 12, 14), *host::Time::from_hms(10, 0, 0));

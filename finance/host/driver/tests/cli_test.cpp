@@ -35,6 +35,38 @@ TEST(Cli, GoodCommandLines) {
   EXPECT_FALSE(parse({"init", "x.db"}).demo_data);
 }
 
+// Each command's --help (or `help COMMAND`) asks for that command's usage,
+// whatever else the line holds; --quiet belongs to run and shell.
+TEST(Cli, HelpOfOneCommandAndQuiet) {
+  struct Case {
+    std::vector<std::string> args;
+    CliMode help_for;
+    const char* usage_part;
+  };
+  const Case cases[] = {
+      {{"run", "--help"}, CliMode::run, "usage: finhost run DB SCRIPT [--quiet]"},
+      {{"run", "x.db", "-h"}, CliMode::run, "--today YYYY-MM-DD"},
+      {{"shell", "--help", "--seed"}, CliMode::shell, "usage: finhost shell DB"},
+      {{"init", "--help"}, CliMode::init, "--scale K"},
+      {{"help", "demo"}, CliMode::demo, "usage: finhost demo"},
+  };
+  for (const Case& c : cases) {
+    CliParse p = parse_cli(c.args);
+    ASSERT_TRUE(p.request.has_value()) << p.error;
+    EXPECT_EQ(p.request->mode, CliMode::help);
+    ASSERT_TRUE(p.request->help_for.has_value());
+    EXPECT_EQ(*p.request->help_for, c.help_for);
+    EXPECT_NE(command_usage(c.help_for).find(c.usage_part), std::string::npos)
+        << command_usage(c.help_for);
+  }
+  EXPECT_EQ(command_usage(CliMode::run).find("finhost init DB"), std::string::npos);
+  EXPECT_FALSE(parse_cli({"help"}).request->help_for.has_value());
+  EXPECT_TRUE(parse_cli({"run", "x.db", "s.fhs", "--quiet"}).request->quiet);
+  EXPECT_TRUE(parse_cli({"shell", "--quiet", "x.db"}).request->quiet);
+  EXPECT_FALSE(parse_cli({"init", "x.db", "--quiet"}).request.has_value());
+  EXPECT_FALSE(parse_cli({"help", "play"}).request.has_value());
+}
+
 TEST(Cli, BadCommandLines) {
   struct Case {
     std::vector<std::string> args;

@@ -7,16 +7,22 @@
 namespace fin::host::driver {
 namespace {
 
-TEST(ConsolePrompt, MessageBoxAsksAgainAndDefaultsOnEmptyOrEnd) {
+TEST(ConsolePrompt, MessageBoxAsksAgainDefaultsOnEnterAndAnswersNothingAtTheEnd) {
   struct Case {
     const char* input;
-    int chosen;
+    std::optional<int> chosen;
   };
   const Case cases[] = {
-      {"no\n", 2}, {"maybe\nyes\n", 1},  // a bad reply is asked again
-      {"\n", 2},                         // Enter: the default button
-      {"", 2},                           // end of input: the default button
+      {"no\n", 2},
+      {"maybe\nyes\n", 1},  // a bad reply is asked again
+      {"\n", 2},            // Enter: the default button
+      {"", std::nullopt},   // end of input: no answer at all
+      {"maybe\n", std::nullopt},
       {"3\n", 3},
+      {"Y\n", 1},
+      {"Yes\n", 1},
+      {"n\n", 2},
+      {"NO\n", 2},  // any case, or the first letter
   };
   for (const Case& c : cases) {
     std::istringstream in(c.input);
@@ -24,6 +30,7 @@ TEST(ConsolePrompt, MessageBoxAsksAgainAndDefaultsOnEmptyOrEnd) {
     ConsolePrompt prompt(in, out);
     svc::MessageBoxCall call{"提示", "是否保存？", svc::Icon::question, svc::Buttons::yesno, 2};
     EXPECT_EQ(prompt.message_box(call), c.chosen) << c.input;
+    EXPECT_EQ(prompt.ended(), !c.chosen.has_value()) << c.input;
     EXPECT_NE(out.str().find("是否保存？"), std::string::npos);
     EXPECT_NE(out.str().find("answer yes or no (Enter: no): "), std::string::npos) << out.str();
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "finance/host/driver/host_session.h"
@@ -13,6 +14,7 @@
 #include "finance/host/framework/dw_control.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/test_windows.h"
+#include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/object.h"
@@ -397,6 +399,86 @@ TEST_F(LiveSessionTest, ApprovalShowsItsUpdateOnceAndTheCommit) {
                   .ok);
 }
 
+// An approval asked with nobody to answer is abandoned: the step fails
+// naming the box and its buttons, nothing is approved or logged, and the
+// next step runs as usual.
+TEST_F(LiveSessionTest, AQuestionNobodyAnswersAbandonsTheStep) {
+  ASSERT_TRUE(session
+                  .run_sql("insert into t_system_grant (c_operation_id, c_bill_name, c_right) "
+                           "values ('0001', '结算演示单', '2')")
+                  .ok);
+  for (const char* step : {"open w_host_demo_bill", "edit dw_1 1 c_supplier_no S002",
+                           "tick dw_2 1 c_chr_selected", "toolbar 保存"}) {
+    ASSERT_TRUE(play(step).ok) << step;
+  }
+  const std::string approved =
+      "select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'S002' and "
+      "c_approve_tag = '1'";
+  session.take_records();
+  Outcome asked = play("toolbar 审核");
+  EXPECT_FALSE(asked.ok);
+  EXPECT_NE(asked.error.find("(yes, no) was left unanswered"), std::string::npos) << asked.error;
+  std::vector<std::string> lines = record_lines();
+  std::size_t box = find_line(lines, "message");
+  ASSERT_NE(box, std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[box].find("-> none]"), std::string::npos) << lines[box];
+  EXPECT_EQ(find_line(lines, "sql update"), std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_EQ(session.sql_value(approved).value, "0");
+
+  ASSERT_TRUE(play("answer Y").ok);
+  Outcome answered = play("toolbar 审核");
+  EXPECT_TRUE(answered.ok) << answered.error;
+  EXPECT_EQ(session.sql_value(approved).value, "1");
+  ASSERT_TRUE(session
+                  .run_sql("delete from t_system_grant where c_operation_id = '0001' and "
+                           "c_bill_name = '结算演示单'")
+                  .ok);
+}
+
+// A file that is no module database is refused before anything is written
+// to it.
+TEST(LiveSessionStart, RefusesAFileThatIsNoModuleDatabase) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("live_start_" + std::to_string(::getpid())))
+          .string();
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* file;
+    const char* content;
+    const char* why;
+  };
+  // An empty SQLite database with one table of its own, and a text file.
+  const std::string other = dir + "/other.db";
+  {
+    sql::Transaction tx;
+    ASSERT_EQ(tx.connect(other), sql::kSqlOk);
+    ASSERT_EQ(tx.execute("create table notes (a text)"), sql::kSqlOk);
+    ASSERT_EQ(tx.commit(), sql::kSqlOk);
+    tx.disconnect();
+  }
+  {
+    std::ofstream text(dir + "/notes.txt");
+    text << "not a database at all, just some words long enough to be a header.....\n";
+  }
+  for (const auto& [file, why] : {std::pair<std::string, std::string>{other, "it lacks"},
+                                  {dir + "/notes.txt", "it is no SQLite database"}}) {
+    auto bytes = [](const std::string& f) {
+      std::ifstream in(f, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(file);
+    const bool had_wal = std::filesystem::exists(file + "-wal");
+    LiveSession s;
+    std::string error;
+    EXPECT_FALSE(s.start(file, {}, error)) << file;
+    EXPECT_NE(error.find("is no module database: " + why), std::string::npos) << error;
+    EXPECT_NE(error.find("finhost init"), std::string::npos) << error;
+    EXPECT_EQ(bytes(file), before) << file;
+    EXPECT_EQ(std::filesystem::exists(file + "-wal"), had_wal) << file;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(LiveSessionTest, FailedSaveShowsTheFailingStatementAndTheRollback) {
   // A trigger of this connection alone refuses every line of a bill.
   ASSERT_TRUE(session
@@ -452,8 +534,10 @@ TEST_F(LiveSessionTest, RespondPlaysStepsWhileTheResponseWindowIsOpen) {
   opened = play("open w_host_test_reponse");
   EXPECT_FALSE(opened.ok);
   EXPECT_NE(opened.error.find("still open"), std::string::npos) << opened.error;
-  // Nothing queued: it closes as cancelled, as before.
-  EXPECT_TRUE(play("open w_host_test_reponse").ok);
+  // Nothing queued: nobody acts on it; the step fails and the window goes.
+  opened = play("open w_host_test_reponse");
+  EXPECT_FALSE(opened.ok);
+  EXPECT_NE(opened.error.find("no respond was queued"), std::string::npos) << opened.error;
   EXPECT_EQ(session.runtime().find_window("w_host_test_reponse"), nullptr);
 
   Outcome unknown = session.queue_response("w_no_such", [] { return true; });

@@ -239,6 +239,70 @@ TEST(Player, ARefusedStepIsReportedAndCanBeExpected) {
       << out.str();
 }
 
+// A refusal the script does not check with expect-refused fails the run
+// before the next action (checks and set-up may come between), and at the
+// end of the script too. Failures go to the error stream as well.
+TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
+  struct Case {
+    const char* script;
+    bool ok;
+    std::vector<std::string> performed;
+  };
+  const Case cases[] = {
+      {"edit dw_1 7 c_code 002\ntoolbar 保存\n", false, {"edit dw_1 7 c_code 002"}},
+      {"edit dw_1 7 c_code 002\n", false, {"edit dw_1 7 c_code 002"}},
+      {"edit dw_1 7 c_code 002\nexpect-rows dw_1 1\nanswer yes\nexpect-refused\ntoolbar 保存\n",
+       true,
+       {"edit dw_1 7 c_code 002", "answer yes", "toolbar 保存"}},
+  };
+  for (const Case& c : cases) {
+    FakeSession session;
+    session.rows["dw_1"] = 1;
+    session.locked_out = "edit dw_1 7 c_code 002";
+    std::ostringstream out;
+    std::ostringstream errors;
+    Player player(session, out);
+    player.report_errors_to(errors, "s.fhs");
+    PlayResult r = player.play_all(parsed(c.script).commands);
+    EXPECT_EQ(r.ok(), c.ok) << c.script << out.str();
+    EXPECT_EQ(session.performed, c.performed) << c.script;
+    if (!c.ok) {
+      EXPECT_TRUE(r.stopped);
+      EXPECT_NE(out.str().find("    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: the "
+                               "step at line 1 was refused and no expect-refused checks it\n"
+                               "stopped:"),
+                std::string::npos)
+          << out.str();
+      EXPECT_EQ(errors.str(),
+                "s.fhs:1: edit dw_1 7 c_code 002: ERROR: the step at line 1 was refused and no "
+                "expect-refused checks it\n");
+    }
+  }
+}
+
+// Quiet leaves the statements out, unless one failed; a failed check is on
+// the error stream as well as in the transcript.
+TEST(Player, QuietLeavesOutTheStatements) {
+  FakeSession session;
+  RecordLine ok_sql{RecordLine::Kind::sql, "select", "SELECT 1  -> 1 rows", "", "", {}};
+  RecordLine bad_sql{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}};
+  session.records_for["toolbar 保存"] = {ok_sql, bad_sql, box("保存成功！")};
+  session.rows["dw_1"] = 2;
+  std::ostringstream out;
+  std::ostringstream errors;
+  Player player(session, out);
+  player.report_errors_to(errors, "s.fhs");
+  PlayResult r = player.play_all(
+      parsed("quiet on\ntoolbar 保存\nquiet off\ntoolbar 保存\nexpect-rows dw_1 3\n").commands);
+  EXPECT_EQ(r.failed_checks, 1);
+  const std::string t = out.str();
+  EXPECT_NE(t.find("[2] toolbar 保存\n    sql      UPDATE t  -> error: locked\n    message "),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("[4] toolbar 保存\n    select   SELECT 1  -> 1 rows\n"), std::string::npos) << t;
+  EXPECT_EQ(errors.str(), "s.fhs:5: expect-rows dw_1 3: FAILED: expected 3 rows, got 2\n");
+}
+
 TEST(Player, SqlAndShow) {
   FakeSession session;
   std::ostringstream out;

@@ -1,15 +1,8 @@
 # Feeds a typed session to `finhost shell` on a fresh demo database and
 # checks what the person at the terminal saw:
 #   cmake -DFINHOST=... -DDB=... -DINPUT=... -P run_shell.cmake
-file(REMOVE ${DB})
-execute_process(COMMAND ${FINHOST} init ${DB} --demo RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "finhost init failed (${rc})")
-endif()
-execute_process(COMMAND ${FINHOST} shell ${DB} --today 2009-03-10
-                INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-file(REMOVE ${DB})
-message("${out}${err}")
+include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
+run_shell_on_demo_db()
 foreach(expected
     "finhost> open w_host_demo_bill"
     "  | 供应商不存在！"                      # the box, asked on the terminal

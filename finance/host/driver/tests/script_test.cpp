@@ -260,8 +260,10 @@ TEST(ScriptAnswers, NamesAndNumbers) {
       {"ok", AnswerName::ok, 0},       {"cancel", AnswerName::cancel, 0},
       {"abort", AnswerName::abort, 0}, {"7", AnswerName::number, 7},
       {"-1", AnswerName::number, -1},  {"0", AnswerName::number, 0},
-      {"Yes", std::nullopt, 0},        {"", std::nullopt, 0},
-      {"1.5", std::nullopt, 0},
+      {"Yes", AnswerName::yes, 0},     {"Y", AnswerName::yes, 0},
+      {"n", AnswerName::no, 0},        {"CANCEL", AnswerName::cancel, 0},
+      {"", std::nullopt, 0},           {"1.5", std::nullopt, 0},
+      {"maybe", std::nullopt, 0},
   };
   for (const Case& c : cases) {
     std::optional<Answer> a = parse_answer(c.text);

@@ -3,15 +3,8 @@
 # shows, no line of ABSENT does, and the shell ends with status RC.
 #   cmake -DFINHOST=... -DDB=... -DINPUT=... -DEXPECTED=... [-DABSENT=...] -DRC=N
 #         -P shell_session.cmake
-file(REMOVE ${DB})
-execute_process(COMMAND ${FINHOST} init ${DB} --demo RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "finhost init failed (${rc})")
-endif()
-execute_process(COMMAND ${FINHOST} shell ${DB} --today 2009-03-10
-                INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-file(REMOVE ${DB} ${DB}-wal ${DB}-shm)
-message("${out}${err}")
+include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
+run_shell_on_demo_db()
 if(NOT rc EQUAL RC)
   message(FATAL_ERROR "the shell ended with ${rc}, not ${RC}")
 endif()

@@ -56,6 +56,8 @@ class SessionTest : public ::testing::Test {
     register_framework(rt);
     register_host_test_windows(rt);
     services = std::make_unique<svc::Services>(rt);
+    // A question a test does not answer takes its default.
+    services->take_defaults = true;
     services->client_clock().set(DateTime(*Date::from_ymd(2024, 5, 6), *Time::from_hms(10, 0, 0)));
     services->set_transaction(&tx);  // its server clock now stands behind host_now()
     services->server_clock().set(DateTime(*Date::from_ymd(2024, 5, 6), *Time::from_hms(10, 0, 0)));

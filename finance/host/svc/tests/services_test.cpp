@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/sql/schema.h"
@@ -31,9 +32,11 @@ TEST_F(ServicesTest, MessageBoxAnswersAndRecords) {
     int answer;
   };
   const Case cases[] = {
-      {"no answer: the first button by default", std::nullopt, Buttons::yesno, 0, 1},
-      {"no answer: the named default", std::nullopt, Buttons::yesnocancel, 3, 3},
+      {"one OK button asks nothing: acknowledged", std::nullopt, Buttons::ok, 0, 1},
       {"named answer mapped on the buttons", "no", Buttons::yesno, 1, 2},
+      {"names in any case", "NO", Buttons::yesno, 1, 2},
+      {"a first letter", "c", Buttons::yesnocancel, 1, 3},
+      {"a first letter of abort/retry/ignore", "R", Buttons::abortretryignore, 1, 2},
       {"cancel of yes/no/cancel", "cancel", Buttons::yesnocancel, 1, 3},
       {"any number is returned as is", "7", Buttons::yesno, 2, 7},
       {"an answer the box lacks is not obeyed", "retry", Buttons::okcancel, 2, 2},
@@ -67,6 +70,46 @@ class w_err : public Window {
     throw ScriptError("数组越界");
   }
 };
+
+// A question nobody answers is never given its default: it abandons the
+// action that asked, recorded with no answer.
+TEST_F(ServicesTest, AQuestionNobodyAnswersAbandonsTheAction) {
+  auto abandoned = [&](const std::function<void()>& ask) -> std::string {
+    rt.clear_abandoned();
+    try {
+      ask();
+    } catch (const ActionAbandoned& a) {
+      EXPECT_EQ(rt.abandoned(), a.question());
+      return a.question();
+    }
+    return "";
+  };
+  EXPECT_EQ(abandoned([&] {
+              svc.messagebox("提示", "确认审核生效吗？", Icon::question, Buttons::yesno, 1);
+            }),
+            "the message box \"提示: 确认审核生效吗？\" (yes, no)");
+  EXPECT_EQ(svc.transcript().last("messagebox")->field("answer"), "none");
+  EXPECT_EQ(abandoned([&] { svc.calendar(std::nullopt); }), "the calendar \"\"");
+  std::string path, name;
+  EXPECT_EQ(abandoned([&] { svc.getfileopenname("导入", path, name, "txt", "*.txt"); }),
+            "the file \"导入\"");
+  EXPECT_EQ(svc.transcript().last("pick")->field("answer"), "none");
+
+  // A person whose input ended answers nothing either.
+  struct Gone : Person {};
+  Gone gone;
+  svc.set_person(&gone);
+  EXPECT_NE(abandoned([&] { svc.browseforfolder("选择目录"); }), "");
+  EXPECT_NE(
+      abandoned([&] { svc.messagebox("提示", "是否保存？", Icon::question, Buttons::okcancel); }),
+      "");
+  svc.set_person(nullptr);
+
+  // The runtime runs no event of the abandoned action until it is cleared.
+  EXPECT_FALSE(rt.act([] {}));
+  rt.clear_abandoned();
+  EXPECT_TRUE(rt.act([] {}));
+}
 
 TEST_F(ServicesTest, RuntimeErrorBoxTakesNoScriptedAnswerAndPointerReturns) {
   rt.classes().add<w_err>("w_err");
@@ -165,7 +208,8 @@ TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
 
   svc.app_dir = "D:\\app";
   std::string path = "old", name = "old";
-  EXPECT_EQ(svc.getfileopenname("导入", path, name, "txt", "*.txt"), 0);  // nothing queued
+  svc.queue_pick({"cancel"});
+  EXPECT_EQ(svc.getfileopenname("导入", path, name, "txt", "*.txt"), 0);
   EXPECT_EQ(path, "old");
   svc.queue_pick({"data\\codes.txt"});
   EXPECT_EQ(svc.getfileopenname("导入", path, name, "txt", "*.txt"), 1);
@@ -173,6 +217,7 @@ TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
   EXPECT_EQ(name, "codes.txt");
   svc.queue_pick({"/srv/report"});
   EXPECT_EQ(svc.browseforfolder("选择目录"), "/srv/report");
+  svc.queue_pick({});
   EXPECT_EQ(svc.browseforfolder("选择目录"), "");
 
   svc.queue_pick({"c_amount", ">", "0"});
@@ -272,8 +317,13 @@ TEST_F(ServicesTest, PopupAnswerCarriesTheKeyStateAtClose) {
   EXPECT_EQ(chosen->name(), "m_select");
   EXPECT_TRUE(svc.keydown("KeyShift!"));
   EXPECT_FALSE(svc.keydown("control"));
-  EXPECT_EQ(static_cast<Menu&>(*menu).popmenu(5, 6), nullptr);  // nothing queued: dismissed
+  svc.queue_pick({"cancel"});
+  EXPECT_EQ(static_cast<Menu&>(*menu).popmenu(5, 6), nullptr);  // dismissed
   EXPECT_EQ(svc.transcript().last("popup")->field("answer"), "dismiss");
+  // Nothing queued and nobody to choose: the action that opened it is
+  // abandoned.
+  EXPECT_THROW(static_cast<Menu&>(*menu).popmenu(5, 6), ActionAbandoned);
+  EXPECT_EQ(svc.transcript().last("popup")->field("answer"), "none");
 }
 
 TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
@@ -322,7 +372,8 @@ TEST_F(DataWindowDialogsTest, FilterAndSortApplyTheAnswerToTheDataWindow) {
   svc.queue_pick({"n_amount", "A"});
   EXPECT_EQ(svc.sort_dialog(data), 1);
   EXPECT_EQ(codes(), "CB");
-  EXPECT_EQ(svc.filter_dialog(data), 0);  // nothing queued: cancelled, nothing changes
+  svc.queue_pick({"cancel"});
+  EXPECT_EQ(svc.filter_dialog(data), 0);  // cancelled: nothing changes
   EXPECT_EQ(codes(), "CB");
 }
 

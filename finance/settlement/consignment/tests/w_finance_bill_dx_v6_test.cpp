@@ -158,7 +158,7 @@ class PopupReader : public host::svc::Person {
   std::optional<std::vector<std::string>> pick(std::string_view kind, std::string_view,
                                                const std::vector<std::string>& options) override {
     if (kind == "popup") offered = options;
-    return std::nullopt;
+    return std::vector<std::string>{};  // dismissed
   }
   bool offers(const std::string& caption) const {
     return std::find(offered.begin(), offered.end(), caption) != offered.end();

@@ -58,17 +58,19 @@ RentTerms terms(double fixed_rent, double sales, double rate) {
   return t;
 }
 
-TEST(RentDue, FixedRentTakesTheCommissionsPlaceWhenLarger) {
+TEST(RentDue, FixedRentIsAddedWhereTheCommissionFallsShortOfIt) {
   struct Case {
     double fixed_rent, sales, rate, rent;
   } cases[] = {
-      {1000, 1200, 0.5, 1000},  // commission 600: the fixed rent alone, not 1600
-      {1000, 2400, 0.5, 1200},  // commission above: the commission alone
-      {1000, 2000, 0.5, 1000},  // equal: either
+      {1000, 1200, 0.5, 1600},  // commission 600 below: both, not the larger
+      {1000, 2400, 0.5, 1200},  // commission 1200 above: the commission alone
+      {1000, 2000, 0.5, 1000},  // commission equal: nothing added
       {0, 2000, 0.5, 1000},     // no fixed rent
+      {1000, 0, 0.5, 1000},     // no sales: the fixed rent alone
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(*rent_due(terms(c.fixed_rent, c.sales, c.rate)), c.rent) << c.fixed_rent;
+    EXPECT_DOUBLE_EQ(*rent_due(terms(c.fixed_rent, c.sales, c.rate)), c.rent)
+        << c.fixed_rent << " against " << c.sales * c.rate;
   }
 }
 
@@ -91,6 +93,11 @@ TEST(RentDue, EveryTermAddsAndAMissingOneLeavesNoRent) {
   missing = t;
   missing.fixed_rent = std::nullopt;
   EXPECT_DOUBLE_EQ(*rent_due(missing), 303);
+  // A fixed rent above the commission cannot give a sum a term left without value.
+  missing = t;
+  missing.fixed_rent = 5000;
+  missing.card_amount = std::nullopt;
+  EXPECT_FALSE(rent_due(missing));
 }
 
 TEST(LeaseReadiness, FirstMissingPieceRefusesWithItsColumn) {

@@ -1,0 +1,394 @@
+// Items, editing, filter, sort and find of a DataWindow over a small detail
+// table with an identity key, and how it reads column names.
+#include <gtest/gtest.h>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/tests/detail_table.h"
+
+namespace fin::host::dw {
+namespace {
+
+using testing::DetailTest;
+using testing::show;
+using testing::V;
+
+TEST_F(DetailTest, FilterHidesRowsFromCountsFindsAndSumsButNotFromUpdate) {
+  seed();
+  ASSERT_EQ(dw.setfilter("c_bill_sum<>0"), 1);
+  ASSERT_EQ(dw.filter(), 1);
+  EXPECT_EQ(dw.rowcount(), 2);  // zero and null rows hidden
+  EXPECT_EQ(dw.filteredcount(), 2);
+  EXPECT_EQ(show(dw.getitem(1, "c_total")), "15.5");
+  EXPECT_EQ(dw.find("c_name = 'b'", 1, dw.rowcount()), 0);
+  EXPECT_EQ(dw.find("c_name = 'd'", 1, dw.rowcount()), 2);
+  dw.check_invariants();
+
+  // An invalid filter is refused and the old one stays.
+  EXPECT_EQ(dw.setfilter("c_nosuch = 1"), -1);
+  dw.setitem(1, "c_bill_sum", V("0"));
+  dw.filter();
+  EXPECT_EQ(dw.rowcount(), 1);
+
+  // Filtered rows are written.
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(table(), "1:B1:a:0 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
+
+  // A retrieve applies the filter in force and counts what it shows.
+  EXPECT_EQ(dw.retrieve({Value("B1")}), 1);
+  EXPECT_EQ(dw.filteredcount(), 3);
+
+  // Clearing the filter brings every row back in its original order.
+  dw.setfilter("");
+  dw.filter();
+  std::string names;
+  for (int64_t r = 1; r <= dw.rowcount(); ++r) names += show(dw.getitem(r, "c_name"));
+  EXPECT_EQ(names, "abcd");
+}
+
+TEST(KeptDigits, TheDeclaredPrecisionAndFifteenSignificantDigitsBothLimit) {
+  struct Case {
+    int precision, scale, digits;
+  } cases[] = {
+      {0, 4, 11}, {18, 4, 11}, {18, 0, 15}, {18, 2, 13}, {10, 4, 6}, {5, 0, 5}, {18, 16, 0},
+  };
+  for (const Case& c : cases) {
+    ColumnDef col = dec_col("c", c.scale);
+    col.precision = c.precision;
+    EXPECT_EQ(col.kept_integer_digits(), c.digits) << c.precision << "," << c.scale;
+  }
+}
+
+TEST_F(DetailTest, ATypedNumberIsTakenOnlyWithinWhatItsColumnKeepsExactly) {
+  seed();
+  struct Case {
+    const char* column;
+    const char* text;
+    bool beyond;         // refused before any script sees it
+    const char* stored;  // nullptr: refused, the cell keeps its value
+  } cases[] = {
+      {"tax", "99999999999.9999", false, "99999999999.9999"},
+      {"tax", "-99999999999.9999", false, "-99999999999.9999"},
+      {"tax", "12345678901.2345", false, "12345678901.2345"},
+      {"tax", "1.50000", false, "1.5"},
+      {"tax", "1.2e3", false, "1200"},
+      {"tax", "100000000000", true, nullptr},
+      {"tax", "-100000000000", true, nullptr},
+      {"tax", "99999999999.99995", true, nullptr},
+      {"tax", "1.00005", true, nullptr},
+      {"tax", "99999999999999.9999", true, nullptr},
+      {"tax", "99999999999999999999", true, nullptr},
+      {"tax", "1e300", true, nullptr},
+      {"tax", "1e-300", true, nullptr},
+      {"tax", "NaN", false, nullptr},
+      {"tax", "inf", false, nullptr},
+      {"tax", "abc", false, nullptr},
+      {"c_seq_id", "999999999999999", false, "999999999999999"},
+      {"c_seq_id", "1000000000000000", true, nullptr},
+      {"c_name", "1e99", false, "1e99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.text);
+    const std::string before = dw.item_text(1, c.column);
+    EXPECT_EQ(dw.beyond_range(c.column, c.text), c.beyond);
+    EXPECT_EQ(dw.store_text(1, c.column, c.text), c.stored ? 1 : -1);
+    EXPECT_EQ(dw.item_text(1, c.column), c.stored ? c.stored : before);
+  }
+}
+
+TEST_F(DetailTest, SumsSkipNullsAndDivisionByZeroIsNull) {
+  EXPECT_TRUE(dw.getitem(1, "c_total").is_null());  // empty DataWindow
+  dw.insertrow(0);
+  dw.insertrow(0);
+  EXPECT_EQ(show(dw.getitem(1, "c_total")), "0");  // all null
+  dw.setitem(1, "c_bill_sum", V("117"));
+  dw.setitem(2, "c_bill_sum", V("10"));
+  dw.setitem(2, "tax", V("-1"));
+  EXPECT_EQ(show(dw.getitem(1, "c_taxsum")), "17");
+  EXPECT_TRUE(dw.getitem(2, "c_taxsum").is_null());
+  EXPECT_EQ(show(dw.getitem(2, "c_tax_total")), "17");  // aggregate of a computed field
+  EXPECT_EQ(show(dw.getitemnumber(1, "c_total")), "127");
+  EXPECT_EQ(dw.getitemnumber(1, "c_total").kind(), fin::host::Kind::Double);
+}
+
+TEST_F(DetailTest, SetitemConvertsOrRefuses) {
+  dw.insertrow(0);
+  struct Case {
+    const char* column;
+    Value value;
+    int rc;
+    const char* stored;
+  } cases[] = {
+      {"c_qty", V("12.9"), 1, "12"},
+      {"c_bill_sum", V("1.00005"), 1, "1.0001"},
+      {"c_bill_sum", Value("abc"), -1, "1.0001"},
+      // A double is rounded once to the column's places, from its own value
+      // (1000100000.49994993…), not from its 15 digits (1000100000.49995).
+      {"c_bill_sum", Value(1000000000.4999 * 1.0001), 1, "1000100000.4999"},
+      {"c_bill_sum", Value(0.1 + 0.2), 1, "0.3"},
+      // The double nearest -2.00005 is -2.0000499999…, short of the tie.
+      {"c_bill_sum", Value(-2.00005), 1, "-2"},
+      {"c_qty", Value(12.9), 1, "12"},
+      {"c_date", Value("2009-10-01"), 1, "2009-10-01 00:00:00"},
+      {"c_date", Value("bad"), 1, "null"},
+      {"c_name", Value("0123456789012345678"), 1, "0123456789012345678"},
+      {"c_nosuch", Value("x"), -1, nullptr},
+      {"cb_c_supplier_no", Value("x"), -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dw.setitem(1, c.column, c.value), c.rc) << c.column;
+    if (c.stored) {
+      EXPECT_EQ(show(dw.getitem(1, c.column)), c.stored) << c.column;
+    }
+  }
+  EXPECT_EQ(dw.setitem(2, "c_name", Value("x")), -1);
+  // A text object stands for its text.
+  EXPECT_EQ(dw.setitem(1, "t_supname", Value("供应商")), 1);
+  EXPECT_EQ(show(dw.getitemstring(1, "t_supname")), "供应商");
+  EXPECT_EQ(dw.object_text("t_supname"), "供应商");
+}
+
+// A cell handed over (a generation's temporary) is stored as a copied one
+// is: converted or refused alike, with the same statuses and the same
+// original value, on an inserted row and on a retrieved one.
+TEST_F(DetailTest, ACellHandedOverIsStoredAsACopiedOneIs) {
+  const auto dec = [](const char* s) { return Item(*Decimal::parse(s)); };
+  const struct Case {
+    const char* column;
+    Item value;
+  } cases[] = {
+      {"c_bill_sum", dec("2.5")},       {"c_bill_sum", dec("1.00005")},
+      {"c_bill_sum", Item(int64_t{7})}, {"c_bill_sum", Item("3.25")},
+      {"c_bill_sum", Item("abc")},      {"c_bill_sum", Item()},
+      {"c_qty", dec("12.9")},           {"c_qty", Item(int64_t{4})},
+      {"c_date", Item("2009-10-01")},   {"c_date", Item(*DateTime::parse("2025-03-04 10:11:12"))},
+      {"c_date", Item("bad")},          {"c_name", Item("0123456789012345678901234")},
+      {"c_name", dec("1.50")},
+  };
+  // Two rows alike, so that each holds what the other does before the change.
+  db.exec(
+      "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+      "('B1', 'a', 10, 0.17, '2020-01-02 00:00:00', 3), "
+      "('B1', 'a', 10, 0.17, '2020-01-02 00:00:00', 3)");
+  auto state = [&](int64_t r, const char* column) {
+    return show(dw.item(r, column)) + " was " + show(dw.item(r, column, Buffer::Primary, true)) +
+           " " + status_name(dw.getrowstatus(r)) + " " +
+           status_name(dw.getitemstatus(r, column, Buffer::Primary));
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(dw.retrieve({Value("B1")}), 2);
+    const int col = dw.layout()->column_index(c.column) + 1;
+    ASSERT_GT(col, 0) << c.column;
+    // Rows 1 and 2 retrieved, two rows inserted at the end.
+    const int64_t copied_new = dw.insertrow(0), handed_new = dw.insertrow(0);
+    for (const auto& [copied, handed] :
+         {std::pair<int64_t, int64_t>{1, 2}, {copied_new, handed_new}}) {
+      const int rc = dw.set_item(copied, col, c.value);
+      Item temporary = c.value;
+      EXPECT_EQ(dw.set_item(handed, col, std::move(temporary)), rc)
+          << c.column << " " << show(c.value);
+      EXPECT_EQ(state(handed, c.column), state(copied, c.column))
+          << c.column << " " << show(c.value);
+    }
+  }
+}
+
+TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
+  seed();
+  EXPECT_THROW(dw.getitemstring(1, "c_nosuch"), ScriptError);
+  EXPECT_THROW(dw.object_get("c_nosuch", 1), ScriptError);
+  EXPECT_THROW(dw.object_set("c_nosuch", 1, Value("x")), ScriptError);
+  EXPECT_TRUE(dw.getitemstring(9, "c_name").is_null());
+  EXPECT_TRUE(dw.getitemstring(0, "c_name").is_null());
+  EXPECT_EQ(show(dw.getitemstring(1, 3)), "a");  // by number
+  EXPECT_EQ(show(dw.getitemdecimal(4, "c_bill_sum")), "5.5");
+}
+
+TEST_F(DetailTest, FindSearchesForwardBackwardAndRefusesBadText) {
+  seed();
+  struct Case {
+    const char* expr;
+    int64_t start, end, expected;
+  } cases[] = {
+      {"c_bill_sum > 1", 1, 4, 1}, {"c_bill_sum > 1", 2, 4, 4}, {"c_bill_sum > 1", 4, 1, 4},
+      {"c_bill_sum > 1", 3, 1, 1}, {"c_bill_sum > 1", 1, 0, 0}, {"c_bill_sum > 100", 1, 4, 0},
+      {"c_bill_sum >", 1, 4, -1},  {"c_name = 'c'", 1, 99, 3},  {"isnull(c_bill_sum)", 1, 4, 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dw.find(c.expr, c.start, c.end), c.expected)
+        << c.expr << " " << c.start << ".." << c.end;
+}
+
+// Enough rows that a search which finds nothing looks at all of them and
+// the column's values are then looked up by value.
+TEST_F(DetailTest, AFindByValueSeesIdentitiesReadBackAndCellsPutBack) {
+  for (int i = 0; i < 200; ++i) {
+    const int64_t r = dw.insertrow(0);
+    dw.setitem(r, "c_bill_no", Value("B1"));
+    dw.setitem(r, "c_name", Value("n"));
+  }
+  const int64_t n = dw.rowcount();
+  EXPECT_EQ(dw.find("c_seq_id = 150", 1, n), 0);  // no identity yet
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(dw.find("c_seq_id = 150", 1, n), 150);
+
+  EXPECT_EQ(dw.find("c_name = 'none'", 1, n), 0);
+  const DataWindow::CellSnapshot before = dw.snapshot(7, "c_name");
+  dw.setitem(7, "c_name", Value("zz"));
+  EXPECT_EQ(dw.find("c_name = 'none'", 1, n), 0);
+  EXPECT_EQ(dw.find("c_name = 'zz'", 1, n), 7);
+  dw.restore(7, "c_name", before);
+  EXPECT_EQ(dw.find("c_name = 'zz'", 1, n), 0);
+  EXPECT_EQ(dw.find("c_name = 'n'", n, 1), n);
+}
+
+TEST_F(DetailTest, SortsOnTwoKeysWithNullsFirst) {
+  seed();
+  dw.setitem(1, "c_qty", Value(2));
+  dw.setitem(2, "c_qty", Value(1));
+  dw.setitem(3, "c_qty", Value(2));
+  dw.setitem(4, "c_qty", Value(1));
+  ASSERT_EQ(dw.setsort("c_qty A, c_bill_sum D"), 1);
+  ASSERT_EQ(dw.sort(), 1);
+  std::string names;
+  for (int64_t r = 1; r <= 4; ++r) names += show(dw.getitem(r, "c_name"));
+  EXPECT_EQ(names, "dbac");
+  EXPECT_EQ(dw.setsort("c_nosuch A"), -1);
+}
+
+TEST_F(DetailTest, EditCycleValidatesConvertsAndKeepsTheTimeUnderADateMask) {
+  seed();
+  dw.setitem(1, "c_date", Value("2009-10-01 18:30:00"));
+  ASSERT_EQ(dw.setcolumn("c_date"), 1);
+  EXPECT_EQ(dw.setcolumn("c_seq_id"), -1);  // tab order 0
+  EXPECT_EQ(dw.setcolumn("nosuch"), -1);
+  EXPECT_EQ(dw.getcolumnname(), "c_date");
+  dw.settext("2009-10-05");
+  EXPECT_EQ(dw.gettext(), "2009-10-05");
+  EXPECT_EQ(dw.accepttext(), 1);
+  EXPECT_EQ(show(dw.getitem(1, "c_date")), "2009-10-05 18:30:00");
+  dw.settext("2009-10-06 23:59");
+  EXPECT_EQ(dw.accepttext(), 1);
+  EXPECT_EQ(show(dw.getitem(1, "c_date")), "2009-10-06 23:59:00");
+
+  dw.setcolumn("c_bill_sum");
+  dw.settext("2000");
+  std::string msg;
+  EXPECT_FALSE(dw.validate_pending(&msg));
+  EXPECT_EQ(msg, "too much");
+  EXPECT_EQ(dw.accepttext(), -1);
+  EXPECT_EQ(show(dw.getitem(1, "c_bill_sum")), "10");
+  dw.settext("abc");  // no number
+  EXPECT_EQ(dw.accepttext(), -1);
+  dw.settext("");
+  EXPECT_EQ(dw.accepttext(), 1);
+  EXPECT_TRUE(dw.getitem(1, "c_bill_sum").is_null());
+  EXPECT_EQ(dw.accepttext(), 1);  // nothing pending
+}
+
+// Scripts name columns through texts that live on and through texts whose
+// memory is used again for another name; a column is always the one the
+// text names at the moment, in the layout the DataWindow has then.
+TEST_F(DetailTest, AColumnIsTheOneItsNameNamesNowWhateverTextItCameIn) {
+  ASSERT_EQ(dw.insertrow(0), 1);
+  std::string name = "c_name";
+  EXPECT_EQ(dw.set_item(1, name, Item("ab")), 1);
+  name.assign("c_date");  // the same buffer, another column
+  EXPECT_EQ(dw.set_item(1, name, Item(*DateTime::parse("2025-03-04"))), 1);
+  name.assign("C_NAME");  // case does not matter
+  EXPECT_EQ(show(dw.item(1, name)), "ab");
+  name.assign("c_nam_");  // no such column: nothing remembered answers for it
+  EXPECT_EQ(dw.set_item(1, name, Item("x")), -1);
+  EXPECT_EQ(show(dw.item(1, "c_name")), "ab");
+  EXPECT_EQ(show(dw.item(1, "c_date")), "2025-03-04 00:00:00");
+  EXPECT_EQ(show(dw.item(1, "c_total")), "0");  // a computed field, not a column
+
+  // Another layout with the same names in another order.
+  LayoutRegistry::add(LayoutBuilder("d_detail_reordered")
+                          .column(datetime_col("c_date"))
+                          .column(char_col("c_bill_no", 14))
+                          .column(char_col("c_name", 4))
+                          .build());
+  ASSERT_EQ(dw.set_dataobject("d_detail_reordered"), 1);
+  ASSERT_EQ(dw.insertrow(0), 1);
+  name.assign("c_name");
+  EXPECT_EQ(dw.set_item(1, name, Item("cd")), 1);
+  EXPECT_EQ(show(dw.item(1, 3)), "cd");
+  EXPECT_TRUE(dw.item(1, 1).is_null());
+}
+
+// Names of every length up to 26 bytes, each read once through one text and
+// then, in the same text, with any one byte changed: no remembered answer
+// takes the changed name for the column, at whichever byte it differs.
+TEST(ColumnNames, ANameChangedInAnyByteOfTheSameTextNamesNoColumn) {
+  LayoutBuilder b("d_name_lengths");
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= 26; ++n) {
+    std::string name(n, 'x');
+    name[0] = static_cast<char>('a' + n - 1);
+    names.push_back(name);
+    b.column(char_col(name, 4));
+  }
+  LayoutRegistry::add(b.build());
+  DataWindow dw;
+  ASSERT_EQ(dw.set_dataobject("d_name_lengths"), 1);
+  ASSERT_EQ(dw.insertrow(0), 1);
+  for (size_t c = 0; c < names.size(); ++c) {
+    std::string text = names[c];
+    ASSERT_EQ(dw.set_item(1, text, Item("ok")), 1) << names[c];
+    for (size_t at = 0; at < text.size(); ++at) {
+      text = names[c];
+      ASSERT_EQ(dw.set_item(1, text, Item("ok")), 1) << names[c];
+      text[at] = '7';
+      EXPECT_EQ(dw.set_item(1, text, Item("no")), -1) << text;
+    }
+    text = names[c];
+    EXPECT_EQ(show(dw.item(1, text)), "ok") << text;
+  }
+}
+
+// A layout registered again under its name with other columns, as a
+// picker's list of another statement is: a DataWindow that loads it again
+// reads by the new columns, though its cached answers for the same texts
+// came from the old ones; one that loaded the old definition keeps reading
+// by that.
+TEST(ColumnNames, ALayoutRegisteredAgainWithOtherColumnsIsReadByItsNewColumns) {
+  auto register_list = [](std::initializer_list<const char*> columns) {
+    LayoutBuilder b("d_list_again");
+    for (const char* c : columns) b.column(char_col(c, 10));
+    LayoutRegistry::add(b.build());
+  };
+  auto fill = [](DataWindow& dw, std::initializer_list<std::vector<const char*>> rows) {
+    for (const auto& cells : rows) {
+      const int64_t row = dw.insertrow(0);
+      for (size_t c = 0; c < cells.size(); ++c)
+        ASSERT_EQ(dw.set_item(row, static_cast<int>(c) + 1, Item(cells[c])), 1);
+    }
+  };
+  register_list({"code", "name"});
+  DataStore old_list("d_list_again");
+  DataStore list("d_list_again");
+  fill(old_list, {{"a1", "alpha"}});
+  fill(list, {{"a1", "alpha"}, {"b2", "beta"}});
+  const std::string name = "name";
+  const std::string find_beta = "name = 'beta'";
+  EXPECT_EQ(list.find(find_beta, 1, 2), 2);
+  EXPECT_EQ(list.find("name = 'alpha'", 1, 2), 1);
+  EXPECT_EQ(show(list.item(2, name)), "beta");
+
+  register_list({"name", "extra", "code"});
+  ASSERT_EQ(list.set_dataobject("d_list_again"), 1);
+  fill(list, {{"beta", "x", "c3"}, {"gamma", "beta", "b9"}});
+  EXPECT_EQ(list.find(find_beta, 1, 2), 1);
+  EXPECT_EQ(list.find("name = 'gamma'", 1, 2), 2);
+  EXPECT_EQ(show(list.item(2, name)), "gamma");
+  EXPECT_EQ(show(list.item(1, "code")), "c3");
+  list.check_invariants();
+
+  ASSERT_NE(old_list.layout(), list.layout());
+  EXPECT_EQ(old_list.layout()->columns.size(), 2u);
+  EXPECT_EQ(show(old_list.item(1, name)), "alpha");
+  EXPECT_EQ(old_list.find(find_beta, 1, 1), 0);
+}
+
+}  // namespace
+}  // namespace fin::host::dw
