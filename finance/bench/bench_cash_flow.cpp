@@ -24,7 +24,6 @@ namespace {
 
 namespace host = fin::host;
 namespace bench = fin::bench;
-namespace sql = fin::host::sql;
 
 constexpr int kListed = 200;
 constexpr int kOther = 20;
@@ -69,7 +68,7 @@ void BM_RawAccountSelects(benchmark::State& state) {
   }
   state.counters["accounts"] = static_cast<double>(accounts);
   state.counters["bills"] = static_cast<double>(bills());
-  sqlite3_close(db);
+  bench::close_raw_connection(db);
 }
 
 // The searches alone: the page as one query left it, and the account codes
@@ -81,20 +80,15 @@ void BM_WindowAccountFinds(benchmark::State& state) {
   std::vector<std::string> codes;
   {
     sqlite3* db = bench::open_raw_connection(database().path());
-    sqlite3_stmt* st = bench::prepare_raw(db, fin::cash::kAccountFlowSql);
-    bench::bind_named(st, ":branch", "01");
-    bench::bind_named(st, ":from", kFrom);
-    bench::bind_named(st, ":to", kTo);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      auto text = [&](int c) {
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-      };
-      const std::string kind = text(3);
-      if (kind == "AZ") codes.push_back(text(2));
-      codes.push_back(text(1));
+    {
+      bench::Stmt st(db, fin::cash::kAccountFlowSql);
+      st.named(":branch", "01").named(":from", kFrom).named(":to", kTo);
+      while (st.row()) {
+        if (st.view(3) == "AZ") codes.push_back(st.str(2));
+        codes.push_back(st.str(1));
+      }
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    bench::close_raw_connection(db);
   }
   for (auto _ : state) {
     for (const std::string& code : codes) {

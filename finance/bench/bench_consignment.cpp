@@ -104,7 +104,7 @@ void BM_SalesLines_RawSqlite(benchmark::State& state) {
     state.ResumeTiming();
     if (failed > 0) state.SkipWithError(sqlite3_errmsg(db));
   }
-  sqlite3_close(db);
+  bench::close_raw_connection(db);
 }
 BENCHMARK(BM_SalesLines_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -79,15 +79,12 @@ void BM_RawHistorySelect(benchmark::State& state) {
   sqlite3* db = bench::open_raw_connection(database());
   int64_t rows = 0;
   for (auto _ : state) {
-    sqlite3_stmt* st = bench::prepare_raw(db, layout->select.c_str());
-    bench::bind_named(st, ":as_from", "2009-01-01 00:00:00");
-    bench::bind_named(st, ":as_to", "2011-12-31 23:59:59");
-    bench::bind_named(st, ":as_party", "%");
-    rows = bench::step_all(st);
-    sqlite3_finalize(st);
+    bench::Stmt st(db, layout->select.c_str());
+    st.named(":as_from", "2009-01-01 00:00:00").named(":as_to", "2011-12-31 23:59:59");
+    rows = bench::step_all(st.named(":as_party", "%").get());
   }
   state.counters["rows"] = static_cast<double>(rows);
-  sqlite3_close(db);
+  bench::close_raw_connection(db);
 }
 
 BENCHMARK(BM_WindowHistoryQuery)->Unit(benchmark::kMillisecond)->Iterations(3);

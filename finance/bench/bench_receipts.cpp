@@ -101,7 +101,7 @@ void BM_RawReadAndInserts(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(read);
   state.counters["read_ms"] = reading / static_cast<double>(state.iterations());
   state.counters["insert_ms"] = inserting / static_cast<double>(state.iterations());
-  sqlite3_close(db);
+  bench::close_raw_connection(db);
 }
 
 BENCHMARK(BM_WindowEnterAndSave)->Unit(benchmark::kMillisecond)->Iterations(3);

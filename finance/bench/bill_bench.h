@@ -67,6 +67,16 @@ inline void start_of_day(FixedText<19>& day) {
   day.assign(std::string_view(text, date.size() + 9));
 }
 
+// A bill's line on a day's sales of an item: the item, its name and
+// sub-number, the day and the branch, each kept in the line.
+struct ItemDayLine {
+  FixedText<20> entry;
+  FixedText<19> day;
+  FixedText<6> branch;
+  FixedText<60> name;
+  FixedText<20> subno;
+};
+
 // What a bill's raw side leaves to be compared with its window: the lines
 // and the header's total.
 struct Outcome {

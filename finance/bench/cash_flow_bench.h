@@ -66,17 +66,11 @@ struct AccountFlow {
 // account found by its code through an index of the listed codes, read
 // where SQLite holds them. The texts that did not fit their row.
 inline long raw_account_page(sqlite3* db, std::vector<AccountFlow>& page) {
-  long failed = 0;
-  page.clear();
   exec(db, "BEGIN");
-  sqlite3_stmt* st = kept_raw(db, kAccountListSql);
-  bind_named(st, ":branch", "01");
-  bind_named(st, ":pattern", "%");
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    AccountFlow& a = page.emplace_back();
-    if (!a.code.assign(column_view(st, 0)) || !a.name.assign(column_view(st, 1))) ++failed;
-  }
-  sqlite3_reset(st);
+  StmtRef list = kept(db, kAccountListSql);
+  list.named(":branch", "01").named(":pattern", "%");
+  const long failed = read_rows(
+      list, page, [](const StmtRef& st, AccountFlow& a) { return st.texts(0, a.code, a.name); });
   // The codes in order, each with its row, searched by halves.
   std::vector<std::pair<std::string_view, AccountFlow*>> by_code;
   by_code.reserve(page.size());
@@ -87,21 +81,19 @@ inline long raw_account_page(sqlite3* db, std::vector<AccountFlow>& page) {
                                      [](const auto& e, std::string_view c) { return e.first < c; });
     return it != by_code.end() && it->first == code ? it->second : nullptr;
   };
-  st = kept_raw(db, kAccountFlowSql);
-  bind_named(st, ":branch", "01");
-  bind_named(st, ":from", kFrom);
-  bind_named(st, ":to", kTo);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    const std::string_view kind = column_view(st, 3);
-    const double amount = sqlite3_column_double(st, 4);
+  StmtRef bills = kept(db, kAccountFlowSql);
+  bills.named(":branch", "01").named(":from", kFrom).named(":to", kTo);
+  while (bills.row()) {
+    const std::string_view kind = bills.view(3);
+    const double amount = bills.num(4);
     if (kind == "AI" || kind == "AO") {
-      if (AccountFlow* a = find(column_view(st, 1))) (kind == "AI" ? a->in : a->out) += amount;
+      if (AccountFlow* a = find(bills.view(1))) (kind == "AI" ? a->in : a->out) += amount;
     } else if (kind == "AZ") {
-      if (AccountFlow* a = find(column_view(st, 2))) a->in += amount;
-      if (AccountFlow* a = find(column_view(st, 1))) a->out += amount;
+      if (AccountFlow* a = find(bills.view(2))) a->in += amount;
+      if (AccountFlow* a = find(bills.view(1))) a->out += amount;
     }
   }
-  sqlite3_reset(st);
+  bills.reset();
   exec(db, "COMMIT");
   return failed;
 }

@@ -89,7 +89,7 @@ struct DxHeader {
 };
 
 inline bool insert_dx_master(sqlite3* db, const DxHeader& h) {
-  const auto day = [](Stmt& m, int i, std::string_view text) -> Stmt& {
+  const auto day = [](Stmt& m, int i, std::string_view text) -> StmtRef& {
     return text.empty() ? m.null(i) : m.text(i, text);
   };
   return insert_master(db, kDxBill, kDxMaster, [&](Stmt& m) {
@@ -119,11 +119,17 @@ class RawDx : public RawBill {
   Outcome outcome() const override { return {m_lines, m_total}; }
 
  protected:
-  // The save's end: the window's check for another unapproved bill (of the
-  // kind `kind` where given) beside the one saved, then the commit. The statements that failed.
-  static long end_save(sqlite3* db, const char* kind) {
+  // The save: the header `h`, the lines, one insert `text` each that `bind`
+  // binds, the window's check for another unapproved bill (of the kind
+  // `kind` where given) beside the one saved, then the commit. The
+  // statements that failed.
+  template <class Lines, class Bind>
+  static long save_bill(sqlite3* db, const DxHeader& h, const char* kind, const char* text,
+                        const Lines& lines, Bind bind) {
+    long failed = insert_dx_master(db, h) ? 0 : 1;
+    failed += insert_lines(db, text, lines, bind);
     unapproved_check(db, kDxTable, "DB01", kind, kDxBill);
-    return exec(db, "COMMIT") ? 0 : 1;
+    return exec(db, "COMMIT") ? failed : failed + 1;
   }
 
   long m_lines = 0;
@@ -151,9 +157,6 @@ struct BatchColumns {
       price;
 };
 
-// Every batch `query` returns, in a transaction left open for the save,
-// after the window's check for another unapproved bill (of the kind `kind`
-// where given).
 // Every batch `query` returns into `batches` (emptied first, its storage
 // kept), in a transaction left open for the save, after the window's check
 // for another unapproved bill (of the kind `kind` where given). The
@@ -202,15 +205,26 @@ inline long read_batches(sqlite3* db, const char* kind, Stmt& query, const Batch
   return failed;
 }
 
-// The later window's batch mode: the open out-batches of "DB01" in 2025,
-// one line each (its day as ten characters), settling what is left of each
-// batch at its in-price.
+// What is left to settle of `batches` at their in-prices, in `sum`, and the
+// tax it holds, in `tax`, as both windows add them up over their lines.
+inline void batch_totals(const Rows<Batch>& batches, double& sum, double& tax) {
+  sum = tax = 0;
+  for (const Batch& b : batches) {
+    const double amount = b.cur_qty * b.in_price;
+    sum += amount;
+    tax += amount * b.tax / (1 + b.tax);
+  }
+}
+
 // A consignment bill of one line an open batch.
 class RawDxBatchBill : public RawDx {
  protected:
   Rows<Batch> m_batches;
 };
 
+// The later window's batch mode: the open out-batches of "DB01" in 2025,
+// one line each (its day as ten characters), settling what is left of each
+// batch at its in-price.
 class RawDxBatches : public RawDxBatchBill {
  public:
   long generate(sqlite3* db) override {
@@ -238,11 +252,7 @@ class RawDxBatches : public RawDxBatchBill {
   }
   long save(sqlite3* db) override {
     double sum = 0, tax = 0;
-    for (const Batch& b : m_batches) {
-      const double amount = b.cur_qty * b.in_price;
-      sum += amount;
-      tax += amount * b.tax / (1 + b.tax);
-    }
+    batch_totals(m_batches, sum, tax);
     m_total = sum;
     // The period starts on the earliest open batch's day, as the window
     // sets it when the supplier is typed.
@@ -258,9 +268,8 @@ class RawDxBatches : public RawDxBatchBill {
     h.settle = "2026-12-14 00:00:00";
     h.tax = tax;
     h.sub = sum;
-    long failed = insert_dx_master(db, h) ? 0 : 1;
-    failed += insert_lines(
-        db,
+    return save_bill(
+        db, h, nullptr,
         "INSERT INTO t_finance_recpay_dx_detail_v6 (c_bill_no, c_seq_no, c_branch_no, "
         "c_convert_no, c_receipt_no, c_operation_date, c_entry_no, c_out_qty, c_out_price, "
         "c_out_sum, c_batch_no, in_c_operation_date, in_c_convert_no, c_acc_date, c_in_price, "
@@ -276,7 +285,6 @@ class RawDxBatches : public RawDxBatchBill {
           w.num(17, b.al_qty).num(18, b.cur_qty).null(19).num(20, b.tax);
           for (int k = 21; k <= 27; ++k) w.null(k);
         });
-    return failed + end_save(db, nullptr);
   }
 };
 
@@ -303,12 +311,7 @@ class RawDxOldBatches : public RawDxBatchBill {
     m_lines = static_cast<long>(m_batches.size());
     // The window's generation ends with the lines' totals in the header:
     // the amount and the tax it holds.
-    m_total = m_tax = 0;
-    for (const Batch& b : m_batches) {
-      const double amount = b.in_price * b.cur_qty;
-      m_total += amount;
-      m_tax += amount * b.tax / (1 + b.tax);
-    }
+    batch_totals(m_batches, m_total, m_tax);
     return failed;
   }
   long save(sqlite3* db) override {
@@ -317,9 +320,8 @@ class RawDxOldBatches : public RawDxBatchBill {
     h.settle = "2026-12-14 10:00:00";
     h.tax = m_tax;
     h.sub = m_total;
-    long failed = insert_dx_master(db, h) ? 0 : 1;
-    failed += insert_lines(
-        db,
+    return save_bill(
+        db, h, "DX",
         "INSERT INTO t_finance_recpay_dx_detail (c_batch_no, c_c_batch_no2, c_operation_date, "
         "c_branch_no, c_entry_no, c_cur_qty, c_ac_qty, c_yj_qty, c_ac_price, tax, c_num1, "
         "c_other1, c_other2, c_bill_no, c_seq_no, c_convert_no, c_receipt_no) VALUES (:p1, "
@@ -331,7 +333,6 @@ class RawDxOldBatches : public RawDxBatchBill {
           w.num(11, b.out_sum).null(12).null(13).text(14, kDxBill).num(15, b.seq);
           w.text(16, b.convert).text(17, b.receipt);
         });
-    return failed + end_save(db, "DX");
   }
 
  private:
@@ -389,7 +390,6 @@ class RawDxSales : public RawDx {
     return failed;
   }
   long save(sqlite3* db) override {
-    long failed = 0;
     DxHeader h;
     h.start = "2025-01-01 00:00:00";
     h.end = "2025-12-31 00:00:00";
@@ -398,9 +398,8 @@ class RawDxSales : public RawDx {
     h.noc_tax = m_total - m_tax;
     h.get_sub1 = h.get = 0;
     h.tax = m_tax;
-    if (!insert_dx_master(db, h)) ++failed;
-    failed += insert_lines(
-        db,
+    return save_bill(
+        db, h, nullptr,
         "INSERT INTO t_finance_recpay_dx_detail_v4 (c_operation_date, c_entry_no, c_branch_no, "
         "c_sale_qty, c_ac_qty, c_ac_amount, c_ac_price, tax, c_num1, c_num2, c_other1, "
         "c_other2, c_bill_no) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, "
@@ -410,16 +409,10 @@ class RawDxSales : public RawDx {
           w.num(6, l.amount).num(7, l.price).null(8).num(9, l.num1).null(10).null(11).null(12);
           w.text(13, kDxBill);
         });
-    return failed + end_save(db, nullptr);
   }
 
  private:
-  struct Line {
-    FixedText<20> entry;
-    FixedText<19> day;
-    FixedText<6> branch;
-    FixedText<60> name;
-    FixedText<20> subno;
+  struct Line : ItemDayLine {
     double qty = 0, num1 = 0, price = 0, amount = 0;
   };
   Rows<Line> m_sales;

@@ -56,12 +56,7 @@ inline bench::BenchDatabase lease_db(long rows) {
 
 // The daily summaries a daily-summary bill reads, one line each, with the
 // item's names looked up.
-struct DailyLine {
-  FixedText<20> entry;
-  FixedText<19> day;
-  FixedText<6> branch;
-  FixedText<60> name;
-  FixedText<20> subno;
+struct DailyLine : ItemDayLine {
   double qty = 0, amount = 0, rate = 0, share = 0;
 };
 

@@ -79,7 +79,7 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines,
   for (long r = 1; r <= lines; ++r) total += static_cast<double>(line_amount(r));
   // The header and the lines with every updatable column, as the bill's
   // DataWindows write them.
-  sqlite3_stmt* master = kept_raw(
+  StmtRef master = kept(
       db,
       "INSERT INTO t_finance_charge_master (c_bill_no, c_supplierclient_no, c_inout_tag, "
       "c_receipt_no, c_convert_no, c_is_internal, memo, c_operation_id, c_operation_date, "
@@ -88,24 +88,20 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines,
       "c_bill_sum) VALUES (:p1, 'B001', 1, NULL, 'FG', '0', NULL, '0012', '2026-12-14 "
       "00:00:00', '0', NULL, NULL, NULL, NULL, NULL, NULL, '01', NULL, NULL, NULL, NULL, NULL, "
       "NULL, :p2)");
-  sqlite3_bind_text(master, 1, bill.c_str(), -1, SQLITE_STATIC);
-  sqlite3_bind_double(master, 2, total);
-  if (sqlite3_step(master) != SQLITE_DONE) ++failed;
-  sqlite3_reset(master);
-  sqlite3_stmt* insert = kept_raw(
-      db,
-      "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, c_sub_sum, remark, "
-      "c_other1, c_other2, c_other3, c_num1, c_num2, c_num3) VALUES (:p1, :p2, :p3, :p4, :p5, "
-      ":p6, :p7, :p8, :p9, :p10)");
+  if (!master.text(1, bill).num(2, total).run()) ++failed;
+  StmtRef insert =
+      kept(db,
+           "INSERT INTO t_finance_charge_detail (c_bill_no, c_charge_no, c_sub_sum, remark, "
+           "c_other1, c_other2, c_other3, c_num1, c_num2, c_num3) VALUES (:p1, :p2, :p3, :p4, "
+           ":p5, :p6, :p7, :p8, :p9, :p10)");
   identities.clear();
-  sqlite3_bind_text(insert, 1, bill.c_str(), -1, SQLITE_STATIC);
-  for (int p = 4; p <= 10; ++p) sqlite3_bind_null(insert, p);
+  insert.text(1, bill);
+  for (int p = 4; p <= 10; ++p) insert.null(p);
   for (long r = 1; r <= lines; ++r) {
-    sqlite3_bind_text(insert, 2, line_code(r), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 3, static_cast<double>(line_amount(r)));
-    if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
-    identities.push_back(sqlite3_last_insert_rowid(db));
-    sqlite3_reset(insert);
+    sqlite3_int64 id = 0;
+    if (!insert.text(2, line_code(r)).num(3, static_cast<double>(line_amount(r))).insert(id))
+      ++failed;
+    identities.push_back(id);
   }
   if (!exec(db, "COMMIT")) ++failed;
   return failed;
@@ -117,34 +113,28 @@ inline long raw_save(sqlite3* db, const std::string& bill, long lines,
 // text did not fit its line. REQUIRES: the fee layouts are registered.
 inline long raw_reopen(sqlite3* db, const std::string& bill, std::vector<FeeLine>& lines) {
   exec(db, "BEGIN");
-  sqlite3_stmt* head = kept_raw(db, layout_select("dw_finance_fg_master").c_str());
-  sqlite3_bind_text(head, 1, bill.c_str(), -1, SQLITE_STATIC);
-  long headers = step_all(head);
+  StmtRef head = kept(db, layout_select("dw_finance_fg_master").c_str());
+  head.text(1, bill);
+  long headers = step_all(head.get());
   // The counterpart's text, as the reopened header shows it.
-  sqlite3_stmt* text = kept_raw(db,
-                                "select c_supplier_name, c_supplier_address, zip, c_supplier_tel, "
-                                "c_other3 from t_base_suppliercust_message where "
-                                "c_supplierclient_no = :code");
-  bind_named(text, ":code", "B001");
-  if (step_all(text) != 1) headers = 0;
-  sqlite3_stmt* body = kept_raw(db, layout_select("dw_finance_fg_detail").c_str());
-  sqlite3_bind_text(body, 1, bill.c_str(), -1, SQLITE_STATIC);
-  lines.clear();
-  bool fits = true;
-  while (sqlite3_step(body) == SQLITE_ROW) {
-    FeeLine& l = lines.emplace_back();
-    l.seq = sqlite3_column_int64(body, 0);
-    fits = l.bill.assign(column_view(body, 1)) && l.code.assign(column_view(body, 2)) &&
-           l.name.assign(column_view(body, 3)) && fits;
-    l.amount = sqlite3_column_double(body, 4);
-    fits = l.remark.assign(column_view(body, 5)) && l.other1.assign(column_view(body, 6)) &&
-           l.other2.assign(column_view(body, 7)) && l.other3.assign(column_view(body, 8)) && fits;
-    l.num1 = sqlite3_column_double(body, 9);
-    l.num2 = sqlite3_column_double(body, 10);
-    l.num3 = sqlite3_column_double(body, 11);
-  }
-  sqlite3_reset(body);
-  return fits ? headers : -1;
+  StmtRef text = kept(db,
+                      "select c_supplier_name, c_supplier_address, zip, c_supplier_tel, "
+                      "c_other3 from t_base_suppliercust_message where "
+                      "c_supplierclient_no = :code");
+  text.named(":code", "B001");
+  if (step_all(text.get()) != 1) headers = 0;
+  StmtRef body = kept(db, layout_select("dw_finance_fg_detail").c_str());
+  body.text(1, bill);
+  const long misfits = read_rows(body, lines, [](const StmtRef& st, FeeLine& l) {
+    l.seq = sqlite3_column_int64(st.get(), 0);
+    l.amount = st.num(4);
+    l.num1 = st.num(9);
+    l.num2 = st.num(10);
+    l.num3 = st.num(11);
+    const bool head = st.texts(1, l.bill, l.code, l.name);
+    return st.texts(5, l.remark, l.other1, l.other2, l.other3) && head;
+  });
+  return misfits == 0 ? headers : -1;
 }
 
 // The approval.

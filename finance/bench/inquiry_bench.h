@@ -81,21 +81,13 @@ struct DueRow : PartyRow {
 template <class Row, class Keep>
 long raw_page(sqlite3* db, const char* layout, std::vector<Row>& rows, Keep keep) {
   exec(db, "BEGIN");
-  sqlite3_stmt* st = kept_raw(db, layout_select(layout).c_str());
-  bind_named(st, ":as_from", kFrom);
-  bind_named(st, ":as_to", kTo);
-  bind_named(st, ":as_party", "%");
-  rows.clear();
-  long failed = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    Row& r = rows.emplace_back();
-    if (!r.supplier.assign(column_view(st, 0)) || !r.name.assign(column_view(st, 1)) ||
-        !r.number.assign(column_view(st, 2)) || !r.branch.assign(column_view(st, 3)) ||
-        !r.date.assign(column_view(st, 4)))
-      ++failed;
-    keep(st, rows);
-  }
-  sqlite3_reset(st);
+  StmtRef st = kept(db, layout_select(layout).c_str());
+  st.named(":as_from", kFrom).named(":as_to", kTo).named(":as_party", "%");
+  const long failed = read_rows(st, rows, [&](const StmtRef& page, Row& r) {
+    const bool fits = page.texts(0, r.supplier, r.name, r.number, r.branch, r.date);
+    keep(page, rows);
+    return fits;
+  });
   exec(db, "COMMIT");
   return failed;
 }
@@ -103,9 +95,9 @@ long raw_page(sqlite3* db, const char* layout, std::vector<Row>& rows, Keep keep
 // The history page of every supplier over the period.
 inline long raw_history(sqlite3* db, std::vector<HistoryRow>& rows) {
   return raw_page(db, "dw_finance_supplier_recpay_detail", rows,
-                  [](sqlite3_stmt* st, std::vector<HistoryRow>& read) {
-                    read.back().due = sqlite3_column_double(st, 5);
-                    read.back().paid = sqlite3_column_double(st, 6);
+                  [](const StmtRef& st, std::vector<HistoryRow>& read) {
+                    read.back().due = st.num(5);
+                    read.back().paid = st.num(6);
                   });
 }
 
@@ -117,12 +109,12 @@ inline long raw_due(sqlite3* db, std::vector<DueRow>& rows, std::vector<double>&
   groups.clear();
   total = 0;
   return raw_page(
-      db, "dw_finance_due_expire2", rows, [&](sqlite3_stmt* st, std::vector<DueRow>& read) {
+      db, "dw_finance_due_expire2", rows, [&](const StmtRef& st, std::vector<DueRow>& read) {
         DueRow& r = read.back();
-        r.due = sqlite3_column_double(st, 5);
-        r.settled = sqlite3_column_double(st, 6);
-        r.settled2 = sqlite3_column_double(st, 7);
-        r.open = sqlite3_column_double(st, 8);
+        r.due = st.num(5);
+        r.settled = st.num(6);
+        r.settled2 = st.num(7);
+        r.open = st.num(8);
         if (read.size() == 1 || r.supplier.view() != read[read.size() - 2].supplier.view())
           groups.push_back(0);
         groups.back() += r.open;

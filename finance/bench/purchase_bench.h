@@ -95,9 +95,7 @@ inline void raw_supplier_reads(sqlite3* db) {
         "select ifnull(c_compact_fd_type, ''), ifnull(c_compact_in_type, ''), "
         "ifnull(c_compact_month_rate, 0) from t_base_suppliercust_message where "
         "c_supplierclient_no = :code"}) {
-    sqlite3_stmt* st = kept_raw(db, text);
-    bind_named(st, ":code", kSupplier);
-    step_all(st);
+    step_all(kept(db, text).named(":code", kSupplier).get());
   }
 }
 
@@ -108,30 +106,23 @@ inline void raw_supplier_reads(sqlite3* db) {
 inline long raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& rows) {
   raw_supplier_reads(db);
   exec(db, "BEGIN");
-  sqlite3_stmt* read = kept_raw(
-      db,
-      "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
-      "c_acc_date, c_branch_no from t_finance_recpay_seq where c_supplierclient_no like :sup "
-      "escape '\\' and c_branch_no like :branch escape '\\' and round(c_should_sum - "
-      "c_already_sum - c_already_sum2, 4) <> 0");
-  sqlite3_bind_text(read, 1, kSupplier, -1, SQLITE_STATIC);
-  sqlite3_bind_text(read, 2, "01%", -1, SQLITE_STATIC);
-  rows.clear();
+  StmtRef read =
+      kept(db,
+           "select c_receipt_no, c_should_sum, c_should_sum2, c_already_sum, c_already_sum2, "
+           "c_acc_date, c_branch_no from t_finance_recpay_seq where c_supplierclient_no like :sup "
+           "escape '\\' and c_branch_no like :branch escape '\\' and round(c_should_sum - "
+           "c_already_sum - c_already_sum2, 4) <> 0");
+  read.text(1, kSupplier).text(2, "01%");
   total = 0;
-  long failed = 0;
-  while (sqlite3_step(read) == SQLITE_ROW) {
-    LedgerRow& r = rows.emplace_back();
-    if (!r.receipt.assign(column_view(read, 0)) || !r.acc_date.assign(column_view(read, 5)) ||
-        !r.branch.assign(column_view(read, 6)))
-      ++failed;
-    r.should = sqlite3_column_double(read, 1);
-    r.should2 = sqlite3_column_double(read, 2);
-    r.already = sqlite3_column_double(read, 3);
-    r.already2 = sqlite3_column_double(read, 4);
+  return read_rows(read, rows, [&total](const StmtRef& st, LedgerRow& r) {
+    r.should = st.num(1);
+    r.should2 = st.num(2);
+    r.already = st.num(3);
+    r.already2 = st.num(4);
     total += r.should;
-  }
-  sqlite3_reset(read);
-  return failed;
+    return r.receipt.assign(st.view(0)) && r.acc_date.assign(st.view(5)) &&
+           r.branch.assign(st.view(6));
+  });
 }
 
 // The save, as the window saves a new bill: its number drawn, the header
@@ -144,54 +135,31 @@ inline long raw_save(sqlite3* db, std::vector<LedgerRow>& rows, double due) {
   long failed = raw_draw_number(db, kBill);
   double paid = 0;
   for (const LedgerRow& r : rows) paid += r.paid;
-  sqlite3_stmt* master = kept_raw(
-      db,
-      "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
-      "c_start_date, c_end_date, c_operation_date, c_work_date, c_sum_amount, c_dct_amount, "
-      "c_bill_sum, c_get_sum, c_get_sum_sub1, c_taxsum, noc_taxsum, c_withtax_sum, c_sub_sum, "
-      "c_affirm_man, c_operation_id, c_approve_tag, c_other2, c_pay_way) VALUES (:p1, :p2, "
-      ":p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15, :p16, :p17, "
-      ":p18, :p19, :p20, :p21)");
-  sqlite3_bind_text(master, 1, kBill, -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 2, kSupplier, -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 3, "01", -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 6, kNow, -1, SQLITE_STATIC);
-  sqlite3_bind_double(master, 8, due);
-  sqlite3_bind_double(master, 9, 0);
-  sqlite3_bind_double(master, 10, paid);
-  sqlite3_bind_double(master, 11, due);
-  sqlite3_bind_double(master, 16, 0);
-  sqlite3_bind_text(master, 18, "0012", -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 19, "0", -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 21, "RMB", -1, SQLITE_STATIC);
-  if (sqlite3_step(master) != SQLITE_DONE) ++failed;
-  sqlite3_reset(master);
-  sqlite3_stmt* insert = kept_raw(
-      db,
-      "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
-      "c_bill_sum_native, c_other1, c_other2, c_other3, c_other_sum, c_chr_selected) VALUES "
-      "(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
-  sqlite3_bind_text(insert, 2, kBill, -1, SQLITE_STATIC);
-  sqlite3_bind_double(insert, 3, 1);
-  sqlite3_bind_null(insert, 6);
-  sqlite3_bind_null(insert, 7);
-  sqlite3_bind_text(insert, 8, "", 0, SQLITE_STATIC);
-  sqlite3_bind_double(insert, 9, 0);
-  sqlite3_bind_text(insert, 10, "0", 1, SQLITE_STATIC);
+  StmtRef master =
+      kept(db,
+           "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_branch_no, "
+           "c_start_date, c_end_date, c_operation_date, c_work_date, c_sum_amount, c_dct_amount, "
+           "c_bill_sum, c_get_sum, c_get_sum_sub1, c_taxsum, noc_taxsum, c_withtax_sum, c_sub_sum, "
+           "c_affirm_man, c_operation_id, c_approve_tag, c_other2, c_pay_way) VALUES (:p1, :p2, "
+           ":p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15, :p16, :p17, "
+           ":p18, :p19, :p20, :p21)");
+  master.text(1, kBill).text(2, kSupplier).text(3, "01").text(6, kNow);
+  master.num(8, due).num(9, 0).num(10, paid).num(11, due).num(16, 0);
+  master.text(18, "0012").text(19, "0").text(21, "RMB");
+  if (!master.run()) ++failed;
+  StmtRef insert =
+      kept(db,
+           "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
+           "c_bill_sum_native, c_other1, c_other2, c_other3, c_other_sum, c_chr_selected) VALUES "
+           "(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
+  insert.text(2, kBill).num(3, 1).null(6).null(7).text(8, "").num(9, 0).text(10, "0");
   for (LedgerRow& r : rows) {
-    const std::string_view receipt = r.receipt.view();
-    sqlite3_bind_text(insert, 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_STATIC);
-    sqlite3_bind_double(insert, 4, r.paid);
-    sqlite3_bind_double(insert, 5, 0);
-    if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
-    r.seq = sqlite3_last_insert_rowid(db);
-    sqlite3_reset(insert);
+    if (!insert.text(1, r.receipt.view()).num(4, r.paid).num(5, 0).insert(r.seq)) ++failed;
   }
-  sqlite3_stmt* check = kept_raw(db, kUnapprovedBesides);
-  sqlite3_bind_text(check, 1, kSupplier, -1, SQLITE_STATIC);
-  sqlite3_bind_text(check, 2, kBill, -1, SQLITE_STATIC);
-  if (sqlite3_step(check) == SQLITE_ROW) ++failed;  // another bill waits: the save is refused
-  sqlite3_reset(check);
+  StmtRef check = kept(db, kUnapprovedBesides);
+  check.text(1, kSupplier).text(2, kBill);
+  if (check.row()) ++failed;  // another bill waits: the save is refused
+  check.reset();
   if (!exec(db, "COMMIT")) ++failed;
   if (!exec(db,
             "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
@@ -217,17 +185,14 @@ inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid
     // The window deletes them only while the bill is unapproved under the
     // write lock it takes first.
     run("BEGIN IMMEDIATE");
-    sqlite3_stmt* state =
-        kept_raw(db, "select c_approve_tag from t_finance_recpay_gx_master where c_bill_no = :no");
-    sqlite3_bind_text(state, 1, kBill, -1, SQLITE_STATIC);
-    if (sqlite3_step(state) != SQLITE_ROW || column_view(state, 0) == "1") ++failed;
-    sqlite3_reset(state);
+    StmtRef state =
+        kept(db, "select c_approve_tag from t_finance_recpay_gx_master where c_bill_no = :no");
+    if (!state.text(1, kBill).row() || state.view(0) == "1") ++failed;
+    state.reset();
     // Kept prepared, as the host keeps the window's fixed statements.
-    sqlite3_stmt* del = kept_raw(
-        db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");
-    sqlite3_bind_text(del, 1, kBill, -1, SQLITE_STATIC);
-    if (sqlite3_step(del) != SQLITE_DONE) ++failed;
-    sqlite3_reset(del);
+    StmtRef del =
+        kept(db, "delete from t_finance_recpay_detail where c_bill_no = :no and c_bill_sum = 0");
+    if (!del.text(1, kBill).run()) ++failed;
     run("COMMIT");
   }
   run("BEGIN");

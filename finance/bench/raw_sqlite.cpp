@@ -26,11 +26,6 @@ sqlite3* open_raw_connection(const std::string& path) {
   return db;
 }
 
-std::string column_text(sqlite3_stmt* st, int i) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
-}
-
 sqlite3_stmt* prepare_raw(sqlite3* db, const char* text) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, text, -1, &st, nullptr);
@@ -69,57 +64,21 @@ void close_raw_connection(sqlite3* db) {
   sqlite3_close(db);
 }
 
-void bind_named(sqlite3_stmt* st, const char* name, const char* text) {
-  sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), text, -1, SQLITE_STATIC);
-}
-
-void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out) {
-  for (std::string* o : out) *o = column_text(st, first++);
-}
-
-void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out) {
-  for (double* o : out) *o = sqlite3_column_double(st, first++);
-}
-
-std::vector<std::string> select_row(sqlite3* db, const char* text,
-                                    std::initializer_list<std::string_view> args) {
-  sqlite3_stmt* st = prepare_raw(db, text);
-  int i = 0;
-  for (std::string_view a : args)
-    sqlite3_bind_text(st, ++i, a.data(), static_cast<int>(a.size()), SQLITE_STATIC);
-  std::vector<std::string> row;
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(column_text(st, c));
-  }
-  sqlite3_finalize(st);
-  return row;
-}
-
 long raw_draw_number(sqlite3* db, std::string_view bill) {
-  sqlite3_stmt* st = prepare_raw(
-      db,
-      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
-      "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
-  const std::string_view code = bill.substr(0, 4);
-  const std::string_view period = bill.substr(4, 6);
-  sqlite3_bind_text(st, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
-  sqlite3_bind_text(st, 2, period.data(), static_cast<int>(period.size()), SQLITE_STATIC);
-  const long failed = sqlite3_step(st) == SQLITE_DONE ? 0 : 1;
-  sqlite3_finalize(st);
-  return failed;
+  Stmt st(db,
+          "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
+          "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
+  return st.text(1, bill.substr(0, 4)).text(2, bill.substr(4, 6)).run() ? 0 : 1;
 }
 
 bool raw_approval_granted(sqlite3* db, std::string_view bill_name) {
   // The host's grant query, word for word.
-  sqlite3_stmt* st = kept_raw(db,
-                              "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
-                              "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
-                              "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')");
-  sqlite3_bind_text(st, 1, "0012", -1, SQLITE_STATIC);
-  sqlite3_bind_text(st, 2, bill_name.data(), static_cast<int>(bill_name.size()), SQLITE_STATIC);
-  sqlite3_bind_text(st, 3, "2", -1, SQLITE_STATIC);
-  const bool granted = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0;
-  sqlite3_reset(st);
+  StmtRef st = kept(db,
+                    "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
+                    "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
+                    "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')");
+  const bool granted = st.text(1, "0012").text(2, bill_name).text(3, "2").row() && st.num(0) > 0;
+  st.reset();
   return granted;
 }
 

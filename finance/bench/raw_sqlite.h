@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +22,6 @@ namespace fin::bench {
 sqlite3* open_raw_connection(const std::string& path);
 // Finalizes the statements kept on `db` (kept_raw) and closes it.
 void close_raw_connection(sqlite3* db);
-// Column i of the current row as text ("" for a null).
-std::string column_text(sqlite3_stmt* st, int i);
 // `text` prepared on `db`; nullptr where SQLite refuses it (its step then
 // fails). The caller finalizes it.
 sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
@@ -32,19 +29,8 @@ sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
 // after, found again by its text and reset, as the host's transaction keeps
 // the statements it runs. close_raw_connection finalizes it.
 sqlite3_stmt* kept_raw(sqlite3* db, const char* text);
-// Binds `text` (kept by the caller while the statement runs) to the
-// parameter `name` (":name").
-void bind_named(sqlite3_stmt* st, const char* name, const char* text);
 // Steps `st` to its end with every column of every row read; the rows.
 long step_all(sqlite3_stmt* st);
-// Columns first, first + 1, … of the current row into `out`, as texts ("" for
-// a null) or as numbers.
-void column_texts(sqlite3_stmt* st, int first, std::initializer_list<std::string*> out);
-void column_numbers(sqlite3_stmt* st, int first, std::initializer_list<double*> out);
-// The first row of `text` with `args` bound in turn, every column as text;
-// empty when there is none.
-std::vector<std::string> select_row(sqlite3* db, const char* text,
-                                    std::initializer_list<std::string_view> args);
 
 // A bill's database work through SQLite alone, as the host does it for every
 // bill window. The statements that failed, each.
@@ -101,38 +87,43 @@ class FixedText {
   unsigned char m_size = kNull;
 };
 
-// A statement prepared on a plain connection, finalized when it goes: the
-// raw sides' one way to bind, step and read.
-class Stmt {
+// Binding, stepping and reading a statement that the caller does not own
+// (one kept on its connection by kept_raw, or a Stmt's): the raw sides' one
+// way to do each, so that a row costs the SQLite calls it needs and no
+// allocation.
+class StmtRef {
  public:
-  Stmt(sqlite3* db, const char* text) : m_st(prepare_raw(db, text)) {}
-  ~Stmt() { sqlite3_finalize(m_st); }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
+  explicit StmtRef(sqlite3_stmt* st) : m_st(st) {}
 
   // Binds parameter i (from 1); the text is kept by the caller until the step.
-  Stmt& text(int i, std::string_view s) {
+  StmtRef& text(int i, std::string_view s) {
     sqlite3_bind_text(m_st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     return *this;
   }
-  Stmt& text(int i, const char* s) {
+  StmtRef& text(int i, const char* s) {
     sqlite3_bind_text(m_st, i, s, -1, SQLITE_STATIC);
     return *this;
   }
   // The text, or null where there is none.
-  Stmt& opt_text(int i, const std::optional<std::string>& s) { return s ? text(i, *s) : null(i); }
+  StmtRef& opt_text(int i, const std::optional<std::string>& s) {
+    return s ? text(i, *s) : null(i);
+  }
   // A kept text, or null.
   template <size_t N>
-  Stmt& text(int i, const FixedText<N>& t) {
+  StmtRef& text(int i, const FixedText<N>& t) {
     return t.is_null() ? null(i) : text(i, t.view());
   }
-  Stmt& num(int i, double v) {
+  // Binds the parameter `name` (":name").
+  StmtRef& named(const char* name, const char* s) {
+    return text(sqlite3_bind_parameter_index(m_st, name), s);
+  }
+  StmtRef& num(int i, double v) {
     sqlite3_bind_double(m_st, i, v);
     return *this;
   }
   // A number, or null where there is none.
-  Stmt& num(int i, std::optional<double> v) { return v ? num(i, *v) : null(i); }
-  Stmt& null(int i) {
+  StmtRef& num(int i, std::optional<double> v) { return v ? num(i, *v) : null(i); }
+  StmtRef& null(int i) {
     sqlite3_bind_null(m_st, i);
     return *this;
   }
@@ -145,6 +136,13 @@ class Stmt {
     while (rc == SQLITE_ROW) rc = sqlite3_step(m_st);
     sqlite3_reset(m_st);
     return rc == SQLITE_DONE;
+  }
+  // Runs an insert as run() does, with the new row's identity in `id`
+  // where it succeeded.
+  bool insert(sqlite3_int64& id) {
+    if (!run()) return false;
+    id = sqlite3_last_insert_rowid(sqlite3_db_handle(m_st));
+    return true;
   }
   void reset() { sqlite3_reset(m_st); }
 
@@ -161,6 +159,12 @@ class Stmt {
     }
     return out.assign(view(i));
   }
+  // Columns first, first + 1, … into kept texts ("" for a null); whether
+  // each fitted (those after one that did not are left as they were).
+  template <class... Texts>
+  bool texts(int first, Texts&... out) const {
+    return (out.assign(view(first++)) && ...);
+  }
   std::string str(int i) const { return std::string(view(i)); }
   std::optional<std::string> opt(int i) const {
     if (is_null(i)) return std::nullopt;
@@ -169,9 +173,36 @@ class Stmt {
   double num(int i) const { return sqlite3_column_double(m_st, i); }
   sqlite3_stmt* get() const { return m_st; }
 
- private:
+ protected:
   sqlite3_stmt* m_st = nullptr;
 };
+
+// `text` kept on `db` (kept_raw), its bindings cleared.
+inline StmtRef kept(sqlite3* db, const char* text) { return StmtRef(kept_raw(db, text)); }
+
+// A statement prepared on a plain connection, finalized when it goes.
+class Stmt : public StmtRef {
+ public:
+  Stmt(sqlite3* db, const char* text) : StmtRef(prepare_raw(db, text)) {}
+  ~Stmt() { sqlite3_finalize(m_st); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+};
+
+// Every row of the query `st` read into `rows` (emptied first, its storage
+// kept), one element each: `read(st, row)` reads the current row into the
+// new element and says whether its texts fitted. The rows whose texts did
+// not fit.
+template <class Row, class Read>
+long read_rows(StmtRef st, std::vector<Row>& rows, Read read) {
+  rows.clear();
+  long failed = 0;
+  while (st.row()) {
+    if (!read(st, rows.emplace_back())) ++failed;
+  }
+  st.reset();
+  return failed;
+}
 
 // Runs `text` on `db`; whether it succeeded.
 inline bool exec(sqlite3* db, const char* text) {

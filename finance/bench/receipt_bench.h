@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,41 +93,34 @@ inline long raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& line
   exec(db, "BEGIN");
   const bool receivable = ledger == Ledger::receivable;
   const char* code = counterpart(ledger);
-  sqlite3_stmt* name =
-      kept_raw(db, receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel "
-                                "from t_base_suppliercust_message where c_supplierclient_no = :code"
-                              : "select c_branch_name, address, zip, c_branch_tel from "
-                                "t_base_branch_message where c_branch_no = :code");
-  sqlite3_bind_text(name, 1, code, -1, SQLITE_STATIC);
-  sqlite3_stmt* kind = kept_raw(
+  StmtRef name =
+      kept(db, receivable ? "select c_supplier_name, c_supplier_address, zip, c_supplier_tel "
+                            "from t_base_suppliercust_message where c_supplierclient_no = :code"
+                          : "select c_branch_name, address, zip, c_branch_tel from "
+                            "t_base_branch_message where c_branch_no = :code");
+  StmtRef kind = kept(
       db, receivable ? "select c_supplierclient_tag from t_base_suppliercust_message where "
                        "c_supplierclient_no = :code"
                      : "select c_trade_type from t_base_branch_message where c_branch_no = :code "
                        "and property = '0'");
-  sqlite3_bind_text(kind, 1, code, -1, SQLITE_STATIC);
-  const bool named = step_all(name) == 1;
-  const bool known =
-      sqlite3_step(kind) == SQLITE_ROW && column_view(kind, 0) == (receivable ? "C" : "2");
-  sqlite3_reset(kind);
+  const bool named = step_all(name.text(1, code).get()) == 1;
+  const bool known = kind.text(1, code).row() && kind.view(0) == (receivable ? "C" : "2");
+  kind.reset();
   if (!named || !known) return 1;
-  sqlite3_stmt* read = kept_raw(db, (receivable ? kReceivableItemsSql : kInternalItemsSql).c_str());
-  sqlite3_bind_text(read, 1, code, -1, SQLITE_STATIC);
-  long failed = 0;
-  while (sqlite3_step(read) == SQLITE_ROW) {
-    OpenItem& i = lines.emplace_back();
-    if (!i.receipt.assign(column_view(read, 0))) ++failed;
+  StmtRef read = kept(db, (receivable ? kReceivableItemsSql : kInternalItemsSql).c_str());
+  read.text(1, code);
+  return read_rows(read, lines, [receivable](const StmtRef& st, OpenItem& i) {
     if (receivable) {
-      i.should = sqlite3_column_double(read, 1);
-      i.should2 = sqlite3_column_double(read, 2);
-      i.already = sqlite3_column_double(read, 3);
-      i.already2 = sqlite3_column_double(read, 4);
+      i.should = st.num(1);
+      i.should2 = st.num(2);
+      i.already = st.num(3);
+      i.already2 = st.num(4);
     } else {
-      i.should = sqlite3_column_double(read, 2);
-      i.already = sqlite3_column_double(read, 3);
+      i.should = st.num(2);
+      i.already = st.num(3);
     }
-  }
-  sqlite3_reset(read);
-  return failed;
+    return i.receipt.assign(st.view(0));
+  });
 }
 
 // The line of row k settles its unpaid amount when k % `paid_every` is 0,
@@ -169,7 +163,7 @@ inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
   // The header and the lines with every updatable column, as the bill's
   // DataWindows write them.
   const bool receivable = ledger == Ledger::receivable;
-  sqlite3_stmt* master = bench::kept_raw(
+  StmtRef master = kept(
       db, receivable
               ? "INSERT INTO t_finance_recpay_master (c_bill_no, c_convert_no, "
                 "c_supplierclient_no, c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, "
@@ -186,35 +180,21 @@ inline long raw_save(sqlite3* db, Ledger ledger, const std::string& bill,
                 "NULL, :p2, :p3, '1', '0', '0012', NULL, '2026-12-14 10:00:00', '2026-12-14 "
                 "10:00:00', NULL, '0', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
                 "'RMB')");
-  sqlite3_bind_text(master, 1, bill.c_str(), -1, SQLITE_STATIC);
-  sqlite3_bind_text(master, 2, counterpart(ledger), -1, SQLITE_STATIC);
-  sqlite3_bind_double(master, 3, total);
-  if (sqlite3_step(master) != SQLITE_DONE) ++failed;
-  sqlite3_reset(master);
-  sqlite3_stmt* insert = bench::kept_raw(
-      db, receivable ? "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
-                       "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
-                       "c_other3) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"
-                     : "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
-                       "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
-                       "c_other3, c_chr_selected) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, "
-                       ":p8, :p9)");
-  sqlite3_bind_text(insert, 2, bill.c_str(), -1, SQLITE_STATIC);
-  sqlite3_bind_double(insert, 3, 1);
-  for (int p = 6; p <= 8; ++p) sqlite3_bind_null(insert, p);
+  if (!master.text(1, bill).text(2, counterpart(ledger)).num(3, total).run()) ++failed;
+  StmtRef insert =
+      kept(db, receivable ? "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
+                            "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
+                            "c_other3) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"
+                          : "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, "
+                            "c_discount, c_bill_sum, c_bill_sum_native, c_other1, c_other2, "
+                            "c_other3, c_chr_selected) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, "
+                            ":p7, :p8, :p9)");
+  insert.text(2, bill).num(3, 1).null(6).null(7).null(8);
   for (OpenItem& i : lines) {
-    const std::string_view receipt = i.receipt.view();
-    sqlite3_bind_text(insert, 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_STATIC);
-    sqlite3_bind_double(insert, 4, i.paid);
-    if (i.settled) {
-      sqlite3_bind_double(insert, 5, i.paid_native);
-    } else {
-      sqlite3_bind_null(insert, 5);
-    }
-    if (!receivable) sqlite3_bind_text(insert, 9, i.paid != 0 ? "1" : "0", 1, SQLITE_STATIC);
-    if (sqlite3_step(insert) != SQLITE_DONE) ++failed;
-    i.seq = sqlite3_last_insert_rowid(db);
-    sqlite3_reset(insert);
+    insert.text(1, i.receipt.view()).num(4, i.paid);
+    insert.num(5, i.settled ? std::optional<double>(i.paid_native) : std::nullopt);
+    if (!receivable) insert.text(9, i.paid != 0 ? "1" : "0");
+    if (!insert.insert(i.seq)) ++failed;
   }
   if (!exec(db, "COMMIT")) ++failed;
   return failed;

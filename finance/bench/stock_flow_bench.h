@@ -147,12 +147,7 @@ class RawStockFlow : public RawBill {
   Outcome outcome() const override { return {static_cast<long>(m_lines.size()), m_sum}; }
 
  private:
-  struct Line {
-    FixedText<20> entry;
-    FixedText<19> day;
-    FixedText<6> branch;
-    FixedText<60> name;
-    FixedText<20> subno;
+  struct Line : ItemDayLine {
     bool by_quantity = false;  // the share is of the quantity (the item's mode "1")
     double qty = 0, rate = 0, amount = 0, tax = 0, share = 0;
   };

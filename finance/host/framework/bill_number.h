@@ -13,11 +13,11 @@
 
 #include "finance/host/sql/status.h"
 
-namespace fin::host {
-
-namespace sql {
+namespace fin::host::sql {
 class Transaction;
 }
+
+namespace fin::host {
 
 inline constexpr int kBillCounterMax = 9999;
 
@@ -46,5 +46,13 @@ std::string bill_number_prefix(std::string_view kind, std::string_view branch, i
 // name: w_finance_bill_cp gives "CP", w_finance_bill_dx_v6 gives "DX".
 // Empty for a class that is not a bill window of the module.
 std::string sheet_code_for_class(std::string_view class_name);
+
+// Raises the numbering table's counters to the highest counter among the
+// bill numbers already stored in any table's `c_bill_no`, so that bills
+// written by other means than a window (demo rows, an import) never hold a
+// number the next new bill of their kind, branch and day would be given.
+// Writes in the open transaction and leaves the commit to the caller;
+// returns its sqlcode.
+long reserve_stored_bill_numbers(sql::Transaction& tx);
 
 }  // namespace fin::host
