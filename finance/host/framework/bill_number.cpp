@@ -1,4 +1,5 @@
-// Bill numbers and the class-to-kind table; see bill_number.h.
+// Bill numbers, their counters and the class-to-kind table; see
+// bill_number.h.
 #include "finance/host/framework/bill_number.h"
 
 #include <array>
@@ -33,6 +34,19 @@ std::optional<std::string> compose_bill_number(std::string_view kind, std::strin
   char seq[8];
   std::snprintf(seq, sizeof seq, "%04d", counter);
   return bill_number_prefix(kind, branch, year, month, day) + seq;
+}
+
+sql::SqlStatus reserve_number(sql::Transaction& sqlca, std::string_view code,
+                              std::string_view period, long& number) {
+  static constexpr std::string_view kRead =
+      "SELECT c_seq FROM t_system_sheetno WHERE c_code = :code AND c_date = :period";
+  // Never lowers a counter that another session has stored past this value.
+  static constexpr std::string_view kStore =
+      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, :seq) "
+      "ON CONFLICT (c_code, c_date) DO UPDATE SET c_seq = max(c_seq, excluded.c_seq)";
+  return sqlca.draw_counter(
+      kRead, kStore,
+      {sql::SqlValue::text(std::string(code)), sql::SqlValue::text(std::string(period))}, number);
 }
 
 std::string sheet_code_for_class(std::string_view class_name) {

@@ -3,12 +3,15 @@
 // A bill number has 14 characters: the bill kind code (2), the issuing branch
 // code (2), the server date as "yymmdd" (6) and a counter (4), so that the
 // third and fourth characters name the issuing branch. The counter is drawn
-// per kind, branch and day from the host's independent numbering writer.
+// per kind, branch and day from t_system_sheetno by the transaction's
+// independent writer (reserve_number).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "finance/host/sql/status.h"
 
 namespace fin::host::sql {
 class Transaction;
@@ -29,6 +32,15 @@ inline constexpr int kBillCounterMax = 9999;
 // The prefix shared by every number of one kind, branch and day (10 chars).
 std::string bill_number_prefix(std::string_view kind, std::string_view branch, int year, int month,
                                int day);
+
+// Draws the next counter of a series (key `code` + `period`: a bill
+// number's prefix, split as kind and branch, then "yymmdd") from
+// t_system_sheetno through `sqlca`'s independent writer, so that a rollback
+// of `sqlca` keeps it drawn; gaps are allowed. The number is the caller's at
+// once (see sql::Transaction::draw_counter). Touches no status field of
+// `sqlca`.
+[[nodiscard]] sql::SqlStatus reserve_number(sql::Transaction& sqlca, std::string_view code,
+                                            std::string_view period, long& number);
 
 // The bill kind code (is_sheetcode) of a bill window class, from its class
 // name: w_finance_bill_cp gives "CP", w_finance_bill_dx_v6 gives "DX".
