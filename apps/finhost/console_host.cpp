@@ -98,6 +98,7 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
     player.report_errors_to(std::cerr, "finhost shell");
   }
   player.set_quiet(req.quiet);
+  player.fail_refusals_at_once();
   // Commands are remembered in the line editor's history; a response
   // window's prompt reads through it as well.
   LineInput& input = console_input();

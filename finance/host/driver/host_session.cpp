@@ -14,6 +14,7 @@
 #include "finance/host/driver/line_input.h"
 #include "finance/host/driver/live_session.h"
 #include "finance/host/driver/window_view.h"
+#include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
@@ -66,6 +67,8 @@ Outcome init_database(const std::string& path, const InitOptions& options,
       result = Outcome::failure("cannot fill the demo data: " + status_text(tx));
     } else if (module.fill_demo_rows && module.fill_demo_rows(tx) != 0) {
       result = Outcome::failure("cannot fill the module's demo rows: " + status_text(tx));
+    } else if (reserve_stored_bill_numbers(tx) != sql::kSqlOk || tx.commit() != sql::kSqlOk) {
+      result = Outcome::failure("cannot number the demo bills: " + status_text(tx));
     }
   }
   tx.disconnect();

@@ -185,8 +185,14 @@ bool Player::play(const Command& cmd) {
   }
   if (done.refused) {
     m_refused = true;
-    m_unchecked_refusal = cmd;
     m_out << "    refused: " << done.error << "\n";
+    if (m_refusals_at_once) {
+      ++m_result.failed_steps;
+      report_error(cmd, "refused", done.error);
+      return false;
+    } else {
+      m_unchecked_refusal = cmd;
+    }
   }
   return true;
 }

@@ -49,6 +49,11 @@ class Player {
   // it too.
   void set_quiet(bool quiet) { m_quiet = quiet; }
 
+  // At a prompt the person reads a refusal as it happens and nobody will
+  // type expect-refused after it: a refused step counts as failed at once
+  // instead of standing unchecked until the next action.
+  void fail_refusals_at_once() { m_refusals_at_once = true; }
+
   // Plays one command; returns false when it failed (check or step). An
   // action refused before it, and not checked with expect-refused since,
   // fails first (see settle_refusal).
@@ -80,6 +85,7 @@ class Player {
   // Message boxes shown since the last action began: what expect-message reads.
   std::vector<RecordLine> m_boxes;
   bool m_refused = false;  // the latest action was refused
+  bool m_refusals_at_once = false;
   // The refused action no expect-refused has checked yet.
   std::optional<Command> m_unchecked_refusal;
   std::ostream* m_errors = nullptr;

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "finance/host/sql/cursor.h"
 #include "finance/host/sql/status.h"
 
 namespace fin::host::dw {

@@ -3,12 +3,19 @@
 // A bill number has 14 characters: the bill kind code (2), the issuing branch
 // code (2), the server date as "yymmdd" (6) and a counter (4), so that the
 // third and fourth characters name the issuing branch. The counter is drawn
-// per kind, branch and day from the host's independent numbering writer.
+// per kind, branch and day from t_system_sheetno by the transaction's
+// independent writer (reserve_number).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "finance/host/sql/status.h"
+
+namespace fin::host::sql {
+class Transaction;
+}
 
 namespace fin::host {
 
@@ -26,9 +33,26 @@ inline constexpr int kBillCounterMax = 9999;
 std::string bill_number_prefix(std::string_view kind, std::string_view branch, int year, int month,
                                int day);
 
+// Draws the next counter of a series (key `code` + `period`: a bill
+// number's prefix, split as kind and branch, then "yymmdd") from
+// t_system_sheetno through `sqlca`'s independent writer, so that a rollback
+// of `sqlca` keeps it drawn; gaps are allowed. The number is the caller's at
+// once (see sql::Transaction::draw_counter). Touches no status field of
+// `sqlca`.
+[[nodiscard]] sql::SqlStatus reserve_number(sql::Transaction& sqlca, std::string_view code,
+                                            std::string_view period, long& number);
+
 // The bill kind code (is_sheetcode) of a bill window class, from its class
 // name: w_finance_bill_cp gives "CP", w_finance_bill_dx_v6 gives "DX".
 // Empty for a class that is not a bill window of the module.
 std::string sheet_code_for_class(std::string_view class_name);
+
+// Raises the numbering table's counters to the highest counter among the
+// bill numbers already stored in any table's `c_bill_no`, so that bills
+// written by other means than a window (demo rows, an import) never hold a
+// number the next new bill of their kind, branch and day would be given.
+// Writes in the open transaction and leaves the commit to the caller;
+// returns its sqlcode.
+long reserve_stored_bill_numbers(sql::Transaction& tx);
 
 }  // namespace fin::host

@@ -6,6 +6,7 @@
 #include "finance/host/dw/file_port.h"
 #include "finance/host/dw/sqlca_port.h"
 #include "finance/host/framework/ancestors.h"
+#include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/host_windows.h"
@@ -69,6 +70,8 @@ void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* s
   s.runtime = &runtime;
   s.services = services;
   s.sqlca = sqlca;
+  // The services draw numbers from the framework's numbering table.
+  if (services != nullptr) services->set_numbering(reserve_number);
   port() = sqlca != nullptr ? std::make_unique<dw::SqlcaPort>(*sqlca) : nullptr;
   s.sqlca_port = port().get();
   // DataWindow files follow the session's path rule.

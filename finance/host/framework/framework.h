@@ -17,8 +17,9 @@ class Transaction;
 // Registers every host class and layout with the runtime (idempotent).
 void register_framework(Runtime& runtime);
 
-// Binds the globals to the session. `services` and `sqlca` may be null (a
-// session without them); both must outlive the binding, which ends with
+// Binds the globals to the session and gives the services the bill
+// numbering (reserve_number). `services` and `sqlca` may be null (a session
+// without them); both must outlive the binding, which ends with
 // unbind_session() or the next bind_session().
 void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* sqlca);
 void unbind_session();

@@ -116,7 +116,7 @@ std::optional<std::string> GlobalFunctions::pub_f_get_sheeno(std::string_view ki
   long n = 0;
   // sqlca carries the outcome, so a caller can show the database's reason
   // (a read-only file, a lock) when no number could be drawn.
-  if (tx->report(tx->reserve_number(prefix.substr(0, 4), prefix.substr(4), n)) != 0) {
+  if (tx->report(reserve_number(*tx, prefix.substr(0, 4), prefix.substr(4), n)) != 0) {
     return std::nullopt;
   }
   return compose_bill_number(kind, gvar.g_branch_no, d.year, d.month, d.day, static_cast<int>(n));

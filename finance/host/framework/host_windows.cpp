@@ -7,6 +7,7 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/sql/cursor.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"

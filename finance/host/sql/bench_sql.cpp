@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "finance/host/sql/cursor.h"
 #include "finance/host/sql/host_functions.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"

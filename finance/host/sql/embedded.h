@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "finance/host/sql/cursor.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/value/value.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace fin::host::sql {
 
@@ -54,5 +55,9 @@ class SqlValue {
   explicit SqlValue(Data d) : m_data(std::move(d)) {}
   Data m_data;
 };
+
+// A statement's parameter values in order, and a fetched row.
+using Params = std::vector<SqlValue>;
+using Row = std::vector<SqlValue>;
 
 }  // namespace fin::host::sql

@@ -1,5 +1,6 @@
-// The transaction object over SQLite: statement cache, binding, the lazy
-// transaction, cursors, dynamic statements and the independent writer.
+// The transaction object over SQLite: statement cache, the lazy
+// transaction, dynamic statements and the independent writer. Cursors are
+// in cursor.cpp, binding and reading rows in statement_io.cpp.
 #include "finance/host/sql/transaction.h"
 
 #include <sqlite3.h>
@@ -7,19 +8,24 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/host_functions.h"
+#include "finance/host/sql/statement_io.h"
 #include "finance/host/value/bounded_cache.h"
-#include "finance/host/value/decimal.h"
 
 namespace fin::host::sql {
+
+using detail::bind_params;
+using detail::count_error;
+using detail::db_error;
+using detail::read_row;
+using detail::TextBinding;
+
 namespace {
 
 constexpr std::size_t kCacheLimit = 128;
@@ -29,97 +35,6 @@ struct Finalize {
   void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using Prepared = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-SqlStatus db_error(sqlite3* db) {
-  if (db == nullptr) return SqlStatus::error(kErrNotConnected, "database is not connected");
-  return SqlStatus::error(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
-}
-
-// The places of a column declared "DECIMAL(p,s)" (the schema's form); -1
-// for any other column and for an expression.
-int declared_places(sqlite3_stmt* stmt, int column) {
-  const char* type = sqlite3_column_decltype(stmt, column);
-  if (type == nullptr || sqlite3_strnicmp(type, "DECIMAL(", 8) != 0) return -1;
-  const char* comma = std::strchr(type, ',');
-  return comma == nullptr ? 0 : std::atoi(comma + 1);
-}
-
-// Each column's declared places, empty when no column has any.
-std::vector<std::int8_t> declared_places(sqlite3_stmt* stmt) {
-  const int n = sqlite3_column_count(stmt);
-  std::vector<std::int8_t> out(static_cast<std::size_t>(n), -1);
-  bool any = false;
-  for (int i = 0; i < n; ++i) {
-    out[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(declared_places(stmt, i));
-    any = any || out[static_cast<std::size_t>(i)] >= 0;
-  }
-  if (!any) out.clear();
-  return out;
-}
-
-// Into the row's own values: a cursor fetching into the same row again and
-// again reuses their text storage.
-void read_row(sqlite3_stmt* stmt, Row& out) {
-  int n = sqlite3_column_count(stmt);
-  out.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    SqlValue& v = out[static_cast<std::size_t>(i)];
-    switch (sqlite3_column_type(stmt, i)) {
-      case SQLITE_INTEGER:
-        v = SqlValue::integer(sqlite3_column_int64(stmt, i));
-        break;
-      case SQLITE_FLOAT:
-        v = SqlValue::real(
-            at_declared_places(sqlite3_column_double(stmt, i), declared_places(stmt, i)));
-        break;
-      case SQLITE_NULL:
-        v = SqlValue::null();
-        break;
-      default: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const int bytes = sqlite3_column_bytes(stmt, i);
-        v.assign_text(p ? std::string_view(p, static_cast<std::size_t>(bytes))
-                        : std::string_view());
-      }
-    }
-  }
-}
-
-// How bound texts are held. `copied` for a statement stepped after the
-// call that binds it (a cursor); `borrowed` when the values outlive every
-// step of the statement, which is reset before they go: every later use
-// binds all parameters anew before stepping, so the statement never reads a
-// borrowed text after the call.
-enum class TextBinding { copied, borrowed };
-
-// A value to bind, read where it lies.
-BoundValue view_of(const SqlValue& v) {
-  BoundValue b;
-  b.kind = v.kind();
-  if (b.kind == SqlValue::Kind::integer) b.integer = v.as_integer();
-  if (b.kind == SqlValue::Kind::real) b.real = v.as_real();
-  if (b.kind == SqlValue::Kind::text) b.text = v.as_text();
-  return b;
-}
-
-SqlStatus count_error(int expected, std::size_t given) {
-  return SqlStatus::error(kErrBind, "statement has " + std::to_string(expected) + " parameters, " +
-                                        std::to_string(given) + " values given");
-}
-
-// Binds `values` (Params) in order.
-SqlStatus bind_all(sqlite3* db, sqlite3_stmt* stmt, const Params& values, TextBinding texts) {
-  int expected = sqlite3_bind_parameter_count(stmt);
-  if (expected != static_cast<int>(values.size())) return count_error(expected, values.size());
-  ValueBinder b(stmt, texts == TextBinding::borrowed);
-  for (const SqlValue& v : values) b.value(view_of(v));
-  return b.failure() == SQLITE_OK ? SqlStatus::success() : db_error(db);
-}
-
-SqlStatus bind_params(sqlite3* db, sqlite3_stmt* stmt, const Params& params,
-                      TextBinding texts = TextBinding::copied) {
-  return bind_all(db, stmt, params, texts);
-}
 
 // A SAVEPOINT opens a span of writes: it counts as the first write, so the
 // transaction (and its write lock) begins before it, not inside it.
@@ -187,7 +102,7 @@ struct Transaction::Impl {
   Options options;
   bool in_txn = false;
   int generation = 0;  // counts connects, so cursors can tell a new connection
-  std::vector<Cursor*> cursors;
+  std::vector<detail::OpenCursor*> cursors;
   std::function<std::string()> clock;
   // Prepared statements by their text, looked up without copying it.
   TextCache<Prepared> cache{kCacheLimit};
@@ -198,7 +113,10 @@ struct Transaction::Impl {
     Params params;
   };
   std::vector<Queued> queue;
-  std::map<std::pair<std::string, std::string>, long> reserved;
+  // The last value draw_counter gave for a counter (its store text, then
+  // its key values as text): the next draw goes past it even while its
+  // store waits in the queue.
+  std::map<std::vector<std::string>, long> drawn;
   std::function<void()> before_lock;  // once, see before_next_write_lock
 
   ~Impl() { close(); }
@@ -278,7 +196,7 @@ struct Transaction::Impl {
 
   SqlStatus take_write_lock() {
     if (in_txn) return SqlStatus::success();
-    for (Cursor* c : cursors) c->drain();
+    for (detail::OpenCursor* c : cursors) c->drain();
     if (before_lock) std::exchange(before_lock, nullptr)();
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       return db_error(db);
@@ -448,51 +366,6 @@ long Transaction::run_execute(std::string_view sql, const Params& params) {
   sqlite3_stmt* stmt = m_impl->start(sql, params, st);
   if (!stmt) return set_status(std::move(st));
   return step_write(stmt);
-}
-
-void ValueBinder::other_text(std::string_view v) {
-  if (!next()) return;
-  if (m_kept) {
-    kept().assign_text(v);
-    return;
-  }
-  const std::string_view t = !v.data() ? std::string_view("") : detail::truncate_fraction(v);
-  m_rc = sqlite3_bind_text(m_stmt, m_count, t.data(), static_cast<int>(t.size()),
-                           m_borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
-}
-
-void ValueBinder::value(const BoundValue& v) {
-  switch (v.kind) {
-    case SqlValue::Kind::null:
-      null();
-      break;
-    case SqlValue::Kind::integer:
-      integer(v.integer);
-      break;
-    case SqlValue::Kind::real:
-      real(v.real);
-      break;
-    case SqlValue::Kind::text:
-      text(v.text);
-      break;
-  }
-}
-
-void assign(SqlValue& out, const BoundValue& v) {
-  switch (v.kind) {
-    case SqlValue::Kind::null:
-      out = SqlValue::null();
-      break;
-    case SqlValue::Kind::integer:
-      out = SqlValue::integer(v.integer);
-      break;
-    case SqlValue::Kind::real:
-      out = SqlValue::real(v.real);
-      break;
-    case SqlValue::Kind::text:
-      out.assign_text(v.text);
-      break;
-  }
 }
 
 long Transaction::execute_values(std::string_view sql, const std::vector<BoundValue>& values) {
@@ -694,16 +567,11 @@ SqlStatus Transaction::independent_execute(std::string_view sql, const Params& p
   return st;
 }
 
-SqlStatus Transaction::reserve_number(std::string_view code, std::string_view period,
-                                      long& number) {
+SqlStatus Transaction::draw_counter(std::string_view read, std::string_view store,
+                                    const Params& key, long& value) {
   if (!m_impl->db) return db_error(nullptr);
-  static const std::string kRead =
-      "SELECT c_seq FROM t_system_sheetno WHERE c_code = :code AND c_date = :period";
-  static const std::string kStore =
-      "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, :seq) "
-      "ON CONFLICT (c_code, c_date) DO UPDATE SET c_seq = max(c_seq, excluded.c_seq)";
-  Params key{SqlValue::text(std::string(code)), SqlValue::text(std::string(period))};
-  auto map_key = std::make_pair(std::string(code), std::string(period));
+  std::vector<std::string> drawn_key{std::string(store)};
+  for (const SqlValue& v : key) drawn_key.push_back(v.to_text());
   sqlite3* w = nullptr;
   {
     SqlStatus st;
@@ -716,7 +584,8 @@ SqlStatus Transaction::reserve_number(std::string_view code, std::string_view pe
   long stored = 0;
   sqlite3_stmt* stmt = nullptr;
   SqlStatus st = SqlStatus::success();
-  if (sqlite3_prepare_v2(w, kRead.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(w, read.data(), static_cast<int>(read.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
     st = db_error(w);
   } else {
     st = bind_params(w, stmt, key);
@@ -731,10 +600,11 @@ SqlStatus Transaction::reserve_number(std::string_view code, std::string_view pe
     if (direct) sqlite3_exec(w, "ROLLBACK", nullptr, nullptr, nullptr);
     return st;
   }
-  long next = std::max(stored, m_impl->reserved[map_key]) + 1;
-  Params store{key[0], key[1], SqlValue::integer(next)};
+  long next = std::max(stored, m_impl->drawn[drawn_key]) + 1;
+  Params store_params = key;
+  store_params.push_back(SqlValue::integer(next));
   if (direct) {
-    st = Impl::run_on(w, kStore, store, nullptr);
+    st = Impl::run_on(w, std::string(store), store_params, nullptr);
     if (sqlite3_exec(w, st.ok() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK &&
         st.ok())
       st = db_error(w);
@@ -743,227 +613,32 @@ SqlStatus Transaction::reserve_number(std::string_view code, std::string_view pe
       return st;
     }
   } else {
-    m_impl->queue.push_back({kStore, store});
+    m_impl->queue.push_back({std::string(store), std::move(store_params)});
   }
-  m_impl->reserved[map_key] = next;
-  number = next;
+  m_impl->drawn[drawn_key] = next;
+  value = next;
   return SqlStatus::success();
 }
 
 std::size_t Transaction::queued_independent_writes() const { return m_impl->queue.size(); }
 
-void Transaction::register_cursor(Cursor* cursor) { m_impl->cursors.push_back(cursor); }
+sqlite3* Transaction::connection() const { return m_impl->db; }
 
-void Transaction::unregister_cursor(Cursor* cursor) {
+int Transaction::connection_generation() const { return m_impl->generation; }
+
+SqlStatus Transaction::before_step(sqlite3_stmt* stmt) { return m_impl->before(stmt); }
+
+void Transaction::register_cursor(detail::OpenCursor* cursor) { m_impl->cursors.push_back(cursor); }
+
+void Transaction::unregister_cursor(detail::OpenCursor* cursor) {
   auto& v = m_impl->cursors;
   v.erase(std::remove(v.begin(), v.end(), cursor), v.end());
 }
 
 void Transaction::close_all_cursors() {
-  std::vector<Cursor*> open;
+  std::vector<detail::OpenCursor*> open;
   open.swap(m_impl->cursors);
-  for (Cursor* c : open) c->close_silently();
-}
-
-double at_declared_places(double value, int places) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  // Beyond 15 digits a double keeps no places to round.
-  if (places < 0 || places > 15 || !(std::fabs(value) < 1e15)) return value;
-  // A value of at most `places` places, the common case, is the nearest
-  // double to its scaled whole number divided back.
-  const double scaled = std::nearbyint(value * kPow10[places]);
-  if (scaled / kPow10[places] == value) return value;
-  return Decimal::from_double(value).round(places).to_double();
-}
-
-// ---------------------------------------------------------------------------
-// FetchedRow
-
-std::size_t FetchedRow::size() const {
-  return m_row ? m_row->size() : static_cast<std::size_t>(sqlite3_column_count(m_stmt));
-}
-
-FetchedRow::Value FetchedRow::kept_value(std::size_t i) const { return view_of((*m_row)[i]); }
-
-// ---------------------------------------------------------------------------
-// Cursor
-
-struct Cursor::State {
-  enum class Phase { closed, open, failed };
-  Phase phase = Phase::closed;
-  sqlite3_stmt* stmt = nullptr;
-  SqlStatus failure;             // why OPEN or a FETCH failed
-  int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
-  bool pending = false;
-  int generation = 0;               // of the connection `stmt` was prepared on
-  std::vector<std::int8_t> places;  // of `stmt`'s columns (see declared_places)
-  // After drain(): the remaining rows, then end of rows or a failure.
-  bool drained = false;
-  std::vector<Row> rows;
-  std::size_t next = 0;
-  bool drain_failed = false;
-};
-
-void Cursor::drain() {
-  State& s = *m_state;
-  if (s.phase != State::Phase::open || s.drained) return;
-  int rc = s.pending ? s.pending_rc : sqlite3_step(s.stmt);
-  s.pending = false;
-  while (rc == SQLITE_ROW) {
-    s.rows.emplace_back();
-    read_row(s.stmt, s.rows.back());
-    rc = sqlite3_step(s.stmt);
-  }
-  if (rc != SQLITE_DONE) {
-    s.drain_failed = true;
-    s.failure = db_error(m_tx.m_impl->db);
-  }
-  sqlite3_reset(s.stmt);
-  s.drained = true;
-  s.next = 0;
-}
-
-Cursor::Cursor(Transaction& transaction, std::string sql)
-    : m_tx(transaction), m_sql(std::move(sql)), m_state(std::make_unique<State>()) {}
-
-Cursor::~Cursor() {
-  close_silently();
-  if (m_state->stmt) sqlite3_finalize(m_state->stmt);
-}
-
-bool Cursor::is_open() const { return m_state->phase == State::Phase::open; }
-
-void Cursor::close_silently() {
-  if (m_state->phase != State::Phase::closed) {
-    if (m_state->stmt) {
-      sqlite3_reset(m_state->stmt);
-      sqlite3_clear_bindings(m_state->stmt);
-    }
-    m_state->phase = State::Phase::closed;
-    m_state->pending = false;
-    m_state->drained = false;
-    m_state->drain_failed = false;
-    m_state->rows.clear();
-    m_tx.unregister_cursor(this);
-  }
-}
-
-long Cursor::open(const Params& params) {
-  long rc = run_open(params);
-  m_tx.observe(TransactionObserver::StatementKind::cursor, m_sql, params, -1);
-  return rc;
-}
-
-long Cursor::run_open(const Params& params) {
-  if (m_state->phase == State::Phase::open)
-    return m_tx.set_status(SqlStatus::error(kErrCursorOpen, "cursor is already open"));
-  close_silently();
-  auto& impl = *m_tx.m_impl;
-  SqlStatus st = SqlStatus::success();
-  if (m_state->stmt && m_state->generation != impl.generation) {
-    sqlite3_finalize(m_state->stmt);  // prepared on a connection since closed
-    m_state->stmt = nullptr;
-  }
-  if (!impl.db) {
-    st = db_error(nullptr);
-  } else if (!m_state->stmt) {
-    m_state->generation = impl.generation;
-    if (sqlite3_prepare_v2(impl.db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_state->stmt,
-                           nullptr) != SQLITE_OK) {
-      st = db_error(impl.db);
-      m_state->stmt = nullptr;
-    } else if (!m_state->stmt) {
-      st = SqlStatus::error(kErrNullStatement, "empty statement");
-    } else {
-      m_state->places = declared_places(m_state->stmt);
-    }
-  }
-  if (st.ok()) st = bind_params(impl.db, m_state->stmt, params);
-  if (st.ok()) st = impl.before(m_state->stmt);
-  if (st.ok()) {
-    // Run the query now so that its errors belong to OPEN.
-    m_state->pending_rc = sqlite3_step(m_state->stmt);
-    m_state->pending = true;
-    if (m_state->pending_rc != SQLITE_ROW && m_state->pending_rc != SQLITE_DONE) {
-      st = db_error(impl.db);
-      sqlite3_reset(m_state->stmt);
-      m_state->pending = false;
-    }
-  }
-  m_tx.register_cursor(this);
-  if (!st.ok()) {
-    m_state->phase = State::Phase::failed;
-    m_state->failure = st;
-    return m_tx.set_status(std::move(st));
-  }
-  m_state->phase = State::Phase::open;
-  return m_tx.set_status(SqlStatus::success());
-}
-
-long Cursor::fetch(Row& targets) {
-  FetchedRow row;
-  const long rc = fetch(row);
-  if (rc != kSqlOk) return rc;
-  if (row.m_row)
-    targets = *row.m_row;
-  else
-    read_row(row.m_stmt, targets);
-  return rc;
-}
-
-long Cursor::fetch(FetchedRow& row) {
-  switch (m_state->phase) {
-    case State::Phase::closed:
-      return m_tx.set_status(SqlStatus::error(kErrCursorNotOpen, "cursor is not open"));
-    case State::Phase::failed:
-      return m_tx.set_status(m_state->failure);
-    case State::Phase::open:
-      break;
-  }
-  if (m_state->drained) {
-    if (m_state->next < m_state->rows.size()) {
-      row.m_stmt = nullptr;
-      row.m_row = &m_state->rows[m_state->next++];
-      return m_tx.set_success();
-    }
-    if (m_state->drain_failed) {
-      m_state->phase = State::Phase::failed;
-      return m_tx.set_status(m_state->failure);
-    }
-    return m_tx.set_status(SqlStatus::not_found());
-  }
-  int rc;
-  if (m_state->pending) {
-    rc = m_state->pending_rc;
-    m_state->pending = false;
-  } else {
-    rc = sqlite3_step(m_state->stmt);
-  }
-  if (rc == SQLITE_ROW) {
-    row.m_stmt = m_state->stmt;
-    row.m_row = nullptr;
-    row.m_places = m_state->places.empty() ? nullptr : m_state->places.data();
-    return m_tx.set_success();
-  }
-  if (rc == SQLITE_DONE) {
-    m_state->pending = true;  // stay at the end: later fetches give 100 again
-    m_state->pending_rc = SQLITE_DONE;
-    return m_tx.set_status(SqlStatus::not_found());
-  }
-  SqlStatus st = db_error(m_tx.m_impl->db);
-  m_state->phase = State::Phase::failed;
-  m_state->failure = st;
-  return m_tx.set_status(std::move(st));
-}
-
-long Cursor::close() {
-  if (m_state->phase != State::Phase::open) {
-    close_silently();
-    return m_tx.set_status(SqlStatus::error(kErrCursorNotOpen, "cursor is not open"));
-  }
-  close_silently();
-  return m_tx.set_status(SqlStatus::success());
+  for (detail::OpenCursor* c : open) c->close_silently();
 }
 
 // ---------------------------------------------------------------------------

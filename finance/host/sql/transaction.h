@@ -13,12 +13,12 @@
 // appearance. Values are never spliced into text.
 //
 // The independent writer performs the writes that must survive a rollback
-// of `sqlca` (operation log, drawn numbers), each committed on its own:
+// of `sqlca` (operation log, drawn counters), each committed on its own:
 // through `sqlca`'s connection while that is idle, through a second
 // connection on the same file while `sqlca` runs a statement. When `sqlca`
 // holds uncommitted writes, such a write is queued and performed as soon as
-// `sqlca`'s transaction ends; numbers are reserved in memory at once so the
-// caller gets them immediately.
+// `sqlca`'s transaction ends; a drawn counter value is kept in memory at
+// once, so the caller has it immediately and the next draw goes past it.
 //
 // Not copyable; cursors and dynamic statements hold a reference to their
 // transaction, which must outlive them.
@@ -35,12 +35,10 @@
 #include <vector>
 
 #include "finance/host/sql/sql_value.h"
+#include "finance/host/sql/statement_io.h"
 #include "finance/host/sql/status.h"
 
 namespace fin::host::sql {
-
-using Params = std::vector<SqlValue>;
-using Row = std::vector<SqlValue>;
 
 // Rows of a query with their column names and declared types ("" for an
 // expression column).
@@ -52,6 +50,20 @@ struct ResultSet {
 
 class Cursor;
 class DynamicStatement;
+
+namespace detail {
+// What the transaction asks of an open cursor (see Cursor): to read the
+// rest of its rows ahead before the transaction takes the write lock, and to
+// close when the transaction ends, without touching the status fields.
+class OpenCursor {
+ public:
+  virtual void drain() = 0;
+  virtual void close_silently() = 0;
+
+ protected:
+  ~OpenCursor() = default;
+};
+}  // namespace detail
 
 // What the transaction did, told after the fact to whoever keeps a record of
 // it (the console host's transcript). `status` is the statement's outcome;
@@ -74,82 +86,6 @@ class TransactionObserver {
 };
 class SchemaRegistry;
 struct DemoOptions;
-
-// A value bound as it lies in its caller's storage (see
-// Transaction::execute_values): its kind and, of the kind, the value. A text
-// is borrowed, not copied.
-struct BoundValue {
-  SqlValue::Kind kind = SqlValue::Kind::null;
-  std::int64_t integer = 0;
-  double real = 0;
-  std::string_view text;
-};
-
-// `out` becomes the value `v` views, its text copied.
-void assign(SqlValue& out, const BoundValue& v);
-
-// Puts a statement's values in, in order (see Transaction::execute_bound):
-// into the statement itself, or copied into Params where the values must be
-// kept. A text bound borrowed must stay until the statement has run; one
-// without storage is an empty text, not null; a datetime text with fractions
-// of a second is bound truncated to whole seconds (the stored form has none).
-class ValueBinder {
- public:
-  // Inline, since a save binds every cell it writes through them.
-  void null() {
-    if (!next()) return;
-    if (m_kept)
-      kept() = SqlValue::null();
-    else
-      m_rc = sqlite3_bind_null(m_stmt, m_count);
-  }
-  void integer(std::int64_t v) {
-    if (!next()) return;
-    if (m_kept)
-      kept() = SqlValue::integer(v);
-    else
-      m_rc = sqlite3_bind_int64(m_stmt, m_count, v);
-  }
-  void real(double v) {
-    if (!next()) return;
-    if (m_kept)
-      kept() = SqlValue::real(v);
-    else
-      m_rc = sqlite3_bind_double(m_stmt, m_count, v);
-  }
-  void text(std::string_view v) {
-    // Texts to keep, long enough to be a datetime with fractions, or without
-    // storage take the general way.
-    if (m_kept || m_rc != 0 || v.size() > 19 || !v.data()) return other_text(v);
-    m_rc = sqlite3_bind_text(m_stmt, ++m_count, v.data(), static_cast<int>(v.size()),
-                             m_borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
-  }
-  void value(const BoundValue& v);
-
-  // Into `stmt`, its texts borrowed or copied; or kept in `kept`, which
-  // grows to hold them (its texts' storage reused).
-  ValueBinder(sqlite3_stmt* stmt, bool borrowed) : m_stmt(stmt), m_borrowed(borrowed) {}
-  explicit ValueBinder(Params& kept) : m_kept(&kept) {}
-  int count() const { return m_count; }
-  int failure() const { return m_rc; }
-
- private:
-  // Counts the next value in; false (and nothing put) after a failure.
-  bool next() {
-    if (m_rc != 0) return false;
-    if (m_kept && static_cast<std::size_t>(m_count) == m_kept->size()) m_kept->emplace_back();
-    ++m_count;
-    return true;
-  }
-  SqlValue& kept() { return (*m_kept)[static_cast<std::size_t>(m_count - 1)]; }
-  void other_text(std::string_view v);
-
-  sqlite3_stmt* m_stmt = nullptr;
-  Params* m_kept = nullptr;
-  bool m_borrowed = false;
-  int m_count = 0;  // values put so far
-  int m_rc = 0;     // the first failure of SQLite's bind calls
-};
 
 class Transaction {
  public:
@@ -255,10 +191,16 @@ class Transaction {
 
   // Independent writer. Neither call touches `sqlca`'s status fields.
   SqlStatus independent_execute(std::string_view sql, const Params& params);
-  // Draws the next number of a series (key `code` + `period`, such as a bill
-  // code and "yymmdd") from t_system_sheetno; the number is the caller's at
-  // once, its storage follows the rule above.
-  SqlStatus reserve_number(std::string_view code, std::string_view period, long& number);
+  // Draws the next value of a counter kept in a table row: `read` selects
+  // the stored value (one integer column) of the row that the `key` values
+  // name, no row counting as 0; `store` stores a value, its parameters the
+  // key values and then the value. The value drawn is one more than both the
+  // stored one and the last drawn here for the same `store` and key. Stored
+  // at once, the read and the store are one write-locked transaction of the
+  // independent writer, so two sessions never draw the same value; else the
+  // store is queued (the rule above) and the value is the caller's at once.
+  SqlStatus draw_counter(std::string_view read, std::string_view store, const Params& key,
+                         long& value);
   // Independent writes still waiting for `sqlca`'s transaction to end.
   std::size_t queued_independent_writes() const;
 
@@ -288,8 +230,15 @@ class Transaction {
   long run_rollback();
   void observe(TransactionObserver::StatementKind kind, std::string_view sql, const Params& params,
                long rows);
-  void register_cursor(Cursor* cursor);
-  void unregister_cursor(Cursor* cursor);
+  // For cursors: the connection (null when not connected), a number that
+  // changes with each connect (a statement prepared on an earlier
+  // connection is gone), and what must precede a statement's first step
+  // (the write lock for a write, see Impl::before).
+  sqlite3* connection() const;
+  int connection_generation() const;
+  SqlStatus before_step(sqlite3_stmt* stmt);
+  void register_cursor(detail::OpenCursor* cursor);
+  void unregister_cursor(detail::OpenCursor* cursor);
   void close_all_cursors();
   void end_transaction_hooks();
 
@@ -297,95 +246,6 @@ class Transaction {
   SqlStatus m_status;
   bool m_has_writes = false;
   TransactionObserver* m_observer = nullptr;
-};
-
-// A number read from a column declared DECIMAL(p, s), as such a column holds
-// it: the decimal that the stored double stands for (its 15 significant
-// digits) at s places, half away from zero, given back as the nearest double.
-// SQLite keeps whatever places another program wrote; every reader here
-// takes the column's, so what a window shows is what it computes from.
-// `places` < 0 (any other column) gives `value` as it is.
-double at_declared_places(double value, int places);
-
-// A fetched row read where it lies, without copying its values: valid until
-// the cursor's next fetch or close.
-class FetchedRow {
- public:
-  // A column's value: its kind and, of the kind, the value (a blob reads as
-  // text, as a fetch into a Row reads it).
-  using Value = BoundValue;
-
-  std::size_t size() const;
-  // Inline: a fetch reads every column of every row through it.
-  Value value(std::size_t i) const {
-    if (m_row) [[unlikely]]
-      return kept_value(i);
-    // The column's value read through one call; the connection is this
-    // thread's alone, so the value needs no protection of its own.
-    Value v;
-    sqlite3_value* x = sqlite3_column_value(m_stmt, static_cast<int>(i));
-    switch (sqlite3_value_type(x)) {
-      case SQLITE_INTEGER:
-        v.kind = SqlValue::Kind::integer;
-        v.integer = sqlite3_value_int64(x);
-        break;
-      case SQLITE_FLOAT:
-        v.kind = SqlValue::Kind::real;
-        v.real = sqlite3_value_double(x);
-        if (m_places != nullptr) v.real = at_declared_places(v.real, m_places[i]);
-        break;
-      case SQLITE_NULL:
-        break;
-      default: {
-        v.kind = SqlValue::Kind::text;
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
-        const int bytes = sqlite3_value_bytes(x);
-        if (p) v.text = std::string_view(p, static_cast<std::size_t>(bytes));
-      }
-    }
-    return v;
-  }
-
- private:
-  friend class Cursor;
-  Value kept_value(std::size_t i) const;
-  sqlite3_stmt* m_stmt = nullptr;
-  const Row* m_row = nullptr;  // a row the cursor read ahead (see drain())
-  // Each column's declared places, -1 for none; null when no column has any.
-  const std::int8_t* m_places = nullptr;
-};
-
-// DECLARE c CURSOR FOR …; OPEN c; FETCH c INTO …; CLOSE c. The cursor keeps
-// its own prepared statement, so other statements may run while it is open.
-// A failed OPEN leaves the cursor failed: its first FETCH gives -1 with the
-// OPEN's code and text. Destroying an open cursor closes it, so a cursor
-// that lives in a script call is closed however the call ends.
-class Cursor {
- public:
-  Cursor(Transaction& transaction, std::string sql);
-  ~Cursor();
-  Cursor(const Cursor&) = delete;
-  Cursor& operator=(const Cursor&) = delete;
-
-  long open(const Params& params = {});
-  // 0 sets `targets` to the row (nulls included); 100 and -1 leave them.
-  long fetch(Row& targets);
-  // The same, the row read in place.
-  long fetch(FetchedRow& row);
-  // -1 (and no harm) for a cursor that is not open.
-  long close();
-  bool is_open() const;
-
- private:
-  friend class Transaction;
-  long run_open(const Params& params);
-  void close_silently();
-  void drain();
-
-  Transaction& m_tx;
-  std::string m_sql;
-  struct State;
-  std::unique_ptr<State> m_state;
 };
 
 // PREPARE SQLSA FROM :text; EXECUTE SQLSA USING :p…. The text goes through

@@ -583,9 +583,9 @@ void Services::oper_log(std::string_view module, std::string_view action,
 
 std::optional<long> Services::next_number(std::string_view series, std::string_view period) {
   std::optional<long> number;
-  if (m_sqlca != nullptr) {
+  if (m_sqlca != nullptr && m_numbering) {
     long n = 0;
-    if (m_sqlca->reserve_number(series, period, n).ok()) number = n;
+    if (m_numbering(*m_sqlca, series, period, n).ok()) number = n;
   }
   transcript().add("number", {{"series", std::string(series)},
                               {"period", std::string(period)},

@@ -244,9 +244,15 @@ class Services : public UiHost, public dw::FilePort {
   // `pub_f_oper_log`: one row of the operation log, written by the
   // independent writer so that a rollback of the session keeps it.
   void oper_log(std::string_view module, std::string_view action, std::string_view bill_no);
+  // How next_number draws the next number of a series on the attached
+  // transaction. The layer that owns the numbering table sets it when it
+  // binds the session (the framework's reserve_number).
+  using Numbering = std::function<sql::SqlStatus(sql::Transaction& sqlca, std::string_view series,
+                                                 std::string_view period, long& number)>;
+  void set_numbering(Numbering numbering) { m_numbering = std::move(numbering); }
   // The next number of a series (`pub_f_get_sheeno` composes the bill number
-  // from it), drawn and stored at once by the independent writer; gaps are
-  // allowed. nullopt when it cannot be drawn.
+  // from it), drawn through the numbering; gaps are allowed. nullopt when it
+  // cannot be drawn, or with no transaction or numbering.
   std::optional<long> next_number(std::string_view series, std::string_view period);
 
   // ---- UiHost.
@@ -266,6 +272,7 @@ class Services : public UiHost, public dw::FilePort {
 
   Runtime& m_runtime;
   sql::Transaction* m_sqlca = nullptr;
+  Numbering m_numbering;
   Person* m_person = nullptr;
   std::deque<Answer> m_answers;
   std::deque<std::vector<std::string>> m_picks;

@@ -280,6 +280,31 @@ TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
   }
 }
 
+// At a prompt a refusal fails its own step as it happens (the person has
+// read it; nobody types expect-refused after it), and the next command is
+// played with nothing left over from it.
+TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
+  FakeSession session;
+  session.rows["dw_1"] = 1;
+  session.locked_out = "edit dw_1 7 c_code 002";
+  std::ostringstream out;
+  std::ostringstream errors;
+  Player player(session, out, false);
+  player.report_errors_to(errors, "finhost shell");
+  player.fail_refusals_at_once();
+  std::vector<Command> typed = parsed("edit dw_1 7 c_code 002\ntoolbar 保存\n").commands;
+  for (Command& c : typed) c.line = 0;
+  EXPECT_FALSE(player.play(typed[0]));
+  EXPECT_EQ(
+      errors.str(),
+      "finhost shell: edit dw_1 7 c_code 002: refused: dw_1 row 1 c_code cannot be entered\n");
+  EXPECT_TRUE(player.play(typed[1]));
+  EXPECT_EQ(player.result().failed_steps, 1);
+  EXPECT_EQ(session.performed,
+            (std::vector<std::string>{"edit dw_1 7 c_code 002", "toolbar 保存"}));
+  EXPECT_EQ(out.str().find("no expect-refused"), std::string::npos) << out.str();
+}
+
 // Quiet leaves the statements out, unless one failed; a failed check is on
 // the error stream as well as in the transcript.
 TEST(Player, QuietLeavesOutTheStatements) {

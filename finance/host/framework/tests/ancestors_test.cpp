@@ -8,6 +8,7 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/tests/bill_fixture.h"
+#include "finance/host/sql/cursor.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/menu.h"
 

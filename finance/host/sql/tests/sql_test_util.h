@@ -37,6 +37,13 @@ class SchemaDb : public ::testing::Test {
   void exec(const std::string& sql, const Params& params = {}) {
     ASSERT_EQ(tx.execute(sql, params), 0) << sql << ": " << tx.sqlerrtext();
   }
+  // Three branches: '00' 总部, '01' 一分店 and '02' 二分店, of property
+  // '0', '1' and '2'.
+  void insert_branches() {
+    exec(
+        "INSERT INTO t_base_branch_message (c_branch_no, c_branch_name, property) VALUES "
+        "('00', '总部', '0'), ('01', '一分店', '1'), ('02', '二分店', '2')");
+  }
   // The single value of a query that must give one row.
   SqlValue value(const std::string& sql, const Params& params = {}) {
     Row row;

@@ -471,18 +471,39 @@ TEST_F(DatabaseServicesTest, RightsComeFromTheGrantTable) {
   }
 }
 
-TEST_F(DatabaseServicesTest, LogAndNumbersSurviveARollbackOfTheSession) {
+TEST_F(DatabaseServicesTest, LogSurvivesARollbackOfTheSession) {
   run("INSERT INTO t_system_setup VALUES ('pending', 'x')");  // sqlca now holds a write
   svc.oper_log("finance", "审核：现金转账单", "AZ0100260301001");
-  EXPECT_EQ(svc.next_number("AZ01", "260301"), 1);
-  EXPECT_EQ(svc.next_number("AZ01", "260301"), 2);
   ASSERT_EQ(sqlca.rollback(), 0);
   EXPECT_EQ(count("SELECT count(*) FROM t_system_setup WHERE c_system_var_id = 'pending'"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM t_system_oper_log WHERE c_operation_id = '0012' AND "
                   "c_oper_date = '2026-03-01 09:00:00'"),
             1);
-  EXPECT_EQ(svc.next_number("AZ01", "260301"), 3);
   EXPECT_EQ(svc.transcript().last("oper_log")->field("result"), "ok");
+}
+
+// Numbers come from the numbering the session sets, drawn on the attached
+// transaction; without one, or when it fails, there is no number.
+TEST_F(DatabaseServicesTest, NumbersAreDrawnByTheNumberingOnTheAttachedTransaction) {
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), std::nullopt);
+  std::string asked;
+  long next = 7;
+  svc.set_numbering(
+      [&](sql::Transaction& tx, std::string_view series, std::string_view period, long& number) {
+        EXPECT_EQ(&tx, &sqlca);
+        asked += std::string(series) + "/" + std::string(period) + " ";
+        if (next > 8) return sql::SqlStatus::error(1, "no more");
+        number = next++;
+        return sql::SqlStatus::success();
+      });
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), 7);
+  EXPECT_EQ(svc.next_number("AZ01", "260302"), 8);
+  EXPECT_EQ(svc.transcript().last("number")->field("answer"), "8");
+  EXPECT_EQ(svc.next_number("AZ01", "260302"), std::nullopt);
+  EXPECT_EQ(svc.transcript().last("number")->field("answer"), "(none)");
+  EXPECT_EQ(asked, "AZ01/260301 AZ01/260302 AZ01/260302 ");
+  svc.set_transaction(nullptr);
+  EXPECT_EQ(svc.next_number("AZ01", "260301"), std::nullopt);
 }
 
 TEST_F(DatabaseServicesTest, ChooserRunsItsSelectAndAnswersWithTheRow) {

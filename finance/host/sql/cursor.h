@@ -1,0 +1,103 @@
+// Cursors over the transaction object, and the row a cursor hands out in
+// place. Every call of a cursor sets its transaction's status fields and
+// returns the new `sqlcode`, as the transaction's own calls do; COMMIT,
+// ROLLBACK and disconnecting close every open cursor.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "finance/host/sql/transaction.h"
+
+namespace fin::host::sql {
+
+// A fetched row read where it lies, without copying its values: valid until
+// the cursor's next fetch or close.
+class FetchedRow {
+ public:
+  // A column's value: its kind and, of the kind, the value (a blob reads as
+  // text, as a fetch into a Row reads it).
+  using Value = BoundValue;
+
+  std::size_t size() const;
+  // Inline: a fetch reads every column of every row through it.
+  Value value(std::size_t i) const {
+    if (m_row) [[unlikely]]
+      return kept_value(i);
+    // The column's value read through one call; the connection is this
+    // thread's alone, so the value needs no protection of its own.
+    Value v;
+    sqlite3_value* x = sqlite3_column_value(m_stmt, static_cast<int>(i));
+    switch (sqlite3_value_type(x)) {
+      case SQLITE_INTEGER:
+        v.kind = SqlValue::Kind::integer;
+        v.integer = sqlite3_value_int64(x);
+        break;
+      case SQLITE_FLOAT:
+        v.kind = SqlValue::Kind::real;
+        v.real = sqlite3_value_double(x);
+        if (m_places != nullptr) v.real = at_declared_places(v.real, m_places[i]);
+        break;
+      case SQLITE_NULL:
+        break;
+      default: {
+        v.kind = SqlValue::Kind::text;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
+        const int bytes = sqlite3_value_bytes(x);
+        if (p) v.text = std::string_view(p, static_cast<std::size_t>(bytes));
+      }
+    }
+    return v;
+  }
+
+ private:
+  friend class Cursor;
+  Value kept_value(std::size_t i) const;
+  sqlite3_stmt* m_stmt = nullptr;
+  const Row* m_row = nullptr;  // a row the cursor read ahead (see drain())
+  // Each column's declared places, -1 for none; null when no column has any.
+  const std::int8_t* m_places = nullptr;
+};
+
+// DECLARE c CURSOR FOR …; OPEN c; FETCH c INTO …; CLOSE c. The cursor keeps
+// its own prepared statement, so other statements may run while it is open.
+// A failed OPEN leaves the cursor failed: its first FETCH gives -1 with the
+// OPEN's code and text. Destroying an open cursor closes it, so a cursor
+// that lives in a script call is closed however the call ends.
+class Cursor final : private detail::OpenCursor {
+ public:
+  Cursor(Transaction& transaction, std::string sql);
+  ~Cursor();
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  long open(const Params& params = {});
+  // 0 sets `targets` to the row (nulls included); 100 and -1 leave them.
+  long fetch(Row& targets);
+  // The same, the row read in place.
+  long fetch(FetchedRow& row);
+  // -1 (and no harm) for a cursor that is not open.
+  long close();
+  bool is_open() const;
+
+ private:
+  long run_open(const Params& params);
+  // Closes without touching the status fields (the transaction ending).
+  void close_silently() override;
+  // Reads the rest of the rows into memory and lets the read snapshot go, so
+  // that the transaction can take its write lock; fetches go on handing out
+  // the rows read.
+  void drain() override;
+
+  Transaction& m_tx;
+  std::string m_sql;
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace fin::host::sql
