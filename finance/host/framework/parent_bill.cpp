@@ -32,18 +32,35 @@ using namespace parent_bill_internal;
 namespace {
 
 // The rate of a pay way to the native currency, 1 when the pay way is
-// missing, its rate null or the read fails.
+// missing, its rate null or no number, or the read fails. The stored value
+// is read by its kind into a decimal at the rate column's 4 places
+// (DECIMAL(18,4)), as a DataWindow reads the column: a double would lose
+// digits and read a text as 0.
 dw::CellDecimal pay_way_rate(std::string_view pay_way) {
-  dw::CellDecimal rate = dw::CellDecimal::from_int(1);
+  constexpr int kRatePlaces = 4;
   if (sql::Transaction* tx = host().sqlca) {
     sql::Row out{sql::SqlValue()};
     if (tx->select_into("select rate from t_base_pay_message where c_pay_way = :way",
-                        {sql::SqlValue::text(std::string(pay_way))}, out) == 0 &&
-        !out[0].is_null()) {
-      if (auto d = dw::CellDecimal::from_double(out[0].to_double())) rate = *d;
+                        {sql::SqlValue::text(std::string(pay_way))}, out) == 0) {
+      const sql::SqlValue& v = out[0];
+      dw::Item cell;
+      switch (v.kind()) {
+        case sql::SqlValue::Kind::integer:
+          cell = dw::cell_from_integer(v.as_integer(), dw::ColType::Decimal, kRatePlaces);
+          break;
+        case sql::SqlValue::Kind::real:
+          cell = dw::cell_from_real(v.as_real(), dw::ColType::Decimal, kRatePlaces);
+          break;
+        case sql::SqlValue::Kind::text:
+          cell = dw::cell_from_text(v.as_text(), dw::ColType::Decimal, kRatePlaces);
+          break;
+        case sql::SqlValue::Kind::null:
+          break;
+      }
+      if (cell.is_decimal()) return cell.dec();
     }
   }
-  return rate;
+  return dw::CellDecimal::from_int(1);
 }
 
 bool contains(std::string_view hay, std::string_view needle) {

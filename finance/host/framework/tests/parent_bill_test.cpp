@@ -95,6 +95,31 @@ TEST_F(ParentBillTest, NewBillHasOneRowEachAndSaveApproveDisabled) {
   EXPECT_EQ(w->id_from.date_string(), "2024-04-06");
 }
 
+// The pay way's rate is read as its DECIMAL(18,4) column holds it, by the
+// stored value's kind and never through a double; a rate that is no number
+// counts as 1, as a missing one does.
+TEST_F(ParentBillTest, PayWayRateIsReadAtItsColumnsPlaces) {
+  const struct Case {
+    const char* stored;  // the rate, as SQL
+    const char* rate;
+  } cases[] = {
+      {"1.0001", "1.0001"},
+      {"123456789012345678", "123456789012345678"},  // more digits than a double holds
+      {"cast('1.0001' as blob)", "1.0001"},          // kept as text
+      {"cast('0.12345' as blob)", "0.1235"},         // at 4 places, half away from zero
+      {"'0x10'", "1"},                               // no number
+      {"null", "1"},
+  };
+  for (const Case& c : cases) {
+    exec(std::string("update t_base_pay_message set rate = ") + c.stored +
+         " where c_pay_way = 'RMB'");
+    ASSERT_EQ(tx.commit(), 0);
+    auto* w = open<w_host_test_bill>("w_host_test_bill");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->id_rate.to_string(), c.rate) << c.stored;
+  }
+}
+
 TEST_F(ParentBillTest, EditSetsTextsToolbarAndReportsTheCounterpart) {
   auto* w = open<w_host_test_bill>("w_host_test_bill");
   ASSERT_NE(w, nullptr);
