@@ -18,7 +18,9 @@ namespace fin::bench {
 
 // A plain SQLite connection on `path` with the host's collation and
 // functions and the transaction's journal settings, for measuring what the
-// same statements cost without the host. The caller closes it.
+// same statements cost without the host. The caller closes it with
+// close_raw_connection (a plain sqlite3_close fails while kept statements
+// are open on it).
 sqlite3* open_raw_connection(const std::string& path);
 // Finalizes the statements kept on `db` (kept_raw) and closes it.
 void close_raw_connection(sqlite3* db);
