@@ -1,5 +1,6 @@
 // importfile, saveas and report files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +45,7 @@ class FilesTest : public ::testing::Test {
   void SetUp() override {
     register_code_layout();
     dir = fs::temp_directory_path() /
-          ("dw_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+          ("dw_files_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     ASSERT_EQ(dw.set_dataobject("d_codes"), 1);

@@ -2,6 +2,7 @@
 #include "finance/host/dw/sqlca_port.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,7 +18,7 @@ class SqlcaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path = (fs::temp_directory_path() /
-            ("dw_sqlca_" +
+            ("dw_sqlca_" + std::to_string(::getpid()) + "_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".db"))
                .string();
     fs::remove(path);

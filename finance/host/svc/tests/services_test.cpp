@@ -232,7 +232,8 @@ TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
 }
 
 TEST_F(ServicesTest, FileExistsResolvesUnderTheApplicationFolder) {
-  auto dir = std::filesystem::temp_directory_path() / "svc_fileexists_test";
+  auto dir = std::filesystem::temp_directory_path() /
+             ("svc_fileexists_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "report");
   std::ofstream(dir / "report" / "PI_in.txt") << "x";
   svc.app_dir = dir.string();
@@ -411,8 +412,8 @@ class DatabaseServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path = std::filesystem::temp_directory_path() /
-           ("svc_db_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+           ("svc_db_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
     std::filesystem::remove(path);
     ASSERT_EQ(sqlca.connect(path.string()), 0);
     ASSERT_EQ(sql::create_schema(sqlca), 0);
