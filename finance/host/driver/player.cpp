@@ -159,6 +159,7 @@ bool Player::play(const Command& cmd) {
   if (!is_setup(cmd.kind)) {
     m_boxes.clear();
     m_refused = false;
+    m_refusal_counted = false;
     m_sheets.clear();
   }
   Outcome done;
@@ -188,6 +189,7 @@ bool Player::play(const Command& cmd) {
     m_out << "    refused: " << done.error << "\n";
     if (m_refusals_at_once) {
       ++m_result.failed_steps;
+      m_refusal_counted = true;
       report_error(cmd, "refused", done.error);
       return false;
     } else {
@@ -227,6 +229,12 @@ bool Player::check(const Command& cmd) {
     case CommandKind::expect_refused:
       if (!m_refused) return fail_check(cmd, "the step before was not refused");
       m_unchecked_refusal.reset();
+      // A refusal counted at once is checked now: it was what the person
+      // meant, as it is in a script.
+      if (m_refusal_counted) {
+        --m_result.failed_steps;
+        m_refusal_counted = false;
+      }
       break;
     case CommandKind::expect_no_message:
       if (!m_boxes.empty()) {

@@ -51,7 +51,8 @@ class Player {
 
   // At a prompt the person reads a refusal as it happens and nobody will
   // type expect-refused after it: a refused step counts as failed at once
-  // instead of standing unchecked until the next action.
+  // instead of standing unchecked until the next action; an expect-refused
+  // right after takes the failure back.
   void fail_refusals_at_once() { m_refusals_at_once = true; }
 
   // Plays one command; returns false when it failed (check or step). An
@@ -86,6 +87,7 @@ class Player {
   std::vector<RecordLine> m_boxes;
   bool m_refused = false;  // the latest action was refused
   bool m_refusals_at_once = false;
+  bool m_refusal_counted = false;  // the latest action's refusal counted as failed
   // The refused action no expect-refused has checked yet.
   std::optional<Command> m_unchecked_refusal;
   std::ostream* m_errors = nullptr;

@@ -303,6 +303,13 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
   EXPECT_EQ(session.performed,
             (std::vector<std::string>{"edit dw_1 7 c_code 002", "toolbar 保存"}));
   EXPECT_EQ(out.str().find("no expect-refused"), std::string::npos) << out.str();
+  // An expect-refused typed right after a refusal takes its failure back.
+  EXPECT_FALSE(player.play(typed[0]));
+  EXPECT_EQ(player.result().failed_steps, 2);
+  Command checked = parsed("expect-refused\n").commands.at(0);
+  checked.line = 0;
+  EXPECT_TRUE(player.play(checked));
+  EXPECT_EQ(player.result().failed_steps, 1);
 }
 
 // Quiet leaves the statements out, unless one failed; a failed check is on
