@@ -8,7 +8,7 @@
 // plays the response windows the step opens and the races it meets, and it
 // ends a step abandoned on an unanswered question. The user's steps on
 // controls are in simulated_input.cpp, what the checks read in
-// session_inspection.cpp, the transcript's records in
+// session_reads.cpp, the transcript's records in
 // transcript_recording.cpp.
 #include "finance/host/driver/live_session.h"
 

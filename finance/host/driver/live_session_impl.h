@@ -2,7 +2,7 @@
 // defines the members of its own job: live_session.cpp starts the session,
 // finds windows and controls and dispatches the steps (with response
 // windows, races and abandoned questions); simulated_input.cpp plays a
-// user's steps on controls; session_inspection.cpp reads what the checks
+// user's steps on controls; session_reads.cpp reads what the checks
 // compare; transcript_recording.* records the database's statements.
 //
 // Internal to the driver: nothing outside live_session*.cpp and its sibling
@@ -164,7 +164,7 @@ struct LiveSession::Impl {
   Outcome tab(const std::string& name, const std::string& page);
   Outcome tree(const std::string& name, const std::string& label);
 
-  // --- What the checks read (session_inspection.cpp) ---
+  // --- What the checks read (session_reads.cpp) ---
 
   // What expect-print reads of the latest print request.
   Read<CellValue> print_read(const Command& cmd);

@@ -85,7 +85,10 @@ long reserve_stored_bill_numbers(sql::Transaction& tx) {
     // The name comes from the schema, not from a user, but is quoted as an
     // identifier all the same.
     std::string table = "\"";
-    for (char c : row[0].as_text()) table += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : row[0].as_text()) {
+      if (c == '"') table += '"';
+      table += c;
+    }
     table += '"';
     // Only numbers of the shape compose_bill_number makes: 14 characters,
     // the last ten digits.
