@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/host/sql/dialect.h"
 #include "finance/host/svc/services.h"
 
 namespace fin::host::driver::detail {
@@ -14,11 +15,7 @@ namespace {
 
 // A bound text as SQL writes it: in single quotes with a quote inside
 // doubled, so that "x', 'y" reads as one value, not two.
-std::string quoted_text(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
+std::string quoted_text(std::string_view text) { return "'" + sql::quote_literal_body(text) + "'"; }
 
 std::string param_text(const dw::Item& v) {
   std::optional<std::string> t = v.as_text();
