@@ -69,6 +69,18 @@ class LiveSessionTest : public ::testing::Test {
     return out;
   }
 
+  // The demo bill opened, its lines control (dw_2) showing `layout`.
+  DwControl* demo_bill_lines_as(const char* layout) {
+    if (!play("open w_host_demo_bill").ok) return nullptr;
+    DwControl* grid = nullptr;
+    for (Object* o : session.current_window()->control()) {
+      if (o->name() == "dw_2") grid = dynamic_cast<DwControl*>(o);
+    }
+    if (grid == nullptr || grid->set_dataobject(layout) != 1) return nullptr;
+    grid->settransobject_sqlca();
+    return grid;
+  }
+
   LiveSession session;
 };
 
@@ -611,14 +623,8 @@ TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
                                         "c_branch_name", "c_branch_no"})
                               .suppress_repeats({"c_branch_no"})
                               .build());
-  ASSERT_TRUE(play("open w_host_demo_bill").ok);
-  DwControl* grid = nullptr;
-  for (Object* o : session.current_window()->control()) {
-    if (o->name() == "dw_2") grid = dynamic_cast<DwControl*>(o);
-  }
+  DwControl* grid = demo_bill_lines_as("d_show_grid");
   ASSERT_NE(grid, nullptr);
-  ASSERT_EQ(grid->set_dataobject("d_show_grid"), 1);
-  grid->settransobject_sqlca();
   for (const char* row : {"01a", "01b", "00c"}) {
     const int64_t n = grid->dw().insertrow(0);
     grid->dw().set_item(n, "c_branch_no", dw::Item(std::string(row, 2)));
@@ -669,14 +675,8 @@ TEST_F(LiveSessionTest, ShowWritesDisplayValuesAndRawTheStoredOnes) {
                               .column(branch)
                               .column(dw::char_col("c_memo", 10))
                               .build());
-  ASSERT_TRUE(play("open w_host_demo_bill").ok);
-  DwControl* grid = nullptr;
-  for (Object* o : session.current_window()->control()) {
-    if (o->name() == "dw_2") grid = dynamic_cast<DwControl*>(o);
-  }
+  DwControl* grid = demo_bill_lines_as("d_show_screen");
   ASSERT_NE(grid, nullptr);
-  ASSERT_EQ(grid->set_dataobject("d_show_screen"), 1);
-  grid->settransobject_sqlca();
   const int64_t n = grid->dw().insertrow(0);
   ASSERT_EQ(grid->dw().setitem(n, "c_kind", "2"), 1);
   ASSERT_EQ(grid->dw().setitem(n, "c_day", "2026-12-14 09:30:00"), 1);
