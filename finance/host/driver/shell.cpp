@@ -44,6 +44,11 @@ Typed play_typed(const std::string& line, Player& player, std::ostream& out, boo
     if (echo) out << word << "\n";
     bool ok = false;
     const std::string text = help_text(trimmed(word.substr(5)), ok);
+    // Help of no command fails as a line that is no command does.
+    if (!ok) {
+      player.fail_unplayable(word, text);
+      return Typed::played;
+    }
     std::istringstream lines(text);
     for (std::string l; std::getline(lines, l);) out << "    " << l << "\n";
     return Typed::played;
@@ -57,7 +62,11 @@ Typed play_typed(const std::string& line, Player& player, std::ostream& out, boo
   std::string why;
   std::optional<Command> cmd = parse_line(line, 0, why);
   if (!cmd) {
-    if (!why.empty()) out << (echo ? line + "\n" : "") << "    " << why << "\n";
+    // A line that is no command fails as a step that cannot be done.
+    if (!why.empty()) {
+      if (echo) out << line << "\n";
+      player.fail_unplayable(word, why);
+    }
     return Typed::played;
   }
   player.play(*cmd);
