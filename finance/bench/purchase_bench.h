@@ -125,6 +125,18 @@ inline long raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& row
   });
 }
 
+// The end of a save: the commit and the operation log entry. The
+// statements that failed.
+inline long raw_commit_and_log(sqlite3* db) {
+  long failed = exec(db, "COMMIT") ? 0 : 1;
+  if (!exec(db,
+            "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
+            "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
+            "'2026-12-14 10:00:00')"))
+    ++failed;
+  return failed;
+}
+
 // The save, as the window saves a new bill: its number drawn, the header
 // with the lines' totals (what is due, what is paid) and one line per row
 // with what it pays (its identity read back), the window's check for
@@ -160,13 +172,7 @@ inline long raw_save(sqlite3* db, std::vector<LedgerRow>& rows, double due) {
   check.text(1, kSupplier).text(2, kBill);
   if (check.row()) ++failed;  // another bill waits: the save is refused
   check.reset();
-  if (!exec(db, "COMMIT")) ++failed;
-  if (!exec(db,
-            "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
-            "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
-            "'2026-12-14 10:00:00')"))
-    ++failed;
-  return failed;
+  return failed + raw_commit_and_log(db);
 }
 
 // The approval, given how many lines pay nothing (all of them fails the
@@ -268,13 +274,7 @@ long raw_resave(sqlite3* db, const StoredBill& bill, Changed changed) {
     sqlite3_bind_int64(line.get(), 2, l.seq);
     found_one(line.num(1, changed(l)).num(3, l.paid));
   }
-  if (!exec(db, "COMMIT")) ++failed;
-  if (!exec(db,
-            "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
-            "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
-            "'2026-12-14 10:00:00')"))
-    ++failed;
-  return failed;
+  return failed + raw_commit_and_log(db);
 }
 
 // Removes what a run saved.
