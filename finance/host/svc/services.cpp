@@ -109,6 +109,10 @@ Services::~Services() {
 void Services::queue_answer(int button) { m_answers.emplace_back(button); }
 void Services::queue_answer(std::string name) { m_answers.emplace_back(std::move(name)); }
 void Services::queue_pick(std::vector<std::string> values) { m_picks.push_back(std::move(values)); }
+void Services::drop_queued() {
+  m_answers.clear();
+  m_picks.clear();
+}
 
 int Services::messagebox(std::string title, std::string text, Icon icon, Buttons buttons,
                          int default_button) {
@@ -121,21 +125,24 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
   if (!m_answers.empty()) {
     Answer a = std::move(m_answers.front());
     m_answers.pop_front();
-    if (auto n = std::get_if<int>(&a)) {
-      answer = *n;
-    } else if (auto v = answer_number(buttons, std::get<std::string>(a))) {
+    auto* n = std::get_if<int>(&a);
+    std::optional<int> v =
+        n != nullptr ? std::optional<int>(*n) : answer_number(buttons, std::get<std::string>(a));
+    if (v && *v >= 1 && *v <= count) {
       answer = *v;
     } else {
-      // A scripted answer the box has no button for is shown, not obeyed.
-      unmatched = std::get<std::string>(a);
-      answer = default_button;
+      // A scripted answer the box has no button for presses nothing: the
+      // box is left unanswered, whatever its default.
+      unmatched = n != nullptr ? std::to_string(*n) : std::get<std::string>(a);
     }
   } else if (m_person != nullptr) {
     answer = m_person->message_box(call);
   }
   // A box with one button asks nothing: it is acknowledged.
-  if (!answer && buttons == Buttons::ok) answer = 1;
-  if (!answer && take_defaults && m_person == nullptr) answer = default_button;
+  if (!answer && unmatched.empty() && buttons == Buttons::ok) answer = 1;
+  if (!answer && unmatched.empty() && take_defaults && m_person == nullptr) {
+    answer = default_button;
+  }
   std::vector<std::pair<std::string, std::string>> fields{
       {"title", call.title},
       {"text", call.text},
@@ -149,8 +156,10 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
   if (!answer) {
     std::string names;
     for (const std::string& b : button_names(buttons)) names += (names.empty() ? "" : ", ") + b;
-    m_runtime.abandon_action("the message box \"" + call.title + ": " + call.text + "\" (" + names +
-                             ")");
+    m_runtime.abandon_action(
+        "the message box \"" + call.title + ": " + call.text + "\" (" + names + ")" +
+        (unmatched.empty() ? ""
+                           : ", which has no button " + unmatched + " for the queued answer,"));
   }
   return *answer;
 }
