@@ -56,6 +56,7 @@ struct PrintRequest {
   std::string layout;  // the DataWindow object printed
   std::string title;
   std::vector<std::string> columns;
+  std::vector<std::string> headings;  // what the page heads each column with; empty: the names
   std::vector<std::vector<std::string>> rows;               // the rows shown, as text
   std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
   std::string modify;                                       // applied to the copy
