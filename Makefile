@@ -44,6 +44,9 @@ test-dates: build
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer: a
 # use of freed memory, an overflow or undefined behaviour fails its test.
+# That build keeps every assert on, and each DataWindow operation that
+# changes rows ends with the row store's invariant check (sampled on large
+# stores): a broken cached figure fails the test that made it.
 configure-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIN_WERROR=$(WERROR) -DFIN_SANITIZE=ON
 
