@@ -99,6 +99,7 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
   }
   player.set_quiet(req.quiet);
   player.fail_refusals_at_once();
+  player.drop_unused_answers();
   // Commands are remembered in the line editor's history; a response
   // window's prompt reads through it as well.
   LineInput& input = console_input();
@@ -113,6 +114,7 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
   }
   std::cout << "\n";
   player.settle_refusal();
+  player.settle_answers();
   if (!player.result().ok()) {
     std::cerr << "finhost shell: " << player.result().failed_steps << " failed step(s), "
               << player.result().failed_checks << " failed check(s)\n";

@@ -7,6 +7,7 @@
 #include "finance/fees/fee_layouts.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
+#include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
@@ -128,8 +129,12 @@ EventResult w_finance_bill_fee::open(Event&) {
 EventResult w_finance_bill_fee::dw_1_constructor(Event&) {
   auto& master = dw_1();
   master.modify("c_operation_date.initial='" + host::host_today().date_string() + "'");
-  master.modify("c_operation_id.initial='" + gvar.operinfo.operid + "'");
-  if (m_v.initial_branch) master.modify("c_branch_no.Initial = '" + gvar.g_branch_no + "'");
+  // The operator and branch are what was typed at the login: quoted, a
+  // quote in them stays part of the value instead of ending it.
+  master.modify("c_operation_id.initial='" + host::quote_expr(gvar.operinfo.operid) + "'");
+  if (m_v.initial_branch) {
+    master.modify("c_branch_no.Initial = '" + host::quote_expr(gvar.g_branch_no) + "'");
+  }
   return std::nullopt;
 }
 

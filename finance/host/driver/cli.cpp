@@ -51,12 +51,15 @@ const CommandText kCommands[] = {
      "Plays SCRIPT on DB and prints the transcript; errors and failed checks go to\n"
      "standard error too. A question the script queued no answer for (answer, pick,\n"
      "respond) fails its step and nothing of the step's action is done; a box with\n"
-     "only an OK button is acknowledged.\n"},
+     "only an OK button is acknowledged. An answer belongs to the step it stands\n"
+     "before: one that step did not use fails it, and so does one naming no button\n"
+     "of its box.\n"},
     {CliMode::shell, "shell",
      "finhost shell DB [--quiet] [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
      "[--now HH:MM:SS] [--appdir DIR]",
      "Reads script commands at a prompt (line editing and history at a terminal)\n"
-     "and asks the questions of the windows there. End of input (Ctrl-D) ends the\n"
+     "and asks the questions of the windows there. An answer the step after it did\n"
+     "not use is dropped, and the shell says so. End of input (Ctrl-D) ends the\n"
      "session; at a question it answers nothing: the step that asked is abandoned,\n"
      "nothing of its action is done, and the shell exits with status 1.\n"},
     {CliMode::demo, "demo", "finhost demo",
@@ -84,8 +87,9 @@ const CommandText* command_text(const std::string& verb) {
 constexpr const char* kExitStatus =
     "Exit status: 0 when every step was done and every check holds; 1 when a check\n"
     "fails, a step cannot be done (or is refused and no expect-refused follows it),\n"
-    "a question is left unanswered, the database is no module database or the\n"
-    "script cannot be read; 2 for a bad command line.\n";
+    "a question is left unanswered, an answer is left unused (run), a typed line is\n"
+    "no command (shell), the database is no module database or the script cannot\n"
+    "be read; 2 for a bad command line.\n";
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "finance/host/driver/player.h"
 
 #include <sstream>
+#include <utility>
 
 #include "finance/host/ui/script_table.h"
 
@@ -73,6 +74,21 @@ bool is_setup(CommandKind k) {
 // What the user does: the steps an unchecked refusal must not pass.
 bool is_action(CommandKind k) { return !is_check(k) && !is_setup(k); }
 
+// The lines that queue what the host will answer for the person.
+bool is_answer(CommandKind k) {
+  return k == CommandKind::answer || k == CommandKind::pick || k == CommandKind::respond;
+}
+
+// "answer yes (line 3), pick cancel (line 4)".
+std::string named(const std::vector<const Command*>& commands) {
+  std::string out;
+  for (const Command* c : commands) {
+    if (!out.empty()) out += ", ";
+    out += c->source + (c->line > 0 ? " (line " + std::to_string(c->line) + ")" : "");
+  }
+  return out;
+}
+
 }  // namespace
 
 // One transcript line per record: line breaks in texts show as "\n", as a
@@ -129,6 +145,12 @@ void Player::fail_step(const Command& cmd, const std::string& why) {
   report_error(cmd, "ERROR", why);
 }
 
+void Player::fail_unplayable(const std::string& line, const std::string& why) {
+  Command typed;
+  typed.source = line;
+  fail_step(typed, why);
+}
+
 bool Player::settle_refusal() {
   if (!m_unchecked_refusal) return true;
   Command refused = std::move(*m_unchecked_refusal);
@@ -139,6 +161,39 @@ bool Player::settle_refusal() {
                 " was refused and no expect-refused checks it");
   return false;
 }
+
+bool Player::drop_unused(const Command* after, bool failed_already) {
+  Session::Unused left = m_session.drop_queued();
+  const std::vector<Command> queued = std::exchange(m_queued, {});
+  // Each kind is queued and taken oldest first: what is left of it is the
+  // latest lines of that kind.
+  std::vector<const Command*> unused;
+  for (auto it = queued.rbegin(); it != queued.rend(); ++it) {
+    std::size_t& n = it->kind == CommandKind::answer ? left.answers
+                     : it->kind == CommandKind::pick ? left.picks
+                                                     : left.responses;
+    if (n == 0) continue;
+    --n;
+    unused.insert(unused.begin(), &*it);
+  }
+  if (unused.empty()) return true;
+  const std::string what = named(unused);
+  if (m_drop_unused_answers || failed_already) {
+    m_out << "    dropped: " << what << " ("
+          << (after != nullptr ? "no question of this step took it" : "no step came after it")
+          << "; an answer is never kept for a later step)\n";
+    return true;
+  }
+  if (after != nullptr) {
+    fail_step(*after, "no question of this step took " + what +
+                          "; an answer is never kept for a later step");
+  } else {
+    fail_step(*unused.front(), "no step came after " + what + " to take it");
+  }
+  return false;
+}
+
+bool Player::settle_answers() { return drop_unused(nullptr, false); }
 
 bool Player::play(const Command& cmd) {
   if (is_action(cmd.kind)) settle_refusal();
@@ -162,6 +217,13 @@ bool Player::play(const Command& cmd) {
     m_refusal_counted = false;
     m_sheets.clear();
   }
+  // Steps played while this one runs (a response window's) are inside it:
+  // only the outermost action settles the answers queued before it.
+  const bool outermost_action = is_action(cmd.kind) && m_depth == 0;
+  struct Depth {
+    int& n;
+    ~Depth() { --n; }
+  } depth{++m_depth};
   Outcome done;
   if (cmd.kind == CommandKind::sql) {
     done = m_session.run_sql(cmd.arg(0));
@@ -182,8 +244,11 @@ bool Player::play(const Command& cmd) {
   flush_records();
   if (!done.ok) {
     fail_step(cmd, done.error);
+    if (outermost_action) drop_unused(&cmd, true);
     return false;
   }
+  if (is_answer(cmd.kind)) m_queued.push_back(cmd);
+  bool ok = true;
   if (done.refused) {
     m_refused = true;
     m_out << "    refused: " << done.error << "\n";
@@ -191,12 +256,13 @@ bool Player::play(const Command& cmd) {
       ++m_result.failed_steps;
       m_refusal_counted = true;
       report_error(cmd, "refused", done.error);
-      return false;
+      ok = false;
     } else {
       m_unchecked_refusal = cmd;
     }
   }
-  return true;
+  if (outermost_action && !drop_unused(&cmd, false)) ok = false;
+  return ok;
 }
 
 bool Player::check(const Command& cmd) {
@@ -364,7 +430,8 @@ PlayResult Player::play_all(const std::vector<Command>& commands) {
       return m_result;
     }
   }
-  if (!settle_refusal()) stop();
+  const bool refusals_checked = settle_refusal();
+  if (!settle_answers() || !refusals_checked) stop();
   return m_result;
 }
 

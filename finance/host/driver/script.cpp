@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "finance/host/driver/nearest.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/datetime.h"
 
@@ -467,7 +468,9 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
 
   const Syntax* syn = find_syntax(word);
   if (syn == nullptr) {
-    error = "unknown command \"" + std::string(word) + "\"";
+    std::vector<std::string> names;
+    for (const Syntax& known : syntaxes()) names.emplace_back(known.name);
+    error = with_nearest("unknown command \"" + std::string(word) + "\"", word, names);
     return std::nullopt;
   }
   bool is_sql = syn->kind == CommandKind::sql || syn->kind == CommandKind::expect_sql;

@@ -8,6 +8,7 @@
 // use a scripted stand-in session; `finhost` uses the host's own.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,6 +98,17 @@ class Session {
     (void)play;
     return Outcome::failure("this session has no response windows");
   }
+
+  // What the queues still held of the answers (`answer`), choices (`pick`)
+  // and response-window steps (`respond`) when they were emptied. An answer
+  // belongs to the step it was queued before: when that step ends, what it
+  // did not use is dropped, never kept for a later step.
+  struct Unused {
+    std::size_t answers = 0;
+    std::size_t picks = 0;
+    std::size_t responses = 0;
+  };
+  virtual Unused drop_queued() { return {}; }
 
   // The picture of the current window, one line each (window_view.h): what
   // `show` without a DataWindow prints.

@@ -39,7 +39,11 @@ Typed play_typed(const std::string& line, Player& player, std::ostream& out, boo
   std::string why;
   std::optional<Command> cmd = parse_line(line, 0, why);
   if (!cmd) {
-    if (!why.empty()) out << (echo ? line + "\n" : "") << "    " << why << "\n";
+    // A line that is no command fails as a step that cannot be done.
+    if (!why.empty()) {
+      if (echo) out << line << "\n";
+      player.fail_unplayable(word, why);
+    }
     return Typed::played;
   }
   player.play(*cmd);

@@ -172,6 +172,10 @@ RecordLine record_line(const Record& r, const svc::Services& services, std::size
     line.text = r.field("text");
     line.detail = "[" + r.field("icon") + ", " + r.field("buttons") + ", default " +
                   r.field("default") + " -> " + r.field("answer") + "]";
+    // A queued answer that named no button of the box pressed none.
+    if (std::string unmatched = r.field("unmatched"); !unmatched.empty()) {
+      line.detail += "  (the queued answer " + unmatched + " names no button)";
+    }
     return line;
   }
   if (r.kind == "sql" || r.kind == "select" || r.kind == "writer") {

@@ -33,6 +33,13 @@ constexpr std::string_view kApprovedByOtherNoSave =
 constexpr std::string_view kApprovedByOtherNoDelete =
     "该单据已经被其它人审核,不能删除!\n重新调入该单据可确定审核操作员。";
 
+// Why an approval was refused: the operator lacks the approval right of the
+// bill kind (the window's tag, the name its rights are granted under).
+std::string no_approval_right(std::string_view operator_id, std::string_view bill_kind) {
+  return "操作员[" + std::string(operator_id) + "]没有[" + std::string(bill_kind) +
+         "]的审核权限，不能审核！";
+}
+
 // A line whose source row is gone is never retrieved, so deleting the shown
 // lines leaves it behind under a bill that no longer exists: the rest of the
 // bill's lines go by its number. 0, or -1 when the statement failed.
@@ -237,7 +244,9 @@ void w_parent_bill::ue_deletesheet(Event&) {
     if (bill_no.empty()) return;
   }
   // The bill shown or listed may be stale: another user may have approved it
-  // since it was loaded, and an approved bill is never deleted.
+  // since it was loaded, and an approved bill is never deleted. The window
+  // showed it unapproved, so it says why nothing happens, as the delete does
+  // when the approval comes at its write lock.
   if (sql::Transaction* tx = host().sqlca; tx != nullptr && dw_1->dw().layout() != nullptr) {
     sql::Row out{sql::SqlValue()};
     const std::string table = dw_1->dw().layout()->update_table;
@@ -245,6 +254,7 @@ void w_parent_bill::ue_deletesheet(Event&) {
         tx->select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
                         {sql::SqlValue::text(bill_no)}, out) == 0 &&
         out[0].to_text() == "1") {
+      messagebox(gvar.apptitle, kApprovedByOtherNoDelete, Icon::exclamation);
       return;
     }
   }
@@ -375,7 +385,12 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
     long brow = dw_browse_up->getrow();
     approved_no = brow > 0 ? text_of(dw_browse_up, brow, "c_bill_no") : std::string();
   }
-  if (!gfunc.of_check_grant(tag, 2)) return 0;
+  if (!gfunc.of_check_grant(tag, 2)) {
+    // Without a word the user cannot tell a refused right from a toolbar
+    // item that does nothing: say who lacks which right.
+    messagebox(gvar.apptitle, no_approval_right(gvar.operinfo.operid, tag), Icon::exclamation);
+    return 0;
+  }
   if (messagebox(gvar.apptitle, "确认审核生效吗？", Icon::question, Buttons::yesno, 1) == 2) {
     return 0;
   }

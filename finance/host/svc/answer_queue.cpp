@@ -6,13 +6,16 @@
 
 namespace fin::host::svc {
 
-std::optional<TakenAnswer> AnswerQueue::take_answer(Buttons buttons, int default_button) {
+std::optional<TakenAnswer> AnswerQueue::take_answer(Buttons buttons) {
   if (m_answers.empty()) return std::nullopt;
   std::variant<int, std::string> a = std::move(m_answers.front());
   m_answers.pop_front();
-  if (auto n = std::get_if<int>(&a)) return TakenAnswer{*n, {}};
-  if (auto v = answer_number(buttons, std::get<std::string>(a))) return TakenAnswer{*v, {}};
-  return TakenAnswer{default_button, std::get<std::string>(std::move(a))};
+  const int count = static_cast<int>(button_names(buttons).size());
+  const int* n = std::get_if<int>(&a);
+  std::optional<int> v =
+      n != nullptr ? std::optional<int>(*n) : answer_number(buttons, std::get<std::string>(a));
+  if (v && *v >= 1 && *v <= count) return TakenAnswer{*v, {}};
+  return TakenAnswer{std::nullopt, n != nullptr ? std::to_string(*n) : std::get<std::string>(a)};
 }
 
 std::optional<std::vector<std::string>> AnswerQueue::take_pick() {

@@ -18,9 +18,10 @@ namespace fin::host::svc {
 
 // A queued answer taken by a box.
 struct TakenAnswer {
-  int button = 1;
-  // A named answer the box has no button for: shown, not obeyed (the box
-  // then takes its default button).
+  // The button pressed; nullopt when the answer names no button of the box:
+  // it presses none, and the box is left unanswered whatever its default.
+  std::optional<int> button;
+  // That answer as queued, when it names no button.
   std::string unmatched;
 };
 
@@ -28,7 +29,8 @@ class AnswerQueue {
  public:
   void push_answer(int button) { m_answers.emplace_back(button); }
   // "ok", "yes", "no", "cancel", "retry", "ignore", "abort" (mapped on the
-  // buttons of the box that takes it) or a number.
+  // buttons of the box that takes it) or a number. One that names no button
+  // of that box presses none: the box is left unanswered.
   void push_answer(std::string name) { m_answers.emplace_back(std::move(name)); }
   // The next choice; empty, or a first value "cancel", is a cancel.
   void push_pick(std::vector<std::string> values) { m_picks.push_back(std::move(values)); }
@@ -37,9 +39,14 @@ class AnswerQueue {
   std::size_t picks() const { return m_picks.size(); }
 
   // The next answer, mapped on the box's buttons; nullopt when none is queued.
-  std::optional<TakenAnswer> take_answer(Buttons buttons, int default_button);
+  std::optional<TakenAnswer> take_answer(Buttons buttons);
   // The next choice as queued; nullopt when none is queued.
   std::optional<std::vector<std::string>> take_pick();
+  // Forgets the answers and choices still queued.
+  void clear() {
+    m_answers.clear();
+    m_picks.clear();
+  }
 
  private:
   std::deque<std::variant<int, std::string>> m_answers;

@@ -28,16 +28,19 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
 
   std::optional<int> answer;
   std::string unmatched;
-  if (auto queued = m_queue.take_answer(buttons, default_button)) {
-    // A scripted answer the box has no button for is shown, not obeyed.
+  if (auto queued = m_queue.take_answer(buttons)) {
+    // A scripted answer the box has no button for presses nothing: the box
+    // is left unanswered, whatever its default.
     answer = queued->button;
     unmatched = std::move(queued->unmatched);
   } else if (m_person != nullptr) {
     answer = m_person->message_box(call);
   }
   // A box with one button asks nothing: it is acknowledged.
-  if (!answer && buttons == Buttons::ok) answer = 1;
-  if (!answer && take_defaults && m_person == nullptr) answer = default_button;
+  if (!answer && unmatched.empty() && buttons == Buttons::ok) answer = 1;
+  if (!answer && unmatched.empty() && take_defaults && m_person == nullptr) {
+    answer = default_button;
+  }
   std::vector<std::pair<std::string, std::string>> fields{
       {"title", call.title},
       {"text", call.text},
@@ -51,8 +54,10 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
   if (!answer) {
     std::string names;
     for (const std::string& b : button_names(buttons)) names += (names.empty() ? "" : ", ") + b;
-    m_runtime.abandon_action("the message box \"" + call.title + ": " + call.text + "\" (" + names +
-                             ")");
+    m_runtime.abandon_action(
+        "the message box \"" + call.title + ": " + call.text + "\" (" + names + ")" +
+        (unmatched.empty() ? ""
+                           : ", which has no button " + unmatched + " for the queued answer,"));
   }
   return *answer;
 }

@@ -71,6 +71,9 @@ class Services : public UiHost, public dw::FilePort, public Screen {
   bool take_defaults = false;
   std::size_t pending_answers() const { return m_queue.answers(); }
   std::size_t pending_picks() const { return m_queue.picks(); }
+  // Forgets the answers and choices still queued: the driver keeps an
+  // answer only for the step it was queued before.
+  void drop_queued() { m_queue.clear(); }
   void set_person(Person* person) { m_person = person; }
 
   // ---- Message box. Returns the chosen button (1 for the first); the

@@ -144,8 +144,8 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
   // before 2026-12-14 that the bill list shows as it opens on the demo's
   // day): one to change, one approved. Their rent as the
   // rent computation gives it: charges 100 + 50, sales 1200 at the grade-1
-  // rate 0.02 (a commission of 24, below the fixed rent 50, which is added
-  // on top of it): 100 + 50 + 24 + 50 = 224.
+  // rate 0.02 (a commission of 24, below the fixed rent 50, which takes its
+  // place): 100 + 50 + 50 = 200.
   struct Bill {
     const char* no;
     const char* approve;
@@ -180,7 +180,7 @@ long fill_lease_demo_rows(host::sql::Transaction& tx) {
          n(0.2),
          n(0),
          n(0),
-         n(224)});
+         n(200)});
     for (int line = 1; line <= 2; ++line) {
       f.row(
           "INSERT INTO t_finance_recpay_zl_detail (c_bill_no, c_operation_date, c_entry_no, "

@@ -39,7 +39,12 @@ std::optional<double> rent_due(const RentTerms& t) {
     if (!a || !b) return std::nullopt;
     return *a * *b;
   };
-  const std::optional<double> commission = times(t.sale_amount, t.sale_rate);
+  std::optional<double> commission = times(t.sale_amount, t.sale_rate);
+  // The fixed rent is the least the counter pays for its sales: below it,
+  // it takes the commission's place instead of adding to it. Added on top,
+  // a commission of 999.99 under a rent of 1000 would bill 1999.99 and a
+  // commission of 1000 only 1000, so more sales would bill less rent.
+  if (commission && t.fixed_rent && *commission < *t.fixed_rent) commission = t.fixed_rent;
   const std::optional<double> terms[] = {t.fixed_charges[0],
                                          t.fixed_charges[1],
                                          t.fixed_charges[2],
@@ -53,9 +58,6 @@ std::optional<double> rent_due(const RentTerms& t) {
     if (!term) return std::nullopt;
     total += *term;
   }
-  // The fixed rent is a floor the commission is measured against, but it
-  // is charged on top of the commission, not in its place.
-  if (t.fixed_rent && *commission < *t.fixed_rent) total += *t.fixed_rent;
   return total;
 }
 

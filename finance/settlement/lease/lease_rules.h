@@ -44,10 +44,11 @@ struct RentTerms {
 };
 // The rent due: the four fixed charges, the commission (sales × rate), the
 // card and the two apportioned amounts at their rates; where the commission
-// falls short of the fixed rent (strictly), the fixed rent is added on top,
-// the commission staying in the sum (a rent of 1000 and a commission of 600
-// come to 1600). Any term of the sum without value leaves the rent without
-// value; a fixed rent without value adds nothing.
+// falls short of the fixed rent (strictly), the fixed rent stands in its
+// place, so the rent carries the larger of the two (a rent of 1000 and a
+// commission of 600 come to 1000) and never falls as sales rise. Any term of
+// the sum without value leaves the rent without value; a fixed rent without
+// value changes nothing.
 std::optional<double> rent_due(const RentTerms& terms);
 
 // What the readiness check reads of the header.

@@ -272,14 +272,15 @@ TEST_F(LiveSessionTest, ReadsAndRecordsFollowTheScript) {
   ASSERT_TRUE(play("tab tab_1 tabpage_1").ok);
   session.take_records();
 
-  ASSERT_TRUE(play("answer 7").ok);
+  ASSERT_TRUE(play("answer ok").ok);
   ASSERT_TRUE(play("edit dw_1 1 c_supplier_no S999").ok);
   std::vector<RecordLine> records = session.take_records();
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().kind, RecordLine::Kind::message);
   EXPECT_EQ(records.back().text, "供应商不存在！");
-  // The queued answer went to the box, and is returned as it is.
-  EXPECT_NE(records.back().detail.find("-> 7"), std::string::npos) << records.back().detail;
+  // The queued answer went to the box.
+  EXPECT_NE(records.back().detail.find("-> 1"), std::string::npos) << records.back().detail;
+  EXPECT_EQ(session.services().pending_answers(), 0u);
   EXPECT_TRUE(session.take_records().empty());
 
   ASSERT_TRUE(play("edit dw_1 1 c_supplier_no S001").ok);
@@ -414,6 +415,11 @@ TEST_F(LiveSessionTest, AQuestionNobodyAnswersAbandonsTheStep) {
   const std::string approved =
       "select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'S002' and "
       "c_approve_tag = '1'";
+  // The suite's database is shared: an earlier test may have approved a
+  // bill of S002 already.
+  Read<CellValue> before = session.sql_value(approved);
+  ASSERT_TRUE(before.value && *before.value) << before.error;
+  const long approved_before = std::stol(**before.value);
   session.take_records();
   Outcome asked = play("toolbar 审核");
   EXPECT_FALSE(asked.ok);
@@ -423,12 +429,12 @@ TEST_F(LiveSessionTest, AQuestionNobodyAnswersAbandonsTheStep) {
   ASSERT_NE(box, std::string::npos) << ::testing::PrintToString(lines);
   EXPECT_NE(lines[box].find("-> none]"), std::string::npos) << lines[box];
   EXPECT_EQ(find_line(lines, "sql update"), std::string::npos) << ::testing::PrintToString(lines);
-  EXPECT_EQ(session.sql_value(approved).value, "0");
+  EXPECT_EQ(session.sql_value(approved).value, std::to_string(approved_before));
 
   ASSERT_TRUE(play("answer Y").ok);
   Outcome answered = play("toolbar 审核");
   EXPECT_TRUE(answered.ok) << answered.error;
-  EXPECT_EQ(session.sql_value(approved).value, "1");
+  EXPECT_EQ(session.sql_value(approved).value, std::to_string(approved_before + 1));
   ASSERT_TRUE(session
                   .run_sql("delete from t_system_grant where c_operation_id = '0001' and "
                            "c_bill_name = '结算演示单'")

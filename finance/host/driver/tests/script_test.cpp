@@ -148,7 +148,9 @@ TEST(ScriptParse, BadLinesSayWhy) {
     const char* message_part;
   };
   const Case cases[] = {
-      {"opne w_test", "unknown command \"opne\""},
+      {"opne w_test", "unknown command \"opne\"; nearest: open"},
+      {"expect-row dw_1 1", "unknown command \"expect-row\"; nearest: expect-rows"},
+      {"frobnicate", "unknown command \"frobnicate\""},
       {"show --headings", "show --headings needs a DataWindow"},
       {"login 0001", "usage: login OPERATOR BRANCH"},
       {"open", "usage: open CLASS [PARM]"},

@@ -423,7 +423,10 @@ TEST_F(ParentBillTest, RightCheckAnswersFalseForAnOperatorWithoutTheRight) {
   w_host_test_bill* w = saved_bill();
   const std::size_t before = messages();
   EXPECT_EQ(w->wf_approve_sheet(w->approval_sql()), 0);
-  EXPECT_EQ(messages(), before);  // no confirmation asked
+  // No confirmation asked: only why nothing happens, naming who and what.
+  EXPECT_EQ(messages(), before + 1);
+  EXPECT_EQ(last_message(), "操作员[0001]没有[测试单据]的审核权限，不能审核！");
+  EXPECT_EQ(scalar("select c_approve_tag from t_host_test_master"), "0");
   EXPECT_FALSE(gfunc.of_check_grant("测试单据", 2));
   EXPECT_TRUE(gfunc.of_check_grant("别的", 2));
   // A right stored with padding, or granted for every bill, still counts.
@@ -560,11 +563,12 @@ TEST_F(ParentBillTest, DeleteSheetLeavesABillApprovedMeanwhile) {
   services->queue_answer("yes");
   other->trigger_event("ue_approve");
   ASSERT_EQ(scalar("select c_approve_tag from t_host_test_master"), "1");
-  // The first window still shows the bill unapproved.
+  // The first window still shows the bill unapproved: not asked, but told
+  // why nothing is deleted.
   const std::size_t before = messages();
-  services->queue_answer("yes");
   w->trigger_event("ue_deletesheet");
-  EXPECT_EQ(messages(), before);  // not even asked
+  EXPECT_EQ(messages(), before + 1);
+  EXPECT_EQ(last_message(), "该单据已经被其它人审核,不能删除!\n重新调入该单据可确定审核操作员。");
   EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "1");
   EXPECT_EQ(scalar("select count(*) from t_host_test_detail"), "2");
   EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), kNumber);

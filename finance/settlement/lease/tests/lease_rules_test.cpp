@@ -58,20 +58,34 @@ RentTerms terms(double fixed_rent, double sales, double rate) {
   return t;
 }
 
-TEST(RentDue, FixedRentIsAddedWhereTheCommissionFallsShortOfIt) {
+TEST(RentDue, FixedRentTakesTheCommissionsPlaceWhereTheCommissionFallsShortOfIt) {
   struct Case {
     double fixed_rent, sales, rate, rent;
   } cases[] = {
-      {1000, 1200, 0.5, 1600},  // commission 600 below: both, not the larger
-      {1000, 2400, 0.5, 1200},  // commission 1200 above: the commission alone
-      {1000, 2000, 0.5, 1000},  // commission equal: nothing added
-      {0, 2000, 0.5, 1000},     // no fixed rent
-      {1000, 0, 0.5, 1000},     // no sales: the fixed rent alone
+      {1000, 1200, 0.5, 1000},     // commission 600 below: the fixed rent alone, not 1600
+      {1000, 1999.98, 0.5, 1000},  // commission 999.99 just below: still 1000, not 1999.99
+      {1000, 2400, 0.5, 1200},     // commission 1200 above: the commission alone
+      {1000, 2000, 0.5, 1000},     // commission equal: either
+      {0, 2000, 0.5, 1000},        // no fixed rent
+      {1000, 0, 0.5, 1000},        // no sales: the fixed rent alone
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(*rent_due(terms(c.fixed_rent, c.sales, c.rate)), c.rent)
         << c.fixed_rent << " against " << c.sales * c.rate;
   }
+}
+
+TEST(RentDue, MoreSalesNeverBillLessRent) {
+  // Sales from 0 to 4000 in steps of 0.5 at rate 0.5 under a fixed rent of
+  // 1000: the commission crosses the fixed rent at sales 2000.
+  double before = 0;
+  for (int half = 0; half <= 8000; ++half) {
+    const double sales = half * 0.5;
+    const double rent = *rent_due(terms(1000, sales, 0.5));
+    EXPECT_GE(rent, before) << "sales " << sales;
+    before = rent;
+  }
+  EXPECT_DOUBLE_EQ(before, 2000);
 }
 
 TEST(RentDue, EveryTermAddsAndAMissingOneLeavesNoRent) {
@@ -93,6 +107,11 @@ TEST(RentDue, EveryTermAddsAndAMissingOneLeavesNoRent) {
   missing = t;
   missing.fixed_rent = std::nullopt;
   EXPECT_DOUBLE_EQ(*rent_due(missing), 303);
+  // A fixed rent above the commission stands in its place:
+  // 150 + 150 + 3 + 30 + 20 = 353.
+  RentTerms floor = t;
+  floor.fixed_rent = 150;
+  EXPECT_DOUBLE_EQ(*rent_due(floor), 353);
   // A fixed rent above the commission cannot give a sum a term left without value.
   missing = t;
   missing.fixed_rent = 5000;

@@ -49,7 +49,7 @@ TEST_F(LeaseWindow, StoredBillReadsEveryColumnInItsPlace) {
   EXPECT_EQ(cell(w.dw_1(), 1, "c_supplier_no"), "R101");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_operation_id"), "0012");
   EXPECT_EQ(cell(w.dw_1(), 1, "c_fixed_rent"), "50");
-  EXPECT_EQ(cell(w.dw_1(), 1, "c_sum_amount"), "224");
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_sum_amount"), "200");
   EXPECT_TRUE(messages().empty());
 }
 
