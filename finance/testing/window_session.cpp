@@ -1,5 +1,5 @@
-// The settlement windows' test session; see window_session.h.
-#include "finance/settlement/tests/window_session.h"
+// The module's window-test session; see window_session.h.
+#include "finance/testing/window_session.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "finance/host/sql/schema.h"
 #include "finance/settlement/cells.h"
 
-namespace fin::settlement::test_support {
+namespace fin::test_support {
 
 WindowSession::WindowSession(std::string name, FillRows fill, Install install)
     : m_name(std::move(name)), m_fill(fill), m_install(install) {}
@@ -126,4 +126,4 @@ std::vector<std::string> WindowSession::grid_headings(const char* layout) {
   return {std::istream_iterator<std::string>(words), {}};
 }
 
-}  // namespace fin::settlement::test_support
+}  // namespace fin::test_support
