@@ -340,7 +340,7 @@ class DataWindow {
   // What find(), the validation rules and the protect expressions remember
   // between calls, so that a script repeating a text pays for reading it
   // once. Each entry is made under one layout: the equality memos record the
-  // layout's generation and are ignored under any other, and loading a
+  // layout's version and are ignored under any other, and loading a
   // layout forgets them all.
   struct Memos {
     // Texts compiled for this layout. Scripts build many texts (one per
@@ -351,22 +351,22 @@ class DataWindow {
     // key's opening quote, and the column it names: scripts search one
     // column with a new key for every row they read, and a text of the same
     // shape needs no parse and no lookup of its name.
-    uint64_t equality_generation = 0;  // of the layout it was read in
+    uint64_t equality_version = 0;  // of the layout it was read in
     std::string equality_prefix;
     int equality_column = -1;
     // The last text that was a plain equality of a column, and what it
     // reads: a script deleting row after row searches with the same text
     // each time.
-    uint64_t last_equality_generation = 0;
+    uint64_t last_equality_version = 0;
     std::string last_equality_text;
     std::pair<int, Item> last_equality;
 
     void clear() {
       expressions.clear();
-      equality_generation = 0;
+      equality_version = 0;
       equality_prefix.clear();
       equality_column = -1;
-      last_equality_generation = 0;
+      last_equality_version = 0;
       last_equality_text.clear();
       last_equality = {};
     }
