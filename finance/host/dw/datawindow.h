@@ -95,7 +95,6 @@ class DataWindow {
   int scrolltorow(int64_t row);
   int setrow(int64_t row) { return scrolltorow(row); }
   int selectrow(int64_t row, bool select);
-  bool isselected(int64_t row) const;
 
   // ---- items, as the scripts see them (column by name or by 1-based number)
   // A row outside 1..rowcount gives null; an unknown column throws ScriptError.
@@ -200,7 +199,6 @@ class DataWindow {
   // ---- editing
   int settext(std::string_view text);
   std::string gettext() const;
-  bool edit_pending() const { return m_edit_pending; }
   // Commits the pending edit (1 stored, -1 refused; 1 when nothing is pending).
   int accepttext();
   // The store step for the pending edit of the current cell (store_text),
@@ -211,7 +209,6 @@ class DataWindow {
   bool validate_pending(std::string* message) const;
   int setcolumn(std::string_view column);
   int setcolumn(int column);
-  int getcolumn() const { return m_current_col + 1; }
   std::string getcolumnname() const;
   int settaborder(std::string_view column, int order);
   int taborder(std::string_view column) const;
@@ -219,7 +216,6 @@ class DataWindow {
   bool readonly() const;
   int setfocus();
   int setredraw(bool on);
-  int redraw_depth() const { return m_redraw_off; }
   // Group breaks are not cached: every group aggregate, group band field and
   // report finds them from the primary buffer's current order (after filter,
   // sort, edits), so recalculating them has nothing to do. Always 1.
@@ -392,7 +388,6 @@ class DataWindow {
   int m_current_col = -1;
   std::string m_edit_text;
   bool m_edit_pending = false;
-  int m_redraw_off = 0;
   bool m_readonly = false;
   std::string m_color;
   std::vector<Value> m_last_args;

@@ -1,8 +1,6 @@
 // The pointer shapes' names.
 #include "finance/host/svc/pointer.h"
 
-#include "finance/host/svc/keys.h"
-
 namespace fin::host::svc {
 
 std::string_view pointer_name(Pointer p) {
@@ -23,15 +21,6 @@ std::string_view pointer_name(Pointer p) {
       return "uparrow";
   }
   return "arrow";
-}
-
-std::optional<Pointer> parse_pointer(std::string_view name) {
-  std::string k = key_name(name);
-  for (Pointer p : {Pointer::arrow, Pointer::hourglass, Pointer::cross, Pointer::ibeam,
-                    Pointer::sizens, Pointer::sizewe, Pointer::uparrow}) {
-    if (k == pointer_name(p)) return p;
-  }
-  return std::nullopt;
 }
 
 }  // namespace fin::host::svc

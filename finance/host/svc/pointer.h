@@ -3,7 +3,6 @@
 // the outermost event ends.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 namespace fin::host::svc {
@@ -11,6 +10,5 @@ namespace fin::host::svc {
 enum class Pointer { arrow, hourglass, cross, ibeam, sizens, sizewe, uparrow };
 
 std::string_view pointer_name(Pointer p);
-std::optional<Pointer> parse_pointer(std::string_view name);  // "HourGlass!", "arrow"
 
 }  // namespace fin::host::svc
