@@ -120,7 +120,10 @@ void write_record(std::ostream& out, const RecordLine& r) {
 void Player::flush_records() {
   for (RecordLine& r : m_session.take_records()) {
     const bool failed = r.detail.find("-> error:") != std::string::npos;
-    if (!m_quiet || r.kind != RecordLine::Kind::sql || failed) write_record(m_out, r);
+    // Quiet leaves out what only tells how the windows work: the statements
+    // they run (unless one failed) and their drawing switched off and on.
+    const bool inner = (r.kind == RecordLine::Kind::sql && !failed) || r.label == "redraw";
+    if (!m_quiet || !inner) write_record(m_out, r);
     if (r.kind == RecordLine::Kind::message) m_boxes.push_back(std::move(r));
     if (r.kind == RecordLine::Kind::sheet) m_sheets.push_back(std::move(r));
   }
@@ -387,10 +390,16 @@ bool Player::check(const Command& cmd) {
 }
 
 // `show`: the window's picture, or a DataWindow's rows under their column
-// names (or, with --headings, the headings the grid shows).
+// names (or, with --headings, the headings the grid shows; a free-form one
+// such as a bill's master field by field beside its label), each cell as the
+// screen shows it (with --raw, as stored).
 bool Player::show(const Command& cmd) {
-  const bool headings = !cmd.args.empty() && cmd.arg(0) == "--headings";
-  const std::size_t first = headings ? 1 : 0;
+  bool headings = false;
+  bool raw = false;
+  std::size_t first = 0;
+  for (; first < cmd.args.size() && cmd.arg(first).starts_with("--"); ++first) {
+    (cmd.arg(first) == "--raw" ? raw : headings) = true;
+  }
   if (cmd.args.size() == first) {
     Read<std::vector<std::string>> picture = m_session.window_picture();
     if (!picture.value) return fail_check(cmd, picture.error);
@@ -400,13 +409,31 @@ bool Player::show(const Command& cmd) {
   const std::string& dw = cmd.arg(first);
   std::vector<std::string> columns;
   for (std::size_t i = first + 1; i < cmd.args.size(); ++i) columns.push_back(cmd.arg(i));
-  Read<TextTable> t = m_session.table(dw, columns);
+  Read<TextTable> t = m_session.table(dw, columns, raw);
   if (!t.value) return fail_check(cmd, t.error);
   if (headings) {
+    std::vector<std::string> labels;
     for (std::size_t c = 1; c < t.value->headers.size(); ++c) {  // "#" stays
       Read<std::string> h = m_session.heading(dw, t.value->headers[c]);
       if (!h.value) return fail_check(cmd, h.error);
-      t.value->headers[c] = *h.value;
+      labels.push_back(*h.value);
+    }
+    if (t.value->free_form) {
+      // A form reads as it shows: each field beside its label, a row's
+      // values in a column of their own.
+      const std::vector<std::vector<std::string>>& rows = t.value->rows;
+      TextTable form{{"label", "column"}, {}, {}};
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        form.headers.push_back(rows.size() == 1 ? "value" : std::to_string(r + 1));
+      }
+      for (std::size_t c = 1; c < t.value->headers.size(); ++c) {
+        std::vector<std::string> line{labels[c - 1], t.value->headers[c]};
+        for (const auto& row : rows) line.push_back(c < row.size() ? row[c] : "");
+        form.rows.push_back(std::move(line));
+      }
+      *t.value = std::move(form);
+    } else {
+      for (std::size_t c = 1; c < t.value->headers.size(); ++c) t.value->headers[c] = labels[c - 1];
     }
   }
   std::istringstream lines(render_table(*t.value));

@@ -45,8 +45,8 @@ class Player {
   }
 
   // Quiet: the statements the windows run (sql, select and writer lines)
-  // are left out of the transcript, unless one failed. `quiet on|off` sets
-  // it too.
+  // and the redraw switches are left out of the transcript, unless a
+  // statement failed. `quiet on|off` sets it too.
   void set_quiet(bool quiet) { m_quiet = quiet; }
 
   // At a prompt the person reads a refusal as it happens and nobody will

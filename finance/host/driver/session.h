@@ -79,7 +79,10 @@ class Session {
   virtual Read<ToolbarState> toolbar(const std::string& caption) = 0;
   virtual Read<CellValue> sql_value(const std::string& statement) = 0;
   // The rows of a DataWindow as a table; all columns when `columns` is empty.
-  virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) = 0;
+  // Each cell as the screen shows it (a code through its code table or
+  // list, a date or figure in its display format), or with `raw` as stored.
+  virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns,
+                                bool raw) = 0;
 
   // The value an inspecting check reads (expect-describe, expect-status,
   // expect-current, expect-text, expect-property, expect-print), as text.

@@ -98,8 +98,11 @@ void TranscriptObserver::end(const char* kind, const sql::SqlStatus& status) {
 
 bool RecordingPort::select(const std::string& sql, const dw::SqlParams& params,
                            const std::vector<dw::CellType>& types, dw::FetchedCells& rows) {
+  // A check's reading (a drop-down list read to show its texts) is quiet.
+  const bool read_by_a_check = m_observer.quiet();
   TranscriptObserver::Quiet quiet(m_observer);
   bool ok = m_port.select(sql, params, types, rows);
+  if (read_by_a_check) return ok;
   Record r{"select",
            {{"sql", sql},
             {"params", params_text(params)},

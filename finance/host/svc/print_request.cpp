@@ -86,26 +86,54 @@ PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::s
   return r;
 }
 
-std::string render_print(const PrintRequest& request) {
-  std::vector<std::size_t> widths(request.columns.size(), 0);
-  for (std::size_t c = 0; c < request.columns.size(); ++c)
-    widths[c] = display_width(request.columns[c]);
-  for (const auto& row : request.rows) {
-    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
-      widths[c] = std::max(widths[c], display_width(row[c]));
-  }
-  auto line = [&](const std::vector<std::string>& cells) {
-    std::string out;
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-      if (c) out += "  ";
-      out += c + 1 < widths.size() ? pad(c < cells.size() ? cells[c] : "", widths[c])
-                                   : (c < cells.size() ? cells[c] : "");
+namespace {
+
+// The lines of a cell's text: a memo's line breaks print inside its column.
+std::vector<std::string> cell_lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != '\r') {
+      lines.back() += c;
     }
-    return out + "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string render_print(const PrintRequest& request) {
+  const std::vector<std::string>& heads =
+      request.headings.size() == request.columns.size() ? request.headings : request.columns;
+  std::vector<std::vector<std::vector<std::string>>> table;  // rows of cells of lines
+  auto add_row = [&table](const std::vector<std::string>& cells) {
+    table.emplace_back();
+    for (const std::string& cell : cells) table.back().push_back(cell_lines(cell));
   };
+  add_row(heads);
+  for (const auto& row : request.rows) add_row(row);
+  std::vector<std::size_t> widths(request.columns.size(), 0);
+  for (const auto& row : table) {
+    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+      for (const std::string& l : row[c]) widths[c] = std::max(widths[c], display_width(l));
+    }
+  }
   std::string out = request.title.empty() ? "" : request.title + "\n";
-  out += line(request.columns);
-  for (const auto& row : request.rows) out += line(row);
+  for (const auto& row : table) {
+    std::size_t height = 1;
+    for (const auto& cell : row) height = std::max(height, cell.size());
+    for (std::size_t k = 0; k < height; ++k) {
+      std::string line;
+      for (std::size_t c = 0; c < widths.size(); ++c) {
+        const std::string part = c < row.size() && k < row[c].size() ? row[c][k] : "";
+        if (c) line += "  ";
+        line += c + 1 < widths.size() ? pad(part, widths[c]) : part;
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+  }
   return out;
 }
 

@@ -17,6 +17,7 @@ struct PrintRequest {
   std::string layout;  // the DataWindow object printed
   std::string title;
   std::vector<std::string> columns;
+  std::vector<std::string> headings;  // what the page heads each column with; empty: the names
   std::vector<std::vector<std::string>> rows;               // the rows shown, as text
   std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
   std::string modify;                                       // applied to the copy
@@ -35,8 +36,9 @@ void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
 // buffer, as text) under its columns; the caller adds fields and modify.
 PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::string title);
 
-// The request as text: title, then the rows under their columns, aligned for
-// a console where East Asian wide characters take two columns.
+// The request as text: title, then the rows under their columns' headings,
+// aligned for a console where East Asian wide characters take two columns;
+// a memo's line breaks stay inside its cell.
 std::string render_print(const PrintRequest& request);
 
 // The requests of a session, in order, each recorded as it is made. Not

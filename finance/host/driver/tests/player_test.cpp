@@ -68,7 +68,10 @@ class FakeSession : public Session {
   Read<CellValue> sql_value(const std::string& statement) override {
     return Read<CellValue>::of(queries.at(statement));
   }
-  Read<TextTable> table(const std::string& dw, const std::vector<std::string>& cols) override {
+  Read<TextTable> table(const std::string& dw, const std::vector<std::string>& cols,
+                        bool raw) override {
+    raw_reads.push_back(raw);
+    if (auto it = tables.find(dw); it != tables.end()) return Read<TextTable>::of(it->second);
     TextTable t;
     t.headers = cols.empty() ? std::vector<std::string>{"c_code"} : cols;
     t.rows = {{"001"}};
@@ -80,7 +83,14 @@ class FakeSession : public Session {
     if (it == inspected.end()) return Read<CellValue>::failure("nothing to inspect");
     return Read<CellValue>::of(it->second);
   }
-  std::map<std::string, CellValue> inspected;  // by the first argument
+  Read<std::string> heading(const std::string& dw, const std::string& column) override {
+    auto it = headings.find(dw + "/" + column);
+    return Read<std::string>::of(it == headings.end() ? column : it->second);
+  }
+  std::map<std::string, CellValue> inspected;   // by the first argument
+  std::map<std::string, TextTable> tables;      // by DataWindow, with their "#" column
+  std::map<std::string, std::string> headings;  // "dw/column"
+  std::vector<bool> raw_reads;                  // what each table read asked for
   std::vector<RecordLine> take_records() override { return std::exchange(m_pending, {}); }
   Outcome queue_response(const std::string&, std::function<bool()>) override {
     ++queued.responses;
@@ -436,13 +446,15 @@ TEST(Player, AtAPromptAnUnusedAnswerIsDroppedWithANote) {
   EXPECT_EQ(player.result().failed_steps, 1);
 }
 
-// Quiet leaves the statements out, unless one failed; a failed check is on
-// the error stream as well as in the transcript.
+// Quiet leaves the statements and the redraw switches out, unless a
+// statement failed; a failed check is on the error stream as well as in the
+// transcript.
 TEST(Player, QuietLeavesOutTheStatements) {
   FakeSession session;
   RecordLine ok_sql{RecordLine::Kind::sql, "select", "SELECT 1  -> 1 rows", "", "", {}};
   RecordLine bad_sql{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}};
-  session.records_for["toolbar 保存"] = {ok_sql, bad_sql, box("保存成功！")};
+  RecordLine redraw{RecordLine::Kind::other, "redraw", "window=w_bill on=0", "", "", {}};
+  session.records_for["toolbar 保存"] = {redraw, ok_sql, bad_sql, box("保存成功！")};
   session.rows["dw_1"] = 2;
   std::ostringstream out;
   std::ostringstream errors;
@@ -455,7 +467,11 @@ TEST(Player, QuietLeavesOutTheStatements) {
   EXPECT_NE(t.find("[2] toolbar 保存\n    sql      UPDATE t  -> error: locked\n    message "),
             std::string::npos)
       << t;
-  EXPECT_NE(t.find("[4] toolbar 保存\n    select   SELECT 1  -> 1 rows\n"), std::string::npos) << t;
+  EXPECT_NE(
+      t.find(
+          "[4] toolbar 保存\n    redraw   window=w_bill on=0\n    select   SELECT 1  -> 1 rows\n"),
+      std::string::npos)
+      << t;
   EXPECT_EQ(errors.str(), "s.fhs:5: expect-rows dw_1 3: FAILED: expected 3 rows, got 2\n");
 }
 
@@ -468,6 +484,38 @@ TEST(Player, SqlAndShow) {
   EXPECT_EQ(session.performed, (std::vector<std::string>{"sql:delete from t where a = 'x'"}));
   EXPECT_NE(out.str().find("[2] show dw_1\n    c_code\n    ------\n    001\n"), std::string::npos)
       << out.str();
+}
+
+// `show --headings` heads a grid's columns with their headings, and writes
+// a free-form one (a bill's master) field by field beside its label;
+// --raw asks the session for the stored values.
+TEST(Player, ShowHeadingsAsAGridOrAsAForm) {
+  FakeSession session;
+  session.tables["dw_1"] = {{"#", "c_bill_no", "c_kind"}, {}, {{"1", "CP01", "现金"}}, true};
+  session.tables["dw_2"] = {{"#", "c_code"}, {}, {{"1", "A"}, {"2", "B"}}};
+  session.headings = {{"dw_1/c_bill_no", "单  号："}, {"dw_2/c_code", "编码"}};
+  std::ostringstream out;
+  Player player(session, out);
+  PlayResult r = player.play_all(
+      parsed("show --headings dw_1\nshow --headings dw_2\nshow --raw dw_2\nshow --raw --headings "
+             "dw_2\n")
+          .commands);
+  EXPECT_TRUE(r.ok());
+  const std::string t = out.str();
+  EXPECT_NE(t.find("[1] show --headings dw_1\n"
+                   "    label     column     value\n"
+                   "    --------  ---------  -----\n"
+                   "    单  号：  c_bill_no  CP01\n"
+                   "    c_kind    c_kind     现金\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("[2] show --headings dw_2\n    #  编码\n    -  ----\n    1  A\n    2  B\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(session.raw_reads, (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(parse_script("show --raw\n").errors.at(0).message, "show --raw needs a DataWindow");
+  EXPECT_EQ(parse_script("show --wide dw_1\n").errors.at(0).message,
+            "show takes --headings and --raw: \"--wide\"");
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST(ScriptParse, BadLinesSayWhy) {
       {"type dw_2 one c_sum 5", "row must be a number from 1"},
       {"choose dw_2 1 c_charge_no", "usage: choose CONTROL ITEM | choose DW ROW COLUMN ITEM"},
       {"choose dw_2 0 c_charge_no F1", "row must be a number from 1"},
-      {"press dw_2", "usage: press CONTROL KEY"},
+      {"press dw_2", "usage: press DW KEY"},
       {"expect-print pages 1", "expect-print reads layout, title"},
       {"expect-print rows", "usage: expect-print"},
       {"expect-print rows many", "count must be a number from 0"},

@@ -432,6 +432,18 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
             "fields=sheetno=CP001 modify=\"\" condition=\"\"");
   EXPECT_EQ(Services::render(svc.print_requests()[0]),
             "结算单\n单号   amount\nCP001  10.5\n甲     3\n");
+  // The page heads its columns with the layout's headings, and a memo's
+  // line breaks stay inside its cell: the columns after it keep their place.
+  r.columns = {"c_bill_no", "memo", "c_sum"};
+  r.headings = {"单号", "备注", "金额"};
+  r.rows = {{"CP001", "第一行\n第二行\r\n3", "10.5"}, {"CP002", "", "7"}};
+  EXPECT_EQ(Services::render(r),
+            "结算单\n"
+            "单号   备注    金额\n"
+            "CP001  第一行  10.5\n"
+            "       第二行\n"
+            "       3\n"
+            "CP002          7\n");
   EXPECT_EQ(svc.pixelstounits(10, Axis::x), 10);
 }
 
