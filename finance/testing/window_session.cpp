@@ -101,7 +101,8 @@ std::vector<const host::Record*> WindowSession::records(const std::string& kind)
 
 std::string WindowSession::cell(const host::DwControl& c, long row, const std::string& column) {
   // A number held in a computed field reads as its amount.
-  if (auto a = amount_at(c.dw(), row, column); a && !text_at(c.dw(), row, column)) {
+  if (auto a = settlement::amount_at(c.dw(), row, column);
+      a && !settlement::text_at(c.dw(), row, column)) {
     return a->to_string();
   }
   const host::dw::Item v = c.dw().item(row, column);
