@@ -65,13 +65,6 @@ std::string workstation_time() {
 
 }  // namespace
 
-const FeeVariant& fee_variant(std::string_view class_name) {
-  for (const FeeVariant& v : kVariants) {
-    if (host::same_name(v.class_name, class_name)) return v;
-  }
-  return kVariants[0];
-}
-
 w_finance_bill_fee::w_finance_bill_fee(const FeeVariant& variant)
     : BillAncestor(variant.class_name, variant.master, variant.detail), m_v(variant) {
   name_bill("供应商客户费用单");

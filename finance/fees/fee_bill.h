@@ -37,9 +37,6 @@ struct FeeVariant {
   bool initial_branch;  // new headers take the operator's branch
 };
 
-// The four classes: w_finance_bill_cg, _fc, _fg and _ng.
-const FeeVariant& fee_variant(std::string_view class_name);
-
 class w_finance_bill_fee : public settlement::BillAncestor {
  public:
   explicit w_finance_bill_fee(const FeeVariant& variant);

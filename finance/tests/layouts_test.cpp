@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "finance/host/driver/demo_window.h"
 #include "finance/host/driver/window_view.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
@@ -26,7 +25,6 @@ TEST(ModuleLayouts, EveryRegisteredLayoutLoadsAsWritten) {
   host::Runtime rt;
   register_finance_windows(rt);
   host::register_host_test_windows(rt);
-  host::driver::register_demo_window(rt);
   // A window made and created may complete its layouts as it is made.
   for (const std::string& name : host::driver::window_class_names(rt.classes())) {
     std::unique_ptr<host::Object> made = rt.classes().make(name);

@@ -34,6 +34,10 @@ foreach(entry IN LISTS windows)
     message(FATAL_ERROR "no line \"${class}  ${title}  <what it is for>\"")
   endif()
 endforeach()
+# The host's test windows are the test host's: the console host lists none.
+if(out MATCHES "\nw_host_")
+  message(FATAL_ERROR "a test window of the host is listed")
+endif()
 # Nothing is listed without saying what it is for. (A ";" would split the
 # list of lines.)
 string(REPLACE ";" "," listing "${out}")

@@ -330,6 +330,4 @@ void register_cash_bill_layouts() {
   }
 }
 
-std::vector<std::string> cash_bill_layout_names() { return family().names(); }
-
 }  // namespace fin::cash

@@ -16,7 +16,4 @@ namespace fin::cash {
 // Registers every cash bill object (a name registered again is replaced).
 void register_cash_bill_layouts();
 
-// Their names, in registration order (for tests).
-std::vector<std::string> cash_bill_layout_names();
-
 }  // namespace fin::cash

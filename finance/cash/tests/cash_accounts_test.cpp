@@ -4,12 +4,12 @@
 
 #include "finance/cash/accounts/w_finance_account_message.h"
 #include "finance/cash/cash_demo_rows.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::cash {
 namespace {
 
-using settlement::test_support::WindowSession;
+using test_support::WindowSession;
 
 class CashAccountsTest : public WindowSession {
  protected:

@@ -6,12 +6,12 @@
 
 #include "finance/cash/bills/w_finance_bill_cash.h"
 #include "finance/cash/cash_demo_rows.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::cash {
 namespace {
 
-using settlement::test_support::WindowSession;
+using test_support::WindowSession;
 using ::testing::ElementsAre;
 
 class CashBillTest : public WindowSession {

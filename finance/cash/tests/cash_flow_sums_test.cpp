@@ -8,12 +8,12 @@
 
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/cash/cash_demo_rows.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::cash {
 namespace {
 
-using settlement::test_support::WindowSession;
+using test_support::WindowSession;
 
 // A bill of the case: number, kind, paying and receiving account, branch,
 // approval tag, approval time, amount ("null" for none).

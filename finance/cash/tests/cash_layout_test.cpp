@@ -5,12 +5,12 @@
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/cash/bills/w_finance_bill_az.h"
 #include "finance/cash/cash_demo_rows.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::cash {
 namespace {
 
-using settlement::test_support::WindowSession;
+using test_support::WindowSession;
 
 host::dw::CellDateTime day(int y, int m, int d) {
   return host::dw::CellDateTime{

@@ -15,12 +15,12 @@
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::cash {
 namespace {
 
-using settlement::test_support::WindowSession;
+using test_support::WindowSession;
 
 constexpr const char* kBill = "AZ012612080001";
 

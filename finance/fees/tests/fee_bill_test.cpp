@@ -12,14 +12,14 @@
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/ui/class_registry.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::fees {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-class FeeBillTest : public settlement::test_support::WindowSession {
+class FeeBillTest : public test_support::WindowSession {
  protected:
   FeeBillTest() : WindowSession("fees", fill_fee_demo_rows, register_fee_windows) {}
   w_finance_bill_fee& open_fee(const std::string& cls, const std::string& parm = "") {

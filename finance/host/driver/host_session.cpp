@@ -10,7 +10,6 @@
 #include <iostream>
 
 #include "finance/host/driver/console_prompt.h"
-#include "finance/host/driver/demo_window.h"
 #include "finance/host/driver/line_input.h"
 #include "finance/host/driver/live_session.h"
 #include "finance/host/driver/window_view.h"
@@ -139,7 +138,6 @@ std::string write_warning(const std::string& path) {
 std::vector<WindowClassInfo> window_classes(const ModuleHooks& module) {
   Runtime runtime;
   register_framework(runtime);
-  register_demo_window(runtime);
   if (module.install_classes) module.install_classes(runtime);
   std::vector<WindowClassInfo> out;
   for (const std::string& name : window_class_names(runtime.classes())) {

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "finance/host/driver/demo_window.h"
 #include "finance/host/driver/live_session_impl.h"
 #include "finance/host/driver/nearest.h"
 #include "finance/host/driver/window_view.h"
@@ -456,7 +455,6 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   }
   s.bound = true;
   s.tx.set_observer(&s.observer);
-  register_demo_window(s.runtime);
 
   // The host's boxes carry the application's title; the console host has no
   // application of its own, so its boxes take the services' title.

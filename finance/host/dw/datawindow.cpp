@@ -459,11 +459,6 @@ int DataWindow::selectrow(int64_t row, bool select) {
   return 1;
 }
 
-bool DataWindow::isselected(int64_t row) const {
-  uint32_t id = row_id(row, Buffer::Primary);
-  return id != kNoRow && m_store->row(id).selected;
-}
-
 int64_t DataWindow::insertrow(int64_t before) {
   ChangeCheck check(*this);
   if (!m_layout) return -1;

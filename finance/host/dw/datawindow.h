@@ -95,7 +95,6 @@ class DataWindow {
   int scrolltorow(int64_t row);
   int setrow(int64_t row) { return scrolltorow(row); }
   int selectrow(int64_t row, bool select);
-  bool isselected(int64_t row) const;
 
   // ---- items, as the scripts see them (column by name or by 1-based number)
   // A row outside 1..rowcount gives null; an unknown column throws ScriptError.
@@ -200,7 +199,6 @@ class DataWindow {
   // ---- editing
   int settext(std::string_view text);
   std::string gettext() const;
-  bool edit_pending() const { return m_edit_pending; }
   // Commits the pending edit (1 stored, -1 refused; 1 when nothing is pending).
   int accepttext();
   // The store step for the pending edit of the current cell (store_text),
@@ -211,7 +209,6 @@ class DataWindow {
   bool validate_pending(std::string* message) const;
   int setcolumn(std::string_view column);
   int setcolumn(int column);
-  int getcolumn() const { return m_current_col + 1; }
   std::string getcolumnname() const;
   int settaborder(std::string_view column, int order);
   int taborder(std::string_view column) const;
@@ -219,7 +216,6 @@ class DataWindow {
   bool readonly() const;
   int setfocus();
   int setredraw(bool on);
-  int redraw_depth() const { return m_redraw_off; }
   // Group breaks are not cached: every group aggregate, group band field and
   // report finds them from the primary buffer's current order (after filter,
   // sort, edits), so recalculating them has nothing to do. Always 1.
@@ -373,7 +369,7 @@ class DataWindow {
   // What find(), the validation rules and the protect expressions remember
   // between calls, so that a script repeating a text pays for reading it
   // once. Each entry is made under one layout: the equality memos record the
-  // layout's generation and are ignored under any other, and loading a
+  // layout's version and are ignored under any other, and loading a
   // layout forgets them all.
   struct Memos {
     // Texts compiled for this layout. Scripts build many texts (one per
@@ -384,22 +380,22 @@ class DataWindow {
     // key's opening quote, and the column it names: scripts search one
     // column with a new key for every row they read, and a text of the same
     // shape needs no parse and no lookup of its name.
-    uint64_t equality_generation = 0;  // of the layout it was read in
+    uint64_t equality_version = 0;  // of the layout it was read in
     std::string equality_prefix;
     int equality_column = -1;
     // The last text that was a plain equality of a column, and what it
     // reads: a script deleting row after row searches with the same text
     // each time.
-    uint64_t last_equality_generation = 0;
+    uint64_t last_equality_version = 0;
     std::string last_equality_text;
     std::pair<int, Item> last_equality;
 
     void clear() {
       expressions.clear();
-      equality_generation = 0;
+      equality_version = 0;
       equality_prefix.clear();
       equality_column = -1;
-      last_equality_generation = 0;
+      last_equality_version = 0;
       last_equality_text.clear();
       last_equality = {};
     }
@@ -425,7 +421,6 @@ class DataWindow {
   int m_current_col = -1;
   std::string m_edit_text;
   bool m_edit_pending = false;
-  int m_redraw_off = 0;
   bool m_readonly = false;
   std::string m_color;
   std::vector<Value> m_last_args;

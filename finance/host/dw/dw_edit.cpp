@@ -573,12 +573,7 @@ int DataWindow::setfocus() {
   return 1;
 }
 
-int DataWindow::setredraw(bool on) {
-  if (on)
-    m_redraw_off = std::max(0, m_redraw_off - 1);
-  else
-    ++m_redraw_off;
-  return 1;
-}
+// Nothing is drawn, so there is no drawing to hold back.
+int DataWindow::setredraw(bool /*on*/) { return 1; }
 
 }  // namespace fin::host::dw

@@ -258,7 +258,7 @@ const DataWindow::CachedExpression* DataWindow::cached(std::string_view text) co
 
 std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text) const {
   const size_t named = m_memos.equality_prefix.size();
-  if (m_layout == nullptr || m_memos.equality_generation != m_layout->generation || named == 0 ||
+  if (m_layout == nullptr || m_memos.equality_version != m_layout->version || named == 0 ||
       text.size() <= named || std::memcmp(text.data(), m_memos.equality_prefix.data(), named) != 0)
     return std::nullopt;
   // What plain_equality() reads after the opening quote: the key up to the
@@ -278,8 +278,7 @@ std::optional<std::string_view> DataWindow::same_shape_key(std::string_view text
 
 std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::string_view text) const {
   if (m_layout == nullptr) return std::nullopt;
-  if (m_memos.last_equality_generation == m_layout->generation &&
-      text == m_memos.last_equality_text)
+  if (m_memos.last_equality_version == m_layout->version && text == m_memos.last_equality_text)
     return m_memos.last_equality;
   auto q = plain_equality(text);
   if (!q) return std::nullopt;
@@ -294,11 +293,11 @@ std::optional<std::pair<int, Item>> DataWindow::plain_column_equality(std::strin
         text.substr(0, open).find('=') != std::string_view::npos) {
       m_memos.equality_prefix.assign(text.substr(0, open + 1));
       m_memos.equality_column = column;
-      m_memos.equality_generation = m_layout->generation;
+      m_memos.equality_version = m_layout->version;
     }
   }
   if (column < 0) return std::nullopt;
-  m_memos.last_equality_generation = m_layout->generation;
+  m_memos.last_equality_version = m_layout->version;
   m_memos.last_equality_text.assign(text);
   m_memos.last_equality = {column, q->second};
   return std::make_pair(column, std::move(q->second));

@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<LayoutDef>>& retired() {
   static std::vector<std::unique_ptr<LayoutDef>> r;
   return r;
 }
-uint64_t next_generation = 1;
+uint64_t next_version = 1;
 
 ColumnDef make_col(std::string name, ColType type, int length, int scale) {
   ColumnDef c;
@@ -198,7 +198,7 @@ ColumnDef date_col(std::string name) { return make_col(std::move(name), ColType:
 
 void LayoutRegistry::add(LayoutDef def) {
   std::string key = lower_ascii(def.name);
-  def.generation = next_generation++;
+  def.version = next_version++;
   auto& slot = registry()[key];
   if (slot) retired().push_back(std::move(slot));
   slot = std::make_unique<LayoutDef>(std::move(def));

@@ -9,10 +9,10 @@
 // visibility, initial values) into its own object table.
 //
 // A definition never changes after add(). Adding under a name already taken
-// registers a new definition with a new generation number; the one it
+// registers a new definition with a new version number; the one it
 // replaces stays valid, unchanged, for the DataWindows that loaded it, until
 // LayoutRegistry::clear(). Caches derived from a layout are keyed on its
-// generation, never on its address, which clear() may hand to another.
+// version, never on its address, which clear() may hand to another.
 #pragma once
 
 #include <cstdint>
@@ -148,7 +148,7 @@ struct LayoutDef {
   std::string zero_test_column;
 
   // Set by LayoutRegistry::add(): no two definitions added share one.
-  uint64_t generation = 0;
+  uint64_t version = 0;
 
   bool external() const { return select.empty(); }
   int column_index(std::string_view name) const;   // -1 when absent
@@ -203,7 +203,7 @@ void show_as_grid(LayoutDef& def, const std::vector<std::pair<std::string, std::
 // layouts are registered at start-up, on the one script thread.
 class LayoutRegistry {
  public:
-  // Adds a definition with a new generation, or replaces the one of its
+  // Adds a definition with a new version, or replaces the one of its
   // name (which stays valid for its DataWindows, see above).
   static void add(LayoutDef def);
   // nullptr when no such layout.

@@ -1,11 +1,11 @@
 // The host's control classes; see control_classes.h.
 #include "finance/host/framework/control_classes.h"
 
-#include <map>
 #include <string>
 
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/stamp.h"
+#include "finance/host/value/bounded_cache.h"
 
 namespace fin::host {
 
@@ -35,16 +35,12 @@ namespace {
 // kind a thread draws (a bill window draws the same few again and again).
 const StampModify& stamp_texts(StampNames names, int width, int y, std::string_view text,
                                std::string_view kind) {
-  thread_local std::map<std::string, StampModify> made;
+  thread_local TextCache<StampModify> made(64);
   std::string key(names.text);
   key.append(1, '\0').append(std::to_string(width)).append(1, '\0').append(std::to_string(y));
   key.append(1, '\0').append(text).append(1, '\0').append(kind);
-  auto it = made.find(key);
-  if (it == made.end()) {
-    if (made.size() >= 64) made.clear();
-    it = made.emplace(std::move(key), stamp_create_texts(names, width, y, text, kind)).first;
-  }
-  return it->second;
+  if (const StampModify* m = made.find(key)) return *m;
+  return made.put(std::move(key), stamp_create_texts(names, width, y, text, kind)).second;
 }
 
 void mark(DwControl& c, StampNames names, bool show, std::string_view text, std::string_view kind) {

@@ -81,8 +81,6 @@ const HostMenu::Builder* builder(std::string_view name) {
 
 }  // namespace
 
-bool is_host_menu(std::string_view class_name) { return builder(class_name) != nullptr; }
-
 std::unique_ptr<Menu> make_host_menu(std::string_view class_name) {
   const HostMenu::Builder* b = builder(class_name);
   if (b == nullptr) return nullptr;

@@ -41,7 +41,6 @@ class HostMenu : public Menu {
 
 // A new, created (items made) menu of that class; nullptr for an unknown one.
 std::unique_ptr<Menu> make_host_menu(std::string_view class_name);
-bool is_host_menu(std::string_view class_name);
 
 // Registers every host menu class with the runtime's class registry.
 void register_host_menus(ClassRegistry& classes);

@@ -3,6 +3,7 @@
 
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/test_bill.h"
+#include "finance/host/framework/test_demo_bill.h"
 #include "finance/host/ui/runtime.h"
 
 namespace fin::host {
@@ -30,6 +31,7 @@ void register_host_test_windows(Runtime& runtime) {
     c.set_purpose(name, "a test window of the host's ancestors, for the host's own tests");
   }
   register_test_bill_layouts();
+  register_demo_bill(runtime);
 }
 
 // ---------------------------------------------------------------- base data

@@ -30,7 +30,7 @@ struct Cursor::State {
   SqlStatus failure;             // why OPEN or a FETCH failed
   int pending_rc = SQLITE_DONE;  // result of the step done at OPEN, not yet fetched
   bool pending = false;
-  int generation = 0;               // of the connection `stmt` was prepared on
+  int epoch = 0;                    // of the connection `stmt` was prepared on
   std::vector<std::int8_t> places;  // of `stmt`'s columns (see declared_places)
   // After drain(): the remaining rows, then end of rows or a failure.
   bool drained = false;
@@ -94,16 +94,16 @@ long Cursor::run_open(const Params& params) {
     return m_tx.set_status(SqlStatus::error(kErrCursorOpen, "cursor is already open"));
   close_silently();
   sqlite3* const db = m_tx.connection();
-  const int generation = m_tx.connection_generation();
+  const int epoch = m_tx.connection_epoch();
   SqlStatus st = SqlStatus::success();
-  if (m_state->stmt && m_state->generation != generation) {
+  if (m_state->stmt && m_state->epoch != epoch) {
     sqlite3_finalize(m_state->stmt);  // prepared on a connection since closed
     m_state->stmt = nullptr;
   }
   if (!db) {
     st = db_error(nullptr);
   } else if (!m_state->stmt) {
-    m_state->generation = generation;
+    m_state->epoch = epoch;
     if (sqlite3_prepare_v2(db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_state->stmt,
                            nullptr) != SQLITE_OK) {
       st = db_error(db);

@@ -9,6 +9,7 @@
 #include "finance/host/sql/demo_rows.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/host/value/datetime.h"
 
 namespace fin::host::sql {
 namespace {
@@ -36,22 +37,10 @@ using demo::n;
 using demo::null;
 using demo::t;
 
+// The day `days_from_start` days after 2009-01-01, at midnight.
 std::string day_text(int days_from_start) {
-  // Days from 2009-01-01, in the proleptic Gregorian calendar.
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int y = 2009, m = 0, d = days_from_start;
-  while (true) {
-    int len = kDays[m] + ((m == 1 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) ? 1 : 0);
-    if (d < len) break;
-    d -= len;
-    if (++m == 12) {
-      m = 0;
-      ++y;
-    }
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", y, m + 1, d + 1);
-  return buf;
+  static const Date kStart = *Date::from_ymd(2009, 1, 1);
+  return kStart.add_days(days_from_start).to_string() + " 00:00:00";
 }
 
 struct Partner {

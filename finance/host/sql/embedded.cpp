@@ -427,10 +427,4 @@ long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets) {
   return tx.sqlcode();
 }
 
-long execute_using(DynamicStatement& statement, Transaction& tx, const HostVars& params) {
-  Params bound;
-  if (!convert_params(tx, params, bound)) return tx.sqlcode();
-  return statement.execute(bound);
-}
-
 }  // namespace fin::host::sql

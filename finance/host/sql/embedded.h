@@ -43,6 +43,5 @@ long select_into(Transaction& tx, std::string_view sql, const HostVars& params,
 long execute(Transaction& tx, std::string_view sql, const HostVars& params);
 long open(Cursor& cursor, Transaction& tx, const HostVars& params);
 long fetch_into(Cursor& cursor, Transaction& tx, const Targets& targets);
-long execute_using(DynamicStatement& statement, Transaction& tx, const HostVars& params);
 
 }  // namespace fin::host::sql

@@ -101,7 +101,7 @@ struct Transaction::Impl {
   std::string path;
   Options options;
   bool in_txn = false;
-  int generation = 0;  // counts connects, so cursors can tell a new connection
+  int epoch = 0;  // counts connects, so cursors can tell a new connection
   std::vector<detail::OpenCursor*> cursors;
   std::function<std::string()> clock;
   // Prepared statements by their text, looked up without copying it.
@@ -290,7 +290,7 @@ long Transaction::connect(const std::string& path, const Options& options) {
                      : path;
   m_impl->options = options;
   SqlStatus st;
-  ++m_impl->generation;
+  ++m_impl->epoch;
   m_impl->db = open_connection(m_impl->path, options.busy_timeout_ms, &m_impl->clock, st);
   return set_status(std::move(st));
 }
@@ -624,7 +624,7 @@ std::size_t Transaction::queued_independent_writes() const { return m_impl->queu
 
 sqlite3* Transaction::connection() const { return m_impl->db; }
 
-int Transaction::connection_generation() const { return m_impl->generation; }
+int Transaction::connection_epoch() const { return m_impl->epoch; }
 
 SqlStatus Transaction::before_step(sqlite3_stmt* stmt) { return m_impl->before(stmt); }
 

@@ -235,7 +235,7 @@ class Transaction {
   // connection is gone), and what must precede a statement's first step
   // (the write lock for a write, see Impl::before).
   sqlite3* connection() const;
-  int connection_generation() const;
+  int connection_epoch() const;
   SqlStatus before_step(sqlite3_stmt* stmt);
   void register_cursor(detail::OpenCursor* cursor);
   void unregister_cursor(detail::OpenCursor* cursor);

@@ -53,23 +53,6 @@ std::string_view buttons_name(Buttons buttons) {
   return "ok";
 }
 
-std::optional<Icon> parse_icon(std::string_view name) {
-  std::string p = plain(name);
-  for (Icon i : {Icon::information, Icon::exclamation, Icon::question, Icon::stop, Icon::none}) {
-    if (p == icon_name(i)) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<Buttons> parse_buttons(std::string_view name) {
-  std::string p = plain(name);
-  for (Buttons b : {Buttons::ok, Buttons::okcancel, Buttons::yesno, Buttons::yesnocancel,
-                    Buttons::retrycancel, Buttons::abortretryignore}) {
-    if (p == buttons_name(b)) return b;
-  }
-  return std::nullopt;
-}
-
 std::vector<std::string> button_names(Buttons buttons) {
   switch (buttons) {
     case Buttons::ok:

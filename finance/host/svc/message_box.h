@@ -24,8 +24,6 @@ struct MessageBoxCall {
 
 std::string_view icon_name(Icon icon);
 std::string_view buttons_name(Buttons buttons);
-std::optional<Icon> parse_icon(std::string_view name);        // "question", "Question!"
-std::optional<Buttons> parse_buttons(std::string_view name);  // "yesno", "YesNo!"
 // The button captions of a set, in order: {"yes", "no"}.
 std::vector<std::string> button_names(Buttons buttons);
 // The number of the named button in the set ("no" in yesno is 2; names in

@@ -13,92 +13,45 @@
 // refused edits appear as message boxes and the pointer goes back to the
 // arrow after each outermost event. Not copyable; it must not outlive the
 // runtime.
+//
+// Services is the one object a window asks; each job lives in its own part
+// and file: the answer queue (answer_queue.h), the person (person.h),
+// message boxes (message_box.h, asked in services.cpp), clocks (clock.h),
+// keys (keys.h), the pointer (pointer.h), the screen (screen.h), the path
+// rule (path_rule.h, used by file_services.cpp), the registry (registry.h),
+// printing (print_request.h), pickers and choosers (pickers.cpp) and the
+// services kept in the host database (database_services.cpp).
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/file_port.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/host/svc/answer_queue.h"
+#include "finance/host/svc/chooser_list.h"
 #include "finance/host/svc/clock.h"
+#include "finance/host/svc/keys.h"
 #include "finance/host/svc/message_box.h"
+#include "finance/host/svc/path_rule.h"
+#include "finance/host/svc/person.h"
+#include "finance/host/svc/pointer.h"
+#include "finance/host/svc/print_request.h"
+#include "finance/host/svc/registry.h"
+#include "finance/host/svc/screen.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/ui/ui_host.h"
 
 namespace fin::host::svc {
 
-enum class Pointer { arrow, hourglass, cross, ibeam, sizens, sizewe, uparrow };
-enum class RegType { string, ulong };
-enum class Axis { x, y };
-
-std::string_view pointer_name(Pointer p);
-
-// A key's one name: "KeyShift!", "Shift" and "shift" are "shift", "ctrl" is
-// "control", "KeyDownArrow!" is "downarrow". The key argument of a key event
-// carries this name.
-std::string key_name(std::string_view key);
-std::optional<Pointer> parse_pointer(std::string_view name);  // "HourGlass!", "arrow"
-
-// What a print or preview request hands over: recorded in full and rendered
-// as text for the console.
-struct PrintRequest {
-  std::string kind;    // "w_fm_print", "w_report_report_new", "pub_f_direct_preview", ...
-  std::string layout;  // the DataWindow object printed
-  std::string title;
-  std::vector<std::string> columns;
-  std::vector<std::string> headings;  // what the page heads each column with; empty: the names
-  std::vector<std::vector<std::string>> rows;               // the rows shown, as text
-  std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
-  std::string modify;                                       // applied to the copy
-  std::string condition;
-};
-
-// Rows a chooser offers.
-struct ChooserList {
-  std::vector<std::string> columns;
-  std::vector<std::vector<std::string>> rows;
-};
-
-// The column names of `dw`'s layout (with its second displays) and its rows
-// shown, each cell as the grid shows it (DataWindow::shown_text): what a
-// chooser offers or a print request records. A print (`with_computes`) also
-// carries the row's computed fields after the columns, in their display
-// formats, as the printed page shows them.
-void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows, bool with_computes = false);
-
-// A person at the console. nullopt means "no answer" (the person's input
-// ended): the question is left unanswered and its action abandoned.
-class Person {
- public:
-  virtual ~Person() = default;
-  virtual std::optional<int> message_box(const MessageBoxCall& call) {
-    (void)call;
-    return std::nullopt;
-  }
-  // kind: "picker", "chooser", "calendar", "popup", "file", "folder",
-  // "filter", "sort". An empty vector is a cancel.
-  virtual std::optional<std::vector<std::string>> pick(std::string_view kind,
-                                                       std::string_view prompt,
-                                                       const std::vector<std::string>& options) {
-    (void)kind;
-    (void)prompt;
-    (void)options;
-    return std::nullopt;
-  }
-};
-
-class Services : public UiHost, public dw::FilePort {
+// The environment (screen_width, screen_height, units_per_pixel_x/y,
+// pixelstounits) is the Screen part, set and read as fields of Services.
+class Services : public UiHost, public dw::FilePort, public Screen {
  public:
   explicit Services(Runtime& runtime);
   ~Services() override;
@@ -108,23 +61,19 @@ class Services : public UiHost, public dw::FilePort {
   Runtime& runtime() { return m_runtime; }
   Transcript& transcript() { return m_runtime.transcript(); }
 
-  // ---- Scripted answers (the driver).
-  void queue_answer(int button);
-  // "ok", "yes", "no", "cancel", "retry", "ignore", "abort" (mapped on the
-  // buttons of the box that takes it) or a number. One that names no button
-  // of that box presses none: the box is left unanswered.
-  void queue_answer(std::string name);
-  // The next choice; empty, or a first value "cancel", is a cancel.
-  void queue_pick(std::vector<std::string> values);
+  // ---- Scripted answers (the driver): see AnswerQueue.
+  void queue_answer(int button) { m_queue.push_answer(button); }
+  void queue_answer(std::string name) { m_queue.push_answer(std::move(name)); }
+  void queue_pick(std::vector<std::string> values) { m_queue.push_pick(std::move(values)); }
   // Unit tests of a window may let a question nobody answers take its
   // default (the default button; cancel for choices) instead of abandoning
   // the action. The console host never does.
   bool take_defaults = false;
-  std::size_t pending_answers() const { return m_answers.size(); }
-  std::size_t pending_picks() const { return m_picks.size(); }
+  std::size_t pending_answers() const { return m_queue.answers(); }
+  std::size_t pending_picks() const { return m_queue.picks(); }
   // Forgets the answers and choices still queued: the driver keeps an
   // answer only for the step it was queued before.
-  void drop_queued();
+  void drop_queued() { m_queue.clear(); }
   void set_person(Person* person) { m_person = person; }
 
   // ---- Message box. Returns the chosen button (1 for the first); the
@@ -138,33 +87,23 @@ class Services : public UiHost, public dw::FilePort {
   Clock& client_clock() { return m_client; }
   Clock& server_clock() { return m_server; }
 
-  // ---- Key state: "shift", "control", "leftbutton", "rightbutton",
-  // "downarrow", ... ("KeyShift!" and "KeyDownArrow!" also do). All up by
-  // default.
-  void set_key(std::string_view key, bool down);
-  bool keydown(std::string_view key) const;
-  void release_keys() { m_keys.clear(); }
+  // ---- Key state: see KeyState.
+  void set_key(std::string_view key, bool down) { m_keys.set(key, down); }
+  bool keydown(std::string_view key) const { return m_keys.down(key); }
+  void release_keys() { m_keys.release_all(); }
 
   // ---- Pointer. Returns the previous shape.
   Pointer setpointer(Pointer p);
   Pointer pointer() const { return m_pointer; }
 
-  // ---- Environment.
-  int screen_width = 1024;
-  int screen_height = 768;
-  double units_per_pixel_x = 1;
-  double units_per_pixel_y = 1;
-  long pixelstounits(long pixels, Axis axis) const;
-
   // ---- Files. Paths accept "\" and "/"; a relative path is taken under
   // app_dir.
   std::string app_dir = ".";
-  std::string resolve_path(std::string_view path) const;
-  // The path rule of the files a window reads and writes (DataWindow files,
-  // report and template files): the path is resolved as above and must stay
-  // inside app_dir, unless a file dialog chose that file or a folder dialog
-  // a folder it lies in. A write makes the folders it needs. A path that
-  // leaves is refused with a message box naming it, and gives nullopt.
+  std::string resolve_path(std::string_view path) const { return svc::resolve_path(app_dir, path); }
+  // The path rule (PathRule) of the files a window reads and writes
+  // (DataWindow files, report and template files). A write makes the
+  // folders it needs. A path that leaves is refused with a message box
+  // naming it, and gives nullopt.
   std::optional<std::string> locate(std::string_view path, dw::FileUse use) override;
   // Records how an allowed use ended: "file path=… use=read result=ok", or
   // "result=failed why=…" naming what went wrong.
@@ -176,32 +115,27 @@ class Services : public UiHost, public dw::FilePort {
   std::string browseforfolder(std::string_view prompt);
   bool fileexists(std::string_view path) const;
 
-  // ---- Registry: a host store, keys and value names case-insensitive; with
-  // a transaction attached also kept in t_host_registry.
-  struct RegistryWrite {
-    std::string key;
-    std::string name;
-    RegType type;
-    std::string data;
-  };
-  // 1, or -1 when the write was made to refuse (nothing is written).
+  // ---- Registry: see Registry; kept in t_host_registry with a transaction.
+  using RegistryWrite = svc::RegistryWrite;
   int registryset(std::string_view key, std::string_view valuename, RegType type,
-                  std::string_view value);
-  // Makes writes of one value of the key refuse, or of every value of it
-  // when `valuename` is empty.
-  void refuse_registry(std::string_view key, std::string_view valuename = "");
-  std::optional<std::string> registry_value(std::string_view key, std::string_view name) const;
-  // The successful writes in order.
-  const std::vector<RegistryWrite>& registry_log() const { return m_registry_log; }
+                  std::string_view value) {
+    return m_registry.set(key, valuename, type, value);
+  }
+  void refuse_registry(std::string_view key, std::string_view valuename = "") {
+    m_registry.refuse(key, valuename);
+  }
+  std::optional<std::string> registry_value(std::string_view key, std::string_view name) const {
+    return m_registry.value(key, name);
+  }
+  const std::vector<RegistryWrite>& registry_log() const { return m_registry.log(); }
 
-  // ---- Printing and preview.
-  void print(PrintRequest request);
-  // A request with a snapshot of the rows the DataWindow shows (primary
-  // buffer, as text) under its columns; the caller adds fields and modify.
-  static PrintRequest snapshot(std::string kind, const dw::DataWindow& data, std::string title);
-  const std::vector<PrintRequest>& print_requests() const { return m_prints; }
-  // The request as text: title, then the rows under their columns.
-  static std::string render(const PrintRequest& request);
+  // ---- Printing and preview: see print_request.h.
+  void print(PrintRequest request) { m_prints.print(std::move(request)); }
+  static PrintRequest snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
+    return print_snapshot(std::move(kind), data, std::move(title));
+  }
+  const std::vector<PrintRequest>& print_requests() const { return m_prints.requests(); }
+  static std::string render(const PrintRequest& request) { return render_print(request); }
 
   // ---- Pickers and choosers.
   // The next choice of any kind: the queue, else the person; nullopt for a
@@ -273,25 +207,18 @@ class Services : public UiHost, public dw::FilePort {
   std::function<void(Window&)> modal_driver;
 
  private:
-  using Answer = std::variant<int, std::string>;
-
   Runtime& m_runtime;
   sql::Transaction* m_sqlca = nullptr;
   Numbering m_numbering;
   Person* m_person = nullptr;
-  std::deque<Answer> m_answers;
-  std::deque<std::vector<std::string>> m_picks;
-  // What the file and folder dialogs gave, as resolved paths.
-  std::set<std::string> m_chosen_files;
-  std::set<std::string> m_chosen_folders;
+  AnswerQueue m_queue;
+  PathRule m_paths;
   Clock m_client;
   Clock m_server;
-  std::set<std::string> m_keys;
+  KeyState m_keys;
   Pointer m_pointer = Pointer::arrow;
-  std::set<std::pair<std::string, std::string>> m_refused;  // lower-cased; name "" = all
-  std::map<std::string, std::map<std::string, std::string>> m_registry;
-  std::vector<RegistryWrite> m_registry_log;
-  std::vector<PrintRequest> m_prints;
+  Registry m_registry;
+  PrintLog m_prints;
 };
 
 }  // namespace fin::host::svc

@@ -44,13 +44,6 @@ std::vector<std::string> ClassRegistry::lineage(std::string_view name) const {
   return out;
 }
 
-bool ClassRegistry::is_a(std::string_view name, std::string_view ancestor) const {
-  for (const auto& n : lineage(name)) {
-    if (iequals(n, ancestor)) return true;
-  }
-  return false;
-}
-
 std::vector<std::string> ClassRegistry::names() const {
   std::vector<std::string> out;
   for (const auto& [k, e] : m_classes) out.push_back(e.name);

@@ -31,8 +31,6 @@ class ClassRegistry {
   std::unique_ptr<Object> make(std::string_view name) const;
   // The class and its ancestors, the class first; empty for an unknown name.
   std::vector<std::string> lineage(std::string_view name) const;
-  // True when `name` is `ancestor` or descends from it.
-  bool is_a(std::string_view name, std::string_view ancestor) const;
   std::vector<std::string> names() const;
   // What a class is for, in a line, as tools list it ("finhost windows");
   // "" when nobody said. Describing an unknown class does nothing.

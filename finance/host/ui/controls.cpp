@@ -224,11 +224,6 @@ int TreeView::click(long handle) {
   return m_items.count(handle) == 0 ? 1 : selectitem(handle);
 }
 
-long TreeView::parent_of(long handle) const {
-  auto it = m_items.find(handle);
-  return it == m_items.end() ? -1 : it->second.parent;
-}
-
 std::vector<long> TreeView::children_of(long handle) const {
   std::vector<long> out;
   for (const auto& [h, node] : m_items) {

@@ -202,7 +202,6 @@ class TreeView : public Control {
   // them. 1 or -1 when there is no such item.
   int click(long handle);
   long selected() const { return m_selected; }
-  long parent_of(long handle) const;
   std::vector<long> children_of(long handle) const;
   std::size_t item_count() const { return m_items.size(); }
 

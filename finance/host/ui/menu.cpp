@@ -32,13 +32,6 @@ std::vector<MenuItem*> Menu::all_items() const {
   return out;
 }
 
-MenuItem* Menu::item_by_text(std::string_view text) const {
-  for (MenuItem* m : all_items()) {
-    if (m->text == text) return m;
-  }
-  return nullptr;
-}
-
 MenuItem* Menu::popmenu(long px, long py) {
   if (!attached() || runtime().host() == nullptr) return nullptr;
   std::string answer = runtime().host()->popup_menu(*this, px, py);

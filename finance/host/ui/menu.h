@@ -39,8 +39,6 @@ class Menu : public Object {
   std::vector<MenuItem*> items() const;
   // Every item, depth first.
   std::vector<MenuItem*> all_items() const;
-  // The first item with this caption, anywhere in the tree.
-  MenuItem* item_by_text(std::string_view text) const;
   // The window the menu's events go to; nullptr for none.
   Window* window = nullptr;
 

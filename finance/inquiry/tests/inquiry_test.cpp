@@ -9,7 +9,7 @@
 #include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_window.h"
 #include "finance/module.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::inquiry {
 namespace {
@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 
 long fill(host::sql::Transaction& tx) { return fill_finance_demo_rows(tx); }
 
-class InquiryTest : public settlement::test_support::WindowSession {
+class InquiryTest : public test_support::WindowSession {
  protected:
   InquiryTest() : WindowSession("inquiry", &fill, &register_finance_windows) {}
   void SetUp() override {

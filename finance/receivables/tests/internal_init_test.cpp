@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "finance/receivables/internal_init_demo_rows.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::receivables {
 namespace {
 
-using settlement::test_support::WindowSession;
+using test_support::WindowSession;
 
 TEST(CounterpartTest, MissingWhenNullEmptyBlankOrLedByABlank) {
   struct Case {

@@ -12,14 +12,14 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/receivables/receipt_demo_rows.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::receivables {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-class ReceiptBillTest : public settlement::test_support::WindowSession {
+class ReceiptBillTest : public test_support::WindowSession {
  protected:
   ReceiptBillTest() : WindowSession("receipts", fill_receipt_demo_rows, register_receipt_windows) {}
   w_finance_bill_receipt& open_bill(const std::string& cls, const std::string& parm = "") {

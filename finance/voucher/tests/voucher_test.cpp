@@ -9,7 +9,7 @@
 
 #include "finance/host/framework/globals.h"
 #include "finance/module.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 #include "finance/voucher/w_finance_c_account_preview.h"
 #include "finance/voucher/w_finance_supplier_import.h"
 #include "finance/voucher/w_finance_sys_setup.h"
@@ -21,7 +21,7 @@ using ::testing::ElementsAre;
 
 long fill(host::sql::Transaction& tx) { return fill_finance_demo_rows(tx); }
 
-class VoucherTest : public settlement::test_support::WindowSession {
+class VoucherTest : public test_support::WindowSession {
  protected:
   VoucherTest() : WindowSession("voucher", &fill, &register_finance_windows) {}
   void SetUp() override {

@@ -185,6 +185,22 @@ TEST_F(ParentBillTest, SaveKeepsTheZeroLineFilterAndNumbersTheHiddenLines) {
   EXPECT_EQ(w->dw_2->dw().filteredcount(), 1);
 }
 
+// wf_save_data, which a bill window's ue_save calls once its own checks
+// pass, saves the bill shown: the header and its lines, numbered.
+TEST_F(ParentBillTest, SaveDataSavesTheHeaderAndTheLines) {
+  auto* w = open<w_host_test_bill>("w_host_test_bill");
+  w->dw_1->edit(1, "c_supplier_no", "S001");
+  w->dw_2->edit(1, "c_bill_sum", "100");
+  (void)w->wf_save_data();
+  EXPECT_EQ(scalar("select c_supplier_no from t_host_test_master where c_bill_no = "
+                   "'TT012405060001'"),
+            "S001");
+  EXPECT_EQ(scalar("select c_bill_sum from t_host_test_detail where c_bill_no = "
+                   "'TT012405060001'"),
+            "100");
+  EXPECT_EQ(w->dw_1->dw().modifiedcount() + w->dw_2->dw().modifiedcount(), 0);
+}
+
 TEST_F(ParentBillTest, SaveAcceptsThePendingEditFirst) {
   auto* w = open<w_host_test_bill>("w_host_test_bill");
   w->dw_1->edit(1, "c_supplier_no", "S001");

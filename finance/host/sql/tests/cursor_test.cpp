@@ -78,7 +78,7 @@ TEST_F(CursorTest, CommitAndRollbackCloseOpenCursors) {
     EXPECT_FALSE(c.is_open());
     EXPECT_EQ(c.fetch(row), -1);
     EXPECT_EQ(tx.sqldbcode(), kErrCursorNotOpen);
-    // The next generation in the same window can open it again.
+    // The next transaction in the same window can open it again.
     EXPECT_EQ(c.open(), 0);
     EXPECT_EQ(c.fetch(row), 0);
     EXPECT_EQ(row[0], T("00"));

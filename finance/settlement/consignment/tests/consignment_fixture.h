@@ -8,7 +8,7 @@
 #include "finance/settlement/consignment/dx_demo_rows.h"
 #include "finance/settlement/consignment/w_finance_bill_dx.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::settlement::dx_test {
 

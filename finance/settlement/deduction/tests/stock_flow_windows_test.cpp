@@ -8,7 +8,7 @@
 #include "finance/settlement/deduction/stock_flow_layouts.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::settlement {
 namespace {

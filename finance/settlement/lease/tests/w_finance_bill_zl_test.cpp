@@ -10,7 +10,7 @@
 
 #include "finance/host/sql/transaction.h"
 #include "finance/module.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::settlement {
 namespace {

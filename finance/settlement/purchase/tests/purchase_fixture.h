@@ -6,7 +6,7 @@
 
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
-#include "finance/settlement/tests/window_session.h"
+#include "finance/testing/window_session.h"
 
 namespace fin::settlement::cp_test {
 

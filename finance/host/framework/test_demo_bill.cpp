@@ -1,5 +1,5 @@
 // The host's demo bill. Its texts are the host's own.
-#include "finance/host/driver/demo_window.h"
+#include "finance/host/framework/test_demo_bill.h"
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
@@ -10,7 +10,7 @@
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/runtime.h"
 
-namespace fin::host::driver {
+namespace fin::host {
 namespace {
 
 constexpr const char* kClass = "w_host_demo_bill";
@@ -230,11 +230,11 @@ void w_host_demo_bill::ue_printdetail(Event&) {
   open_print_window(runtime(), "w_fm_print", report);
 }
 
-void register_demo_window(Runtime& runtime) {
+void register_demo_bill(Runtime& runtime) {
   register_layouts();
   ClassRegistry& classes = runtime.classes();
   classes.add<w_host_demo_bill>(kClass, "w_parent_bill");
   classes.set_purpose(kClass, "the host's demo bill: settles a supplier's open items");
 }
 
-}  // namespace fin::host::driver
+}  // namespace fin::host

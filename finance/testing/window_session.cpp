@@ -1,5 +1,5 @@
-// The settlement windows' test session; see window_session.h.
-#include "finance/settlement/tests/window_session.h"
+// The module's window-test session; see window_session.h.
+#include "finance/testing/window_session.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "finance/host/sql/schema.h"
 #include "finance/settlement/cells.h"
 
-namespace fin::settlement::test_support {
+namespace fin::test_support {
 
 WindowSession::WindowSession(std::string name, FillRows fill, Install install)
     : m_name(std::move(name)), m_fill(fill), m_install(install) {}
@@ -101,7 +101,8 @@ std::vector<const host::Record*> WindowSession::records(const std::string& kind)
 
 std::string WindowSession::cell(const host::DwControl& c, long row, const std::string& column) {
   // A number held in a computed field reads as its amount.
-  if (auto a = amount_at(c.dw(), row, column); a && !text_at(c.dw(), row, column)) {
+  if (auto a = settlement::amount_at(c.dw(), row, column);
+      a && !settlement::text_at(c.dw(), row, column)) {
     return a->to_string();
   }
   const host::dw::Item v = c.dw().item(row, column);
@@ -126,4 +127,4 @@ std::vector<std::string> WindowSession::grid_headings(const char* layout) {
   return {std::istream_iterator<std::string>(words), {}};
 }
 
-}  // namespace fin::settlement::test_support
+}  // namespace fin::test_support

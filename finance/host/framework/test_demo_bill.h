@@ -1,8 +1,8 @@
-// The host's own demo window: a small supplier settlement bill on the bill
-// ancestor, over the standard schema, so that the console host's demo and
-// the driver's scenario scripts can walk a bill's road (new bill, supplier,
-// lines, a tick, save, approve, detail print, reopen) before any module
-// window is in the build.
+// The host's demo bill, a test window: a small supplier settlement bill on
+// the bill ancestor, over the standard schema, on which the driver's tests
+// and scenario scripts walk a bill's road (new bill, supplier, lines, a
+// tick, save, approve, detail print, reopen) with no module window. It
+// ships in no host: register_host_test_windows() registers it.
 //
 // It settles a supplier's open ledger items up to the client's today, in
 // the supplier settlement tables: the header in dw_1, one line per open
@@ -14,10 +14,8 @@
 #include "finance/host/framework/parent_bill.h"
 
 namespace fin::host {
-class Runtime;
-}
 
-namespace fin::host::driver {
+class Runtime;
 
 class w_host_demo_bill : public w_parent_bill {
  public:
@@ -40,7 +38,7 @@ class w_host_demo_bill : public w_parent_bill {
   void sum_lines();
 };
 
-// Registers the demo window's layouts and class.
-void register_demo_window(Runtime& runtime);
+// Registers the demo bill's layouts and class.
+void register_demo_bill(Runtime& runtime);
 
-}  // namespace fin::host::driver
+}  // namespace fin::host

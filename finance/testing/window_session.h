@@ -1,4 +1,4 @@
-// A host session for tests of the settlement windows: a fresh demo database
+// A host session for tests of the module's windows: a fresh demo database
 // with the window's own demo rows, the runtime with its services, the
 // globals of operator 0012 logged in at branch "01", and both clocks at
 // 2026-12-14 10:00:00. Each window's fixture names its rows and classes.
@@ -16,7 +16,7 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 
-namespace fin::settlement::test_support {
+namespace fin::test_support {
 
 class WindowSession : public ::testing::Test {
  protected:
@@ -71,4 +71,4 @@ class WindowSession : public ::testing::Test {
   Install m_install;
 };
 
-}  // namespace fin::settlement::test_support
+}  // namespace fin::test_support

@@ -1,0 +1,140 @@
+// Print requests: their snapshot of a DataWindow, their record and their
+// text on the console.
+#include "finance/host/svc/print_request.h"
+
+#include <algorithm>
+
+namespace fin::host::svc {
+namespace {
+
+// Columns of the console: East Asian wide characters take two.
+std::size_t display_width(std::string_view s) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unsigned cp = c;
+    if (len > 1 && i + len <= s.size()) {
+      cp = c & (0xFF >> (len + 1));
+      for (std::size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+                (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+    width += wide ? 2 : 1;
+    i += len;
+  }
+  return width;
+}
+
+std::string pad(const std::string& s, std::size_t width) {
+  std::size_t w = display_width(s);
+  return w >= width ? s : s + std::string(width - w, ' ');
+}
+
+}  // namespace
+
+void PrintLog::print(PrintRequest request) {
+  std::string fields;
+  for (const auto& [k, v] : request.fields) fields += (fields.empty() ? "" : ";") + k + "=" + v;
+  m_transcript.add("print", {{"kind", request.kind},
+                             {"layout", request.layout},
+                             {"title", request.title},
+                             {"rows", std::to_string(request.rows.size())},
+                             {"fields", fields},
+                             {"modify", request.modify},
+                             {"condition", request.condition}});
+  m_requests.push_back(std::move(request));
+}
+
+void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows, bool with_computes) {
+  const dw::LayoutDef* l = dw.layout();
+  if (l == nullptr) return;
+  const std::vector<std::string> names = dw.shown_names();
+  columns.insert(columns.end(), names.begin(), names.end());
+  std::vector<std::string> computes;
+  if (with_computes) {
+    for (const auto& c : l->computes) {
+      if (c.band == dw::ComputeBand::Detail) computes.push_back(c.name);
+    }
+  }
+  columns.insert(columns.end(), computes.begin(), computes.end());
+  for (int64_t row = 1; row <= dw.rowcount(); ++row) {
+    std::vector<std::string> cells;
+    for (const auto& c : names) cells.push_back(dw.shown_text(row, c));
+    for (const auto& name : computes) cells.push_back(dw.display_text(row, name));
+    rows.push_back(std::move(cells));
+  }
+}
+
+PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
+  PrintRequest r;
+  r.kind = std::move(kind);
+  r.layout = data.dataobject();
+  r.title = std::move(title);
+  if (const dw::LayoutDef* layout = data.layout()) {
+    for (const auto& c : layout->columns) r.columns.push_back(c.name);
+  }
+  for (int64_t row = 1; row <= data.rowcount(); ++row) {
+    std::vector<std::string> cells;
+    for (const auto& c : r.columns) cells.push_back(data.item(row, c).as_text().value_or(""));
+    r.rows.push_back(std::move(cells));
+  }
+  return r;
+}
+
+namespace {
+
+// The lines of a cell's text: a memo's line breaks print inside its column.
+std::vector<std::string> cell_lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != '\r') {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string render_print(const PrintRequest& request) {
+  const std::vector<std::string>& heads =
+      request.headings.size() == request.columns.size() ? request.headings : request.columns;
+  std::vector<std::vector<std::vector<std::string>>> table;  // rows of cells of lines
+  auto add_row = [&table](const std::vector<std::string>& cells) {
+    table.emplace_back();
+    for (const std::string& cell : cells) table.back().push_back(cell_lines(cell));
+  };
+  add_row(heads);
+  for (const auto& row : request.rows) add_row(row);
+  std::vector<std::size_t> widths(request.columns.size(), 0);
+  for (const auto& row : table) {
+    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+      for (const std::string& l : row[c]) widths[c] = std::max(widths[c], display_width(l));
+    }
+  }
+  std::string out = request.title.empty() ? "" : request.title + "\n";
+  for (const auto& row : table) {
+    std::size_t height = 1;
+    for (const auto& cell : row) height = std::max(height, cell.size());
+    for (std::size_t k = 0; k < height; ++k) {
+      std::string line;
+      for (std::size_t c = 0; c < widths.size(); ++c) {
+        const std::string part = c < row.size() && k < row[c].size() ? row[c][k] : "";
+        if (c) line += "  ";
+        line += c + 1 < widths.size() ? pad(part, widths[c]) : part;
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace fin::host::svc

@@ -1,0 +1,60 @@
+// Printing and preview: what a print or preview request hands over, kept in
+// full and recorded, and rendered as text for the console. No page is ever
+// laid out; a request is the rows and fields a printed page would show.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/ui/transcript.h"
+
+namespace fin::host::svc {
+
+struct PrintRequest {
+  std::string kind;    // "w_fm_print", "w_report_report_new", "pub_f_direct_preview", ...
+  std::string layout;  // the DataWindow object printed
+  std::string title;
+  std::vector<std::string> columns;
+  std::vector<std::string> headings;  // what the page heads each column with; empty: the names
+  std::vector<std::vector<std::string>> rows;               // the rows shown, as text
+  std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
+  std::string modify;                                       // applied to the copy
+  std::string condition;
+};
+
+// The column names of `dw`'s layout (with its second displays) and its rows
+// shown, each cell as the grid shows it (DataWindow::shown_text): what a
+// chooser offers or a print request records. A print (`with_computes`) also
+// carries the row's computed fields after the columns, in their display
+// formats, as the printed page shows them.
+void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows, bool with_computes = false);
+
+// A request with a snapshot of the rows the DataWindow shows (primary
+// buffer, as text) under its columns; the caller adds fields and modify.
+PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::string title);
+
+// The request as text: title, then the rows under their columns' headings,
+// aligned for a console where East Asian wide characters take two columns;
+// a memo's line breaks stay inside its cell.
+std::string render_print(const PrintRequest& request);
+
+// The requests of a session, in order, each recorded as it is made. Not
+// copyable: it records into the session's transcript, which must outlive it.
+class PrintLog {
+ public:
+  explicit PrintLog(Transcript& transcript) : m_transcript(transcript) {}
+  PrintLog(const PrintLog&) = delete;
+  PrintLog& operator=(const PrintLog&) = delete;
+
+  void print(PrintRequest request);
+  const std::vector<PrintRequest>& requests() const { return m_requests; }
+
+ private:
+  Transcript& m_transcript;
+  std::vector<PrintRequest> m_requests;
+};
+
+}  // namespace fin::host::svc
