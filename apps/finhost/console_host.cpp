@@ -78,6 +78,15 @@ int cmd_run(const CliRequest& req, const ModuleHooks& module) {
   return play_script(*session, script, req.script, req.quiet);
 }
 
+// Every window class, one a line: its name, its title and what it is for.
+std::string windows_text(const ModuleHooks& module) {
+  TextTable table{{"class", "title", "what it is for"}, {}, {}};
+  for (const WindowClassInfo& w : window_classes(module)) {
+    table.rows.push_back({w.name, w.title, w.purpose});
+  }
+  return render_table(table);
+}
+
 int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
   std::string error;
   auto session = open_session(req.db, req.session, Answerer::console, error, module);
@@ -99,20 +108,28 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
   }
   player.set_quiet(req.quiet);
   player.fail_refusals_at_once();
+  player.drop_unused_answers();
   // Commands are remembered in the line editor's history; a response
   // window's prompt reads through it as well.
   LineInput& input = console_input();
   LineReader read = [&input](const std::string& prompt, std::string& line) {
     return input.read_line(prompt, line, true);
   };
+  // The list of window classes is made once, when first asked for.
+  std::string windows;
+  ShellWords words{[&windows, &module] {
+    if (windows.empty()) windows = windows_text(module);
+    return windows;
+  }};
   bool quit = false;
-  session->set_responder(console_responder(*session, player, std::cout, read, piped, quit));
+  session->set_responder(console_responder(*session, player, std::cout, read, piped, quit, words));
   std::string line;
   while (!quit && read("finhost> ", line)) {
-    if (play_typed(line, player, std::cout, piped) == Typed::quit) quit = true;
+    if (play_typed(line, player, std::cout, piped, words) == Typed::quit) quit = true;
   }
   std::cout << "\n";
   player.settle_refusal();
+  player.settle_answers();
   if (!player.result().ok()) {
     std::cerr << "finhost shell: " << player.result().failed_steps << " failed step(s), "
               << player.result().failed_checks << " failed check(s)\n";
@@ -150,13 +167,8 @@ int cmd_demo(const ModuleHooks& module) {
   return rc;
 }
 
-// Every window class, one a line: its name, its title and what it is for.
 int cmd_windows(const ModuleHooks& module) {
-  TextTable table{{"class", "title", "what it is for"}, {}, {}};
-  for (const WindowClassInfo& w : window_classes(module)) {
-    table.rows.push_back({w.name, w.title, w.purpose});
-  }
-  std::cout << render_table(table);
+  std::cout << windows_text(module);
   return kOk;
 }
 
@@ -171,6 +183,11 @@ int run_console_host(int argc, char** argv, const ModuleHooks& module) {
   }
   if (parsed.request->help_for) {
     std::cout << command_usage(*parsed.request->help_for);
+    return kOk;
+  }
+  if (!parsed.request->help_command.empty()) {
+    bool ok = false;
+    std::cout << help_text(parsed.request->help_command, ok);
     return kOk;
   }
   const CliRequest& req = *parsed.request;

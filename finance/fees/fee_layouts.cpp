@@ -54,6 +54,7 @@ LayoutBuilder fg_master() {
       drop_down(master_column("c_branch_no", 10), "dw_base_ie_c_branch_price", "c_branch_no");
 
   LayoutBuilder b("dw_finance_fg_master");
+  b.free_form();
   b.select(
        "select c_bill_no, c_supplierclient_no, '' as t_supcust_t, c_inout_tag, c_receipt_no, "
        "c_convert_no, c_is_internal, memo, c_operation_id, c_operation_date, c_approve_tag, "

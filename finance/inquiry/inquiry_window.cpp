@@ -335,6 +335,13 @@ EventResult InquiryWindow::open(Event&) {
   for (std::size_t n = 2; n <= m_def.pages.size(); ++n) {
     if (static_cast<int>(n) != m_def.hidden_page) tab_1->page(static_cast<int>(n))->visible = false;
   }
+  // The pages have no tabs of their own to click: the report switch shows
+  // them, and the console says so.
+  for (const std::string& report : m_def.reports) {
+    if (host::TabPage* page = tab_1->page(std::stoi(report))) {
+      page->shown_by = "event ue_change_report " + report;
+    }
+  }
   return std::nullopt;
 }
 

@@ -63,6 +63,7 @@ LayoutBuilder rp_master() {
   pay_way.dddw_data = "c_pay_way";
 
   LayoutBuilder b("dw_finance_rp_master");
+  b.free_form();
   b.select(
        "select c_bill_no, c_convert_no, c_supplierclient_no as customer_no, '' as t_supcust_t, "
        "c_bill_sum, c_is_bybill, c_is_internal, c_operation_id, c_affirm_man, c_settle_date, "

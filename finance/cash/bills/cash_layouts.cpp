@@ -137,6 +137,7 @@ void add_master(const MasterKind& k) {
   if (k.transfer) b.column(display_text("t_d_account_no_t", constant));
   b.column(display_text("t_supcust_t", constant));
 
+  b.free_form();
   b.text("t_title", k.title);
   b.text("c_bill_no_t", "单  据  号：");
   b.text("c_branch_no_t", "机    构：");

@@ -43,9 +43,9 @@ TEST_F(CashBillTest, FailedZeroLineDeletionIsRolledBackAndReportedWithItsStatus)
 TEST_F(CashBillTest, BrowsePageApprovalLeavesTheEntryPageBill) {
   struct Case {
     const char* id;
-    const char* answer;  // to the zero-line question
-    const char* tag;     // of the listed bill afterwards
-  } cases[] = {{"refused by No", "no", "0"}, {"approved", "yes", "1"}};
+    std::vector<const char*> answers;  // to the zero-line question, then the approval's
+    const char* tag;                   // of the listed bill afterwards
+  } cases[] = {{"refused by No", {"no"}, "0"}, {"approved", {"yes", "yes"}, "1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     auto& w = open<w_finance_bill_cash>("w_finance_bill_ai", "AI012612140009");
@@ -55,9 +55,9 @@ TEST_F(CashBillTest, BrowsePageApprovalLeavesTheEntryPageBill) {
     w.dw_find->dw().setitem(1, "date_from", host::Value("2026-12-02"));
     w.dw_find->trigger_event("buttonclicked");
     ASSERT_EQ(cell(*w.dw_browse_up, 1, "c_bill_no"), "AI012612020001");
-    services().queue_answer(c.answer);
-    services().queue_answer("yes");
+    for (const char* answer : c.answers) services().queue_answer(answer);
     w.trigger_event("ue_approve");
+    EXPECT_EQ(services().pending_answers(), 0u);
     EXPECT_EQ(w.is_sheetno, "AI-ENTRY");
     EXPECT_EQ(query("select c_approve_tag from t_finance_cash_master where c_bill_no = "
                     "'AI012612020001'"),

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "finance/host/driver/nearest.h"
 #include "finance/host/driver/script.h"
 
 namespace fin::host::driver {
@@ -27,8 +28,9 @@ struct CommandText {
 };
 
 constexpr const char* kSessionOptions =
-    "  --quiet            leave the statements (sql, select and writer lines) out of the\n"
-    "                     transcript; a statement that fails still shows\n"
+    "  --quiet            leave the statements (sql, select and writer lines) and the\n"
+    "                     redraw lines out of the transcript; a statement that fails\n"
+    "                     still shows\n"
     "  --operator ID      log in as this operator (default 0001)\n"
     "  --branch CODE      at this branch (default 00, the head office)\n"
     "  --today YYYY-MM-DD fix the client clock's date, and the server clock's with it\n"
@@ -51,20 +53,25 @@ const CommandText kCommands[] = {
      "Plays SCRIPT on DB and prints the transcript; errors and failed checks go to\n"
      "standard error too. A question the script queued no answer for (answer, pick,\n"
      "respond) fails its step and nothing of the step's action is done; a box with\n"
-     "only an OK button is acknowledged.\n"},
+     "only an OK button is acknowledged. An answer belongs to the step it stands\n"
+     "before: one that step did not use fails it, and so does one naming no button\n"
+     "of its box.\n"},
     {CliMode::shell, "shell",
      "finhost shell DB [--quiet] [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
      "[--now HH:MM:SS] [--appdir DIR]",
      "Reads script commands at a prompt (line editing and history at a terminal)\n"
-     "and asks the questions of the windows there. End of input (Ctrl-D) ends the\n"
+     "and asks the questions of the windows there. An answer the step after it did\n"
+     "not use is dropped, and the shell says so. End of input (Ctrl-D) ends the\n"
      "session; at a question it answers nothing: the step that asked is abandoned,\n"
      "nothing of its action is done, and the shell exits with status 1.\n"},
     {CliMode::demo, "demo", "finhost demo",
      "Plays the bundled walkthrough on a fresh demo database in a temporary folder.\n"},
     {CliMode::windows, "windows", "finhost windows",
      "Lists every window class: its title and what it is for, one a line.\n"},
-    {CliMode::help, "help", "finhost help [COMMAND]",
-     "Prints the usage, or one command's usage with its options (as COMMAND --help).\n"},
+    {CliMode::help, "help", "finhost help [COMMAND|SCRIPT-COMMAND]",
+     "Prints the usage and every script command, or one command's usage with its\n"
+     "options (as COMMAND --help), or one script command's usage and what it does\n"
+     "(`finhost help open`).\n"},
 };
 
 const CommandText* command_text(CliMode mode) {
@@ -84,15 +91,18 @@ const CommandText* command_text(const std::string& verb) {
 constexpr const char* kExitStatus =
     "Exit status: 0 when every step was done and every check holds; 1 when a check\n"
     "fails, a step cannot be done (or is refused and no expect-refused follows it),\n"
-    "a question is left unanswered, the database is no module database or the\n"
-    "script cannot be read; 2 for a bad command line.\n";
+    "a question is left unanswered, an answer is left unused (run), a typed line is\n"
+    "no command (shell), the database is no module database or the script cannot\n"
+    "be read; 2 for a bad command line.\n";
 
 }  // namespace
 
 std::string cli_usage() {
   std::string out = "usage:\n";
   for (const CommandText& c : kCommands) out += "  " + std::string(c.usage) + "\n";
-  out += "`finhost COMMAND --help` tells one command's options.\n";
+  out +=
+      "`finhost COMMAND --help` tells one command's options; `finhost help open` what\n"
+      "a script command does.\n";
   out += kExitStatus;
   return out;
 }
@@ -104,6 +114,17 @@ std::string command_usage(CliMode mode) {
   if (mode == CliMode::run || mode == CliMode::shell) out += kSessionOptions;
   if (mode == CliMode::run || mode == CliMode::shell) out += kExitStatus;
   return out;
+}
+
+std::string help_text(const std::string& word, bool& ok) {
+  ok = true;
+  if (const CommandText* c = command_text(word)) return command_usage(c->mode);
+  if (std::optional<std::string> text = command_help(word)) return *text;
+  ok = false;
+  std::vector<std::string> names;
+  for (const CommandText& c : kCommands) names.emplace_back(c.verb);
+  for (const std::string& n : command_names()) names.push_back(n);
+  return with_nearest("unknown command \"" + word + "\"", word, names);
 }
 
 CliParse parse_cli(const std::vector<std::string>& args) {
@@ -128,9 +149,17 @@ CliParse parse_cli(const std::vector<std::string>& args) {
     req.mode = CliMode::help;
     if (args.size() > 2) return fail("\"help\" takes one command at most");
     if (args.size() == 2) {
-      const CommandText* c = command_text(args[1]);
-      if (c == nullptr) return fail("unknown command \"" + args[1] + "\"");
-      req.help_for = c->mode;
+      const std::string& word = args[1];
+      if (word == "--help" || word == "-h") {
+        req.help_for = CliMode::help;
+      } else if (const CommandText* c = command_text(word)) {
+        req.help_for = c->mode;
+      } else if (command_help(word)) {
+        req.help_command = word;
+      } else {
+        bool ok = false;
+        return fail(help_text(word, ok));
+      }
     }
     return {req, {}};
   } else {

@@ -4,7 +4,7 @@
 //                         [--now HH:MM:SS] [--appdir DIR]
 //   finhost shell DB [same options as run]
 //   finhost demo
-//   finhost help [COMMAND]; finhost COMMAND --help
+//   finhost help [COMMAND|SCRIPT-COMMAND]; finhost COMMAND --help
 //   finhost windows
 // Parsing is separate from acting so that every bad command line gets its
 // own clear message (and exit status 2) before anything is touched.
@@ -38,6 +38,8 @@ struct CliRequest {
   // help: the command whose usage is asked for (`finhost run --help`,
   // `finhost help run`); empty for the whole usage.
   std::optional<CliMode> help_for;
+  // help: the script command whose usage is asked for (`finhost help open`).
+  std::string help_command;
 };
 
 struct CliParse {
@@ -52,5 +54,10 @@ std::string cli_usage();
 
 // The usage of one command with its options, for `finhost COMMAND --help`.
 std::string command_usage(CliMode mode);
+
+// What `help WORD` prints: a command line command's usage and options, or a
+// script command's usage and what it does; an error naming the nearest
+// commands for a word that is neither. `ok` tells which.
+std::string help_text(const std::string& word, bool& ok);
 
 }  // namespace fin::host::driver

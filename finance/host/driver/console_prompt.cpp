@@ -42,6 +42,19 @@ std::string spelled(const std::vector<std::string>& names) {
   return out;
 }
 
+// The row whose first cell is the code typed, as a script's `pick` names
+// it: the same text, else the same but for the case of ASCII letters.
+std::optional<std::size_t> row_of_code(const TextTable& rows, const std::string& code) {
+  for (int exact = 1; exact >= 0; --exact) {
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+      if (rows.rows[i].empty()) continue;
+      const std::string& cell = rows.rows[i][0];
+      if (exact == 1 ? cell == code : lower_ascii(cell) == lower_ascii(code)) return i + 1;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
@@ -77,10 +90,11 @@ std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
   m_out << "  " << title << "\n";
   std::istringstream lines(render_table(numbered));
   for (std::string l; std::getline(lines, l);) m_out << "  " << l << "\n";
-  std::string prompt = "  row number (Enter cancels): ";
+  std::string prompt = "  code or row number (Enter cancels): ";
   std::string line;
   while (read_line(prompt, line)) {
     if (line.empty() || lower_ascii(line) == "cancel") return std::nullopt;
+    if (std::optional<std::size_t> row = row_of_code(rows, line)) return row;
     std::size_t used = 0;
     unsigned long n = 0;
     try {
@@ -89,7 +103,8 @@ std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
       used = 0;
     }
     if (used == line.size() && n >= 1 && n <= rows.rows.size()) return n;
-    prompt = "  a row number from 1 to " + std::to_string(rows.rows.size()) + ", or Enter: ";
+    prompt = "  \"" + line + "\" is no code of the list; a code, a row number from 1 to " +
+             std::to_string(rows.rows.size()) + ", or Enter: ";
   }
   return std::nullopt;
 }

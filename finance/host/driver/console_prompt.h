@@ -37,8 +37,10 @@ class ConsolePrompt {
   // default); nothing when the input ended.
   std::optional<int> message_box(const svc::MessageBoxCall& call);
 
-  // Shows the rows and returns the 1-based row chosen; nothing for a cancel
-  // (an empty reply or "cancel") or when the input ended.
+  // Shows the rows and returns the 1-based row chosen, by the code in its
+  // first column (as a script picks it) or by its number; nothing for a
+  // cancel (an empty reply or "cancel") or when the input ended. A code
+  // wins over a row number of the same text.
   std::optional<std::size_t> choose_row(const std::string& title, const TextTable& rows);
 
   // Asks for a text; nothing for a cancel (an empty reply) or when the

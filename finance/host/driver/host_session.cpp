@@ -81,6 +81,17 @@ Outcome init_database(const std::string& path, const InitOptions& options,
 
 namespace {
 
+std::vector<std::string> split_cells(const std::string& joined) {
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t cut = joined.find('^', from);
+    cells.push_back(joined.substr(from, cut == std::string::npos ? cut : cut - from));
+    if (cut == std::string::npos) return cells;
+    from = cut + 1;
+  }
+}
+
 // The person at the terminal, for `finhost shell`. When the input ends at
 // a question, the question is left unanswered (nullopt).
 class ConsolePerson : public svc::Person {
@@ -97,12 +108,19 @@ class ConsolePerson : public svc::Person {
       if (!text) return std::vector<std::string>{};
       return std::vector<std::string>{*text};
     }
+    // A chooser's rows come as their cells joined by "^": shown one a
+    // column, the code first.
+    const bool chooser = kind == "chooser";
     TextTable rows;
-    rows.headers = {"value"};
-    for (const std::string& o : options) rows.rows.push_back({o});
+    rows.headers = {chooser ? "code" : "value"};
+    for (const std::string& o : options) {
+      rows.rows.push_back(chooser ? split_cells(o) : std::vector<std::string>{o});
+    }
     std::optional<std::size_t> row = m_prompt.choose_row(title, rows);
     if (m_prompt.ended()) return std::nullopt;
     if (!row) return std::vector<std::string>{};
+    // A chooser takes its row by number, whichever column it asked for.
+    if (chooser) return std::vector<std::string>{"#" + std::to_string(*row)};
     return std::vector<std::string>{options[*row - 1]};
   }
 

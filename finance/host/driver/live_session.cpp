@@ -526,6 +526,14 @@ Outcome LiveSession::queue_response(const std::string& window_class, std::functi
   return Outcome::success();
 }
 
+Session::Unused LiveSession::drop_queued() {
+  Impl& s = *m_impl;
+  Unused unused{s.services.pending_answers(), s.services.pending_picks(), s.responses.size()};
+  s.services.drop_queued();
+  s.responses.clear();
+  return unused;
+}
+
 Outcome LiveSession::perform_step(const Command& cmd) {
   Impl& s = *m_impl;
   try {

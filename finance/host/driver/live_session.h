@@ -54,10 +54,12 @@ class LiveSession : public Session {
   Read<long> row_count(const std::string& dw) override;
   Read<ToolbarState> toolbar(const std::string& caption) override;
   Read<CellValue> sql_value(const std::string& statement) override;
-  Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) override;
+  Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns,
+                        bool raw) override;
   Read<CellValue> inspect(const Command& cmd) override;
   std::vector<RecordLine> take_records() override;
   Outcome queue_response(const std::string& window_class, std::function<bool()> play) override;
+  Unused drop_queued() override;
   Read<std::vector<std::string>> window_picture() override;
   Read<std::string> heading(const std::string& dw, const std::string& column) override;
   void set_responder(Responder responder) override;

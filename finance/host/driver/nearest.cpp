@@ -42,16 +42,22 @@ std::vector<char32_t> code_points(std::string_view s) {
 std::size_t name_distance(std::string_view a, std::string_view b) {
   const std::vector<char32_t> x = code_points(a);
   const std::vector<char32_t> y = code_points(b);
-  // One row of the classic table at a time.
+  // The classic table, one row at a time, with two neighbours swapped
+  // ("opne" for "open") as one change: the commonest slip of the fingers.
+  std::vector<std::size_t> before(y.size() + 1);
+  std::vector<std::size_t> above(y.size() + 1);
   std::vector<std::size_t> row(y.size() + 1);
   std::iota(row.begin(), row.end(), std::size_t{0});
   for (std::size_t i = 1; i <= x.size(); ++i) {
-    std::size_t diagonal = row[0];
+    before.swap(above);
+    above.swap(row);
     row[0] = i;
     for (std::size_t j = 1; j <= y.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
-      diagonal = above;
+      row[j] =
+          std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1]) {
+        row[j] = std::min(row[j], before[j - 2] + 1);
+      }
     }
   }
   return row[y.size()];

@@ -11,8 +11,8 @@
 namespace fin::host::driver {
 
 // The distance between two names: the fewest characters (UTF-8 code points)
-// to insert, delete or change to make one the other, ASCII letters compared
-// without case.
+// to insert, delete or change, or pairs of neighbours to swap, to make one
+// the other, ASCII letters compared without case.
 std::size_t name_distance(std::string_view a, std::string_view b);
 
 // The candidates nearest to `wanted`: those at the smallest distance, up to

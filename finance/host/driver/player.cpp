@@ -4,6 +4,7 @@
 #include "finance/host/driver/player.h"
 
 #include <sstream>
+#include <utility>
 
 #include "finance/host/ui/script_table.h"
 
@@ -73,6 +74,21 @@ bool is_setup(CommandKind k) {
 // What the user does: the steps an unchecked refusal must not pass.
 bool is_action(CommandKind k) { return !is_check(k) && !is_setup(k); }
 
+// The lines that queue what the host will answer for the person.
+bool is_answer(CommandKind k) {
+  return k == CommandKind::answer || k == CommandKind::pick || k == CommandKind::respond;
+}
+
+// "answer yes (line 3), pick cancel (line 4)".
+std::string named(const std::vector<const Command*>& commands) {
+  std::string out;
+  for (const Command* c : commands) {
+    if (!out.empty()) out += ", ";
+    out += c->source + (c->line > 0 ? " (line " + std::to_string(c->line) + ")" : "");
+  }
+  return out;
+}
+
 }  // namespace
 
 // One transcript line per record: line breaks in texts show as "\n", as a
@@ -104,7 +120,10 @@ void write_record(std::ostream& out, const RecordLine& r) {
 void Player::flush_records() {
   for (RecordLine& r : m_session.take_records()) {
     const bool failed = r.detail.find("-> error:") != std::string::npos;
-    if (!m_quiet || r.kind != RecordLine::Kind::sql || failed) write_record(m_out, r);
+    // Quiet leaves out what only tells how the windows work: the statements
+    // they run (unless one failed) and their drawing switched off and on.
+    const bool inner = (r.kind == RecordLine::Kind::sql && !failed) || r.label == "redraw";
+    if (!m_quiet || !inner) write_record(m_out, r);
     if (r.kind == RecordLine::Kind::message) m_boxes.push_back(std::move(r));
     if (r.kind == RecordLine::Kind::sheet) m_sheets.push_back(std::move(r));
   }
@@ -129,6 +148,12 @@ void Player::fail_step(const Command& cmd, const std::string& why) {
   report_error(cmd, "ERROR", why);
 }
 
+void Player::fail_unplayable(const std::string& line, const std::string& why) {
+  Command typed;
+  typed.source = line;
+  fail_step(typed, why);
+}
+
 bool Player::settle_refusal() {
   if (!m_unchecked_refusal) return true;
   Command refused = std::move(*m_unchecked_refusal);
@@ -139,6 +164,39 @@ bool Player::settle_refusal() {
                 " was refused and no expect-refused checks it");
   return false;
 }
+
+bool Player::drop_unused(const Command* after, bool failed_already) {
+  Session::Unused left = m_session.drop_queued();
+  const std::vector<Command> queued = std::exchange(m_queued, {});
+  // Each kind is queued and taken oldest first: what is left of it is the
+  // latest lines of that kind.
+  std::vector<const Command*> unused;
+  for (auto it = queued.rbegin(); it != queued.rend(); ++it) {
+    std::size_t& n = it->kind == CommandKind::answer ? left.answers
+                     : it->kind == CommandKind::pick ? left.picks
+                                                     : left.responses;
+    if (n == 0) continue;
+    --n;
+    unused.insert(unused.begin(), &*it);
+  }
+  if (unused.empty()) return true;
+  const std::string what = named(unused);
+  if (m_drop_unused_answers || failed_already) {
+    m_out << "    dropped: " << what << " ("
+          << (after != nullptr ? "no question of this step took it" : "no step came after it")
+          << "; an answer is never kept for a later step)\n";
+    return true;
+  }
+  if (after != nullptr) {
+    fail_step(*after, "no question of this step took " + what +
+                          "; an answer is never kept for a later step");
+  } else {
+    fail_step(*unused.front(), "no step came after " + what + " to take it");
+  }
+  return false;
+}
+
+bool Player::settle_answers() { return drop_unused(nullptr, false); }
 
 bool Player::play(const Command& cmd) {
   if (is_action(cmd.kind)) settle_refusal();
@@ -162,6 +220,13 @@ bool Player::play(const Command& cmd) {
     m_refusal_counted = false;
     m_sheets.clear();
   }
+  // Steps played while this one runs (a response window's) are inside it:
+  // only the outermost action settles the answers queued before it.
+  const bool outermost_action = is_action(cmd.kind) && m_depth == 0;
+  struct Depth {
+    int& n;
+    ~Depth() { --n; }
+  } depth{++m_depth};
   Outcome done;
   if (cmd.kind == CommandKind::sql) {
     done = m_session.run_sql(cmd.arg(0));
@@ -182,8 +247,11 @@ bool Player::play(const Command& cmd) {
   flush_records();
   if (!done.ok) {
     fail_step(cmd, done.error);
+    if (outermost_action) drop_unused(&cmd, true);
     return false;
   }
+  if (is_answer(cmd.kind)) m_queued.push_back(cmd);
+  bool ok = true;
   if (done.refused) {
     m_refused = true;
     m_out << "    refused: " << done.error << "\n";
@@ -191,12 +259,13 @@ bool Player::play(const Command& cmd) {
       ++m_result.failed_steps;
       m_refusal_counted = true;
       report_error(cmd, "refused", done.error);
-      return false;
+      ok = false;
     } else {
       m_unchecked_refusal = cmd;
     }
   }
-  return true;
+  if (outermost_action && !drop_unused(&cmd, false)) ok = false;
+  return ok;
 }
 
 bool Player::check(const Command& cmd) {
@@ -321,10 +390,16 @@ bool Player::check(const Command& cmd) {
 }
 
 // `show`: the window's picture, or a DataWindow's rows under their column
-// names (or, with --headings, the headings the grid shows).
+// names (or, with --headings, the headings the grid shows; a free-form one
+// such as a bill's master field by field beside its label), each cell as the
+// screen shows it (with --raw, as stored).
 bool Player::show(const Command& cmd) {
-  const bool headings = !cmd.args.empty() && cmd.arg(0) == "--headings";
-  const std::size_t first = headings ? 1 : 0;
+  bool headings = false;
+  bool raw = false;
+  std::size_t first = 0;
+  for (; first < cmd.args.size() && cmd.arg(first).starts_with("--"); ++first) {
+    (cmd.arg(first) == "--raw" ? raw : headings) = true;
+  }
   if (cmd.args.size() == first) {
     Read<std::vector<std::string>> picture = m_session.window_picture();
     if (!picture.value) return fail_check(cmd, picture.error);
@@ -334,13 +409,31 @@ bool Player::show(const Command& cmd) {
   const std::string& dw = cmd.arg(first);
   std::vector<std::string> columns;
   for (std::size_t i = first + 1; i < cmd.args.size(); ++i) columns.push_back(cmd.arg(i));
-  Read<TextTable> t = m_session.table(dw, columns);
+  Read<TextTable> t = m_session.table(dw, columns, raw);
   if (!t.value) return fail_check(cmd, t.error);
   if (headings) {
+    std::vector<std::string> labels;
     for (std::size_t c = 1; c < t.value->headers.size(); ++c) {  // "#" stays
       Read<std::string> h = m_session.heading(dw, t.value->headers[c]);
       if (!h.value) return fail_check(cmd, h.error);
-      t.value->headers[c] = *h.value;
+      labels.push_back(*h.value);
+    }
+    if (t.value->free_form) {
+      // A form reads as it shows: each field beside its label, a row's
+      // values in a column of their own.
+      const std::vector<std::vector<std::string>>& rows = t.value->rows;
+      TextTable form{{"label", "column"}, {}, {}};
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        form.headers.push_back(rows.size() == 1 ? "value" : std::to_string(r + 1));
+      }
+      for (std::size_t c = 1; c < t.value->headers.size(); ++c) {
+        std::vector<std::string> line{labels[c - 1], t.value->headers[c]};
+        for (const auto& row : rows) line.push_back(c < row.size() ? row[c] : "");
+        form.rows.push_back(std::move(line));
+      }
+      *t.value = std::move(form);
+    } else {
+      for (std::size_t c = 1; c < t.value->headers.size(); ++c) t.value->headers[c] = labels[c - 1];
     }
   }
   std::istringstream lines(render_table(*t.value));
@@ -364,7 +457,8 @@ PlayResult Player::play_all(const std::vector<Command>& commands) {
       return m_result;
     }
   }
-  if (!settle_refusal()) stop();
+  const bool refusals_checked = settle_refusal();
+  if (!settle_answers() || !refusals_checked) stop();
   return m_result;
 }
 

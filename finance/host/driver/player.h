@@ -45,8 +45,8 @@ class Player {
   }
 
   // Quiet: the statements the windows run (sql, select and writer lines)
-  // are left out of the transcript, unless one failed. `quiet on|off` sets
-  // it too.
+  // and the redraw switches are left out of the transcript, unless a
+  // statement failed. `quiet on|off` sets it too.
   void set_quiet(bool quiet) { m_quiet = quiet; }
 
   // At a prompt the person reads a refusal as it happens and nobody will
@@ -55,10 +55,22 @@ class Player {
   // right after takes the failure back.
   void fail_refusals_at_once() { m_refusals_at_once = true; }
 
+  // At a prompt an answer that the step after it did not use is dropped
+  // with a note instead of failing that step: the person reads the note at
+  // once and answers the next question when it comes.
+  void drop_unused_answers() { m_drop_unused_answers = true; }
+
   // Plays one command; returns false when it failed (check or step). An
   // action refused before it, and not checked with expect-refused since,
-  // fails first (see settle_refusal).
+  // fails first (see settle_refusal). An answer (`answer`, `pick`,
+  // `respond`) belongs to the action it was queued before (checks and other
+  // set-up lines may stand between): when that action ends, what it left
+  // unused is dropped, and the action fails naming it.
   bool play(const Command& cmd);
+
+  // A typed line that is no command (an unknown word, wrong arguments):
+  // nothing is played and it counts as a failed step, reported as one.
+  void fail_unplayable(const std::string& line, const std::string& why);
 
   // Plays a script to its end or to its first failed step.
   PlayResult play_all(const std::vector<Command>& commands);
@@ -69,6 +81,11 @@ class Player {
   // step. Returns false then.
   bool settle_refusal();
 
+  // The end of the script or of the input: an answer queued after the last
+  // action is unused, and fails as it would after an action. Returns false
+  // then.
+  bool settle_answers();
+
   const PlayResult& result() const { return m_result; }
 
  private:
@@ -78,6 +95,9 @@ class Player {
   void fail_step(const Command& cmd, const std::string& why);
   void report_error(const Command& cmd, const std::string& kind, const std::string& why);
   void flush_records();
+  // Drops what the action `after` (none: the end) left of the answers
+  // queued before it; false when that failed it.
+  bool drop_unused(const Command* after, bool failed_already);
 
   Session& m_session;
   std::ostream& m_out;
@@ -90,6 +110,10 @@ class Player {
   bool m_refusal_counted = false;  // the latest action's refusal counted as failed
   // The refused action no expect-refused has checked yet.
   std::optional<Command> m_unchecked_refusal;
+  // The answer lines queued since the last action, in order.
+  std::vector<Command> m_queued;
+  bool m_drop_unused_answers = false;
+  int m_depth = 0;  // commands being played (response-window steps nest)
   std::ostream* m_errors = nullptr;
   std::string m_name;
   bool m_quiet = false;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "finance/host/driver/nearest.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/datetime.h"
 
@@ -238,6 +239,7 @@ struct Syntax {
   std::size_t max_args;              // SIZE_MAX: no limit
   std::array<ArgCheck, 4> checks{};  // per position; the last repeats for extra arguments
   std::string_view usage;
+  std::string_view what;  // what the command does, for `help COMMAND`
 };
 
 constexpr std::size_t many = static_cast<std::size_t>(-1);
@@ -245,123 +247,345 @@ constexpr std::size_t many = static_cast<std::size_t>(-1);
 // Every command once; std::to_array sizes the table from its entries.
 const auto& syntaxes() {
   static const auto table = std::to_array<Syntax>({
-      {CommandKind::login, "login", 2, 2, {name, name}, "login OPERATOR BRANCH"},
-      {CommandKind::setting, "setting", 2, 2, {name, any}, "setting KEY VALUE"},
-      {CommandKind::clock, "clock", 2, 2, {any, any}, "clock today|now|server VALUE"},
-      {CommandKind::open, "open", 1, 2, {name, any}, "open CLASS [PARM]"},
-      {CommandKind::window, "window", 1, 1, {name}, "window CLASS"},
-      {CommandKind::toolbar, "toolbar", 1, 1, {name}, "toolbar CAPTION"},
-      {CommandKind::event, "event", 1, many, {name, any}, "event NAME [ARG...]"},
-      {CommandKind::edit, "edit", 4, 4, {name, row_number, name, any}, "edit DW ROW COLUMN TEXT"},
+      {CommandKind::login,
+       "login",
+       2,
+       2,
+       {name, name},
+       "login OPERATOR BRANCH",
+       "Logs in as OPERATOR at BRANCH; the store (gvar g_stock_no) becomes the branch and\n"
+       "gvar is_branch is read from the branch table."},
+      {CommandKind::setting,
+       "setting",
+       2,
+       2,
+       {name, any},
+       "setting KEY VALUE",
+       "Stores a system setting (t_system_setup) that the windows read."},
+      {CommandKind::clock,
+       "clock",
+       2,
+       2,
+       {any, any},
+       "clock today|now|server VALUE",
+       "Sets the client clock's date (today) or time (now), moving the server clock with\n"
+       "it; `clock server \"DATE TIME\"` sets the server clock alone."},
+      {CommandKind::open,
+       "open",
+       1,
+       2,
+       {name, any},
+       "open CLASS [PARM]",
+       "Opens a window by class name (`finhost windows` lists them) with an optional\n"
+       "parameter (a bill number opens that bill); an open one comes to the front."},
+      {CommandKind::window,
+       "window",
+       1,
+       1,
+       {name},
+       "window CLASS",
+       "Makes an open window of the class the current one."},
+      {CommandKind::toolbar,
+       "toolbar",
+       1,
+       1,
+       {name},
+       "toolbar CAPTION",
+       "Clicks the current window's toolbar item with that caption (`show` lists them)."},
+      {CommandKind::event,
+       "event",
+       1,
+       many,
+       {name, any},
+       "event NAME [ARG...]",
+       "Fires a user event of the current window (`show` lists them); bare whole numbers\n"
+       "pass as numbers."},
+      {CommandKind::edit,
+       "edit",
+       4,
+       4,
+       {name, row_number, name, any},
+       "edit DW ROW COLUMN TEXT",
+       "Types TEXT into a cell and leaves it, as a user does: the cell's checks run."},
       {CommandKind::tick,
        "tick",
        1,
        3,
        {name, row_number, name},
-       "tick DW ROW COLUMN | tick CONTROL"},
-      {CommandKind::button, "button", 3, 3, {name, row_or_zero, name}, "button DW ROW OBJECT"},
+       "tick DW ROW COLUMN | tick CONTROL",
+       "Ticks or unticks a check box cell, or a check box or radio button control."},
+      {CommandKind::button,
+       "button",
+       3,
+       3,
+       {name, row_or_zero, name},
+       "button DW ROW OBJECT",
+       "Clicks a button drawn in a DataWindow, on a row."},
       {CommandKind::click,
        "click",
        1,
        3,
        {name, row_number, name},
-       "click CONTROL | click DW ROW [COLUMN]"},
+       "click CONTROL | click DW ROW [COLUMN]",
+       "Clicks a control, or a DataWindow row (it becomes current, then `clicked`)."},
       {CommandKind::dblclick,
        "dblclick",
        2,
        3,
        {name, row_or_zero, name},
-       "dblclick DW ROW [COLUMN]"},
-      {CommandKind::rclick, "rclick", 2, 3, {name, row_or_zero, name}, "rclick DW ROW [COLUMN]"},
-      {CommandKind::tab, "tab", 2, 2, {name, page}, "tab CONTROL PAGE"},
-      {CommandKind::key, "key", 2, 2, {name, key_state}, "key KEY down|up"},
-      {CommandKind::answer, "answer", 1, 1, {answer_text}, "answer ANSWER"},
-      {CommandKind::pick, "pick", 1, many, {any}, "pick VALUE..."},
+       "dblclick DW ROW [COLUMN]",
+       "Double-clicks a DataWindow row: it becomes current, then `doubleclicked`."},
+      {CommandKind::rclick,
+       "rclick",
+       2,
+       3,
+       {name, row_or_zero, name},
+       "rclick DW ROW [COLUMN]",
+       "Right-clicks a DataWindow row (a popup menu takes the next `pick`)."},
+      {CommandKind::tab,
+       "tab",
+       2,
+       2,
+       {name, page},
+       "tab CONTROL PAGE",
+       "Selects a tab page by number, name or caption; a hidden page has no tab to click."},
+      {CommandKind::key,
+       "key",
+       2,
+       2,
+       {name, key_state},
+       "key KEY down|up",
+       "Holds a key down (shift, control…) or lets it go, for the steps after it."},
+      {CommandKind::answer,
+       "answer",
+       1,
+       1,
+       {answer_text},
+       "answer ANSWER",
+       "Queues the answer to the next message box: ok, yes, no, cancel, retry, ignore,\n"
+       "abort (or a first letter) or a button number. Put it before the step that asks."},
+      {CommandKind::pick,
+       "pick",
+       1,
+       many,
+       {any},
+       "pick VALUE...",
+       "Queues the choice for the next list, chooser, popup menu or dialog: a code, item,\n"
+       "#ROW, date or text; `pick cancel` cancels it. Put it before the step that asks."},
       {CommandKind::show,
        "show",
        0,
        many,
        {name, name},
-       "show [--headings] [DW [COLUMN...]] (no DW: what the window holds)"},
+       "show [--headings] [--raw] [DW [COLUMN...]] (no DW: what the window holds)",
+       "Prints what the current window holds (controls, tree items, tab pages, columns,\n"
+       "toolbar, user events), or a DataWindow's rows as the screen shows them: dates\n"
+       "and codes through the layout's formats and code tables. --raw prints the stored\n"
+       "values; --headings heads the columns with the headings the screen shows."},
       {CommandKind::expect,
        "expect",
        4,
        4,
        {name, row_number, name, any},
-       "expect DW ROW COLUMN VALUE"},
-      {CommandKind::expect_rows, "expect-rows", 2, 2, {name, count}, "expect-rows DW N"},
-      {CommandKind::expect_message, "expect-message", 1, 1, {any}, "expect-message TEXT"},
-      {CommandKind::expect_no_message, "expect-no-message", 0, 0, {}, "expect-no-message"},
+       "expect DW ROW COLUMN VALUE",
+       "Checks a cell's stored value (numbers compare as numbers; bare null: no value)."},
+      {CommandKind::expect_rows,
+       "expect-rows",
+       2,
+       2,
+       {name, count},
+       "expect-rows DW N",
+       "Checks a DataWindow's row count."},
+      {CommandKind::expect_message,
+       "expect-message",
+       1,
+       1,
+       {any},
+       "expect-message TEXT",
+       "Checks the text of the latest message box the last step showed."},
+      {CommandKind::expect_no_message,
+       "expect-no-message",
+       0,
+       0,
+       {},
+       "expect-no-message",
+       "Checks that the last step showed no message box."},
       {CommandKind::expect_toolbar,
        "expect-toolbar",
        2,
        2,
        {name, toolbar_state},
-       "expect-toolbar CAPTION enabled|disabled|visible|hidden"},
-      {CommandKind::sql, "sql", 1, 1, {any}, "sql STATEMENT"},
-      {CommandKind::race, "race", 1, 1, {any}, "race STATEMENT"},
-      {CommandKind::expect_sql, "expect-sql", 2, 2, {any, any}, "expect-sql STATEMENT => VALUE"},
-      {CommandKind::close, "close", 0, 0, {}, "close"},
-      {CommandKind::resize, "resize", 2, 2, {pixels, pixels}, "resize WIDTH HEIGHT"},
-      {CommandKind::tree, "tree", 2, 2, {name, any}, "tree CONTROL LABEL"},
-      {CommandKind::screen, "screen", 2, 2, {pixels, pixels}, "screen WIDTH HEIGHT"},
+       "expect-toolbar CAPTION enabled|disabled|visible|hidden",
+       "Checks a toolbar item's state."},
+      {CommandKind::sql,
+       "sql",
+       1,
+       1,
+       {any},
+       "sql STATEMENT",
+       "Runs a statement on the database and commits it, as another program would."},
+      {CommandKind::race,
+       "race",
+       1,
+       1,
+       {any},
+       "race STATEMENT",
+       "Another session commits STATEMENT the moment this one next takes its write lock\n"
+       "(after a save's checks, before its writes)."},
+      {CommandKind::expect_sql,
+       "expect-sql",
+       2,
+       2,
+       {any, any},
+       "expect-sql STATEMENT => VALUE",
+       "Checks the first value a query gives."},
+      {CommandKind::close,
+       "close",
+       0,
+       0,
+       {},
+       "close",
+       "Closes the current window as its close button does (it may ask to save)."},
+      {CommandKind::resize,
+       "resize",
+       2,
+       2,
+       {pixels, pixels},
+       "resize WIDTH HEIGHT",
+       "Resizes the current window, as a user drags it."},
+      {CommandKind::tree,
+       "tree",
+       2,
+       2,
+       {name, any},
+       "tree CONTROL LABEL",
+       "Clicks the tree view item with that label (`show` lists the items)."},
+      {CommandKind::screen,
+       "screen",
+       2,
+       2,
+       {pixels, pixels},
+       "screen WIDTH HEIGHT",
+       "Sets the screen size in pixels that the windows read."},
       {CommandKind::refuse_registry,
        "refuse-registry",
        1,
        2,
        {name, name},
-       "refuse-registry KEY [VALUENAME]"},
+       "refuse-registry KEY [VALUENAME]",
+       "Makes writes to a registry key (or one of its values) fail, for a test."},
       {CommandKind::expect_describe,
        "expect-describe",
        3,
        3,
        {name, name, any},
-       "expect-describe DW EXPRESSION VALUE"},
+       "expect-describe DW EXPRESSION VALUE",
+       "Checks what a DataWindow's Describe gives for EXPRESSION."},
       {CommandKind::expect_status,
        "expect-status",
        3,
        4,
        {name, row_number, name, name},
-       "expect-status DW ROW [COLUMN] new|newmodified|notmodified|datamodified"},
+       "expect-status DW ROW [COLUMN] new|newmodified|notmodified|datamodified",
+       "Checks a row's or cell's status."},
       {CommandKind::expect_current,
        "expect-current",
        3,
        3,
        {name, row_or_zero, any},
-       "expect-current DW ROW COLUMN"},
-      {CommandKind::expect_text, "expect-text", 2, 2, {name, any}, "expect-text DW TEXT"},
+       "expect-current DW ROW COLUMN",
+       "Checks a DataWindow's current row and column."},
+      {CommandKind::expect_text,
+       "expect-text",
+       2,
+       2,
+       {name, any},
+       "expect-text DW TEXT",
+       "Checks the text typed into a DataWindow's cell and not yet left."},
       {CommandKind::expect_property,
        "expect-property",
        3,
        3,
        {name, name, any},
-       "expect-property CONTROL|window PROPERTY VALUE"},
-      {CommandKind::enter, "enter", 1, 1, {name}, "enter DW"},
-      {CommandKind::respond, "respond", 2, many, {name, any}, "respond CLASS COMMAND..."},
+       "expect-property CONTROL|window PROPERTY VALUE",
+       "Checks a property of a control or of the window: visible, enabled, text, title…"},
+      {CommandKind::enter,
+       "enter",
+       1,
+       1,
+       {name},
+       "enter DW",
+       "Presses Enter in a DataWindow (to the next cell)."},
+      {CommandKind::respond,
+       "respond",
+       2,
+       many,
+       {name, any},
+       "respond CLASS COMMAND...",
+       "Queues a command to play while the next response window of CLASS is open; the\n"
+       "window must be closed by the commands queued for it."},
       {CommandKind::type_text,
        "type",
        2,
        4,
        {name, any, name, any},
-       "type CONTROL TEXT | type DW ROW COLUMN TEXT"},
+       "type CONTROL TEXT | type DW ROW COLUMN TEXT",
+       "Types into a single-line edit or an edit mask (key by key), or into a cell\n"
+       "without leaving it (the text stays pending)."},
       {CommandKind::choose,
        "choose",
        2,
        4,
        {name, any, name, any},
-       "choose CONTROL ITEM | choose DW ROW COLUMN ITEM"},
-      {CommandKind::press, "press", 2, 2, {name, name}, "press CONTROL KEY"},
+       "choose CONTROL ITEM | choose DW ROW COLUMN ITEM",
+       "Chooses an item of a drop-down list box, or of a cell's drop-down list, by its\n"
+       "shown text or number."},
+      {CommandKind::press,
+       "press",
+       2,
+       2,
+       {name, name},
+       "press DW KEY",
+       "Presses a key in a DataWindow: its key event, then Enter's; esc first gives up\n"
+       "the text typed into the cell."},
       {CommandKind::expect_print,
        "expect-print",
        2,
        4,
        {print_what, any},
        "expect-print layout|title|kind|rows|modify|condition VALUE | expect-print field NAME "
-       "VALUE | expect-print cell ROW COLUMN VALUE"},
-      {CommandKind::expect_sheet, "expect-sheet", 1, 2, {name, any}, "expect-sheet CLASS [PARM]"},
-      {CommandKind::expect_refused, "expect-refused", 0, 0, {}, "expect-refused"},
-      {CommandKind::gvar, "gvar", 2, 2, {name, any}, "gvar MEMBER VALUE"},
-      {CommandKind::quiet, "quiet", 1, 1, {on_off}, "quiet on|off"},
+       "VALUE | expect-print cell ROW COLUMN VALUE",
+       "Checks the latest print request: its layout, title, kind, row count, modify text\n"
+       "(a part of it), condition, a field, or a cell by row and column name."},
+      {CommandKind::expect_sheet,
+       "expect-sheet",
+       1,
+       2,
+       {name, any},
+       "expect-sheet CLASS [PARM]",
+       "Checks that the last step opened a window of CLASS (with PARM)."},
+      {CommandKind::expect_refused,
+       "expect-refused",
+       0,
+       0,
+       {},
+       "expect-refused",
+       "Checks that the last step was refused, as the platform refuses it."},
+      {CommandKind::gvar,
+       "gvar",
+       2,
+       2,
+       {name, any},
+       "gvar MEMBER VALUE",
+       "Sets a member of the global object (is_branch, g_stock_no, appname…)."},
+      {CommandKind::quiet,
+       "quiet",
+       1,
+       1,
+       {on_off},
+       "quiet on|off",
+       "Leaves the statements (sql, select and writer lines) and redraw lines out of\n"
+       "the transcript, or shows them again; a statement that fails still shows."},
   });
   return table;
 }
@@ -441,6 +665,18 @@ std::string check_gvar(const std::vector<Arg>& args) {
   return "";
 }
 
+// `show`'s options come first: --headings and --raw need a DataWindow.
+std::string check_show(const std::vector<Arg>& args) {
+  std::size_t i = 0;
+  for (; i < args.size() && args[i].text.starts_with("--"); ++i) {
+    if (args[i].text != "--headings" && args[i].text != "--raw") {
+      return "show takes --headings and --raw: \"" + args[i].text + "\"";
+    }
+  }
+  if (i > 0 && i == args.size()) return "show " + args[0].text + " needs a DataWindow";
+  return "";
+}
+
 }  // namespace
 
 std::optional<GvarKind> gvar_member(std::string_view name) {
@@ -467,7 +703,9 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
 
   const Syntax* syn = find_syntax(word);
   if (syn == nullptr) {
-    error = "unknown command \"" + std::string(word) + "\"";
+    std::vector<std::string> names;
+    for (const Syntax& known : syntaxes()) names.emplace_back(known.name);
+    error = with_nearest("unknown command \"" + std::string(word) + "\"", word, names);
     return std::nullopt;
   }
   bool is_sql = syn->kind == CommandKind::sql || syn->kind == CommandKind::expect_sql;
@@ -578,9 +816,9 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
     if (cmd.args[0].text == "cell") error = row_number(cmd.args[1]);
     if (!error.empty()) return std::nullopt;
   }
-  if (syn->kind == CommandKind::show && n == 1 && cmd.args[0].text == "--headings") {
-    error = "show --headings needs a DataWindow";
-    return std::nullopt;
+  if (syn->kind == CommandKind::show) {
+    error = check_show(cmd.args);
+    if (!error.empty()) return std::nullopt;
   }
   if (syn->kind == CommandKind::clock) {
     error = check_clock(cmd.args);
@@ -605,6 +843,18 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
 std::string command_help() {
   std::string out;
   for (const Syntax& s : syntaxes()) out += "  " + std::string(s.usage) + "\n";
+  return out;
+}
+
+std::optional<std::string> command_help(std::string_view word) {
+  const Syntax* syn = find_syntax(word);
+  if (syn == nullptr) return std::nullopt;
+  return "usage: " + std::string(syn->usage) + "\n" + std::string(syn->what) + "\n";
+}
+
+std::vector<std::string> command_names() {
+  std::vector<std::string> out;
+  for (const Syntax& s : syntaxes()) out.emplace_back(s.name);
   return out;
 }
 

@@ -34,7 +34,7 @@ enum class CommandKind {
   key,             // key KEY down|up
   answer,          // answer ok|yes|no|cancel|retry|ignore|abort|NUMBER
   pick,            // pick VALUE...
-  show,            // show [--headings] [DW [COLUMN...]] (no DW: the window's picture)
+  show,            // show [--headings] [--raw] [DW [COLUMN...]] (no DW: the window's picture)
   expect,          // expect DW ROW COLUMN VALUE
   expect_rows,     // expect-rows DW N
   expect_message,  // expect-message TEXT
@@ -58,7 +58,7 @@ enum class CommandKind {
   type_text,        // type CONTROL TEXT (a single-line edit or an edit mask), or
                     // type DW ROW COLUMN TEXT (typed into a cell, not left: a pending edit)
   choose,        // choose CONTROL ITEM (a drop-down list box) or DW ROW COLUMN ITEM (a cell's list)
-  press,         // press CONTROL KEY (a key pressed in a DataWindow)
+  press,         // press DW KEY (a key pressed in a DataWindow)
   expect_print,  // expect-print WHAT [ARG...] VALUE (the latest print request)
   expect_sheet,  // expect-sheet CLASS [PARM] (a window the last action opened)
   expect_refused,  // expect-refused (the step before was refused as the platform would)
@@ -109,6 +109,13 @@ std::optional<Command> responded_command(const Command& respond);
 
 // The usage line of every command, one a line, for `finhost help`.
 std::string command_help();
+
+// One command's usage and what it does, for `help COMMAND`; nothing for a
+// word that is no command.
+std::optional<std::string> command_help(std::string_view word);
+
+// The name of every command, in the order `help` lists them.
+std::vector<std::string> command_names();
 
 // Parses a whole script; every bad line is listed, in order.
 Script parse_script(std::string_view text);

@@ -8,6 +8,7 @@
 // use a scripted stand-in session; `finhost` uses the host's own.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,7 +79,10 @@ class Session {
   virtual Read<ToolbarState> toolbar(const std::string& caption) = 0;
   virtual Read<CellValue> sql_value(const std::string& statement) = 0;
   // The rows of a DataWindow as a table; all columns when `columns` is empty.
-  virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns) = 0;
+  // Each cell as the screen shows it (a code through its code table or
+  // list, a date or figure in its display format), or with `raw` as stored.
+  virtual Read<TextTable> table(const std::string& dw, const std::vector<std::string>& columns,
+                                bool raw) = 0;
 
   // The value an inspecting check reads (expect-describe, expect-status,
   // expect-current, expect-text, expect-property, expect-print), as text.
@@ -97,6 +101,17 @@ class Session {
     (void)play;
     return Outcome::failure("this session has no response windows");
   }
+
+  // What the queues still held of the answers (`answer`), choices (`pick`)
+  // and response-window steps (`respond`) when they were emptied. An answer
+  // belongs to the step it was queued before: when that step ends, what it
+  // did not use is dropped, never kept for a later step.
+  struct Unused {
+    std::size_t answers = 0;
+    std::size_t picks = 0;
+    std::size_t responses = 0;
+  };
+  virtual Unused drop_queued() { return {}; }
 
   // The picture of the current window, one line each (window_view.h): what
   // `show` without a DataWindow prints.

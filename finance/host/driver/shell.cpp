@@ -2,6 +2,7 @@
 #include "finance/host/driver/shell.h"
 
 #include <ostream>
+#include <sstream>
 
 #include "finance/host/driver/cli.h"
 #include "finance/host/driver/player.h"
@@ -20,12 +21,15 @@ std::string trimmed(const std::string& s) {
 
 std::string shell_help() {
   return std::string(cli_usage()) +
-         "shell words: help (this text), quit or exit (end the shell; so does Ctrl-D)\n"
+         "shell words: help (this text), help COMMAND (one command's usage and what it\n"
+         "does), windows (every window class), quit or exit (end the shell; so does\n"
+         "Ctrl-D)\n"
          "script commands (one a line; `#` starts a comment):\n" +
          command_help();
 }
 
-Typed play_typed(const std::string& line, Player& player, std::ostream& out, bool echo) {
+Typed play_typed(const std::string& line, Player& player, std::ostream& out, bool echo,
+                 const ShellWords& words) {
   const std::string word = trimmed(line);
   if (word == "quit" || word == "exit") {
     if (echo) out << word << "\n";
@@ -36,10 +40,33 @@ Typed play_typed(const std::string& line, Player& player, std::ostream& out, boo
     out << shell_help();
     return Typed::played;
   }
+  if (word.starts_with("help ")) {
+    if (echo) out << word << "\n";
+    bool ok = false;
+    const std::string text = help_text(trimmed(word.substr(5)), ok);
+    // Help of no command fails as a line that is no command does.
+    if (!ok) {
+      player.fail_unplayable(word, text);
+      return Typed::played;
+    }
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) out << "    " << l << "\n";
+    return Typed::played;
+  }
+  if (word == "windows" && words.windows) {
+    if (echo) out << word << "\n";
+    std::istringstream lines(words.windows());
+    for (std::string l; std::getline(lines, l);) out << "    " << l << "\n";
+    return Typed::played;
+  }
   std::string why;
   std::optional<Command> cmd = parse_line(line, 0, why);
   if (!cmd) {
-    if (!why.empty()) out << (echo ? line + "\n" : "") << "    " << why << "\n";
+    // A line that is no command fails as a step that cannot be done.
+    if (!why.empty()) {
+      if (echo) out << line << "\n";
+      player.fail_unplayable(word, why);
+    }
     return Typed::played;
   }
   player.play(*cmd);
@@ -47,8 +74,8 @@ Typed play_typed(const std::string& line, Player& player, std::ostream& out, boo
 }
 
 Session::Responder console_responder(Session& session, Player& player, std::ostream& out,
-                                     LineReader read, bool echo, bool& quit) {
-  return [&session, &player, &out, read = std::move(read), echo, &quit](
+                                     LineReader read, bool echo, bool& quit, ShellWords words) {
+  return [&session, &player, &out, read = std::move(read), echo, &quit, words = std::move(words)](
              const std::string& window_class, const std::function<bool()>& still_open) {
     out << "  +- " << window_class << " is open and waits for you; the commands act on it\n";
     if (Read<std::vector<std::string>> picture = session.window_picture(); picture.value) {
@@ -56,7 +83,7 @@ Session::Responder console_responder(Session& session, Player& player, std::ostr
     }
     std::string line;
     while (still_open() && !quit && read(window_class + "> ", line)) {
-      if (play_typed(line, player, out, echo) == Typed::quit) quit = true;
+      if (play_typed(line, player, out, echo, words) == Typed::quit) quit = true;
     }
   };
 }

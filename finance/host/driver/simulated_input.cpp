@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "finance/host/driver/live_session_impl.h"
+#include "finance/host/driver/nearest.h"
+#include "finance/host/driver/window_view.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/dw_control.h"
@@ -235,8 +237,12 @@ Outcome LiveSession::Impl::tab(const std::string& name, const std::string& page)
     return Outcome::failure(name + " has no page " + page);
   }
   // A hidden page shows no tab to click.
-  if (!pages[static_cast<std::size_t>(index - 1)]->visible || !t->visible || !t->enabled) {
-    return Outcome::failure(name + " page " + page + " is hidden or disabled");
+  const TabPage& chosen = *pages[static_cast<std::size_t>(index - 1)];
+  if (!chosen.visible || !t->visible || !t->enabled) {
+    return Outcome::failure(name + " page " + page + " is hidden or disabled" +
+                            (chosen.visible || chosen.shown_by.empty()
+                                 ? std::string()
+                                 : "; a script shows it by " + chosen.shown_by));
   }
   runtime.act([&] { t->selecttab(static_cast<int>(index)); });
   return Outcome::success();
@@ -247,20 +253,18 @@ Outcome LiveSession::Impl::tree(const std::string& name, const std::string& labe
   if (Outcome o = find_control(name, obj); !o.ok) return o;
   auto* tv = dynamic_cast<TreeView*>(obj);
   if (tv == nullptr) return Outcome::failure(name + " is not a tree view");
-  // Depth first over the items shown so far, as a user sees them.
-  std::vector<long> pending = tv->children_of(0);
-  while (!pending.empty()) {
-    long h = pending.front();
-    pending.erase(pending.begin());
-    TreeViewItem item;
-    if (tv->getitem(h, item) == 1 && item.label == label) {
-      runtime.act([&] { tv->click(h); });
-      return Outcome::success();
-    }
-    std::vector<long> kids = tv->children_of(h);
-    pending.insert(pending.begin(), kids.begin(), kids.end());
-  }
-  return Outcome::failure(name + " has no item " + label);
+  // The first item of that label, depth first over the items shown so far,
+  // as a user sees them.
+  long found = 0;
+  std::vector<std::string> labels;
+  for_each_tree_item(*tv, [&](long handle, const TreeViewItem& item, std::size_t) {
+    if (found == 0 && item.label == label) found = handle;
+    labels.push_back(item.label);
+  });
+  if (found == 0)
+    return Outcome::failure(with_nearest(name + " has no item " + label, label, labels));
+  runtime.act([&] { tv->click(found); });
+  return Outcome::success();
 }
 
 }  // namespace fin::host::driver

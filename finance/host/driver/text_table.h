@@ -22,6 +22,9 @@ struct TextTable {
   std::vector<std::string> headers;
   std::vector<Align> aligns;                   // per column; missing entries are left
   std::vector<std::vector<std::string>> rows;  // short rows are padded with empty cells
+  // The rows of a free-form DataWindow (a bill's master): a person reads
+  // them field by field, each beside its label.
+  bool free_form = false;
 };
 
 // Renders the table with a header line, a rule, one line per row and no

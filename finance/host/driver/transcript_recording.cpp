@@ -98,8 +98,11 @@ void TranscriptObserver::end(const char* kind, const sql::SqlStatus& status) {
 
 bool RecordingPort::select(const std::string& sql, const dw::SqlParams& params,
                            const std::vector<dw::CellType>& types, dw::FetchedCells& rows) {
+  // A check's reading (a drop-down list read to show its texts) is quiet.
+  const bool read_by_a_check = m_observer.quiet();
   TranscriptObserver::Quiet quiet(m_observer);
   bool ok = m_port.select(sql, params, types, rows);
+  if (read_by_a_check) return ok;
   Record r{"select",
            {{"sql", sql},
             {"params", params_text(params)},
@@ -172,6 +175,10 @@ RecordLine record_line(const Record& r, const svc::Services& services, std::size
     line.text = r.field("text");
     line.detail = "[" + r.field("icon") + ", " + r.field("buttons") + ", default " +
                   r.field("default") + " -> " + r.field("answer") + "]";
+    // A queued answer that named no button of the box pressed none.
+    if (std::string unmatched = r.field("unmatched"); !unmatched.empty()) {
+      line.detail += "  (the queued answer " + unmatched + " names no button)";
+    }
     return line;
   }
   if (r.kind == "sql" || r.kind == "select" || r.kind == "writer") {

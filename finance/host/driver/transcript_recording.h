@@ -47,6 +47,9 @@ class TranscriptObserver : public sql::TransactionObserver {
     TranscriptObserver& m_o;
   };
 
+  // True while a Quiet is alive: what runs then is not the application's.
+  bool quiet() const { return m_quiet > 0; }
+
   void statement(StatementKind kind, std::string_view sql, const sql::Params& params,
                  const sql::SqlStatus& status, long rows) override;
   void commit(const sql::SqlStatus& status) override { end("commit", status); }

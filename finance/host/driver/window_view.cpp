@@ -3,6 +3,7 @@
 // events. Everything is read; nothing is changed.
 #include "finance/host/driver/window_view.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "finance/host/driver/text_table.h"
@@ -10,6 +11,7 @@
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/dw_control.h"
+#include "finance/host/framework/globals.h"
 #include "finance/host/framework/toolbar.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/controls.h"
@@ -85,6 +87,8 @@ struct Walk {
   TextTable controls{{"control", "kind", "caption", "state"}, {}, {}};
   std::vector<const DwControl*> datawindows;
   std::vector<const n_toolbar_object*> toolbars;
+  std::vector<const TreeView*> trees;
+  std::vector<const Tab*> tabs;
 };
 
 void walk(const Object& parent, std::size_t depth, Walk& out) {
@@ -99,6 +103,8 @@ void walk(const Object& parent, std::size_t depth, Walk& out) {
     out.controls.rows.push_back({std::string(depth * 2, ' ') + obj.name(), look.kind, look.caption,
                                  state_of(obj, look.extra)});
     if (const auto* d = dynamic_cast<const DwControl*>(&obj)) out.datawindows.push_back(d);
+    if (const auto* t = dynamic_cast<const TreeView*>(&obj)) out.trees.push_back(t);
+    if (const auto* t = dynamic_cast<const Tab*>(&obj)) out.tabs.push_back(t);
     walk(obj, depth + 1, out);
   }
 }
@@ -128,6 +134,33 @@ void add_columns(std::vector<std::string>& lines, const DwControl& d) {
   add_table(lines, columns);
 }
 
+// A tree view's items, nested as they show, each with what `tree` takes.
+void add_tree(std::vector<std::string>& lines, const TreeView& tree) {
+  lines.push_back("tree view " + tree.name() + " (tree " + tree.name() + " LABEL):");
+  std::size_t before = lines.size();
+  for_each_tree_item(tree, [&](long handle, const TreeViewItem& item, std::size_t depth) {
+    lines.push_back("  " + std::string(depth * 2, ' ') + item.label +
+                    (handle == tree.selected() ? "  (selected)" : ""));
+  });
+  if (lines.size() == before) lines.push_back("  no items");
+}
+
+// The pages of a tab that show no tab to click, and how a script shows each.
+void add_hidden_pages(std::vector<std::string>& lines, const Tab& tab) {
+  const std::vector<TabPage*> pages = tab.pages();
+  std::vector<std::string> hidden;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i]->visible) continue;
+    hidden.push_back("  page " + std::to_string(i + 1) + " " + pages[i]->name() + " " +
+                     quoted(pages[i]->text) + ": " +
+                     (pages[i]->shown_by.empty() ? std::string("shown by the window's own steps")
+                                                 : pages[i]->shown_by));
+  }
+  if (hidden.empty()) return;
+  lines.push_back("hidden pages of " + tab.name() + " (no tab to click):");
+  lines.insert(lines.end(), hidden.begin(), hidden.end());
+}
+
 // The window's own user events, ancestors' first, each once.
 std::vector<std::string> user_events(const Window& window) {
   std::vector<std::string> out;
@@ -154,8 +187,25 @@ void collect_names(const Object& parent, std::vector<std::string>& out) {
 }  // namespace
 
 std::string column_heading(const dw::DataWindow& data, const std::string& name) {
-  const std::string text = data.describe(name + "_t.text");
-  return text == "!" || text == "?" ? name : text;
+  return layout_heading(data, name);
+}
+
+void for_each_tree_item(
+    const TreeView& tree,
+    const std::function<void(long handle, const TreeViewItem& item, std::size_t depth)>& visit) {
+  // Depth first, each item before its children, as the tree shows them.
+  std::vector<std::pair<long, std::size_t>> pending;
+  for (long h : tree.children_of(0)) pending.emplace_back(h, 0);
+  std::reverse(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    const auto [handle, depth] = pending.back();
+    pending.pop_back();
+    TreeViewItem item;
+    if (tree.getitem(handle, item) != 1) continue;
+    visit(handle, item, depth);
+    std::vector<long> kids = tree.children_of(handle);
+    for (auto k = kids.rbegin(); k != kids.rend(); ++k) pending.emplace_back(*k, depth + 1);
+  }
 }
 
 std::vector<std::string> control_names(const Window& window) {
@@ -181,6 +231,8 @@ std::vector<std::string> window_view(const Window& window) {
     lines.push_back("controls:");
     add_table(lines, found.controls);
   }
+  for (const Tab* t : found.tabs) add_hidden_pages(lines, *t);
+  for (const TreeView* t : found.trees) add_tree(lines, *t);
   for (const DwControl* d : found.datawindows) add_columns(lines, *d);
   for (const n_toolbar_object* tb : found.toolbars) {
     TextTable items{{"toolbar item", "state"}, {}, {}};

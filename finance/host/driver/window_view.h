@@ -6,11 +6,15 @@
 // prints it; the names are those the script commands take.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace fin::host {
 class ClassRegistry;
+class TreeView;
+struct TreeViewItem;
 class Window;
 namespace dw {
 class DataWindow;
@@ -25,6 +29,13 @@ std::vector<std::string> window_view(const Window& window);
 // The heading a column shows over the grid: the text object "<name>_t"
 // where the layout has one, else the name itself.
 std::string column_heading(const dw::DataWindow& data, const std::string& name);
+
+// Calls `visit` for each item of the tree, depth first, each before its
+// children (depth 0 for the top items): the items as the tree shows them,
+// what `tree` finds by label.
+void for_each_tree_item(
+    const TreeView& tree,
+    const std::function<void(long handle, const TreeViewItem& item, std::size_t depth)>& visit);
 
 // The names of every control of the window, nested ones included, in
 // creation order: what a control's name may be.

@@ -170,6 +170,11 @@ LayoutBuilder& LayoutBuilder::drawing(std::string name, std::string type) {
   m_def.objects.push_back(std::move(o));
   return *this;
 }
+LayoutBuilder& LayoutBuilder::free_form() {
+  m_def.free_form = true;
+  return *this;
+}
+
 LayoutBuilder& LayoutBuilder::brings_one_row() {
   m_def.brings_one_row = true;
   return *this;

@@ -142,6 +142,9 @@ struct LayoutDef {
   std::string select;
   std::string update_table;  // empty: not updatable
   bool brings_one_row = false;
+  // A free-form layout lays its fields out as a form, each beside its label
+  // (a text object "<name>_t"), not as a grid under headings.
+  bool free_form = false;
   std::string zero_test_column;
 
   // Set by LayoutRegistry::add(): no two definitions added share one.
@@ -174,6 +177,7 @@ class LayoutBuilder {
   LayoutBuilder& button(std::string name, std::string text, std::string tag = {});
   LayoutBuilder& drawing(std::string name, std::string type);
   LayoutBuilder& brings_one_row();
+  LayoutBuilder& free_form();
   LayoutBuilder& zero_test(std::string column);
   LayoutDef build() const { return m_def; }
 

@@ -129,6 +129,19 @@ std::string GlobalFunctions::sheet_number_failure() const {
   return "数据保存失败！\n\n错误信息：" + cause;
 }
 
+std::string layout_heading(const dw::DataWindow& dw, const std::string& name) {
+  const std::string text = dw.describe(name + "_t.text");
+  return text == "!" || text == "?" ? name : text;
+}
+
+void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request) {
+  svc::rows_as_text(dw, request.columns, request.rows, true);
+  request.headings.clear();
+  for (const std::string& name : request.columns) {
+    request.headings.push_back(layout_heading(dw, name));
+  }
+}
+
 int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_view title,
                                           std::string_view s1, std::string_view s2,
                                           std::string_view condition) const {
@@ -139,7 +152,7 @@ int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_
   r.title = std::string(title);
   r.condition = std::string(condition);
   r.fields = {{"s1", std::string(s1)}, {"s2", std::string(s2)}};
-  svc::rows_as_text(dw, r.columns, r.rows, true);
+  print_rows(dw, r);
   host().services->print(std::move(r));
   return 1;
 }

@@ -25,7 +25,8 @@ namespace fin::host {
 class Runtime;
 namespace svc {
 class Services;
-}
+struct PrintRequest;
+}  // namespace svc
 using svc::Buttons;
 using svc::Icon;
 namespace sql {
@@ -54,6 +55,14 @@ struct GlobalVars {
 
   bool branch_login() const { return is_branch.value_or(false); }
 };
+
+// The heading a column or computed field shows under: the text object
+// "<name>_t" where the layout has one, else the name itself.
+std::string layout_heading(const dw::DataWindow& dw, const std::string& name);
+
+// The rows a print shows (svc::rows_as_text with the computed fields) into
+// the request, each column headed as the layout heads it (layout_heading).
+void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request);
 
 extern GlobalVars gvar;
 extern std::string gs_version_type;

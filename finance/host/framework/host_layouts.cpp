@@ -119,6 +119,7 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
   for (const dw::ComputeDef& c : s.computes) out.compute(c.name, c.expression, c.band, c.format);
   for (const char* bt : s.buttons) out.button(bt, "…");
   if (*s.zero_test) out.zero_test(s.zero_test);
+  out.free_form();
   return out;
 }
 

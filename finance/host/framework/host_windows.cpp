@@ -43,7 +43,7 @@ void record_print(std::string kind, const dw::DataWindow* dw, std::string title,
     // look.
     dw::DataStore copy(dw->dataobject());
     if (!modify.empty()) copy.modify(modify);
-    svc::rows_as_text(*dw, r.columns, r.rows, true);
+    print_rows(*dw, r);
   }
   if (host().services != nullptr) {
     host().services->print(std::move(r));

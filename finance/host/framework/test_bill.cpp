@@ -55,6 +55,7 @@ const sql::SchemaRegistry& host_test_schema() {
 void register_test_bill_layouts() {
   const std::string m = "t_host_test_master";
   dw::LayoutBuilder master("dw_host_test_master");
+  master.free_form();
   master.select(
       "select c_bill_no, c_supplier_no, c_branch_no, c_operation_date, c_operation_id, "
       "c_approve_tag, c_affirm_man, c_work_date, c_bill_sum, '' as t_supcust_t, '' as t_branch_t "

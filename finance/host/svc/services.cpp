@@ -109,6 +109,10 @@ Services::~Services() {
 void Services::queue_answer(int button) { m_answers.emplace_back(button); }
 void Services::queue_answer(std::string name) { m_answers.emplace_back(std::move(name)); }
 void Services::queue_pick(std::vector<std::string> values) { m_picks.push_back(std::move(values)); }
+void Services::drop_queued() {
+  m_answers.clear();
+  m_picks.clear();
+}
 
 int Services::messagebox(std::string title, std::string text, Icon icon, Buttons buttons,
                          int default_button) {
@@ -121,21 +125,24 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
   if (!m_answers.empty()) {
     Answer a = std::move(m_answers.front());
     m_answers.pop_front();
-    if (auto n = std::get_if<int>(&a)) {
-      answer = *n;
-    } else if (auto v = answer_number(buttons, std::get<std::string>(a))) {
+    auto* n = std::get_if<int>(&a);
+    std::optional<int> v =
+        n != nullptr ? std::optional<int>(*n) : answer_number(buttons, std::get<std::string>(a));
+    if (v && *v >= 1 && *v <= count) {
       answer = *v;
     } else {
-      // A scripted answer the box has no button for is shown, not obeyed.
-      unmatched = std::get<std::string>(a);
-      answer = default_button;
+      // A scripted answer the box has no button for presses nothing: the
+      // box is left unanswered, whatever its default.
+      unmatched = n != nullptr ? std::to_string(*n) : std::get<std::string>(a);
     }
   } else if (m_person != nullptr) {
     answer = m_person->message_box(call);
   }
   // A box with one button asks nothing: it is acknowledged.
-  if (!answer && buttons == Buttons::ok) answer = 1;
-  if (!answer && take_defaults && m_person == nullptr) answer = default_button;
+  if (!answer && unmatched.empty() && buttons == Buttons::ok) answer = 1;
+  if (!answer && unmatched.empty() && take_defaults && m_person == nullptr) {
+    answer = default_button;
+  }
   std::vector<std::pair<std::string, std::string>> fields{
       {"title", call.title},
       {"text", call.text},
@@ -149,8 +156,10 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
   if (!answer) {
     std::string names;
     for (const std::string& b : button_names(buttons)) names += (names.empty() ? "" : ", ") + b;
-    m_runtime.abandon_action("the message box \"" + call.title + ": " + call.text + "\" (" + names +
-                             ")");
+    m_runtime.abandon_action(
+        "the message box \"" + call.title + ": " + call.text + "\" (" + names + ")" +
+        (unmatched.empty() ? ""
+                           : ", which has no button " + unmatched + " for the queued answer,"));
   }
   return *answer;
 }
@@ -387,26 +396,54 @@ PrintRequest Services::snapshot(std::string kind, const dw::DataWindow& data, st
   return r;
 }
 
-std::string Services::render(const PrintRequest& request) {
-  std::vector<std::size_t> widths(request.columns.size(), 0);
-  for (std::size_t c = 0; c < request.columns.size(); ++c)
-    widths[c] = display_width(request.columns[c]);
-  for (const auto& row : request.rows) {
-    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
-      widths[c] = std::max(widths[c], display_width(row[c]));
-  }
-  auto line = [&](const std::vector<std::string>& cells) {
-    std::string out;
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-      if (c) out += "  ";
-      out += c + 1 < widths.size() ? pad(c < cells.size() ? cells[c] : "", widths[c])
-                                   : (c < cells.size() ? cells[c] : "");
+namespace {
+
+// The lines of a cell's text: a memo's line breaks print inside its column.
+std::vector<std::string> cell_lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != '\r') {
+      lines.back() += c;
     }
-    return out + "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string Services::render(const PrintRequest& request) {
+  const std::vector<std::string>& heads =
+      request.headings.size() == request.columns.size() ? request.headings : request.columns;
+  std::vector<std::vector<std::vector<std::string>>> table;  // rows of cells of lines
+  auto add_row = [&table](const std::vector<std::string>& cells) {
+    table.emplace_back();
+    for (const std::string& cell : cells) table.back().push_back(cell_lines(cell));
   };
+  add_row(heads);
+  for (const auto& row : request.rows) add_row(row);
+  std::vector<std::size_t> widths(request.columns.size(), 0);
+  for (const auto& row : table) {
+    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+      for (const std::string& l : row[c]) widths[c] = std::max(widths[c], display_width(l));
+    }
+  }
   std::string out = request.title.empty() ? "" : request.title + "\n";
-  out += line(request.columns);
-  for (const auto& row : request.rows) out += line(row);
+  for (const auto& row : table) {
+    std::size_t height = 1;
+    for (const auto& cell : row) height = std::max(height, cell.size());
+    for (std::size_t k = 0; k < height; ++k) {
+      std::string line;
+      for (std::size_t c = 0; c < widths.size(); ++c) {
+        const std::string part = c < row.size() && k < row[c].size() ? row[c][k] : "";
+        if (c) line += "  ";
+        line += c + 1 < widths.size() ? pad(part, widths[c]) : part;
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+  }
   return out;
 }
 

@@ -56,6 +56,7 @@ struct PrintRequest {
   std::string layout;  // the DataWindow object printed
   std::string title;
   std::vector<std::string> columns;
+  std::vector<std::string> headings;  // what the page heads each column with; empty: the names
   std::vector<std::vector<std::string>> rows;               // the rows shown, as text
   std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
   std::string modify;                                       // applied to the copy
@@ -110,7 +111,8 @@ class Services : public UiHost, public dw::FilePort {
   // ---- Scripted answers (the driver).
   void queue_answer(int button);
   // "ok", "yes", "no", "cancel", "retry", "ignore", "abort" (mapped on the
-  // buttons of the box that takes it) or a number.
+  // buttons of the box that takes it) or a number. One that names no button
+  // of that box presses none: the box is left unanswered.
   void queue_answer(std::string name);
   // The next choice; empty, or a first value "cancel", is a cancel.
   void queue_pick(std::vector<std::string> values);
@@ -120,6 +122,9 @@ class Services : public UiHost, public dw::FilePort {
   bool take_defaults = false;
   std::size_t pending_answers() const { return m_answers.size(); }
   std::size_t pending_picks() const { return m_picks.size(); }
+  // Forgets the answers and choices still queued: the driver keeps an
+  // answer only for the step it was queued before.
+  void drop_queued();
   void set_person(Person* person) { m_person = person; }
 
   // ---- Message box. Returns the chosen button (1 for the first); the

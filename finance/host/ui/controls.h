@@ -142,6 +142,10 @@ class TabPage : public Control {
   std::string picturename;
   long backcolor = 0;
   long tabtextcolor = 0;
+  // How a script shows the page while it is hidden and has no tab to click
+  // ("event ue_change_report 3"), for a person at the console; empty when
+  // nothing but the window's own steps shows it.
+  std::string shown_by;
 };
 
 // Tab control: the pages are its TabPage children in order; `selectedtab`

@@ -79,6 +79,23 @@ TEST_F(InquiryTest, ReportNumbersShowOnePageAlone) {
   EXPECT_EQ(w.tab_1->page(6)->text, "已收帐款明细");
 }
 
+// The pages have no tabs to click: each one a report number shows tells the
+// console how a script shows it, and the way it tells works (a bare number
+// passes as a number); the page no report shows tells nothing.
+TEST_F(InquiryTest, HiddenPagesTellHowAScriptShowsThem) {
+  InquiryWindow& w = window("w_finance_summary_zp");
+  const char* by[] = {"event ue_change_report 1",
+                      "event ue_change_report 2",
+                      "event ue_change_report 3",
+                      "event ue_change_report 4",
+                      "",
+                      "event ue_change_report 6"};
+  for (int p = 1; p <= 6; ++p) EXPECT_EQ(w.tab_1->page(p)->shown_by, by[p - 1]) << p;
+  report(w, host::ScriptValue(4LL));
+  EXPECT_EQ(shown(w), "4");
+  EXPECT_EQ(w.tab_1->selectedtab(), 4);
+}
+
 TEST_F(InquiryTest, EachPageTakesItsObjectAndArgumentsInItsOrder) {
   const QueryValues q{Value("F"), Value("T"), "P%", "M%"};
   struct Case {

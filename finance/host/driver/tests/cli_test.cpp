@@ -67,6 +67,37 @@ TEST(Cli, HelpOfOneCommandAndQuiet) {
   EXPECT_FALSE(parse_cli({"help", "play"}).request.has_value());
 }
 
+// `help WORD` tells a script command's usage and what it does as well as a
+// command line command's; `help --help` is the help's own usage; a word that
+// is neither names the nearest commands.
+TEST(Cli, HelpOfAScriptCommand) {
+  struct Case {
+    const char* word;
+    const char* text_part;
+  };
+  const Case cases[] = {
+      {"open", "usage: open CLASS [PARM]\nOpens a window by class name"},
+      {"press", "usage: press DW KEY\n"},
+      {"show", "--raw prints the stored\nvalues"},
+      {"quiet", "redraw lines"},
+      {"run", "usage: finhost run DB SCRIPT"},
+  };
+  for (const Case& c : cases) {
+    CliParse p = parse_cli({"help", c.word});
+    ASSERT_TRUE(p.request.has_value()) << p.error;
+    bool ok = false;
+    const std::string text = help_text(c.word, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(text.find(c.text_part), std::string::npos) << text;
+  }
+  EXPECT_EQ(parse_cli({"help", "open"}).request->help_command, "open");
+  EXPECT_EQ(parse_cli({"help", "--help"}).request->help_for, CliMode::help);
+  EXPECT_NE(command_usage(CliMode::help).find("finhost help open"), std::string::npos);
+  CliParse bad = parse_cli({"help", "opem"});
+  EXPECT_FALSE(bad.request.has_value());
+  EXPECT_EQ(bad.error, "unknown command \"opem\"; nearest: open");
+}
+
 TEST(Cli, BadCommandLines) {
   struct Case {
     std::vector<std::string> args;

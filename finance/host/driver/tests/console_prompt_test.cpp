@@ -48,18 +48,22 @@ TEST(ConsolePrompt, MessageBoxNamesEveryButtonAndSaysALineIsNoCommand) {
             "yes): ");
 }
 
-TEST(ConsolePrompt, ChooseRowNumbersTheRows) {
+// A row is chosen by its number or, as a script picks it, by the code in
+// its first column (the case of letters aside); a code wins over a row
+// number of the same text.
+TEST(ConsolePrompt, ChooseRowTakesACodeOrARowNumber) {
   TextTable t;
   t.headers = {"c_code", "c_name"};
-  t.rows = {{"001", "华联"}, {"002", "百货"}};
+  t.rows = {{"RC01", "华联"}, {"002", "百货"}, {"1", "一号"}};
   struct Case {
     const char* input;
     std::optional<std::size_t> row;
   };
-  const Case cases[] = {{"2\n", 2},
-                        {"0\n3\n1\n", 1},
-                        {"\n", std::nullopt},
-                        {"cancel\n", std::nullopt},
+  const Case cases[] = {{"2\n", 2},           {"0\n4\n2\n", 2},
+                        {"RC01\n", 1},        {"rc01\n", 1},
+                        {"002\n", 2},         {"1\n", 3},
+                        {"RC09\n3\n", 3},     {"华联\n\n", std::nullopt},
+                        {"\n", std::nullopt}, {"cancel\n", std::nullopt},
                         {"", std::nullopt}};
   for (const Case& c : cases) {
     std::istringstream in(c.input);
@@ -68,6 +72,13 @@ TEST(ConsolePrompt, ChooseRowNumbersTheRows) {
     EXPECT_EQ(prompt.choose_row("供应商", t), c.row) << c.input;
     EXPECT_NE(out.str().find("  2  002     百货"), std::string::npos) << out.str();
   }
+  std::istringstream in("RC09\n\n");
+  std::ostringstream out;
+  ConsolePrompt prompt(in, out);
+  EXPECT_EQ(prompt.choose_row("客户", t), std::nullopt);
+  EXPECT_NE(out.str().find("\"RC09\" is no code of the list; a code, a row number from 1 to 3"),
+            std::string::npos)
+      << out.str();
 }
 
 }  // namespace

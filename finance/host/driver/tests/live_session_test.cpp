@@ -69,6 +69,18 @@ class LiveSessionTest : public ::testing::Test {
     return out;
   }
 
+  // The demo bill opened, its lines control (dw_2) showing `layout`.
+  DwControl* demo_bill_lines_as(const char* layout) {
+    if (!play("open w_host_demo_bill").ok) return nullptr;
+    DwControl* grid = nullptr;
+    for (Object* o : session.current_window()->control()) {
+      if (o->name() == "dw_2") grid = dynamic_cast<DwControl*>(o);
+    }
+    if (grid == nullptr || grid->set_dataobject(layout) != 1) return nullptr;
+    grid->settransobject_sqlca();
+    return grid;
+  }
+
   LiveSession session;
 };
 
@@ -272,25 +284,26 @@ TEST_F(LiveSessionTest, ReadsAndRecordsFollowTheScript) {
   ASSERT_TRUE(play("tab tab_1 tabpage_1").ok);
   session.take_records();
 
-  ASSERT_TRUE(play("answer 7").ok);
+  ASSERT_TRUE(play("answer ok").ok);
   ASSERT_TRUE(play("edit dw_1 1 c_supplier_no S999").ok);
   std::vector<RecordLine> records = session.take_records();
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().kind, RecordLine::Kind::message);
   EXPECT_EQ(records.back().text, "供应商不存在！");
-  // The queued answer went to the box, and is returned as it is.
-  EXPECT_NE(records.back().detail.find("-> 7"), std::string::npos) << records.back().detail;
+  // The queued answer went to the box.
+  EXPECT_NE(records.back().detail.find("-> 1"), std::string::npos) << records.back().detail;
+  EXPECT_EQ(session.services().pending_answers(), 0u);
   EXPECT_TRUE(session.take_records().empty());
 
   ASSERT_TRUE(play("edit dw_1 1 c_supplier_no S001").ok);
   Read<long> rows = session.row_count("dw_2");
   ASSERT_TRUE(rows.value.has_value());
   EXPECT_GT(*rows.value, 0);
-  Read<TextTable> table = session.table("dw_2", {"c_receipt_no", "c_bill_sum"});
+  Read<TextTable> table = session.table("dw_2", {"c_receipt_no", "c_bill_sum"}, false);
   ASSERT_TRUE(table.value.has_value()) << table.error;
   EXPECT_EQ(table.value->headers, (std::vector<std::string>{"#", "c_receipt_no", "c_bill_sum"}));
   EXPECT_EQ(static_cast<long>(table.value->rows.size()), *rows.value);
-  EXPECT_FALSE(session.table("dw_2", {"c_nothing"}).value.has_value());
+  EXPECT_FALSE(session.table("dw_2", {"c_nothing"}, false).value.has_value());
 
   Read<ToolbarState> save = session.toolbar("保存");
   ASSERT_TRUE(save.value.has_value());
@@ -414,6 +427,11 @@ TEST_F(LiveSessionTest, AQuestionNobodyAnswersAbandonsTheStep) {
   const std::string approved =
       "select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'S002' and "
       "c_approve_tag = '1'";
+  // The suite's database is shared: an earlier test may have approved a
+  // bill of S002 already.
+  Read<CellValue> before = session.sql_value(approved);
+  ASSERT_TRUE(before.value && *before.value) << before.error;
+  const long approved_before = std::stol(**before.value);
   session.take_records();
   Outcome asked = play("toolbar 审核");
   EXPECT_FALSE(asked.ok);
@@ -423,12 +441,12 @@ TEST_F(LiveSessionTest, AQuestionNobodyAnswersAbandonsTheStep) {
   ASSERT_NE(box, std::string::npos) << ::testing::PrintToString(lines);
   EXPECT_NE(lines[box].find("-> none]"), std::string::npos) << lines[box];
   EXPECT_EQ(find_line(lines, "sql update"), std::string::npos) << ::testing::PrintToString(lines);
-  EXPECT_EQ(session.sql_value(approved).value, "0");
+  EXPECT_EQ(session.sql_value(approved).value, std::to_string(approved_before));
 
   ASSERT_TRUE(play("answer Y").ok);
   Outcome answered = play("toolbar 审核");
   EXPECT_TRUE(answered.ok) << answered.error;
-  EXPECT_EQ(session.sql_value(approved).value, "1");
+  EXPECT_EQ(session.sql_value(approved).value, std::to_string(approved_before + 1));
   ASSERT_TRUE(session
                   .run_sql("delete from t_system_grant where c_operation_id = '0001' and "
                            "c_bill_name = '结算演示单'")
@@ -611,14 +629,8 @@ TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
                                         "c_branch_name", "c_branch_no"})
                               .suppress_repeats({"c_branch_no"})
                               .build());
-  ASSERT_TRUE(play("open w_host_demo_bill").ok);
-  DwControl* grid = nullptr;
-  for (Object* o : session.current_window()->control()) {
-    if (o->name() == "dw_2") grid = dynamic_cast<DwControl*>(o);
-  }
+  DwControl* grid = demo_bill_lines_as("d_show_grid");
   ASSERT_NE(grid, nullptr);
-  ASSERT_EQ(grid->set_dataobject("d_show_grid"), 1);
-  grid->settransobject_sqlca();
   for (const char* row : {"01a", "01b", "00c"}) {
     const int64_t n = grid->dw().insertrow(0);
     grid->dw().set_item(n, "c_branch_no", dw::Item(std::string(row, 2)));
@@ -633,16 +645,70 @@ TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
   const std::string head_office = name_of("00");
   const std::string branch = name_of("01");
   ASSERT_NE(head_office, branch);
-  Read<TextTable> t = session.table("dw_2", {});
+  Read<TextTable> t = session.table("dw_2", {}, false);
   ASSERT_TRUE(t.value.has_value()) << t.error;
   EXPECT_EQ(t.value->headers,
             (std::vector<std::string>{"#", "c_branch_no", "c_branch_no_1", "c_seq"}));
   EXPECT_EQ(t.value->rows,
             (std::vector<std::vector<std::string>>{
                 {"1", "01", branch, "a"}, {"2", "", branch, "b"}, {"3", "00", head_office, "c"}}));
-  Read<TextTable> named = session.table("dw_2", {"c_branch_no_1"});
+  Read<TextTable> named = session.table("dw_2", {"c_branch_no_1"}, false);
   ASSERT_TRUE(named.value.has_value()) << named.error;
   EXPECT_EQ(named.value->rows[2][1], head_office);
+}
+
+// `show` writes a cell as the screen shows it where the layout gives it an
+// edit style or a display format: a code through its code table or its
+// drop-down list's display column, a date in its date format, a figure
+// grouped; `show --raw` writes what is stored, and checks read that alike.
+TEST_F(LiveSessionTest, ShowWritesDisplayValuesAndRawTheStoredOnes) {
+  dw::ColumnDef kind = dw::char_col("c_kind", 1);
+  kind.edit = dw::EditStyle::CodeTable;
+  kind.code_table = {{"现金", "1"}, {"支票", "2"}};
+  dw::ColumnDef day = dw::datetime_col("c_day");
+  day.format = "yyyy-mm-dd";
+  dw::ColumnDef sum = dw::dec_col("c_sum", 4);
+  sum.format = "#,##0.00";
+  dw::ColumnDef branch = dw::char_col("c_branch_no", 6);
+  branch.edit = dw::EditStyle::DropDownDw;
+  branch.dddw_object = "dw_base_ie_c_branch_price";
+  branch.dddw_display = "c_branch_name";
+  branch.dddw_data = "c_branch_no";
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_show_screen")
+                              .column(kind)
+                              .column(day)
+                              .column(sum)
+                              .column(branch)
+                              .column(dw::char_col("c_memo", 10))
+                              .build());
+  DwControl* grid = demo_bill_lines_as("d_show_screen");
+  ASSERT_NE(grid, nullptr);
+  const int64_t n = grid->dw().insertrow(0);
+  ASSERT_EQ(grid->dw().setitem(n, "c_kind", "2"), 1);
+  ASSERT_EQ(grid->dw().setitem(n, "c_day", "2026-12-14 09:30:00"), 1);
+  ASSERT_EQ(grid->dw().setitem(n, "c_sum", "1234567.5"), 1);
+  ASSERT_EQ(grid->dw().setitem(n, "c_branch_no", "01"), 1);
+  ASSERT_EQ(grid->dw().setitem(n, "c_memo", "x"), 1);
+  Read<CellValue> name =
+      session.sql_value("select c_branch_name from t_base_branch_message where c_branch_no = '01'");
+  ASSERT_TRUE(name.value && *name.value);
+
+  Read<TextTable> shown = session.table("dw_2", {}, false);
+  ASSERT_TRUE(shown.value.has_value()) << shown.error;
+  EXPECT_EQ(shown.value->rows.at(0), (std::vector<std::string>{"1", "支票", "2026-12-14",
+                                                               "1,234,567.50", **name.value, "x"}));
+  Read<TextTable> raw = session.table("dw_2", {}, true);
+  ASSERT_TRUE(raw.value.has_value()) << raw.error;
+  const std::vector<std::string> stored{"1", "2", "2026-12-14 09:30:00", "1234567.5", "01", "x"};
+  ASSERT_EQ(raw.value->rows.at(0).size(), stored.size());
+  for (std::size_t c = 0; c < stored.size(); ++c) {
+    EXPECT_TRUE(values_match(stored[c], raw.value->rows[0][c]))
+        << stored[c] << " / " << raw.value->rows[0][c];
+  }
+  // A check compares the stored value, whatever the screen shows.
+  Read<CellValue> code = session.cell("dw_2", 1, "c_kind");
+  ASSERT_TRUE(code.value && *code.value);
+  EXPECT_EQ(**code.value, "2");
 }
 
 // The cells of a line of an aligned table: its texts between runs of two
@@ -754,6 +820,52 @@ TEST_F(LiveSessionTest, ShowWithoutADataWindowPicturesTheWindow) {
   }
 }
 
+// `show` lists a tree view's items, nested as they show (what `tree` takes),
+// and a tab's pages that have no tab to click with the step that shows each;
+// `tree` with a label the tree lacks names the nearest.
+TEST_F(LiveSessionTest, ShowListsTreeItemsAndHiddenPages) {
+  ASSERT_TRUE(play("open w_host_test_basemessage").ok);
+  auto lines_after = [&](const std::string& heading) {
+    Read<std::vector<std::string>> picture = session.window_picture();
+    EXPECT_TRUE(picture.value.has_value()) << picture.error;
+    std::vector<std::string> out;
+    if (!picture.value) return out;
+    auto at = std::find(picture.value->begin(), picture.value->end(), heading);
+    EXPECT_NE(at, picture.value->end()) << heading;
+    for (auto it = at == picture.value->end() ? at : at + 1;
+         it != picture.value->end() && starts_with(*it, "  "); ++it) {
+      out.push_back(*it);
+    }
+    return out;
+  };
+  EXPECT_EQ(lines_after("tree view tv_1 (tree tv_1 LABEL):"),
+            (std::vector<std::string>{"  全部机构"}));
+  ASSERT_TRUE(play("tree tv_1 全部机构").ok);
+  std::vector<std::string> items = lines_after("tree view tv_1 (tree tv_1 LABEL):");
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0], "  全部机构  (selected)");
+  for (std::size_t i = 1; i < items.size(); ++i) {  // the branches, under the root
+    EXPECT_TRUE(starts_with(items[i], "    ") && items[i][4] != ' ') << items[i];
+  }
+  const std::string first = items[1].substr(4);
+  const std::string typo = first.substr(0, first.size() - 3);  // its last character left off
+  EXPECT_EQ(play("tree tv_1 " + typo).error, "tv_1 has no item " + typo + "; nearest: " + first);
+  EXPECT_TRUE(play("tree tv_1 " + first).ok);
+
+  ASSERT_TRUE(play("open w_host_test_search").ok);
+  auto* search = dynamic_cast<w_host_test_search*>(session.current_window());
+  ASSERT_NE(search, nullptr);
+  search->tab_1->page(3)->visible = false;
+  search->tab_1->page(5)->visible = false;
+  search->tab_1->page(5)->shown_by = "event ue_show_page 5";
+  EXPECT_EQ(
+      lines_after("hidden pages of tab_1 (no tab to click):"),
+      (std::vector<std::string>{"  page 3 tabpage_3 \"供应商二\": shown by the window's own steps",
+                                "  page 5 tabpage_5 \"供应商(附加)\": event ue_show_page 5"}));
+  EXPECT_EQ(play("tab tab_1 5").error,
+            "tab_1 page 5 is hidden or disabled; a script shows it by event ue_show_page 5");
+}
+
 // `show --headings` writes the headings the grid shows over the rows, in the
 // place of the column names.
 TEST_F(LiveSessionTest, ShowCanWriteHeadingsInsteadOfColumnNames) {
@@ -814,7 +926,7 @@ TEST_F(LiveSessionTest, UnknownNamesGetTheNearestValidOnes) {
     EXPECT_EQ(got, c.error) << c.line;
   }
   EXPECT_EQ(session.toolbar("审合").error, "no toolbar item 审合; nearest: 审核");
-  EXPECT_EQ(session.table("dw_2", {"c_bill_sun"}).error,
+  EXPECT_EQ(session.table("dw_2", {"c_bill_sun"}, false).error,
             "dw_2 has no column c_bill_sun; nearest: c_bill_sum");
 }
 

@@ -18,6 +18,10 @@ TEST(NearestNames, DistanceCountsCharactersNotBytesAndIgnoresTheCaseOfLetters) {
       {"保存", "审核", 2},
       {"", "abc", 3},
       {"c_bill_sum", "c_sum_bill", 8},
+      {"opne", "open", 1},      // two neighbours swapped
+      {"审合核", "审核合", 1},  // so with Chinese characters
+      {"ab", "ba", 1},
+      {"abc", "ca", 3},  // a swap is of neighbours only, never edited again
   };
   for (const Case& c : cases) {
     EXPECT_EQ(name_distance(c.a, c.b), c.distance) << c.a << " / " << c.b;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -21,9 +22,26 @@ class FakeSession : public Session {
   std::string refuse;      // a command source that fails as a step
   std::string locked_out;  // a command source the platform refuses
 
+  // What answer, pick and respond lines have queued and no step took yet;
+  // what a step's questions take of them, by its source; what each step got.
+  Unused queued;
+  std::map<std::string, Unused> takes;
+  std::map<std::string, Unused> got;
+
   Outcome perform(const Command& cmd) override {
     performed.push_back(cmd.source);
     queue(cmd.source);
+    if (cmd.kind == CommandKind::answer) ++queued.answers;
+    if (cmd.kind == CommandKind::pick) ++queued.picks;
+    if (auto it = takes.find(cmd.source); it != takes.end()) {
+      Unused& g = got[cmd.source];
+      g.answers = std::min(it->second.answers, queued.answers);
+      g.picks = std::min(it->second.picks, queued.picks);
+      g.responses = std::min(it->second.responses, queued.responses);
+      queued.answers -= g.answers;
+      queued.picks -= g.picks;
+      queued.responses -= g.responses;
+    }
     if (cmd.source == refuse) return Outcome::failure("no such control");
     if (cmd.source == locked_out) return Outcome::refusal("dw_1 row 1 c_code cannot be entered");
     return Outcome::success();
@@ -50,7 +68,10 @@ class FakeSession : public Session {
   Read<CellValue> sql_value(const std::string& statement) override {
     return Read<CellValue>::of(queries.at(statement));
   }
-  Read<TextTable> table(const std::string& dw, const std::vector<std::string>& cols) override {
+  Read<TextTable> table(const std::string& dw, const std::vector<std::string>& cols,
+                        bool raw) override {
+    raw_reads.push_back(raw);
+    if (auto it = tables.find(dw); it != tables.end()) return Read<TextTable>::of(it->second);
     TextTable t;
     t.headers = cols.empty() ? std::vector<std::string>{"c_code"} : cols;
     t.rows = {{"001"}};
@@ -62,8 +83,20 @@ class FakeSession : public Session {
     if (it == inspected.end()) return Read<CellValue>::failure("nothing to inspect");
     return Read<CellValue>::of(it->second);
   }
-  std::map<std::string, CellValue> inspected;  // by the first argument
+  Read<std::string> heading(const std::string& dw, const std::string& column) override {
+    auto it = headings.find(dw + "/" + column);
+    return Read<std::string>::of(it == headings.end() ? column : it->second);
+  }
+  std::map<std::string, CellValue> inspected;   // by the first argument
+  std::map<std::string, TextTable> tables;      // by DataWindow, with their "#" column
+  std::map<std::string, std::string> headings;  // "dw/column"
+  std::vector<bool> raw_reads;                  // what each table read asked for
   std::vector<RecordLine> take_records() override { return std::exchange(m_pending, {}); }
+  Outcome queue_response(const std::string&, std::function<bool()>) override {
+    ++queued.responses;
+    return Outcome::success();
+  }
+  Unused drop_queued() override { return std::exchange(queued, {}); }
 
  private:
   void queue(const std::string& source) {
@@ -185,6 +218,7 @@ TEST(Player, ChecksFailWithTheReasonAndPlayOn) {
 TEST(Player, MessageChecksSeeOnlyBoxesOfTheLatestAction) {
   FakeSession session;
   session.records_for["event ue_a"] = {box("第一"), box("第二")};
+  session.takes["event ue_b"] = {1, 0, 0};
   std::ostringstream out;
   Player player(session, out);
   PlayResult r = player.play_all(parsed("event ue_a\n"
@@ -259,6 +293,7 @@ TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
     FakeSession session;
     session.rows["dw_1"] = 1;
     session.locked_out = "edit dw_1 7 c_code 002";
+    session.takes["toolbar 保存"] = {1, 0, 0};
     std::ostringstream out;
     std::ostringstream errors;
     Player player(session, out);
@@ -312,13 +347,114 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
   EXPECT_EQ(player.result().failed_steps, 1);
 }
 
-// Quiet leaves the statements out, unless one failed; a failed check is on
-// the error stream as well as in the transcript.
+// An answer, pick or respond belongs to the action it stands before (checks
+// and other answer lines between): what that action's questions did not
+// take fails it, naming the lines, and is never kept for a later step. An
+// answer after the last action fails the script; one left by a step that
+// failed anyway is dropped with a note.
+TEST(Player, AnAnswerBelongsToTheStepItStandsBefore) {
+  struct Case {
+    const char* script;
+    std::map<std::string, Session::Unused> takes;
+    std::vector<std::string> performed;
+    const char* errors;
+  };
+  const Case cases[] = {
+      // The yes is not kept for the delete question two steps on.
+      {"answer yes\ntab tab_1 2\ntoolbar 作废\n",
+       {{"toolbar 作废", {1, 0, 0}}},
+       {"answer yes", "tab tab_1 2"},
+       "s.fhs:2: tab tab_1 2: ERROR: no question of this step took answer yes (line 1); an "
+       "answer is never kept for a later step\n"},
+      {"answer yes\nexpect-rows dw_1 1\npick 01\nanswer no\ntoolbar 删除\n",
+       {{"toolbar 删除", {2, 1, 0}}},
+       {"answer yes", "pick 01", "answer no", "toolbar 删除"},
+       ""},
+      // Queues are taken oldest first: the later line is the one left.
+      {"answer yes\nanswer no\ntoolbar 审核\n",
+       {{"toolbar 审核", {1, 0, 0}}},
+       {"answer yes", "answer no", "toolbar 审核"},
+       "s.fhs:3: toolbar 审核: ERROR: no question of this step took answer no (line 2); an "
+       "answer is never kept for a later step\n"},
+      {"pick 01\nrespond w_x click cb_ok\nanswer yes\nclick cb_1\n",
+       {{"click cb_1", {1, 0, 0}}},
+       {"pick 01", "answer yes", "click cb_1"},
+       "s.fhs:4: click cb_1: ERROR: no question of this step took pick 01 (line 1), respond w_x "
+       "click cb_ok (line 2); an answer is never kept for a later step\n"},
+      {"toolbar 保存\nanswer yes\nexpect-rows dw_1 1\npick 01\n",
+       {},
+       {"toolbar 保存", "answer yes", "pick 01"},
+       "s.fhs:2: answer yes: ERROR: no step came after answer yes (line 2), pick 01 (line 4) to "
+       "take it\n"},
+      {"answer yes\nclick cb_missing\n",
+       {},
+       {"answer yes", "click cb_missing"},
+       "s.fhs:2: click cb_missing: ERROR: no such control\n"},
+  };
+  for (const Case& c : cases) {
+    FakeSession session;
+    session.rows["dw_1"] = 1;
+    session.refuse = "click cb_missing";
+    session.takes = c.takes;
+    std::ostringstream out;
+    std::ostringstream errors;
+    Player player(session, out);
+    player.report_errors_to(errors, "s.fhs");
+    PlayResult r = player.play_all(parsed(c.script).commands);
+    EXPECT_EQ(r.ok(), std::string(c.errors).empty()) << c.script << out.str();
+    EXPECT_EQ(session.performed, c.performed) << c.script;
+    EXPECT_EQ(errors.str(), c.errors) << c.script;
+    EXPECT_EQ(r.failed_steps, std::string(c.errors).empty() ? 0 : 1) << c.script;
+  }
+  FakeSession session;
+  session.refuse = "click cb_missing";
+  std::ostringstream out;
+  Player player(session, out);
+  player.play_all(parsed("answer yes\nclick cb_missing\n").commands);
+  EXPECT_NE(out.str().find("    ERROR: no such control\n    dropped: answer yes (line 1) (no "
+                           "question of this step took it; an answer is never kept for a later "
+                           "step)\n"),
+            std::string::npos)
+      << out.str();
+}
+
+// At a prompt an answer its step did not use is dropped with a note, and
+// fails nothing: the later question gets no answer from it and is asked.
+TEST(Player, AtAPromptAnUnusedAnswerIsDroppedWithANote) {
+  FakeSession session;
+  session.takes["toolbar 作废"] = {1, 0, 0};
+  std::ostringstream out;
+  Player player(session, out, false);
+  player.fail_refusals_at_once();
+  player.drop_unused_answers();
+  std::vector<Command> typed = parsed("answer yes\ntab tab_1 2\ntoolbar 作废\npick 01\n").commands;
+  for (Command& c : typed) c.line = 0;
+  for (const Command& c : typed) EXPECT_TRUE(player.play(c)) << c.source;
+  EXPECT_EQ(session.got["toolbar 作废"].answers, 0u);
+  EXPECT_TRUE(player.settle_answers());
+  EXPECT_TRUE(player.result().ok());
+  EXPECT_NE(out.str().find("    dropped: answer yes (no question of this step took it; an "
+                           "answer is never kept for a later step)\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("    dropped: pick 01 (no step came after it; an answer is never kept "
+                           "for a later step)\n"),
+            std::string::npos)
+      << out.str();
+  // A line that is no command fails as a step.
+  player.fail_unplayable("opne w_x", "unknown command \"opne\"; nearest: open");
+  EXPECT_EQ(player.result().failed_steps, 1);
+}
+
+// Quiet leaves the statements and the redraw switches out, unless a
+// statement failed; a failed check is on the error stream as well as in the
+// transcript.
 TEST(Player, QuietLeavesOutTheStatements) {
   FakeSession session;
   RecordLine ok_sql{RecordLine::Kind::sql, "select", "SELECT 1  -> 1 rows", "", "", {}};
   RecordLine bad_sql{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}};
-  session.records_for["toolbar 保存"] = {ok_sql, bad_sql, box("保存成功！")};
+  RecordLine redraw{RecordLine::Kind::other, "redraw", "window=w_bill on=0", "", "", {}};
+  session.records_for["toolbar 保存"] = {redraw, ok_sql, bad_sql, box("保存成功！")};
   session.rows["dw_1"] = 2;
   std::ostringstream out;
   std::ostringstream errors;
@@ -331,7 +467,11 @@ TEST(Player, QuietLeavesOutTheStatements) {
   EXPECT_NE(t.find("[2] toolbar 保存\n    sql      UPDATE t  -> error: locked\n    message "),
             std::string::npos)
       << t;
-  EXPECT_NE(t.find("[4] toolbar 保存\n    select   SELECT 1  -> 1 rows\n"), std::string::npos) << t;
+  EXPECT_NE(
+      t.find(
+          "[4] toolbar 保存\n    redraw   window=w_bill on=0\n    select   SELECT 1  -> 1 rows\n"),
+      std::string::npos)
+      << t;
   EXPECT_EQ(errors.str(), "s.fhs:5: expect-rows dw_1 3: FAILED: expected 3 rows, got 2\n");
 }
 
@@ -344,6 +484,38 @@ TEST(Player, SqlAndShow) {
   EXPECT_EQ(session.performed, (std::vector<std::string>{"sql:delete from t where a = 'x'"}));
   EXPECT_NE(out.str().find("[2] show dw_1\n    c_code\n    ------\n    001\n"), std::string::npos)
       << out.str();
+}
+
+// `show --headings` heads a grid's columns with their headings, and writes
+// a free-form one (a bill's master) field by field beside its label;
+// --raw asks the session for the stored values.
+TEST(Player, ShowHeadingsAsAGridOrAsAForm) {
+  FakeSession session;
+  session.tables["dw_1"] = {{"#", "c_bill_no", "c_kind"}, {}, {{"1", "CP01", "现金"}}, true};
+  session.tables["dw_2"] = {{"#", "c_code"}, {}, {{"1", "A"}, {"2", "B"}}};
+  session.headings = {{"dw_1/c_bill_no", "单  号："}, {"dw_2/c_code", "编码"}};
+  std::ostringstream out;
+  Player player(session, out);
+  PlayResult r = player.play_all(
+      parsed("show --headings dw_1\nshow --headings dw_2\nshow --raw dw_2\nshow --raw --headings "
+             "dw_2\n")
+          .commands);
+  EXPECT_TRUE(r.ok());
+  const std::string t = out.str();
+  EXPECT_NE(t.find("[1] show --headings dw_1\n"
+                   "    label     column     value\n"
+                   "    --------  ---------  -----\n"
+                   "    单  号：  c_bill_no  CP01\n"
+                   "    c_kind    c_kind     现金\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("[2] show --headings dw_2\n    #  编码\n    -  ----\n    1  A\n    2  B\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(session.raw_reads, (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(parse_script("show --raw\n").errors.at(0).message, "show --raw needs a DataWindow");
+  EXPECT_EQ(parse_script("show --wide dw_1\n").errors.at(0).message,
+            "show takes --headings and --raw: \"--wide\"");
 }
 
 }  // namespace

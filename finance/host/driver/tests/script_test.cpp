@@ -148,7 +148,9 @@ TEST(ScriptParse, BadLinesSayWhy) {
     const char* message_part;
   };
   const Case cases[] = {
-      {"opne w_test", "unknown command \"opne\""},
+      {"opne w_test", "unknown command \"opne\"; nearest: open"},
+      {"expect-row dw_1 1", "unknown command \"expect-row\"; nearest: expect-rows"},
+      {"frobnicate", "unknown command \"frobnicate\""},
       {"show --headings", "show --headings needs a DataWindow"},
       {"login 0001", "usage: login OPERATOR BRANCH"},
       {"open", "usage: open CLASS [PARM]"},
@@ -196,7 +198,7 @@ TEST(ScriptParse, BadLinesSayWhy) {
       {"type dw_2 one c_sum 5", "row must be a number from 1"},
       {"choose dw_2 1 c_charge_no", "usage: choose CONTROL ITEM | choose DW ROW COLUMN ITEM"},
       {"choose dw_2 0 c_charge_no F1", "row must be a number from 1"},
-      {"press dw_2", "usage: press CONTROL KEY"},
+      {"press dw_2", "usage: press DW KEY"},
       {"expect-print pages 1", "expect-print reads layout, title"},
       {"expect-print rows", "usage: expect-print"},
       {"expect-print rows many", "count must be a number from 0"},

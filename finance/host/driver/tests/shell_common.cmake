@@ -1,7 +1,7 @@
-# What the shell's test scripts share: a fresh demo database at DB, the
-# shell fed INPUT as a pipe feeds it, and the database removed after. Sets
-# `out`, `err` and `rc` in the including script, and prints what the shell
-# wrote so that a failing test shows it.
+# What the console's test scripts share: a fresh demo database at DB, the
+# shell fed INPUT as a pipe feeds it, and the database removed after (which
+# sets `out`, `err` and `rc` in the including script, and prints what the
+# shell wrote so that a failing test shows it); lines a text must hold.
 #   include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
 # A fresh demo database at `db`, or the test stops.
 function(init_demo_db db)
@@ -19,3 +19,15 @@ macro(run_shell_on_demo_db)
   file(REMOVE ${DB} ${DB}-wal ${DB}-shm)
   message("${out}${err}")
 endmacro()
+
+# Stops with "WHAT: LINE" at the first line of the file LINES that TEXT
+# does not hold.
+function(require_lines lines text what)
+  file(STRINGS ${lines} wanted ENCODING UTF-8)
+  foreach(line IN LISTS wanted)
+    string(FIND "${text}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what}: ${line}")
+    endif()
+  endforeach()
+endfunction()

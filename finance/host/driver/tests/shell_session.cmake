@@ -1,6 +1,7 @@
 # Feeds INPUT to `finhost shell` on a fresh demo database, as a pipe does,
-# and checks what the person at the terminal saw: every line of EXPECTED
-# shows, no line of ABSENT does, and the shell ends with status RC.
+# and checks what the person at the terminal saw (standard output and
+# error): every line of EXPECTED shows, no line of ABSENT does, and the
+# shell ends with status RC.
 #   cmake -DFINHOST=... -DDB=... -DINPUT=... -DEXPECTED=... [-DABSENT=...] -DRC=N
 #         -P shell_session.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
@@ -8,17 +9,11 @@ run_shell_on_demo_db()
 if(NOT rc EQUAL RC)
   message(FATAL_ERROR "the shell ended with ${rc}, not ${RC}")
 endif()
-file(STRINGS ${EXPECTED} expected_lines ENCODING UTF-8)
-foreach(expected IN LISTS expected_lines)
-  string(FIND "${out}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the shell did not show: ${expected}")
-  endif()
-endforeach()
+require_lines(${EXPECTED} "${out}${err}" "the shell did not show")
 if(ABSENT)
   file(STRINGS ${ABSENT} absent_lines ENCODING UTF-8)
   foreach(absent IN LISTS absent_lines)
-    string(FIND "${out}" "${absent}" at)
+    string(FIND "${out}${err}" "${absent}" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "the shell showed what it should not: ${absent}")
     endif()

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/layout.h"
+#include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/tests/bill_fixture.h"
 #include "finance/host/sql/cursor.h"
 #include "finance/host/sql/transaction.h"
+#include "finance/host/svc/services.h"
 #include "finance/host/ui/menu.h"
 
 namespace fin::host {
@@ -318,6 +321,32 @@ TEST_F(AncestorsTest, ViewGridSortsByHeaderAndTogglesTheDirection) {
   EXPECT_EQ(w->dw_1->uf_dwsort("c_supplierclient_no_t", 0), 1);
   EXPECT_EQ(w->dw_1->text_at(1, "c_supplierclient_no"), "S002");
   EXPECT_EQ(w->dw_1->uf_dwsort("c_supplierclient_no", 1), 0);  // a row, not a header
+}
+
+// A print heads each column as the layout heads it (its text object
+// "<name>_t", else its name), and a memo's line breaks print inside its
+// column, the columns after it in their place.
+TEST_F(AncestorsTest, PrintHeadsItsColumnsWithTheLayoutsHeadings) {
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_print_heads")
+                              .column(dw::char_col("c_code", 4))
+                              .column(dw::char_col("memo", 40))
+                              .column(dw::char_col("c_sum", 6))
+                              .text("c_code_t", "编码")
+                              .text("memo_t", "备注")
+                              .build());
+  dw::DataStore data("d_print_heads");
+  const int64_t row = data.insertrow(0);
+  ASSERT_EQ(data.setitem(row, "c_code", Value("A1")), 1);
+  ASSERT_EQ(data.setitem(row, "memo", Value("一行\n二行")), 1);
+  ASSERT_EQ(data.setitem(row, "c_sum", Value("5")), 1);
+  svc::PrintRequest r;
+  print_rows(data, r);
+  EXPECT_EQ(r.columns, (std::vector<std::string>{"c_code", "memo", "c_sum"}));
+  EXPECT_EQ(r.headings, (std::vector<std::string>{"编码", "备注", "c_sum"}));
+  EXPECT_EQ(svc::Services::render(r),
+            "编码  备注  c_sum\n"
+            "A1    一行  5\n"
+            "      二行\n");
 }
 
 TEST_F(AncestorsTest, ResponseMainAndPrintWindows) {

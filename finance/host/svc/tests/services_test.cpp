@@ -38,8 +38,7 @@ TEST_F(ServicesTest, MessageBoxAnswersAndRecords) {
       {"a first letter", "c", Buttons::yesnocancel, 1, 3},
       {"a first letter of abort/retry/ignore", "R", Buttons::abortretryignore, 1, 2},
       {"cancel of yes/no/cancel", "cancel", Buttons::yesnocancel, 1, 3},
-      {"any number is returned as is", "7", Buttons::yesno, 2, 7},
-      {"an answer the box lacks is not obeyed", "retry", Buttons::okcancel, 2, 2},
+      {"a button's number", "2", Buttons::yesno, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -52,8 +51,8 @@ TEST_F(ServicesTest, MessageBoxAnswersAndRecords) {
     EXPECT_EQ(r->field("answer"), std::to_string(c.answer));
   }
   EXPECT_EQ(svc.transcript().last("messagebox")->text(),
-            "messagebox title=提示 text=是否保存？ icon=question buttons=okcancel default=2 "
-            "answer=2 unmatched=retry");
+            "messagebox title=提示 text=是否保存？ icon=question buttons=yesno default=1 "
+            "answer=2");
 }
 
 class w_err : public Window {
@@ -89,6 +88,41 @@ TEST_F(ServicesTest, AQuestionNobodyAnswersAbandonsTheAction) {
             }),
             "the message box \"提示: 确认审核生效吗？\" (yes, no)");
   EXPECT_EQ(svc.transcript().last("messagebox")->field("answer"), "none");
+  // A queued answer naming no button of the box presses none, whatever the
+  // box's default, and is used up; a box of one button is no exception.
+  struct Unmatched {
+    const char* queued;
+    Buttons buttons;
+    const char* question;
+  };
+  const Unmatched unmatched[] = {
+      {"cancel", Buttons::yesno,
+       "the message box \"提示: 确认审核生效吗？\" (yes, no), which has no button cancel for the "
+       "queued answer,"},
+      {"3", Buttons::yesno,
+       "the message box \"提示: 确认审核生效吗？\" (yes, no), which has no button 3 for the "
+       "queued answer,"},
+      {"retry", Buttons::okcancel,
+       "the message box \"提示: 确认审核生效吗？\" (ok, cancel), which has no button retry for the "
+       "queued answer,"},
+      {"yes", Buttons::ok,
+       "the message box \"提示: 确认审核生效吗？\" (ok), which has no button yes for the queued "
+       "answer,"},
+  };
+  for (const Unmatched& u : unmatched) {
+    svc.queue_answer(std::string(u.queued));
+    EXPECT_EQ(abandoned([&] {
+                svc.messagebox("提示", "确认审核生效吗？", Icon::question, u.buttons, 2);
+              }),
+              u.question);
+    EXPECT_EQ(svc.pending_answers(), 0u) << u.queued;
+    EXPECT_EQ(svc.transcript().last("messagebox")->field("answer"), "none") << u.queued;
+    EXPECT_EQ(svc.transcript().last("messagebox")->field("unmatched"), u.queued);
+  }
+  svc.queue_answer(1);
+  svc.queue_pick({"01"});
+  svc.drop_queued();
+  EXPECT_EQ(svc.pending_answers() + svc.pending_picks(), 0u);
   EXPECT_EQ(abandoned([&] { svc.calendar(std::nullopt); }), "the calendar \"\"");
   std::string path, name;
   EXPECT_EQ(abandoned([&] { svc.getfileopenname("导入", path, name, "txt", "*.txt"); }),
@@ -398,6 +432,18 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
             "fields=sheetno=CP001 modify=\"\" condition=\"\"");
   EXPECT_EQ(Services::render(svc.print_requests()[0]),
             "结算单\n单号   amount\nCP001  10.5\n甲     3\n");
+  // The page heads its columns with the layout's headings, and a memo's
+  // line breaks stay inside its cell: the columns after it keep their place.
+  r.columns = {"c_bill_no", "memo", "c_sum"};
+  r.headings = {"单号", "备注", "金额"};
+  r.rows = {{"CP001", "第一行\n第二行\r\n3", "10.5"}, {"CP002", "", "7"}};
+  EXPECT_EQ(Services::render(r),
+            "结算单\n"
+            "单号   备注    金额\n"
+            "CP001  第一行  10.5\n"
+            "       第二行\n"
+            "       3\n"
+            "CP002          7\n");
   EXPECT_EQ(svc.pixelstounits(10, Axis::x), 10);
 }
 
