@@ -59,6 +59,15 @@ class ParentBillTest : public testing::SessionTest {
     w.dw_browse_detail->set_dataobject("dw_host_test_detail");
     w.tab_1->selecttab(2);
   }
+
+  // The browse page of `w`, its current row the listed bill `no`.
+  void browse_to(w_host_test_bill& w, const std::string& no) {
+    browse(w);
+    const dw::DataWindow& list = w.dw_browse_up->dw();
+    const int64_t row = list.find("c_bill_no = '" + no + "'", 1, list.rowcount());
+    ASSERT_GT(row, 0);
+    w.dw_browse_up->scrolltorow(static_cast<long>(row));
+  }
 };
 
 // Another session's approval of bill `no`, and its deletion.
@@ -584,11 +593,7 @@ TEST_F(ParentBillTest, ADeleteRacingAnApprovalDeletesNothing) {
     const std::string no = w->is_sheetno;
     ASSERT_FALSE(no.empty());
     if (from_list) {
-      browse(*w);
-      const dw::DataWindow& list = w->dw_browse_up->dw();
-      const int64_t row = list.find("c_bill_no = '" + no + "'", 1, list.rowcount());
-      ASSERT_GT(row, 0);
-      w->dw_browse_up->scrolltorow(static_cast<long>(row));
+      ASSERT_NO_FATAL_FAILURE(browse_to(*w, no));
     }
     race(approve_meanwhile(no));
     services->queue_answer("yes");
@@ -627,11 +632,7 @@ TEST_F(ParentBillTest, ADeleteOfABillDeletedMeanwhileSaysSo) {
       const std::string no = w->is_sheetno;
       ASSERT_FALSE(no.empty());
       if (from_list) {
-        browse(*w);
-        const dw::DataWindow& list = w->dw_browse_up->dw();
-        const int64_t row = list.find("c_bill_no = '" + no + "'", 1, list.rowcount());
-        ASSERT_GT(row, 0);
-        w->dw_browse_up->scrolltorow(static_cast<long>(row));
+        ASSERT_NO_FATAL_FAILURE(browse_to(*w, no));
       }
       const int64_t listed = w->dw_browse_up->dw().rowcount();
       if (at_the_write) {
