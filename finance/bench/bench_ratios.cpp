@@ -225,6 +225,89 @@ class PurchaseBill : public Path {
   std::vector<cp::LedgerRow> m_rows;  // the raw side's rows, their storage kept between runs
 };
 
+// A stored purchase bill of `items` lines, each paying its due, reopened;
+// every line's payment changed to one less than its due, and the bill
+// saved: the header's total and every line written, each found by its key
+// and the values it was read with. One phase: the save. After each side's
+// save the bill is put back as it was stored (untimed), so that both sides
+// change the same rows from the same values.
+class StoredBillSave : public Path {
+ public:
+  explicit StoredBillSave(long items)
+      : m_items(items), m_db(cp::make_db(items)), m_session(m_db.path(), {"0012", "01", true}) {
+    fin::settlement::register_purchase_window(m_session.runtime());
+    auto& w = m_session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp");
+    w.dw_1().edit(1, "c_supplier_no", cp::kSupplier);
+    auto& lines = w.dw_2().dw();
+    const int paid = lines.layout()->column_index("c_bill_sum") + 1;
+    const int due = lines.layout()->column_index("c_should_sum") + 1;
+    for (int64_t r = 1; r <= lines.rowcount(); ++r) lines.set_item(r, paid, lines.item(r, due));
+    w.trigger_event("ue_save");
+    const bool stored = lines.rowcount() == m_items && lines.modifiedcount() == 0;
+    m_session.runtime().close(w);
+    m_session.clear({"t_system_oper_log"});
+    if (!stored) throw std::runtime_error("stored bill: the bill was not stored");
+    m_raw = bench::open_raw_connection(m_db.path());
+    if (!bench::exec(m_raw,
+                     "create temp table kept_detail as select * from t_finance_recpay_detail; "
+                     "create temp table kept_master as select * from t_finance_recpay_gx_master"))
+      throw std::runtime_error(std::string("stored bill: ") + sqlite3_errmsg(m_raw));
+  }
+  ~StoredBillSave() override { bench::close_raw_connection(m_raw); }
+
+  std::vector<double> project() override {
+    auto& w = m_session.open<fin::settlement::w_finance_bill_cp>("w_finance_bill_cp", cp::kBill);
+    auto& lines = w.dw_2().dw();
+    if (lines.rowcount() != m_items) throw std::runtime_error("stored bill: lines missing");
+    const int paid = lines.layout()->column_index("c_bill_sum") + 1;
+    const int due = lines.layout()->column_index("c_should_sum") + 1;
+    const dw::CellDecimal one = dw::CellDecimal::from_int(1);
+    for (int64_t r = 1; r <= lines.rowcount(); ++r)
+      lines.set_item(r, paid, dw::Item(lines.item(r, due).dec() - one));
+    const auto t = Clock::now();
+    w.trigger_event("ue_save");
+    const double save = ms_since(t);
+    const bool saved = lines.modifiedcount() == 0 && w.dw_1().dw().modifiedcount() == 0;
+    m_session.runtime().close(w);
+    m_check.window_done(m_raw);
+    put_back();
+    if (!saved) throw std::runtime_error("stored bill: the save failed");
+    return {save};
+  }
+  std::vector<double> raw() override {
+    long failed = cp::raw_read_bill(m_raw, m_bill);
+    const auto t = Clock::now();
+    failed += cp::raw_resave(m_raw, m_bill, [](const cp::StoredLine& l) { return l.should - 1; });
+    const double save = ms_since(t);
+    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
+    m_check.raw_done(m_raw, "stored bill");
+    put_back();
+    if (failed > 0 || static_cast<long>(m_bill.lines.size()) != m_items)
+      throw std::runtime_error("raw stored bill: " + error);
+    return {save};
+  }
+
+ private:
+  // The bill as it was stored, and no log entry.
+  void put_back() {
+    m_session.clear({"t_system_oper_log"});
+    if (!bench::exec(m_raw,
+                     "begin; delete from t_finance_recpay_detail; insert into "
+                     "t_finance_recpay_detail select * from kept_detail; delete from "
+                     "t_finance_recpay_gx_master; insert into t_finance_recpay_gx_master select "
+                     "* from kept_master; commit"))
+      throw std::runtime_error(std::string("stored bill: ") + sqlite3_errmsg(m_raw));
+  }
+
+  long m_items;
+  bench::BenchDatabase m_db;
+  bench::BenchSession m_session;
+  fin::bench::SavedCheck m_check{
+      {"t_finance_recpay_detail", "t_finance_recpay_gx_master", "t_system_oper_log"}};
+  sqlite3* m_raw = nullptr;
+  cp::StoredBill m_bill;  // the raw side's bill, its storage kept between runs
+};
+
 // ---------------------------------------------------------------- cash flow
 
 // A query of the account page over `bills` bills on `accounts` listed
@@ -286,10 +369,29 @@ class CashFlow : public Path {
 // ratio of two of them can be read off the times too.
 int decimals(double ms) { return ms < 10 ? 2 : 1; }
 
-void print_line(const std::string& path, long rows, double mine, double theirs, double quarter) {
-  std::printf("%-40s %9ld %11.*f %11.*f %7.2fx %13.*f %8.2fx\n", path.c_str(), rows, decimals(mine),
-              mine, decimals(theirs), theirs, mine / theirs, decimals(quarter), quarter,
-              mine / quarter);
+// A line of the table. A phase of `entries` user entries, where the raw
+// side has next to nothing to do, gives its cost an entry in place of a
+// ratio to nothing.
+void print_line(const std::string& path, long rows, double mine, double theirs, double quarter,
+                long entries) {
+  std::printf("%-40s %9ld %11.*f %11.*f ", path.c_str(), rows, decimals(mine), mine,
+              decimals(theirs), theirs);
+  if (entries > 0)
+    std::printf("%8s", "-");
+  else
+    std::printf("%7.2fx", mine / theirs);
+  std::printf(" %13.*f %8.2fx", decimals(quarter), quarter, mine / quarter);
+  if (entries > 0) std::printf("   %.3f ms an entry (%ld entries)", mine / entries, entries);
+  std::printf("\n");
+}
+
+// A growth and the bound its path states, flagged where the growth is
+// above it.
+std::string bounded(double growth, double bound) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2fx the time (at most %gx)%s", growth, bound,
+                growth > bound ? "  <-- ABOVE ITS BOUND" : "");
+  return text;
 }
 
 }  // namespace
@@ -321,6 +423,9 @@ int main(int argc, char** argv) {
       {"purchase bill, every 100th line paid:",
        [](long n) { return std::make_unique<PurchaseBill>(n, 100); },
        {"generate", "save", "approve"}},
+      {"stored bill, every line changed: save",
+       [](long n) { return std::make_unique<StoredBillSave>(n); },
+       {""}},
       {"cash-flow analysis, 50 accounts",
        [](long n) { return std::make_unique<CashFlow>(n, 50); },
        {""}},
@@ -357,7 +462,7 @@ int main(int argc, char** argv) {
       if (r.phases.size() > 1) std::printf("%s\n", r.name.c_str());
       for (size_t i = 0; i < r.phases.size(); ++i)
         print_line(r.phases.size() > 1 ? "  " + r.phases[i] : r.name, rows, full.project[i],
-                   full.raw[i], small.project[i]);
+                   full.raw[i], small.project[i], full.entries[i]);
     }
 
     if (!words.empty() && std::find(words.begin(), words.end(), "growth") == words.end()) return 0;
@@ -380,11 +485,10 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "  purchase approval, every 100th line paid, %s: %ld lines %.1f ms, %ld lines "
-            "%.1f ms: 8x the lines, %.2fx the time (at most 9x); raw side %.1f ms, %.1f ms: "
-            "%.2fx\n",
+            "%.1f ms: 8x the lines, %s; raw side %.1f ms, %.1f ms: %.2fx\n",
             write_back ? "its write-back counted" : "as committed", small_bill, a.project[2],
-            small_bill * 8, b.project[2], b.project[2] / a.project[2], a.raw[2], b.raw[2],
-            b.raw[2] / a.raw[2]);
+            small_bill * 8, b.project[2], bounded(b.project[2] / a.project[2], 9).c_str(), a.raw[2],
+            b.raw[2], b.raw[2] / a.raw[2]);
       }
     }
     {
@@ -400,8 +504,8 @@ int main(int argc, char** argv) {
       }
       std::printf(
           "  cash-flow analysis, %ld bills: 50 accounts %.1f ms, 3200 accounts %.1f ms: 64x "
-          "the accounts, %.2fx the time (at most 1.3x)\n",
-          bills, a, b, b / a);
+          "the accounts, %s\n",
+          bills, a, b, bounded(b / a, 1.3).c_str());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_ratios: %s\n", e.what());

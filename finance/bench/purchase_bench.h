@@ -125,6 +125,18 @@ inline long raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& row
   });
 }
 
+// The end of a save: the commit and the operation log entry. The
+// statements that failed.
+inline long raw_commit_and_log(sqlite3* db) {
+  long failed = exec(db, "COMMIT") ? 0 : 1;
+  if (!exec(db,
+            "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
+            "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
+            "'2026-12-14 10:00:00')"))
+    ++failed;
+  return failed;
+}
+
 // The save, as the window saves a new bill: its number drawn, the header
 // with the lines' totals (what is due, what is paid) and one line per row
 // with what it pays (its identity read back), the window's check for
@@ -160,13 +172,7 @@ inline long raw_save(sqlite3* db, std::vector<LedgerRow>& rows, double due) {
   check.text(1, kSupplier).text(2, kBill);
   if (check.row()) ++failed;  // another bill waits: the save is refused
   check.reset();
-  if (!exec(db, "COMMIT")) ++failed;
-  if (!exec(db,
-            "insert into t_system_oper_log (c_module, c_action, c_bill_no, c_operation_id, "
-            "c_oper_date) values ('finance', '保存：供应商结算单', 'CP012612140001', '0012', "
-            "'2026-12-14 10:00:00')"))
-    ++failed;
-  return failed;
+  return failed + raw_commit_and_log(db);
 }
 
 // The approval, given how many lines pay nothing (all of them fails the
@@ -202,6 +208,73 @@ inline long raw_approve(sqlite3* db, std::vector<LedgerRow>& rows, size_t unpaid
       "(c_approve_tag <> '1' or c_approve_tag is null)");
   run("COMMIT");
   return failed;
+}
+
+// The stored bill as the reopened window reads it: what its header says it
+// pays, and each line's identity, what it is due and what it pays.
+struct StoredLine {
+  sqlite3_int64 seq = 0;
+  double should = 0;
+  double paid = 0;
+};
+struct StoredBill {
+  double paid = 0;
+  std::vector<StoredLine> lines;
+};
+
+// The stored bill into `bill` (the lines' storage kept), its lines in the
+// window's order. The statements that found nothing.
+inline long raw_read_bill(sqlite3* db, StoredBill& bill) {
+  StmtRef header =
+      kept(db, "select c_bill_sum from t_finance_recpay_gx_master where c_bill_no = :no");
+  const bool found = header.text(1, kBill).row();
+  bill.paid = found ? header.num(0) : 0;
+  header.reset();
+  StmtRef read = kept(db,
+                      "select d.c_seq_id, s.c_should_sum, d.c_bill_sum from "
+                      "t_finance_recpay_detail d join t_finance_recpay_seq s on s.c_receipt_no = "
+                      "d.c_receipt_no where d.c_bill_no = :no order by d.c_seq_id");
+  read.text(1, kBill);
+  read_rows(read, bill.lines, [](const StmtRef& st, StoredLine& l) {
+    l.seq = sqlite3_column_int64(st.get(), 0);
+    l.should = st.num(1);
+    l.paid = st.num(2);
+    return true;
+  });
+  return (found ? 0 : 1) + (bill.lines.empty() ? 1 : 0);
+}
+
+// The save of the reopened bill with every line paying `changed(line)`
+// instead of what it paid: the write lock and the bill's state read under
+// it, the header's paid total and each line written, each found by its key
+// and the value it held when it was read, the commit and the operation
+// log entry. The statements that failed (a write that found no row
+// included).
+template <class Changed>
+long raw_resave(sqlite3* db, const StoredBill& bill, Changed changed) {
+  long failed = 0;
+  if (!exec(db, "BEGIN IMMEDIATE")) ++failed;
+  StmtRef state =
+      kept(db, "select c_approve_tag from t_finance_recpay_gx_master where c_bill_no = :no");
+  if (!state.text(1, kBill).row() || state.view(0) == "1") ++failed;
+  state.reset();
+  double paid = 0;
+  for (const StoredLine& l : bill.lines) paid += changed(l);
+  const auto found_one = [&](StmtRef st) {
+    if (!st.run() || sqlite3_changes(db) != 1) ++failed;
+  };
+  StmtRef master = kept(db,
+                        "UPDATE t_finance_recpay_gx_master SET c_bill_sum = :p1 WHERE c_bill_no "
+                        "= :p2 AND c_bill_sum = :p3");
+  found_one(master.num(1, paid).text(2, kBill).num(3, bill.paid));
+  StmtRef line = kept(db,
+                      "UPDATE t_finance_recpay_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 "
+                      "AND c_bill_sum = :p3");
+  for (const StoredLine& l : bill.lines) {
+    sqlite3_bind_int64(line.get(), 2, l.seq);
+    found_one(line.num(1, changed(l)).num(3, l.paid));
+  }
+  return failed + raw_commit_and_log(db);
 }
 
 // Removes what a run saved.

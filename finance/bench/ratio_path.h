@@ -27,10 +27,16 @@ class Path {
   virtual ~Path() = default;
   virtual std::vector<double> project() = 0;
   virtual std::vector<double> raw() = 0;
+  // How many entries of the user phase `phase` is made of where the raw
+  // side has next to nothing to do for them (a line typed, a box ticked):
+  // the table gives that phase's cost an entry instead of a ratio. 0 for a
+  // phase of the database's own work.
+  virtual long entries(size_t /*phase*/) const { return 0; }
 };
 
 struct Best {
   std::vector<double> project, raw;
+  std::vector<long> entries;  // Path::entries of each phase
 };
 
 inline Best best_of_three(Path& p) {
@@ -46,6 +52,7 @@ inline Best best_of_three(Path& p) {
     for (size_t i = 0; i < mine.size(); ++i) b.project[i] = std::min(b.project[i], mine[i]);
     for (size_t i = 0; i < theirs.size(); ++i) b.raw[i] = std::min(b.raw[i], theirs[i]);
   }
+  for (size_t i = 0; i < b.project.size(); ++i) b.entries.push_back(p.entries(i));
   return b;
 }
 

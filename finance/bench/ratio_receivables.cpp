@@ -53,6 +53,7 @@ class ReceiptBill : public Path {
     m_raw = bench::open_raw_connection(m_db.path());
   }
   ~ReceiptBill() override { bench::close_raw_connection(m_raw); }
+  long entries(size_t phase) const override { return phase == 1 ? m_entered : 0; }
 
   std::vector<double> project() override {
     const bool receivable = m_ledger == rcv::Ledger::receivable;

@@ -21,6 +21,7 @@ namespace {
 constexpr long long kTruncatedCode = sql::kErrTruncation;
 constexpr long long kRowChangedCode = sql::kErrNotFoundForUpdate;
 constexpr long long kOutOfRangeCode = sql::kErrOutOfRange;
+constexpr long long kUnreadableCode = sql::kErrUnreadableStored;
 const char* const kSavepoint = "dw_update";
 
 // Builds INSERT, UPDATE and DELETE texts with ":pN" placeholders.
@@ -66,6 +67,12 @@ class StatementBuilder {
     return "DELETE FROM " + m_table + where(keys, key_values, params);
   }
 
+  // A SELECT of `what` from the row of the key values.
+  std::string select(const std::string& what, const std::vector<std::string>& keys,
+                     const std::vector<Item>& key_values, SqlParams& params) {
+    return "SELECT " + what + " FROM " + m_table + where(keys, key_values, params);
+  }
+
  private:
   std::string bind(const Item& v, SqlParams& params) {
     std::string name = "p" + std::to_string(params.size() + 1);
@@ -74,16 +81,14 @@ class StatementBuilder {
   }
   // The column holds the value still, as a column of its type reads it: an
   // amount at the column's places (a stored double's binary noise is no
-  // change), a date or date-time by its canonical text (a date column by its
-  // day), anything else as it is.
+  // change, nor is a stored 1e-60 that read as zero), a date or date-time by
+  // its canonical text (a date column by its day), anything else as it is.
   std::string still_holds(const Held& h, SqlParams& params) {
     if (h.original.is_null()) return h.column + " IS NULL";
     const std::string p = bind(h.original, params);
     switch (h.type) {
-      case ColType::Decimal: {
-        const std::string places = std::to_string(h.scale);
-        return "host_dec(" + h.column + ", " + places + ") = host_dec(" + p + ", " + places + ")";
-      }
+      case ColType::Decimal:
+        return "host_dec_eq(" + h.column + ", " + p + ", " + std::to_string(h.scale) + ")";
       case ColType::Datetime:
         return "host_dt(" + h.column + ") = host_dt(" + p + ")";
       case ColType::Date:
@@ -256,20 +261,25 @@ int DataWindow::update(bool accept, bool resetflag) {
     return s;
   };
   // Shape of an UPDATE or DELETE: one character per written column (its
-  // original null or not) and key.
-  auto shape_of = [&](const StoredRow& r, const std::vector<int>& written) {
-    std::string shape(cols.size() + keys.size(), '0');
+  // original null or not) and key, written into one buffer row after row.
+  // The rows of a save mostly share their shape: while it stays, the
+  // statement of the row before is taken without a search.
+  std::map<std::string, Statement> shapes;
+  std::string shape;
+  const std::string* last_shape = nullptr;
+  Statement* last = nullptr;
+  auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
+    shape.assign(cols.size() + keys.size(), '0');
     for (int c : written) shape[static_cast<size_t>(c)] = r.original_value(c).is_null() ? '2' : '1';
     for (size_t k = 0; k < keys.size(); ++k)
       if (r.original_value(keys[k]).is_null()) shape[cols.size() + k] = '1';
-    return shape;
-  };
-  std::map<std::string, Statement> shapes;
-  auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
-    std::string shape = shape_of(r, written);
-    auto it = shapes.find(shape);
-    if (it == shapes.end()) it = shapes.emplace(std::move(shape), make(written, &r, false)).first;
-    return fill(it->second, r);
+    if (last == nullptr || *last_shape != shape) {
+      auto it = shapes.find(shape);
+      if (it == shapes.end()) it = shapes.emplace(shape, make(written, &r, false)).first;
+      last_shape = &it->first;
+      last = &it->second;
+    }
+    return fill(*last, r);
   };
   auto run = [&](const Statement& s, Buffer b, int64_t row, long long& changed) {
     if (m_port->execute_in_order(s.sql, s.values, changed)) return true;
@@ -283,6 +293,53 @@ int DataWindow::update(bool accept, bool resetflag) {
     DbError e{kRowChangedCode, std::string(kRowChangedText)};
     m_port->set_error(e);
     fail(e, s.sql, b, row);
+  };
+  // An UPDATE that found no row may have met a row still there whose
+  // written amount or date holds what its column cannot read (a text, a
+  // blob, a number past the column's digits, put there by another
+  // program): it read as null, and no save finds the row by that. Nobody
+  // changed the row; the update fails naming the column and the row.
+  auto unreadable = [&](const StoredRow& r, const std::vector<int>& written, Buffer b,
+                        int64_t row) {
+    std::string what;
+    std::vector<int> checked;
+    for (int c : written) {
+      const ColumnDef& col = cols[static_cast<size_t>(c)];
+      const std::string& name = db_names[static_cast<size_t>(c)];
+      std::string read;
+      if (col.type == ColType::Decimal)
+        read = "host_dec(" + name + ", " + std::to_string(col.scale) + ")";
+      else if (col.type == ColType::Datetime || col.type == ColType::Date)
+        read = "host_dt(" + name + ")";
+      else
+        continue;
+      if (!what.empty()) what += ", ";
+      what += "CASE WHEN " + name + " IS NOT NULL AND " + read + " IS NULL THEN quote(" + name +
+              ") END";
+      checked.push_back(c);
+    }
+    if (checked.empty()) return false;
+    SqlParams params;
+    std::vector<Item> kv;
+    for (int k : keys) kv.push_back(r.original_value(k));
+    FetchedCells found;
+    if (!m_port->select(build.select(what, key_names, kv, params), params, {}, found) ||
+        found.rows == 0)
+      return false;
+    for (size_t i = 0; i < checked.size(); ++i) {
+      const Item& stored = found.at(0, i);
+      if (stored.is_null()) continue;
+      const ColumnDef& col = cols[static_cast<size_t>(checked[i])];
+      DbError e{kUnreadableCode,
+                "第 " + std::to_string(row) + " 行 " + col.name + " 在数据库中存的 " +
+                    stored.as_text().value_or("") +
+                    (col.type == ColType::Decimal ? " 不是本列能存的数值" : " 不是日期") +
+                    "，不能保存；请先改正数据库中的这一值。"};
+      m_port->set_error(e);
+      fail(e, std::string(), b, row);
+      return true;
+    }
+    return false;
   };
 
   // Deletes first.
@@ -327,7 +384,7 @@ int DataWindow::update(bool accept, bool resetflag) {
         const Statement& s = statement_for(r, written);
         if (!run(s, b, row, changed)) break;
         if (changed == 0) {
-          row_gone(s, b, row);
+          if (!unreadable(r, written, b, row)) row_gone(s, b, row);
           break;
         }
       }

@@ -155,6 +155,9 @@ std::optional<CellDecimal> CellDecimal::parse(std::string_view text) {
 
 std::optional<CellDecimal> CellDecimal::from_double(double v) {
   if (!std::isfinite(v)) return std::nullopt;
+  // Below every place kept, a value is a zero, however small its exponent
+  // (a stored 1e-300 another program wrote).
+  if (std::fabs(v) < 1e-40) return CellDecimal();
   // Fast path: the shortest decimal of at most 15 significant digits that
   // gives back the same double is what rounding to 15 digits gives.
   if (std::fabs(v) < 1e14) {

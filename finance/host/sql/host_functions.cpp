@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,16 +109,44 @@ Dec rounded(Dec d, int places) {
   return d;
 }
 
+// |x| < 2^52 to its nearest integer, ties to even, without a call: past
+// 2^52 a double has no fraction.
+double nearest_integer(double x) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  if (!(std::fabs(x) < kTwo52)) return x;
+  const double t = x < 0 ? x - kTwo52 : x + kTwo52;
+  return x < 0 ? t + kTwo52 : t - kTwo52;
+}
+
+// The decimal of at most 8 places and 15 significant digits that gives
+// back `x`, where there is one: then it is what rounding `x` to 15
+// significant digits gives, found without any text. A save compares every
+// amount it writes through here.
+std::optional<Dec> short_decimal(double x) {
+  static constexpr double kPow10d[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (!(std::fabs(x) < 1e14)) return std::nullopt;
+  for (int s = 0; s <= 8; ++s) {
+    const double m = nearest_integer(x * kPow10d[s]);
+    if (std::fabs(m) >= 1e15) break;
+    if (m / kPow10d[s] == x)
+      return Dec{static_cast<Int128>(static_cast<int64_t>(m)), m == 0 ? 0 : s};
+  }
+  return std::nullopt;
+}
+
 std::optional<Dec> decimal_of(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
       return Dec{sqlite3_value_int64(v), 0};
     case SQLITE_FLOAT: {
-      // printf's "%.15g", without its locale and format parsing: a save
-      // reads every amount it compares through here.
+      const double x = sqlite3_value_double(v);
+      // Rounded to kRealScale places it is a zero, whatever its exponent (a
+      // stored 1e-300 another program wrote), as a column of amounts reads it.
+      if (std::fabs(x) < 1e-19) return Dec{};
+      if (const std::optional<Dec> d = short_decimal(x)) return d;
+      // printf's "%.15g", without its locale and format parsing.
       char buf[40];
-      const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v),
-                                   std::chars_format::general, 15);
+      const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
       auto d = parse_decimal(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
       if (d) d = rounded(*d, kRealScale);
       return d;
@@ -230,6 +259,31 @@ void fn_host_dec(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const int places = std::clamp(sqlite3_value_int(argv[1]), 0, kMaxScale);
   const std::string s = to_text(rounded(*d, places));
   sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// `d` with no trailing zero after its point: one value, one form.
+Dec trimmed(Dec d) {
+  while (d.scale > 0 && d.m % 10 == 0) {
+    d.m /= 10;
+    --d.scale;
+  }
+  return d;
+}
+
+// host_dec_eq(x, y, places): 1 when x and y read alike as a decimal column
+// of `places` places reads them (host_dec(x, places) = host_dec(y, places)),
+// 0 when they do not or either is no number, null for a null. What a save
+// finds its row by, compared without building either text.
+void fn_host_dec_eq(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  const std::optional<Dec> a = decimal_of(argv[0]);
+  const std::optional<Dec> b = decimal_of(argv[1]);
+  if (!a || !b) return sqlite3_result_int(ctx, 0);
+  const int places = std::clamp(sqlite3_value_int(argv[2]), 0, kMaxScale);
+  const Dec x = trimmed(rounded(*a, places));
+  const Dec y = trimmed(rounded(*b, places));
+  sqlite3_result_int(ctx, x.m == y.m && x.scale == y.scale ? 1 : 0);
 }
 
 // host_dt(x) and host_date(x): the canonical date-time text of a date or
@@ -377,6 +431,9 @@ int register_host_functions(sqlite3* db, const std::function<std::string()>* ser
     rc = sqlite3_create_function(db, "dsum", 1, kFlags, nullptr, nullptr, dsum_step, dsum_final);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "host_dec", 2, kFlags, nullptr, fn_host_dec, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "host_dec_eq", 3, kFlags, nullptr, fn_host_dec_eq, nullptr,
+                                 nullptr);
   static int day_only = 1;
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "host_dt", 1, kFlags, nullptr, fn_host_dt, nullptr, nullptr);

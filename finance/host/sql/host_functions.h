@@ -1,6 +1,6 @@
 // The collation and SQL functions the host registers on every connection:
 // HOSTTEXT, host_now(), dt(), host_div_round0(), host_num(), host_dec(),
-// host_dt(), host_date() and the aggregate dsum(). Internal to this
+// host_dec_eq(), host_dt(), host_date() and the aggregate dsum(). Internal to this
 // component; the pure helpers are exposed for the translator and the tests.
 #pragma once
 

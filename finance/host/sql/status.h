@@ -26,6 +26,7 @@ enum HostErrorCode : long {
   kErrTruncation = 90008,         // DataWindow update: a text longer than its column
   kErrCursorOpen = 90009,         // OPEN of a cursor that is already open
   kErrOutOfRange = 90010,         // a number beyond what its column keeps exactly
+  kErrUnreadableStored = 90011,   // DataWindow update: a stored value its column cannot read
 };
 
 struct SqlStatus {

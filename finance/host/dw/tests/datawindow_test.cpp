@@ -164,7 +164,7 @@ TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
             (std::vector<std::string>{
                 "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name = :p3",
                 "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
-                "host_dec(c_bill_sum, 4) = host_dec(:p3, 4)"}));
+                "host_dec_eq(c_bill_sum, :p3, 4)"}));
   EXPECT_EQ(table(), "1:B1:y:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
 }
 
@@ -192,11 +192,11 @@ TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
   EXPECT_EQ(db.statements,
             (std::vector<std::string>{name,
                                       "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 "
-                                      "AND host_dec(c_bill_sum, 4) = host_dec(:p3, 4)",
+                                      "AND host_dec_eq(c_bill_sum, :p3, 4)",
                                       name,
                                       "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2 WHERE "
                                       "c_seq_id = :p3 AND c_name = :p4 AND "
-                                      "host_dec(c_bill_sum, 4) = host_dec(:p5, 4)",
+                                      "host_dec_eq(c_bill_sum, :p5, 4)",
                                       insert, insert}));
   EXPECT_EQ(table(), "1:B1:n1:10 2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:null:6 ");
 
@@ -361,7 +361,7 @@ TEST_F(DetailTest, AnUpdateFindsItsRowByTheOriginalsOfTheColumnsItWrites) {
   EXPECT_EQ(
       db.statements,
       (std::vector<std::string>{
-          set + "c_name = :p6 AND host_dec(c_bill_sum, 4) = host_dec(:p7, 4) AND "
+          set + "c_name = :p6 AND host_dec_eq(c_bill_sum, :p7, 4) AND "
                 "host_dt(c_date) = host_dt(:p8) AND c_qty = :p9",
           set + "c_name IS NULL AND c_bill_sum IS NULL AND c_date IS NULL AND c_qty IS NULL"}));
   EXPECT_EQ(table(), "1:B1:n:7.5 2:B1:n:7.5 ");
@@ -371,15 +371,70 @@ TEST_F(DetailTest, AnUpdateFindsItsRowByTheOriginalsOfTheColumnsItWrites) {
 // double reads as, near the places' midpoints too: a row is never refused
 // for a value it read itself.
 TEST_F(DetailTest, AnUpdateReadsAStoredAmountAsTheRetrieveDoes) {
-  for (double v : {0.00015, 0.1 + 0.2, 10.00005, 10.00004999, 99999999999.99995, -2.675,
-                   1.0000499999999999, 123.45675, 1e-5, -0.00005, 7e14}) {
+  for (double v :
+       {0.00015, 0.1 + 0.2, 10.00005, 10.00004999, 99999999999.99995, -2.675, 1.0000499999999999,
+        123.45675, 1e-5, -0.00005, 7e14, 1e-60, -1e-61, 1e-300, 4.9e-324}) {
     for (int places : {0, 2, 4}) {
       std::vector<std::vector<Item>> rows;
-      ASSERT_TRUE(db.select("SELECT host_dec(:v, :s)",
-                            {{"v", Item(v)}, {"s", Item(int64_t{places})}}, rows));
       const Item read = cell_from_real(v, ColType::Decimal, places);
+      ASSERT_TRUE(db.select("SELECT host_dec(:v, :s), host_dec_eq(:v, :r, :s)",
+                            {{"v", Item(v)}, {"r", read}, {"s", Item(int64_t{places})}}, rows));
+      ASSERT_TRUE(read.is_decimal()) << v;
       EXPECT_EQ(CellDecimal::parse(*rows[0][0].as_text()), read.dec()) << v << " at " << places;
+      EXPECT_EQ(show(rows[0][1]), "1") << v << " at " << places;
     }
+  }
+}
+
+// An amount another program stored in a form of its own is compared as the
+// retrieve read it: a number far below the column's places read as zero,
+// and the save finds its row. What the column cannot read at all (a text,
+// a blob, a number past its digits) read as null: the save is refused,
+// naming the column and the row, and nothing of it is written; no other
+// session is blamed.
+TEST_F(DetailTest, AnAmountAnotherProgramStoredIsComparedAsItWasRead) {
+  const std::string refused = "不能保存；请先改正数据库中的这一值。";
+  struct Case {
+    const char* stored;   // c_bill_sum of row 2, as SQL
+    const char* read;     // what the retrieve read
+    std::string refusal;  // empty where the save goes through
+  } cases[] = {
+      {"1e-60", "0", ""},
+      {"-1e-300", "0", ""},
+      {"4.9e-324", "0", ""},
+      {"'abc'", "null", "第 2 行 c_bill_sum 在数据库中存的 'abc' 不是本列能存的数值，" + refused},
+      {"x'0102'", "null",
+       "第 2 行 c_bill_sum 在数据库中存的 X'0102' 不是本列能存的数值，" + refused},
+      {"1e300", "null",
+       "第 2 行 c_bill_sum 在数据库中存的 1.0e+300 不是本列能存的数值，" + refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    db.exec("DELETE FROM t_detail");
+    db.exec(std::string("INSERT INTO t_detail (c_seq_id, c_bill_no, c_name, c_bill_sum) VALUES "
+                        "(1, 'B1', 'a', 10), (2, 'B1', 'b', ") +
+            c.stored + ")");
+    ASSERT_EQ(dw.retrieve({Value("B1")}), 2);
+    EXPECT_EQ(show(dw.getitem(2, "c_bill_sum")), c.read);
+    dw.setitem(1, "c_bill_sum", V("4"));  // written before the row in question
+    dw.setitem(2, "c_bill_sum", V("3"));
+    SilentRecorder rec;
+    dw.set_observer(&rec);
+    EXPECT_EQ(dw.update(), c.refusal.empty() ? 1 : -1);
+    dw.set_observer(nullptr);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(table(), "1:B1:a:4 2:B1:b:3 ");
+      continue;
+    }
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].code, sql::kErrUnreadableStored);
+    EXPECT_EQ(rec.errors[0].text, c.refusal);
+    EXPECT_EQ(rec.errors[0].row, 2);
+    EXPECT_EQ(db.last_error().text, c.refusal);
+    EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+    std::vector<std::vector<Item>> first;
+    ASSERT_TRUE(db.select("SELECT c_bill_sum FROM t_detail WHERE c_seq_id = 1", {}, first));
+    EXPECT_EQ(show(first[0][0]), "10");
   }
 }
 
@@ -609,7 +664,7 @@ TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
   ASSERT_EQ(dw.update(), 1);
   EXPECT_EQ(db.statements, std::vector<std::string>{
                                "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
-                               "host_dec(c_bill_sum, 4) = host_dec(:p3, 4)"});
+                               "host_dec_eq(c_bill_sum, :p3, 4)"});
 }
 
 TEST_F(DetailTest, RetrieveBindsNullArgumentsAndReportsErrors) {

@@ -105,6 +105,29 @@ TEST_F(HostFunctions, ScalarFunctions) {
       {"host_dec(' 10.0000 ', 4)", T("10"), false},
       {"host_dec('abc', 4)", {}, false},
       {"host_dec(NULL, 4)", {}, false},
+      // A stored double below every place kept is a zero, however small
+      // its exponent; one past the digits kept, or a text of such an
+      // exponent, is no number a column reads.
+      {"host_dec(1e-60, 4)", T("0"), false},
+      {"host_dec(-1e-300, 4)", T("0"), false},
+      {"host_dec('1e-99999999', 4)", {}, false},
+      {"host_dec(4.94065645841247e-324, 4)", T("0"), false},
+      {"host_dec(1e300, 4)", {}, false},
+      // host_dec_eq(): whether two values read alike at that many places;
+      // 0 where either is no number, null for a null.
+      {"host_dec_eq(0.1 + 0.2, 0.3, 4)", I(1), false},
+      {"host_dec_eq(10.00004, 10, 4)", I(1), false},
+      {"host_dec_eq(10.00005, 10, 4)", I(0), false},
+      {"host_dec_eq(10.00005, '10.0001', 4)", I(1), false},
+      {"host_dec_eq(2.5, 3, 0)", I(1), false},
+      {"host_dec_eq(1e-60, 0, 4)", I(1), false},
+      {"host_dec_eq(1e-300, 0.0, 4)", I(1), false},
+      {"host_dec_eq(1.23456, 1.2346, 4)", I(1), false},
+      {"host_dec_eq(1.23444, 1.2345, 4)", I(0), false},
+      {"host_dec_eq('abc', 0, 4)", I(0), false},
+      {"host_dec_eq(x'00', 0, 4)", I(0), false},
+      {"host_dec_eq(1e300, 1e300, 4)", I(0), false},
+      {"host_dec_eq(NULL, 0, 4)", {}, false},
       // host_dt() and host_date(): dt()'s canonical text, or its day; null
       // for what is no date.
       {"host_dt('2020-01-02')", T("2020-01-02 00:00:00"), false},
