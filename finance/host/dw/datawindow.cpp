@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/value_bridge.h"
@@ -159,6 +162,7 @@ std::optional<Expression> DataWindow::compile(std::string_view text, std::string
 // ------------------------------------------------------------ object and layout
 
 int DataWindow::set_dataobject(std::string_view name) {
+  ChangeCheck check(*this);
   std::string lower = lower_ascii(name);
   if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".psr") == 0)
     return load_report(std::string(name));
@@ -191,35 +195,17 @@ void DataWindow::load_layout(const LayoutDef* def) {
   m_retrieved_once = false;
 
   m_memos.clear();
-  m_computes.clear();
-  Resolver names(*def, m_computes);
-  for (const ComputeDef& c : def->computes) {
-    auto e = Expression::compile(c.expression, names);
-    // A layout is program data: a broken expression is a programming error,
-    // but a release build shows null rather than stopping.
-    assert(e && "computed field expression does not compile");
-    m_computes.push_back(e ? *e : Expression());
-  }
-  m_group_keys.clear();
-  ColumnResolver key_names(*def);
-  for (const GroupDef& g : def->groups) {
-    std::vector<Expression> keys;
-    for (const std::string& k : g.keys) {
-      auto e = Expression::compile(k, key_names);
-      assert(e && "group key does not compile");
-      if (e) keys.push_back(*e);
-    }
-    m_group_keys.push_back(std::move(keys));
-  }
-  for ([[maybe_unused]] const ComputeDef& c : def->computes)
-    assert((c.band == ComputeBand::GroupHeader || c.band == ComputeBand::GroupTrailer) ==
-               (c.group >= 1 && c.group <= static_cast<int>(def->groups.size())) &&
-           "group band field without a declared group level");
+  // A layout is program data: what does not load as written is a
+  // programming error, but a release build shows null rather than stopping.
+  std::vector<std::string> faults;
+  compile_layout(*def, m_computes, m_group_keys, faults);
+  assert(faults.empty() && "a layout that does not load as written (see layout_faults())");
   m_initial.clear();
   for (const ColumnDef& c : def->columns) m_initial.push_back(initial_value(c, c.initial));
 
   m_objects.clear();
   auto add = [&](std::unique_ptr<RuntimeObject> o) {
+    if (!o) return;
     o->initial = o->attrs;
     m_objects.push_back(std::move(o));
   };
@@ -251,7 +237,7 @@ void DataWindow::load_layout(const LayoutDef* def) {
   auto make_display = [&](size_t i) {
     const DisplayDef& d = def->displays[i];
     const int c = def->column_index(d.column);
-    assert(c >= 0 && "second display of a column the layout lacks");
+    if (c < 0) return std::unique_ptr<RuntimeObject>();  // see layout_faults()
     auto o = std::make_unique<RuntimeObject>();
     o->name = d.name;
     o->kind = ObjectKind::Column;
@@ -328,6 +314,45 @@ void DataWindow::load_layout(const LayoutDef* def) {
       m_current_col = static_cast<int>(i);
       break;
     }
+}
+
+void DataWindow::compile_layout(const LayoutDef& def, std::vector<Expression>& computes,
+                                std::vector<std::vector<Expression>>& group_keys,
+                                std::vector<std::string>& faults) {
+  computes.clear();
+  Resolver names(def, computes);
+  for (const ComputeDef& c : def.computes) {
+    std::string error;
+    auto e = Expression::compile(c.expression, names, &error);
+    if (!e) faults.push_back("computed field " + c.name + ": " + error);
+    computes.push_back(e ? *e : Expression());
+    if ((c.band == ComputeBand::GroupHeader || c.band == ComputeBand::GroupTrailer) !=
+        (c.group >= 1 && c.group <= static_cast<int>(def.groups.size())))
+      faults.push_back("computed field " + c.name + ": a group band without its group level");
+  }
+  group_keys.clear();
+  ColumnResolver key_names(def);
+  for (size_t level = 0; level < def.groups.size(); ++level) {
+    std::vector<Expression> keys;
+    for (const std::string& k : def.groups[level].keys) {
+      std::string error;
+      auto e = Expression::compile(k, key_names, &error);
+      if (!e) faults.push_back("group " + std::to_string(level + 1) + " key " + k + ": " + error);
+      if (e) keys.push_back(*e);
+    }
+    group_keys.push_back(std::move(keys));
+  }
+  for (const DisplayDef& d : def.displays)
+    if (def.column_index(d.column) < 0)
+      faults.push_back("second display " + d.name + ": no column " + d.column);
+}
+
+std::vector<std::string> DataWindow::layout_faults(const LayoutDef& def) {
+  std::vector<Expression> computes;
+  std::vector<std::vector<Expression>> group_keys;
+  std::vector<std::string> faults;
+  compile_layout(def, computes, group_keys, faults);
+  return faults;
 }
 
 RuntimeObject* DataWindow::find_object(std::string_view name) {
@@ -440,6 +465,7 @@ bool DataWindow::isselected(int64_t row) const {
 }
 
 int64_t DataWindow::insertrow(int64_t before) {
+  ChangeCheck check(*this);
   if (!m_layout) return -1;
   const int64_t count = m_store->primary_count();
   if (before < 0 || before > count) return -1;
@@ -456,6 +482,7 @@ int64_t DataWindow::insertrow(int64_t before) {
 }
 
 int DataWindow::deleterow(int64_t row) {
+  ChangeCheck check(*this);
   if (row == 0) row = getrow();
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
@@ -471,6 +498,7 @@ int DataWindow::deleterow(int64_t row) {
 }
 
 int DataWindow::reset() {
+  ChangeCheck check(*this);
   m_store->clear();
   m_edit_pending = false;
   set_current_row(0);
@@ -478,6 +506,7 @@ int DataWindow::reset() {
 }
 
 int DataWindow::rowsdiscard(int64_t first, int64_t last, Buffer buffer) {
+  ChangeCheck check(*this);
   auto& b = m_store->buf(buffer);
   if (first < 1 || last < first || last > static_cast<int64_t>(b.size())) return -1;
   for (int64_t r = first; r <= last; ++r) m_store->release(b[static_cast<size_t>(r - 1)]);
@@ -487,6 +516,7 @@ int DataWindow::rowsdiscard(int64_t first, int64_t last, Buffer buffer) {
 }
 
 int64_t DataWindow::retrieve(const std::vector<Value>& args) {
+  ChangeCheck check(*this);
   if (!m_layout || !m_port || m_layout->external()) return -1;
   std::vector<Value> use = args;
   if (use.empty() && !m_layout->args.empty()) use = m_last_args;
@@ -645,6 +675,7 @@ int DataWindow::pick_child_row(std::string_view column, int64_t child_row) {
 }
 
 int DataWindow::sharedata(DataWindow& target) {
+  ChangeCheck check(target);
   if (!m_layout || !target.m_layout || &target == this) return -1;
   const auto& a = m_layout->columns;
   const auto& b = target.m_layout->columns;
@@ -661,6 +692,7 @@ int DataWindow::sharedata(DataWindow& target) {
 }
 
 int DataWindow::sharedataoff() {
+  ChangeCheck check(*this);
   detach_sharing();
   return 1;
 }
@@ -683,26 +715,43 @@ void DataWindow::detach_sharing() {
 
 // ------------------------------------------------------------ invariants
 
+#ifndef NDEBUG
+ChangeCheck::ChangeCheck(DataWindow& dw)
+    : m_dw(dw), m_store(dw.m_store), m_exceptions(std::uncaught_exceptions()) {
+  ++m_store->changes_open;
+}
+
+ChangeCheck::~ChangeCheck() {
+  --m_store->changes_open;
+  if (std::uncaught_exceptions() != m_exceptions) return;
+  // The operation may have given the DataWindow other rows (a new layout,
+  // shared data): those are the ones to check.
+  RowStore& st = *m_dw.m_store;
+  if (st.changes_open != 0) return;
+  const size_t every =
+      std::max<size_t>(1, (st.rows().size() + kEveryChangeRows - 1) / kEveryChangeRows);
+  if (++st.changes_unchecked < every) return;
+  st.changes_unchecked = 0;
+  try {
+    m_dw.check_invariants();
+  } catch (const std::logic_error& e) {
+    std::fprintf(stderr, "DataWindow %s: the invariant check after a change failed: %s\n",
+                 m_dw.m_dataobject.c_str(), e.what());
+    std::abort();
+  }
+}
+#endif
+
 void DataWindow::check_invariants() const {
   // Read-only throughout: the buffers are read as they stand (dead places
   // skipped, not compacted), so that checking leaves every cached figure
   // and fast path as it found them.
   const RowStore& st = *m_store;
+  // The store's own figures first (its buffers among them): a fault there
+  // (the dead places miscounted) would otherwise show only as its
+  // consequence (a wrong row count).
+  st.check();
   const std::vector<uint32_t> primary = st.primary_ids();
-  std::vector<int> seen(st.rows().size(), 0);
-  auto see = [&](const std::vector<uint32_t>& ids) {
-    for (uint32_t id : ids) {
-      if (id >= st.rows().size()) throw std::logic_error("row id out of range");
-      if (!st.row(id).live()) throw std::logic_error("buffer holds a released row");
-      if (++seen[id] > 1) throw std::logic_error("row in two buffers");
-    }
-  };
-  see(primary);
-  see(st.raw_buffer(Buffer::Filter));
-  see(st.raw_buffer(Buffer::Delete));
-  for (size_t i = 0; i < seen.size(); ++i)
-    if (st.row(static_cast<uint32_t>(i)).live() && seen[i] == 0)
-      throw std::logic_error("row in no buffer");
   for (uint32_t id : st.raw_buffer(Buffer::Delete)) {
     RowStatus s = st.row(id).status;
     if (s == RowStatus::New || s == RowStatus::NewModified)
@@ -712,7 +761,6 @@ void DataWindow::check_invariants() const {
   if (n != static_cast<int64_t>(primary.size())) throw std::logic_error("row count is wrong");
   if (getrow() < 0 || getrow() > n || (n > 0 && getrow() == 0))
     throw std::logic_error("current row out of range");
-  st.check();
 
   // Each cached aggregate value whose expression one of the DataWindows
   // sharing the rows holds, evaluated afresh over the rows as they stand

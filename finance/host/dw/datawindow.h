@@ -277,14 +277,41 @@ class DataWindow {
   int64_t importfile(const std::string& path);
   int saveas(const std::string& path, SaveAsType type, Headings headings);
 
-  // Checks that every live row is in exactly one buffer, that no inserted row
-  // waits for a DELETE and that the current row is in range; throws
-  // std::logic_error otherwise. For tests, after each operation.
+  // The invariant check: recomputes from the rows each figure the
+  // DataWindow and its row store keep about them and compares it with what
+  // is kept; throws std::logic_error naming the first that disagrees. It
+  // recomputes:
+  //   - the primary buffer's deleted places: their count, the Fenwick tree
+  //     of live places, the bounds of the live places, the row last found;
+  //   - the buffers: every row in use in exactly one of primary, filter and
+  //     delete, none released or out of range, no inserted row queued for
+  //     a DELETE, rowcount() the primary buffer's live places;
+  //   - the free ids (none names a row in use) and the identities waiting
+  //     for resetupdate() (each for a row in use);
+  //   - the made-order flag;
+  //   - the column sums, with their zero and non-decimal counts;
+  //   - each built equality index: its runs in place order, their skip
+  //     lists, every live cell listed under its value;
+  //   - each cached aggregate value, evaluated afresh by its expression in
+  //     one of the DataWindows sharing the rows.
+  // Read-only: it compacts no buffer, builds no index and fills no cache,
+  // so that checking leaves every cached figure and fast path as it found
+  // them. Tests call it after each operation; a build with assertions calls
+  // it after every operation that changes rows (see ChangeCheck).
   void check_invariants() const;
+
+  // What in a layout does not load as written: each computed field and
+  // group key that does not compile (with the compiler's message), each
+  // group band field without its group level, each second display of a
+  // column the layout lacks; empty for a sound layout. A layout is program
+  // data: loading one asserts that it is sound, and a release build shows
+  // null for what does not compile.
+  static std::vector<std::string> layout_faults(const LayoutDef& def);
 
  protected:
   friend class DwContext;
   friend class ModifyRunner;
+  friend class ChangeCheck;
   friend struct RowStore;
   friend struct RowStoreProbe;  // tests: plants faults for check_invariants() to find
 
@@ -310,6 +337,12 @@ class DataWindow {
   // on a code table, one of its data values.
   static bool list_takes(const ColumnDef& c, std::string_view text, int64_t match);
   void load_layout(const LayoutDef* def);
+  // Compiles the computed fields (one Expression each, empty where one does
+  // not compile) and the group keys of `def`, adding to `faults` what
+  // layout_faults() names.
+  static void compile_layout(const LayoutDef& def, std::vector<Expression>& computes,
+                             std::vector<std::vector<Expression>>& group_keys,
+                             std::vector<std::string>& faults);
   void detach_sharing();
   void set_current_row(int64_t row);
   void clamp_current_row();

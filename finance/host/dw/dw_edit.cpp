@@ -93,11 +93,13 @@ Value DataWindow::getitemdecimal(int64_t row, int c) const {
   return as_decimal_value(item(row, c));
 }
 int DataWindow::setitem(int64_t row, std::string_view column, const Value& value) {
+  ChangeCheck check(*this);
   const int c = column_index(column);
   if (c < 0) return set_item(row, column, from_value(value));
   return store_value(row, c, value);
 }
 int DataWindow::setitem(int64_t row, int column, const Value& value) {
+  ChangeCheck check(*this);
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
   return store_value(row, column - 1, value);
 }
@@ -183,6 +185,7 @@ int DataWindow::put_cell(uint32_t id, int column, V&& value) {
 }
 
 int DataWindow::set_item(int64_t row, std::string_view column, const Item& value) {
+  ChangeCheck check(*this);
   int c = column_index(column);
   if (c >= 0) return set_item(row, c + 1, value);
   RuntimeObject* o = find_object(column);
@@ -195,6 +198,7 @@ int DataWindow::set_item(int64_t row, std::string_view column, const Item& value
 }
 
 int DataWindow::set_item(int64_t row, int column, const Item& value) {
+  ChangeCheck check(*this);
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
@@ -202,6 +206,7 @@ int DataWindow::set_item(int64_t row, int column, const Item& value) {
 }
 
 int DataWindow::set_item(int64_t row, int column, Item&& value) {
+  ChangeCheck check(*this);
   if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size())) return -1;
   uint32_t id = row_id(row, Buffer::Primary);
   if (id == kNoRow) return -1;
@@ -234,6 +239,7 @@ RowStatus DataWindow::getitemstatus(int64_t row, std::string_view column, Buffer
 
 int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffer,
                               RowStatus status) {
+  ChangeCheck check(*this);
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return -1;
   StoredRow& r = m_store->row(id);
@@ -420,6 +426,7 @@ std::string DataWindow::limit_edit_text(std::string_view column, std::string_vie
 }
 
 int DataWindow::store_text(int64_t row, std::string_view column, std::string_view text_in) {
+  ChangeCheck check(*this);
   int ci = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);
   if (ci < 0 || id == kNoRow) return -1;
@@ -506,6 +513,7 @@ DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view colu
 }
 
 void DataWindow::restore(int64_t row, std::string_view column, const CellSnapshot& s) {
+  ChangeCheck check(*this);
   int c = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return;

@@ -206,6 +206,7 @@ void set_file_port(FilePort* port) { current_port() = port; }
 FilePort* file_port() { return current_port(); }
 
 int64_t DataWindow::importfile(const std::string& path) {
+  ChangeCheck check(*this);
   if (!m_layout) return -1;
   const auto disk_path = located(path, FileUse::read);
   if (!disk_path) return -1;

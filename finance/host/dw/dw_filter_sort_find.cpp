@@ -36,6 +36,7 @@ bool in_made_order(const RowTable& rows, const std::vector<uint32_t>& ids) {
 }  // namespace
 
 int DataWindow::filter() {
+  ChangeCheck check(*this);
   if (!m_layout) return -1;
   // A test every row passes, as the column's cached zero count tells (a
   // bill's lines against a zero amount, all paid), leaves the buffers as
@@ -159,6 +160,7 @@ int DataWindow::setsort(std::string_view text) {
 }
 
 int DataWindow::sort() {
+  ChangeCheck check(*this);
   if (!m_layout) return -1;
   if (m_sort.empty()) return 1;
   auto& p = m_store->buf(Buffer::Primary);

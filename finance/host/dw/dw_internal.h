@@ -170,6 +170,7 @@ class StoredRow {
   // record is read for every row a filter, sum or save passes over.
  private:
   friend struct RowStore;
+  friend struct RowStoreProbe;  // tests: writes cells past the one write path
   Cells m_cells;
 
  public:
@@ -359,13 +360,20 @@ struct RowStore {
   const std::vector<uint32_t>& raw_buffer(Buffer b) const { return m_buffers[static_cast<int>(b)]; }
   // The live ids of the primary buffer in order, without compaction.
   std::vector<uint32_t> primary_ids() const;
-  // Recomputes every cached figure (deleted places and their tree, column
-  // sums and counts, the made-order flag, equality indexes and their skip
-  // lists, pending identities, released ids) from the rows and compares;
-  // throws std::logic_error naming the first that disagrees. Changes
-  // nothing. Cached aggregate values are the DataWindow's to check, since
-  // only their expressions can recompute them.
+  // Recomputes every cached figure (deleted places and their tree, the
+  // buffers' ids, released ids, pending identities, the made-order flag,
+  // column sums and counts, equality indexes and their skip lists) from the
+  // rows and compares; throws std::logic_error naming the first that
+  // disagrees. Changes nothing. Cached aggregate values are the
+  // DataWindow's to check, since only their expressions can recompute them.
   void check() const;
+
+#ifndef NDEBUG
+  // ChangeCheck's: the operations changing the rows that are under way, and
+  // the changes since the store was last checked.
+  int changes_open = 0;
+  size_t changes_unchecked = 0;
+#endif
 
  private:
   friend struct RowStoreProbe;  // tests: plants faults for check() to find
@@ -410,6 +418,7 @@ struct RowStore {
   // value of `index`.
   int64_t first_live(EqualIndex& index, const Places& places, int64_t start, int64_t end);
   void check_places() const;
+  void check_buffers() const;
   void check_sums() const;
   void check_indexes() const;
 
@@ -449,6 +458,46 @@ struct RowStore {
   // buffer now (checked by DataWindow::check_invariants()).
   static constexpr size_t kMostKept = 64;
   mutable BoundedCache<AggregateKey, KeptAggregate, AggregateKeyHash> m_kept{kMostKept};
+};
+
+// The invariant check at the end of every DataWindow operation that changes
+// rows, in a build with assertions (no NDEBUG): each such operation opens
+// one, and when the outermost one open over a row store closes, the store
+// is checked through the DataWindow (DataWindow::check_invariants()), so
+// that every test of a window and every scenario checks the cached sums,
+// counts, indexes, aggregates and deleted places, not only the
+// DataWindow's own tests. Operations that others call (a retrieve's filter
+// and sort, a save's accepttext, a window script run from an event) check
+// once, when the outermost closes: in between, the rows may be half
+// changed. A failed check is a programming error: it is reported and the
+// process aborts, as an assert does. An operation left by an exception is
+// not checked.
+//
+// Sampled by the store's size, so that a test of many thousand rows stays
+// within CI's time: a store of up to kEveryChangeRows rows is checked after
+// every change; a larger one after every ceil(rows / kEveryChangeRows)-th
+// change, so that the checks cost about as much as reading kEveryChangeRows
+// rows a change, whatever the size (a check reads every row).
+//
+// Without assertions it is an empty object, and costs nothing.
+class ChangeCheck {
+ public:
+#ifdef NDEBUG
+  explicit ChangeCheck(DataWindow&) {}
+#else
+  static constexpr size_t kEveryChangeRows = 1024;
+  explicit ChangeCheck(DataWindow& dw);
+  ~ChangeCheck();
+#endif
+  ChangeCheck(const ChangeCheck&) = delete;
+  ChangeCheck& operator=(const ChangeCheck&) = delete;
+
+#ifndef NDEBUG
+ private:
+  DataWindow& m_dw;
+  std::shared_ptr<RowStore> m_store;  // the store when the operation began
+  int m_exceptions;
+#endif
 };
 
 // An object of the run-time object table: columns, computed fields, texts,

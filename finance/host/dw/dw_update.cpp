@@ -113,6 +113,7 @@ class StatementBuilder {
 }  // namespace
 
 int DataWindow::update(bool accept, bool resetflag) {
+  ChangeCheck check(*this);
   if (!m_layout || !m_port || m_layout->update_table.empty()) return -1;
   if (accept && accepttext() != 1) return -1;
   const auto& cols = m_layout->columns;
@@ -406,6 +407,7 @@ int DataWindow::update(bool accept, bool resetflag) {
 }
 
 int DataWindow::resetupdate() {
+  ChangeCheck check(*this);
   RowStore& st = *m_store;
   for (const auto& p : st.pending_identity) {
     const ColumnDef& col = m_layout->columns[static_cast<size_t>(p.column)];

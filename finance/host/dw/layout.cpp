@@ -209,6 +209,13 @@ const LayoutDef* LayoutRegistry::find(std::string_view name) {
   return it == registry().end() ? nullptr : it->second.get();
 }
 
+std::vector<const LayoutDef*> LayoutRegistry::all() {
+  std::vector<const LayoutDef*> defs;
+  for (const auto& [name, def] : registry()) defs.push_back(def.get());
+  for (const auto& def : retired()) defs.push_back(def.get());
+  return defs;
+}
+
 void LayoutRegistry::clear() {
   registry().clear();
   retired().clear();

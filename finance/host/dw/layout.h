@@ -208,6 +208,8 @@ class LayoutRegistry {
   static void add(LayoutDef def);
   // nullptr when no such layout.
   static const LayoutDef* find(std::string_view name);
+  // Every definition held, replaced ones included, in no particular order.
+  static std::vector<const LayoutDef*> all();
   // Drops every definition, replaced ones included. REQUIRES: no
   // DataWindow holds one (tests, between cases).
   static void clear();

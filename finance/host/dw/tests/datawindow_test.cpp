@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "finance/host/dw/tests/detail_table.h"
 
@@ -217,6 +219,56 @@ TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
 
 // The modified flags of the first 64 columns are kept apart from those of
 // the later ones: both kinds set, clear and reset alike.
+// What in a layout does not load as written is named, part by part; a
+// sound layout has nothing to name. (Loading such a layout is a
+// programming error, asserted; a release build shows null for it.)
+TEST(LayoutFaults, EachPartThatDoesNotLoadIsNamed) {
+  auto base = [] {
+    return LayoutBuilder("d_faults")
+        .column(char_col("c_code", 10))
+        .column(dec_col("c_amt", 4))
+        .group({"c_code"})
+        .compute("s_amt", "sum(c_amt for all)", ComputeBand::Summary)
+        .group_compute("g_amt", "sum(c_amt for group 1)", 1);
+  };
+  const struct Case {
+    const char* id;
+    LayoutDef def;
+    std::vector<std::string> named;  // the start of each fault, in order
+  } cases[] = {
+      {"sound", base().build(), {}},
+      {"a computed field naming no column",
+       base().compute("s_bad", "sum(c_none for all)", ComputeBand::Summary).build(),
+       {"computed field s_bad: "}},
+      {"a computed field that does not parse",
+       base().compute("s_bad", "c_amt +").build(),
+       {"computed field s_bad: "}},
+      {"a group key naming a computed field",
+       base().group({"s_amt"}).build(),
+       {"group 2 key s_amt: "}},
+      {"a band field past the groups",
+       base().group_compute("g_bad", "c_amt", 2).build(),
+       {"computed field g_bad: a group band without its group level"}},
+      {"a second display of no column",
+       base().display({"d_bad", "c_none", "x", "y", "z"}).build(),
+       {"second display d_bad: no column c_none"}},
+      {"two at once",
+       base().compute("s_bad", "nothing(", ComputeBand::Summary).group({"c_none"}).build(),
+       {"computed field s_bad: ", "group 2 key c_none: "}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> faults = DataWindow::layout_faults(c.def);
+    ASSERT_EQ(faults.size(), c.named.size()) << c.id;
+    for (size_t i = 0; i < faults.size(); ++i) {
+      EXPECT_EQ(faults[i].rfind(c.named[i], 0), 0u) << c.id << ": " << faults[i];
+      // After a name and a colon, the compiler's message.
+      if (c.named[i].ends_with(": ")) {
+        EXPECT_GT(faults[i].size(), c.named[i].size()) << c.id;
+      }
+    }
+  }
+}
+
 TEST(ModifiedFlags, ColumnsPastTheSixtyFourthKeepTheirOwnFlags) {
   LayoutBuilder b("d_wide");
   for (int c = 1; c <= 70; ++c) b.column(char_col("c" + std::to_string(c), 10));
