@@ -32,6 +32,7 @@ constexpr std::string_view kApprovedByOtherNoSave =
     "该单据已经被其它人审核,不能保存!\n重新调入该单据可确定审核操作员。";
 constexpr std::string_view kApprovedByOtherNoDelete =
     "该单据已经被其它人审核,不能删除!\n重新调入该单据可确定审核操作员。";
+constexpr std::string_view kDeletedByOther = "该单据已经被其它人删除!";
 
 // Why an approval was refused: the operator lacks the approval right of the
 // bill kind (the window's tag, the name its rights are granted under).
@@ -186,16 +187,31 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
     lines.set_dataobject(dw_2->dw().dataobject());
     master.settransobject(host().sqlca_port);
     lines.settransobject(host().sqlca_port);
-    if (master.retrieve({Value(bill_no)}) < 1) return -1;
+    // The list may still show a bill another session deleted since it was
+    // listed: nothing is deleted, and the user is told why.
+    const long found = master.retrieve({Value(bill_no)});
+    if (found == 0) {
+      messagebox(gvar.apptitle, kDeletedByOther, Icon::exclamation);
+      return -1;
+    }
+    if (found < 0) {
+      messagebox(gvar.apptitle, std::string(kDeleteFailed) + host().sqlca_port->last_error().text,
+                 Icon::stop);
+      return -1;
+    }
     lines.retrieve({Value(bill_no)});
     m = &master;
     l = &lines;
   }
   std::string error;
   const std::string table = m->layout() != nullptr ? m->layout()->update_table : std::string();
-  if (!table.empty() && stored_bill(*tx, table, bill_no, error) == Stored::approved) {
+  // Approved or deleted by another session since it was read: the window
+  // keeps what it shows, and says why nothing was deleted.
+  const Stored now = table.empty() ? Stored::unapproved : stored_bill(*tx, table, bill_no, error);
+  if (now == Stored::approved || now == Stored::gone) {
     tx->rollback();
-    messagebox(gvar.apptitle, kApprovedByOtherNoDelete, Icon::exclamation);
+    messagebox(gvar.apptitle, now == Stored::approved ? kApprovedByOtherNoDelete : kDeletedByOther,
+               Icon::exclamation);
     return -1;
   }
   const std::string kept_filter = l->describe("datawindow.table.filter");

@@ -59,6 +59,15 @@ class ParentBillTest : public testing::SessionTest {
     w.dw_browse_detail->set_dataobject("dw_host_test_detail");
     w.tab_1->selecttab(2);
   }
+
+  // The browse page of `w`, its current row the listed bill `no`.
+  void browse_to(w_host_test_bill& w, const std::string& no) {
+    browse(w);
+    const dw::DataWindow& list = w.dw_browse_up->dw();
+    const int64_t row = list.find("c_bill_no = '" + no + "'", 1, list.rowcount());
+    ASSERT_GT(row, 0);
+    w.dw_browse_up->scrolltorow(static_cast<long>(row));
+  }
 };
 
 // Another session's approval of bill `no`, and its deletion.
@@ -600,11 +609,7 @@ TEST_F(ParentBillTest, ADeleteRacingAnApprovalDeletesNothing) {
     const std::string no = w->is_sheetno;
     ASSERT_FALSE(no.empty());
     if (from_list) {
-      browse(*w);
-      const dw::DataWindow& list = w->dw_browse_up->dw();
-      const int64_t row = list.find("c_bill_no = '" + no + "'", 1, list.rowcount());
-      ASSERT_GT(row, 0);
-      w->dw_browse_up->scrolltorow(static_cast<long>(row));
+      ASSERT_NO_FATAL_FAILURE(browse_to(*w, no));
     }
     race(approve_meanwhile(no));
     services->queue_answer("yes");
@@ -627,6 +632,70 @@ TEST_F(ParentBillTest, ADeleteRacingAnApprovalDeletesNothing) {
     EXPECT_EQ(w->dw_2->dw().rowcount(), 2);
     EXPECT_EQ(w->dw_1->dw().deletedcount() + w->dw_2->dw().deletedcount(), 0);
   }
+}
+
+// The user deletes a bill another session deleted after this window read
+// it: before the step (the list still lists it, the entry page still shows
+// it), or the moment this delete writes. After the question the user is
+// told why nothing happens; nothing is written, and the window keeps what
+// it shows: the list is not listed again, the entry page keeps the bill.
+TEST_F(ParentBillTest, ADeleteOfABillDeletedMeanwhileSaysSo) {
+  for (const bool from_list : {false, true}) {
+    for (const bool at_the_write : {false, true}) {
+      SCOPED_TRACE(std::string(from_list ? "browse page" : "entry page") +
+                   (at_the_write ? ", deleted at the write lock" : ", deleted before the step"));
+      w_host_test_bill* w = saved_bill();
+      const std::string no = w->is_sheetno;
+      ASSERT_FALSE(no.empty());
+      if (from_list) {
+        ASSERT_NO_FATAL_FAILURE(browse_to(*w, no));
+      }
+      const int64_t listed = w->dw_browse_up->dw().rowcount();
+      if (at_the_write) {
+        race(delete_meanwhile(no));
+      } else {
+        for (const std::string& s : delete_meanwhile(no)) exec(s);
+        ASSERT_EQ(tx.commit(), 0);
+      }
+      services->queue_answer("yes");
+      const std::size_t before = messages();
+      w->trigger_event("ue_deletesheet");
+      EXPECT_EQ(messages(), before + 2);  // the question, then why nothing was deleted
+      EXPECT_EQ(last_message(), "该单据已经被其它人删除!");
+      EXPECT_FALSE(tx.has_pending_writes());
+      EXPECT_EQ(scalar("select count(*) from t_host_test_master where c_bill_no = '" + no + "'"),
+                "0");
+      EXPECT_EQ(scalar("select count(*) from t_host_test_detail where c_bill_no = '" + no + "'"),
+                "0");
+      EXPECT_EQ(w->dw_browse_up->dw().rowcount(), listed);
+      EXPECT_EQ(w->dw_1->text_at(1, "c_bill_no"), no);
+      EXPECT_EQ(w->dw_2->dw().rowcount(), 2);
+      EXPECT_EQ(w->dw_1->dw().deletedcount() + w->dw_2->dw().deletedcount(), 0);
+      EXPECT_EQ(w->is_optype, "MOD");
+    }
+  }
+}
+
+// A listed bill whose header cannot be read is not deleted, and the list's
+// delete says why instead of doing nothing.
+TEST_F(ParentBillTest, AListDeleteOfAnUnreadableBillSaysWhy) {
+  w_host_test_bill* w = saved_bill();
+  browse(*w);
+  ASSERT_EQ(w->dw_browse_up->dw().rowcount(), 1);
+  w->dw_browse_up->scrolltorow(1);
+  // The header's layout reads a column the table no longer has.
+  exec("alter table t_host_test_master rename column c_supplier_no to c_supplier_gone");
+  ASSERT_EQ(tx.commit(), 0);
+  services->queue_answer("yes");
+  const std::size_t before = messages();
+  w->trigger_event("ue_deletesheet");
+  EXPECT_EQ(messages(), before + 2);
+  EXPECT_EQ(last_message().rfind("数据删除失败！\n\n错误信息：", 0), 0u) << last_message();
+  EXPECT_NE(last_message().find("c_supplier_no"), std::string::npos) << last_message();
+  EXPECT_FALSE(tx.has_pending_writes());
+  EXPECT_EQ(scalar("select count(*) from t_host_test_master"), "1");
+  EXPECT_EQ(scalar("select count(*) from t_host_test_detail"), "2");
+  EXPECT_EQ(w->dw_browse_up->dw().rowcount(), 1);
 }
 
 // A save of a stored bill changes nothing when another session approved or
