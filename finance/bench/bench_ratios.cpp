@@ -371,9 +371,11 @@ int decimals(double ms) { return ms < 10 ? 2 : 1; }
 
 // A line of the table. A phase of `entries` user entries, where the raw
 // side has next to nothing to do, gives its cost an entry in place of a
-// ratio to nothing.
+// ratio to nothing. The raw side's growth stands beside the project's: a
+// path grows as linearly as it can when it grows as SQLite alone does on
+// the same rows.
 void print_line(const std::string& path, long rows, double mine, double theirs, double quarter,
-                long entries) {
+                double theirs_quarter, long entries) {
   std::printf("%-40s %9ld %11.*f %11.*f ", path.c_str(), rows, decimals(mine), mine,
               decimals(theirs), theirs);
   if (entries > 0)
@@ -381,6 +383,10 @@ void print_line(const std::string& path, long rows, double mine, double theirs, 
   else
     std::printf("%7.2fx", mine / theirs);
   std::printf(" %13.*f %8.2fx", decimals(quarter), quarter, mine / quarter);
+  if (entries > 0)
+    std::printf(" %10s", "-");
+  else
+    std::printf(" %9.2fx", theirs / theirs_quarter);
   if (entries > 0) std::printf("   %.3f ms an entry (%ld entries)", mine / entries, entries);
   std::printf("\n");
 }
@@ -445,8 +451,8 @@ int main(int argc, char** argv) {
       });
     });
   }
-  std::printf("%-40s %9s %11s %11s %8s %13s %9s\n", "path", "rows", "project ms", "raw ms", "ratio",
-              "ms at rows/4", "growth");
+  std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s\n", "path", "rows", "project ms", "raw ms",
+              "ratio", "ms at rows/4", "growth", "raw growth");
   try {
     for (const RatioRow& r : table) {
       Best full;
@@ -462,7 +468,7 @@ int main(int argc, char** argv) {
       if (r.phases.size() > 1) std::printf("%s\n", r.name.c_str());
       for (size_t i = 0; i < r.phases.size(); ++i)
         print_line(r.phases.size() > 1 ? "  " + r.phases[i] : r.name, rows, full.project[i],
-                   full.raw[i], small.project[i], full.entries[i]);
+                   full.raw[i], small.project[i], small.raw[i], full.entries[i]);
     }
 
     if (!words.empty() && std::find(words.begin(), words.end(), "growth") == words.end()) return 0;

@@ -88,7 +88,11 @@ class StatementBuilder {
     const std::string p = bind(h.original, params);
     switch (h.type) {
       case ColType::Decimal:
-        return "host_dec_eq(" + h.column + ", " + p + ", " + std::to_string(h.scale) + ")";
+        // The plain comparison first: a value this program stored reads
+        // back as the very number it wrote, and the function is asked only
+        // of one that does not.
+        return "(" + h.column + " = " + p + " OR host_dec_eq(" + h.column + ", " + p + ", " +
+               std::to_string(h.scale) + "))";
       case ColType::Datetime:
         return "host_dt(" + h.column + ") = host_dt(" + p + ")";
       case ColType::Date:
@@ -354,11 +358,32 @@ int DataWindow::update(bool accept, bool resetflag) {
     if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
   }
 
+  // The cells a changed row binds are asked into the cache some rows
+  // ahead: a save of many lines otherwise waits on memory for each row's
+  // record, its cells and its original values in turn. The columns are the
+  // ones the last statement bound; a row of another shape only misses.
+  constexpr size_t kAhead = 8;
+  auto ask_ahead = [&](const auto& ids, size_t i) {
+    if (last == nullptr) return;
+    if (i + 2 * kAhead < ids.size()) {
+      const StoredRow& far = st.row(ids[i + 2 * kAhead]);
+      __builtin_prefetch(far.changes.get());
+      for (int c : last->columns) __builtin_prefetch(&far.cell(c));
+    }
+    if (i + kAhead < ids.size()) {
+      const StoredRow& near = st.row(ids[i + kAhead]);
+      if (!near.has_original()) return;
+      for (int c : last->keys) __builtin_prefetch(&near.original_value(c));
+      for (int c : last->held) __builtin_prefetch(&near.original_value(c));
+    }
+  };
+
   std::optional<Statement> insert;
   std::vector<int> written;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
+      ask_ahead(ids, i);
       const StoredRow& r = st.row(ids[i]);
       int64_t row = static_cast<int64_t>(i + 1);
       long long changed = 0;

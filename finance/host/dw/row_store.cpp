@@ -229,6 +229,14 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
     m_insert_block = m_blocks.size() - 1;
   }
   std::vector<Item>& b = m_blocks[m_insert_block];
+  // The memory of a row a few rows on is asked for now: rows are inserted
+  // one after another into memory not read for a while, and each would
+  // otherwise wait for its lines to come in before it is written.
+  constexpr size_t kRowsAhead = 4;
+  if (const size_t ahead = b.size() + kRowsAhead * n; ahead + n <= b.capacity()) {
+    const auto* from = reinterpret_cast<const char*>(b.data() + ahead);
+    for (size_t at = 0; at < n * sizeof(Item); at += 64) __builtin_prefetch(from + at, 1);
+  }
   b.insert(b.end(), initial.begin(), initial.end());
   return Cells::borrowed(b.data() + b.size() - n, n);
 }

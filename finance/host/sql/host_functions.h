@@ -23,7 +23,8 @@ int register_host_functions(sqlite3* db, const std::function<std::string()>* ser
 // hundred thousand lines is saved or cleared without spilling pages to the
 // log in the middle of its transaction.
 inline constexpr const char* kConnectionSettings =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;";
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536; "
+    "PRAGMA temp_store=MEMORY;";
 
 // Canonical "yyyy-mm-dd hh:mm:ss" of a date or datetime text (date-only
 // texts mean midnight, fractions of a second are dropped); nullopt when the

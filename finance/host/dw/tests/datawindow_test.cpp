@@ -166,7 +166,7 @@ TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
             (std::vector<std::string>{
                 "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name = :p3",
                 "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
-                "host_dec_eq(c_bill_sum, :p3, 4)"}));
+                "(c_bill_sum = :p3 OR host_dec_eq(c_bill_sum, :p3, 4))"}));
   EXPECT_EQ(table(), "1:B1:y:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
 }
 
@@ -194,11 +194,11 @@ TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
   EXPECT_EQ(db.statements,
             (std::vector<std::string>{name,
                                       "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 "
-                                      "AND host_dec_eq(c_bill_sum, :p3, 4)",
+                                      "AND (c_bill_sum = :p3 OR host_dec_eq(c_bill_sum, :p3, 4))",
                                       name,
                                       "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2 WHERE "
                                       "c_seq_id = :p3 AND c_name = :p4 AND "
-                                      "host_dec_eq(c_bill_sum, :p5, 4)",
+                                      "(c_bill_sum = :p5 OR host_dec_eq(c_bill_sum, :p5, 4))",
                                       insert, insert}));
   EXPECT_EQ(table(), "1:B1:n1:10 2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:null:6 ");
 
@@ -413,7 +413,7 @@ TEST_F(DetailTest, AnUpdateFindsItsRowByTheOriginalsOfTheColumnsItWrites) {
   EXPECT_EQ(
       db.statements,
       (std::vector<std::string>{
-          set + "c_name = :p6 AND host_dec_eq(c_bill_sum, :p7, 4) AND "
+          set + "c_name = :p6 AND (c_bill_sum = :p7 OR host_dec_eq(c_bill_sum, :p7, 4)) AND "
                 "host_dt(c_date) = host_dt(:p8) AND c_qty = :p9",
           set + "c_name IS NULL AND c_bill_sum IS NULL AND c_date IS NULL AND c_qty IS NULL"}));
   EXPECT_EQ(table(), "1:B1:n:7.5 2:B1:n:7.5 ");
@@ -716,7 +716,7 @@ TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
   ASSERT_EQ(dw.update(), 1);
   EXPECT_EQ(db.statements, std::vector<std::string>{
                                "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
-                               "host_dec_eq(c_bill_sum, :p3, 4)"});
+                               "(c_bill_sum = :p3 OR host_dec_eq(c_bill_sum, :p3, 4))"});
 }
 
 TEST_F(DetailTest, RetrieveBindsNullArgumentsAndReportsErrors) {
