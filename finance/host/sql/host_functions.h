@@ -21,7 +21,9 @@ int register_host_functions(sqlite3* db, const std::function<std::string()>* ser
 // The settings every connection runs with: a write-ahead log synced at its
 // checkpoints, and a page cache of up to 64 MB, so that a bill of a few
 // hundred thousand lines is saved or cleared without spilling pages to the
-// log in the middle of its transaction.
+// log in the middle of its transaction; temporary storage in memory, so
+// that the pages a save's savepoint may have to put back are kept there and
+// not written to a temporary file page by page.
 inline constexpr const char* kConnectionSettings =
     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536; "
     "PRAGMA temp_store=MEMORY;";
