@@ -195,6 +195,8 @@ static_assert(sizeof(StoredRow) == 48);
 // page fault per fresh page.
 void* take_table_storage(size_t bytes);
 void give_back_table_storage(void* storage, size_t bytes) noexcept;
+// The bytes of the largest table storage the pool keeps; 0 when none.
+size_t largest_kept_table();
 
 template <class T>
 struct TableAllocator {

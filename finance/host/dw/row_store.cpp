@@ -101,6 +101,12 @@ void* take_table_storage(size_t bytes) {
   return ::operator new(bytes);
 }
 
+size_t largest_kept_table() {
+  size_t largest = 0;
+  for (const auto& [bytes, storage] : table_pool().kept) largest = std::max(largest, bytes);
+  return largest;
+}
+
 void give_back_table_storage(void* storage, size_t bytes) noexcept {
   bytes = table_bytes(bytes);
   SpareTables& pool = table_pool();
@@ -160,6 +166,14 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
     free_ids.pop_back();
     m_rows[id] = std::move(r);
     return id;
+  }
+  // A large table that is full grows at once into the largest storage a
+  // table that went left behind: inserting many thousand rows one by one
+  // would otherwise move every row at each doubling on the way there. A
+  // small table grows as usual, leaving that storage to the next large one.
+  if (m_rows.size() == m_rows.capacity() && m_rows.capacity() * sizeof(StoredRow) >= kPooledTable) {
+    const size_t kept = largest_kept_table() / sizeof(StoredRow);
+    if (kept > m_rows.capacity()) m_rows.reserve(kept);
   }
   m_rows.push_back(std::move(r));
   return static_cast<uint32_t>(m_rows.size() - 1);
