@@ -17,7 +17,6 @@
 #include "finance/receivables/receipt_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
-#include "finance/settlement/deduction/stock_flow_demo_rows.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
@@ -25,6 +24,7 @@
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
+#include "finance/settlement/stock_flow/stock_flow_demo_rows.h"
 #include "finance/voucher/voucher_windows.h"
 
 namespace fin {

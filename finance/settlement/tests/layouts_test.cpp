@@ -8,7 +8,7 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/module.h"
-#include "finance/settlement/deduction/stock_flow_layouts.h"
+#include "finance/settlement/stock_flow/stock_flow_layouts.h"
 
 namespace fin {
 namespace {

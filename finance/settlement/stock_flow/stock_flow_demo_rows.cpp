@@ -1,5 +1,5 @@
 // Demo rows of the stock-flow settlement bills; see stock_flow_demo_rows.h.
-#include "finance/settlement/deduction/stock_flow_demo_rows.h"
+#include "finance/settlement/stock_flow/stock_flow_demo_rows.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/globals.h"
 #include "finance/module.h"
-#include "finance/settlement/deduction/stock_flow_layouts.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
+#include "finance/settlement/stock_flow/stock_flow_layouts.h"
 #include "finance/testing/window_session.h"
 
 namespace fin::settlement {

@@ -1,5 +1,5 @@
 // Layouts of the stock-flow and joint-operation bills; see stock_flow_layouts.h.
-#include "finance/settlement/deduction/stock_flow_layouts.h"
+#include "finance/settlement/stock_flow/stock_flow_layouts.h"
 
 #include <algorithm>
 #include <string>
