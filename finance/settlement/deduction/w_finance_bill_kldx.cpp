@@ -6,8 +6,8 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/settlement/cells.h"
+#include "finance/settlement/deduction/kldx_layouts.h"
 #include "finance/settlement/settlement_template.h"
-#include "finance/settlement/stock_flow/stock_flow_layouts.h"
 
 namespace fin::settlement {
 

@@ -1,19 +1,32 @@
-// Layouts of the stock-flow and joint-operation bills: their lines layouts
-// (with the detail prints, which share the lines' rows and so have the same
-// result set), and what the bill windows need of the host's master layouts
-// beyond their columns (the supplier's header texts, the generation button,
-// the joint-operation supplier name) with master prints that share the
-// master's row.
+// What the layouts of the stock-flow and joint-operation bills share: a
+// lines layout with its detail print (which shares the lines' rows and so
+// has the same result set), and what the bill windows need of the host's
+// master layouts beyond their columns (the supplier's header texts, the
+// generation button, the joint-operation supplier name) with a master print
+// that shares the master's row. Each bill names its own in its folder.
 #pragma once
 
 namespace fin::settlement {
 
-// dw_finance_kldx_detail and dw_finance_kldx_detail_print; the master
-// dw_finance_kldx_master completed, with dw_finance_kldx_master_print.
-void register_kldx_layouts();
-// dw_finance_ly_detail, dw_finance_ly_detail_print, the completed
-// dw_finance_ly_master with dw_finance_ly_master_print, and the bill list
-// dw_finance_recpay_supcust_ly_browse.
-void register_ly_layouts();
+// One bill's lines: their table, the line's rate and share columns, the
+// summary field of the share and the rate's display format.
+struct StockFlowLines {
+  const char* name;
+  const char* print;
+  const char* table;
+  const char* rate;
+  const char* share;
+  const char* share_total;
+  const char* rate_format;
+  bool share_mode;  // the item's share mode is shown beside the line
+};
+
+// The bill's lines joined to their items; every column read-only for the
+// user. The print copies the result set, read-only.
+void register_stock_flow_lines(const StockFlowLines& l);
+
+// The host's master with the objects the bill's scripts address, where it
+// lacks them; its print is the same result set, read-only.
+void complete_stock_flow_master(const char* name, const char* print, bool supplier_name_column);
 
 }  // namespace fin::settlement
