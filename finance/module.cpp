@@ -17,14 +17,16 @@
 #include "finance/receivables/receipt_demo_rows.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
-#include "finance/settlement/deduction/stock_flow_demo_rows.h"
+#include "finance/settlement/deduction/kldx_demo_rows.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
+#include "finance/settlement/joint/ly_demo_rows.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 #include "finance/settlement/lease/lease_demo_rows.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
+#include "finance/settlement/stock_flow/stock_flow_demo_rows.h"
 #include "finance/voucher/voucher_windows.h"
 
 namespace fin {
@@ -88,6 +90,8 @@ long fill_finance_demo_rows(host::sql::Transaction& tx) {
   if (long rc = settlement::fill_purchase_demo_rows(tx); rc != 0) return rc;
   if (long rc = settlement::fill_consignment_demo_rows(tx); rc != 0) return rc;
   if (long rc = settlement::fill_stock_flow_demo_rows(tx); rc != 0) return rc;
+  if (long rc = settlement::fill_deduction_demo_rows(tx); rc != 0) return rc;
+  if (long rc = settlement::fill_joint_demo_rows(tx); rc != 0) return rc;
   if (long rc = settlement::fill_lease_demo_rows(tx); rc != 0) return rc;
   if (long rc = cash::fill_cash_demo_rows(tx); rc != 0) return rc;
   if (long rc = inquiry::fill_inquiry_demo_rows(tx); rc != 0) return rc;

@@ -6,7 +6,7 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/settlement/cells.h"
-#include "finance/settlement/deduction/stock_flow_layouts.h"
+#include "finance/settlement/deduction/kldx_layouts.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {

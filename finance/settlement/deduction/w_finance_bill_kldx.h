@@ -7,7 +7,7 @@
 // other deductions and the amount to pay.
 #pragma once
 
-#include "finance/settlement/deduction/stock_flow_bill.h"
+#include "finance/settlement/stock_flow/stock_flow_bill.h"
 
 namespace fin::host {
 class Runtime;

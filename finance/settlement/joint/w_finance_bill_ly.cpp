@@ -10,7 +10,7 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
-#include "finance/settlement/deduction/stock_flow_layouts.h"
+#include "finance/settlement/joint/ly_layouts.h"
 #include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {

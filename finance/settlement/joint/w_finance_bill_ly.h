@@ -6,7 +6,7 @@
 // summary through the bill preview.
 #pragma once
 
-#include "finance/settlement/deduction/stock_flow_bill.h"
+#include "finance/settlement/stock_flow/stock_flow_bill.h"
 
 namespace fin::host {
 class Runtime;

@@ -11,10 +11,10 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/cells.h"
-#include "finance/settlement/deduction/stock_flow_layouts.h"
-#include "finance/settlement/deduction/stock_flow_rules.h"
+#include "finance/settlement/joint/ly_layouts.h"
 #include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_template.h"
+#include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 namespace fin::settlement {
 

@@ -8,7 +8,8 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/module.h"
-#include "finance/settlement/deduction/stock_flow_layouts.h"
+#include "finance/settlement/deduction/kldx_layouts.h"
+#include "finance/settlement/joint/ly_layouts.h"
 
 namespace fin {
 namespace {

@@ -24,8 +24,8 @@
 
 #include "finance/host/ui/controls.h"
 #include "finance/settlement/bill_ancestor.h"
-#include "finance/settlement/deduction/stock_flow_rules.h"
 #include "finance/settlement/settlement_template.h"
+#include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 namespace fin::host {
 class Runtime;

@@ -1,12 +1,10 @@
-// Layouts of the stock-flow and joint-operation bills; see stock_flow_layouts.h.
-#include "finance/settlement/deduction/stock_flow_layouts.h"
+// What the stock-flow bills' layouts share; see stock_flow_layouts.h.
+#include "finance/settlement/stock_flow/stock_flow_layouts.h"
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "finance/host/dw/layout.h"
-#include "finance/host/framework/layouts_lists.h"
 
 namespace fin::settlement {
 
@@ -35,20 +33,15 @@ ColumnDef formatted(ColumnDef c, const char* format) {
   return c;
 }
 
-struct LinesDef {
-  const char* name;
-  const char* print;
-  const char* table;
-  const char* rate;
-  const char* share;
-  const char* share_total;
-  const char* rate_format;
-  bool share_mode;
-};
+bool has_object(const LayoutDef& d, const std::string& name) {
+  return d.column_index(name) >= 0 ||
+         std::any_of(d.objects.begin(), d.objects.end(),
+                     [&](const host::dw::ObjectDef& o) { return o.name == name; });
+}
 
-// The bill's lines joined to their items; every column read-only for the
-// user. The print copies the result set, read-only.
-void register_lines(const LinesDef& l) {
+}  // namespace
+
+void register_stock_flow_lines(const StockFlowLines& l) {
   using host::dw::char_col;
   using host::dw::datetime_col;
   using host::dw::dec_col;
@@ -116,15 +109,7 @@ void register_lines(const LinesDef& l) {
   LayoutRegistry::add(def);
 }
 
-bool has_object(const LayoutDef& d, const std::string& name) {
-  return d.column_index(name) >= 0 ||
-         std::any_of(d.objects.begin(), d.objects.end(),
-                     [&](const host::dw::ObjectDef& o) { return o.name == name; });
-}
-
-// The host's master with the objects the bill's scripts address, where it
-// lacks them; its print is the same result set, read-only.
-void complete_master(const char* name, const char* print, bool supplier_name_column) {
+void complete_stock_flow_master(const char* name, const char* print, bool supplier_name_column) {
   const LayoutDef* found = LayoutRegistry::find(name);
   if (found == nullptr) return;
   LayoutDef def = *found;
@@ -159,32 +144,6 @@ void complete_master(const char* name, const char* print, bool supplier_name_col
     c.tab_order = 0;
   }
   LayoutRegistry::add(def);
-}
-
-}  // namespace
-
-void register_kldx_layouts() {
-  register_lines({"dw_finance_kldx_detail", "dw_finance_kldx_detail_print",
-                  "t_finance_recpay_kldx_detail", "c_supplier_rate", "c_supplier_amount",
-                  "c_c_supplier_amount", "[general]", true});
-  complete_master("dw_finance_kldx_master", "dw_finance_kldx_master_print", false);
-}
-
-void register_ly_layouts() {
-  register_lines({"dw_finance_ly_detail", "dw_finance_ly_detail_print",
-                  "t_finance_recpay_ly_detail", "c_supplier_ly_rate", "c_supplier_ly_amount",
-                  "c_c_supplier_ly_amount", "0.00%", false});
-  complete_master("dw_finance_ly_master", "dw_finance_ly_master_print", true);
-  // The bills of both joint-operation windows, which keep one master table;
-  // the approval tag is the second column of the result.
-  std::vector<host::BillListColumn> columns = host::settlement_list_columns(
-      {{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
-  columns[2].format = "[shortdate] [time]";
-  columns[3].format.clear();
-  std::rotate(columns.begin() + 1, columns.end() - 1, columns.end());
-  LayoutRegistry::add(
-      host::bill_list_layout({"dw_finance_recpay_supcust_ly_browse", "t_finance_recpay_ly_master",
-                              "approve_c_tag1", std::move(columns)}));
 }
 
 }  // namespace fin::settlement

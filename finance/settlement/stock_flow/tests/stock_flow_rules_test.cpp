@@ -1,6 +1,6 @@
 // The stock-flow and daily-summary rules: supplier refusals, period
 // bounds, header arithmetic and rate limits.
-#include "finance/settlement/deduction/stock_flow_rules.h"
+#include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Rules of the stock-flow and daily-summary bills; see stock_flow_rules.h.
-#include "finance/settlement/deduction/stock_flow_rules.h"
+#include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"

@@ -1,5 +1,5 @@
 // The stock-flow settlement bills; see stock_flow_bill.h.
-#include "finance/settlement/deduction/stock_flow_bill.h"
+#include "finance/settlement/stock_flow/stock_flow_bill.h"
 
 #include <utility>
 
