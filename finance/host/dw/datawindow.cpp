@@ -166,7 +166,7 @@ int DataWindow::set_dataobject(std::string_view name) {
   std::string lower = lower_ascii(name);
   if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".psr") == 0)
     return load_report(std::string(name));
-  const LayoutDef* def = LayoutRegistry::find(name);
+  std::shared_ptr<const LayoutDef> def = LayoutRegistry::share(name);
   if (!def) return -1;
   m_dataobject = std::string(name);
   load_layout(def);
@@ -174,10 +174,11 @@ int DataWindow::set_dataobject(std::string_view name) {
   return 1;
 }
 
-void DataWindow::load_layout(const LayoutDef* def) {
+void DataWindow::load_layout(std::shared_ptr<const LayoutDef> def) {
   detach_sharing();
   m_store = std::make_shared<RowStore>();
-  m_layout = def;
+  m_layout = def.get();
+  m_layout_held = def;
   m_port = nullptr;
   m_children.clear();
   m_filter.reset();

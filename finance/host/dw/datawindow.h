@@ -332,7 +332,7 @@ class DataWindow {
   // a code of the list, or any text with free entry, or one of its free codes;
   // on a code table, one of its data values.
   static bool list_takes(const ColumnDef& c, std::string_view text, int64_t match);
-  void load_layout(const LayoutDef* def);
+  void load_layout(std::shared_ptr<const LayoutDef> def);
   // Compiles the computed fields (one Expression each, empty where one does
   // not compile) and the group keys of `def`, adding to `faults` what
   // layout_faults() names.
@@ -365,6 +365,9 @@ class DataWindow {
 
   std::string m_dataobject;
   const LayoutDef* m_layout = nullptr;
+  // Keeps m_layout while the DataWindow uses it, replaced in the registry
+  // or not.
+  std::shared_ptr<const LayoutDef> m_layout_held;
   std::vector<Expression> m_computes;
   // What find(), the validation rules and the protect expressions remember
   // between calls, so that a script repeating a text pays for reading it

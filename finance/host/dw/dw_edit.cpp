@@ -173,7 +173,8 @@ int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep
 template <class V>
 int DataWindow::put_cell(uint32_t id, int column, V&& value) {
   StoredRow& r = m_store->row(id);
-  if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified) r.keep_original();
+  if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified)
+    r.keep_original(column);
   m_store->set_cell(id, column, std::forward<V>(value));
   r.set_modified(column, true);
   // A row already modified stays as it is.
@@ -517,10 +518,11 @@ void DataWindow::restore(int64_t row, std::string_view column, const CellSnapsho
   int c = column_index(column);
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return;
-  m_store->set_cell(id, c, s.value);
   StoredRow& r = m_store->row(id);
+  if (r.has_original()) r.keep_original(c);
+  m_store->set_cell(id, c, s.value);
   r.set_modified(c, s.item_modified);
-  if (!s.had_original && !r.any_modified() && r.changes) r.changes->original.clear();
+  if (!s.had_original && !r.any_modified()) r.drop_original();
   r.status = s.status;
 }
 

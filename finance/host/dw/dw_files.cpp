@@ -324,7 +324,7 @@ int DataWindow::load_report(const std::string& path) {
     witness.fail("not a report file");
     return -1;
   }
-  const LayoutDef* def = LayoutRegistry::find(layout_name);
+  std::shared_ptr<const LayoutDef> def = LayoutRegistry::share(layout_name);
   if (!def) {
     witness.fail("its layout " + layout_name + " is not registered");
     return -1;

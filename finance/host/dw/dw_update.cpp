@@ -271,20 +271,20 @@ int DataWindow::update(bool accept, bool resetflag) {
   // statement of the row before is taken without a search.
   std::map<std::string, Statement> shapes;
   std::string shape;
-  const std::string* last_shape = nullptr;
-  Statement* last = nullptr;
+  const std::string* previous_shape = nullptr;
+  Statement* previous = nullptr;
   auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
     shape.assign(cols.size() + keys.size(), '0');
     for (int c : written) shape[static_cast<size_t>(c)] = r.original_value(c).is_null() ? '2' : '1';
     for (size_t k = 0; k < keys.size(); ++k)
       if (r.original_value(keys[k]).is_null()) shape[cols.size() + k] = '1';
-    if (last == nullptr || *last_shape != shape) {
+    if (previous == nullptr || *previous_shape != shape) {
       auto it = shapes.find(shape);
       if (it == shapes.end()) it = shapes.emplace(shape, make(written, &r, false)).first;
-      last_shape = &it->first;
-      last = &it->second;
+      previous_shape = &it->first;
+      previous = &it->second;
     }
-    return fill(*last, r);
+    return fill(*previous, r);
   };
   auto run = [&](const Statement& s, Buffer b, int64_t row, long long& changed) {
     if (m_port->execute_in_order(s.sql, s.values, changed)) return true;
@@ -358,32 +358,11 @@ int DataWindow::update(bool accept, bool resetflag) {
     if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
   }
 
-  // The cells a changed row binds are asked into the cache some rows
-  // ahead: a save of many lines otherwise waits on memory for each row's
-  // record, its cells and its original values in turn. The columns are the
-  // ones the last statement bound; a row of another shape only misses.
-  constexpr size_t kAhead = 8;
-  auto ask_ahead = [&](const auto& ids, size_t i) {
-    if (last == nullptr) return;
-    if (i + 2 * kAhead < ids.size()) {
-      const StoredRow& far = st.row(ids[i + 2 * kAhead]);
-      __builtin_prefetch(far.changes.get());
-      for (int c : last->columns) __builtin_prefetch(&far.cell(c));
-    }
-    if (i + kAhead < ids.size()) {
-      const StoredRow& near = st.row(ids[i + kAhead]);
-      if (!near.has_original()) return;
-      for (int c : last->keys) __builtin_prefetch(&near.original_value(c));
-      for (int c : last->held) __builtin_prefetch(&near.original_value(c));
-    }
-  };
-
   std::optional<Statement> insert;
   std::vector<int> written;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
-      ask_ahead(ids, i);
       const StoredRow& r = st.row(ids[i]);
       int64_t row = static_cast<int64_t>(i + 1);
       long long changed = 0;
@@ -392,9 +371,12 @@ int DataWindow::update(bool accept, bool resetflag) {
         if (!run(fill(*insert, r), b, row, changed)) break;
         if (identity >= 0) {
           const long long value = m_port->last_identity();
-          RowStore::PendingIdentity* last = identities.empty() ? nullptr : &identities.back();
-          if (last && last->id + last->count == ids[i] && last->value + last->count == value)
-            ++last->count;
+          // The row after the run's last one, taking the value after its
+          // last one: the run grows by one.
+          RowStore::PendingIdentity* run_so_far = identities.empty() ? nullptr : &identities.back();
+          if (run_so_far && run_so_far->id + run_so_far->count == ids[i] &&
+              run_so_far->value + run_so_far->count == value)
+            ++run_so_far->count;
           else
             identities.push_back({ids[i], identity, value});
         }

@@ -11,14 +11,14 @@
 namespace fin::host::dw {
 namespace {
 
-std::map<std::string, std::unique_ptr<LayoutDef>>& registry() {
-  static std::map<std::string, std::unique_ptr<LayoutDef>> r;
+std::map<std::string, std::shared_ptr<const LayoutDef>>& registry() {
+  static std::map<std::string, std::shared_ptr<const LayoutDef>> r;
   return r;
 }
-// Definitions replaced under their name, kept for the DataWindows that
-// loaded them: a definition never changes, nor goes, while registered.
-std::vector<std::unique_ptr<LayoutDef>>& retired() {
-  static std::vector<std::unique_ptr<LayoutDef>> r;
+// Definitions replaced under their name, as long as a DataWindow that
+// loaded them holds them; forgotten at the next add() once none does.
+std::vector<std::weak_ptr<const LayoutDef>>& retired() {
+  static std::vector<std::weak_ptr<const LayoutDef>> r;
   return r;
 }
 uint64_t next_version = 1;
@@ -200,8 +200,9 @@ void LayoutRegistry::add(LayoutDef def) {
   std::string key = lower_ascii(def.name);
   def.version = next_version++;
   auto& slot = registry()[key];
-  if (slot) retired().push_back(std::move(slot));
-  slot = std::make_unique<LayoutDef>(std::move(def));
+  std::erase_if(retired(), [](const auto& held) { return held.expired(); });
+  if (slot && slot.use_count() > 1) retired().push_back(slot);
+  slot = std::make_shared<const LayoutDef>(std::move(def));
 }
 
 const LayoutDef* LayoutRegistry::find(std::string_view name) {
@@ -209,11 +210,22 @@ const LayoutDef* LayoutRegistry::find(std::string_view name) {
   return it == registry().end() ? nullptr : it->second.get();
 }
 
+std::shared_ptr<const LayoutDef> LayoutRegistry::share(std::string_view name) {
+  auto it = registry().find(lower_ascii(name));
+  return it == registry().end() ? nullptr : it->second;
+}
+
 std::vector<const LayoutDef*> LayoutRegistry::all() {
   std::vector<const LayoutDef*> defs;
   for (const auto& [name, def] : registry()) defs.push_back(def.get());
-  for (const auto& def : retired()) defs.push_back(def.get());
+  for (const auto& held : retired())
+    if (auto def = held.lock()) defs.push_back(def.get());
   return defs;
+}
+
+size_t LayoutRegistry::replaced_held() {
+  return static_cast<size_t>(std::count_if(retired().begin(), retired().end(),
+                                           [](const auto& held) { return !held.expired(); }));
 }
 
 void LayoutRegistry::clear() {

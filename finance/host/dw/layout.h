@@ -10,14 +10,16 @@
 //
 // A definition never changes after add(). Adding under a name already taken
 // registers a new definition with a new version number; the one it
-// replaces stays valid, unchanged, for the DataWindows that loaded it, until
-// LayoutRegistry::clear(). Caches derived from a layout are keyed on its
-// version, never on its address, which clear() may hand to another.
+// replaces stays valid, unchanged, for the DataWindows that loaded it, and
+// goes with the last of them: a picker registered again each time it opens
+// leaves nothing behind. Caches derived from a layout are keyed on its
+// version, never on its address, which a later definition may take.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -206,10 +208,15 @@ class LayoutRegistry {
   // Adds a definition with a new version, or replaces the one of its
   // name (which stays valid for its DataWindows, see above).
   static void add(LayoutDef def);
-  // nullptr when no such layout.
+  // nullptr when no such layout. Valid while registered.
   static const LayoutDef* find(std::string_view name);
-  // Every definition held, replaced ones included, in no particular order.
+  // The same, kept valid for as long as the caller holds it.
+  static std::shared_ptr<const LayoutDef> share(std::string_view name);
+  // Every definition registered, and the replaced ones a DataWindow still
+  // holds, in no particular order.
   static std::vector<const LayoutDef*> all();
+  // How many replaced definitions are still held.
+  static size_t replaced_held();
   // Drops every definition, replaced ones included. REQUIRES: no
   // DataWindow holds one (tests, between cases).
   static void clear();

@@ -1,18 +1,15 @@
 // The row store: rows by id and the three buffers of ids, and the figures
-// it caches about them (see RowStore in dw_internal.h): dead places of the
+// it caches about them (see row_store.h): dead places of the
 // primary buffer and their Fenwick tree until compaction, the equality
 // indexes of plain-equality finds with their skip lists, column sums with
 // their zero and non-decimal counts, cached aggregate values and the
 // made-order flag; the one write path of cells that keeps those right, and
-// check(), which recomputes them. Also the storage of rows: cell blocks
-// shared by the rows read or inserted together, and the thread's pools of
-// emptied blocks and row tables (see PERFORMANCE.md for what each buys).
-#include <sys/mman.h>
-#include <unistd.h>
+// check(), which recomputes them. Cell blocks are shared by the rows read
+// or inserted together; their memory and the row table's is row_memory's.
+#include "finance/host/dw/row_store.h"
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -22,107 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/row_store_caches.h"
 
 namespace fin::host::dw {
-
-namespace {
-
-// Emptied blocks of stores that went, for the rows the next stores insert:
-// a window opened after another one closed fills memory already the
-// process's instead of having fresh pages mapped in, cell by cell. Pooled up
-// to a bound: 64 MB, or as much as the largest store that went held, so
-// that the pool never holds more than the thread once needed at one time,
-// and a window of a few hundred thousand wide lines, opened again, finds
-// all of its storage there; never more than kSpareLimit, whatever went.
-constexpr size_t kSpareLimit = size_t{512} << 20;
-struct SpareBlocks {
-  std::vector<std::vector<Item>> blocks;
-  size_t bytes = 0;
-  size_t bound = size_t{64} << 20;
-};
-SpareBlocks& spare_pool() {
-  thread_local SpareBlocks pool;
-  return pool;
-}
-
-// Has the pages wholly within `bytes` at `at` mapped in with one call, where
-// the system offers it: the rows written there next would otherwise take
-// them one page at a time, each at the cost of a fault. Only a hint: memory
-// the system does not map in now is mapped in as it is written.
-void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto from = (reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1);
-  const auto to = (reinterpret_cast<uintptr_t>(at) + bytes) & ~(page - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#endif
-}
-
-// The storage of row tables that went, by size: the sizes a table grows
-// through are the same from one table to the next. Smaller tables are left
-// to the allocator, which keeps them itself: from 128 kB on it maps every
-// one in afresh, and a table growing to a few ten thousand rows then took
-// its pages one fault at a time at each doubling. Pooled up to 64 MB, or
-// twice the largest table that went (the steps it grew through), within
-// kSpareLimit.
-constexpr size_t kPooledTable = size_t{128} << 10;
-struct SpareTables {
-  std::vector<std::pair<size_t, void*>> kept;
-  size_t bytes = 0;
-  size_t bound = size_t{64} << 20;
-  ~SpareTables() {
-    for (auto& [size, storage] : kept) ::operator delete(storage);
-  }
-};
-SpareTables& table_pool() {
-  thread_local SpareTables pool;
-  return pool;
-}
-// A large table's storage is a power of two of bytes, so that it fits the
-// next table of about its size.
-size_t table_bytes(size_t bytes) { return bytes < kPooledTable ? bytes : std::bit_ceil(bytes); }
-
-}  // namespace
-
-void* take_table_storage(size_t bytes) {
-  bytes = table_bytes(bytes);
-  if (bytes >= kPooledTable) {
-    SpareTables& pool = table_pool();
-    for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it) {
-      if (it->first != bytes) continue;
-      void* storage = it->second;
-      pool.bytes -= bytes;
-      pool.kept.erase(it);
-      return storage;
-    }
-  }
-  return ::operator new(bytes);
-}
-
-size_t largest_kept_table() {
-  size_t largest = 0;
-  for (const auto& [bytes, storage] : table_pool().kept) largest = std::max(largest, bytes);
-  return largest;
-}
-
-void give_back_table_storage(void* storage, size_t bytes) noexcept {
-  bytes = table_bytes(bytes);
-  SpareTables& pool = table_pool();
-  if (bytes >= kPooledTable) pool.bound = std::clamp(2 * bytes, pool.bound, kSpareLimit);
-  if (bytes < kPooledTable || pool.bytes + bytes > pool.bound) {
-    ::operator delete(storage);
-    return;
-  }
-  try {
-    pool.kept.emplace_back(bytes, storage);
-  } catch (...) {
-    ::operator delete(storage);
-    return;
-  }
-  pool.bytes += bytes;
-}
 
 void StoredRow::set_modified_high(int c, bool on) {
   if (!on && !changes) return;
@@ -138,17 +37,13 @@ void StoredRow::set_modified_high(int c, bool on) {
 RowStore::RowStore() = default;
 
 RowStore::~RowStore() {
+  size_t held = m_rows.capacity() * sizeof(StoredRow);
+  for (const auto& list : {&m_blocks, &m_spare})
+    for (const auto& b : *list) held += b.capacity() * sizeof(Item);
   clear();
-  SpareBlocks& pool = spare_pool();
-  size_t held = 0;
-  for (const auto& b : m_spare) held += b.capacity() * sizeof(Item);
-  pool.bound = std::clamp(held, pool.bound, kSpareLimit);
-  for (auto& b : m_spare) {
-    const size_t bytes = b.capacity() * sizeof(Item);
-    if (bytes == 0 || pool.bytes + bytes > pool.bound) continue;
-    pool.bytes += bytes;
-    pool.blocks.push_back(std::move(b));
-  }
+  RowTable().swap(m_rows);
+  row_memory::give_back(std::move(m_spare));
+  row_memory::store_gone(held);
 }
 
 namespace {
@@ -166,14 +61,6 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
     free_ids.pop_back();
     m_rows[id] = std::move(r);
     return id;
-  }
-  // A large table that is full grows at once into the largest storage a
-  // table that went left behind: inserting many thousand rows one by one
-  // would otherwise move every row at each doubling on the way there. A
-  // small table grows as usual, leaving that storage to the next large one.
-  if (m_rows.size() == m_rows.capacity() && m_rows.capacity() * sizeof(StoredRow) >= kPooledTable) {
-    const size_t kept = largest_kept_table() / sizeof(StoredRow);
-    if (kept > m_rows.capacity()) m_rows.reserve(kept);
   }
   m_rows.push_back(std::move(r));
   return static_cast<uint32_t>(m_rows.size() - 1);
@@ -225,32 +112,18 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
     // A spare block (the store's own, or one of a store gone) is memory
     // already the process's; a new one holds 256 rows. A block never grows
     // past what it was given: rows point into it.
+    constexpr size_t kRowsPerBlock = 256;
     std::vector<Item> block;
-    SpareBlocks& pool = spare_pool();
     if (!m_spare.empty() && m_spare.back().capacity() >= n) {
       block = std::move(m_spare.back());
       m_spare.pop_back();
-    } else if (!pool.blocks.empty() && pool.blocks.back().capacity() >= n) {
-      block = std::move(pool.blocks.back());
-      pool.blocks.pop_back();
-      pool.bytes -= block.capacity() * sizeof(Item);
     } else {
-      constexpr size_t kRowsPerBlock = 256;
-      block.reserve(kRowsPerBlock * n);
-      map_in(block.data(), block.capacity() * sizeof(Item));
+      block = row_memory::take_block(n, kRowsPerBlock * n, true);
     }
     m_blocks.push_back(std::move(block));
     m_insert_block = m_blocks.size() - 1;
   }
   std::vector<Item>& b = m_blocks[m_insert_block];
-  // The memory of a row a few rows on is asked for now: rows are inserted
-  // one after another into memory not read for a while, and each would
-  // otherwise wait for its lines to come in before it is written.
-  constexpr size_t kRowsAhead = 4;
-  if (const size_t ahead = b.size() + kRowsAhead * n; ahead + n <= b.capacity()) {
-    const auto* from = reinterpret_cast<const char*>(b.data() + ahead);
-    for (size_t at = 0; at < n * sizeof(Item); at += 64) __builtin_prefetch(from + at, 1);
-  }
   b.insert(b.end(), initial.begin(), initial.end());
   return Cells::borrowed(b.data() + b.size() - n, n);
 }

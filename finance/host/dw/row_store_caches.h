@@ -1,5 +1,5 @@
 // The figures the row store caches about its rows, beside the store (see
-// RowStore in dw_internal.h): the equality indexes with their places and
+// RowStore in row_store.h): the equality indexes with their places and
 // skip lists, and the column sums. For the store's own source, and for the
 // tests that plant faults in them for RowStore::check() to find.
 #pragma once
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "finance/host/dw/dw_internal.h"
+#include "finance/host/dw/row_store.h"
 
 namespace fin::host::dw {
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "finance/host/dw/row_memory.h"
 #include "finance/host/sql/cursor.h"
 #include "finance/host/sql/status.h"
 
@@ -181,8 +182,8 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
            out.blocks[block].capacity() - out.blocks[block].size() < out.width)
       ++block;
     if (block == out.blocks.size())
-      out.blocks.emplace_back().reserve(out.width *
-                                        std::clamp(out.rows, kFirstBlockRows, kBlockRows));
+      out.blocks.push_back(row_memory::take_block(
+          out.width, out.width * std::clamp(out.rows, kFirstBlockRows, kBlockRows), false));
     read_cells(row, types, out.width, out.blocks[block]);
     ++out.rows;
   }

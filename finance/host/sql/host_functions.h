@@ -21,12 +21,9 @@ int register_host_functions(sqlite3* db, const std::function<std::string()>* ser
 // The settings every connection runs with: a write-ahead log synced at its
 // checkpoints, and a page cache of up to 64 MB, so that a bill of a few
 // hundred thousand lines is saved or cleared without spilling pages to the
-// log in the middle of its transaction; temporary storage in memory, so
-// that the pages a save's savepoint may have to put back are kept there and
-// not written to a temporary file page by page.
+// log in the middle of its transaction.
 inline constexpr const char* kConnectionSettings =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536; "
-    "PRAGMA temp_store=MEMORY;";
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;";
 
 // Canonical "yyyy-mm-dd hh:mm:ss" of a date or datetime text (date-only
 // texts mean midnight, fractions of a second are dropped); nullopt when the

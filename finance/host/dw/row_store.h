@@ -1,0 +1,487 @@
+// The row store: the rows of a DataWindow (shared by the DataWindows that
+// share data), their three buffers of ids and the figures cached about them,
+// with the one write path of cells that keeps those right. Internal to the
+// DataWindow engine; its memory (blocks of cells, row tables) is
+// row_memory.h's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "finance/host/dw/db_port.h"
+#include "finance/host/dw/expression.h"
+#include "finance/host/dw/item.h"
+#include "finance/host/dw/row_memory.h"
+#include "finance/host/dw/row_status.h"
+#include "finance/host/value/bounded_cache.h"
+
+namespace fin::host::dw {
+
+constexpr uint32_t kNoRow = UINT32_MAX;
+
+// The cells of a row: a row's own, or (a retrieved row) a span of a block of
+// the store's that holds the cells of the rows read with it, so that a
+// retrieve costs a few allocations, not one a row. The store keeps the block
+// as long as it has rows. A copy, and a resize, owns its cells.
+class Cells {
+ public:
+  Cells() = default;
+  static Cells borrowed(Item* cells, size_t n) {
+    Cells c;
+    c.m_data = cells;
+    c.m_size = static_cast<uint32_t>(n);
+    return c;
+  }
+  Cells(const Cells& o) { own_copy(o.begin(), o.m_size); }
+  Cells(Cells&& o) noexcept : m_data(o.m_data), m_size(o.m_size), m_owned(o.m_owned) {
+    o.m_data = nullptr;
+    o.m_size = 0;
+    o.m_owned = false;
+  }
+  Cells& operator=(const Cells& o) {
+    if (this != &o) *this = Cells(o);
+    return *this;
+  }
+  Cells& operator=(Cells&& o) noexcept {
+    if (this != &o) {
+      release();
+      m_data = std::exchange(o.m_data, nullptr);
+      m_size = std::exchange(o.m_size, 0);
+      m_owned = std::exchange(o.m_owned, false);
+    }
+    return *this;
+  }
+  Cells& operator=(const std::vector<Item>& v) {
+    Cells c;
+    c.own_copy(v.data(), v.size());
+    return *this = std::move(c);
+  }
+  Cells& operator=(std::vector<Item>&& v) {
+    Cells c;
+    c.own(v.size());
+    for (size_t i = 0; i < v.size(); ++i) c.m_data[i] = std::move(v[i]);
+    return *this = std::move(c);
+  }
+  ~Cells() { release(); }
+
+  size_t size() const { return m_size; }
+  Item& operator[](size_t i) { return m_data[i]; }
+  const Item& operator[](size_t i) const { return m_data[i]; }
+  Item* begin() { return m_data; }
+  Item* end() { return m_data + m_size; }
+  const Item* begin() const { return m_data; }
+  const Item* end() const { return m_data + m_size; }
+  // Nulls added at the end, or cells dropped from it.
+  void resize(size_t n) {
+    if (n == m_size) return;
+    Cells c;
+    c.own(n);
+    for (size_t i = 0; i < n && i < m_size; ++i) c.m_data[i] = std::move(m_data[i]);
+    *this = std::move(c);
+  }
+
+ private:
+  void own(size_t n) {
+    m_data = n ? new Item[n] : nullptr;
+    m_size = static_cast<uint32_t>(n);
+    m_owned = true;
+  }
+  void own_copy(const Item* from, size_t n) {
+    own(n);
+    for (size_t i = 0; i < n; ++i) m_data[i] = from[i];
+  }
+  void release() noexcept {
+    if (m_owned) delete[] m_data;
+    m_data = nullptr;
+    m_size = 0;
+    m_owned = false;
+  }
+
+  // 16 bytes: a row record is read for every row a filter, sum or save
+  // passes over.
+  Item* m_data = nullptr;
+  uint32_t m_size = 0;
+  bool m_owned = false;
+};
+static_assert(sizeof(Cells) == 16);
+
+// What changed in a row since it was retrieved; allocated at the first change
+// that needs it (original values, or a modified flag past the first 64
+// columns).
+struct RowChanges {
+  // Whether the row keeps its values as retrieved (never for an inserted
+  // row), and the values as retrieved of the cells changed since, by
+  // column: every other cell holds its value as retrieved still. A line of
+  // a bill whose payment is typed keeps one cell, not the whole row.
+  bool has_original = false;
+  std::vector<std::pair<int, Item>> original;
+  std::vector<bool> modified_high;  // columns from kLowColumns on; empty when none is
+};
+
+// A row of a store: its cells, what changed since it was retrieved, its
+// status. Its cells, its number and whether it is in use are the store's
+// to write (RowStore is the one write path of cells, see there); the status
+// and the change flags are the DataWindow's.
+class StoredRow {
+ public:
+  // The modified flags of the first columns live in the row itself: setting
+  // items of a new row then costs no allocation.
+  static constexpr int kLowColumns = 64;
+
+  StoredRow() = default;
+  StoredRow(Cells cells, RowStatus status) : m_cells(std::move(cells)), status(status) {}
+
+  const Cells& cells() const { return m_cells; }
+  const Item& cell(int c) const { return m_cells[static_cast<size_t>(c)]; }
+  // Keeps the original relative order through filters. No two rows of any
+  // store ever share one, so it also names the row to the window layer.
+  uint64_t seq() const { return m_seq; }
+  bool live() const { return m_live; }
+
+  bool has_original() const { return changes && changes->has_original; }
+  const Item& original_value(int c) const {
+    if (has_original())
+      for (const auto& [column, value] : changes->original)
+        if (column == c) return value;
+    return cell(c);
+  }
+  // Keeps the values as they are now as the original ones, once.
+  void keep_original() {
+    if (!changes) changes = std::make_unique<RowChanges>();
+    changes->has_original = true;
+  }
+  // The same, before cell `c` changes: the cell's value now is its
+  // original one unless it changed since the row's were kept. Every write
+  // of a cell of a row that keeps its originals goes through here first.
+  void keep_original(int c) {
+    keep_original();
+    for (const auto& kept : changes->original)
+      if (kept.first == c) return;
+    changes->original.emplace_back(c, cell(c));
+  }
+  // The row keeps no original values any more.
+  void drop_original() {
+    if (!changes) return;
+    changes->has_original = false;
+    changes->original.clear();
+  }
+  bool item_modified(int c) const {
+    if (c < kLowColumns) return (modified_low >> c) & 1u;
+    const size_t h = static_cast<size_t>(c - kLowColumns);
+    return changes && h < changes->modified_high.size() && changes->modified_high[h];
+  }
+  void set_modified(int c, bool on) {
+    if (c < kLowColumns) [[likely]] {
+      const uint64_t bit = uint64_t{1} << c;
+      modified_low = on ? modified_low | bit : modified_low & ~bit;
+      return;
+    }
+    set_modified_high(c, on);
+  }
+  void set_modified_high(int c, bool on);
+  void clear_modified() {
+    modified_low = 0;
+    if (changes) changes->modified_high.clear();
+  }
+  void clear_changes() {
+    changes.reset();
+    modified_low = 0;
+  }
+  bool any_modified() const;
+
+  // The members in the order that packs the record into 48 bytes: a row
+  // record is read for every row a filter, sum or save passes over.
+ private:
+  friend struct RowStore;
+  friend struct RowStoreProbe;  // tests: writes cells past the one write path
+  Cells m_cells;
+
+ public:
+  std::unique_ptr<RowChanges> changes;
+
+ private:
+  uint64_t m_seq = 0;
+
+ public:
+  uint64_t modified_low = 0;  // one bit per column below kLowColumns
+  RowStatus status = RowStatus::New;
+  bool selected = false;
+
+ private:
+  bool m_live = false;
+};
+static_assert(sizeof(StoredRow) == 48);
+
+// A row table's storage, from the thread's pool of tables that went (see
+// row_memory.h for its bounds).
+template <class T>
+struct TableAllocator {
+  using value_type = T;
+  TableAllocator() = default;
+  template <class U>
+  TableAllocator(const TableAllocator<U>&) noexcept {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(row_memory::take_table(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { row_memory::give_back_table(p, n * sizeof(T)); }
+  friend bool operator==(const TableAllocator&, const TableAllocator&) { return true; }
+};
+using RowTable = std::vector<StoredRow, TableAllocator<StoredRow>>;
+
+// Whether a row whose cell is written is known to be in the primary buffer.
+enum class RowPlace : uint8_t { Primary, Anywhere };
+
+// The row store: rows by id and the three buffers of ids (primary, filter,
+// delete), shared by the DataWindows that share data. Buffers hold ids, so
+// filter and sort move ids, never rows.
+//
+// Besides the rows, the store caches figures derived from them so that the
+// operations scripts repeat row after row cost no pass over the rows:
+//   - deleted places: deleting a row from the primary buffer marks its place
+//     dead, and a Fenwick tree of live places keeps row numbers right, so a
+//     loop that finds and deletes many rows does not shift the rest of the
+//     buffer at each delete. Compaction removes the dead places when the
+//     buffer is next read whole (view()) or changed (buf()).
+//   - equality indexes: finds of a plain "column = literal" may use an index
+//     of the column's values by place, with a skip list over the places
+//     deleted since it was built. It is built only once the searches on the
+//     column have looked at as many places as the buffer holds, so that a
+//     find or two cost no more than the scan they replace.
+//   - column sums: sum(column for all) over the primary buffer, with how
+//     many cells are decimal zeros and how many hold no decimal, updated in
+//     place by cell writes: a bill's total follows each amount typed, and a
+//     filter against zero learns whether every row passes.
+//   - aggregate values: the values of other "for all" aggregates over the
+//     primary buffer (bounded cache, filled by DwContext).
+//   - the made-order flag: whether the primary buffer holds its rows in the
+//     order they were made, so a filter every row passes reads no row.
+//
+// One write path keeps them right: cells change only through set_cell(),
+// and the primary buffer only through append_primary(), erase_primary() and
+// buf(), each of which invalidates or updates every cached figure it
+// touches. check() recomputes each figure from the rows and compares,
+// changing nothing. The figures and the compaction are `mutable`: readers
+// (view(), finds, sums) fill or compact them through const calls.
+struct RowStore {
+  std::vector<uint32_t> free_ids;
+  // Identity values read back by an update, stored into their rows when the
+  // statuses are reset. Rows inserted one after another take values one
+  // after another: one entry holds such a run, rows id..id+count-1 taking
+  // value..value+count-1.
+  struct PendingIdentity {
+    uint32_t id;
+    int column;
+    long long value;
+    uint32_t count = 1;
+  };
+  std::vector<PendingIdentity> pending_identity;
+  // Row `id` takes no identity value from the update any more.
+  void drop_pending_identity(uint32_t id);
+
+  RowStore();
+  ~RowStore();
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
+
+  // The rows by id, released ones included (not live()).
+  const RowTable& rows() const { return m_rows; }
+  const StoredRow& row(uint32_t id) const { return m_rows[id]; }
+  // A row whose status and change flags the caller changes; its cells are
+  // written through set_cell() only.
+  StoredRow& row(uint32_t id) { return m_rows[id]; }
+
+  // A buffer to change, compacted; for the primary buffer every cached
+  // figure is invalidated, the made-order flag included, since its order
+  // may change.
+  std::vector<uint32_t>& buf(Buffer b);
+  // Appends row `id`, just made, to the primary buffer: the latest row made
+  // comes last in the order the rows were made, so that order stays known.
+  void append_primary(uint32_t id);
+  // Whether the primary buffer is known to hold its rows in the order they
+  // were made. A filter that read that order says so; appends and deletes
+  // keep it; any other change of the buffer drops it.
+  bool primary_in_order() const { return m_primary_in_order; }
+  void know_primary_in_order() { m_primary_in_order = true; }
+  // A buffer to read, compacted.
+  const std::vector<uint32_t>& view(Buffer b) const;
+  // The primary buffer's rows and the id of row `row` (kNoRow outside
+  // 1..primary_count()), without compaction.
+  int64_t primary_count() const { return static_cast<int64_t>(m_buffers[0].size() - m_dead_count); }
+  uint32_t primary_id(int64_t row) const {
+    if (row < 1 || row > primary_count()) return kNoRow;
+    return m_buffers[0][m_dead_count == 0 ? static_cast<size_t>(row - 1) : place_of(row)];
+  }
+  // Takes row `row` out of the primary buffer. REQUIRES: 1 <= row <= primary_count().
+  void erase_primary(int64_t row);
+  // Nothing cached to tell of a cell's change (no sum, index or aggregate
+  // read yet): the cell is all there is, as while a generation fills its
+  // lines.
+  bool keeps_nothing() const { return m_sums.empty() && m_indexes.empty() && m_kept.empty(); }
+  // The one write path of cells: stores `value` into cell `column` of row
+  // `id` and updates or invalidates each cached figure that reads the cell.
+  // `place` says whether the row is in the primary buffer (whose sums can
+  // take the change in place) or may be anywhere. Inline: with nothing
+  // cached (a generation filling the lines it inserts) it is the assignment
+  // alone.
+  template <class V>
+  void set_cell(uint32_t id, int column, V&& value, RowPlace place = RowPlace::Primary) {
+    if (keeps_nothing()) [[likely]] {
+      m_rows[id].m_cells[static_cast<size_t>(column)] = std::forward<V>(value);
+      return;
+    }
+    store_cell(id, column, std::forward<V>(value), place);
+  }
+
+  // Whether `test` holds for every row of the primary buffer, as the cached
+  // sum of its column tells without reading the rows; false also when
+  // nothing cached tells.
+  bool passes_whole(const CellTest& test) const;
+  // sum(column for all) over the primary buffer, cached; nullopt when the
+  // column holds a double or sums too large to keep exact (the caller then
+  // adds the rows by the sum rule).
+  std::optional<CellDecimal> column_sum(int column) const;
+  // The cached value of aggregate `id` as evaluated at computed-field depth
+  // `depth` (a field naming itself is cut off by depth), nullptr when none.
+  const Item* kept(uint64_t id, int depth) const;
+  void keep(uint64_t id, int depth, const std::vector<int>& columns, bool any_cell,
+            const Item& value) const;
+  // Calls f(id, depth, value) for each cached aggregate value.
+  template <class F>
+  void each_kept(F f) const {
+    m_kept.each([&f](const AggregateKey& k, const KeptAggregate& a) { f(k.id, k.depth, a.value); });
+  }
+  // Whether `v` is the primary buffer itself (not a list of candidates).
+  bool is_primary(const std::vector<uint32_t>& v) const { return &v == &m_buffers[0]; }
+  // The first row of start..end (backwards when end < start; both within
+  // 1..primary_count()) whose `column` equals `key` as "column = key" finds
+  // it (equals_literal()), 0 when none.
+  int64_t find_equal(int column, const Item& key, int64_t start, int64_t end);
+  // The same for a text key.
+  int64_t find_equal(int column, std::string_view key, int64_t start, int64_t end);
+
+  // A new row of `cells` and `status`, in no buffer yet.
+  uint32_t alloc(Cells&& cells, RowStatus status);
+  void release(uint32_t id);
+  void clear();
+
+  // The store's emptied blocks, to read the next retrieve into (see
+  // FetchedCells), and their taking back when that read fails.
+  std::vector<std::vector<Item>> spare_blocks();
+  void keep_spare(std::vector<std::vector<Item>>&& blocks);
+  // A retrieve's rows, in the order read, at the end of the primary buffer,
+  // each `status`; their cells stay in the read's blocks.
+  void add_fetched(FetchedCells&& fetched, RowStatus status);
+  // The cells of a row inserted by a script, copies of `initial`, in a block
+  // shared with the rows inserted after it: a loop inserting many thousand
+  // rows allocates once for hundreds of them.
+  Cells inserted_cells(const std::vector<Item>& initial);
+
+  // A buffer as it stands: the primary one with its dead places.
+  const std::vector<uint32_t>& raw_buffer(Buffer b) const { return m_buffers[static_cast<int>(b)]; }
+  // The live ids of the primary buffer in order, without compaction.
+  std::vector<uint32_t> primary_ids() const;
+  // Recomputes every cached figure (deleted places and their tree, the
+  // buffers' ids, released ids, pending identities, the made-order flag,
+  // column sums and counts, equality indexes and their skip lists) from the
+  // rows and compares; throws std::logic_error naming the first that
+  // disagrees. Changes nothing. Cached aggregate values are the
+  // DataWindow's to check, since only their expressions can recompute them.
+  void check() const;
+
+#ifndef NDEBUG
+  // ChangeCheck's: the operations changing the rows that are under way, and
+  // the changes since the store was last checked.
+  int changes_open = 0;
+  size_t changes_unchecked = 0;
+#endif
+
+ private:
+  friend struct RowStoreProbe;  // tests: plants faults for check() to find
+  struct Places;
+  struct EqualIndex;
+  struct ColumnSum;
+  struct KeptAggregate {
+    std::vector<int> columns;  // the columns the aggregate reads
+    bool any_cell = false;     // it may read any cell (a computed field it cannot see into)
+    Item value;
+  };
+  struct AggregateKey {
+    uint64_t id;
+    int depth;
+    bool operator==(const AggregateKey&) const = default;
+  };
+  struct AggregateKeyHash {
+    size_t operator()(const AggregateKey& k) const {
+      return std::hash<uint64_t>{}(k.id * 64 + static_cast<uint64_t>(k.depth));
+    }
+  };
+  void store_cell(uint32_t id, int column, const Item& value, RowPlace place);
+  void store_cell(uint32_t id, int column, Item&& value, RowPlace place);
+  template <class V>
+  void write_cell(uint32_t id, int column, V&& value, RowPlace place);
+  void compact() const;
+  void drop_indexes() const;
+  void drop_aggregates(int column) const;
+  void drop_index(int column);
+  // A cell of column `column` changed in some row.
+  void cells_changed(int column);
+  // Row number of live place `place` (from 0), and the place of row `row`.
+  int64_t row_of(size_t place) const;
+  size_t place_of(int64_t row) const;
+  bool dead(size_t place) const { return m_dead_count != 0 && m_dead[place]; }
+  // The first row from `start` towards `end` whose cell equals `key`, 0 for
+  // none; `visited` grows by the places looked at, deleted ones included.
+  int64_t scan_equal(int column, const Item& key, int64_t start, int64_t end,
+                     int64_t& visited) const;
+  void build(EqualIndex& index) const;
+  // The first row of start..end (as find_equal()) among the places of a
+  // value of `index`.
+  int64_t first_live(EqualIndex& index, const Places& places, int64_t start, int64_t end);
+  void check_places() const;
+  void check_buffers() const;
+  void check_sums() const;
+  void check_indexes() const;
+
+  RowTable m_rows;
+  // Blocks holding the cells of retrieved rows, and emptied ones kept for the
+  // next retrieve: it then reads into memory the process already has, as a
+  // program reading into the same vector again would.
+  std::vector<std::vector<Item>> m_blocks;
+  std::vector<std::vector<Item>> m_spare;
+  size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
+  mutable std::vector<uint32_t> m_buffers[3];
+  // Invariant: when set, the live ids of m_buffers[0] have ascending seq().
+  bool m_primary_in_order = true;
+  // Dead places of the primary buffer not yet compacted: a flag per place
+  // and a Fenwick tree of live places (both empty when none is).
+  // Invariant: m_dead_count is the number of set flags; the tree counts the
+  // places whose flag is clear.
+  mutable std::vector<uint8_t> m_dead;
+  mutable std::vector<uint32_t> m_live_tree;
+  mutable size_t m_dead_count = 0;
+  // While places are marked: bounds of the live places (the first one is at
+  // or after m_first_live, the last at or before m_last_live; neither moves
+  // back until compaction), and the row and place last matched, so that a
+  // find and the delete of the row it found look it up once (m_known_row 0:
+  // none).
+  mutable size_t m_first_live = 0;
+  mutable size_t m_last_live = 0;
+  mutable int64_t m_known_row = 0;
+  mutable size_t m_known_place = 0;
+  // Invariant: a built index lists, for each non-null live cell of its
+  // column, the cell's place under the cell's value.
+  mutable std::vector<std::unique_ptr<EqualIndex>> m_indexes;
+  // Invariant: a Kept sum is the sum, zero count and non-decimal count of
+  // its column over the live primary rows.
+  mutable std::vector<ColumnSum> m_sums;
+  // Invariant: each value is what its aggregate gives over the primary
+  // buffer now (checked by DataWindow::check_invariants()).
+  static constexpr size_t kMostKept = 64;
+  mutable BoundedCache<AggregateKey, KeptAggregate, AggregateKeyHash> m_kept{kMostKept};
+};
+
+}  // namespace fin::host::dw
