@@ -3,6 +3,7 @@
 // in cursor.cpp, binding and reading rows in statement_io.cpp.
 #include "finance/host/sql/transaction.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -307,6 +308,13 @@ long Transaction::disconnect() {
 }
 
 bool Transaction::connected() const { return m_impl->db != nullptr; }
+
+void Transaction::release_memory() {
+  if (m_impl->db == nullptr) return;
+  sqlite3_db_release_memory(m_impl->db);
+  if (m_impl->writer != nullptr) sqlite3_db_release_memory(m_impl->writer);
+  malloc_trim(0);
+}
 const std::string& Transaction::path() const { return m_impl->path; }
 
 void Transaction::observe(TransactionObserver::StatementKind kind, std::string_view sql,

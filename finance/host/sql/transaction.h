@@ -106,6 +106,10 @@ class Transaction {
   long disconnect();
   bool connected() const;
   const std::string& path() const;
+  // Gives the memory of the connection's page cache back (the pages no
+  // statement holds), to the system too: nothing open reads them soon.
+  // What is read next comes from the file again.
+  void release_memory();
 
   // Status of the last statement.
   long sqlcode() const { return m_status.sqlcode; }

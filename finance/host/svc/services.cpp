@@ -86,6 +86,10 @@ Pointer Services::setpointer(Pointer p) {
   return old;
 }
 
+void Services::windows_all_closed() {
+  if (m_sqlca != nullptr && m_sqlca->connected()) m_sqlca->release_memory();
+}
+
 void Services::outermost_ended() {
   if (m_pointer == Pointer::arrow) return;
   m_pointer = Pointer::arrow;

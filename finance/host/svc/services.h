@@ -197,6 +197,9 @@ class Services : public UiHost, public dw::FilePort, public Screen {
   // ---- UiHost.
   void notice(UiNotice kind, std::string_view title, std::string_view text) override;
   void outermost_ended() override;
+  // The session's connection gives its page cache back: a bill of a few
+  // hundred thousand lines read leaves no memory behind once closed.
+  void windows_all_closed() override;
   // Popup answers: an item path or caption, then key names held down at the
   // moment the menu closes.
   std::string popup_menu(const Menu& menu, long x, long y) override;

@@ -183,11 +183,13 @@ int Runtime::close(Window& window) {
 }
 
 void Runtime::free_closed() {
+  if (m_closed.empty()) return;
   while (!m_closed.empty()) {
     std::unique_ptr<Window> w = std::move(m_closed.back());
     m_closed.pop_back();
     w->destroy();
   }
+  if (m_windows.empty() && m_host != nullptr) m_host->windows_all_closed();
 }
 
 int Runtime::closewithreturn(Window& window, ScriptValue value) {

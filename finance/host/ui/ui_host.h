@@ -42,6 +42,8 @@ class UiHost {
   virtual void notice(UiNotice kind, std::string_view title, std::string_view text) = 0;
   // The outermost event has ended: the pointer goes back to the arrow.
   virtual void outermost_ended() {}
+  // The last open window closed and is freed.
+  virtual void windows_all_closed() {}
   // The answer to `popmenu`: the chosen item's path inside the menu, or ""
   // when the menu is dismissed.
   virtual std::string popup_menu(const Menu& menu, long x, long y) = 0;
