@@ -3,8 +3,9 @@
 // statements, one transaction, the rows read kept and what the window adds
 // up added up) and their ratio, the two sides run in turn three times and
 // the best of each kept; beside them the project's time at a quarter of the
-// rows and how much it grew. Two lines after the table say how the paths
-// whose cost once grew faster than their data grow now.
+// rows and how much it grew, and the memory the path took (see
+// print_memory()). Two lines after the table say how the paths whose cost
+// once grew faster than their data grow now.
 //
 //   bench_ratios [rows] [word…]    (rows: default 100000; arguments "--…" are
 //                                  ignored)
@@ -369,13 +370,28 @@ class CashFlow : public Path {
 // ratio of two of them can be read off the times too.
 int decimals(double ms) { return ms < 10 ? 2 : 1; }
 
+// The memory a path took at `rows` rows: the highest rise of the process's
+// resident size during one run of the project's side, in bytes a row and as
+// a ratio to the same rise of SQLite's side; and what the project's run
+// left resident (after its window closed, for a window path), in MB.
+void print_memory(const Best& b, long rows) {
+  if (b.project_peak == 0 || b.raw_peak == 0) {
+    std::printf(" %10s %7s %9s", "-", "-", "-");
+    return;
+  }
+  std::printf(" %10.0f %6.2fx %9.1f",
+              static_cast<double>(b.project_peak) / static_cast<double>(rows),
+              static_cast<double>(b.project_peak) / static_cast<double>(b.raw_peak),
+              static_cast<double>(b.project_kept) / (1024.0 * 1024.0));
+}
+
 // A line of the table. A phase of `entries` user entries, where the raw
 // side has next to nothing to do, gives its cost an entry in place of a
 // ratio to nothing. The raw side's growth stands beside the project's: a
 // path grows as linearly as it can when it grows as SQLite alone does on
 // the same rows.
 void print_line(const std::string& path, long rows, double mine, double theirs, double quarter,
-                double theirs_quarter, long entries) {
+                double theirs_quarter, long entries, const Best* memory) {
   std::printf("%-40s %9ld %11.*f %11.*f ", path.c_str(), rows, decimals(mine), mine,
               decimals(theirs), theirs);
   if (entries > 0)
@@ -387,6 +403,7 @@ void print_line(const std::string& path, long rows, double mine, double theirs, 
     std::printf(" %10s", "-");
   else
     std::printf(" %9.2fx", theirs / theirs_quarter);
+  if (memory != nullptr) print_memory(*memory, rows);
   if (entries > 0) std::printf("   %.3f ms an entry (%ld entries)", mine / entries, entries);
   std::printf("\n");
 }
@@ -451,8 +468,9 @@ int main(int argc, char** argv) {
       });
     });
   }
-  std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s\n", "path", "rows", "project ms", "raw ms",
-              "ratio", "ms at rows/4", "growth", "raw growth");
+  std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s %10s %7s %9s\n", "path", "rows", "project ms",
+              "raw ms", "ratio", "ms at rows/4", "growth", "raw growth", "peak B/row", "of raw",
+              "kept MB");
   try {
     for (const RatioRow& r : table) {
       Best full;
@@ -465,10 +483,17 @@ int main(int argc, char** argv) {
         auto p = r.make(quarter);
         small = best_of_three(*p);
       }
-      if (r.phases.size() > 1) std::printf("%s\n", r.name.c_str());
+      // A path of several phases has its memory on the line of its name.
+      if (r.phases.size() > 1) {
+        std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s", r.name.c_str(), "", "", "", "", "", "",
+                    "");
+        print_memory(full, rows);
+        std::printf("\n");
+      }
       for (size_t i = 0; i < r.phases.size(); ++i)
         print_line(r.phases.size() > 1 ? "  " + r.phases[i] : r.name, rows, full.project[i],
-                   full.raw[i], small.project[i], small.raw[i], full.entries[i]);
+                   full.raw[i], small.project[i], small.raw[i], full.entries[i],
+                   r.phases.size() > 1 ? nullptr : &full);
     }
 
     if (!words.empty() && std::find(words.begin(), words.end(), "growth") == words.end()) return 0;

@@ -1,10 +1,13 @@
 // What every path of bench_ratios shares: a path measured on its own data,
-// the best of three interleaved runs, and the table row that makes a path at
-// a given size. Each area adds its rows in a file of its own.
+// the best of three interleaved runs with each side's peak memory, and the
+// table row that makes a path at a given size. Each area adds its rows in a
+// file of its own.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,16 +37,67 @@ class Path {
   virtual long entries(size_t /*phase*/) const { return 0; }
 };
 
+// The process's memory as the system counts it (/proc/self/status), in
+// bytes: resident now (VmRSS) and at most since the last reset_peak()
+// (VmHWM). 0 where the system does not tell.
+struct Resident {
+  size_t now = 0;
+  size_t peak = 0;
+};
+inline Resident resident() {
+  Resident r;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      unsigned long kb = 0;
+      if (std::sscanf(line, "VmRSS: %lu kB", &kb) == 1) r.now = kb * 1024;
+      if (std::sscanf(line, "VmHWM: %lu kB", &kb) == 1) r.peak = kb * 1024;
+    }
+    std::fclose(f);
+  }
+  return r;
+}
+// Sets the peak (VmHWM) back to what is resident now (Linux: "5" written
+// to /proc/self/clear_refs).
+// False where that cannot be done: no peak is measured then.
+inline bool reset_peak() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (f == nullptr) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written;
+}
+
+// One side's run with the memory it took: how far the resident size rose
+// above where it stood when the run began (the peak), and where it stood
+// after the run against where it began (what the run left the process
+// holding: for a window path, after its window closed).
+template <class Run>
+std::vector<double> measured(Run run, size_t& peak, long long& kept) {
+  const bool reset = reset_peak();
+  const Resident before = resident();
+  std::vector<double> times = run();
+  const Resident after = resident();
+  if (reset) peak = std::max(peak, after.peak > before.now ? after.peak - before.now : 0);
+  kept = static_cast<long long>(after.now) - static_cast<long long>(before.now);
+  return times;
+}
+
 struct Best {
   std::vector<double> project, raw;
   std::vector<long> entries;  // Path::entries of each phase
+  // The highest rise of the resident size over the three runs of each
+  // side, and what the project's last run left resident (may be negative).
+  size_t project_peak = 0, raw_peak = 0;
+  long long project_kept = 0;
 };
 
 inline Best best_of_three(Path& p) {
   Best b;
+  long long raw_kept = 0;
   for (int k = 0; k < 3; ++k) {
-    const std::vector<double> mine = p.project();
-    const std::vector<double> theirs = p.raw();
+    const std::vector<double> mine =
+        measured([&p] { return p.project(); }, b.project_peak, b.project_kept);
+    const std::vector<double> theirs = measured([&p] { return p.raw(); }, b.raw_peak, raw_kept);
     if (b.project.empty()) {
       b.project = mine;
       b.raw = theirs;
