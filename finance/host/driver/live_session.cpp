@@ -12,9 +12,12 @@
 // transcript_recording.cpp.
 #include "finance/host/driver/live_session.h"
 
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 #include "finance/host/driver/live_session_impl.h"
 #include "finance/host/driver/nearest.h"
@@ -102,25 +105,51 @@ bool parse_long(const std::string& s, long& out) {
 
 }  // namespace detail
 
+namespace {
+
+// "10 s", "0.25 s".
+std::string wait_text(int ms) {
+  std::string out = std::to_string(ms / 1000);
+  if (int rest = ms % 1000; rest != 0) {
+    std::string frac = std::to_string(1000 + rest).substr(1);
+    while (frac.back() == '0') frac.pop_back();
+    out += "." + frac;
+  }
+  return out + " s";
+}
+
+std::string busy_text(const std::string& path, int wait_ms, const std::string& why) {
+  return "\"" + path + "\" is busy: another session held it past the wait of " +
+         wait_text(wait_ms) + " (" + why + "); nothing was written to it";
+}
+
+}  // namespace
+
 using detail::parse_long;
 using detail::TranscriptObserver;
 using detail::tx_error;
 
 Outcome LiveSession::Impl::queue_race(const std::string& statement) {
-  tx.before_next_write_lock([this, statement, path = tx.path()] {
-    sql::Transaction other;
-    std::string why;
-    if (other.connect(path) != sql::kSqlOk) {
-      why = tx_error(other);
-    } else if (other.execute(statement) != sql::kSqlOk || other.commit() != sql::kSqlOk) {
-      why = tx_error(other);
-      other.rollback();
+  races.push_back(statement);
+  if (races.size() > 1) return Outcome::success();  // the hook set for the first plays it too
+  tx.before_next_write_lock([this, path = tx.path()] {
+    // Every race queued before the write lock, each another session's own
+    // commit, in the order written.
+    for (const std::string& statement : std::exchange(races, {})) {
+      sql::Transaction other;
+      std::string why;
+      if (other.connect(path) != sql::kSqlOk) {
+        why = tx_error(other);
+      } else if (other.execute(statement) != sql::kSqlOk || other.commit() != sql::kSqlOk) {
+        why = tx_error(other);
+        other.rollback();
+      }
+      other.disconnect();
+      std::vector<std::pair<std::string, std::string>> fields{{"sql", statement}};
+      if (!why.empty()) fields.emplace_back("error", why);
+      runtime.transcript().add("race", std::move(fields));
+      if (!why.empty() && race_error.empty()) race_error = "race: statement failed: " + why;
     }
-    other.disconnect();
-    std::vector<std::pair<std::string, std::string>> fields{{"sql", statement}};
-    if (!why.empty()) fields.emplace_back("error", why);
-    runtime.transcript().add("race", std::move(fields));
-    if (!why.empty()) race_error = "race: statement failed: " + why;
   });
   return Outcome::success();
 }
@@ -320,6 +349,46 @@ Outcome LiveSession::Impl::find_dw(const std::string& name, DwControl*& out) {
   return Outcome::success();
 }
 
+Outcome LiveSession::Impl::find_button(DwControl& dwc, const std::string& name,
+                                       const std::string& button) {
+  const std::vector<DwButton> buttons = dw_buttons(dwc.dw());
+  for (const DwButton& b : buttons) {
+    if (!same_name(b.name, button)) continue;
+    if (!b.shown) return Outcome::failure(name + "'s button " + button + " is hidden");
+    return Outcome::success();
+  }
+  std::vector<std::string> names;
+  for (const DwButton& b : buttons) names.push_back(b.name);
+  std::string what = name + " has no button " + button;
+  if (buttons.empty()) return Outcome::failure(what + " (it has none)");
+  return Outcome::failure(with_nearest(what, button, names) +
+                          " (its buttons: " + buttons_text(buttons) + ")");
+}
+
+Outcome LiveSession::Impl::known_event(const Window& w, const std::string& event) {
+  if (runtime.scripted(w, event)) return Outcome::success();
+  // The events every window has, whether or not a script of it runs there.
+  static constexpr std::array<std::string_view, 17> platform{
+      "activate", "clicked",     "close",     "closequery", "deactivate", "doubleclicked",
+      "hide",     "key",         "mousedown", "mousemove",  "mouseup",    "open",
+      "other",    "rbuttondown", "resize",    "show",       "timer"};
+  for (std::string_view e : platform) {
+    if (same_name(e, event)) return Outcome::success();
+  }
+  std::vector<std::string> scripted;
+  if (const ScriptTable* table = w.script_table()) {
+    for (const ScriptTable* t : table->chain()) {
+      for (const ScriptEntry& e : t->entries()) {
+        if (e.control.empty()) scripted.push_back(e.event);
+      }
+    }
+  }
+  return Outcome::failure(
+      with_nearest(w.class_name() + " has no event " + event +
+                       " (no script of it or its ancestors, and no event every window has)",
+                   event, scripted));
+}
+
 Outcome LiveSession::Impl::check_cell(DwControl& dwc, const std::string& name, long row,
                                       const std::string& col, bool allow_row_zero) {
   long rows = static_cast<long>(dwc.dw().rowcount());
@@ -427,18 +496,34 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   Impl& s = *m_impl;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    error = "no database \"" + path + "\" (create one with: finhost init " + path + " --demo)";
+    error = ec ? "cannot read \"" + path + "\": " + ec.message()
+               : "no database \"" + path + "\" (create one with: finhost init " + path + " --demo)";
     return false;
   }
-  // Checked before connecting, which would write to the file.
-  if (std::string gap = sql::schema_gap(path); !gap.empty()) {
-    error = "\"" + path + "\" is no module database: " + gap +
-            "; nothing was written to it (create a module database with: finhost init NEW.db "
-            "[--demo])";
-    return false;
+  // Checked before connecting, which would write to the file. Only a file
+  // that is no database of the module is told to make one; one that is busy
+  // or cannot be read is said to be so, in SQLite's words.
+  const sql::SchemaCheck check = sql::check_schema(path, options.busy_timeout_ms);
+  switch (check.verdict) {
+    case sql::SchemaCheck::Verdict::module_database:
+      break;
+    case sql::SchemaCheck::Verdict::no_database:
+    case sql::SchemaCheck::Verdict::lacks_tables:
+      error = "\"" + path + "\" is no module database: " + check.why +
+              "; nothing was written to it (create a module database with: finhost init NEW.db "
+              "[--demo])";
+      return false;
+    case sql::SchemaCheck::Verdict::busy:
+      error = busy_text(path, options.busy_timeout_ms, check.why);
+      return false;
+    case sql::SchemaCheck::Verdict::unreadable:
+      error = "cannot read \"" + path + "\": " + check.why + "; nothing was written to it";
+      return false;
   }
-  if (s.tx.connect(path) != sql::kSqlOk) {
-    error = "cannot open \"" + path + "\": " + tx_error(s.tx);
+  if (s.tx.connect(path, {options.busy_timeout_ms}) != sql::kSqlOk) {
+    error = (s.tx.sqldbcode() & 0xFF) == SQLITE_BUSY
+                ? busy_text(path, options.busy_timeout_ms, tx_error(s.tx))
+                : "cannot open \"" + path + "\": " + tx_error(s.tx);
     return false;
   }
   s.services.set_transaction(&s.tx);
@@ -579,6 +664,7 @@ Outcome LiveSession::perform_step(const Command& cmd) {
       case CommandKind::event: {
         Window* w = nullptr;
         if (Outcome o = s.need_window(w); !o.ok) return o;
+        if (Outcome o = s.known_event(*w, cmd.arg(0)); !o.ok) return o;
         EventArgs args;
         for (std::size_t i = 1; i < cmd.args.size(); ++i) args.push_back(event_arg(cmd.args[i]));
         s.runtime.trigger(*w, cmd.arg(0), args);
@@ -604,6 +690,7 @@ Outcome LiveSession::perform_step(const Command& cmd) {
       case CommandKind::button: {
         DwControl* dwc = nullptr;
         if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
+        if (Outcome o = s.find_button(*dwc, cmd.arg(0), cmd.arg(2)); !o.ok) return o;
         long row = std::stol(cmd.arg(1));
         if (Outcome o = s.check_cell(*dwc, cmd.arg(0), row, "", true); !o.ok) return o;
         dwc->click_button(row, cmd.arg(2));

@@ -1,12 +1,15 @@
 #include "finance/host/driver/live_session.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "finance/host/driver/host_session.h"
 #include "finance/host/driver/player.h"
@@ -129,6 +132,16 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
       {"tab dw_1 1", "dw_1 is not a tab control"},
       {"click cb_none", "no control cb_none"},
       {"tree dw_1 现金", "dw_1 is not a tree view"},
+      // Only a button the layout draws is there to click: a column's name
+      // (whatever the buttonclicked script would make of it), or a name the
+      // layout lacks, clicks nothing.
+      {"button dw_1 1 c_supplier_no", "dw_1 has no button c_supplier_no (it has none)"},
+      {"button dw_find 1 no_such_button",
+       "dw_find has no button no_such_button (its buttons: b_find \"查询\")"},
+      {"button dw_find 1 date_from", "dw_find has no button date_from"},
+      // An event no script of the window or its ancestors has, and that no
+      // window has, runs nothing.
+      {"event ue_no_such_event", "w_host_demo_bill has no event ue_no_such_event"},
   };
   for (const Case& c : with_window) {
     Outcome o = play(c.line);
@@ -359,6 +372,58 @@ TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
   EXPECT_NE(wrote.error.find("race: statement failed"), std::string::npos) << wrote.error;
 }
 
+// Two races queued before one step are both played, each another session's
+// own commit, in the order written: the second sees the first's row.
+TEST_F(LiveSessionTest, RacesQueuedBeforeOneStepAllCommitInOrder) {
+  const std::string raced =
+      "select c_system_var_value from t_system_setup where c_system_var_id = 'raced_twice'";
+  ASSERT_TRUE(play("race \"insert into t_system_setup (c_system_var_id, c_system_var_value) "
+                   "values ('raced_twice', '1')\"")
+                  .ok);
+  ASSERT_TRUE(play("race \"update t_system_setup set c_system_var_value = "
+                   "c_system_var_value || '+2' where c_system_var_id = 'raced_twice'\"")
+                  .ok);
+  record_lines();
+  EXPECT_FALSE(session.sql_value(raced).value.has_value());  // nothing before the write
+  ASSERT_TRUE(play("setting after_races 1").ok);
+  EXPECT_EQ(session.sql_value(raced).value, CellValue("1+2"));
+  std::vector<std::string> races;
+  for (const std::string& line : record_lines()) {
+    if (starts_with(line, "race")) races.push_back(line);
+  }
+  ASSERT_EQ(races.size(), 2u);
+  EXPECT_NE(races[0].find("insert"), std::string::npos) << races[0];
+  EXPECT_NE(races[1].find("update"), std::string::npos) << races[1];
+  // Played once: a later write plays neither again.
+  ASSERT_TRUE(play("setting later 1").ok);
+  EXPECT_EQ(session.sql_value(raced).value, CellValue("1+2"));
+}
+
+// A button a script hid is there but shows nothing to click; `show DW`
+// lists a DataWindow's buttons, each with its text, a hidden one marked.
+TEST_F(LiveSessionTest, OnlyAShownButtonIsClickedAndShowListsThem) {
+  ASSERT_TRUE(play("open w_host_demo_bill").ok);
+  std::ostringstream out;
+  Player player(session, out);
+  std::string error;
+  std::optional<Command> show = parse_line("show dw_find", 1, error);
+  ASSERT_TRUE(show.has_value()) << error;
+  ASSERT_TRUE(player.play(*show));
+  EXPECT_NE(out.str().find("buttons (button dw_find ROW NAME): b_find \"查询\"\n"),
+            std::string::npos)
+      << out.str();
+  DwControl* find = nullptr;
+  for (Object* o : session.current_window()->control()) {
+    if (o->name() == "dw_find") find = dynamic_cast<DwControl*>(o);
+  }
+  ASSERT_NE(find, nullptr);
+  find->dw().modify("b_find.Visible='0'");
+  EXPECT_EQ(play("button dw_find 1 b_find").error, "dw_find's button b_find is hidden");
+  EXPECT_EQ(session.buttons("dw_find").value, "b_find \"查询\" (hidden)");
+  // A DataWindow without buttons lists none.
+  EXPECT_EQ(session.buttons("dw_1").value, "");
+}
+
 TEST_F(LiveSessionTest, SettingsAreReadByKeyWhateverTheCase) {
   ASSERT_TRUE(play("setting Pay_Auto_Set 1").ok);
   ASSERT_TRUE(play("setting pay_auto_set 0").ok);
@@ -493,6 +558,104 @@ TEST(LiveSessionStart, RefusesAFileThatIsNoModuleDatabase) {
     EXPECT_NE(error.find("finhost init"), std::string::npos) << error;
     EXPECT_EQ(bytes(file), before) << file;
     EXPECT_EQ(std::filesystem::exists(file + "-wal"), had_wal) << file;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Another connection holding the file in exclusive locking mode: no other
+// connection reads it until this one closes.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+  }
+  ~ExclusiveHolder() { release(); }
+  void release() {
+    if (m_db != nullptr) sqlite3_close(m_db);
+    m_db = nullptr;
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+std::string file_bytes(const std::string& f) {
+  std::ifstream in(f, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A database another session holds is waited for as long as every statement
+// of a session waits; held past that wait it is called busy, in SQLite's
+// words, never "no database", and nothing is written to it.
+TEST(LiveSessionStart, WaitsForABusyDatabaseAndCallsItBusyPastTheWait) {
+  const std::string db = (std::filesystem::temp_directory_path() /
+                          ("live_start_busy_" + std::to_string(::getpid()) + ".db"))
+                             .string();
+  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(db + s);
+  ASSERT_TRUE(init_database(db, {false, 1, 1}).ok);
+  SessionOptions quick;
+  quick.busy_timeout_ms = 250;
+  {
+    ExclusiveHolder holder(db);
+    const std::string before = file_bytes(db);
+    const auto started = std::chrono::steady_clock::now();
+    LiveSession s;
+    std::string error;
+    EXPECT_FALSE(s.start(db, quick, error));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+    EXPECT_NE(error.find("\"" + db + "\" is busy"), std::string::npos) << error;
+    EXPECT_NE(error.find("0.25 s (database is locked)"), std::string::npos) << error;
+    EXPECT_NE(error.find("nothing was written to it"), std::string::npos) << error;
+    EXPECT_EQ(error.find("no SQLite database"), std::string::npos) << error;
+    EXPECT_EQ(error.find("finhost init"), std::string::npos) << error;
+    EXPECT_EQ(file_bytes(db), before);
+  }
+  {
+    // Let go well within the wait: the session starts once it is free.
+    auto holder = std::make_unique<ExclusiveHolder>(db);
+    std::thread release([&holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      holder->release();
+    });
+    SessionOptions patient;
+    patient.busy_timeout_ms = 5000;
+    LiveSession s;
+    std::string error;
+    EXPECT_TRUE(s.start(db, patient, error)) << error;
+    release.join();
+  }
+  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(db + s);
+}
+
+// A file that cannot be read is said to be so, with the system's reason,
+// and not told to be made anew.
+TEST(LiveSessionStart, SaysWhyAFileCannotBeRead) {
+  const std::string dir = (std::filesystem::temp_directory_path() /
+                           ("live_start_unreadable_" + std::to_string(::getpid())))
+                              .string();
+  std::filesystem::create_directories(dir + "/folder.db");
+  const std::string locked_out = dir + "/locked_out.db";
+  ASSERT_TRUE(init_database(locked_out, {false, 1, 1}).ok);
+  std::filesystem::permissions(locked_out, std::filesystem::perms::none);
+  struct Case {
+    std::string file;
+    std::string why;
+  };
+  std::vector<Case> cases{{dir + "/folder.db", "disk I/O error (Is a directory)"}};
+  // Permissions bind everybody but the superuser.
+  if (::geteuid() != 0) cases.push_back({locked_out, "(Permission denied)"});
+  for (const Case& c : cases) {
+    LiveSession s;
+    std::string error;
+    EXPECT_FALSE(s.start(c.file, {}, error)) << c.file;
+    EXPECT_NE(error.find("cannot read \"" + c.file + "\": "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_EQ(error.find("no SQLite database"), std::string::npos) << error;
+    EXPECT_EQ(error.find("finhost init"), std::string::npos) << error;
   }
   std::filesystem::remove_all(dir);
 }
@@ -915,6 +1078,14 @@ TEST_F(LiveSessionTest, UnknownNamesGetTheNearestValidOnes) {
       {"toolbar 审合", "no toolbar item 审合; nearest: 审核"},
       {"edit dw_1 1 c_suplier_no S001", "dw_1 has no column c_suplier_no; nearest: c_supplier_no"},
       {"expect dw_1 1 c_bill_sun 0", "dw_1 has no column c_bill_sun; nearest: c_bill_sum"},
+      {"tab tab_1 单据浏",
+       "tab_1 has no page 单据浏; nearest: 单据浏览 (its pages: 1 tabpage_1 \"单据录入\", 2 "
+       "tabpage_2 \"单据浏览\")"},
+      {"button dw_find 1 b_fnd",
+       "dw_find has no button b_fnd; nearest: b_find (its buttons: b_find \"查询\")"},
+      {"event ue_nwe",
+       "w_host_demo_bill has no event ue_nwe (no script of it or its ancestors, and no event "
+       "every window has); nearest: ue_new"},
   };
   for (const Case& c : on_bill) {
     std::string error;
