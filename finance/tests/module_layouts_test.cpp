@@ -130,8 +130,10 @@ TEST(ModuleLayouts, EveryModuleLayoutRetrievesFromTheModuleSchema) {
     ds.set_observer(nullptr);
     ++retrieved;
   }
-  // The module's bills, lists and pickers, not a handful.
-  EXPECT_GT(retrieved, 100u);
+  // The module's bills, lists and pickers, not a handful (96 now: a
+  // definition replaced before any window loaded it is gone, and is no
+  // longer retrieved a second time under its name).
+  EXPECT_GT(retrieved, 90u);
 }
 
 }  // namespace
