@@ -84,8 +84,8 @@ void BM_WindowAccountFinds(benchmark::State& state) {
       bench::Stmt st(db, fin::cash::kAccountFlowSql);
       st.named(":branch", "01").named(":from", kFrom).named(":to", kTo);
       while (st.row()) {
-        if (st.view(3) == "AZ") codes.push_back(st.str(2));
-        codes.push_back(st.str(1));
+        if (st.view(2) == "AZ") codes.push_back(st.str(1));
+        codes.push_back(st.str(0));
       }
     }
     bench::close_raw_connection(db);

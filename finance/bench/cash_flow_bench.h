@@ -83,14 +83,15 @@ inline long raw_account_page(sqlite3* db, std::vector<AccountFlow>& page) {
   };
   StmtRef bills = kept(db, kAccountFlowSql);
   bills.named(":branch", "01").named(":from", kFrom).named(":to", kTo);
+  // Paying account, receiving account, kind, amount.
   while (bills.row()) {
-    const std::string_view kind = bills.view(3);
-    const double amount = bills.num(4);
+    const std::string_view kind = bills.view(2);
+    const double amount = bills.num(3);
     if (kind == "AI" || kind == "AO") {
-      if (AccountFlow* a = find(bills.view(1))) (kind == "AI" ? a->in : a->out) += amount;
+      if (AccountFlow* a = find(bills.view(0))) (kind == "AI" ? a->in : a->out) += amount;
     } else if (kind == "AZ") {
-      if (AccountFlow* a = find(bills.view(2))) a->in += amount;
-      if (AccountFlow* a = find(bills.view(1))) a->out += amount;
+      if (AccountFlow* a = find(bills.view(1))) a->in += amount;
+      if (AccountFlow* a = find(bills.view(0))) a->out += amount;
     }
   }
   bills.reset();

@@ -17,8 +17,8 @@
 #include "finance/bench/ratio_path.h"
 #include "finance/bench/saved_rows.h"
 #include "finance/bench/stock_flow_bench.h"
-#include "finance/settlement/bill_ancestor.h"
-#include "finance/settlement/cells.h"
+#include "finance/bill/bill_ancestor.h"
+#include "finance/bill/cells.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
@@ -70,7 +70,7 @@ class SettlementBill : public Path {
   ~SettlementBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
-    auto& w = m_session.open<fin::settlement::BillAncestor>(m_run.window);
+    auto& w = m_session.open<fin::bill::BillAncestor>(m_run.window);
     for (const auto& [column, text] : m_run.typed) w.dw_1().edit(1, column, text);
     auto t = Clock::now();
     w.trigger_event("ue_generate");
@@ -79,9 +79,8 @@ class SettlementBill : public Path {
     t = Clock::now();
     w.trigger_event("ue_save");
     const double save = ms_since(t);
-    m_total = fin::settlement::amount_at(w.dw_1().dw(), 1, m_run.total)
-                  .value_or(dw::CellDecimal())
-                  .to_double();
+    m_total =
+        fin::bill::amount_at(w.dw_1().dw(), 1, m_run.total).value_or(dw::CellDecimal()).to_double();
     m_session.services().queue_answer("yes");
     t = Clock::now();
     w.trigger_event("ue_approve");

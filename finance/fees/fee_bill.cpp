@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
 #include "finance/fees/fee_layouts.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
@@ -17,8 +19,6 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/cells.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::fees {
 
@@ -92,10 +92,10 @@ const ScriptTable& w_finance_bill_fee::table() {
   return t;
 }
 
-// The customer fee bill keeps the settlement bills' toolbar look.
+// The customer fee bill keeps the bill frame's toolbar look.
 const ScriptTable* w_finance_bill_fee::script_table() const {
   static const ScriptTable own_toolbar("w_finance_bill_cg", &table(),
-                                       {settlement::toolbar_script("m_parent_bill_sp")});
+                                       {bill::toolbar_script("m_parent_bill_sp")});
   return m_v.own_toolbar ? &own_toolbar : &table();
 }
 
@@ -137,7 +137,7 @@ EventResult w_finance_bill_fee::ue_new(Event&) {
   // Yes saves exactly what "保存" would; a refusal or a failed save keeps
   // the bill, its line filter and the toolbar as they are.
   if (!of_ask_save_before_new()) return std::nullopt;
-  settlement::start_typed_bill(*this);
+  bill::start_typed_bill(*this);
   wf_lock_column();
   new_bill_defaults();
   wf_sheet_amount("RMB", host::dw::CellDecimal());
@@ -155,11 +155,10 @@ void w_finance_bill_fee::new_bill_defaults() {
         break;
       case DateRule::today_and_end:
         master.setitem(row, "c_valid_date", Item(host::host_today()));
-        master.setitem(row, "c_end_date", Item(settlement::days_from_today(gvar.sp_vaild_day)));
+        master.setitem(row, "c_end_date", Item(bill::days_from_today(gvar.sp_vaild_day)));
         break;
       case DateRule::order_valid:
-        master.setitem(row, "c_valid_date",
-                       Item(settlement::days_from_today(gvar.order_valid_day)));
+        master.setitem(row, "c_valid_date", Item(bill::days_from_today(gvar.order_valid_day)));
         break;
     }
   }
@@ -227,7 +226,7 @@ EventResult w_finance_bill_fee::dw_1_itemchanged(Event& e) {
   wf_textset(column, data);
   wf_atuoset_paydate(column, row, data);
 
-  const std::string code = settlement::trimmed(data);
+  const std::string code = bill::trimmed(data);
   if (host::lower_ascii(column) == "c_supplierclient_no" && !code.empty() &&
       count_counterparts(code) == 0) {
     host::messagebox(gvar.appname,
@@ -294,7 +293,7 @@ int w_finance_bill_fee::wf_data_init() {
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_fee::dw_2_itemchanged(Event& e) {
-  const long row = settlement::changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return std::nullopt;
   const std::string column = host::lower_ascii(e.arg_dwo(1));
   auto& lines = dw_2();
@@ -342,7 +341,7 @@ int w_finance_bill_fee::wf_check_data() {
   if (master.dw().rowcount() < 1) return -1;
   const long row = master.getrow();
   if (row < 1) return -1;
-  if (settlement::trimmed(master.text_at(row, "c_supplierclient_no")).empty()) {
+  if (bill::trimmed(master.text_at(row, "c_supplierclient_no")).empty()) {
     host::messagebox(gvar.appname, m_v.counterpart == Counterpart::franchise_branch
                                        ? "请输入或者选择加盟店分部！"
                                        : "请输入或者选择供应商与客户！");

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "finance/bill/bill_ancestor.h"
 #include "finance/fees/fee_rules.h"
-#include "finance/settlement/bill_ancestor.h"
 
 namespace fin::host {
 class Runtime;
@@ -31,13 +31,13 @@ struct FeeVariant {
   const char* master;   // dw_1
   const char* detail;   // dw_2
   long master_height;   // 0: as the ancestor leaves it
-  bool own_toolbar;     // the settlement bills' toolbar look
+  bool own_toolbar;     // the bill frame's toolbar look
   bool relabel_finder;  // the finder's s_str6_t reads "数字3："
   TextForm text_form;
   bool initial_branch;  // new headers take the operator's branch
 };
 
-class w_finance_bill_fee : public settlement::BillAncestor {
+class w_finance_bill_fee : public bill::BillAncestor {
  public:
   explicit w_finance_bill_fee(const FeeVariant& variant);
 

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
+#include "finance/bill/line_entry.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -19,18 +22,15 @@
 #include "finance/host/value/builtins.h"
 #include "finance/receivables/receipt_layouts.h"
 #include "finance/receivables/receipt_rules.h"
-#include "finance/settlement/cells.h"
-#include "finance/settlement/purchase/cp_rules.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::receivables {
 
+using bill::trimmed;
 using host::gvar;
 using host::Kind;
 using host::ScriptMode;
 using host::Value;
 using host::dw::Item;
-using settlement::trimmed;
 
 namespace {
 
@@ -155,10 +155,10 @@ const ScriptTable& w_finance_bill_receipt::table() {
   return t;
 }
 
-// The customer bill keeps the settlement bills' toolbar look.
+// The customer bill keeps the bill frame's toolbar look.
 const ScriptTable* w_finance_bill_receipt::script_table() const {
   static const ScriptTable own_toolbar("w_finance_bill_rp", &table(),
-                                       {settlement::toolbar_script("m_parent_bill_sp")});
+                                       {bill::toolbar_script("m_parent_bill_sp")});
   return m_v.own_toolbar ? &own_toolbar : &table();
 }
 
@@ -179,9 +179,9 @@ EventResult w_finance_bill_receipt::open(Event& e) {
   dw_toolbar().of_set_property("商品", "visible", false);
   dw_toolbar().of_set_property("相关", "visible", false);
   if (m_v.filter_lists) {
-    settlement::filter_list(dw_1(), m_v.counterpart,
-                            "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
-    settlement::filter_pay_ways(dw_1());
+    bill::filter_list(dw_1(), m_v.counterpart,
+                      "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
+    bill::filter_pay_ways(dw_1());
   }
   dw_find().modify("s_str6_t.Text='数字3：'");
   return std::nullopt;
@@ -195,11 +195,11 @@ EventResult w_finance_bill_receipt::ue_new(Event&) {
   // Yes saves exactly what "保存" would; a refusal or a failed save keeps
   // the bill as it is.
   if (!of_ask_save_before_new()) return std::nullopt;
-  settlement::start_typed_bill(*this);
+  bill::start_typed_bill(*this);
   auto& master = dw_1();
   master.setitem(master.getrow(), "c_operation_date", Item(now()));
   master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
-  settlement::stamp_valid_date(master);
+  bill::stamp_valid_date(master);
   for (const char* button :
        {"cb_c_receipt_no", "cb_c_supplier_no", m_v.button, "cb_c_supplierclient_no"}) {
     if (host::lower_ascii(master.describe("DataWindow.Objects")).find(button) !=
@@ -459,7 +459,7 @@ EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {
   // A discount is judged before the entry is committed: one that is no
   // number could never be, and would get the platform's refusal instead of
   // the discount's own message.
-  if (column == "c_discount" && !host::is_null(e.arg(2)) && !settlement::discount_valid(data)) {
+  if (column == "c_discount" && !host::is_null(e.arg(2)) && !bill::discount_valid(data)) {
     host::messagebox(gvar.appname, "折扣必须是数字，而且应该大于 0 小于等于 1 。");
     lines.setitem(row, "c_discount", Item(Amount::from_int(1)));
     return std::nullopt;
@@ -473,7 +473,7 @@ EventResult w_finance_bill_receipt::dw_2_itemchanged(Event& e) {
     const std::optional<Amount> value = lines.dw().item(row, "c_bill_sum").as_decimal();
     host::EventArgs again{
         static_cast<long long>(row), host::DwoRef{"c_bill_sum"},
-        value ? host::ScriptValue(settlement::amount_text(*value)) : host::ScriptValue()};
+        value ? host::ScriptValue(bill::amount_text(*value)) : host::ScriptValue()};
     lines.trigger_event_ref("itemchanged", again);
   } else if (column == "c_bill_sum") {
     line_amount_changed(row, data);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "finance/settlement/bill_ancestor.h"
+#include "finance/bill/bill_ancestor.h"
 
 namespace fin::host {
 class Runtime;
@@ -46,14 +46,14 @@ struct ReceiptVariant {
   const char* numbered;
   const char* missing;
   bool filter_lists;  // the customer list by branch, the pay ways by version
-  bool own_toolbar;   // the settlement bills' toolbar look
+  bool own_toolbar;   // the bill frame's toolbar look
   long master_height;
 };
 
 // The two classes: w_finance_bill_rp and w_finance_bill_zp.
 const ReceiptVariant& receipt_variant(std::string_view class_name);
 
-class w_finance_bill_receipt : public settlement::BillAncestor {
+class w_finance_bill_receipt : public bill::BillAncestor {
  public:
   explicit w_finance_bill_receipt(const ReceiptVariant& variant);
 

@@ -1,14 +1,14 @@
 // The daily-summary settlement window; see daily_summary_bill.h.
 #include "finance/settlement/daily_summary_bill.h"
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
-#include "finance/settlement/cells.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
@@ -18,14 +18,14 @@ using host::Value;
 using host::dw::Item;
 
 DailySummaryBill::DailySummaryBill(const DailySummaryKind& kind)
-    : BillAncestor(kind.class_name, kind.master, kind.detail), m_kind(kind) {
+    : bill::BillAncestor(kind.class_name, kind.master, kind.detail), m_kind(kind) {
   name_bill(kind.title);
 }
 
 const ScriptTable& DailySummaryBill::table() {
   using W = DailySummaryBill;
   static const ScriptTable t(
-      "w_finance_bill_daily_summary", &BillAncestor::table(),
+      "w_finance_bill_daily_summary", &bill::BillAncestor::table(),
       {
           host::script("", "open", &W::open),
           host::script("", "resize", &W::resize),
@@ -37,7 +37,7 @@ const ScriptTable& DailySummaryBill::table() {
           host::script("", "ue_showdetail", &W::ue_showdetail),
           host::function("wf_select_ac_data", &W::wf_select_ac_data),
           host::function("wf_recompute_amt", &W::wf_recompute_amt),
-          toolbar_script("m_fm_bill_ds", kToolbarPictureOld),
+          bill::toolbar_script("m_fm_bill_ds", bill::kToolbarPictureOld),
           host::script("dw_2", "itemchanged", &W::dw_2_itemchanged, ScriptMode::replace),
       });
   return t;
@@ -45,18 +45,18 @@ const ScriptTable& DailySummaryBill::table() {
 
 void DailySummaryBill::create() {
   m_kind.layouts();
-  BillAncestor::create();
+  bill::BillAncestor::create();
   add_print_dw().set_dataobject(m_kind.master_print);
 }
 
 void DailySummaryBill::write_period(long row) {
-  dw_1().setitem(row, "c_start_date", Item(days_from_today(-30)));
-  dw_1().setitem(row, "c_end_date", Item(days_from_today(0)));
+  dw_1().setitem(row, "c_start_date", Item(bill::days_from_today(-30)));
+  dw_1().setitem(row, "c_end_date", Item(bill::days_from_today(0)));
 }
 
 bool DailySummaryBill::period_edit_dropped_lines(std::string_view column) {
   if (column != "c_start_date" && column != "c_end_date") return false;
-  drop_lines(*this);
+  bill::drop_lines(*this);
   return true;
 }
 
@@ -117,10 +117,10 @@ EventResult DailySummaryBill::resize(Event& e) {
 EventResult DailySummaryBill::ue_new(Event&) {
   if (!of_ask_save_before_new()) return std::nullopt;
   auto& master = dw_1();
-  start_blank_bill(*this);
+  bill::start_blank_bill(*this);
   master.setitem(master.getrow(), "c_operation_date", Item(host::host_now()));
   master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
-  stamp_valid_date(master);
+  bill::stamp_valid_date(master);
   if (host::pos(Value(master.describe("datawindow.Objects")), Value("c_branch_no")).as_int64() >
       0) {
     master.setitem(master.getrow(), "c_branch_no", Item(gvar.g_stock_no));
@@ -130,9 +130,9 @@ EventResult DailySummaryBill::ue_new(Event&) {
   if (m_kind.settle_date) {
     master.setitem(master.getrow(), "c_settle_date", Item(host::host_now()));
   }
-  show_picker_buttons(master, ObjectCase::lower);
+  bill::show_picker_buttons(master, bill::ObjectCase::lower);
   // The period goes back into the entry order under both names it may bear.
-  release_header_lock(master, PeriodNames::count_too);
+  bill::release_header_lock(master, bill::PeriodNames::count_too);
   dw_toolbar().of_set_property("账款生成", "enabled", true);
   for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
     master.dw().set_object_text(t, "");
@@ -150,7 +150,7 @@ EventResult DailySummaryBill::ue_save(Event&) {
 
 EventResult DailySummaryBill::ue_approve(Event&) {
   if (m_kind.settle_date) {
-    wf_approve_sheet(approval_with_settle_date(*this, m_kind.approval_table));
+    wf_approve_sheet(bill::approval_with_settle_date(*this, m_kind.approval_table));
   } else {
     wf_approve_sheet(host::approval_statement(m_kind.approval_table, gvar.operinfo.operid,
                                               host::host_now().to_string(), is_sheetno));
@@ -166,18 +166,18 @@ EventResult DailySummaryBill::ue_generate(Event&) {
 }
 
 EventResult DailySummaryBill::ue_printdetail(Event&) {
-  print_detail(*this, dw_print(), m_kind.detail_print);
+  bill::print_detail(*this, dw_print(), m_kind.detail_print);
   return std::nullopt;
 }
 
 EventResult DailySummaryBill::ue_showdetail(Event&) {
-  show_detail(*this, is_showdetail, m_kind.no_lines, DetailFactors::halved);
+  bill::show_detail(*this, is_showdetail, m_kind.no_lines, bill::DetailFactors::halved);
   return std::nullopt;
 }
 
 EventResult DailySummaryBill::dw_2_itemchanged(Event& e) {
-  quantity_edit(*this, static_cast<long>(e.arg_long(0)), e.arg_dwo(1),
-                host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
+  bill::quantity_edit(*this, static_cast<long>(e.arg_long(0)), e.arg_dwo(1),
+                      host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
   return 0;
 }
 

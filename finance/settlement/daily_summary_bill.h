@@ -11,7 +11,7 @@
 // runs the host's one save routine; the approval hands the bill's statement
 // to the host; a quantity edit of a line updates its amount and the header's
 // total; "账款生成" runs the window's wf_select_ac_data; the detail print and
-// the detail view are the template's.
+// the detail view are the shared bill scripts'.
 //
 // Each window gives its differences as a DailySummaryKind and adds its own
 // checks, texts, print, header edits, generation and amounts.
@@ -26,9 +26,13 @@
 #include <utility>
 #include <vector>
 
-#include "finance/settlement/bill_ancestor.h"
+#include "finance/bill/bill_ancestor.h"
 
 namespace fin::settlement {
+
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
 
 struct DailySummaryKind {
   const char* class_name;
@@ -51,7 +55,7 @@ struct DailySummaryKind {
   void (*layouts)();
 };
 
-class DailySummaryBill : public BillAncestor {
+class DailySummaryBill : public bill::BillAncestor {
  public:
   explicit DailySummaryBill(const DailySummaryKind& kind);
 

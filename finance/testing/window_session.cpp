@@ -7,10 +7,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "finance/bill/cells.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/sql/schema.h"
-#include "finance/settlement/cells.h"
 
 namespace fin::test_support {
 
@@ -101,8 +101,7 @@ std::vector<const host::Record*> WindowSession::records(const std::string& kind)
 
 std::string WindowSession::cell(const host::DwControl& c, long row, const std::string& column) {
   // A number held in a computed field reads as its amount.
-  if (auto a = settlement::amount_at(c.dw(), row, column);
-      a && !settlement::text_at(c.dw(), row, column)) {
+  if (auto a = bill::amount_at(c.dw(), row, column); a && !bill::text_at(c.dw(), row, column)) {
     return a->to_string();
   }
   const host::dw::Item v = c.dw().item(row, column);

@@ -1,5 +1,6 @@
 # `finhost run` on a database file that cannot be written: it warns at
-# start, and a save reports the database's own reason.
+# start, and a save reports the database's own reason. On one it cannot
+# read it stops at start and says why.
 #   cmake -DFINHOST=... -DDIR=... -DSCRIPT=... -P read_only.cmake
 # Permissions do not bind root, so as root the run is made as nobody. Nobody may
 # not be able to reach the build tree (a checkout under a private folder), so then
@@ -42,6 +43,11 @@ if(uid STREQUAL "0")
 endif()
 execute_process(COMMAND ${as_user} ${FINHOST} run ${db} ${SCRIPT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+# A database this process cannot read at all is said to be so, with the
+# system's reason; it is not called "no database" nor to be made anew.
+execute_process(COMMAND chmod 000 ${db})
+execute_process(COMMAND ${as_user} ${FINHOST} run ${db} ${SCRIPT}
+                OUTPUT_VARIABLE unread_out ERROR_VARIABLE unread_err RESULT_VARIABLE unread_rc)
 if(uid STREQUAL "0")
   get_filename_component(top ${DIR} DIRECTORY)
   file(REMOVE_RECURSE ${top})
@@ -55,4 +61,17 @@ endif()
 string(FIND "${err}" "finhost run: warning: \"${db}\" cannot be written" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "no warning at start")
+endif()
+message("${unread_out}${unread_err}")
+if(NOT unread_rc EQUAL 1)
+  message(FATAL_ERROR "the run on an unreadable database ended with ${unread_rc}, not 1")
+endif()
+string(FIND "${unread_err}" "cannot read \"${db}\": unable to open database file (Permission denied)"
+       at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the run on an unreadable database did not say why")
+endif()
+string(FIND "${unread_err}" "finhost init" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "an unreadable database was called no module database")
 endif()

@@ -1,8 +1,13 @@
 // The cash-flow analysis window; see w_finance_cash_summary.h.
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "finance/cash/analysis/cash_flow_layouts.h"
 #include "finance/cash/bills/cash_layouts.h"
@@ -13,6 +18,7 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/embedded.h"
+#include "finance/host/sql/statement_io.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
@@ -117,6 +123,121 @@ class CodeFinder {
   size_t m_named;
 };
 
+// A fetched column as the text a string variable fetching it would hold,
+// read where the row lies; a column of another kind converts as a fetch
+// converts it, into `spare`. Null for a null column.
+std::optional<std::string_view> text_of(const host::sql::FetchedRow::Value& column, Value& spare) {
+  using K = host::sql::SqlValue::Kind;
+  if (column.kind == K::null) return std::nullopt;
+  if (column.kind == K::text) return column.text;
+  host::sql::SqlValue slow;
+  host::sql::assign(slow, column);
+  std::string error;
+  // Every column has a text: the conversion into a string cannot fail.
+  host::sql::from_sql(slow, host::Kind::String, spare, error);
+  return std::string_view(spare.as_string());
+}
+
+// Column `i` of a fetched row as a decimal variable fetching it would take
+// it; false, with the fetch's failure on `tx`, where it is no number.
+bool decimal_column(const host::sql::FetchedRow& row, std::size_t i, Value& out,
+                    host::sql::Transaction& tx) {
+  const host::sql::FetchedRow::Value column = row.value(i);
+  if (host::sql::from_column(column, host::Kind::Decimal, out)) return true;
+  host::sql::SqlValue slow;
+  host::sql::assign(slow, column);
+  std::string error;
+  if (host::sql::from_sql(slow, host::Kind::Decimal, out, error)) return true;
+  tx.report(host::sql::SqlStatus::error(host::sql::kErrBind,
+                                        "column " + std::to_string(i + 1) + ": " + error));
+  return false;
+}
+
+// The income and expense of a listing's rows, added up beside the page and
+// written into it when the reading ends: with a hundred thousand bills the
+// page's own search and cell write for every bill cost as much as reading
+// the bill. A row is found by its code through an index of the listed codes
+// built once (the first row of a code, as a search from the top finds it;
+// a null code finds none). Each sum begins at what its cell holds and is
+// kept as the cell keeps it: at the column's places, and null for good once
+// either side of an addition is null.
+class ListingSums {
+ public:
+  enum Side { income = 0, expense = 1 };
+
+  ListingSums(host::dw::DataWindow& p, const char* code_column) : m_p(p) {
+    const char* sum_columns[2] = {"c_ai_sum", "c_ao_sum"};
+    const host::dw::LayoutDef& layout = *p.layout();
+    for (int side = 0; side < 2; ++side) {
+      m_column[side] = layout.column_index(sum_columns[side]) + 1;
+      m_places[side] = layout.columns[static_cast<size_t>(m_column[side] - 1)].scale;
+    }
+    const int code = layout.column_index(code_column) + 1;
+    const int64_t rows = p.rowcount();
+    m_rows.reserve(static_cast<size_t>(rows));
+    m_by_code.reserve(static_cast<size_t>(rows));
+    for (int64_t r = 1; r <= rows; ++r) {
+      const Item cell = p.item(r, code);
+      if (!cell.is_string()) continue;
+      if (!m_by_code.try_emplace(std::string(cell.str()), static_cast<int>(m_rows.size())).second)
+        continue;
+      Listed& l = m_rows.emplace_back();
+      l.row = r;
+      for (int side = 0; side < 2; ++side) {
+        const Item sum = p.item(r, m_column[side]);
+        if (!sum.is_null()) l.sum[side] = sum.as_decimal();
+      }
+    }
+  }
+
+  // The listed row of `code`: -1 when none.
+  int find(std::optional<std::string_view> code) const {
+    if (!code) return -1;
+    const auto it = m_by_code.find(*code);
+    return it == m_by_code.end() ? -1 : it->second;
+  }
+
+  void add(int listed, Side side, const std::optional<CellDecimal>& amount) {
+    Listed& l = m_rows[static_cast<size_t>(listed)];
+    std::optional<CellDecimal>& sum = l.sum[side];
+    l.changed[side] = true;
+    if (!sum || !amount) {
+      sum.reset();
+      return;
+    }
+    sum = *sum + *amount;
+    if (sum->scale() > m_places[side]) sum = sum->rounded(m_places[side]);
+  }
+
+  // Every sum that an addition reached, into its cell.
+  void write() {
+    for (Listed& l : m_rows) {
+      for (int side = 0; side < 2; ++side) {
+        if (!l.changed[side]) continue;
+        m_p.set_item(l.row, m_column[side], l.sum[side] ? Item(*l.sum[side]) : Item());
+        l.changed[side] = false;
+      }
+    }
+  }
+
+ private:
+  struct Listed {
+    int64_t row = 0;
+    std::optional<CellDecimal> sum[2];
+    bool changed[2] = {false, false};
+  };
+  struct CodeHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  host::dw::DataWindow& m_p;
+  int m_column[2] = {0, 0};
+  int m_places[2] = {0, 0};
+  std::vector<Listed> m_rows;
+  std::unordered_map<std::string, int, CodeHash, std::equal_to<>> m_by_code;
+};
+
 // The lists of the query form's chooser buttons.
 const std::vector<host::ChooserList>& chooser_lists() {
   namespace q = host::chooser_sql;
@@ -182,7 +303,7 @@ const char* const kAccountListSql =
     "SELECT c_account_no, c_account_name FROM t_finance_cash_account_message "
     "WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') AND c_account_no LIKE :pattern";
 const char* const kAccountFlowSql =
-    "SELECT c_bill_no, c_account_no, c_d_account_no, c_convert_no, c_bill_sum "
+    "SELECT c_account_no, c_d_account_no, c_convert_no, c_bill_sum "
     "FROM t_finance_cash_master WHERE (c_branch_no = :branch OR c_branch_no = 'ALL') "
     "AND c_approve_tag = '1' AND c_work_date BETWEEN :from AND :to";
 
@@ -460,32 +581,38 @@ void w_finance_cash_summary::wf_query_account() {
     report_read_error(account_flow_cur);
     return;
   }
-  Value bill = Value::null(host::Kind::String);
-  Value paying = Value::null(host::Kind::String);
-  Value receiving = Value::null(host::Kind::String);
-  Value kind = Value::null(host::Kind::String);
+  // The bills are read where the database holds them, and their amounts
+  // added up beside the page, which takes each sum once.
+  host::sql::FetchedRow bill;
+  Value paying_text = Value::null(host::Kind::String);
+  Value receiving_text = Value::null(host::Kind::String);
+  Value kind_text = Value::null(host::Kind::String);
   Value sum = Value::null(host::Kind::Decimal);
-  const host::sql::Targets flow{&bill, &paying, &receiving, &kind, &sum};
-  const SumColumns sums(p);
-  CodeFinder find_code(p, "c_account_no");
+  ListingSums sums(p, "c_account_no");
   long rc = 0;
-  while ((rc = host::sql::fetch_into(account_flow_cur, tx, flow)) == 0) {
-    const std::string_view k = kind.is_null() ? std::string_view() : kind.as_string();
+  while ((rc = account_flow_cur.fetch(bill)) == 0) {
+    if (!decimal_column(bill, 3, sum, tx)) {
+      rc = -1;
+      break;
+    }
+    const std::string_view k = text_of(bill.value(2), kind_text).value_or(std::string_view());
     const std::optional<CellDecimal> amount = decimal_of(sum);
     if (k == "AI" || k == "AO") {
-      const int64_t row = find_code(paying);
-      if (row > 0) add_to(p, row, k == "AI" ? sums.ai : sums.ao, amount);
+      const int row = sums.find(text_of(bill.value(0), paying_text));
+      if (row >= 0) sums.add(row, k == "AI" ? ListingSums::income : ListingSums::expense, amount);
     } else if (k == "AZ") {
       // Each side of a transfer is booked on its own: a listed receiving
       // account gains whatever the paying side is.
-      if (const int64_t in = find_code(receiving); in > 0) {
-        add_to(p, in, sums.ai, amount);
+      if (const int in = sums.find(text_of(bill.value(1), receiving_text)); in >= 0) {
+        sums.add(in, ListingSums::income, amount);
       }
-      if (const int64_t out = find_code(paying); out > 0) {
-        add_to(p, out, sums.ao, amount);
+      if (const int out = sums.find(text_of(bill.value(0), paying_text)); out >= 0) {
+        sums.add(out, ListingSums::expense, amount);
       }
     }
   }
+  // The bills read until a failure stay on the page.
+  sums.write();
   if (rc == -1) {
     report_read_error(account_flow_cur);
     return;

@@ -146,6 +146,40 @@ TEST_F(CashFlowSumsTest, AccountPageSumsTheApprovedBillsOfThePeriod) {
   EXPECT_TRUE(messages().empty());
 }
 
+// Amounts that come with more places than the sum columns keep (a view
+// that works them out, so no column's places round them as they are read)
+// are added as the cells keep them: each addition rounded half away from
+// zero to four places. Two incomes of 0.00005 make 0.0001, then 0.00015,
+// which the cell keeps as 0.0002; rounding the total once would show 0.0001.
+TEST_F(CashFlowSumsTest, AccountPageKeepsEveryAdditionAtTheColumnsPlaces) {
+  const char* in = "2026-12-10 10:00:00";
+  bills({{"AI1", "AI", "101", nullptr, "01", "1", in, "0.5"},
+         {"AI2", "AI", "101", nullptr, "01", "1", in, "0.5"},
+         {"AO1", "AO", "102", nullptr, "01", "1", in, "1"}});
+  sql("ALTER TABLE t_finance_cash_master RENAME TO t_cash_master_kept");
+  sql("CREATE VIEW t_finance_cash_master AS SELECT c_bill_no, c_account_no, c_d_account_no, "
+      "c_convert_no, c_branch_no, c_approve_tag, c_work_date, c_bill_sum / 10000.0 AS c_bill_sum "
+      "FROM t_cash_master_kept");
+  w->trigger_event("ue_query");
+  EXPECT_EQ(page(*w->dw_1, "c_account_no"), "101 0.0002 0 | 102 0 0.0001 | 201 0 0");
+  EXPECT_TRUE(messages().empty());
+}
+
+// A bill whose amount is no number fails the reading as a fetch into a
+// decimal does: the database's words are shown and what the bills before
+// it added stays; nothing after it is added.
+TEST_F(CashFlowSumsTest, AccountPageStopsAtAnAmountThatIsNoNumber) {
+  const char* in = "2026-12-10 10:00:00";
+  bills({{"AI1", "AI", "101", nullptr, "01", "1", in, "100"},
+         {"AO1", "AO", "102", nullptr, "01", "1", in, "'abc'"},
+         {"AI2", "AI", "102", nullptr, "01", "1", in, "5"}});
+  w->trigger_event("ue_query");
+  EXPECT_EQ(page(*w->dw_1, "c_account_no"), "101 100 0 | 102 0 0 | 201 0 0");
+  const std::vector<std::string> shown = messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].starts_with("错误代码：-1\n\n错误信息：")) << shown[0];
+}
+
 TEST_F(CashFlowSumsTest, CategoryPageSumsTheLinesOfApprovedIncomeAndExpenseBills) {
   // The demo's categories of type "IN": 01, 02, 03 and 04.
   const char* in = "2026-12-10 10:00:00";

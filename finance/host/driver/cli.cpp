@@ -92,8 +92,9 @@ constexpr const char* kExitStatus =
     "Exit status: 0 when every step was done and every check holds; 1 when a check\n"
     "fails, a step cannot be done (or is refused and no expect-refused follows it),\n"
     "a question is left unanswered, an answer is left unused (run), a typed line is\n"
-    "no command (shell), the database is no module database or the script cannot\n"
-    "be read; 2 for a bad command line.\n";
+    "no command (shell), the database is no module database, is busy past the wait\n"
+    "of 10 s or cannot be read, or the script cannot be read; 2 for a bad command\n"
+    "line.\n";
 
 }  // namespace
 

@@ -24,6 +24,9 @@ struct SessionOptions {
   std::string today;        // yyyy-mm-dd; empty: the system clock
   std::string now;          // hh:mm:ss; empty: the system clock
   std::string appdir;       // the application folder; empty: one beside the database
+  // How long a database another session holds is waited for, by the check
+  // of the file at the start and by every statement of the session.
+  int busy_timeout_ms = 10000;
 };
 
 struct CliRequest {

@@ -102,6 +102,26 @@ bool parse_long(const std::string& s, long& out) {
 
 }  // namespace detail
 
+namespace {
+
+// "10 s", "0.25 s".
+std::string wait_text(int ms) {
+  std::string out = std::to_string(ms / 1000);
+  if (int rest = ms % 1000; rest != 0) {
+    std::string frac = std::to_string(1000 + rest).substr(1);
+    while (frac.back() == '0') frac.pop_back();
+    out += "." + frac;
+  }
+  return out + " s";
+}
+
+std::string busy_text(const std::string& path, int wait_ms, const std::string& why) {
+  return "\"" + path + "\" is busy: another session held it past the wait of " +
+         wait_text(wait_ms) + " (" + why + "); nothing was written to it";
+}
+
+}  // namespace
+
 using detail::parse_long;
 using detail::TranscriptObserver;
 using detail::tx_error;
@@ -427,18 +447,34 @@ bool LiveSession::start(const std::string& path, const SessionOptions& options,
   Impl& s = *m_impl;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    error = "no database \"" + path + "\" (create one with: finhost init " + path + " --demo)";
+    error = ec ? "cannot read \"" + path + "\": " + ec.message()
+               : "no database \"" + path + "\" (create one with: finhost init " + path + " --demo)";
     return false;
   }
-  // Checked before connecting, which would write to the file.
-  if (std::string gap = sql::schema_gap(path); !gap.empty()) {
-    error = "\"" + path + "\" is no module database: " + gap +
-            "; nothing was written to it (create a module database with: finhost init NEW.db "
-            "[--demo])";
-    return false;
+  // Checked before connecting, which would write to the file. Only a file
+  // that is no database of the module is told to make one; one that is busy
+  // or cannot be read is said to be so, in SQLite's words.
+  const sql::SchemaCheck check = sql::check_schema(path, options.busy_timeout_ms);
+  switch (check.verdict) {
+    case sql::SchemaCheck::Verdict::module_database:
+      break;
+    case sql::SchemaCheck::Verdict::no_database:
+    case sql::SchemaCheck::Verdict::lacks_tables:
+      error = "\"" + path + "\" is no module database: " + check.why +
+              "; nothing was written to it (create a module database with: finhost init NEW.db "
+              "[--demo])";
+      return false;
+    case sql::SchemaCheck::Verdict::busy:
+      error = busy_text(path, options.busy_timeout_ms, check.why);
+      return false;
+    case sql::SchemaCheck::Verdict::unreadable:
+      error = "cannot read \"" + path + "\": " + check.why + "; nothing was written to it";
+      return false;
   }
-  if (s.tx.connect(path) != sql::kSqlOk) {
-    error = "cannot open \"" + path + "\": " + tx_error(s.tx);
+  if (s.tx.connect(path, {options.busy_timeout_ms}) != sql::kSqlOk) {
+    error = (s.tx.sqldbcode() & 0xFF) == SQLITE_BUSY
+                ? busy_text(path, options.busy_timeout_ms, tx_error(s.tx))
+                : "cannot open \"" + path + "\": " + tx_error(s.tx);
     return false;
   }
   s.services.set_transaction(&s.tx);

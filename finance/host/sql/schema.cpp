@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "finance/host/sql/transaction.h"
 #include "finance/host/value/ascii.h"
@@ -490,7 +491,8 @@ long create_schema(Transaction& tx, const SchemaRegistry& registry) {
   return tx.commit();
 }
 
-std::string schema_gap(const std::string& path, const SchemaRegistry& registry) {
+SchemaCheck check_schema(const std::string& path, int busy_timeout_ms,
+                         const SchemaRegistry& registry) {
   // Without a write-ahead log beside it the file holds everything, and is
   // read as immutable: a read-only open of a WAL-mode file would otherwise
   // leave a log file beside it.
@@ -512,6 +514,10 @@ std::string schema_gap(const std::string& path, const SchemaRegistry& registry) 
   int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   std::set<std::string> present;
   if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    // Other sessions working on the file hold it for a moment at a time:
+    // the check waits for them as their own connections wait for each other.
+    sqlite3_busy_timeout(db, busy_timeout_ms);
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1,
                             &stmt, nullptr);
@@ -524,23 +530,38 @@ std::string schema_gap(const std::string& path, const SchemaRegistry& registry) 
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     sqlite3_finalize(stmt);
   }
-  std::string why = rc == SQLITE_OK ? ""
-                                    : "it is no SQLite database: " +
-                                          std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  SchemaCheck out;
+  if (rc != SQLITE_OK) {
+    out.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if ((rc & 0xFF) == SQLITE_NOTADB) {
+      out.verdict = SchemaCheck::Verdict::no_database;
+      out.why = "it is no SQLite database: " + out.why;
+    } else if ((rc & 0xFF) == SQLITE_BUSY) {
+      out.verdict = SchemaCheck::Verdict::busy;
+    } else {
+      out.verdict = SchemaCheck::Verdict::unreadable;
+      // SQLite's text for a file it cannot open or read names no cause; the
+      // system's does ("Permission denied", "Is a directory").
+      if (const int sys = db ? sqlite3_system_errno(db) : 0; sys != 0) {
+        out.why += " (" + std::error_code(sys, std::generic_category()).message() + ")";
+      }
+    }
+  }
   sqlite3_close_v2(db);
-  if (!why.empty()) return why;
+  if (rc != SQLITE_OK) return out;
   std::vector<std::string> missing;
   for (const TableDef& t : registry.tables()) {
     if (present.count(lower_ascii(t.name)) == 0) missing.push_back(t.name);
   }
-  if (missing.empty()) return "";
-  std::string out = "it lacks " + std::to_string(missing.size()) + " of the " +
-                    std::to_string(registry.tables().size()) + " tables of the schema: ";
+  if (missing.empty()) return out;
+  out.verdict = SchemaCheck::Verdict::lacks_tables;
+  out.why = "it lacks " + std::to_string(missing.size()) + " of the " +
+            std::to_string(registry.tables().size()) + " tables of the schema: ";
   constexpr std::size_t kNamed = 5;
   for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
-    out += (i > 0 ? ", " : "") + missing[i];
+    out.why += (i > 0 ? ", " : "") + missing[i];
   }
-  if (missing.size() > kNamed) out += ", …";
+  if (missing.size() > kNamed) out.why += ", …";
   return out;
 }
 

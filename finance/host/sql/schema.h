@@ -103,12 +103,26 @@ class SchemaRegistry {
 // REQUIRES: `tx` connected.
 long create_schema(Transaction& tx, const SchemaRegistry& registry = SchemaRegistry::standard());
 
-// What keeps the file at `path` from being a database of this schema: ""
-// when it holds every table of the registry; else why not ("it is no
-// SQLite database: …", "it lacks 3 of the 60 tables: t_a, t_b, t_c").
-// Reads the file without writing anything to it (nor to its journal mode).
-std::string schema_gap(const std::string& path,
-                       const SchemaRegistry& registry = SchemaRegistry::standard());
+// What the start-up check found of the file at `path`, read without
+// writing anything to it (nor to its journal mode). A file another
+// connection holds is waited for up to `busy_timeout_ms`, as every session
+// connection waits.
+struct SchemaCheck {
+  enum class Verdict {
+    module_database,  // it holds every table of the registry
+    no_database,      // it is no SQLite database at all
+    lacks_tables,     // a SQLite database without every table of the registry
+    busy,             // another connection held it past the wait
+    unreadable,       // it cannot be read: no permission, an I/O error, damaged
+  };
+  Verdict verdict = Verdict::module_database;
+  // Why it is not a module database: SQLite's own text (with the system's
+  // reason beside it when there is one), or the tables it lacks ("it lacks 3
+  // of the 60 tables of the schema: t_a, t_b, t_c"); "" for a module database.
+  std::string why;
+};
+SchemaCheck check_schema(const std::string& path, int busy_timeout_ms,
+                         const SchemaRegistry& registry = SchemaRegistry::standard());
 
 // Demo data: shared master data (branches with the head office, operators,
 // suppliers and customers of every kind, items, pay ways, settings rows,

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -12,12 +14,10 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/dx_layouts.h"
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/w_finance_bill_dx.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
@@ -26,6 +26,7 @@ using host::EventArgs;
 using host::gvar;
 using host::Kind;
 using host::ScriptMode;
+using host::sqlca;
 using host::Value;
 using host::dw::Item;
 
@@ -44,7 +45,7 @@ bool counterpart(std::string_view column) {
 }  // namespace
 
 ConsignmentBill::ConsignmentBill(std::string class_name, std::string master, std::string detail)
-    : BillAncestor(std::move(class_name), std::move(master), std::move(detail)) {
+    : bill::BillAncestor(std::move(class_name), std::move(master), std::move(detail)) {
   name_bill("供应商代销结算单");
   set_bill_list("dw_finance_recpay_supcust_dx_browse");
   is_sheetcode = "DX";
@@ -61,12 +62,12 @@ ConsignmentBill::ConsignmentBill(std::string class_name, std::string master, std
 const ScriptTable& ConsignmentBill::table() {
   using W = ConsignmentBill;
   static const ScriptTable t(
-      "w_finance_bill_dx_shared", &BillAncestor::table(),
+      "w_finance_bill_dx_shared", &bill::BillAncestor::table(),
       {
           host::script("", "ue_approve", &W::ue_approve),
           host::script("", "ue_printdetail", &W::ue_printdetail),
           host::script("", "ue_showdetail", &W::ue_showdetail),
-          toolbar_script("m_parent_bill_dx"),
+          bill::toolbar_script("m_parent_bill_dx"),
           host::script("dw_1", "constructor", &W::dw_1_constructor),
           host::script("dw_1", "losefocus", &W::dw_1_losefocus),
           host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
@@ -78,7 +79,7 @@ const ScriptTable& ConsignmentBill::table() {
 }
 
 void ConsignmentBill::create() {
-  BillAncestor::create();
+  bill::BillAncestor::create();
   dw_1().x = 0;
   dw_1().y = 0;
   dw_1().width = 2633;
@@ -102,7 +103,7 @@ void ConsignmentBill::create() {
 }
 
 void ConsignmentBill::destroy() {
-  BillAncestor::destroy();
+  bill::BillAncestor::destroy();
   for (host::Object* o : std::initializer_list<host::Object*>{m_cb_1, m_cb_2}) {
     if (o != nullptr) destroy_child(*o);
   }
@@ -111,14 +112,14 @@ void ConsignmentBill::destroy() {
 
 // ---------------------------------------------------------------- checks and save
 
-int ConsignmentBill::wf_check_data() { return check_data(*this); }
-int ConsignmentBill::wf_check_data1() { return check_data1(*this, ZeroLines::filter); }
+int ConsignmentBill::wf_check_data() { return bill::check_data(*this); }
+int ConsignmentBill::wf_check_data1() { return bill::check_data1(*this, bill::ZeroLines::filter); }
 
 void ConsignmentBill::start_new_bill(StampDates dates) {
   if (dates == StampDates::cutoff_and_settle) {
-    new_bill(*this, SupplierFields::stored_columns, {"c_end_date", "c_settle_date"});
+    bill::new_bill(*this, bill::SupplierFields::stored_columns, {"c_end_date", "c_settle_date"});
   } else {
-    new_bill(*this, SupplierFields::stored_columns);
+    bill::new_bill(*this, bill::SupplierFields::stored_columns);
   }
 }
 
@@ -191,7 +192,8 @@ void ConsignmentBill::copy_supplier(long row, const SupplierRow& s) {
 
 std::string ConsignmentBill::wf_textset(std::string_view as_type,
                                         const std::optional<std::string>& as_data) {
-  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::consignment);
+  return bill::textset(*this, std::string(as_type), as_data.value_or(""),
+                       bill::TextsetCopy::consignment);
 }
 
 int ConsignmentBill::wf_atuoset_paydate(std::string_view as_supcust, long ai_row,
@@ -233,11 +235,11 @@ EventResult ConsignmentBill::dw_1_buttonclicking(Event& e) {
   const std::string name = e.arg_dwo(1);
   if (host::lower(Value(name)).as_string() != "cb_c_supplier_no") return 1;
   auto& master = dw_1();
-  if (!text_at(master.dw(), row, "c_bill_no").value_or("").empty()) return 1;
+  if (!bill::text_at(master.dw(), row, "c_bill_no").value_or("").empty()) return 1;
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
   // The code before the pick goes back when the picked supplier is refused.
-  BeforePick before;
-  pick_supplier(*this, row, name, row, true, before);
+  bill::BeforePick before;
+  bill::pick_supplier(*this, row, name, row, true, before);
   return 1;
 }
 
@@ -260,17 +262,17 @@ EventResult ConsignmentBill::dw_1_losefocus(Event&) {
 // ---------------------------------------------------------------- print, view, drill-down
 
 EventResult ConsignmentBill::ue_printdetail(Event&) {
-  print_detail(*this, dw_print(), detail_print_layout());
+  bill::print_detail(*this, dw_print(), detail_print_layout());
   return std::nullopt;
 }
 
 EventResult ConsignmentBill::ue_showdetail(Event&) {
-  show_detail(*this, is_showdetail, "该供应商不存在代销账款信息!");
+  bill::show_detail(*this, is_showdetail, "该供应商不存在代销账款信息!");
   return std::nullopt;
 }
 
 void ConsignmentBill::wf_sheet_op(const std::string& as_sheetno) {
-  sheet_op(*this, as_sheetno, DrillCopy::consignment);
+  bill::sheet_op(*this, as_sheetno, bill::DrillCopy::consignment);
 }
 
 // ---------------------------------------------------------------- the two buttons
@@ -281,22 +283,22 @@ EventResult ConsignmentBill::cb_1_clicked(Event&) {
   master.accepttext();
   const long head = master.getrow();
   if (head <= 0) return std::nullopt;
-  const std::optional<std::string> supplier = text_at(master.dw(), head, "c_supplier_no");
+  const std::optional<std::string> supplier = bill::text_at(master.dw(), head, "c_supplier_no");
   if (!supplier || supplier->empty()) return std::nullopt;
   if (lines.rowcount() == 0) return std::nullopt;
   // The reduction needs lines that carry the sales quantity, the quantity
   // due and an editable settled quantity; on other lines it changes nothing.
   for (const char* f : {"c_entry_no", "c_sale_qty", "current_yj", "c_cur_qty"}) {
-    if (!has_field(lines, f)) return std::nullopt;
+    if (!bill::has_field(lines, f)) return std::nullopt;
   }
   lines.setredraw(false);
   lines.setfilter("");
   lines.filter();
   for (long i = 1; i <= lines.rowcount(); ++i) {
-    const std::optional<std::string> entry = text_at(lines, i, "c_entry_no");
+    const std::optional<std::string> entry = bill::text_at(lines, i, "c_entry_no");
     if (!entry || host::trim(Value(*entry)).as_string().empty()) continue;
-    const auto sales = amount_at(lines, i, "c_sale_qty");
-    const auto due = amount_at(lines, i, "current_yj");
+    const auto sales = bill::amount_at(lines, i, "c_sale_qty");
+    const auto due = bill::amount_at(lines, i, "current_yj");
     if (sales && due && *due < *sales) {
       lines.deleterow(i);
       --i;
@@ -304,7 +306,7 @@ EventResult ConsignmentBill::cb_1_clicked(Event&) {
     }
     std::optional<host::dw::CellDecimal> rest;
     if (sales && due) rest = *due - *sales;
-    dw_2().setitem(i, "c_cur_qty", item_of(rest));
+    dw_2().setitem(i, "c_cur_qty", bill::item_of(rest));
   }
   lines.setredraw(true);
   return std::nullopt;
@@ -313,14 +315,14 @@ EventResult ConsignmentBill::cb_1_clicked(Event&) {
 EventResult ConsignmentBill::cb_2_clicked(Event&) {
   auto& lines = dw_2().dw();
   // Sales lines carry no batch number: there is nothing to keep or remove.
-  if (!has_field(lines, "c_batch_no")) return std::nullopt;
-  if (text_at(dw_1().dw(), 1, "c_approve_tag") == "1") {
+  if (!bill::has_field(lines, "c_batch_no")) return std::nullopt;
+  if (bill::text_at(dw_1().dw(), 1, "c_approve_tag") == "1") {
     host::messagebox("请注意：", "当前是已审核单据！");
     return std::nullopt;
   }
   lines.setredraw(false);
   for (long row = 1; row <= lines.rowcount(); ++row) {
-    const std::optional<std::string> batch = text_at(lines, row, "c_batch_no");
+    const std::optional<std::string> batch = bill::text_at(lines, row, "c_batch_no");
     if (batch && batch->substr(0, 2) != "PD") {
       lines.deleterow(row);
       --row;

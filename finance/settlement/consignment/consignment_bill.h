@@ -10,9 +10,9 @@
 // and `cb_2` ("仅盘点批次").
 //
 // Each window adds its own open, new bill, save, line generation and the
-// change handlers of its header and lines. The shared scripts of the
-// settlement bill template (settlement_template.h) are bound here with the
-// consignment bills' parameters.
+// change handlers of its header and lines. The scripts the bill windows
+// share (finance/bill/bill_scripts.h) are bound here with the consignment
+// bills' parameters.
 //
 // Ownership: dw_print, cb_1 and cb_2 are made in `create` and released in
 // `destroy`; the window belongs to the runtime.
@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
+#include "finance/bill/bill_ancestor.h"
 #include "finance/host/dw/item.h"
 #include "finance/host/ui/controls.h"
-#include "finance/settlement/bill_ancestor.h"
 
 namespace fin::host {
 class Runtime;
@@ -32,7 +32,11 @@ class Runtime;
 
 namespace fin::settlement {
 
-class ConsignmentBill : public BillAncestor {
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
+
+class ConsignmentBill : public bill::BillAncestor {
  public:
   ConsignmentBill(std::string class_name, std::string master, std::string detail);
 

@@ -1,32 +1,33 @@
 // The consignment settlement window; see w_finance_bill_dx.h.
 #include "finance/settlement/consignment/w_finance_bill_dx.h"
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/product_cells.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
 using host::gvar;
 using host::Kind;
 using host::ScriptMode;
+using host::sqlca;
 using host::Value;
 using host::dw::Item;
 
 namespace {
 
 // One unapproved consignment bill per supplier and branch.
-const UnapprovedRule kUnapproved{
+const bill::UnapprovedRule kUnapproved{
     "t_finance_recpay_dx_master",
     "c_convert_no = 'DX' and (c_approve_tag <> '1' or c_approve_tag is null)",
-    UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+    bill::UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
     "] 的结算单未审核，请先审核或删除该单再填制新单！"};
 
 // Open out-batches of a supplier up to a cut-off day, with their items. The
@@ -70,7 +71,7 @@ const ScriptTable& w_finance_bill_dx::table() {
 
 EventResult w_finance_bill_dx::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  open_bill(*this, consignment_supplier_filter());
+  bill::open_bill(*this, consignment_supplier_filter());
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   return std::nullopt;
 }
@@ -88,7 +89,7 @@ EventResult w_finance_bill_dx::ue_save(Event&) {
 // ---------------------------------------------------------------- header
 
 EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
-  const long row = changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return std::nullopt;
   auto& master = dw_1();
   if (master.accepttext() != 1) return std::nullopt;
@@ -130,14 +131,14 @@ EventResult w_finance_bill_dx::dw_1_itemchanged(Event& e) {
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_dx::dw_2_itemchanged(Event& e) {
-  const long row = changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return std::nullopt;
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
   const Value data = host::trim(Value(e.arg_string(2)));
   if (host::lower(Value(e.arg_dwo(1))).as_string() == "c_cur_qty") {
     const host::dw::CellDecimal due =
-        amount_at(lines.dw(), row, "current_yj").value_or(host::dw::CellDecimal());
+        bill::amount_at(lines.dw(), row, "current_yj").value_or(host::dw::CellDecimal());
     // A text that is no number counts 0, as the platform converts it.
     const host::dw::CellDecimal entered =
         host::dw::CellDecimal::parse(host::dec(data).to_decimal().to_string())
@@ -160,7 +161,7 @@ EventResult w_finance_bill_dx::dw_2_itemchanged(Event& e) {
 EventResult w_finance_bill_dx::dw_2_doubleclicked(Event& e) {
   const long row = static_cast<long>(e.arg_long(2));
   if (row == 0) return std::nullopt;
-  wf_sheet_op(text_at(dw_2().dw(), row, "c_batch_no").value_or(""));
+  wf_sheet_op(bill::text_at(dw_2().dw(), row, "c_batch_no").value_or(""));
   return std::nullopt;
 }
 
@@ -171,7 +172,7 @@ EventResult w_finance_bill_dx::ue_generate(Event&) {
 
 EventResult w_finance_bill_dx::ue_compute(Event&) {
   dw_1().accepttext();
-  const std::optional<std::string> supplier = text_at(dw_1().dw(), 1, "c_supplier_no");
+  const std::optional<std::string> supplier = bill::text_at(dw_1().dw(), 1, "c_supplier_no");
   if (!supplier || supplier->empty()) {
     host::messagebox(gvar.apptitle, "该先选择供应商和设置结算截止日期!");
     return std::nullopt;
@@ -188,22 +189,23 @@ int w_finance_bill_dx::wf_get_recpay_data() {
   if (master.accepttext() != 1) return -1;
   const long head = master.getrow();
   if (head < 1) return -1;
-  if (text_at(master.dw(), head, "c_approve_tag") == "1") {
+  if (bill::text_at(master.dw(), head, "c_approve_tag") == "1") {
     host::messagebox(gvar.apptitle, "当前单据已审核！", host::Icon::exclamation);
     return -1;
   }
-  const std::optional<std::string> supplier = text_at(master.dw(), head, "c_supplier_no");
+  const std::optional<std::string> supplier = bill::text_at(master.dw(), head, "c_supplier_no");
   const Item end = master.dw().item(head, "c_end_date");
   const std::optional<std::string> cutoff =
       end.is_datetime() ? std::optional(end.dt().date_string()) : std::nullopt;
   if (!supplier || supplier->empty()) return -1;
-  std::optional<std::string> branch = text_at(master.dw(), head, "c_branch_no");
+  std::optional<std::string> branch = bill::text_at(master.dw(), head, "c_branch_no");
   if (branch) branch = host::trim(Value(*branch)).as_string();
 
-  const std::string bill = text_at(master.dw(), head, "c_bill_no").value_or("");
+  const std::string bill = bill::text_at(master.dw(), head, "c_bill_no").value_or("");
   if (bill.empty()) {
-    if (const std::string other = unapproved_bill(kUnapproved, *supplier, branch); !other.empty()) {
-      tell_unapproved(kUnapproved, other);
+    if (const std::string other = bill::unapproved_bill(kUnapproved, *supplier, branch);
+        !other.empty()) {
+      bill::tell_unapproved(kUnapproved, other);
       return -1;
     }
   }
@@ -213,7 +215,7 @@ int w_finance_bill_dx::wf_get_recpay_data() {
   lines.setredraw(false);
   lines.setfilter("");
   lines.filter();
-  if (!text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
+  if (!bill::text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
     while (lines.rowcount() > 0) lines.deleterow(1);
   } else {
     lines.reset();
@@ -251,13 +253,13 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     master.dw().setfocus();
     return -1;
   }
-  CellsByName cells(lines);
+  bill::CellsByName cells(lines);
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
     cells.setitem(row, "c_branch_no", b_branch);
     cells.setitem(row, "c_batch_no", batch);
     cells.setitem(row, "c_seq_no", seq);
-    cells.set_item(row, "c_operation_date", day_item(day));
+    cells.set_item(row, "c_operation_date", bill::day_item(day));
     cells.setitem(row, "c_convert_no", convert);
     cells.setitem(row, "c_receipt_no", receipt);
     cells.setitem(row, "c_entry_no", entry);
@@ -278,7 +280,7 @@ int w_finance_bill_dx::wf_get_recpay_data() {
 }
 
 void w_finance_bill_dx::wf_select_ac_data() {
-  select_ac_data(*this, SalesQuantity::without_returns);
+  bill::select_ac_data(*this, bill::SalesQuantity::without_returns);
 }
 
 }  // namespace fin::settlement

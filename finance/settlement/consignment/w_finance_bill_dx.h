@@ -12,6 +12,10 @@
 
 namespace fin::settlement {
 
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
+
 class w_finance_bill_dx : public ConsignmentBill {
  public:
   w_finance_bill_dx();

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
@@ -15,16 +17,15 @@
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/cells.h"
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/product_cells.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
 using host::gvar;
 using host::Kind;
 using host::ScriptMode;
+using host::sqlca;
 using host::Value;
 using host::dw::Item;
 
@@ -52,10 +53,10 @@ const char* const kUnsettledSalesFilter =
 
 // The supplier's unapproved bill, for a bill not saved yet: any branch when
 // the header's branch is exactly "ALL", else that branch or "ALL".
-const UnapprovedRule kUnapproved{"t_finance_recpay_dx_master",
-                                 "(c_approve_tag <> '1' or c_approve_tag is null)",
-                                 UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
-                                 "] 的结算单未审核\n\n请先审核或删除该单再填制新单！"};
+const bill::UnapprovedRule kUnapproved{
+    "t_finance_recpay_dx_master", "(c_approve_tag <> '1' or c_approve_tag is null)",
+    bill::UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+    "] 的结算单未审核\n\n请先审核或删除该单再填制新单！"};
 
 }  // namespace
 
@@ -117,7 +118,7 @@ std::string w_finance_bill_dx_v6::detail_print_layout() const {
 
 EventResult w_finance_bill_dx_v6::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  open_bill(*this, consignment_supplier_filter());
+  bill::open_bill(*this, consignment_supplier_filter());
   return std::nullopt;
 }
 
@@ -142,7 +143,7 @@ EventResult w_finance_bill_dx_v6::ue_generate(Event&) {
 
 EventResult w_finance_bill_dx_v6::ue_compute(Event& e) {
   dw_1().accepttext();
-  const std::optional<std::string> supplier = text_at(dw_1().dw(), 1, "c_supplier_no");
+  const std::optional<std::string> supplier = bill::text_at(dw_1().dw(), 1, "c_supplier_no");
   if (!supplier || supplier->empty()) {
     host::messagebox(gvar.apptitle, "该先选择供应商和设置结算截止日期!");
     return std::nullopt;
@@ -153,7 +154,7 @@ EventResult w_finance_bill_dx_v6::ue_compute(Event& e) {
 // ---------------------------------------------------------------- header
 
 EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
-  const long row = changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return std::nullopt;
   auto& master = dw_1();
   const std::string edited = e.arg_dwo(1);
@@ -210,13 +211,13 @@ EventResult w_finance_bill_dx_v6::dw_1_itemchanged(Event& e) {
 // ---------------------------------------------------------------- lines
 
 EventResult w_finance_bill_dx_v6::dw_2_itemchanged(Event& e) {
-  const long row = changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return std::nullopt;
   if (ib_dx_mode) {
     auto& lines = dw_2().dw();
     if (host::lower(Value(e.arg_dwo(1))).as_string() == "c_cur_qty") {
-      const auto dx = amount_at(lines, row, "c_dx_qty");
-      const auto al = amount_at(lines, row, "c_al_qty");
+      const auto dx = bill::amount_at(lines, row, "c_dx_qty");
+      const auto al = bill::amount_at(lines, row, "c_al_qty");
       std::optional<host::dw::CellDecimal> due;
       if (dx && al) due = *dx - *al;
       const Value data = host::trim(Value(e.arg_string(2)));
@@ -238,15 +239,15 @@ EventResult w_finance_bill_dx_v6::dw_2_itemchanged(Event& e) {
 EventResult w_finance_bill_dx_v6::dw_2_doubleclicked(Event& e) {
   const long row = static_cast<long>(e.arg_long(2));
   if (row == 0 || !ib_dx_mode) return std::nullopt;
-  wf_sheet_op(text_at(dw_2().dw(), row, "c_batch_no").value_or(""));
+  wf_sheet_op(bill::text_at(dw_2().dw(), row, "c_batch_no").value_or(""));
   return std::nullopt;
 }
 
 EventResult w_finance_bill_dx_v6::dw_2_rbuttondown(Event& e) {
   // In batch mode the lines keep every item; otherwise an unapproved
   // bill's "增加" and "删除" are hidden.
-  detail_popup(*this, static_cast<long>(e.arg_long(2)),
-               ib_dx_mode ? UnapprovedLines::kept : UnapprovedLines::hidden);
+  bill::detail_popup(*this, static_cast<long>(e.arg_long(2)),
+                     ib_dx_mode ? bill::UnapprovedLines::kept : bill::UnapprovedLines::hidden);
   return std::nullopt;
 }
 
@@ -258,28 +259,28 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
   if (master.accepttext() != 1) return -1;
   const long head = master.getrow();
   if (head <= 0) return -1;
-  if (text_at(master.dw(), head, "c_approve_tag") == "1") {
+  if (bill::text_at(master.dw(), head, "c_approve_tag") == "1") {
     host::messagebox(gvar.apptitle, "当前单据已审核！", host::Icon::exclamation);
     return -1;
   }
-  const std::optional<std::string> supplier = text_at(master.dw(), head, "c_supplier_no");
+  const std::optional<std::string> supplier = bill::text_at(master.dw(), head, "c_supplier_no");
   const std::optional<std::string> start = day_of(master.dw().item(head, "c_start_date"));
   const std::optional<std::string> end = day_of(master.dw().item(head, "c_end_date"));
   if (!supplier || supplier->empty()) return -1;
   lines.setfilter("");
   lines.filter();
-  if (text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
-    const std::string other =
-        unapproved_bill(kUnapproved, *supplier, text_at(master.dw(), head, "c_branch_no"));
+  if (bill::text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
+    const std::string other = bill::unapproved_bill(
+        kUnapproved, *supplier, bill::text_at(master.dw(), head, "c_branch_no"));
     if (!other.empty()) {
-      tell_unapproved(kUnapproved, other);
+      bill::tell_unapproved(kUnapproved, other);
       return -1;
     }
     lines.reset();
   } else {
     while (lines.rowcount() > 0) lines.deleterow(1);
   }
-  const std::optional<std::string> branch = text_at(master.dw(), head, "c_branch_no");
+  const std::optional<std::string> branch = bill::text_at(master.dw(), head, "c_branch_no");
   if (!branch) {
     host::messagebox(gvar.apptitle, "机构不能为空");
     return -1;
@@ -327,7 +328,7 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     lines.setredraw(true);
     return -1;
   }
-  CellsByName cells(lines);
+  bill::CellsByName cells(lines);
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
     cells.setitem(row, "c_seq_no", seq);
@@ -373,27 +374,27 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   master.accepttext();
   const long head = master.getrow();
   if (head < 1) return;
-  if (text_at(master.dw(), head, "c_approve_tag") == "1") return;
-  const std::optional<std::string> raw = text_at(master.dw(), head, "c_supplier_no");
+  if (bill::text_at(master.dw(), head, "c_approve_tag") == "1") return;
+  const std::optional<std::string> raw = bill::text_at(master.dw(), head, "c_supplier_no");
   if (!raw || host::trim(Value(*raw)).as_string().empty()) {
     host::messagebox(gvar.apptitle, "请选择付款的供应商!");
     master.dw().setcolumn("c_supplier_no");
     master.setcolumn("c_supplier_no");
     return;
   }
-  const std::optional<std::string> branch = text_at(master.dw(), head, "c_branch_no");
+  const std::optional<std::string> branch = bill::text_at(master.dw(), head, "c_branch_no");
   const std::string supplier = *raw;
   const std::optional<std::string> start = day_of(master.dw().item(head, "c_start_date"));
   const std::optional<std::string> end = day_of(master.dw().item(head, "c_end_date"));
   std::optional<host::dw::CellDecimal> tax_total = host::dw::CellDecimal();
   lines.setfilter("");
   lines.filter();
-  if (!text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
+  if (!bill::text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
     while (lines.rowcount() >= 1) lines.deleterow(1);
   } else {
-    const std::string other = unapproved_bill(kUnapproved, supplier, branch);
+    const std::string other = bill::unapproved_bill(kUnapproved, supplier, branch);
     if (!other.empty()) {
-      tell_unapproved(kUnapproved, other);
+      bill::tell_unapproved(kUnapproved, other);
       return;
     }
     lines.reset();
@@ -411,7 +412,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   Value so = Value::initial(Kind::Decimal), pos = so, so_sum = so, pos_sum = so, price = so;
   const host::sql::Targets targets{&entry, &day, &d_branch, &so, &pos, &so_sum, &pos_sum, &price};
   long rc = 0;
-  CellsByName cells(lines);
+  bill::CellsByName cells(lines);
   std::optional<std::string> product;  // the product `name`, `subno` and `rate` belong to
   Value name, subno, rate;
   TaxShareOfRate share;
@@ -423,7 +424,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     // The rows come ordered by product: the product read for a row serves
     // the rows of the same product that follow.
     if (entry.is_null() || !product || *product != entry.as_string()) {
-      product = opt_string(entry);
+      product = bill::opt_string(entry);
       name = Value("");
       subno = Value("");
       rate = Value::initial(Kind::Decimal);
@@ -438,7 +439,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     }
     const std::optional<host::dw::CellDecimal> line_tax =
         contained_tax(script_amount(amount), share.of(script_amount(rate)));
-    cells.set_item(row, "c_operation_date", day_item(day));
+    cells.set_item(row, "c_operation_date", bill::day_item(day));
     cells.setitem(row, "c_entry_no", entry);
     cells.setitem(row, "c_entry_subno", subno);
     cells.setitem(row, "c_entry_name", name);
@@ -454,9 +455,9 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
       tax_total.reset();
     }
   }
-  if (!end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
-  const std::optional<host::dw::CellDecimal> total = amount_at(lines, 1, "c_total_amount");
-  set_sales_totals(*this, head, total, tax_total);
+  if (!bill::end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
+  const std::optional<host::dw::CellDecimal> total = bill::amount_at(lines, 1, "c_total_amount");
+  bill::set_sales_totals(*this, head, total, tax_total);
   mark_edited();
 }
 

@@ -14,6 +14,10 @@
 
 namespace fin::settlement {
 
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
+
 class w_finance_bill_dx_v6 : public ConsignmentBill {
  public:
   w_finance_bill_dx_v6();

@@ -1,13 +1,13 @@
 // The deduction-rate consignment settlement bill; see w_finance_bill_kldx.h.
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
-#include "finance/settlement/cells.h"
 #include "finance/settlement/deduction/kldx_layouts.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
@@ -49,8 +49,8 @@ w_finance_bill_kldx::w_finance_bill_kldx() : StockFlowBill(kKldx) {
 
 std::string w_finance_bill_kldx::wf_textset(std::string_view as_type,
                                             const std::optional<std::string>& as_data) {
-  return textset(*this, std::string(as_type), as_data.value_or(""),
-                 TextsetCopy::text_objects_no_branch);
+  return bill::textset(*this, std::string(as_type), as_data.value_or(""),
+                       bill::TextsetCopy::text_objects_no_branch);
 }
 
 void w_finance_bill_kldx::supplier_accepted(const std::string& code, const SupplierRow& s) {

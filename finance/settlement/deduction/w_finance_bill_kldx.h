@@ -15,6 +15,9 @@ class Runtime;
 
 namespace fin::settlement {
 
+using host::Event;
+using host::EventResult;
+
 class w_finance_bill_kldx : public StockFlowBill {
  public:
   w_finance_bill_kldx();

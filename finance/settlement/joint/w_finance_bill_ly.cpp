@@ -1,6 +1,8 @@
 // The current joint-operation settlement bill; see w_finance_bill_ly.h.
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
 #include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
@@ -9,14 +11,13 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/cells.h"
 #include "finance/settlement/joint/ly_layouts.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
 using host::gvar;
 using host::Kind;
+using host::sqlca;
 using host::Value;
 using host::dw::Item;
 
@@ -102,14 +103,14 @@ std::string w_finance_bill_ly::wf_textset(std::string_view as_type,
                          "t_base_suppliercust_message where c_supplierclient_no = :code",
                          {as_data ? Value(*as_data) : Value::null(Kind::String)},
                          {&name, &address, &taxno, &bank, &account});
-  master.setitem(row, "t_c_supplier_name", item_of(opt_string(name)));
+  master.setitem(row, "t_c_supplier_name", bill::item_of(bill::opt_string(name)));
   master.dw().setitemstatus(row, "t_c_supplier_name", host::dw::Buffer::Primary,
                             host::dw::RowStatus::NotModified);
   auto& d = master.dw();
-  d.set_object_text("t_addr", opt_string(address).value_or(""));
-  d.set_object_text("t_taxno", opt_string(taxno).value_or(""));
-  d.set_object_text("t_bank", opt_string(bank).value_or(""));
-  d.set_object_text("t_c_accountno", opt_string(account).value_or(""));
+  d.set_object_text("t_addr", bill::opt_string(address).value_or(""));
+  d.set_object_text("t_taxno", bill::opt_string(taxno).value_or(""));
+  d.set_object_text("t_bank", bill::opt_string(bank).value_or(""));
+  d.set_object_text("t_c_accountno", bill::opt_string(account).value_or(""));
   return "1";
 }
 
@@ -122,7 +123,7 @@ EventResult w_finance_bill_ly::dw_2_itemchanged(Event& e) {
   const long row = static_cast<long>(e.arg_long(0));
   const std::string column = e.arg_dwo(1);
   const std::string data = host::is_null(e.arg(2)) ? std::string() : e.arg_string(2);
-  if (quantity_edit(*this, row, column, data)) {
+  if (bill::quantity_edit(*this, row, column, data)) {
     dw_toolbar().of_set_property("保存", "enabled", true);
     return std::nullopt;
   }
@@ -155,15 +156,15 @@ EventResult w_finance_bill_ly::dw_2_itemchanged(Event& e) {
   // The share total stays at least the supplier's minimum, as after any
   // recomputation.
   const Value num2 = master.dw().getitemnumber(head, "c_num2");
-  Amount k = amount_at(lines, 1, "c_c_supplier_ly_amount");
+  Amount k = bill::amount_at(lines, 1, "c_c_supplier_ly_amount");
   if (k && !num2.is_null() && k->to_double() < num2.to_double()) {
     k = host::dw::CellDecimal::from_double(num2.to_double());
   }
-  const Amount net = sub(amount_at(lines, 1, "c_c_ac_amount"), k);
-  master.setitem(head, "c_num1", item_of(net));
+  const Amount net = sub(bill::amount_at(lines, 1, "c_c_ac_amount"), k);
+  master.setitem(head, "c_num1", bill::item_of(net));
   master.setitem(head, "c_sub_sum",
-                 item_of(sub(sub(net, amount_at(master.dw(), head, "c_withtax_sum")),
-                             amount_at(master.dw(), head, "c_get_sum"))));
+                 bill::item_of(sub(sub(net, bill::amount_at(master.dw(), head, "c_withtax_sum")),
+                                   bill::amount_at(master.dw(), head, "c_get_sum"))));
   mark_edited();
   return std::nullopt;
 }
@@ -200,7 +201,7 @@ void w_finance_bill_ly::wf_print_total() {
                      host::Icon::exclamation);
     return;
   }
-  const std::string bill = trimmed(text_at(master.dw(), row, "c_bill_no"));
+  const std::string bill = bill::trimmed(bill::text_at(master.dw(), row, "c_bill_no"));
   if (bill.empty()) return;
   m_dw_3->dw().retrieve({Value(bill)});
   if (master.accepttext() != 1) return;

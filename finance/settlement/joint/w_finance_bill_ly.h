@@ -15,6 +15,10 @@ class uo_dw_view_gr;
 
 namespace fin::settlement {
 
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
+
 class w_finance_bill_ly : public StockFlowBill {
  public:
   w_finance_bill_ly();

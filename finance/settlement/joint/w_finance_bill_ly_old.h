@@ -9,14 +9,18 @@
 #include <optional>
 #include <string>
 
+#include "finance/bill/bill_scripts.h"
 #include "finance/settlement/daily_summary_bill.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::host {
 class Runtime;
 }
 
 namespace fin::settlement {
+
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
 
 class w_finance_bill_ly_old : public DailySummaryBill {
  public:
@@ -42,7 +46,7 @@ class w_finance_bill_ly_old : public DailySummaryBill {
 
   // The supplier the bill held before a pick, while the picker's own call
   // of itemchanged runs.
-  BeforePick m_before_pick;
+  bill::BeforePick m_before_pick;
 };
 
 // Registers the host framework (when not done yet), the window and its

@@ -1,7 +1,7 @@
 // The counter-lease bill's rules; see lease_rules.h.
 #include "finance/settlement/lease/lease_rules.h"
 
-#include "finance/settlement/cells.h"
+#include "finance/bill/cells.h"
 
 namespace fin::settlement {
 
@@ -64,7 +64,7 @@ std::optional<double> rent_due(const RentTerms& t) {
 std::optional<LeaseRefusal> lease_readiness(const LeaseHeader& h) {
   // A missing renter and a missing counter both ask for the counter: the
   // renter comes from the counter's contract.
-  if (trimmed(h.renter).empty() || trimmed(h.counter).empty()) {
+  if (bill::trimmed(h.renter).empty() || bill::trimmed(h.counter).empty()) {
     return LeaseRefusal{"请选择要结算的柜台!", "c_supplier_no"};
   }
   if (!h.start) return LeaseRefusal{"请输入有效的结算开始日期,格式:2000-01-01", "c_start_date"};

@@ -1,6 +1,9 @@
 // The counter-lease settlement bill; see w_finance_bill_zl.h.
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
+#include "finance/bill/line_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -10,16 +13,15 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/cells.h"
 #include "finance/settlement/lease/lease_rules.h"
-#include "finance/settlement/line_cells.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
+using host::DwControl;
 using host::gvar;
 using host::Kind;
 using host::ScriptMode;
+using host::sqlca;
 using host::Value;
 using host::dw::CellDecimal;
 using host::dw::Item;
@@ -91,8 +93,8 @@ int w_finance_bill_zl::wf_check_data1() {
   const long row = master.getrow();
   if (row < 1) return -1;
   const auto& d = master.dw();
-  LeaseHeader h{text_at(d, row, "c_supplier_no"), text_at(d, row, "c_counter_id"), std::nullopt,
-                std::nullopt};
+  LeaseHeader h{bill::text_at(d, row, "c_supplier_no"), bill::text_at(d, row, "c_counter_id"),
+                std::nullopt, std::nullopt};
   const Item start = d.item(row, "c_start_date");
   const Item end = d.item(row, "c_end_date");
   if (start.is_datetime()) h.start = start.dt();
@@ -105,7 +107,7 @@ int w_finance_bill_zl::wf_check_data1() {
 }
 
 int w_finance_bill_zl::wf_check_data() {
-  return check_data(*this, kNoLinesRenter, Lines::with_item);
+  return bill::check_data(*this, bill::kNoLinesRenter, bill::Lines::with_item);
 }
 
 std::string w_finance_bill_zl::wf_textset(std::string_view,
@@ -118,17 +120,17 @@ std::string w_finance_bill_zl::wf_textset(std::string_view,
     return "2";
   }
   for (int i = 0; i < 5; ++i) {
-    dw_1().dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
+    dw_1().dw().set_object_text(kTextObjects[i], bill::opt_string(t[i]).value_or(""));
   }
   return "1";
 }
 
-void w_finance_bill_zl::wf_clear_lines() { drop_lines(*this); }
+void w_finance_bill_zl::wf_clear_lines() { bill::drop_lines(*this); }
 
 // ---------------------------------------------------------------- counter entry
 
 EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
-  const long row = changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return 0;
   auto& master = dw_1();
   if (master.accepttext() != 1) return 0;
@@ -142,7 +144,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
   if (column != "c_counter_id") return 0;
 
   const std::string counter =
-      trimmed(host::is_null(e.arg(2)) ? std::nullopt : std::optional(e.arg_string(2)));
+      bill::trimmed(host::is_null(e.arg(2)) ? std::nullopt : std::optional(e.arg_string(2)));
   Value compact = Value::initial(Kind::String), renter = Value::initial(Kind::String);
   if (host::sql::select_into(sqlca(),
                              "select c_compact_no, c_supplierclient_no from "
@@ -161,7 +163,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
   master.setitem(row, "c_supplier_no", host::dw::from_value(renter));
   master.setitem(row, "c_compact_no", host::dw::from_value(compact));
   for (int i = 0; i < 5; ++i) {
-    master.dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
+    master.dw().set_object_text(kTextObjects[i], bill::opt_string(t[i]).value_or(""));
   }
   // Lines of another counter never stay under this one.
   wf_clear_lines();
@@ -173,9 +175,9 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
 void w_finance_bill_zl::wf_select_ac_data() {
   auto& master = dw_1();
   auto& lines = dw_2().dw();
-  const long row = sales_fill_row(*this);
+  const long row = bill::sales_fill_row(*this);
   if (row < 1) return;
-  const std::optional<std::string> compact = text_at(master.dw(), row, "c_compact_no");
+  const std::optional<std::string> compact = bill::text_at(master.dw(), row, "c_compact_no");
   const std::string start = master.dw().item(row, "c_start_date").dt().date_string();
   const std::string end = master.dw().item(row, "c_end_date").dt().date_string();
 
@@ -201,11 +203,11 @@ void w_finance_bill_zl::wf_select_ac_data() {
   master.setitem(row, "c_card_rate", term(12));
   CommissionGrades grades;
   for (size_t i = 0; i < 4; ++i) {
-    grades.thresholds[i] = amount_of(terms[4 + i]).value_or(CellDecimal());
-    grades.rates[i] = amount_of(terms[8 + i]).value_or(CellDecimal());
+    grades.thresholds[i] = bill::amount_of(terms[4 + i]).value_or(CellDecimal());
+    grades.rates[i] = bill::amount_of(terms[8 + i]).value_or(CellDecimal());
   }
 
-  ItemLookup items;
+  bill::ItemLookup items;
   wf_clear_lines();
 
   host::sql::Cursor ac_sup(sqlca(), kLeaseDailySalesSql);
@@ -216,26 +218,28 @@ void w_finance_bill_zl::wf_select_ac_data() {
         ri_qty = number(), so_sum = number(), pos_sum = number(), ri_amt = number();
   const host::sql::Targets row_targets{&entry,  &day,    &branch,  &so_qty, &pos_qty,
                                        &ri_qty, &so_sum, &pos_sum, &ri_amt};
-  CellsByName cells(lines);
+  bill::CellsByName cells(lines);
   long rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     if (line >= 1) {
       items.find(entry);
-      cells.set_item(line, "c_operation_date", day_item(day));
+      cells.set_item(line, "c_operation_date", bill::day_item(day));
       cells.setitem(line, "c_entry_no", entry);
       cells.set_item(line, "c_entry_subno", Item(items.subno));
       cells.set_item(line, "c_entry_name", Item(items.name));
       cells.setitem(line, "c_branch_no", branch);
       cells.set_item(line, "c_sale_qty",
-                     item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
+                     bill::item_of(plus(plus(bill::amount_of(so_qty), bill::amount_of(pos_qty)),
+                                        bill::amount_of(ri_qty))));
       cells.set_item(line, "c_sale_amount",
-                     item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt))));
+                     bill::item_of(plus(plus(bill::amount_of(so_sum), bill::amount_of(pos_sum)),
+                                        bill::amount_of(ri_amt))));
       cells.set_item(line, "c_card_amount", Item(CellDecimal()));
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   }
-  if (!end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
+  if (!bill::end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
     // After a failed read no line of it stays.
     if (rc == -1) {
       wf_clear_lines();
@@ -250,7 +254,7 @@ void w_finance_bill_zl::wf_select_ac_data() {
   master.setitem(row, "c_sale_amount", total("c_c_sale_amount"));
   master.setitem(row, "c_card_amount", total("c_c_card_amount"));
   master.setitem(row, "c_sale_rate",
-                 Item(commission_rate(grades, amount_at(master.dw(), row, "c_sale_amount"))));
+                 Item(commission_rate(grades, bill::amount_at(master.dw(), row, "c_sale_amount"))));
   wf_recompute_amt();
   host::messagebox(gvar.apptitle, "账款生成完毕!");
 }

@@ -17,6 +17,10 @@ class Runtime;
 
 namespace fin::settlement {
 
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
+
 class w_finance_bill_zl : public DailySummaryBill {
  public:
   w_finance_bill_zl();

@@ -40,13 +40,6 @@ MaybeAmount rebate_for(const RebateTerms& terms, const Amount& total) {
   return std::nullopt;
 }
 
-bool discount_valid(std::string_view data) {
-  const host::Value text{std::string(data)};
-  if (!host::isnumber(text).as_boolean()) return false;
-  const host::Decimal d = host::dec(text).to_decimal();
-  return d > host::Decimal(0) && d <= host::Decimal(1);
-}
-
 PaidCheck check_paid(const MaybeAmount& not_paid, std::string_view data, const Amount& rate,
                      const MaybeAmount& allowance) {
   const Amount unpaid = not_paid.value_or(Amount());
@@ -83,7 +76,5 @@ std::optional<std::string> branch_pattern(const std::optional<std::string>& bran
   if (code == "ALL") return std::string("%");
   return host::like_prefix(code);
 }
-
-std::string amount_text(const Amount& a) { return a.to_string(); }
 
 }  // namespace fin::settlement

@@ -47,9 +47,6 @@ MaybeAmount rebate_for(const RebateTerms& terms, const Amount& total);
 
 // ---- Line editing.
 
-// A discount entry is valid when it is a number above 0 and not above 1.
-bool discount_valid(std::string_view data);
-
 enum class PaidWarning { none, less, more };
 
 struct PaidCheck {
@@ -75,8 +72,5 @@ const char* paid_warning_text(PaidWarning w);
 // trimming blanks), else the code as a literal prefix; nullopt for a null
 // code, which matches nothing.
 std::optional<std::string> branch_pattern(const std::optional<std::string>& branch);
-
-// An amount as the platform's string() writes it.
-std::string amount_text(const Amount& a);
 
 }  // namespace fin::settlement

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "finance/bill/bill_scripts.h"
+#include "finance/bill/cells.h"
+#include "finance/bill/line_entry.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/expr_quote.h"
@@ -16,10 +19,8 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/cells.h"
 #include "finance/settlement/purchase/cp_layouts.h"
 #include "finance/settlement/purchase/cp_rules.h"
-#include "finance/settlement/settlement_template.h"
 
 namespace fin::settlement {
 
@@ -28,6 +29,7 @@ using host::EventArgs;
 using host::gvar;
 using host::Kind;
 using host::ScriptMode;
+using host::sqlca;
 using host::Value;
 using host::dw::Item;
 
@@ -45,10 +47,10 @@ std::string dialect(std::string_view text) {
 }
 
 // One unapproved purchase settlement bill per supplier, whatever its branch.
-const UnapprovedRule kUnapproved{"t_finance_recpay_gx_master",
-                                 "(c_approve_tag is null or c_approve_tag = 0)",
-                                 UnapprovedRule::Branches::any, "当前供应商尚有结算单[",
-                                 "]未审核，必须审核或删除该单才可以新建。"};
+const bill::UnapprovedRule kUnapproved{"t_finance_recpay_gx_master",
+                                       "(c_approve_tag is null or c_approve_tag = 0)",
+                                       bill::UnapprovedRule::Branches::any, "当前供应商尚有结算单[",
+                                       "]未审核，必须审核或删除该单才可以新建。"};
 
 // The supplier's open items, as the payables inquiry lists them.
 std::string ledger_columns() {
@@ -62,7 +64,7 @@ std::string ledger_columns() {
 }  // namespace
 
 w_finance_bill_cp::w_finance_bill_cp()
-    : BillAncestor("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
+    : bill::BillAncestor("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
   set_unapproved_rule(&kUnapproved);
   set_bill_list("dw_finance_recpay_supcust_gx_browse");
   name_bill("供应商结算单");
@@ -86,7 +88,7 @@ const ScriptTable& w_finance_bill_cp::table() {
           host::script("", "ue_showdetail", &W::ue_showdetail),
           host::function("wf_select_ac_data", &W::wf_select_ac_data),
           host::function("wf_recompute_amt", &W::wf_recompute_amt),
-          toolbar_script("m_parent_bill_cp"),
+          bill::toolbar_script("m_parent_bill_cp"),
           host::script("dw_1", "itemchanged", &W::dw_1_itemchanged, ScriptMode::replace),
           host::script("dw_1", "buttonclicking", &W::dw_1_buttonclicking, ScriptMode::replace),
           host::script("dw_1", "ue_set_sup", &W::dw_1_ue_set_sup),
@@ -97,7 +99,7 @@ const ScriptTable& w_finance_bill_cp::table() {
 }
 
 void w_finance_bill_cp::create() {
-  BillAncestor::create();
+  bill::BillAncestor::create();
   dw_1().x = 23;
   dw_1().y = 0;
   dw_1().width = 3278;
@@ -112,16 +114,16 @@ void w_finance_bill_cp::create() {
 
 EventResult w_finance_bill_cp::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  open_bill(*this, "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
+  bill::open_bill(*this, "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   dw_2().dw().settaborder("c_receipt_no", 11);
-  filter_pay_ways(dw_1());
+  bill::filter_pay_ways(dw_1());
   dw_find().modify("s_str6_t.Text='数字3：'");
   return std::nullopt;
 }
 
 EventResult w_finance_bill_cp::ue_new(Event&) {
-  new_bill(*this, SupplierFields::header_fields);
+  bill::new_bill(*this, bill::SupplierFields::header_fields);
   return std::nullopt;
 }
 
@@ -134,23 +136,24 @@ int w_finance_bill_cp::wf_check_data() {
     const auto status = d.getrowstatus(r);
     const bool unsaved =
         status == host::dw::RowStatus::New || status == host::dw::RowStatus::NewModified;
-    if (unsaved && trimmed(text_at(d, static_cast<long>(r), "c_receipt_no")).empty()) {
+    if (unsaved && bill::trimmed(bill::text_at(d, static_cast<long>(r), "c_receipt_no")).empty()) {
       d.rowsdiscard(r, r, host::dw::Buffer::Primary);
     }
   }
-  return check_data(*this);
+  return bill::check_data(*this);
 }
-int w_finance_bill_cp::wf_check_data1() { return check_data1(*this); }
+int w_finance_bill_cp::wf_check_data1() { return bill::check_data1(*this); }
 
 std::string w_finance_bill_cp::wf_textset(std::string_view as_type,
                                           const std::optional<std::string>& as_data) {
-  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::purchase);
+  return bill::textset(*this, std::string(as_type), as_data.value_or(""),
+                       bill::TextsetCopy::purchase);
 }
 
 // ---------------------------------------------------------------- line editing
 
 EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
-  const long row = changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return std::nullopt;
   auto& lines = dw_2();
   if (lines.accepttext() != 1) return std::nullopt;
@@ -159,29 +162,31 @@ EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
   const std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
 
   if (column == "c_discount") {
-    if (!discount_valid(data)) {
+    if (!bill::discount_valid(data)) {
       lines.dw().setfocus();
       host::messagebox(gvar.appname, "折扣必须是数字，而且应该大于 0 小于等于 1 。");
       lines.setitem(row, "c_discount", Item(1));
       return 1;
     }
   } else if (column == "c_chr_selected") {
-    const MaybeAmount not_paid = amount_at(lines.dw(), row, "not_paid1");
+    const MaybeAmount not_paid = bill::amount_at(lines.dw(), row, "not_paid1");
     if (data == "1") {
-      lines.setitem(row, "c_bill_sum", item_of(not_paid));
+      lines.setitem(row, "c_bill_sum", bill::item_of(not_paid));
       lines.setitem(row, "c_other_sum", Item(Amount()));
     } else {
       lines.setitem(row, "c_bill_sum", Item(Amount()));
     }
-    EventArgs again{static_cast<long long>(row), DwoRef{"c_bill_sum"},
-                    not_paid ? host::ScriptValue(amount_text(*not_paid)) : host::ScriptValue()};
+    EventArgs again{
+        static_cast<long long>(row), DwoRef{"c_bill_sum"},
+        not_paid ? host::ScriptValue(bill::amount_text(*not_paid)) : host::ScriptValue()};
     lines.trigger_event_ref("itemchanged", again);
   } else if (column == "c_bill_sum") {
-    const MaybeAmount allowance = amount_at(lines.dw(), row, "c_other_sum");
+    const MaybeAmount allowance = bill::amount_at(lines.dw(), row, "c_other_sum");
     const PaidCheck check =
-        check_paid(amount_at(lines.dw(), row, "not_paid1"), data, id_rate, allowance);
+        check_paid(bill::amount_at(lines.dw(), row, "not_paid1"), data, id_rate, allowance);
     lines.setitem(row, "c_bill_sum_native", Item(check.native));
-    if (check.allowance != allowance) lines.setitem(row, "c_other_sum", item_of(check.allowance));
+    if (check.allowance != allowance)
+      lines.setitem(row, "c_other_sum", bill::item_of(check.allowance));
     if (check.warning != PaidWarning::none) {
       host::messagebox(gvar.appname, paid_warning_text(check.warning));
     }
@@ -199,7 +204,7 @@ void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_n
   auto& master = dw_1();
   const long row = master.getrow();
   if (row < 1 || dw_2().dw().rowcount() < 1) return;
-  const MaybeAmount bill_sum = amount_at(master.dw(), row, "c_sum_amount");
+  const MaybeAmount bill_sum = bill::amount_at(master.dw(), row, "c_sum_amount");
   const Value code(as_c_supplierclient_no);
 
   RebateTerms terms;
@@ -232,7 +237,7 @@ void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_n
         {code}, targets);
     for (int k = 0; k < 5 && rc == 0; ++k) {
       terms.threshold[k] = opt_amount(sums[k]);
-      terms.kind[k] = opt_string(kinds[k]);
+      terms.kind[k] = bill::opt_string(kinds[k]);
       terms.rate[k] = opt_amount(rates[k]).value_or(Amount());
       terms.money[k] = opt_amount(money[k]).value_or(Amount());
     }
@@ -244,7 +249,7 @@ void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_n
   const MaybeAmount rebate = rebate_for(terms, ad_sum);
   if (!rebate) return;
   // The remainder is taken from the rebate as its column keeps it.
-  const Amount kept = *at_column_places(master.dw(), "c_dct_amount", rebate);
+  const Amount kept = *bill::at_column_places(master.dw(), "c_dct_amount", rebate);
   master.setitem(row, "c_dct_amount", Item(kept));
   master.setitem(row, "c_get_sum", bill_sum ? Item(*bill_sum - kept) : Item());
 }
@@ -277,11 +282,11 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   const long row = master.getrow();
   if (row > 0 &&
       host::pos(Value(master.describe("datawindow.objects")), Value("c_bill_no")).as_int64() > 0 &&
-      !text_at(master.dw(), row, "c_bill_no").value_or("").empty()) {
+      !bill::text_at(master.dw(), row, "c_bill_no").value_or("").empty()) {
     host::messagebox(gvar.apptitle, "单号已经存在,操作禁止!请选回原来的供应商!");
     return -1;
   }
-  const std::optional<std::string> supplier = text_at(master.dw(), row, "c_supplier_no");
+  const std::optional<std::string> supplier = bill::text_at(master.dw(), row, "c_supplier_no");
   if (!supplier || supplier->empty()) return -1;
 
   lines.dw().setredraw(false);
@@ -307,7 +312,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   master.accepttext();
   const std::optional<std::string> pay_auto_set = host::gfunc.of_get_sysvar("pay_auto_set");
   const std::optional<std::string> pattern =
-      branch_pattern(text_at(master.dw(), row, "c_branch_no"));
+      branch_pattern(bill::text_at(master.dw(), row, "c_branch_no"));
 
   std::string select = ledger_columns();
   host::sql::HostVars params{Value(host::like_escape(*supplier)),
@@ -394,7 +399,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   // its text.
   auto receipt_of = [&text](const Column& v) -> Item {
     if (v.kind == K::text) return Item(v.text);
-    return item_of(text(v));
+    return bill::item_of(text(v));
   };
   while (rc == 0) {
     const MaybeAmount should2 = amount(item.value(2));
@@ -419,10 +424,10 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
       }
       const int64_t line = d.insertrow(0);
       d.set_item(line, c_receipt_no, std::move(receipt));
-      d.set_item(line, c_should_sum, item_of(should));
-      d.set_item(line, c_should_sum2, item_of(should2));
-      d.set_item(line, c_already_sum, item_of(already));
-      d.set_item(line, c_already_sum2, item_of(already2));
+      d.set_item(line, c_should_sum, bill::item_of(should));
+      d.set_item(line, c_should_sum2, bill::item_of(should2));
+      d.set_item(line, c_already_sum, bill::item_of(already));
+      d.set_item(line, c_already_sum2, bill::item_of(already2));
       d.set_item(line, c_branch_no, std::move(branch));
       // The open test leaves out items with a missing amount.
       const Amount due_amount = should.value_or(Amount());
@@ -430,7 +435,8 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
       if (pay_auto_set == "1") {
         const Amount unpaid = due_amount - already.value_or(Amount()) - already2.value_or(Amount());
         d.set_item(line, c_bill_sum, Item(unpaid));
-        EventArgs args{static_cast<long long>(line), DwoRef{"c_bill_sum"}, amount_text(unpaid)};
+        EventArgs args{static_cast<long long>(line), DwoRef{"c_bill_sum"},
+                       bill::amount_text(unpaid)};
         lines.trigger_event_ref("itemchanged", args);
         filled = true;
       } else {
@@ -457,7 +463,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
 // ---------------------------------------------------------------- supplier selection
 
 EventResult w_finance_bill_cp::dw_1_itemchanged(Event& e) {
-  const long row = changed_row(e);
+  const long row = bill::changed_row(e);
   if (row < 1) return std::nullopt;
   mark_edited(true);
   std::string column = host::lower(Value(e.arg_dwo(1))).as_string();
@@ -475,7 +481,7 @@ EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
   auto& master = dw_1();
   // A stored bill's lines belong to its supplier: another one is refused
   // before anything of his is written into the header.
-  if (!text_at(master.dw(), row, "c_bill_no").value_or("").empty()) {
+  if (!bill::text_at(master.dw(), row, "c_bill_no").value_or("").empty()) {
     host::messagebox(gvar.apptitle, "单号已经存在,操作禁止!请选回原来的供应商!");
     master.settext("");
     return 1;
@@ -524,9 +530,9 @@ EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
     master.settext("");
     return 1;
   }
-  if (const std::string open_bill = unapproved_bill(kUnapproved, data, std::nullopt);
+  if (const std::string open_bill = bill::unapproved_bill(kUnapproved, data, std::nullopt);
       !open_bill.empty()) {
-    tell_unapproved(kUnapproved, open_bill);
+    bill::tell_unapproved(kUnapproved, open_bill);
     master.settext("");
     return 1;
   }
@@ -538,12 +544,12 @@ EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
     master.accepttext();
   }
   wf_textset("c_supplier_no", data);
-  master.setitem(row, "t_supname", item_of(opt_string(supname)));
-  master.setitem(row, "t_addr", item_of(opt_string(addr)));
-  master.setitem(row, "t_taxno", item_of(opt_string(taxno)));
-  master.setitem(row, "t_bank", item_of(opt_string(bank)));
-  master.setitem(row, "t_c_accountno", item_of(opt_string(account)));
-  master.setitem(row, "c_pay_way", item_of(opt_string(way)));
+  master.setitem(row, "t_supname", bill::item_of(bill::opt_string(supname)));
+  master.setitem(row, "t_addr", bill::item_of(bill::opt_string(addr)));
+  master.setitem(row, "t_taxno", bill::item_of(bill::opt_string(taxno)));
+  master.setitem(row, "t_bank", bill::item_of(bill::opt_string(bank)));
+  master.setitem(row, "t_c_accountno", bill::item_of(bill::opt_string(account)));
+  master.setitem(row, "c_pay_way", bill::item_of(bill::opt_string(way)));
   trigger_event("ue_generate");
   if (lb_sup) master.post_event("ue_set_sup");
   return std::nullopt;
@@ -561,7 +567,7 @@ EventResult w_finance_bill_cp::dw_1_buttonclicking(Event& e) {
   const std::string name = e.arg_dwo(1);
   if (host::lower(Value(name)).as_string() != "cb_c_supplier_no") return 1;
   auto& master = dw_1();
-  if (!text_at(master.dw(), row, "c_bill_no").value_or("").empty()) return 1;
+  if (!bill::text_at(master.dw(), row, "c_bill_no").value_or("").empty()) return 1;
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
   // The code before the pick goes back when the picked supplier is refused.
   const std::optional<std::string> before = master.string_at(row, "c_supplier_no");
@@ -570,7 +576,7 @@ EventResult w_finance_bill_cp::dw_1_buttonclicking(Event& e) {
   EventArgs args{static_cast<long long>(row), DwoRef{name},
                  picked ? host::ScriptValue(*picked) : host::ScriptValue()};
   const EventResult verdict = master.trigger_event_ref("itemchanged", args);
-  if (verdict && *verdict == 1) master.setitem(row, "c_supplier_no", item_of(before));
+  if (verdict && *verdict == 1) master.setitem(row, "c_supplier_no", bill::item_of(before));
   return 1;
 }
 
@@ -580,7 +586,7 @@ EventResult w_finance_bill_cp::ue_save(Event&) {
   // The log tells of saves that happened: a failed save writes no entry.
   if (of_save_bill() == -1) return std::nullopt;
   // The stored lines are the supplier's: he can no longer be swapped.
-  lock_supplier(dw_1());
+  bill::lock_supplier(dw_1());
   host::gbr.pub_f_oper_log(host::host().module_name, "保存：" + is_sheetname, is_sheetno);
   return std::nullopt;
 }
@@ -638,7 +644,7 @@ EventResult w_finance_bill_cp::ue_deletesheet(Event&) {
   if (tab_1().selectedtab() == 1) return std::nullopt;
   const long row = static_cast<long>(dw_browse_up().dw().getrow());
   if (row <= 0) return std::nullopt;
-  const std::string bill = text_at(dw_browse_up().dw(), row, "c_bill_no").value_or("");
+  const std::string bill = bill::text_at(dw_browse_up().dw(), row, "c_bill_no").value_or("");
   if (!bill.empty()) dw_browse_detail().dw().retrieve({Value(bill)});
   return std::nullopt;
 }
@@ -646,17 +652,17 @@ EventResult w_finance_bill_cp::ue_deletesheet(Event&) {
 // ---------------------------------------------------------------- print, view, drill-down
 
 EventResult w_finance_bill_cp::ue_printdetail(Event&) {
-  print_detail(*this, dw_print(), "dw_finance_cp_detail_print");
+  bill::print_detail(*this, dw_print(), "dw_finance_cp_detail_print");
   return std::nullopt;
 }
 
 EventResult w_finance_bill_cp::ue_showdetail(Event&) {
-  show_detail(*this, is_showdetail, "该供应商不存在账款信息!");
+  bill::show_detail(*this, is_showdetail, "该供应商不存在账款信息!");
   return std::nullopt;
 }
 
 void w_finance_bill_cp::wf_sheet_op(const std::string& as_sheetno) {
-  sheet_op(*this, as_sheetno, DrillCopy::purchase);
+  bill::sheet_op(*this, as_sheetno, bill::DrillCopy::purchase);
 }
 
 EventResult w_finance_bill_cp::dw_2_doubleclicked(Event& e) {
@@ -673,9 +679,11 @@ EventResult w_finance_bill_cp::dw_2_doubleclicked(Event& e) {
 
 // ---------------------------------------------------------------- daily sales
 
-void w_finance_bill_cp::wf_select_ac_data() { select_ac_data(*this, SalesQuantity::with_returns); }
+void w_finance_bill_cp::wf_select_ac_data() {
+  bill::select_ac_data(*this, bill::SalesQuantity::with_returns);
+}
 
-void w_finance_bill_cp::wf_recompute_amt() { recompute_amt(*this); }
+void w_finance_bill_cp::wf_recompute_amt() { bill::recompute_amt(*this); }
 
 // ---------------------------------------------------------------- registration
 

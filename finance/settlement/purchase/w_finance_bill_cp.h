@@ -7,16 +7,16 @@
 // listed total. A second way to fill the bill draws lines from the daily
 // sales summary.
 //
-// The scripts shared with the other supplier settlement bills live in
-// settlement_template.h; this class binds them with the purchase bill's
-// parameters and adds its own.
+// The scripts shared with the other bill windows live in
+// finance/bill/bill_scripts.h; this class binds them with the purchase
+// bill's parameters and adds its own.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "finance/bill/bill_ancestor.h"
 #include "finance/host/dw/item.h"
-#include "finance/settlement/bill_ancestor.h"
 
 namespace fin::host {
 class Runtime;
@@ -24,7 +24,11 @@ class Runtime;
 
 namespace fin::settlement {
 
-class w_finance_bill_cp : public BillAncestor {
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
+
+class w_finance_bill_cp : public bill::BillAncestor {
  public:
   w_finance_bill_cp();
 

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "finance/bill/bill_ancestor.h"
+#include "finance/bill/bill_scripts.h"
 #include "finance/host/ui/controls.h"
-#include "finance/settlement/bill_ancestor.h"
-#include "finance/settlement/settlement_template.h"
 #include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 namespace fin::host {
@@ -32,6 +32,10 @@ class Runtime;
 }
 
 namespace fin::settlement {
+
+using host::Event;
+using host::EventResult;
+using host::ScriptTable;
 
 struct StockFlowKind {
   const char* class_name;
@@ -60,7 +64,7 @@ struct StockFlowKind {
   void (*layouts)();
 };
 
-class StockFlowBill : public BillAncestor {
+class StockFlowBill : public bill::BillAncestor {
  public:
   explicit StockFlowBill(const StockFlowKind& kind);
 
@@ -127,10 +131,10 @@ class StockFlowBill : public BillAncestor {
   const StockFlowKind& m_kind;
   // One unapproved bill per supplier at the bill's branch or "ALL", checked
   // when the supplier is entered and again inside a new bill's save.
-  const UnapprovedRule m_unapproved;
+  const bill::UnapprovedRule m_unapproved;
   // The supplier the bill held before a pick, while the picker's own call of
   // itemchanged runs.
-  BeforePick m_before_pick;
+  bill::BeforePick m_before_pick;
 };
 
 // The supplier filter of the header's drop-down: suppliers of `sale_way`

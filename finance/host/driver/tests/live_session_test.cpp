@@ -1,12 +1,15 @@
 #include "finance/host/driver/live_session.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "finance/host/driver/host_session.h"
 #include "finance/host/driver/player.h"
@@ -493,6 +496,104 @@ TEST(LiveSessionStart, RefusesAFileThatIsNoModuleDatabase) {
     EXPECT_NE(error.find("finhost init"), std::string::npos) << error;
     EXPECT_EQ(bytes(file), before) << file;
     EXPECT_EQ(std::filesystem::exists(file + "-wal"), had_wal) << file;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Another connection holding the file in exclusive locking mode: no other
+// connection reads it until this one closes.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+  }
+  ~ExclusiveHolder() { release(); }
+  void release() {
+    if (m_db != nullptr) sqlite3_close(m_db);
+    m_db = nullptr;
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+std::string file_bytes(const std::string& f) {
+  std::ifstream in(f, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A database another session holds is waited for as long as every statement
+// of a session waits; held past that wait it is called busy, in SQLite's
+// words, never "no database", and nothing is written to it.
+TEST(LiveSessionStart, WaitsForABusyDatabaseAndCallsItBusyPastTheWait) {
+  const std::string db = (std::filesystem::temp_directory_path() /
+                          ("live_start_busy_" + std::to_string(::getpid()) + ".db"))
+                             .string();
+  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(db + s);
+  ASSERT_TRUE(init_database(db, {false, 1, 1}).ok);
+  SessionOptions quick;
+  quick.busy_timeout_ms = 250;
+  {
+    ExclusiveHolder holder(db);
+    const std::string before = file_bytes(db);
+    const auto started = std::chrono::steady_clock::now();
+    LiveSession s;
+    std::string error;
+    EXPECT_FALSE(s.start(db, quick, error));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+    EXPECT_NE(error.find("\"" + db + "\" is busy"), std::string::npos) << error;
+    EXPECT_NE(error.find("0.25 s (database is locked)"), std::string::npos) << error;
+    EXPECT_NE(error.find("nothing was written to it"), std::string::npos) << error;
+    EXPECT_EQ(error.find("no SQLite database"), std::string::npos) << error;
+    EXPECT_EQ(error.find("finhost init"), std::string::npos) << error;
+    EXPECT_EQ(file_bytes(db), before);
+  }
+  {
+    // Let go well within the wait: the session starts once it is free.
+    auto holder = std::make_unique<ExclusiveHolder>(db);
+    std::thread release([&holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      holder->release();
+    });
+    SessionOptions patient;
+    patient.busy_timeout_ms = 5000;
+    LiveSession s;
+    std::string error;
+    EXPECT_TRUE(s.start(db, patient, error)) << error;
+    release.join();
+  }
+  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(db + s);
+}
+
+// A file that cannot be read is said to be so, with the system's reason,
+// and not told to be made anew.
+TEST(LiveSessionStart, SaysWhyAFileCannotBeRead) {
+  const std::string dir = (std::filesystem::temp_directory_path() /
+                           ("live_start_unreadable_" + std::to_string(::getpid())))
+                              .string();
+  std::filesystem::create_directories(dir + "/folder.db");
+  const std::string locked_out = dir + "/locked_out.db";
+  ASSERT_TRUE(init_database(locked_out, {false, 1, 1}).ok);
+  std::filesystem::permissions(locked_out, std::filesystem::perms::none);
+  struct Case {
+    std::string file;
+    std::string why;
+  };
+  std::vector<Case> cases{{dir + "/folder.db", "disk I/O error (Is a directory)"}};
+  // Permissions bind everybody but the superuser.
+  if (::geteuid() != 0) cases.push_back({locked_out, "(Permission denied)"});
+  for (const Case& c : cases) {
+    LiveSession s;
+    std::string error;
+    EXPECT_FALSE(s.start(c.file, {}, error)) << c.file;
+    EXPECT_NE(error.find("cannot read \"" + c.file + "\": "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_EQ(error.find("no SQLite database"), std::string::npos) << error;
+    EXPECT_EQ(error.find("finhost init"), std::string::npos) << error;
   }
   std::filesystem::remove_all(dir);
 }

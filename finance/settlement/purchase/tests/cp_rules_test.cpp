@@ -84,16 +84,6 @@ TEST(ContractRebate, AmountByTermsKind) {
   }
 }
 
-TEST(LineEditing, DiscountRange) {
-  struct Case {
-    const char* data;
-    bool valid;
-  };
-  const Case cases[] = {{"1", true},     {"0.85", true}, {" 0.5 ", true}, {"0", false},
-                        {"-0.5", false}, {"1.5", false}, {"abc", false},  {"", false}};
-  for (const Case& c : cases) EXPECT_EQ(discount_valid(c.data), c.valid) << '"' << c.data << '"';
-}
-
 TEST(LineEditing, AmountPaidNowAgainstUnpaid) {
   struct Case {
     const char* id;

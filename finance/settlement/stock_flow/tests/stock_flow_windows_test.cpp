@@ -43,7 +43,7 @@ TEST_F(StockFlowWindows, SupplierListsOfferTheirSaleWayAtTheLoginBranch) {
     const char* sale_way;
   } cases[] = {{"w_finance_bill_kldx", "F"}, {"w_finance_bill_ly", "C"}};
   for (const Case& c : cases) {
-    auto& w = open<BillAncestor>(c.window);
+    auto& w = open<bill::BillAncestor>(c.window);
     host::dw::DataWindow* list = nullptr;
     ASSERT_EQ(w.dw_1().dw().getchild("c_supplier_no", list), 1);
     ASSERT_GT(list->rowcount(), 0) << c.window;

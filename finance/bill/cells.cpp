@@ -1,11 +1,11 @@
-// Cell readers of the settlement scripts; see cells.h.
-#include "finance/settlement/cells.h"
+// Cell readers of the bill scripts; see cells.h.
+#include "finance/bill/cells.h"
 
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
 
-namespace fin::settlement {
+namespace fin::bill {
 
 std::optional<std::string> opt_string(const host::Value& v) {
   if (v.is_null()) return std::nullopt;
@@ -103,4 +103,4 @@ bool ItemLookup::find(const host::Value& entry) {
   return m_found;
 }
 
-}  // namespace fin::settlement
+}  // namespace fin::bill

@@ -1,9 +1,9 @@
-// The settlement bills' view of the bill ancestor; see bill_ancestor.h.
-#include "finance/settlement/bill_ancestor.h"
+// The bill windows' view of the bill ancestor; see bill_ancestor.h.
+#include "finance/bill/bill_ancestor.h"
 
-#include "finance/settlement/settlement_template.h"
+#include "finance/bill/bill_scripts.h"
 
-namespace fin::settlement {
+namespace fin::bill {
 
 BillAncestor::BillAncestor(std::string class_name, std::string master, std::string detail)
     : w_parent_bill(std::move(class_name)),
@@ -50,4 +50,4 @@ void BillAncestor::destroy() {
   m_dw_print = nullptr;
 }
 
-}  // namespace fin::settlement
+}  // namespace fin::bill

@@ -1,13 +1,14 @@
-// BillAncestor: the settlement bills' view of the host's bill ancestor
-// `w_parent_bill`: its controls by reference (master `dw_1`, lines `dw_2`,
+// BillAncestor: the bill windows' view of the host's bill ancestor
+// `w_parent_bill` (the supplier settlement bills, the fee bills and the
+// receipt bills all stand on it): its controls by reference (master `dw_1`, lines `dw_2`,
 // the toolbar, the browse page), the stamps of the master, and the binding
 // of the two DataWindow objects a bill window names. Everything else (the
 // variables, saving with numbering, the approval runner, the zero-line
 // filter, the print permission, the picker, the header amounts) is the
 // host's ancestor itself.
 //
-// The shared settlement scripts work on this view, so that they read the
-// same for every supplier settlement bill.
+// The scripts the bill windows share (bill_scripts.h) work on this view, so
+// that they read the same for every bill.
 #pragma once
 
 #include <string>
@@ -15,7 +16,7 @@
 
 #include "finance/host/framework/parent_bill.h"
 
-namespace fin::settlement {
+namespace fin::bill {
 
 struct UnapprovedRule;
 
@@ -72,8 +73,8 @@ class BillAncestor : public host::w_parent_bill {
   // `void_too` "作废" off as well.
   void mark_edited(bool void_too = false);
 
-  // The hidden DataWindow that prints the bill's master, as the settlement
-  // bills place it; made in a window's `create`, released in `destroy`.
+  // The hidden DataWindow that prints the bill's master, as the bills that
+  // print one place it; made in a window's `create`, released in `destroy`.
   DwControl& add_print_dw();
 
   // The window's one-unapproved-bill-per-supplier rule; a window without
@@ -91,4 +92,4 @@ class BillAncestor : public host::w_parent_bill {
   std::string m_list_object;
 };
 
-}  // namespace fin::settlement
+}  // namespace fin::bill

@@ -1,6 +1,7 @@
-// The settlement bill template: the scripts that the supplier settlement
-// bills share, written once with their differences as parameters. Each bill
-// window calls these from its own script table entries:
+// The scripts that the bill windows share (the supplier settlement bills,
+// the fee bills and the receipt bills), written once with their differences
+// as parameters. Each bill window calls these from its own script table
+// entries:
 //
 //   checks before saving          check_data, check_data1
 //   the toolbar's look            toolbar_constructor
@@ -19,13 +20,13 @@
 #include <string>
 #include <string_view>
 
-#include "finance/settlement/bill_ancestor.h"
+#include "finance/bill/bill_ancestor.h"
 
 namespace fin::host::sql {
 class Cursor;
 }
 
-namespace fin::settlement {
+namespace fin::bill {
 
 // ---- The row of an itemchanged event: its first argument, or 0 (nothing
 // to do) where the event names no row from 1 or no column.
@@ -233,4 +234,4 @@ bool end_sales_read(host::sql::Cursor& cursor, long fetched, host::dw::DataWindo
                     const std::string& first, const std::string& last,
                     std::string_view party = "供应商");
 
-}  // namespace fin::settlement
+}  // namespace fin::bill

@@ -1,4 +1,4 @@
-// Small readers of DataWindow cells as the settlement scripts use them: a
+// Small readers of DataWindow cells as the bill scripts use them: a
 // text or an amount that may be missing, and a cell written back as a
 // script writes it (no itemchanged; the edit cycle is told).
 #pragma once
@@ -12,7 +12,7 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/value/value.h"
 
-namespace fin::settlement {
+namespace fin::bill {
 
 // The host's shared transaction, as the scripts call it.
 using host::sqlca;
@@ -80,4 +80,4 @@ class ItemLookup {
   bool m_found = false;
 };
 
-}  // namespace fin::settlement
+}  // namespace fin::bill

@@ -1,9 +1,10 @@
-// The settlement bill template; see settlement_template.h.
-#include "finance/settlement/settlement_template.h"
+// The scripts the bill windows share; see bill_scripts.h.
+#include "finance/bill/bill_scripts.h"
 
 #include <any>
 #include <memory>
 
+#include "finance/bill/cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
@@ -16,9 +17,8 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
-#include "finance/settlement/cells.h"
 
-namespace fin::settlement {
+namespace fin::bill {
 
 using host::gvar;
 using host::Kind;
@@ -678,4 +678,4 @@ void recompute_amt(BillAncestor& w) {
   master.setitem(row, "c_sub_sum", item_of(rest));
 }
 
-}  // namespace fin::settlement
+}  // namespace fin::bill
