@@ -3,9 +3,11 @@
 // transfer) on 200 listed accounts of the branch and 20 of another branch;
 // against the same two SELECTs with the same bound arguments through SQLite
 // alone, the accounts kept and every bill's amount added to its accounts. A
-// third run times only the page's searches, one per bill and two per
-// transfer, on the listed accounts, so their share of the query shows beside
-// it. FIN_BENCH_BILLS sets the number of bills.
+// third run times the DataWindow's own search by code on the listed
+// accounts, one per bill and two per transfer: what the query would pay on
+// top of reading the bills if it searched the page for every bill rather
+// than its index of the listed codes. FIN_BENCH_BILLS sets the number of
+// bills.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -72,7 +74,7 @@ void BM_RawAccountSelects(benchmark::State& state) {
 }
 
 // The searches alone: the page as one query left it, and the account codes
-// of every bill (both sides of a transfer) searched as the query does.
+// of every bill (both sides of a transfer) searched through the page.
 void BM_WindowAccountFinds(benchmark::State& state) {
   Session s;
   s.w->trigger_event("ue_query");

@@ -21,7 +21,9 @@ class Runtime;
 namespace fin::cash {
 
 // The account page's two statements: the accounts of a branch (and of
-// every branch) by code prefix, and the approved bills of a period.
+// every branch) by code prefix, and the approved bills of a period with
+// what the page adds up of each (paying account, receiving account, kind,
+// amount).
 extern const char* const kAccountListSql;
 extern const char* const kAccountFlowSql;
 

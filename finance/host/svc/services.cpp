@@ -33,11 +33,14 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
     // is left unanswered, whatever its default.
     answer = queued->button;
     unmatched = std::move(queued->unmatched);
+  } else if (buttons == Buttons::ok) {
+    // A box with one button asks nothing, of the person neither: it is
+    // acknowledged, and shows in the transcript. Asked, it would take the
+    // next line typed or piped as its answer.
+    answer = 1;
   } else if (m_person != nullptr) {
     answer = m_person->message_box(call);
   }
-  // A box with one button asks nothing: it is acknowledged.
-  if (!answer && unmatched.empty() && buttons == Buttons::ok) answer = 1;
   if (!answer && unmatched.empty() && take_defaults && m_person == nullptr) {
     answer = default_button;
   }
@@ -65,10 +68,10 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
 void Services::notice(UiNotice kind, std::string_view title, std::string_view text) {
   // The runtime's own boxes have one button: they take no scripted answer,
   // so an unexpected one never eats the answer meant for a later question.
+  // Nor do they ask the person: one OK button is no question.
   MessageBoxCall call{title.empty() ? apptitle : std::string(title), std::string(text),
                       kind == UiNotice::runtime_error ? Icon::stop : Icon::exclamation, Buttons::ok,
                       1};
-  if (m_person != nullptr) (void)m_person->message_box(call);
   transcript().add("messagebox", {{"title", call.title},
                                   {"text", call.text},
                                   {"icon", std::string(icon_name(call.icon))},
