@@ -3,12 +3,13 @@
 // test host adds the host's own test windows. See console_host.h.
 #include "apps/finhost/console_host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,16 +59,37 @@ int cmd_init(const CliRequest& req, const ModuleHooks& module) {
   return kOk;
 }
 
+// The whole of a script file; false with `why` set (the system's reason,
+// or that it is a folder) when it cannot be read.
+bool read_script(const std::string& path, std::string& text, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "it is a folder, not a script file";
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char buf[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  if (n < 0) why = std::strerror(errno);
+  ::close(fd);
+  return n == 0;
+}
+
 int cmd_run(const CliRequest& req, const ModuleHooks& module) {
-  std::ifstream in(req.script, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    std::cerr << "finhost run: cannot read script \"" << req.script << "\"\n";
+  std::string text;
+  if (std::string why; !read_script(req.script, text, why)) {
+    std::cerr << "finhost run: cannot read script \"" << req.script << "\": " << why << "\n";
     return kFailed;
   }
   // Parse before opening anything: a bad script touches no database.
   Script script;
-  if (!parse_or_report(req.script, text.str(), script)) return kFailed;
+  if (!parse_or_report(req.script, text, script)) return kFailed;
   std::string error;
   auto session = open_session(req.db, req.session, Answerer::defaults, error, module);
   if (!session) {
@@ -88,8 +110,18 @@ std::string windows_text(const ModuleHooks& module) {
 }
 
 int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
+  // Typed commands are on the screen already; piped ones are echoed, and
+  // their errors name the line of the input they were read from.
+  const bool piped = !stdin_is_terminal();
+  LineInput& input = console_input();
+  // A reply to a question that was no answer is a line the shell did not
+  // run: a failed step.
+  Player* playing = nullptr;
+  ReplyNotRun not_run = [&playing, &input, piped](const std::string& line, const std::string& why) {
+    if (playing != nullptr) playing->fail_not_run(line, why, piped ? input.lines_read() : 0);
+  };
   std::string error;
-  auto session = open_session(req.db, req.session, Answerer::console, error, module);
+  auto session = open_session(req.db, req.session, Answerer::console, error, module, not_run);
   if (!session) {
     std::cerr << "finhost shell: " << error << "\n";
     return kFailed;
@@ -98,9 +130,12 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
     std::cerr << "finhost shell: " << w << "\n";
   std::cout << "finhost shell on " << req.db
             << "; one command a line, `help` lists them, `quit` or Ctrl-D ends\n";
-  // Typed commands are on the screen already; piped ones are echoed.
-  const bool piped = !stdin_is_terminal();
   Player player(*session, std::cout, piped);
+  playing = &player;
+  struct Done {
+    Player*& playing;
+    ~Done() { playing = nullptr; }
+  } done{playing};
   // Errors show in the transcript; standard error gets them too unless both
   // are the one terminal the person reads.
   if (::isatty(STDOUT_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
@@ -111,9 +146,10 @@ int cmd_shell(const CliRequest& req, const ModuleHooks& module) {
   player.drop_unused_answers();
   // Commands are remembered in the line editor's history; a response
   // window's prompt reads through it as well.
-  LineInput& input = console_input();
-  LineReader read = [&input](const std::string& prompt, std::string& line) {
-    return input.read_line(prompt, line, true);
+  LineReader read = [&input, &player, piped](const std::string& prompt, std::string& line) {
+    if (!input.read_line(prompt, line, true)) return false;
+    if (piped) player.set_input_line(input.lines_read());
+    return true;
   };
   // The list of window classes is made once, when first asked for.
   std::string windows;

@@ -60,10 +60,13 @@ const CommandText kCommands[] = {
      "finhost shell DB [--quiet] [--operator ID] [--branch CODE] [--today YYYY-MM-DD] "
      "[--now HH:MM:SS] [--appdir DIR]",
      "Reads script commands at a prompt (line editing and history at a terminal)\n"
-     "and asks the questions of the windows there. An answer the step after it did\n"
-     "not use is dropped, and the shell says so. End of input (Ctrl-D) ends the\n"
-     "session; at a question it answers nothing: the step that asked is abandoned,\n"
-     "nothing of its action is done, and the shell exits with status 1.\n"},
+     "and asks the questions of the windows that have a choice there (a box with\n"
+     "only an OK button is acknowledged). An answer the step after it did not use is\n"
+     "dropped, and the shell says so; like a line that is no command or a reply that\n"
+     "is no answer, it counts as a failed step. Reading no terminal, each error names\n"
+     "the line of the input (`finhost shell: line 3: ...`). End of input (Ctrl-D)\n"
+     "ends the session; at a question it answers nothing: the step that asked is\n"
+     "abandoned, nothing of its action is done, and the shell exits with status 1.\n"},
     {CliMode::demo, "demo", "finhost demo",
      "Plays the bundled walkthrough on a fresh demo database in a temporary folder.\n"},
     {CliMode::windows, "windows", "finhost windows",
@@ -88,13 +91,25 @@ const CommandText* command_text(const std::string& verb) {
   return nullptr;
 }
 
+// The shell's own words that are neither a command of the command line
+// (`help`, `windows`) nor a script command.
+constexpr const char* kQuitHelp =
+    "usage: quit | exit (in `finhost shell`)\n"
+    "Ends the shell, as Ctrl-D does; lines after it are not read. A response\n"
+    "window left open closes as cancelled and the step that opened it fails;\n"
+    "windows still open close without saving.\n";
+
+const char* shell_word_help(const std::string& word) {
+  return word == "quit" || word == "exit" ? kQuitHelp : nullptr;
+}
+
 constexpr const char* kExitStatus =
     "Exit status: 0 when every step was done and every check holds; 1 when a check\n"
     "fails, a step cannot be done (or is refused and no expect-refused follows it),\n"
-    "a question is left unanswered, an answer is left unused (run), a typed line is\n"
-    "no command (shell), the database is no module database, is busy past the wait\n"
-    "of 10 s or cannot be read, or the script cannot be read; 2 for a bad command\n"
-    "line.\n";
+    "a question is left unanswered, an answer is left unused (run), the shell did\n"
+    "not run a line (no command, a reply that is no answer, an answer dropped), the\n"
+    "database is no module database, is busy past the wait of 10 s or cannot be\n"
+    "read, or the script cannot be read; 2 for a bad command line.\n";
 
 }  // namespace
 
@@ -121,8 +136,9 @@ std::string help_text(const std::string& word, bool& ok) {
   ok = true;
   if (const CommandText* c = command_text(word)) return command_usage(c->mode);
   if (std::optional<std::string> text = command_help(word)) return *text;
+  if (const char* text = shell_word_help(word)) return text;
   ok = false;
-  std::vector<std::string> names;
+  std::vector<std::string> names{"quit", "exit"};
   for (const CommandText& c : kCommands) names.emplace_back(c.verb);
   for (const std::string& n : command_names()) names.push_back(n);
   return with_nearest("unknown command \"" + word + "\"", word, names);
@@ -155,7 +171,7 @@ CliParse parse_cli(const std::vector<std::string>& args) {
         req.help_for = CliMode::help;
       } else if (const CommandText* c = command_text(word)) {
         req.help_for = c->mode;
-      } else if (command_help(word)) {
+      } else if (command_help(word) || shell_word_help(word) != nullptr) {
         req.help_command = word;
       } else {
         bool ok = false;

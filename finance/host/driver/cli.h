@@ -58,9 +58,10 @@ std::string cli_usage();
 // The usage of one command with its options, for `finhost COMMAND --help`.
 std::string command_usage(CliMode mode);
 
-// What `help WORD` prints: a command line command's usage and options, or a
-// script command's usage and what it does; an error naming the nearest
-// commands for a word that is neither. `ok` tells which.
+// What `help WORD` prints: a command line command's usage and options, a
+// script command's usage and what it does, or what a word of the shell's
+// own does (`quit`); an error naming the nearest commands for a word that
+// is none of them. `ok` tells which.
 std::string help_text(const std::string& word, bool& ok);
 
 }  // namespace fin::host::driver

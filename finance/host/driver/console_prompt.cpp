@@ -73,6 +73,10 @@ std::optional<int> ConsolePrompt::message_box(const svc::MessageBoxCall& call) {
   while (read_line(prompt, line)) {
     if (line.empty()) return call.default_button;
     if (std::optional<int> button = svc::answer_number(call.buttons, line)) return *button;
+    if (m_not_run) {
+      m_not_run(line, "no answer to the message box \"" + call.title + ": " + call.text + "\" (" +
+                          spelled(names) + "), so it was not run");
+    }
     prompt = "  \"" + line + "\" is no answer and was not run; " + ask;
   }
   return std::nullopt;
@@ -103,6 +107,9 @@ std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
       used = 0;
     }
     if (used == line.size() && n >= 1 && n <= rows.rows.size()) return n;
+    if (m_not_run) {
+      m_not_run(line, "no code or row number of the list \"" + title + "\", so it was not run");
+    }
     prompt = "  \"" + line + "\" is no code of the list; a code, a row number from 1 to " +
              std::to_string(rows.rows.size()) + ", or Enter: ";
   }

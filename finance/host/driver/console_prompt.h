@@ -7,6 +7,7 @@
 // hangs.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -18,6 +19,10 @@
 #include "finance/host/svc/message_box.h"
 
 namespace fin::host::driver {
+
+// Told of a line typed as the reply to a question that was no answer to it:
+// the question says so and asks again, and the line was not run.
+using ReplyNotRun = std::function<void(const std::string& line, const std::string& why)>;
 
 class ConsolePrompt {
  public:
@@ -51,6 +56,9 @@ class ConsolePrompt {
   // unanswered.
   bool ended() const { return m_ended; }
 
+  // Who is told of each reply that was no answer (nobody by default).
+  void on_reply_not_run(ReplyNotRun told) { m_not_run = std::move(told); }
+
  private:
   bool read_line(const std::string& prompt, std::string& line);
 
@@ -59,6 +67,7 @@ class ConsolePrompt {
   std::ostream& m_out;
   bool m_echo;
   bool m_ended = false;
+  ReplyNotRun m_not_run;
 };
 
 }  // namespace fin::host::driver

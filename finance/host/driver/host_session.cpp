@@ -95,6 +95,8 @@ std::vector<std::string> split_cells(const std::string& joined) {
 // a question, the question is left unanswered (nullopt).
 class ConsolePerson : public svc::Person {
  public:
+  explicit ConsolePerson(ReplyNotRun not_run) { m_prompt.on_reply_not_run(std::move(not_run)); }
+
   std::optional<int> message_box(const svc::MessageBoxCall& call) override {
     return m_prompt.message_box(call);
   }
@@ -153,9 +155,11 @@ std::vector<WindowClassInfo> window_classes(const ModuleHooks& module) {
 
 std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,
                                       Answerer answerer, std::string& error,
-                                      const ModuleHooks& module) {
+                                      const ModuleHooks& module, ReplyNotRun not_run) {
   auto session = std::make_unique<LiveSession>();
-  if (answerer == Answerer::console) session->set_person(std::make_unique<ConsolePerson>());
+  if (answerer == Answerer::console) {
+    session->set_person(std::make_unique<ConsolePerson>(std::move(not_run)));
+  }
   if (!session->start(path, options, error)) return nullptr;
   if (module.install_classes) session->add_classes(module.install_classes);
   return session;

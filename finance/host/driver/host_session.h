@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "finance/host/driver/cli.h"
+#include "finance/host/driver/console_prompt.h"
 #include "finance/host/driver/session.h"
 
 namespace fin::host {
@@ -61,9 +62,10 @@ struct WindowClassInfo {
 std::vector<WindowClassInfo> window_classes(const ModuleHooks& module);
 
 // Opens a session on an existing database. Empty with `error` set when the
-// file is missing or cannot be opened.
+// file is missing or cannot be opened. With the person at the terminal,
+// `not_run` is told of each reply to a question that was no answer.
 std::unique_ptr<Session> open_session(const std::string& path, const SessionOptions& options,
                                       Answerer answerer, std::string& error,
-                                      const ModuleHooks& module = {});
+                                      const ModuleHooks& module = {}, ReplyNotRun not_run = {});
 
 }  // namespace fin::host::driver

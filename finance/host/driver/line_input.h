@@ -19,13 +19,18 @@ class LineInput {
   // replies to questions do not).
   bool read_line(const std::string& prompt, std::string& line, bool remember) {
     if (!m_ended) m_ended = !read(prompt, line, remember);
+    if (!m_ended) ++m_lines;
     return !m_ended;
   }
   bool ended() const { return m_ended; }
+  // The lines read so far, commands and replies alike: the number of the
+  // line read last.
+  int lines_read() const { return m_lines; }
 
  private:
   virtual bool read(const std::string& prompt, std::string& line, bool remember) = 0;
   bool m_ended = false;
+  int m_lines = 0;
 };
 
 // Lines from a stream; the prompt is written to `out` before each.

@@ -131,8 +131,11 @@ void Player::flush_records() {
 
 void Player::report_error(const Command& cmd, const std::string& kind, const std::string& why) {
   if (m_errors == nullptr) return;
-  *m_errors << m_name << (cmd.line > 0 ? ":" + std::to_string(cmd.line) : std::string()) << ": "
-            << cmd.source << ": " << kind << ": " << why << "\n";
+  *m_errors << m_name
+            << (cmd.line > 0         ? ":" + std::to_string(cmd.line)
+                : cmd.input_line > 0 ? ": line " + std::to_string(cmd.input_line)
+                                     : std::string())
+            << ": " << cmd.source << ": " << kind << ": " << why << "\n";
 }
 
 bool Player::fail_check(const Command& cmd, const std::string& why) {
@@ -148,10 +151,19 @@ void Player::fail_step(const Command& cmd, const std::string& why) {
   report_error(cmd, "ERROR", why);
 }
 
-void Player::fail_unplayable(const std::string& line, const std::string& why) {
+void Player::fail_unplayable(const std::string& line, const std::string& why, int input_line) {
   Command typed;
   typed.source = line;
+  typed.input_line = input_line;
   fail_step(typed, why);
+}
+
+void Player::fail_not_run(const std::string& line, const std::string& why, int input_line) {
+  Command typed;
+  typed.source = line;
+  typed.input_line = input_line;
+  ++m_result.failed_steps;
+  report_error(typed, "ERROR", why);
 }
 
 bool Player::settle_refusal() {
@@ -182,10 +194,17 @@ bool Player::drop_unused(const Command* after, bool failed_already) {
   if (unused.empty()) return true;
   const std::string what = named(unused);
   if (m_drop_unused_answers || failed_already) {
-    m_out << "    dropped: " << what << " ("
-          << (after != nullptr ? "no question of this step took it" : "no step came after it")
-          << "; an answer is never kept for a later step)\n";
-    return true;
+    const std::string why =
+        (after != nullptr ? "no question of this step took it" : "no step came after it") +
+        std::string("; an answer is never kept for a later step");
+    m_out << "    dropped: " << what << " (" << why << ")\n";
+    if (!m_drop_unused_answers) return true;
+    // At the shell each dropped line is one it did not run.
+    for (const Command* c : unused) {
+      ++m_result.failed_steps;
+      report_error(*c, "ERROR", "dropped: " + why);
+    }
+    return false;
   }
   if (after != nullptr) {
     fail_step(*after, "no question of this step took " + what +
@@ -233,6 +252,7 @@ bool Player::play(const Command& cmd) {
   } else if (cmd.kind == CommandKind::respond) {
     std::optional<Command> queued = responded_command(cmd);
     if (queued) {
+      queued->input_line = cmd.input_line;
       // What the opener did before the window opened shows before the step.
       done = m_session.queue_response(cmd.arg(0), [this, step = *queued] {
         flush_records();
@@ -438,6 +458,12 @@ bool Player::show(const Command& cmd) {
   }
   std::istringstream lines(render_table(*t.value));
   for (std::string line; std::getline(lines, line);) m_out << "    " << line << "\n";
+  // What `button` may click on its rows.
+  Read<std::string> buttons = m_session.buttons(dw);
+  if (!buttons.value) return fail_check(cmd, buttons.error);
+  if (!buttons.value->empty()) {
+    m_out << "    buttons (button " << dw << " ROW NAME): " << *buttons.value << "\n";
+  }
   return true;
 }
 

@@ -38,7 +38,8 @@ class Player {
   Player& operator=(const Player&) = delete;
 
   // Failed checks and steps are also written to `errors`, one a line,
-  // each after "NAME:LINE: " (or "NAME: " for a typed command).
+  // each after "NAME:LINE: " (a typed command: "NAME: line N: " with the
+  // line of the input it was read from, or "NAME: " at a terminal).
   void report_errors_to(std::ostream& errors, std::string name) {
     m_errors = &errors;
     m_name = std::move(name);
@@ -57,8 +58,14 @@ class Player {
 
   // At a prompt an answer that the step after it did not use is dropped
   // with a note instead of failing that step: the person reads the note at
-  // once and answers the next question when it comes.
+  // once and answers the next question when it comes. A dropped answer was
+  // not run, so it still counts as a failed step of its own.
   void drop_unused_answers() { m_drop_unused_answers = true; }
+
+  // The line of the shell's input read last when that input is no terminal,
+  // else 0: what the shell stamps on the lines it reads (`input_line`).
+  void set_input_line(int n) { m_input_line = n; }
+  int input_line() const { return m_input_line; }
 
   // Plays one command; returns false when it failed (check or step). An
   // action refused before it, and not checked with expect-refused since,
@@ -70,7 +77,14 @@ class Player {
 
   // A typed line that is no command (an unknown word, wrong arguments):
   // nothing is played and it counts as a failed step, reported as one.
-  void fail_unplayable(const std::string& line, const std::string& why);
+  // `input_line` as a command's.
+  void fail_unplayable(const std::string& line, const std::string& why, int input_line = 0);
+
+  // A line typed as the reply to a question that was no answer: the
+  // question said so and asks again, so nothing more shows in the
+  // transcript; the line was not run and counts as a failed step, reported
+  // on the errors.
+  void fail_not_run(const std::string& line, const std::string& why, int input_line);
 
   // Plays a script to its end or to its first failed step.
   PlayResult play_all(const std::vector<Command>& commands);
@@ -117,6 +131,7 @@ class Player {
   std::ostream* m_errors = nullptr;
   std::string m_name;
   bool m_quiet = false;
+  int m_input_line = 0;
   // Windows opened since the last action began (title: class, text: parm):
   // what expect-sheet reads.
   std::vector<RecordLine> m_sheets;

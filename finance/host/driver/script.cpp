@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "finance/host/driver/nearest.h"
+#include "finance/host/svc/keys.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/datetime.h"
 
@@ -193,6 +194,48 @@ std::string key_state(const Arg& a) {
   return "key state must be down or up: \"" + a.text + "\"";
 }
 
+// A key of the keyboard or mouse in any spelling the host knows
+// ("enter", "KeyEnter!", "esc", "ctrl"); another word names nothing to press.
+std::string key_text(const Arg& a) {
+  if (svc::is_key(a.text)) return "";
+  std::string names;
+  for (const std::string& k : svc::key_names()) names += (names.empty() ? "" : " ") + k;
+  return with_nearest("no key \"" + a.text + "\"", svc::key_name(a.text), svc::key_names()) +
+         " (the keys: " + names + ")";
+}
+
+// Another session's commit is one statement: a second one would run after
+// the first had committed, or not at all, while the step's own write waits.
+std::string one_statement(const Arg& a) {
+  const std::string_view s = a.text;
+  std::size_t end = std::string_view::npos;
+  for_each_unquoted(s, true, [&](std::size_t i) {
+    if (s[i] != ';') return false;
+    end = i;
+    return true;
+  });
+  if (end == std::string_view::npos) return "";
+  // After the first statement's end only blanks, further ends and comments.
+  for (std::size_t i = end + 1; i < s.size(); ++i) {
+    if (is_blank(s[i]) || s[i] == ';') continue;
+    if (s.substr(i, 2) == "--") {
+      i = s.find('\n', i);
+      if (i == std::string_view::npos) break;
+      continue;
+    }
+    if (s.substr(i, 2) == "/*") {
+      i = s.find("*/", i + 2);
+      if (i == std::string_view::npos) break;
+      ++i;
+      continue;
+    }
+    return "race takes one statement, another session's one commit: \"" +
+           std::string(trim(s.substr(end + 1))) +
+           "\" follows the first; queue each with a race of its own";
+  }
+  return "";
+}
+
 std::string toolbar_state(const Arg& a) {
   static constexpr std::array<std::string_view, 4> states{"enabled", "disabled", "visible",
                                                           "hidden"};
@@ -353,7 +396,7 @@ const auto& syntaxes() {
        "key",
        2,
        2,
-       {name, key_state},
+       {key_text, key_state},
        "key KEY down|up",
        "Holds a key down (shift, control…) or lets it go, for the steps after it."},
       {CommandKind::answer,
@@ -428,10 +471,11 @@ const auto& syntaxes() {
        "race",
        1,
        1,
-       {any},
+       {one_statement},
        "race STATEMENT",
-       "Another session commits STATEMENT the moment this one next takes its write lock\n"
-       "(after a save's checks, before its writes)."},
+       "Another session commits STATEMENT (one statement) the moment this one next takes\n"
+       "its write lock (after a save's checks, before its writes); races queued before\n"
+       "one step commit in the order written."},
       {CommandKind::expect_sql,
        "expect-sql",
        2,
@@ -544,7 +588,7 @@ const auto& syntaxes() {
        "press",
        2,
        2,
-       {name, name},
+       {name, key_text},
        "press DW KEY",
        "Presses a key in a DataWindow: its key event, then Enter's; esc first gives up\n"
        "the text typed into the cell."},

@@ -80,6 +80,9 @@ struct Command {
   int line = 0;           // 1-based line in the script; 0 when typed at a prompt
   std::string source;     // the line as written, without its comment
   std::vector<Arg> args;  // arguments after the command name
+  // Typed: the line of the shell's input it was read from, when that input
+  // is no terminal (a pipe, a file); 0 otherwise.
+  int input_line = 0;
 
   const std::string& arg(std::size_t i) const { return args.at(i).text; }
 };

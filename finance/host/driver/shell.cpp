@@ -46,7 +46,7 @@ Typed play_typed(const std::string& line, Player& player, std::ostream& out, boo
     const std::string text = help_text(trimmed(word.substr(5)), ok);
     // Help of no command fails as a line that is no command does.
     if (!ok) {
-      player.fail_unplayable(word, text);
+      player.fail_unplayable(word, text, player.input_line());
       return Typed::played;
     }
     std::istringstream lines(text);
@@ -65,10 +65,13 @@ Typed play_typed(const std::string& line, Player& player, std::ostream& out, boo
     // A line that is no command fails as a step that cannot be done.
     if (!why.empty()) {
       if (echo) out << line << "\n";
-      player.fail_unplayable(word, why);
+      player.fail_unplayable(word, why, player.input_line());
     }
     return Typed::played;
   }
+  // Stamped now: the lines a response window reads while it plays move the
+  // input on.
+  cmd->input_line = player.input_line();
   player.play(*cmd);
   return Typed::played;
 }

@@ -33,11 +33,14 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
     // is left unanswered, whatever its default.
     answer = queued->button;
     unmatched = std::move(queued->unmatched);
+  } else if (buttons == Buttons::ok) {
+    // A box with one button asks nothing, of the person neither: it is
+    // acknowledged, and shows in the transcript. Asked, it would take the
+    // next line typed or piped as its answer.
+    answer = 1;
   } else if (m_person != nullptr) {
     answer = m_person->message_box(call);
   }
-  // A box with one button asks nothing: it is acknowledged.
-  if (!answer && unmatched.empty() && buttons == Buttons::ok) answer = 1;
   if (!answer && unmatched.empty() && take_defaults && m_person == nullptr) {
     answer = default_button;
   }
@@ -65,10 +68,10 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
 void Services::notice(UiNotice kind, std::string_view title, std::string_view text) {
   // The runtime's own boxes have one button: they take no scripted answer,
   // so an unexpected one never eats the answer meant for a later question.
+  // Nor do they ask the person: one OK button is no question.
   MessageBoxCall call{title.empty() ? apptitle : std::string(title), std::string(text),
                       kind == UiNotice::runtime_error ? Icon::stop : Icon::exclamation, Buttons::ok,
                       1};
-  if (m_person != nullptr) (void)m_person->message_box(call);
   transcript().add("messagebox", {{"title", call.title},
                                   {"text", call.text},
                                   {"icon", std::string(icon_name(call.icon))},
@@ -136,6 +139,19 @@ std::string Services::popup_menu(const Menu& menu, long x, long y) {
   }
   const bool unanswered = !answer;
   if (answer && is_cancel(*answer)) answer.reset();
+  // A choice names an item of the menu, by its name or caption: a name the
+  // menu lacks is no choice and no dismissal either. (An item the menu has
+  // but shows disabled or hides is chosen to no effect, as the menu does.)
+  std::string unmatched;
+  if (answer) {
+    const std::string& wanted = (*answer)[0];
+    // As the menu finds it: by name or dotted path, else by caption.
+    bool named = dynamic_cast<const MenuItem*>(menu.find(wanted)) != nullptr;
+    for (const MenuItem* item : menu.all_items()) {
+      named = named || same_name(item->name(), wanted) || item->text == wanted;
+    }
+    if (!named) unmatched = wanted;
+  }
   std::string keys;
   if (answer && answer->size() > 1) {
     // The key state at the moment the menu closes is exactly the keys named.
@@ -151,6 +167,14 @@ std::string Services::popup_menu(const Menu& menu, long x, long y) {
                                                    : "dismiss"},
                              {"keys", keys}});
   if (unanswered) m_runtime.abandon_action("the popup menu " + menu.class_name());
+  if (!unmatched.empty()) {
+    std::string items;
+    for (const MenuItem* item : menu.all_items()) {
+      if (item->visible && item->enabled) items += (items.empty() ? "" : ", ") + item->text;
+    }
+    m_runtime.abandon_action("the popup menu " + menu.class_name() + " (" + items +
+                             "), which has no item " + unmatched + " for the queued pick,");
+  }
   return answer ? (*answer)[0] : "";
 }
 

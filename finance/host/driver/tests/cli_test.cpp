@@ -81,6 +81,9 @@ TEST(Cli, HelpOfAScriptCommand) {
       {"show", "--raw prints the stored\nvalues"},
       {"quiet", "redraw lines"},
       {"run", "usage: finhost run DB SCRIPT"},
+      // The shell's own words have help too.
+      {"quit", "usage: quit | exit (in `finhost shell`)\nEnds the shell, as Ctrl-D does"},
+      {"exit", "usage: quit | exit"},
   };
   for (const Case& c : cases) {
     CliParse p = parse_cli({"help", c.word});

@@ -48,6 +48,30 @@ TEST(ConsolePrompt, MessageBoxNamesEveryButtonAndSaysALineIsNoCommand) {
             "yes): ");
 }
 
+// Each reply that was no answer is told as a line not run, and only those:
+// the shell counts them as failed steps.
+TEST(ConsolePrompt, TellsEachReplyThatWasNoAnswer) {
+  std::istringstream in("toolbar 保存\nmaybe\nno\nRC09\n\n");
+  std::ostringstream out;
+  ConsolePrompt prompt(in, out);
+  std::vector<std::string> told;
+  prompt.on_reply_not_run([&told](const std::string& line, const std::string& why) {
+    told.push_back(line + ": " + why);
+  });
+  svc::MessageBoxCall call{"提示", "是否保存？", svc::Icon::question, svc::Buttons::yesno, 1};
+  EXPECT_EQ(prompt.message_box(call), 2);
+  TextTable t{{"c_code"}, {}, {{"RC01"}}};
+  EXPECT_EQ(prompt.choose_row("chooser: cb_cust_no", t), std::nullopt);
+  EXPECT_EQ(told,
+            (std::vector<std::string>{
+                "toolbar 保存: no answer to the message box \"提示: 是否保存？\" (yes or no), "
+                "so it was not run",
+                "maybe: no answer to the message box \"提示: 是否保存？\" (yes or no), so it "
+                "was not run",
+                "RC09: no code or row number of the list \"chooser: cb_cust_no\", so it was "
+                "not run"}));
+}
+
 // A row is chosen by its number or, as a script picks it, by the code in
 // its first column (the case of letters aside); a code wins over a row
 // number of the same text.

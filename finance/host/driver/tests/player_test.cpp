@@ -418,21 +418,32 @@ TEST(Player, AnAnswerBelongsToTheStepItStandsBefore) {
       << out.str();
 }
 
-// At a prompt an answer its step did not use is dropped with a note, and
-// fails nothing: the later question gets no answer from it and is asked.
+// At a prompt an answer its step did not use is dropped with a note: the
+// later question gets no answer from it and is asked. The dropped line was
+// not run, so it counts as a failed step, named on the errors by the line of
+// the input it was read from.
 TEST(Player, AtAPromptAnUnusedAnswerIsDroppedWithANote) {
   FakeSession session;
   session.takes["toolbar 作废"] = {1, 0, 0};
   std::ostringstream out;
+  std::ostringstream errors;
   Player player(session, out, false);
+  player.report_errors_to(errors, "finhost shell");
   player.fail_refusals_at_once();
   player.drop_unused_answers();
   std::vector<Command> typed = parsed("answer yes\ntab tab_1 2\ntoolbar 作废\npick 01\n").commands;
-  for (Command& c : typed) c.line = 0;
-  for (const Command& c : typed) EXPECT_TRUE(player.play(c)) << c.source;
+  for (Command& c : typed) {
+    c.input_line = c.line;
+    c.line = 0;
+  }
+  const bool played_ok[] = {true, false, true, true};  // the tab drops the answer before it
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    EXPECT_EQ(player.play(typed[i]), played_ok[i]) << typed[i].source;
+  }
   EXPECT_EQ(session.got["toolbar 作废"].answers, 0u);
-  EXPECT_TRUE(player.settle_answers());
-  EXPECT_TRUE(player.result().ok());
+  EXPECT_FALSE(player.settle_answers());
+  EXPECT_EQ(player.result().failed_steps, 2);
+  EXPECT_EQ(player.result().failed_checks, 0);
   EXPECT_NE(out.str().find("    dropped: answer yes (no question of this step took it; an "
                            "answer is never kept for a later step)\n"),
             std::string::npos)
@@ -442,8 +453,14 @@ TEST(Player, AtAPromptAnUnusedAnswerIsDroppedWithANote) {
             std::string::npos)
       << out.str();
   // A line that is no command fails as a step.
-  player.fail_unplayable("opne w_x", "unknown command \"opne\"; nearest: open");
-  EXPECT_EQ(player.result().failed_steps, 1);
+  player.fail_unplayable("opne w_x", "unknown command \"opne\"; nearest: open", 5);
+  EXPECT_EQ(player.result().failed_steps, 3);
+  EXPECT_EQ(errors.str(),
+            "finhost shell: line 1: answer yes: ERROR: dropped: no question of this step took "
+            "it; an answer is never kept for a later step\n"
+            "finhost shell: line 4: pick 01: ERROR: dropped: no step came after it; an answer is "
+            "never kept for a later step\n"
+            "finhost shell: line 5: opne w_x: ERROR: unknown command \"opne\"; nearest: open\n");
 }
 
 // Quiet leaves the statements and the redraw switches out, unless a

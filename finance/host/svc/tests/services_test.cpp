@@ -55,6 +55,34 @@ TEST_F(ServicesTest, MessageBoxAnswersAndRecords) {
             "answer=2");
 }
 
+// The person at the console is asked only where there is a choice: a box
+// with one OK button, the runtime's own notices included, is acknowledged
+// without asking (asked, it would take the next line the person typed).
+TEST_F(ServicesTest, ThePersonIsAskedOnlyWhereThereIsAChoice) {
+  struct Counting : Person {
+    std::optional<int> message_box(const MessageBoxCall& call) override {
+      asked.push_back(call.text);
+      return 2;
+    }
+    std::vector<std::string> asked;
+  };
+  Counting person;
+  svc.set_person(&person);
+  EXPECT_EQ(svc.messagebox("提示", "审核成功！", Icon::information, Buttons::ok, 1), 1);
+  svc.notice(UiNotice::runtime_error, "", "数组越界");
+  EXPECT_EQ(svc.messagebox("提示", "确认审核生效吗？", Icon::question, Buttons::yesno, 1), 2);
+  svc.set_person(nullptr);
+  EXPECT_EQ(person.asked, std::vector<std::string>{"确认审核生效吗？"});
+  // Both boxes of one button show in the transcript, acknowledged.
+  int acknowledged = 0;
+  for (const Record& r : svc.transcript().records()) {
+    if (r.kind == "messagebox" && r.field("buttons") == "ok" && r.field("answer") == "1") {
+      ++acknowledged;
+    }
+  }
+  EXPECT_EQ(acknowledged, 2);
+}
+
 class w_err : public Window {
  public:
   w_err() : Window("w_err") {}
@@ -359,6 +387,24 @@ TEST_F(ServicesTest, PopupAnswerCarriesTheKeyStateAtClose) {
   // abandoned.
   EXPECT_THROW(static_cast<Menu&>(*menu).popmenu(5, 6), ActionAbandoned);
   EXPECT_EQ(svc.transcript().last("popup")->field("answer"), "none");
+  rt.clear_abandoned();
+  // A pick by caption chooses as one by name does; one naming no item of the
+  // menu is no choice, and no dismissal either: the action is abandoned,
+  // naming the items.
+  svc.queue_pick({"取消"});
+  chosen = static_cast<Menu&>(*menu).popmenu(5, 6);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->name(), "m_unselect");
+  svc.queue_pick({"m_selct"});
+  try {
+    static_cast<Menu&>(*menu).popmenu(5, 6);
+    ADD_FAILURE() << "a pick naming no item was taken";
+  } catch (const ActionAbandoned& a) {
+    EXPECT_EQ(a.question(),
+              "the popup menu m_dw_pop (选中, 取消), which has no item m_selct for "
+              "the queued pick,");
+  }
+  rt.clear_abandoned();
 }
 
 TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
