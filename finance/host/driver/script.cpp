@@ -342,7 +342,7 @@ const auto& syntaxes() {
        {name, any},
        "event NAME [ARG...]",
        "Fires a user event of the current window (`show` lists them); bare whole numbers\n"
-       "pass as numbers."},
+       "pass as numbers. An event no script of the window has, and no window has, fails."},
       {CommandKind::edit,
        "edit",
        4,
@@ -363,7 +363,8 @@ const auto& syntaxes() {
        3,
        {name, row_or_zero, name},
        "button DW ROW OBJECT",
-       "Clicks a button drawn in a DataWindow, on a row."},
+       "Clicks a button drawn in a DataWindow, on a row (`show DW` lists its buttons);\n"
+       "a column or any other name is no button."},
       {CommandKind::click,
        "click",
        1,
@@ -398,7 +399,8 @@ const auto& syntaxes() {
        2,
        {key_text, key_state},
        "key KEY down|up",
-       "Holds a key down (shift, control…) or lets it go, for the steps after it."},
+       "Holds a key down (shift, control…) or lets it go, for the steps after it; a name\n"
+       "that is no key is refused with the key names."},
       {CommandKind::answer,
        "answer",
        1,
@@ -423,8 +425,9 @@ const auto& syntaxes() {
        "show [--headings] [--raw] [DW [COLUMN...]] (no DW: what the window holds)",
        "Prints what the current window holds (controls, tree items, tab pages, columns,\n"
        "toolbar, user events), or a DataWindow's rows as the screen shows them: dates\n"
-       "and codes through the layout's formats and code tables. --raw prints the stored\n"
-       "values; --headings heads the columns with the headings the screen shows."},
+       "and codes through the layout's formats and code tables, then its buttons. --raw\n"
+       "prints the stored values; --headings heads the columns with the headings the\n"
+       "screen shows."},
       {CommandKind::expect,
        "expect",
        4,
@@ -591,7 +594,7 @@ const auto& syntaxes() {
        {name, key_text},
        "press DW KEY",
        "Presses a key in a DataWindow: its key event, then Enter's; esc first gives up\n"
-       "the text typed into the cell."},
+       "the text typed into the cell. A name that is no key is refused with the key names."},
       {CommandKind::expect_print,
        "expect-print",
        2,

@@ -1078,6 +1078,9 @@ TEST_F(LiveSessionTest, UnknownNamesGetTheNearestValidOnes) {
       {"toolbar 审合", "no toolbar item 审合; nearest: 审核"},
       {"edit dw_1 1 c_suplier_no S001", "dw_1 has no column c_suplier_no; nearest: c_supplier_no"},
       {"expect dw_1 1 c_bill_sun 0", "dw_1 has no column c_bill_sun; nearest: c_bill_sum"},
+      {"tab tab_1 单据浏",
+       "tab_1 has no page 单据浏; nearest: 单据浏览 (its pages: 1 tabpage_1 \"单据录入\", 2 "
+       "tabpage_2 \"单据浏览\")"},
       {"button dw_find 1 b_fnd",
        "dw_find has no button b_fnd; nearest: b_find (its buttons: b_find \"查询\")"},
       {"event ue_nwe",
