@@ -706,14 +706,6 @@ void register_host_layouts() {
       family().add(print_layout_of(*def, print));
     }
   }
-  // Until the deduction-rate and joint bills register their lines.
-  for (const auto& [print, table] :
-       {std::pair<const char*, const char*>{"dw_finance_kldx_detail_print",
-                                            "t_finance_recpay_kldx_detail"},
-        {"dw_finance_ly_detail_print", "t_finance_recpay_ly_detail"}}) {
-    add(table_layout(print, table, "where c_bill_no = :as_sheetno", {{"as_sheetno", ColType::Char}},
-                     false));
-  }
 
   // ---- voucher settings
   add(table_layout("dw_finance_system", "t_finance_system", "", {}, true));
