@@ -5,6 +5,7 @@
 #include <string>
 
 #include "finance/host/dw/layout.h"
+#include "finance/host/framework/host_layouts.h"
 
 namespace fin::settlement {
 
@@ -103,10 +104,7 @@ void register_stock_flow_lines(const StockFlowLines& l) {
   if (l.share_mode) b.text("c_supplier_ly_type_t", "分成方式");
   LayoutDef def = b.build();
   LayoutRegistry::add(def);
-  def.name = l.print;
-  def.update_table.clear();
-  for (ColumnDef& c : def.columns) c.updatable = false;
-  LayoutRegistry::add(def);
+  LayoutRegistry::add(host::print_layout_of(def, l.print));
 }
 
 void complete_stock_flow_master(const char* name, const char* print, bool supplier_name_column) {
@@ -135,15 +133,12 @@ void complete_stock_flow_master(const char* name, const char* print, bool suppli
     c.source = "'' AS t_c_supplier_name";
     def.columns.push_back(c);
     if (!def.object_order.empty()) def.object_order.push_back(c.name);
+    def.objects.push_back(
+        {host::dw::ObjectKind::Text, "t_c_supplier_name_t", "供应商名称", "", true, ""});
+    if (!def.object_order.empty()) def.object_order.push_back("t_c_supplier_name_t");
   }
   LayoutRegistry::add(def);
-  def.name = print;
-  def.update_table.clear();
-  for (ColumnDef& c : def.columns) {
-    c.updatable = false;
-    c.tab_order = 0;
-  }
-  LayoutRegistry::add(def);
+  LayoutRegistry::add(host::print_layout_of(def, print));
 }
 
 }  // namespace fin::settlement
