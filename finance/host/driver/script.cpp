@@ -425,9 +425,9 @@ const auto& syntaxes() {
        "show [--headings] [--raw] [DW [COLUMN...]] (no DW: what the window holds)",
        "Prints what the current window holds (controls, tree items, tab pages, columns,\n"
        "toolbar, user events), or a DataWindow's rows as the screen shows them: dates\n"
-       "and codes through the layout's formats and code tables, then its buttons. --raw\n"
-       "prints the stored values; --headings heads the columns with the headings the\n"
-       "screen shows."},
+       "and codes through the layout's formats and code tables. --raw prints the stored\n"
+       "values; --headings heads the columns with the headings the screen shows. The\n"
+       "DataWindow's buttons (what `button` clicks) follow its rows."},
       {CommandKind::expect,
        "expect",
        4,
