@@ -12,9 +12,12 @@
 // transcript_recording.cpp.
 #include "finance/host/driver/live_session.h"
 
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 #include "finance/host/driver/live_session_impl.h"
 #include "finance/host/driver/nearest.h"
@@ -127,20 +130,26 @@ using detail::TranscriptObserver;
 using detail::tx_error;
 
 Outcome LiveSession::Impl::queue_race(const std::string& statement) {
-  tx.before_next_write_lock([this, statement, path = tx.path()] {
-    sql::Transaction other;
-    std::string why;
-    if (other.connect(path) != sql::kSqlOk) {
-      why = tx_error(other);
-    } else if (other.execute(statement) != sql::kSqlOk || other.commit() != sql::kSqlOk) {
-      why = tx_error(other);
-      other.rollback();
+  races.push_back(statement);
+  if (races.size() > 1) return Outcome::success();  // the hook set for the first plays it too
+  tx.before_next_write_lock([this, path = tx.path()] {
+    // Every race queued before the write lock, each another session's own
+    // commit, in the order written.
+    for (const std::string& statement : std::exchange(races, {})) {
+      sql::Transaction other;
+      std::string why;
+      if (other.connect(path) != sql::kSqlOk) {
+        why = tx_error(other);
+      } else if (other.execute(statement) != sql::kSqlOk || other.commit() != sql::kSqlOk) {
+        why = tx_error(other);
+        other.rollback();
+      }
+      other.disconnect();
+      std::vector<std::pair<std::string, std::string>> fields{{"sql", statement}};
+      if (!why.empty()) fields.emplace_back("error", why);
+      runtime.transcript().add("race", std::move(fields));
+      if (!why.empty() && race_error.empty()) race_error = "race: statement failed: " + why;
     }
-    other.disconnect();
-    std::vector<std::pair<std::string, std::string>> fields{{"sql", statement}};
-    if (!why.empty()) fields.emplace_back("error", why);
-    runtime.transcript().add("race", std::move(fields));
-    if (!why.empty()) race_error = "race: statement failed: " + why;
   });
   return Outcome::success();
 }
@@ -338,6 +347,46 @@ Outcome LiveSession::Impl::find_dw(const std::string& name, DwControl*& out) {
   out = dynamic_cast<DwControl*>(obj);
   if (out == nullptr) return Outcome::failure(name + " is not a DataWindow");
   return Outcome::success();
+}
+
+Outcome LiveSession::Impl::find_button(DwControl& dwc, const std::string& name,
+                                       const std::string& button) {
+  const std::vector<DwButton> buttons = dw_buttons(dwc.dw());
+  for (const DwButton& b : buttons) {
+    if (!same_name(b.name, button)) continue;
+    if (!b.shown) return Outcome::failure(name + "'s button " + button + " is hidden");
+    return Outcome::success();
+  }
+  std::vector<std::string> names;
+  for (const DwButton& b : buttons) names.push_back(b.name);
+  std::string what = name + " has no button " + button;
+  if (buttons.empty()) return Outcome::failure(what + " (it has none)");
+  return Outcome::failure(with_nearest(what, button, names) +
+                          " (its buttons: " + buttons_text(buttons) + ")");
+}
+
+Outcome LiveSession::Impl::known_event(const Window& w, const std::string& event) {
+  if (runtime.scripted(w, event)) return Outcome::success();
+  // The events every window has, whether or not a script of it runs there.
+  static constexpr std::array<std::string_view, 17> platform{
+      "activate", "clicked",     "close",     "closequery", "deactivate", "doubleclicked",
+      "hide",     "key",         "mousedown", "mousemove",  "mouseup",    "open",
+      "other",    "rbuttondown", "resize",    "show",       "timer"};
+  for (std::string_view e : platform) {
+    if (same_name(e, event)) return Outcome::success();
+  }
+  std::vector<std::string> scripted;
+  if (const ScriptTable* table = w.script_table()) {
+    for (const ScriptTable* t : table->chain()) {
+      for (const ScriptEntry& e : t->entries()) {
+        if (e.control.empty()) scripted.push_back(e.event);
+      }
+    }
+  }
+  return Outcome::failure(
+      with_nearest(w.class_name() + " has no event " + event +
+                       " (no script of it or its ancestors, and no event every window has)",
+                   event, scripted));
 }
 
 Outcome LiveSession::Impl::check_cell(DwControl& dwc, const std::string& name, long row,
@@ -615,6 +664,7 @@ Outcome LiveSession::perform_step(const Command& cmd) {
       case CommandKind::event: {
         Window* w = nullptr;
         if (Outcome o = s.need_window(w); !o.ok) return o;
+        if (Outcome o = s.known_event(*w, cmd.arg(0)); !o.ok) return o;
         EventArgs args;
         for (std::size_t i = 1; i < cmd.args.size(); ++i) args.push_back(event_arg(cmd.args[i]));
         s.runtime.trigger(*w, cmd.arg(0), args);
@@ -640,6 +690,7 @@ Outcome LiveSession::perform_step(const Command& cmd) {
       case CommandKind::button: {
         DwControl* dwc = nullptr;
         if (Outcome o = s.find_dw(cmd.arg(0), dwc); !o.ok) return o;
+        if (Outcome o = s.find_button(*dwc, cmd.arg(0), cmd.arg(2)); !o.ok) return o;
         long row = std::stol(cmd.arg(1));
         if (Outcome o = s.check_cell(*dwc, cmd.arg(0), row, "", true); !o.ok) return o;
         dwc->click_button(row, cmd.arg(2));

@@ -61,6 +61,7 @@ class LiveSession : public Session {
   Outcome queue_response(const std::string& window_class, std::function<bool()> play) override;
   Unused drop_queued() override;
   Read<std::vector<std::string>> window_picture() override;
+  Read<std::string> buttons(const std::string& dw) override;
   Read<std::string> heading(const std::string& dw, const std::string& column) override;
   void set_responder(Responder responder) override;
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "finance/host/driver/live_session.h"
 #include "finance/host/driver/transcript_recording.h"
@@ -65,6 +66,9 @@ struct LiveSession::Impl {
   // Why the last response window's steps failed; reported by the action
   // that opened it.
   std::string modal_error;
+  // The statements of the `race`s not played yet, in script order: all
+  // commit the next time this session takes its write lock.
+  std::vector<std::string> races;
   // Why the other session's statement of a `race` failed; reported by the
   // action that wrote.
   std::string race_error;
@@ -82,7 +86,8 @@ struct LiveSession::Impl {
   // --- The session, its login, clocks and settings (live_session.cpp) ---
 
   // Another session commits `statement` the moment this session next takes
-  // its write lock, between a save's checks and its writes.
+  // its write lock, between a save's checks and its writes; after the
+  // statements queued before it.
   Outcome queue_race(const std::string& statement);
   // A response window is open: its queued steps play with it as the current
   // window. Without steps nobody acts on it: in a script that abandons the
@@ -120,6 +125,12 @@ struct LiveSession::Impl {
   Outcome find_dw(const std::string& name, DwControl*& out);
   Outcome check_cell(DwControl& dwc, const std::string& name, long row, const std::string& col,
                      bool allow_row_zero);
+  // A button drawn in the DataWindow's layout, shown: what a user can click
+  // (a column or a text is no button, whatever its scripts would do).
+  Outcome find_button(DwControl& dwc, const std::string& name, const std::string& button);
+  // An event the window answers: one a script of its class or an ancestor
+  // has, or one every window has (open, resize...).
+  Outcome known_event(const Window& w, const std::string& event);
   Outcome toolbar_of(n_toolbar_object*& out);
   Outcome no_window_class(const std::string& name);
   static std::string no_column(const std::string& dw, const std::string& column,

@@ -458,6 +458,12 @@ bool Player::show(const Command& cmd) {
   }
   std::istringstream lines(render_table(*t.value));
   for (std::string line; std::getline(lines, line);) m_out << "    " << line << "\n";
+  // What `button` may click on its rows.
+  Read<std::string> buttons = m_session.buttons(dw);
+  if (!buttons.value) return fail_check(cmd, buttons.error);
+  if (!buttons.value->empty()) {
+    m_out << "    buttons (button " << dw << " ROW NAME): " << *buttons.value << "\n";
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "finance/host/driver/nearest.h"
+#include "finance/host/svc/keys.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/datetime.h"
 
@@ -193,6 +194,48 @@ std::string key_state(const Arg& a) {
   return "key state must be down or up: \"" + a.text + "\"";
 }
 
+// A key of the keyboard or mouse in any spelling the host knows
+// ("enter", "KeyEnter!", "esc", "ctrl"); another word names nothing to press.
+std::string key_text(const Arg& a) {
+  if (svc::is_key(a.text)) return "";
+  std::string names;
+  for (const std::string& k : svc::key_names()) names += (names.empty() ? "" : " ") + k;
+  return with_nearest("no key \"" + a.text + "\"", svc::key_name(a.text), svc::key_names()) +
+         " (the keys: " + names + ")";
+}
+
+// Another session's commit is one statement: a second one would run after
+// the first had committed, or not at all, while the step's own write waits.
+std::string one_statement(const Arg& a) {
+  const std::string_view s = a.text;
+  std::size_t end = std::string_view::npos;
+  for_each_unquoted(s, true, [&](std::size_t i) {
+    if (s[i] != ';') return false;
+    end = i;
+    return true;
+  });
+  if (end == std::string_view::npos) return "";
+  // After the first statement's end only blanks, further ends and comments.
+  for (std::size_t i = end + 1; i < s.size(); ++i) {
+    if (is_blank(s[i]) || s[i] == ';') continue;
+    if (s.substr(i, 2) == "--") {
+      i = s.find('\n', i);
+      if (i == std::string_view::npos) break;
+      continue;
+    }
+    if (s.substr(i, 2) == "/*") {
+      i = s.find("*/", i + 2);
+      if (i == std::string_view::npos) break;
+      ++i;
+      continue;
+    }
+    return "race takes one statement, another session's one commit: \"" +
+           std::string(trim(s.substr(end + 1))) +
+           "\" follows the first; queue each with a race of its own";
+  }
+  return "";
+}
+
 std::string toolbar_state(const Arg& a) {
   static constexpr std::array<std::string_view, 4> states{"enabled", "disabled", "visible",
                                                           "hidden"};
@@ -299,7 +342,7 @@ const auto& syntaxes() {
        {name, any},
        "event NAME [ARG...]",
        "Fires a user event of the current window (`show` lists them); bare whole numbers\n"
-       "pass as numbers."},
+       "pass as numbers. An event no script of the window has, and no window has, fails."},
       {CommandKind::edit,
        "edit",
        4,
@@ -320,7 +363,8 @@ const auto& syntaxes() {
        3,
        {name, row_or_zero, name},
        "button DW ROW OBJECT",
-       "Clicks a button drawn in a DataWindow, on a row."},
+       "Clicks a button drawn in a DataWindow, on a row (`show DW` lists its buttons);\n"
+       "a column or any other name is no button."},
       {CommandKind::click,
        "click",
        1,
@@ -353,9 +397,10 @@ const auto& syntaxes() {
        "key",
        2,
        2,
-       {name, key_state},
+       {key_text, key_state},
        "key KEY down|up",
-       "Holds a key down (shift, control…) or lets it go, for the steps after it."},
+       "Holds a key down (shift, control…) or lets it go, for the steps after it; a name\n"
+       "that is no key is refused with the key names."},
       {CommandKind::answer,
        "answer",
        1,
@@ -381,7 +426,8 @@ const auto& syntaxes() {
        "Prints what the current window holds (controls, tree items, tab pages, columns,\n"
        "toolbar, user events), or a DataWindow's rows as the screen shows them: dates\n"
        "and codes through the layout's formats and code tables. --raw prints the stored\n"
-       "values; --headings heads the columns with the headings the screen shows."},
+       "values; --headings heads the columns with the headings the screen shows. The\n"
+       "DataWindow's buttons (what `button` clicks) follow its rows."},
       {CommandKind::expect,
        "expect",
        4,
@@ -428,10 +474,11 @@ const auto& syntaxes() {
        "race",
        1,
        1,
-       {any},
+       {one_statement},
        "race STATEMENT",
-       "Another session commits STATEMENT the moment this one next takes its write lock\n"
-       "(after a save's checks, before its writes)."},
+       "Another session commits STATEMENT (one statement) the moment this one next takes\n"
+       "its write lock (after a save's checks, before its writes); races queued before\n"
+       "one step commit in the order written."},
       {CommandKind::expect_sql,
        "expect-sql",
        2,
@@ -544,10 +591,10 @@ const auto& syntaxes() {
        "press",
        2,
        2,
-       {name, name},
+       {name, key_text},
        "press DW KEY",
        "Presses a key in a DataWindow: its key event, then Enter's; esc first gives up\n"
-       "the text typed into the cell."},
+       "the text typed into the cell. A name that is no key is refused with the key names."},
       {CommandKind::expect_print,
        "expect-print",
        2,

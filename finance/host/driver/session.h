@@ -119,6 +119,13 @@ class Session {
     return Read<std::vector<std::string>>::failure("this session shows no windows");
   }
 
+  // The buttons drawn in a DataWindow, as `show DW` lists them under its
+  // rows ("cb_gen \"生成\", b_find \"查找\""); empty when it has none.
+  virtual Read<std::string> buttons(const std::string& dw) {
+    (void)dw;
+    return Read<std::string>::of({});
+  }
+
   // The heading a DataWindow's column shows over its grid.
   virtual Read<std::string> heading(const std::string& dw, const std::string& column) {
     (void)dw;

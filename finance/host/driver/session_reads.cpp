@@ -307,6 +307,12 @@ Read<std::vector<std::string>> LiveSession::window_picture() {
   return Read<std::vector<std::string>>::of(window_view(*w));
 }
 
+Read<std::string> LiveSession::buttons(const std::string& dw) {
+  DwControl* dwc = nullptr;
+  if (Outcome o = m_impl->find_dw(dw, dwc); !o.ok) return Read<std::string>::failure(o.error);
+  return Read<std::string>::of(buttons_text(dw_buttons(dwc->dw())));
+}
+
 Read<std::string> LiveSession::heading(const std::string& dw, const std::string& column) {
   DwControl* dwc = nullptr;
   if (Outcome o = m_impl->find_dw(dw, dwc); !o.ok) return Read<std::string>::failure(o.error);

@@ -234,7 +234,16 @@ Outcome LiveSession::Impl::tab(const std::string& name, const std::string& page)
     }
   }
   if (index < 1 || index > static_cast<long>(pages.size())) {
-    return Outcome::failure(name + " has no page " + page);
+    std::vector<std::string> names;
+    std::string listed;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      names.push_back(pages[i]->name());
+      names.push_back(pages[i]->text);
+      listed += (listed.empty() ? "" : ", ") + std::to_string(i + 1) + " " + pages[i]->name() +
+                " \"" + pages[i]->text + "\"";
+    }
+    return Outcome::failure(with_nearest(name + " has no page " + page, page, names) +
+                            " (its pages: " + listed + ")");
   }
   // A hidden page shows no tab to click.
   const TabPage& chosen = *pages[static_cast<std::size_t>(index - 1)];

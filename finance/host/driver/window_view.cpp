@@ -132,6 +132,10 @@ void add_columns(std::vector<std::string>& lines, const DwControl& d) {
                             std::string("computed") + (hidden ? ", hidden" : "")});
   }
   add_table(lines, columns);
+  const std::vector<DwButton> buttons = dw_buttons(data);
+  if (!buttons.empty()) {
+    lines.push_back("  buttons (button " + d.name() + " ROW NAME): " + buttons_text(buttons));
+  }
 }
 
 // A tree view's items, nested as they show, each with what `tree` takes.
@@ -185,6 +189,34 @@ void collect_names(const Object& parent, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+std::vector<DwButton> dw_buttons(const dw::DataWindow& data) {
+  std::vector<DwButton> out;
+  if (data.layout() == nullptr) return out;
+  const std::string objects = data.describe("DataWindow.Objects");
+  std::size_t start = 0;
+  while (start < objects.size()) {
+    std::size_t end = objects.find('\t', start);
+    if (end == std::string::npos) end = objects.size();
+    std::string name = objects.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    if (data.object_kind(name) != dw::ObjectKind::Button) continue;
+    std::string text = data.describe(name + ".text");
+    if (text == "!" || text == "?") text.clear();
+    const bool shown = data.describe(name + ".visible") != "0";
+    out.push_back({std::move(name), std::move(text), shown});
+  }
+  return out;
+}
+
+std::string buttons_text(const std::vector<DwButton>& buttons) {
+  std::string out;
+  for (const DwButton& b : buttons) {
+    out += (out.empty() ? "" : ", ") + b.name + " " + quoted(b.text) + (b.shown ? "" : " (hidden)");
+  }
+  return out;
+}
 
 std::string column_heading(const dw::DataWindow& data, const std::string& name) {
   return layout_heading(data, name);

@@ -30,6 +30,19 @@ std::vector<std::string> window_view(const Window& window);
 // where the layout has one, else the name itself.
 std::string column_heading(const dw::DataWindow& data, const std::string& name);
 
+// A button drawn in a DataWindow: what `button DW ROW NAME` clicks.
+struct DwButton {
+  std::string name;
+  std::string text;
+  bool shown = true;  // a hidden button is there but cannot be clicked
+};
+
+// The buttons of a DataWindow's layout, in their order.
+std::vector<DwButton> dw_buttons(const dw::DataWindow& data);
+
+// "cb_gen \"生成\", b_find \"…\" (hidden)": the buttons as a list reads them.
+std::string buttons_text(const std::vector<DwButton>& buttons);
+
 // Calls `visit` for each item of the tree, depth first, each before its
 // children (depth 0 for the top items): the items as the tree shows them,
 // what `tree` finds by label.

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fin::host::svc {
 
@@ -13,6 +14,14 @@ namespace fin::host::svc {
 // "control", "KeyDownArrow!" is "downarrow". The key argument of a key event
 // carries this name.
 std::string key_name(std::string_view key);
+
+// The one name of every key of the platform's keyboard and mouse, in the
+// order a list of them reads: letters, digits, function keys, the keys that
+// move and edit, the modifiers, the number pad, punctuation, mouse buttons.
+const std::vector<std::string>& key_names();
+
+// Whether `key`, in any spelling key_name knows, names a key of key_names().
+bool is_key(std::string_view key);
 
 class KeyState {
  public:

@@ -139,6 +139,19 @@ std::string Services::popup_menu(const Menu& menu, long x, long y) {
   }
   const bool unanswered = !answer;
   if (answer && is_cancel(*answer)) answer.reset();
+  // A choice names an item of the menu, by its name or caption: a name the
+  // menu lacks is no choice and no dismissal either. (An item the menu has
+  // but shows disabled or hides is chosen to no effect, as the menu does.)
+  std::string unmatched;
+  if (answer) {
+    const std::string& wanted = (*answer)[0];
+    // As the menu finds it: by name or dotted path, else by caption.
+    bool named = dynamic_cast<const MenuItem*>(menu.find(wanted)) != nullptr;
+    for (const MenuItem* item : menu.all_items()) {
+      named = named || same_name(item->name(), wanted) || item->text == wanted;
+    }
+    if (!named) unmatched = wanted;
+  }
   std::string keys;
   if (answer && answer->size() > 1) {
     // The key state at the moment the menu closes is exactly the keys named.
@@ -154,6 +167,14 @@ std::string Services::popup_menu(const Menu& menu, long x, long y) {
                                                    : "dismiss"},
                              {"keys", keys}});
   if (unanswered) m_runtime.abandon_action("the popup menu " + menu.class_name());
+  if (!unmatched.empty()) {
+    std::string items;
+    for (const MenuItem* item : menu.all_items()) {
+      if (item->visible && item->enabled) items += (items.empty() ? "" : ", ") + item->text;
+    }
+    m_runtime.abandon_action("the popup menu " + menu.class_name() + " (" + items +
+                             "), which has no item " + unmatched + " for the queued pick,");
+  }
   return answer ? (*answer)[0] : "";
 }
 

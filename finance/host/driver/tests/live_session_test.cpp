@@ -132,6 +132,16 @@ TEST_F(LiveSessionTest, StepsThatCannotBeDoneSayWhy) {
       {"tab dw_1 1", "dw_1 is not a tab control"},
       {"click cb_none", "no control cb_none"},
       {"tree dw_1 现金", "dw_1 is not a tree view"},
+      // Only a button the layout draws is there to click: a column's name
+      // (whatever the buttonclicked script would make of it), or a name the
+      // layout lacks, clicks nothing.
+      {"button dw_1 1 c_supplier_no", "dw_1 has no button c_supplier_no (it has none)"},
+      {"button dw_find 1 no_such_button",
+       "dw_find has no button no_such_button (its buttons: b_find \"查询\")"},
+      {"button dw_find 1 date_from", "dw_find has no button date_from"},
+      // An event no script of the window or its ancestors has, and that no
+      // window has, runs nothing.
+      {"event ue_no_such_event", "w_host_demo_bill has no event ue_no_such_event"},
   };
   for (const Case& c : with_window) {
     Outcome o = play(c.line);
@@ -360,6 +370,58 @@ TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
   Outcome wrote = play("setting third 1");
   EXPECT_FALSE(wrote.ok);
   EXPECT_NE(wrote.error.find("race: statement failed"), std::string::npos) << wrote.error;
+}
+
+// Two races queued before one step are both played, each another session's
+// own commit, in the order written: the second sees the first's row.
+TEST_F(LiveSessionTest, RacesQueuedBeforeOneStepAllCommitInOrder) {
+  const std::string raced =
+      "select c_system_var_value from t_system_setup where c_system_var_id = 'raced_twice'";
+  ASSERT_TRUE(play("race \"insert into t_system_setup (c_system_var_id, c_system_var_value) "
+                   "values ('raced_twice', '1')\"")
+                  .ok);
+  ASSERT_TRUE(play("race \"update t_system_setup set c_system_var_value = "
+                   "c_system_var_value || '+2' where c_system_var_id = 'raced_twice'\"")
+                  .ok);
+  record_lines();
+  EXPECT_FALSE(session.sql_value(raced).value.has_value());  // nothing before the write
+  ASSERT_TRUE(play("setting after_races 1").ok);
+  EXPECT_EQ(session.sql_value(raced).value, CellValue("1+2"));
+  std::vector<std::string> races;
+  for (const std::string& line : record_lines()) {
+    if (starts_with(line, "race")) races.push_back(line);
+  }
+  ASSERT_EQ(races.size(), 2u);
+  EXPECT_NE(races[0].find("insert"), std::string::npos) << races[0];
+  EXPECT_NE(races[1].find("update"), std::string::npos) << races[1];
+  // Played once: a later write plays neither again.
+  ASSERT_TRUE(play("setting later 1").ok);
+  EXPECT_EQ(session.sql_value(raced).value, CellValue("1+2"));
+}
+
+// A button a script hid is there but shows nothing to click; `show DW`
+// lists a DataWindow's buttons, each with its text, a hidden one marked.
+TEST_F(LiveSessionTest, OnlyAShownButtonIsClickedAndShowListsThem) {
+  ASSERT_TRUE(play("open w_host_demo_bill").ok);
+  std::ostringstream out;
+  Player player(session, out);
+  std::string error;
+  std::optional<Command> show = parse_line("show dw_find", 1, error);
+  ASSERT_TRUE(show.has_value()) << error;
+  ASSERT_TRUE(player.play(*show));
+  EXPECT_NE(out.str().find("buttons (button dw_find ROW NAME): b_find \"查询\"\n"),
+            std::string::npos)
+      << out.str();
+  DwControl* find = nullptr;
+  for (Object* o : session.current_window()->control()) {
+    if (o->name() == "dw_find") find = dynamic_cast<DwControl*>(o);
+  }
+  ASSERT_NE(find, nullptr);
+  find->dw().modify("b_find.Visible='0'");
+  EXPECT_EQ(play("button dw_find 1 b_find").error, "dw_find's button b_find is hidden");
+  EXPECT_EQ(session.buttons("dw_find").value, "b_find \"查询\" (hidden)");
+  // A DataWindow without buttons lists none.
+  EXPECT_EQ(session.buttons("dw_1").value, "");
 }
 
 TEST_F(LiveSessionTest, SettingsAreReadByKeyWhateverTheCase) {
@@ -1016,6 +1078,14 @@ TEST_F(LiveSessionTest, UnknownNamesGetTheNearestValidOnes) {
       {"toolbar 审合", "no toolbar item 审合; nearest: 审核"},
       {"edit dw_1 1 c_suplier_no S001", "dw_1 has no column c_suplier_no; nearest: c_supplier_no"},
       {"expect dw_1 1 c_bill_sun 0", "dw_1 has no column c_bill_sun; nearest: c_bill_sum"},
+      {"tab tab_1 单据浏",
+       "tab_1 has no page 单据浏; nearest: 单据浏览 (its pages: 1 tabpage_1 \"单据录入\", 2 "
+       "tabpage_2 \"单据浏览\")"},
+      {"button dw_find 1 b_fnd",
+       "dw_find has no button b_fnd; nearest: b_find (its buttons: b_find \"查询\")"},
+      {"event ue_nwe",
+       "w_host_demo_bill has no event ue_nwe (no script of it or its ancestors, and no event "
+       "every window has); nearest: ue_new"},
   };
   for (const Case& c : on_bill) {
     std::string error;

@@ -387,6 +387,24 @@ TEST_F(ServicesTest, PopupAnswerCarriesTheKeyStateAtClose) {
   // abandoned.
   EXPECT_THROW(static_cast<Menu&>(*menu).popmenu(5, 6), ActionAbandoned);
   EXPECT_EQ(svc.transcript().last("popup")->field("answer"), "none");
+  rt.clear_abandoned();
+  // A pick by caption chooses as one by name does; one naming no item of the
+  // menu is no choice, and no dismissal either: the action is abandoned,
+  // naming the items.
+  svc.queue_pick({"取消"});
+  chosen = static_cast<Menu&>(*menu).popmenu(5, 6);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->name(), "m_unselect");
+  svc.queue_pick({"m_selct"});
+  try {
+    static_cast<Menu&>(*menu).popmenu(5, 6);
+    ADD_FAILURE() << "a pick naming no item was taken";
+  } catch (const ActionAbandoned& a) {
+    EXPECT_EQ(a.question(),
+              "the popup menu m_dw_pop (选中, 取消), which has no item m_selct for "
+              "the queued pick,");
+  }
+  rt.clear_abandoned();
 }
 
 TEST_F(ServicesTest, ClocksAreSettableAndAdvanceable) {
