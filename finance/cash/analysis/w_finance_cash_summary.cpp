@@ -154,9 +154,11 @@ bool decimal_column(const host::sql::FetchedRow& row, std::size_t i, Value& out,
 }
 
 // The income and expense of a listing's rows, added up beside the page and
-// written into it when the reading ends: with a hundred thousand bills the
-// page's own search and cell write for every bill cost as much as reading
-// the bill. A row is found by its code through an index of the listed codes
+// written into it when the reading ends. Each bill copied into script
+// values, searched for on the page and added into its cell made the query
+// half again as costly as SQLite reading the bills (1.53x the instructions
+// of a plain SQLite loop at 100,000 bills; 1.04x read in place and added up
+// here). A row is found by its code through an index of the listed codes
 // built once (the first row of a code, as a search from the top finds it;
 // a null code finds none). Each sum begins at what its cell holds and is
 // kept as the cell keeps it: at the column's places, and null for good once

@@ -119,7 +119,7 @@ std::string wait_text(int ms) {
 }
 
 std::string busy_text(const std::string& path, int wait_ms, const std::string& why) {
-  return "\"" + path + "\" is busy: another session held it past the wait of " +
+  return "\"" + path + "\" is busy: another connection held it past the wait of " +
          wait_text(wait_ms) + " (" + why + "); nothing was written to it";
 }
 

@@ -74,32 +74,6 @@ Read<CellValue> property_of(Object& obj, const std::string& property) {
                                       : obj.name() + " has no property " + property);
 }
 
-// A column whose screen shows something else than its stored value: a code
-// through its code table or its drop-down list's display column, a date or
-// figure in its display format.
-bool shows_otherwise(const dw::DataWindow& data, const dw::ColumnDef& c) {
-  if (c.edit == dw::EditStyle::CodeTable) return true;
-  if (c.edit == dw::EditStyle::DropDownDw) return !same_name(c.dddw_display, c.dddw_data);
-  const std::string format = lower_ascii(data.describe(c.name + ".format"));
-  return !format.empty() && format != "!" && format != "?" && format != "[general]";
-}
-
-// A cell as the screen shows it (see shows_otherwise).
-std::string screen_text(dw::DataWindow& data, long row, const dw::ColumnDef& c) {
-  if (c.edit != dw::EditStyle::DropDownDw) return data.display_text(row, c.name);
-  const std::string code = data.item_text(row, c.name);
-  dw::DataWindow* list = nullptr;
-  if (code.empty() || data.getchild(c.name, list) != 1 || list == nullptr ||
-      list->layout() == nullptr || list->layout()->column_index(c.dddw_data) < 0 ||
-      list->layout()->column_index(c.dddw_display) < 0) {
-    return code;
-  }
-  for (int64_t r = 1; r <= list->rowcount(); ++r) {
-    if (list->item_text(r, c.dddw_data) == code) return list->item_text(r, c.dddw_display);
-  }
-  return code;  // a code the list lacks shows as typed
-}
-
 }  // namespace
 
 Read<CellValue> LiveSession::Impl::print_read(const Command& cmd) {
@@ -238,19 +212,11 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
         const int ci = layout->column_index(name);
         const dw::ColumnDef* col =
             ci < 0 ? nullptr : &layout->columns[static_cast<std::size_t>(ci)];
-        if (is_compute(*dwc, name)) {
-          // As the print shows it: in its format, or as a person reads a figure.
-          line.push_back(data.display_text(r, name));
-        } else if (raw && col != nullptr) {
+        if (raw && col != nullptr) {
           line.push_back(dwc->string_at(r, name).value_or(""));
-        } else if (data.repeats_above(r, name) || col == nullptr) {
-          // A repeat the grid suppresses shows blank, as on the screen; a
-          // second display of a column shows its list's text.
-          line.push_back(data.shown_text(r, name));
-        } else if (shows_otherwise(data, *col)) {
-          line.push_back(screen_text(data, r, *col));
         } else {
-          line.push_back(dwc->string_at(r, name).value_or(""));
+          // As the screen and the print show it.
+          line.push_back(data.screen_text(r, name));
         }
       }
       t.rows.push_back(std::move(line));

@@ -604,12 +604,15 @@ int DataWindow::getchild(std::string_view column, DataWindow*& child) {
     object = m_layout->displays[static_cast<size_t>(d)].dddw_object;
   }
   if (object.empty()) return -1;
+  // A DataWindow that shows another's rows (a print buffer) without a
+  // transaction of its own reads its lists through that one's.
+  DbPort* port = m_port != nullptr || m_share_primary == nullptr ? m_port : m_share_primary->m_port;
   const std::string key = lower_ascii(column);
   for (auto& [cc, dw] : m_children)
     if (cc == key) {
       child = dw.get();
-      if (!child->m_retrieved_once && m_port && !child->m_layout->external()) {
-        if (!child->m_port) child->settransobject(m_port);
+      if (!child->m_retrieved_once && port && !child->m_layout->external()) {
+        if (!child->m_port) child->settransobject(port);
         child->retrieve();
       }
       return 1;
@@ -618,8 +621,8 @@ int DataWindow::getchild(std::string_view column, DataWindow*& child) {
   if (dw->set_dataobject(object) != 1) return -1;
   child = dw.get();
   m_children.emplace_back(key, std::move(dw));
-  if (m_port && !child->m_layout->external()) {
-    child->settransobject(m_port);
+  if (port && !child->m_layout->external()) {
+    child->settransobject(port);
     child->retrieve();
   }
   return 1;
@@ -652,6 +655,34 @@ std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
   return code;
 }
 
+std::string DataWindow::screen_text(int64_t row, std::string_view name) const {
+  const int ci = column_index(name);
+  if (ci < 0) {
+    return m_layout && m_layout->display_index(name) >= 0 ? shown_text(row, name)
+                                                          : display_text(row, name);
+  }
+  if (repeats_above(row, name)) return std::string();
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  if (c.edit == EditStyle::DropDownDw) {
+    const std::string code = item_text(row, name);
+    if (iequals(c.dddw_display, c.dddw_data) || code.empty()) return code;
+    // The list is read when first shown, as the platform reads a drop-down
+    // list when it first draws it.
+    DataWindow* list = nullptr;
+    if (const_cast<DataWindow*>(this)->getchild(name, list) != 1 || list == nullptr ||
+        list->column_index(c.dddw_data) < 0 || list->column_index(c.dddw_display) < 0)
+      return code;
+    for (int64_t r = 1; r <= list->rowcount(); ++r) {
+      if (list->item_text(r, c.dddw_data) == code) return list->item_text(r, c.dddw_display);
+    }
+    return code;  // a code the list lacks shows as typed
+  }
+  const std::string format = lower_ascii(describe(c.name + ".format"));
+  const bool formatted = !format.empty() && format != "!" && format != "?" && format != "[general]";
+  if (c.edit == EditStyle::CodeTable || formatted) return display_text(row, name);
+  return item_text(row, name);
+}
+
 std::vector<std::string> DataWindow::shown_names() const {
   std::vector<std::string> names;
   if (!m_layout) return names;
@@ -659,6 +690,19 @@ std::vector<std::string> DataWindow::shown_names() const {
     names.push_back(c.name);
     for (const DisplayDef& d : m_layout->displays)
       if (iequals(d.column, c.name)) names.push_back(d.name);
+  }
+  return names;
+}
+
+std::vector<std::string> DataWindow::printed_names() const {
+  std::vector<std::string> names;
+  if (!m_layout) return names;
+  for (const auto& o : m_objects) {
+    if (o->attrs.count("visible") && o->attrs.at("visible") == "0") continue;
+    if (o->kind == ObjectKind::Column ||
+        (o->kind == ObjectKind::Compute &&
+         m_layout->computes[static_cast<size_t>(o->index)].band == ComputeBand::Detail))
+      names.push_back(o->name);
   }
   return names;
 }

@@ -167,9 +167,19 @@ class DataWindow {
   // column, the display text of the row of its drop-down list whose code is
   // the value (the code itself when the list has no such row).
   std::string shown_text(int64_t row, std::string_view name) const;
+  // A cell as the screen shows it, for the console and the print: a code
+  // through its code table or its drop-down list's display column (as typed
+  // when the list lacks it), a date or figure in its display format, a
+  // computed field as display_text gives it, a repeat the column suppresses
+  // blank, a second display its list's text; else the item's text.
+  std::string screen_text(int64_t row, std::string_view name) const;
   // The names whose cells a print or the console writes: the result
   // columns in their order, each second display right after its column.
   std::vector<std::string> shown_names() const;
+  // The names whose cells a printed page writes, left to right as the
+  // layout lays them out: the visible columns and second displays and the
+  // detail band's visible computed fields.
+  std::vector<std::string> printed_names() const;
   // Whether the cell's value is suppressed as a repeat of the row above.
   bool repeats_above(int64_t row, std::string_view column) const;
   // A cell with its item and row status, to be put back after a refused edit.

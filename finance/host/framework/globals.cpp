@@ -135,7 +135,7 @@ std::string layout_heading(const dw::DataWindow& dw, const std::string& name) {
 }
 
 void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request) {
-  svc::rows_as_text(dw, request.columns, request.rows, true);
+  svc::printed_rows(dw, request.columns, request.rows);
   request.headings.clear();
   for (const std::string& name : request.columns) {
     request.headings.push_back(layout_heading(dw, name));

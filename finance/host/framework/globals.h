@@ -60,8 +60,8 @@ struct GlobalVars {
 // "<name>_t" where the layout has one, else the name itself.
 std::string layout_heading(const dw::DataWindow& dw, const std::string& name);
 
-// The rows a print shows (svc::rows_as_text with the computed fields) into
-// the request, each column headed as the layout heads it (layout_heading).
+// The rows a print shows (svc::printed_rows) into the request, each column
+// headed as the layout heads it (layout_heading).
 void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request);
 
 extern GlobalVars gvar;

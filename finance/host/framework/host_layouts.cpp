@@ -48,7 +48,46 @@ struct MasterDef {
   std::vector<const char*> free_entry = {};  // drop-downs that take any typed code
   std::vector<dw::ComputeDef> computes = {};
   std::vector<const char*> locked = {};  // columns only the window's scripts write
+  // The label beside each field (a text object "<column>_t"); the first
+  // pair of a column counts.
+  std::vector<std::pair<const char*, const char*>> labels = {};
 };
+
+using Labels = std::vector<std::pair<const char*, const char*>>;
+
+// The labels of a supplier settlement master: the bill's own first, then
+// those its master shares with the others.
+Labels settlement_labels(Labels own) {
+  static const Labels shared = {
+      {"c_bill_no", "单号"},
+      {"c_supplier_no", "供应商"},
+      {"c_branch_no", "机构"},
+      {"c_start_date", "结算开始日期"},
+      {"c_end_date", "结算结束日期"},
+      {"c_operation_date", "制单日期"},
+      {"c_work_date", "审核日期"},
+      {"c_affirm_man", "审核人"},
+      {"c_operation_id", "制单人"},
+      {"c_approve_tag", "审核"},
+      {"c_settle_date", "结算日期"},
+      {"c_valid_date", "有效日期"},
+      {"c_pay_date", "付款日期"},
+      {"c_convert_no", "单据类型"},
+      {"c_pay_way", "付款方式"},
+      {"c_taxsum", "税额"},
+      {"c_get_sum_sub1", "扣款"},
+      {"t_supcust_t", "供应商信息"},
+      {"t_branch_t", "机构信息"},
+      {"t_d_branch_t", "对方机构信息"},
+      {"t_supname", "供应商名称"},
+      {"t_addr", "地址"},
+      {"t_taxno", "税号"},
+      {"t_bank", "开户银行"},
+      {"t_c_accountno", "银行账号"},
+  };
+  own.insert(own.end(), shared.begin(), shared.end());
+  return own;
+}
 
 dw::LayoutBuilder master_layout(const MasterDef& s) {
   // A table that holds bills of several kinds gives each master only the
@@ -118,6 +157,12 @@ dw::LayoutBuilder master_layout(const MasterDef& s) {
   for (const char* t : s.texts) out.column(constant(t));
   for (const dw::ComputeDef& c : s.computes) out.compute(c.name, c.expression, c.band, c.format);
   for (const char* bt : s.buttons) out.button(bt, "…");
+  const dw::LayoutDef fields = out.build();
+  for (const ColumnDef& c : fields.columns) {
+    const auto label = std::find_if(s.labels.begin(), s.labels.end(),
+                                    [&](const auto& l) { return c.name == l.first; });
+    if (label != s.labels.end()) out.text(c.name + "_t", label->second);
+  }
   if (*s.zero_test) out.zero_test(s.zero_test);
   out.free_form();
   return out;
@@ -239,6 +284,24 @@ dw::LayoutBuilder charge_detail_layout(std::string name) {
       .compute("c_total_amount", "sum(c_sub_sum for all)", dw::ComputeBand::Summary, "#,##0.00")
       .zero_test("c_sub_sum");
   return b;
+}
+
+dw::LayoutDef print_layout_of(const dw::LayoutDef& shown, std::string name) {
+  dw::LayoutDef print = shown;
+  print.name = std::move(name);
+  print.update_table.clear();
+  for (ColumnDef& c : print.columns) {
+    c.updatable = false;
+    c.tab_order = 0;
+  }
+  return print;
+}
+
+bool register_print_of(std::string_view shown, std::string name) {
+  const dw::LayoutDef* def = dw::LayoutRegistry::find(shown);
+  if (def == nullptr) return false;
+  dw::LayoutRegistry::add(print_layout_of(*def, std::move(name)));
+  return true;
 }
 
 std::vector<std::string> host_layout_names() { return family().names(); }
@@ -386,6 +449,25 @@ void register_host_layouts() {
   // The consignment totals come from the generation and the save.
   const std::vector<const char*> kConsignmentTotals = {"c_sum_amount",  "noc_taxsum", "c_taxsum",
                                                        "c_withtax_sum", "c_get_sum",  "c_sub_sum"};
+  const Labels kConsignmentLabels = settlement_labels({{"c_sum_amount", "结算金额"},
+                                                       {"c_dct_amount", "让利金额"},
+                                                       {"noc_taxsum", "不含税金额"},
+                                                       {"c_withtax_sum", "含税金额"},
+                                                       {"c_get_sum", "扣款合计"},
+                                                       {"c_sub_sum", "实结金额"},
+                                                       {"c_supplier_name", "供应商名称"},
+                                                       {"sup_c_taxno", "税号"},
+                                                       {"c_supplier_c_acct_back", "开户银行"},
+                                                       {"c_supplier_c_acct_no", "银行账号"}});
+  // The deduction-rate and joint bills settle sales less the supplier's share.
+  const Labels kDeductionLabels = {{"c_sum_amount", "销售金额"},  {"c_num1", "扣分成后金额"},
+                                   {"c_num2", "保底分成"},        {"noc_taxsum", "扣税比例"},
+                                   {"c_withtax_sum", "扣税金额"}, {"c_get_sum", "其他扣款"},
+                                   {"c_sub_sum", "应付金额"}};
+  Labels kJointLabels = {{"c_sum_amount", "结算金额"}, {"c_dct_amount", "让利金额"},
+                         {"c_get_sum_sub1", "扣款1"},  {"c_get_sum_sub2", "扣款2"},
+                         {"c_get_sum_sub3", "扣款3"},  {"t_c_supplier_name", "供应商名称"}};
+  kJointLabels.insert(kJointLabels.end(), kDeductionLabels.begin(), kDeductionLabels.end());
   std::vector<MasterDef> masters{
       {"dw_finance_cp_master",
        "t_finance_recpay_gx_master",
@@ -398,7 +480,15 @@ void register_host_layouts() {
        {},
        {},
        {},
-       kPurchaseTotals},
+       kPurchaseTotals,
+       settlement_labels({{"c_sum_amount", "结算金额"},
+                          {"c_dct_amount", "返利金额"},
+                          {"c_bill_sum", "实付金额"},
+                          {"c_get_sum", "应付金额"},
+                          {"noc_taxsum", "不含税金额"},
+                          {"c_withtax_sum", "含税金额"},
+                          {"c_sub_sum", "实收付金额"},
+                          {"c_other2", "是否按单"}})},
       {"dw_finance_dx_master",
        "t_finance_recpay_dx_master",
        {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
@@ -409,7 +499,8 @@ void register_host_layouts() {
        {},
        {"c_supplier_no"},
        {},
-       kConsignmentTotals},
+       kConsignmentTotals,
+       kConsignmentLabels},
       {"dw_finance_dx_master_v6",
        "t_finance_recpay_dx_master",
        {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
@@ -420,7 +511,8 @@ void register_host_layouts() {
        {},
        {"c_supplier_no"},
        {},
-       kConsignmentTotals},
+       kConsignmentTotals,
+       kConsignmentLabels},
       {"dw_finance_kldx_master",
        "t_finance_recpay_kldx_master",
        {{"c_approve_tag", "0"}},
@@ -431,7 +523,8 @@ void register_host_layouts() {
        {},
        {},
        {},
-       kSettledTotals},
+       kSettledTotals,
+       settlement_labels(kDeductionLabels)},
       {"dw_finance_ly_master",
        "t_finance_recpay_ly_master",
        {{"c_approve_tag", "0"}},
@@ -442,7 +535,8 @@ void register_host_layouts() {
        {},
        {},
        {},
-       kSettledTotals},
+       kSettledTotals,
+       settlement_labels(kJointLabels)},
       // No object named like the branch column: the renter is a supplier
       // code, and a branch display text would take the store's code.
       {"dw_finance_zp_master",
@@ -565,19 +659,30 @@ void register_host_layouts() {
          // apportioned amounts.
          {"c_compact_no", "c_fixed_charge1", "c_fixed_charge2", "c_fixed_charge3",
           "c_fixed_charge4", "c_fixed_rent", "c_sale_amount", "c_sale_rate", "c_card_amount",
-          "c_card_rate", "c_apport_rate1", "c_apport_rate2", "c_sum_amount"}});
+          "c_card_rate", "c_apport_rate1", "c_apport_rate2", "c_sum_amount"},
+         settlement_labels({{"c_supplier_no", "承租人"},
+                            {"c_counter_id", "柜台"},
+                            {"c_compact_no", "合同号"},
+                            {"c_fixed_charge1", "固定费用1"},
+                            {"c_fixed_charge2", "固定费用2"},
+                            {"c_fixed_charge3", "固定费用3"},
+                            {"c_fixed_charge4", "固定费用4"},
+                            {"c_fixed_rent", "固定租金"},
+                            {"c_sale_amount", "销售金额"},
+                            {"c_sale_rate", "提成比率"},
+                            {"c_card_amount", "刷卡金额"},
+                            {"c_card_rate", "刷卡比率"},
+                            {"c_apport_rate1", "分摊比率1"},
+                            {"c_apport_rate2", "分摊比率2"},
+                            {"c_apport_amount1", "分摊金额1"},
+                            {"c_apport_amount2", "分摊金额2"},
+                            {"c_sum_amount", "结算金额"},
+                            {"t_supcust_t", "承租人信息"}})});
     for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
       b.text(t, "");
     }
     add(b);
-    dw::LayoutDef print = b.build();
-    print.name = "dw_finance_zl_master_print";
-    print.update_table.clear();
-    for (ColumnDef& c : print.columns) {
-      c.updatable = false;
-      c.tab_order = 0;
-    }
-    family().add(std::move(print));
+    family().add(print_layout_of(b.build(), "dw_finance_zl_master_print"));
   }
 
   add(charge_detail_layout("dw_finance_cg_detail"));
@@ -589,65 +694,17 @@ void register_host_layouts() {
     add(b);
   }
 
-  // ---- prints: the result sets of their detail layouts
-  // The purchase lines' print shares the rows of the lines DataWindow,
-  // which joins each line to its ledger item: column for column the same
-  // result set, read-only.
-  {
-    const char* d = "t_finance_recpay_detail";
-    const char* s = "t_finance_recpay_seq";
-    auto col = [](ColumnDef c, const char* table) {
-      c.source = std::string(table) + "." + c.name;
-      return c;
-    };
-    ColumnDef pay_date = dw::datetime_col("c_pay_date");
-    pay_date.source = "t_finance_recpay_seq.c_acc_date";
-    add(LayoutBuilder("dw_finance_cp_detail_print")
-            .select("SELECT d.c_receipt_no, d.c_seq_id, d.c_bill_no, s.c_should_sum, "
-                    "s.c_should_sum2, s.c_already_sum, s.c_already_sum2, d.c_discount, "
-                    "d.c_bill_sum, d.c_bill_sum_native, d.c_other1, d.c_other2, d.c_other3, "
-                    "d.c_other_sum, d.c_chr_selected, s.c_acc_date AS c_pay_date, s.c_branch_no "
-                    "FROM t_finance_recpay_detail d JOIN t_finance_recpay_seq s "
-                    "ON s.c_receipt_no = d.c_receipt_no WHERE d.c_bill_no = :as_sheetno "
-                    "ORDER BY d.c_seq_id")
-            .arg("as_sheetno", ColType::Char)
-            .column(col(dw::char_col("c_receipt_no", 14), d))
-            .column(col(dw::dec_col("c_seq_id", 0), d))
-            .column(col(dw::char_col("c_bill_no", 14), d))
-            .column(col(dw::dec_col("c_should_sum", 4), s))
-            .column(col(dw::dec_col("c_should_sum2", 4), s))
-            .column(col(dw::dec_col("c_already_sum", 4), s))
-            .column(col(dw::dec_col("c_already_sum2", 4), s))
-            .column(col(dw::dec_col("c_discount", 4), d))
-            .column(col(dw::dec_col("c_bill_sum", 4), d))
-            .column(col(dw::dec_col("c_bill_sum_native", 4), d))
-            .column(col(dw::char_col("c_other1", 20), d))
-            .column(col(dw::char_col("c_other2", 20), d))
-            .column(col(dw::char_col("c_other3", 20), d))
-            .column(col(dw::dec_col("c_other_sum", 4), d))
-            .column(col(dw::char_col("c_chr_selected", 1), d))
-            .column(pay_date)
-            .column(col(dw::char_col("c_branch_no", 6), s))
-            // The unpaid amount prints beside the line, as the bill shows it.
-            .compute("not_paid1", "c_should_sum - c_already_sum - c_already_sum2"));
-  }
-  // The consignment bills' detail prints copy the result sets of their line
-  // layouts and are registered with those (register_dx_layouts, in the
-  // consignment folder).
-  struct Print {
-    const char* name;
-    const char* table;
-  } prints[] = {
-      {"dw_finance_dx_master_print", "t_finance_recpay_dx_master"},
-      {"dw_finance_kldx_master_print", "t_finance_recpay_kldx_master"},
-      {"dw_finance_kldx_detail_print", "t_finance_recpay_kldx_detail"},
-      {"dw_finance_ly_master_print", "t_finance_recpay_ly_master"},
-      {"dw_finance_ly_detail_print", "t_finance_recpay_ly_detail"},
-      {"dw_finance_zl_detail_print", "t_finance_recpay_zl_detail"},
-  };
-  for (const auto& p : prints) {
-    add(table_layout(p.name, p.table, "where c_bill_no = :as_sheetno",
-                     {{"as_sheetno", ColType::Char}}, false));
+  // ---- prints: each laid out as the master or lines it prints (the
+  // purchase, consignment and stock-flow lines' prints are registered with
+  // those lines, in their folders)
+  for (const auto& [shown, print] :
+       {std::pair<const char*, const char*>{"dw_finance_dx_master", "dw_finance_dx_master_print"},
+        {"dw_finance_kldx_master", "dw_finance_kldx_master_print"},
+        {"dw_finance_ly_master", "dw_finance_ly_master_print"},
+        {"dw_finance_zl_detail", "dw_finance_zl_detail_print"}}) {
+    if (const dw::LayoutDef* def = dw::LayoutRegistry::find(shown)) {
+      family().add(print_layout_of(*def, print));
+    }
   }
 
   // ---- voucher settings

@@ -28,6 +28,17 @@ dw::LayoutBuilder table_layout(std::string name, std::string_view table, std::st
 // `c_total_amount`. The host's fee bills and the module's share it.
 dw::LayoutBuilder charge_detail_layout(std::string name);
 
+// The print of a layout whose rows it shares or whose bill it prints: the
+// same result set, column for column (so sharedata takes it), laid out as
+// the layout shows it (its visible columns in their order under their
+// headings, display formats, code tables, drop-down lists, computed fields),
+// under the print's name; it writes nothing and takes no entry.
+dw::LayoutDef print_layout_of(const dw::LayoutDef& shown, std::string name);
+
+// Registers the print of the registered layout `shown` under `name`; false,
+// registering nothing, when no layout is registered under `shown`.
+bool register_print_of(std::string_view shown, std::string name);
+
 // Names of all host layouts (for tests).
 std::vector<std::string> host_layout_names();
 

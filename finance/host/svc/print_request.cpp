@@ -50,22 +50,25 @@ void PrintLog::print(PrintRequest request) {
 }
 
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows, bool with_computes) {
-  const dw::LayoutDef* l = dw.layout();
-  if (l == nullptr) return;
+                  std::vector<std::vector<std::string>>& rows) {
+  if (dw.layout() == nullptr) return;
   const std::vector<std::string> names = dw.shown_names();
   columns.insert(columns.end(), names.begin(), names.end());
-  std::vector<std::string> computes;
-  if (with_computes) {
-    for (const auto& c : l->computes) {
-      if (c.band == dw::ComputeBand::Detail) computes.push_back(c.name);
-    }
-  }
-  columns.insert(columns.end(), computes.begin(), computes.end());
   for (int64_t row = 1; row <= dw.rowcount(); ++row) {
     std::vector<std::string> cells;
     for (const auto& c : names) cells.push_back(dw.shown_text(row, c));
-    for (const auto& name : computes) cells.push_back(dw.display_text(row, name));
+    rows.push_back(std::move(cells));
+  }
+}
+
+void printed_rows(const dw::DataWindow& dw, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows) {
+  if (dw.layout() == nullptr) return;
+  const std::vector<std::string> names = dw.printed_names();
+  columns.insert(columns.end(), names.begin(), names.end());
+  for (int64_t row = 1; row <= dw.rowcount(); ++row) {
+    std::vector<std::string> cells;
+    for (const auto& c : names) cells.push_back(dw.screen_text(row, c));
     rows.push_back(std::move(cells));
   }
 }

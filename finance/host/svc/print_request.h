@@ -26,11 +26,17 @@ struct PrintRequest {
 
 // The column names of `dw`'s layout (with its second displays) and its rows
 // shown, each cell as the grid shows it (DataWindow::shown_text): what a
-// chooser offers or a print request records. A print (`with_computes`) also
-// carries the row's computed fields after the columns, in their display
-// formats, as the printed page shows them.
+// chooser offers.
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows, bool with_computes = false);
+                  std::vector<std::vector<std::string>>& rows);
+
+// What a printed page of `dw` shows: the names it prints, left to right as
+// the layout lays them out (its visible columns and second displays and the
+// row's computed fields, DataWindow::printed_names), and its rows, each cell
+// as the screen shows it (DataWindow::screen_text: a date or amount in its
+// display format, a code as its code table or drop-down list names it).
+void printed_rows(const dw::DataWindow& dw, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows);
 
 // A request with a snapshot of the rows the DataWindow shows (primary
 // buffer, as text) under its columns; the caller adds fields and modify.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "finance/host/dw/layout.h"
+#include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/layouts_lists.h"
 
 namespace fin::settlement {
@@ -288,11 +289,9 @@ void dx_browse() {
 void print_of(const char* lines, const char* print) {
   const host::dw::LayoutDef* detail = LayoutRegistry::find(lines);
   if (detail == nullptr) return;
-  host::dw::LayoutDef def = *detail;
-  def.name = print;
-  def.update_table.clear();
-  def.object_order.clear();
+  host::dw::LayoutDef def = host::print_layout_of(*detail, print);
   def.objects.push_back({host::dw::ObjectKind::Text, "t_title", "供应商代销结算单", "", true, ""});
+  if (!def.object_order.empty()) def.object_order.push_back("t_title");
   LayoutRegistry::add(std::move(def));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "finance/host/dw/layout.h"
+#include "finance/host/framework/host_layouts.h"
 
 namespace fin::settlement {
 
@@ -98,6 +99,9 @@ void register_cp_layouts() {
                                   {"c_pay_date", "约定付款日期"},
                                   {"c_other3", "备注"}});
   LayoutRegistry::add(std::move(detail));
+  // The detail print shares the lines' rows and prints them as the grid
+  // shows them.
+  host::register_print_of("dw_finance_cp_detail", "dw_finance_cp_detail_print");
 
   const char* m = "t_finance_recpay_gx_master";
   ColumnDef bill = from_table(host::dw::char_col("c_bill_no", 14), m, true);

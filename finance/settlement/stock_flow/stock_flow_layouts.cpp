@@ -5,6 +5,7 @@
 #include <string>
 
 #include "finance/host/dw/layout.h"
+#include "finance/host/framework/host_layouts.h"
 
 namespace fin::settlement {
 
@@ -88,25 +89,20 @@ void register_stock_flow_lines(const StockFlowLines& l) {
   b.compute("c_taxsum", "(c_sale_amount * tax) / (1 + tax)")
       .compute("c_c_ac_amount", "sum(c_sale_amount for all)", ComputeBand::Summary, "[GENERAL]")
       .compute(l.share_total, "sum(" + std::string(l.share) + " for all)", ComputeBand::Summary)
-      .compute("c_c_taxsum", "sum(c_taxsum for all)", ComputeBand::Summary)
-      .text("c_entry_no_t", "条码")
-      .text("c_entry_subno_t", "自编码")
-      .text("c_entry_name_t", "品名")
-      .text("c_branch_no_t", "机构")
-      .text("c_operation_date_t", "销售日期")
-      .text("c_sale_qty_t", "销售数量")
-      .text("c_sale_amount_t", "销售金额")
-      .text(std::string(l.rate) + "_t", "扣率")
-      .text(std::string(l.share) + "_t", "分成")
-      .text("tax_t", "税率")
-      .text("c_taxsum_t", "税额");
-  if (l.share_mode) b.text("c_supplier_ly_type_t", "分成方式");
+      .compute("c_c_taxsum", "sum(c_taxsum for all)", ComputeBand::Summary);
   LayoutDef def = b.build();
+  // The line id, bill number, settled amount, figures and free texts are
+  // held but not shown.
+  std::vector<std::pair<std::string, std::string>> grid = {
+      {"c_entry_no", "条码"},       {"c_entry_subno", "自编码"},      {"c_entry_name", "品名"},
+      {"c_branch_no", "机构"},      {"c_operation_date", "销售日期"}, {"c_sale_qty", "销售数量"},
+      {"c_sale_amount", "销售金额"}};
+  if (l.share_mode) grid.emplace_back("c_supplier_ly_type", "分成方式");
+  grid.insert(grid.end(),
+              {{l.rate, "扣率"}, {l.share, "分成"}, {"tax", "税率"}, {"c_taxsum", "税额"}});
+  host::dw::show_as_grid(def, grid);
   LayoutRegistry::add(def);
-  def.name = l.print;
-  def.update_table.clear();
-  for (ColumnDef& c : def.columns) c.updatable = false;
-  LayoutRegistry::add(def);
+  LayoutRegistry::add(host::print_layout_of(def, l.print));
 }
 
 void complete_stock_flow_master(const char* name, const char* print, bool supplier_name_column) {
@@ -135,15 +131,12 @@ void complete_stock_flow_master(const char* name, const char* print, bool suppli
     c.source = "'' AS t_c_supplier_name";
     def.columns.push_back(c);
     if (!def.object_order.empty()) def.object_order.push_back(c.name);
+    def.objects.push_back(
+        {host::dw::ObjectKind::Text, "t_c_supplier_name_t", "供应商名称", "", true, ""});
+    if (!def.object_order.empty()) def.object_order.push_back("t_c_supplier_name_t");
   }
   LayoutRegistry::add(def);
-  def.name = print;
-  def.update_table.clear();
-  for (ColumnDef& c : def.columns) {
-    c.updatable = false;
-    c.tab_order = 0;
-  }
-  LayoutRegistry::add(def);
+  LayoutRegistry::add(host::print_layout_of(def, print));
 }
 
 }  // namespace fin::settlement

@@ -349,6 +349,66 @@ TEST_F(AncestorsTest, PrintHeadsItsColumnsWithTheLayoutsHeadings) {
             "      二行\n");
 }
 
+// A print reads as the grid it prints: the visible columns and computed
+// fields left to right as the grid lays them out, under their headings,
+// each cell as the screen shows it (a date in its format, a code through
+// its code table, an amount grouped); a column the grid holds but does not
+// show is not printed. A print layout made from the grid's layout shares
+// its rows and prints them alike.
+TEST_F(AncestorsTest, PrintShowsTheGridsColumnsAsTheScreenShowsThem) {
+  dw::ColumnDef date = dw::datetime_col("c_date");
+  date.format = "yyyy-mm-dd";
+  dw::ColumnDef tag = dw::char_col("c_tag", 1);
+  tag.edit = dw::EditStyle::CodeTable;
+  tag.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  dw::ColumnDef amount = dw::dec_col("c_amount", 4);
+  amount.format = "#,##0.00";
+  dw::LayoutDef grid = dw::LayoutBuilder("d_print_grid")
+                           .column(dw::char_col("c_code", 4))
+                           .column(dw::dec_col("c_seq_id", 0))
+                           .column(date)
+                           .column(tag)
+                           .column(amount)
+                           .column(dw::char_col("c_other1", 20))
+                           .compute("c_half", "c_amount / 2")
+                           .build();
+  dw::show_as_grid(grid, {{"c_tag", "状态"},
+                          {"c_code", "编码"},
+                          {"c_date", "日期"},
+                          {"c_amount", "金额"},
+                          {"c_half", "一半"}});
+  dw::LayoutRegistry::add(grid);
+  ASSERT_TRUE(register_print_of("d_print_grid", "d_print_grid_print"));
+  EXPECT_FALSE(register_print_of("d_no_such_grid", "d_no_such_grid_print"));
+
+  dw::DataStore data("d_print_grid");
+  const int64_t row = data.insertrow(0);
+  ASSERT_EQ(data.setitem(row, "c_code", Value("A1")), 1);
+  ASSERT_EQ(data.setitem(row, "c_seq_id", Value("7")), 1);
+  ASSERT_EQ(data.setitem(row, "c_date", Value("2026-11-15 00:00:00")), 1);
+  ASSERT_EQ(data.setitem(row, "c_tag", Value("1")), 1);
+  ASSERT_EQ(data.setitem(row, "c_amount", Value("1234.5")), 1);
+  ASSERT_EQ(data.setitem(row, "c_other1", Value("内部")), 1);
+  dw::DataStore print("d_print_grid_print");
+  ASSERT_EQ(data.sharedata(print), 1);
+  for (const dw::DataWindow* printed :
+       {static_cast<const dw::DataWindow*>(&data), static_cast<const dw::DataWindow*>(&print)}) {
+    svc::PrintRequest r;
+    print_rows(*printed, r);
+    EXPECT_EQ(r.columns,
+              (std::vector<std::string>{"c_tag", "c_code", "c_date", "c_amount", "c_half"}));
+    EXPECT_EQ(svc::Services::render(r),
+              "状态    编码  日期        金额      一半\n"
+              "已审核  A1    2026-11-15  1,234.50  617.25\n")
+        << printed->dataobject();
+  }
+  // A column the script hides at run time leaves the print too.
+  ASSERT_EQ(print.modify("c_date.visible=0"), "");
+  svc::PrintRequest r;
+  print_rows(print, r);
+  EXPECT_EQ(r.columns, (std::vector<std::string>{"c_tag", "c_code", "c_amount", "c_half"}));
+}
+
 TEST_F(AncestorsTest, ResponseMainAndPrintWindows) {
   auto* r = open<w_parent_reponse>("w_parent_reponse");
   if (r != nullptr) {

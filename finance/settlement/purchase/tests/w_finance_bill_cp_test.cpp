@@ -397,6 +397,30 @@ TEST_F(PurchaseBill, DetailPrintLayoutHasTheLinesResultSet) {
   EXPECT_TRUE(print->update_table.empty());
 }
 
+// The detail prints as the lines' grid shows it: the shown columns left to
+// right under the grid's header texts, each cell as the screen shows it
+// (the branch by its name, amounts and the agreed date in their formats);
+// the held columns (line id, bill number, second amounts, free texts,
+// discount, native amount) are not printed.
+TEST_F(PurchaseBill, DetailPrintReadsAsTheLinesGrid) {
+  w_finance_bill_cp& w = open_bill("CP012611200001");
+  ASSERT_EQ(w.dw_2().dw().rowcount(), 1);
+  w.trigger_event("ue_printdetail");
+  ASSERT_EQ(m_services->print_requests().size(), 1u);
+  const auto& printed = m_services->print_requests().back();
+  EXPECT_EQ(printed.layout, "dw_finance_cp_detail_print");
+  EXPECT_EQ(printed.columns,
+            (std::vector<std::string>{"c_chr_selected", "c_branch_no", "c_receipt_no",
+                                      "c_should_sum", "c_already_sum", "not_paid1", "c_bill_sum",
+                                      "c_other_sum", "c_pay_date", "c_other3"}));
+  EXPECT_EQ(printed.headings,
+            (std::vector<std::string>{"选择", "机构", "单号", "应付金额", "已付金额", "未付金额",
+                                      "实付金额", "优惠金额", "约定付款日期", "备注"}));
+  ASSERT_EQ(printed.rows.size(), 1u);
+  EXPECT_EQ(printed.rows[0], (std::vector<std::string>{"1", "01一分店", "PI010000000502", "300.00",
+                                                       "300", "0", "300", "0", "2026-11-05", ""}));
+}
+
 TEST_F(PurchaseBill, ABillOfZeroIsNotApproved) {
   w_finance_bill_cp& w = open_bill();
   w.dw_1().edit(1, "c_supplier_no", "P001");

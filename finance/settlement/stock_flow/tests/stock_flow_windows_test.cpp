@@ -17,6 +17,25 @@ class StockFlowWindows : public test_support::WindowSession {
       : WindowSession("stock-flow", fill_finance_demo_rows, register_finance_windows) {}
 };
 
+// The lines' grids, left to right, and their prints alike; the line id,
+// bill number, settled amount, figures and free texts are held but neither
+// shown nor printed.
+TEST_F(StockFlowWindows, LinesAndTheirPrintsShowTheGridsHeadingsInOrder) {
+  const std::vector<std::string> kldx = {"条码",     "自编码",   "品名",     "机构",
+                                         "销售日期", "销售数量", "销售金额", "分成方式",
+                                         "扣率",     "分成",     "税率",     "税额"};
+  const std::vector<std::string> ly = {"条码",     "自编码", "品名", "机构", "销售日期", "销售数量",
+                                       "销售金额", "扣率",   "分成", "税率", "税额"};
+  const struct {
+    const char* layout;
+    const std::vector<std::string>& headings;
+  } cases[] = {{"dw_finance_kldx_detail", kldx},
+               {"dw_finance_kldx_detail_print", kldx},
+               {"dw_finance_ly_detail", ly},
+               {"dw_finance_ly_detail_print", ly}};
+  for (const auto& c : cases) EXPECT_EQ(grid_headings(c.layout), c.headings) << c.layout;
+}
+
 TEST_F(StockFlowWindows, BranchLoginFixesTheBillsBranch) {
   host::gvar.is_branch = true;
   auto& w = open<w_finance_bill_kldx>("w_finance_bill_kldx");
