@@ -34,16 +34,6 @@ std::unique_ptr<Object> ClassRegistry::make(std::string_view name) const {
   return e->factory();
 }
 
-std::vector<std::string> ClassRegistry::lineage(std::string_view name) const {
-  std::vector<std::string> out;
-  // The cap guards against a registration loop.
-  for (const Entry* e = lookup(name); e != nullptr && out.size() < 64; e = lookup(e->ancestor)) {
-    out.push_back(e->name);
-    if (e->ancestor.empty()) break;
-  }
-  return out;
-}
-
 std::vector<std::string> ClassRegistry::names() const {
   std::vector<std::string> out;
   for (const auto& [k, e] : m_classes) out.push_back(e.name);

@@ -29,8 +29,6 @@ class ClassRegistry {
   bool contains(std::string_view name) const;
   // A new object of the class, nullptr for an unknown name.
   std::unique_ptr<Object> make(std::string_view name) const;
-  // The class and its ancestors, the class first; empty for an unknown name.
-  std::vector<std::string> lineage(std::string_view name) const;
   std::vector<std::string> names() const;
   // What a class is for, in a line, as tools list it ("finhost windows");
   // "" when nobody said. Describing an unknown class does nothing.

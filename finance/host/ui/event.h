@@ -25,7 +25,6 @@ class Event {
   // handler may assign to an argument passed by reference.
   EventArgs& args() const { return *m_args; }
   const ScriptValue& arg(std::size_t i) const;
-  void set_arg(std::size_t i, ScriptValue v) const;
   long long arg_long(std::size_t i) const { return as_long(arg(i)); }
   std::string arg_string(std::size_t i) const { return as_string(arg(i)); }
   // The `dwo` argument's column or object name; "" for a null dwo.

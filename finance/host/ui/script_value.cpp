@@ -51,11 +51,6 @@ const ScriptValue& Event::arg(std::size_t i) const {
   return i < m_args->size() ? (*m_args)[i] : null_value;
 }
 
-void Event::set_arg(std::size_t i, ScriptValue v) const {
-  if (m_args->size() <= i) m_args->resize(i + 1);
-  (*m_args)[i] = std::move(v);
-}
-
 std::string Event::arg_dwo(std::size_t i) const {
   if (auto p = std::get_if<DwoRef>(&arg(i))) return p->name;
   return "";

@@ -46,6 +46,7 @@ TEST(RowStatusTable, EveryTransition) {
 }
 
 TEST_F(DetailTest, InsertedRowsAreWrittenWithTheirIdentityAndUntouchedOnesAreNot) {
+  watch_writes();
   EXPECT_EQ(dw.getrow(), 0);
   EXPECT_EQ(dw.insertrow(0), 1);
   EXPECT_EQ(dw.getrow(), 1);
@@ -62,13 +63,10 @@ TEST_F(DetailTest, InsertedRowsAreWrittenWithTheirIdentityAndUntouchedOnesAreNot
   dw.check_invariants();
 
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements,
-            (std::vector<std::string>{
-                "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
-                "(:p1, :p2, :p3, :p4, :p5, :p6)",
-                "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
-                "(:p1, :p2, :p3, :p4, :p5, :p6)"}));
-  EXPECT_EQ(table(), "1:B7:null:12.3457 2:B7:null:null ");
+  // Each row set is inserted with every column's value, its initial ones
+  // included; the row never set is not.
+  EXPECT_EQ(writes(), "I1 I2 ");
+  EXPECT_EQ(table_all(), "1:B7:null:12.3457:0.17:null:null 2:B7:null:null:0.17:null:null ");
   // Identity keys are in the rows at once; the untouched row stays New.
   EXPECT_EQ(show(dw.getitem(1, "c_seq_id")), "1");
   EXPECT_EQ(show(dw.getitem(2, "c_seq_id")), "2");
@@ -132,6 +130,7 @@ TEST_F(DetailTest, IdentitiesWaitingForResetupdateGoWithTheirRows) {
 
 TEST_F(DetailTest, OnlyDeleterowOfARetrievedRowQueuesADelete) {
   seed();
+  watch_writes();
   dw.insertrow(0);
   dw.setitem(5, "c_name", Value("new"));
   EXPECT_EQ(dw.deleterow(5), 1);  // never stored: dropped
@@ -143,31 +142,69 @@ TEST_F(DetailTest, OnlyDeleterowOfARetrievedRowQueuesADelete) {
   EXPECT_EQ(dw.deletedcount(), 1);
   dw.check_invariants();
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements, std::vector<std::string>{"DELETE FROM t_detail WHERE c_seq_id = :p1"});
+  EXPECT_EQ(writes(), "D4 ");
   EXPECT_EQ(table(), "1:B1:a:10 2:B1:b:0 3:B1:c:null ");
   EXPECT_EQ(dw.deletedcount(), 0);
 
-  db.statements.clear();
+  // Rows reset away are dropped, not deleted.
   dw.reset();
   EXPECT_EQ(dw.getrow(), 0);
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_TRUE(db.statements.empty());
+  EXPECT_EQ(writes(), "");
+  EXPECT_EQ(table(), "1:B1:a:10 2:B1:b:0 3:B1:c:null ");
 }
 
 TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
   seed();
+  watch_writes();
   dw.setitem(1, "c_name", Value("x"));
   dw.setitem(1, "c_name", Value("y"));
   dw.setitem(2, "c_bill_sum", V("0"));  // the same value still counts
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
   EXPECT_EQ(show(dw.getitem(1, "c_name", Buffer::Primary, true)), "a");
+  // Another session's change of a column this one does not write stays.
+  db.exec("UPDATE t_detail SET tax = 0.5 WHERE c_seq_id <= 2");
+  writes();
   ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(writes(), "U1:c_name U2:c_bill_sum ");
+  EXPECT_EQ(table_all(),
+            "1:B1:y:10:0.5:null:null 2:B1:b:0:0.5:null:null 3:B1:c:null:0.17:null:null "
+            "4:B1:d:5.5:0.17:null:null ");
+}
+
+// The one test of the statements' text (the others assert what the save
+// left in the table): a save deletes first, then updates and inserts in row
+// order, every value a bound parameter. An UPDATE sets the items modified
+// and finds its row by the key and the originals of what it writes: an
+// amount also at its column's places, a date-time by its canonical text, a
+// null by IS NULL. An INSERT names every column but the identity.
+TEST_F(DetailTest, TheSaveStatementsHaveTheirShape) {
+  db.exec(
+      "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+      "('B1', 'a', 10, 0.17, '2020-01-02 08:00:00', 3), ('B1', NULL, NULL, NULL, NULL, NULL), "
+      "('B1', 'c', 1, 0.17, NULL, NULL)");
+  ASSERT_EQ(dw.retrieve({Value("B1")}), 3);
+  dw.setitem(dw.insertrow(0), "c_bill_no", Value("B1"));
+  for (int64_t r = 1; r <= 2; ++r) {
+    dw.setitem(r, "c_name", Value("n"));
+    dw.setitem(r, "c_bill_sum", V("7.5"));
+    dw.setitem(r, "c_date", Value("2021-03-04"));
+    dw.setitem(r, "c_qty", V("4"));
+  }
+  dw.deleterow(3);
+  db.statements.clear();
+  ASSERT_EQ(dw.update(), 1);
+  const std::string set =
+      "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2, c_date = :p3, c_qty = :p4 WHERE "
+      "c_seq_id = :p5 AND ";
   EXPECT_EQ(db.statements,
             (std::vector<std::string>{
-                "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name = :p3",
-                "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
-                "(c_bill_sum = :p3 OR host_dec_eq(c_bill_sum, :p3, 4))"}));
-  EXPECT_EQ(table(), "1:B1:y:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
+                "DELETE FROM t_detail WHERE c_seq_id = :p1",
+                set + "c_name = :p6 AND (c_bill_sum = :p7 OR host_dec_eq(c_bill_sum, :p7, 4)) AND "
+                      "host_dt(c_date) = host_dt(:p8) AND c_qty = :p9",
+                set + "c_name IS NULL AND c_bill_sum IS NULL AND c_date IS NULL AND c_qty IS NULL",
+                "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
+                "(:p1, :p2, :p3, :p4, :p5, :p6)"}));
 }
 
 // The statement texts are built once per shape (the columns written) within
@@ -175,6 +212,7 @@ TEST_F(DetailTest, UpdateSetsExactlyTheModifiedItemsByTheOriginalKey) {
 // after another, each still write exactly their own modified items and values.
 TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
   seed();
+  watch_writes();
   dw.setitem(1, "c_name", Value("n1"));
   dw.setitem(2, "c_bill_sum", V("2"));
   dw.setitem(3, "c_name", Value("n3"));
@@ -187,33 +225,17 @@ TEST_F(DetailTest, RowsOfDifferentShapesInOneUpdateEachWriteTheirOwnItems) {
   dw.setitem(6, "c_bill_no", Value("B1"));
   dw.setitem(6, "c_bill_sum", V("6"));
   ASSERT_EQ(dw.update(), 1);
-  const std::string insert =
-      "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
-      "(:p1, :p2, :p3, :p4, :p5, :p6)";
-  const std::string name = "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name = :p3";
-  EXPECT_EQ(db.statements,
-            (std::vector<std::string>{name,
-                                      "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 "
-                                      "AND (c_bill_sum = :p3 OR host_dec_eq(c_bill_sum, :p3, 4))",
-                                      name,
-                                      "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2 WHERE "
-                                      "c_seq_id = :p3 AND c_name = :p4 AND "
-                                      "(c_bill_sum = :p5 OR host_dec_eq(c_bill_sum, :p5, 4))",
-                                      insert, insert}));
+  EXPECT_EQ(writes(), "U1:c_name U2:c_bill_sum U3:c_name U4:c_bill_sum,c_name I5 I6 ");
   EXPECT_EQ(table(), "1:B1:n1:10 2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:null:6 ");
 
   // A second update after a new data object builds its texts anew.
-  db.statements.clear();
   ASSERT_EQ(dw.set_dataobject("d_detail"), 1);
   dw.settransobject(&db);
   ASSERT_EQ(dw.retrieve({Value("B1")}), 6);
   dw.setitem(6, "c_name", Value("m6"));
   dw.deleterow(1);
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements,
-            (std::vector<std::string>{
-                "DELETE FROM t_detail WHERE c_seq_id = :p1",
-                "UPDATE t_detail SET c_name = :p1 WHERE c_seq_id = :p2 AND c_name IS NULL"}));
+  EXPECT_EQ(writes(), "D1 U6:c_name ");
   EXPECT_EQ(table(), "2:B1:b:2 3:B1:n3:null 4:B1:n4:4 5:B1:n5:null 6:B1:m6:6 ");
 }
 
@@ -334,11 +356,13 @@ TEST(LargeTables, EachStoreKeepsItsOwnRowsInStorageOthersGaveBack) {
 
 TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   seed();
+  watch_writes();
   dw.deleterow(4);  // delete 'd'
   dw.insertrow(0);
   dw.setitem(4, "c_name", Value("new"));
   dw.setitem(1, "c_name", Value("z"));
   db.exec("DELETE FROM t_detail WHERE c_seq_id = 1");  // gone behind our back
+  writes();
 
   struct Recorder : DataWindowObserver {
     std::vector<DbErrorEvent> errors;
@@ -356,9 +380,8 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   EXPECT_EQ(rec.errors[0].row, 1);
   EXPECT_EQ(rec.reported, 1);
   EXPECT_EQ(db.last_error().text, "row changed or deleted since it was retrieved");
-  // The DELETE ran first; the failing UPDATE came before the INSERT, and
-  // nothing stays written.
-  EXPECT_EQ(db.statements.size(), 2u);
+  // The DELETE ran before the failing UPDATE, and nothing stays written.
+  EXPECT_EQ(writes(), "");
   EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
   EXPECT_EQ(dw.getrowstatus(4), RowStatus::NewModified);
@@ -366,9 +389,8 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
 
   // Put right, the same rows save.
   dw.setitemstatus(1, "", Buffer::Primary, RowStatus::NotModified);
-  db.statements.clear();
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements.size(), 2u);
+  EXPECT_EQ(writes(), "D4 I5 ");
   EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null 5:null:new:null ");
 }
 
@@ -396,6 +418,7 @@ TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
 // date-time by its canonical text, a null original by IS NULL. Rows of one
 // set of written columns but other null originals take texts of their own.
 TEST_F(DetailTest, AnUpdateFindsItsRowByTheOriginalsOfTheColumnsItWrites) {
+  watch_writes();
   db.exec(
       "INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty) VALUES "
       "('B1', 'a', 10, 0.17, '2020-01-02 08:00:00', 3), ('B1', NULL, NULL, NULL, NULL, NULL)");
@@ -406,17 +429,11 @@ TEST_F(DetailTest, AnUpdateFindsItsRowByTheOriginalsOfTheColumnsItWrites) {
     dw.setitem(r, "c_date", Value("2021-03-04"));
     dw.setitem(r, "c_qty", V("4"));
   }
+  writes();
   ASSERT_EQ(dw.update(), 1);
-  const std::string set =
-      "UPDATE t_detail SET c_name = :p1, c_bill_sum = :p2, c_date = :p3, c_qty = :p4 WHERE "
-      "c_seq_id = :p5 AND ";
-  EXPECT_EQ(
-      db.statements,
-      (std::vector<std::string>{
-          set + "c_name = :p6 AND (c_bill_sum = :p7 OR host_dec_eq(c_bill_sum, :p7, 4)) AND "
-                "host_dt(c_date) = host_dt(:p8) AND c_qty = :p9",
-          set + "c_name IS NULL AND c_bill_sum IS NULL AND c_date IS NULL AND c_qty IS NULL"}));
-  EXPECT_EQ(table(), "1:B1:n:7.5 2:B1:n:7.5 ");
+  EXPECT_EQ(writes(), "U1:c_bill_sum,c_date,c_name,c_qty U2:c_bill_sum,c_date,c_name,c_qty ");
+  EXPECT_EQ(table_all(),
+            "1:B1:n:7.5:0.17:2021-03-04 00:00:00:4 2:B1:n:7.5:null:2021-03-04 00:00:00:4 ");
 }
 
 // The update's compare of an amount and a retrieve agree on what a stored
@@ -509,9 +526,9 @@ TEST_F(DetailTest, ADateColumnFindsItsRowByTheDay) {
   ASSERT_EQ(dw.retrieve(), 1);
   dw.setitem(1, "c_date", Value("2020-01-05"));
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements,
-            std::vector<std::string>{"UPDATE t_detail SET c_date = :p1 WHERE c_seq_id = :p2 AND "
-                                     "host_date(c_date) = host_date(:p3)"});
+  std::vector<std::vector<Item>> rows;
+  ASSERT_TRUE(db.select("SELECT date(c_date) FROM t_detail WHERE c_seq_id = 1", {}, rows));
+  EXPECT_EQ(show(rows[0][0]), "2020-01-05");
 }
 
 // What another session did to the row between the retrieve and the update
@@ -591,6 +608,7 @@ TEST_F(DetailTest, ARowAnotherSessionChangedFailsTheUpdateOnlyWhereItWrites) {
 // put into the row with the statuses reset (an approval's stamp), or stored
 // in a column the update then leaves alone.
 TEST_F(DetailTest, RowsThisSessionWroteItselfSaveAgain) {
+  watch_writes();
   dw.insertrow(0);
   dw.setitem(1, "c_bill_no", Value("B1"));
   dw.setitem(1, "c_name", Value("a"));
@@ -615,23 +633,26 @@ TEST_F(DetailTest, RowsThisSessionWroteItselfSaveAgain) {
   dw.resetupdate();
   dw.setitem(1, "c_name", Value("new"));
   dw.setitem(1, "c_bill_sum", V("5"));
-  db.statements.clear();
+  writes();
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements.size(), 1u);
+  EXPECT_EQ(writes(), "U1:c_bill_sum,c_name ");
   EXPECT_EQ(table(), "1:B1:new:5 ");
 }
 
 TEST_F(DetailTest, UpdateCommitsThePendingEditFirstAndADberrorHandlerCanSilenceTheReport) {
   seed();
+  watch_writes();
   dw.setcolumn("c_bill_sum");
   dw.settext("77");
   ASSERT_EQ(dw.update(), 1);  // the pending edit is stored and saved
   EXPECT_EQ(table(), "1:B1:a:77 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
 
+  EXPECT_EQ(writes(), "U1:c_bill_sum ");
+
   dw.settext("abc");  // refused by the edit: nothing is written
-  db.statements.clear();
   EXPECT_EQ(dw.update(), -1);
-  EXPECT_TRUE(db.statements.empty());
+  EXPECT_EQ(writes(), "");
+  EXPECT_EQ(table(), "1:B1:a:77 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
   EXPECT_EQ(dw.update(false), 1);  // without accept the edit stays pending
 
   struct Silent : DataWindowObserver {
@@ -647,16 +668,20 @@ TEST_F(DetailTest, UpdateCommitsThePendingEditFirstAndADberrorHandlerCanSilenceT
 }
 
 TEST_F(DetailTest, TextLongerThanItsColumnInCodePage936BytesFailsTheUpdate) {
+  watch_writes();
   dw.insertrow(0);
   dw.setitem(1, "c_name", Value("已审核"));  // 6 bytes into char(4)
   EXPECT_EQ(dw.update(), -1);
-  EXPECT_TRUE(db.statements.empty());
   EXPECT_EQ(db.last_error().text, "string would be truncated");
+  EXPECT_EQ(writes(), "");
+  EXPECT_EQ(table(), "");
   dw.setitem(1, "c_name", Value("已审"));  // 4 bytes fit
   EXPECT_EQ(dw.update(), 1);
+  EXPECT_EQ(table(), "1:null:已审:null ");
 }
 
 TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
+  watch_writes();
   SilentRecorder rec;
   dw.set_observer(&rec);
   // The widest amounts kept are written and read back as they are.
@@ -675,9 +700,8 @@ TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
   dw.insertrow(0);
   dw.setitem(2, "c_bill_no", Value("B1"));
   EXPECT_EQ(dw.setitem(2, "c_bill_sum", V("199999999999.9998")), 1);
-  db.statements.clear();
+  writes();
   EXPECT_EQ(dw.update(), -1);
-  EXPECT_TRUE(db.statements.empty());
   ASSERT_EQ(rec.errors.size(), 1u);
   EXPECT_EQ(rec.errors[0].code, sql::kErrOutOfRange);
   EXPECT_EQ(rec.errors[0].row, 2);
@@ -685,6 +709,7 @@ TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
             "数值超出可精确保存的范围（整数最多 11 位，小数最多 4 位）："
             "c_bill_sum = 199999999999.9998");
   EXPECT_EQ(db.last_error().text, rec.errors[0].text);
+  EXPECT_EQ(writes(), "");
   EXPECT_EQ(table(), "1:B1:null:99999999999.9999 ");
   EXPECT_EQ(show(dw.getitem(2, "c_bill_sum")), "199999999999.9998");
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
@@ -704,6 +729,7 @@ TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
 
 TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
   seed();
+  watch_writes();
   dw.setitem(1, "c_name", Value("x"));
   EXPECT_EQ(dw.getitemstatus(1, "c_name", Buffer::Primary), RowStatus::DataModified);
   EXPECT_EQ(dw.setitemstatus(1, "c_name", Buffer::Primary, RowStatus::NotModified), 1);
@@ -714,9 +740,8 @@ TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
   dw.setitemstatus(2, "c_name", Buffer::Primary, RowStatus::NotModified);
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::DataModified);
   ASSERT_EQ(dw.update(), 1);
-  EXPECT_EQ(db.statements, std::vector<std::string>{
-                               "UPDATE t_detail SET c_bill_sum = :p1 WHERE c_seq_id = :p2 AND "
-                               "(c_bill_sum = :p3 OR host_dec_eq(c_bill_sum, :p3, 4))"});
+  EXPECT_EQ(writes(), "U2:c_bill_sum ");
+  EXPECT_EQ(table(), "1:B1:a:10 2:B1:b:3 3:B1:c:null 4:B1:d:5.5 ");
 }
 
 TEST_F(DetailTest, RetrieveBindsNullArgumentsAndReportsErrors) {

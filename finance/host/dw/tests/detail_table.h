@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,66 @@ class DetailTest : public ::testing::Test {
     std::string out;
     for (auto& r : rows)
       out += show(r[0]) + ":" + show(r[1]) + ":" + show(r[2]) + ":" + show(r[3]) + " ";
+    return out;
+  }
+  // From here on the table logs each row it is written: an insert, a
+  // delete, or an update with the columns its SET names (whether or not
+  // their values change). writes() reads the log.
+  void watch_writes() {
+    db.exec(
+        "CREATE TABLE t_detail_writes (n INTEGER PRIMARY KEY AUTOINCREMENT, op TEXT, id INTEGER, "
+        "col TEXT)");
+    db.exec(
+        "CREATE TRIGGER t_detail_insert AFTER INSERT ON t_detail BEGIN INSERT INTO "
+        "t_detail_writes (op, id, col) VALUES ('I', new.c_seq_id, ''); END");
+    db.exec(
+        "CREATE TRIGGER t_detail_delete AFTER DELETE ON t_detail BEGIN INSERT INTO "
+        "t_detail_writes (op, id, col) VALUES ('D', old.c_seq_id, ''); END");
+    for (const char* col : {"c_bill_no", "c_name", "c_bill_sum", "tax", "c_date", "c_qty"})
+      db.exec(std::string("CREATE TRIGGER t_detail_update_") + col + " AFTER UPDATE OF " + col +
+              " ON t_detail BEGIN INSERT INTO t_detail_writes (op, id, col) VALUES ('U', "
+              "old.c_seq_id, '" +
+              col + "'); END");
+  }
+  // The rows written since the last call, in the order they were written:
+  // "I5 " an insert of row 5, "D4 " a delete, "U1:c_bill_sum,c_name " an
+  // update and the columns it set (in name order). A failed update leaves
+  // nothing here, as it leaves nothing in the table.
+  std::string writes() {
+    std::vector<std::vector<Item>> rows;
+    db.select("SELECT op, id, col FROM t_detail_writes ORDER BY n", {}, rows);
+    db.exec("DELETE FROM t_detail_writes");
+    std::string out;
+    for (size_t i = 0; i < rows.size();) {
+      const std::string op = show(rows[i][0]), id = show(rows[i][1]);
+      out += op + id;
+      if (op != "U") {
+        out += " ";
+        ++i;
+        continue;
+      }
+      std::vector<std::string> cols;
+      for (; i < rows.size() && show(rows[i][0]) == "U" && show(rows[i][1]) == id; ++i)
+        cols.push_back(show(rows[i][2]));
+      std::sort(cols.begin(), cols.end());
+      for (size_t c = 0; c < cols.size(); ++c) out += (c == 0 ? ":" : ",") + cols[c];
+      out += " ";
+    }
+    return out;
+  }
+  // Every column of the table's rows as "id:bill:name:sum:tax:date:qty" in
+  // key order.
+  std::string table_all() {
+    std::vector<std::vector<Item>> rows;
+    db.select(
+        "SELECT c_seq_id, c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty FROM t_detail "
+        "ORDER BY c_seq_id",
+        {}, rows);
+    std::string out;
+    for (auto& r : rows) {
+      for (size_t c = 0; c < r.size(); ++c) out += (c == 0 ? "" : ":") + show(r[c]);
+      out += " ";
+    }
     return out;
   }
   void seed() {

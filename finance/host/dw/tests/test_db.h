@@ -1,6 +1,6 @@
 // A database for the engine's tests: the transaction object on a file of its
 // own, seen through the engine's port, recording every INSERT/UPDATE/DELETE
-// text so that tests can assert the generated SQL.
+// text for the one test of the statements' shape.
 #pragma once
 
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#include "finance/host/dw/bench_table.h"
+#include "finance/host/dw/bench/bench_table.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/sqlca_port.h"
