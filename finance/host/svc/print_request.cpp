@@ -49,28 +49,36 @@ void PrintLog::print(PrintRequest request) {
   m_requests.push_back(std::move(request));
 }
 
-void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows) {
-  if (dw.layout() == nullptr) return;
-  const std::vector<std::string> names = dw.shown_names();
+namespace {
+
+// The rows of `dw` under `names`, each cell as `text` reads it.
+template <class Text>
+void rows_under(const dw::DataWindow& dw, const std::vector<std::string>& names, Text text,
+                std::vector<std::string>& columns, std::vector<std::vector<std::string>>& rows) {
   columns.insert(columns.end(), names.begin(), names.end());
   for (int64_t row = 1; row <= dw.rowcount(); ++row) {
     std::vector<std::string> cells;
-    for (const auto& c : names) cells.push_back(dw.shown_text(row, c));
+    for (const auto& c : names) cells.push_back(text(row, c));
     rows.push_back(std::move(cells));
   }
+}
+
+}  // namespace
+
+void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows) {
+  if (dw.layout() == nullptr) return;
+  rows_under(
+      dw, dw.shown_names(),
+      [&](int64_t row, const std::string& c) { return dw.shown_text(row, c); }, columns, rows);
 }
 
 void printed_rows(const dw::DataWindow& dw, std::vector<std::string>& columns,
                   std::vector<std::vector<std::string>>& rows) {
   if (dw.layout() == nullptr) return;
-  const std::vector<std::string> names = dw.printed_names();
-  columns.insert(columns.end(), names.begin(), names.end());
-  for (int64_t row = 1; row <= dw.rowcount(); ++row) {
-    std::vector<std::string> cells;
-    for (const auto& c : names) cells.push_back(dw.screen_text(row, c));
-    rows.push_back(std::move(cells));
-  }
+  rows_under(
+      dw, dw.printed_names(),
+      [&](int64_t row, const std::string& c) { return dw.screen_text(row, c); }, columns, rows);
 }
 
 PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
