@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "finance/host/dw/item.h"
+#include "finance/host/dw/row_memory.h"
 
 namespace fin::host::dw {
 
@@ -40,7 +41,7 @@ struct CellType {
 struct FetchedCells {
   size_t width = 0;
   size_t rows = 0;
-  std::vector<std::vector<Item>> blocks;
+  std::vector<row_memory::Block> blocks;
 
   // Cell `column` (from 0) of row `row` (from 0).
   Item& at(size_t row, size_t column) {

@@ -27,7 +27,7 @@ struct Pool {
   void release() {
     blocks.clear();
     block_bytes = 0;
-    for (auto& [size, storage] : tables) ::operator delete(storage);
+    for (auto& [size, storage] : tables) give_back_storage(storage, size);
     tables.clear();
     table_bytes = 0;
   }
@@ -54,10 +54,61 @@ void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
 #endif
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer checks the allocator's storage only: every block
+// and table comes from it there.
+constexpr bool kMapLarge = false;
+#else
+constexpr bool kMapLarge = true;
+#endif
+
+size_t mapped_size(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+// A mapping of `bytes` (whole huge pages) starting on a huge page, marked
+// for huge pages; nullptr when the system gives none.
+void* map_large(size_t bytes) {
+  // Mapped a huge page longer, then cut to start on one.
+  const size_t span = bytes + kHugePage;
+  void* at = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return nullptr;
+  const auto from = reinterpret_cast<uintptr_t>(at);
+  const uintptr_t start = (from + kHugePage - 1) & ~(kHugePage - 1);
+  if (start > from) munmap(at, start - from);
+  const uintptr_t end = from + span;
+  if (end > start + bytes) munmap(reinterpret_cast<void*>(start + bytes), end - start - bytes);
+  void* storage = reinterpret_cast<void*>(start);
+#ifdef MADV_HUGEPAGE
+  madvise(storage, bytes, MADV_HUGEPAGE);
+#endif
+  return storage;
+}
+
 }  // namespace
+
+void* take_storage(size_t bytes) {
+  if (kMapLarge && bytes >= kLargeBytes) {
+    if (void* storage = map_large(mapped_size(bytes))) return storage;
+    throw std::bad_alloc();
+  }
+  return ::operator new(bytes);
+}
+
+void give_back_storage(void* storage, size_t bytes) noexcept {
+  if (storage == nullptr) return;
+  if (kMapLarge && bytes >= kLargeBytes) {
+    munmap(storage, mapped_size(bytes));
+    return;
+  }
+  ::operator delete(storage);
+}
 
 Block take_block(size_t cells, size_t cells_wanted, bool map_in_new) {
   cells_wanted = std::max(cells, cells_wanted);
+  // From half a huge page on, a block is one huge page (whole huge pages
+  // for a row longer than that): large blocks are all alike, so that the
+  // blocks of any store that went serve any other.
+  if (cells_wanted * sizeof(Item) >= kHugePage / 2)
+    cells_wanted = mapped_size(std::max(cells * sizeof(Item), kHugePage)) / sizeof(Item);
   Pool& p = pool();
   // The latest pooled block that fits and is no more than twice the size
   // asked for: a small read does not take a large window's block.
@@ -71,7 +122,8 @@ Block take_block(size_t cells, size_t cells_wanted, bool map_in_new) {
   }
   Block b;
   b.reserve(cells_wanted);
-  if (map_in_new) map_in(b.data(), bytes_of(b));
+  // A large block is made present a huge page at a time as it is written.
+  if (map_in_new && !(kMapLarge && bytes_of(b) >= kLargeBytes)) map_in(b.data(), bytes_of(b));
   return b;
 }
 
@@ -102,19 +154,19 @@ void* take_table(size_t bytes) {
       return storage;
     }
   }
-  return ::operator new(bytes);
+  return take_storage(bytes);
 }
 
 void give_back_table(void* storage, size_t bytes) noexcept {
   Pool& p = pool();
   if (bytes < kPooledTable || !p.has_room(bytes)) {
-    ::operator delete(storage);
+    give_back_storage(storage, bytes);
     return;
   }
   try {
     p.tables.emplace_back(bytes, storage);
   } catch (...) {
-    ::operator delete(storage);
+    give_back_storage(storage, bytes);
     return;
   }
   p.table_bytes += bytes;

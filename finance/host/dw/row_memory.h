@@ -17,6 +17,14 @@
 //     process's, and a session that opened a bill of a few hundred thousand
 //     lines once would keep that much for good.
 //
+//   - Storage of kLargeBytes or more is mapped on its own in whole huge
+//     pages, aligned to kHugePage and marked for the system's huge pages,
+//     and unmapped when it is freed: a large block is made present a huge page at a time instead
+//     of a small page at a time, and nothing of it stays the process's once
+//     it goes. A block asked for half a huge page or more is one huge page
+//     (whole huge pages for a row longer than that), so that none of a
+//     mapping is left unused and any store's large blocks serve any other.
+//
 // The pool is per thread: a store is made and goes on one thread.
 #pragma once
 
@@ -27,10 +35,31 @@
 
 namespace fin::host::dw::row_memory {
 
-using Block = std::vector<Item>;
+// Storage for blocks and tables: large storage mapped on its own (see
+// kLargeBytes), the rest the allocator's. `bytes` given back is what was
+// taken.
+void* take_storage(size_t bytes);
+void give_back_storage(void* storage, size_t bytes) noexcept;
+
+template <class T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <class U>
+  BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(take_storage(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { give_back_storage(p, n * sizeof(T)); }
+  friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+};
+
+using Block = std::vector<Item, BlockAllocator<Item>>;
 
 // What the pool of a thread keeps at most, blocks and tables together.
 inline constexpr size_t kPoolBytes = size_t{32} << 20;
+// The system's huge page, and the size from which storage is mapped on its
+// own in whole huge pages.
+inline constexpr size_t kHugePage = size_t{2} << 20;
+inline constexpr size_t kLargeBytes = kHugePage / 2;
 // Tables below this size are the allocator's to keep: they come from its
 // own free lists without a fault per page.
 inline constexpr size_t kPooledTable = size_t{128} << 10;
@@ -41,7 +70,8 @@ inline constexpr size_t kTrimBytes = size_t{8} << 20;
 // An empty block with room for at least `cells` cells, for `cells_wanted`
 // (at least `cells`): a pooled one of `cells` up to twice `cells_wanted`
 // (a block never grows: rows point into it), else a new one of
-// `cells_wanted`, its pages mapped in at once with `map_in_new`.
+// `cells_wanted` (one huge page from half a huge page on),
+// its pages mapped in at once with `map_in_new` where it is not large.
 Block take_block(size_t cells, size_t cells_wanted, bool map_in_new);
 // Blocks a store no longer needs: emptied and kept while the pool has
 // room, freed otherwise.

@@ -110,27 +110,31 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
   if (m_insert_block >= m_blocks.size() ||
       m_blocks[m_insert_block].size() + n > m_blocks[m_insert_block].capacity()) {
     // A spare block (the store's own, or one of a store gone) is memory
-    // already the process's; a new one holds 256 rows. A block never grows
-    // past what it was given: rows point into it.
-    constexpr size_t kRowsPerBlock = 256;
-    std::vector<Item> block;
+    // already the process's; a new one holds as many rows as the store has
+    // (256 at least, kMostRowsPerBlock at most), so that a few rows typed
+    // take a small block and many thousand rows a few large ones. A block
+    // never grows past what it was given: rows point into it.
+    constexpr size_t kFewestRowsPerBlock = 256;
+    constexpr size_t kMostRowsPerBlock = 16384;
+    row_memory::Block block;
     if (!m_spare.empty() && m_spare.back().capacity() >= n) {
       block = std::move(m_spare.back());
       m_spare.pop_back();
     } else {
-      block = row_memory::take_block(n, kRowsPerBlock * n, true);
+      const size_t rows = std::clamp<size_t>(m_rows.size(), kFewestRowsPerBlock, kMostRowsPerBlock);
+      block = row_memory::take_block(n, rows * n, true);
     }
     m_blocks.push_back(std::move(block));
     m_insert_block = m_blocks.size() - 1;
   }
-  std::vector<Item>& b = m_blocks[m_insert_block];
+  row_memory::Block& b = m_blocks[m_insert_block];
   b.insert(b.end(), initial.begin(), initial.end());
   return Cells::borrowed(b.data() + b.size() - n, n);
 }
 
-std::vector<std::vector<Item>> RowStore::spare_blocks() { return std::exchange(m_spare, {}); }
+std::vector<row_memory::Block> RowStore::spare_blocks() { return std::exchange(m_spare, {}); }
 
-void RowStore::keep_spare(std::vector<std::vector<Item>>&& blocks) {
+void RowStore::keep_spare(std::vector<row_memory::Block>&& blocks) {
   for (auto& b : blocks) {
     b.clear();
     if (b.capacity() > 0) m_spare.push_back(std::move(b));

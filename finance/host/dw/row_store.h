@@ -370,8 +370,8 @@ struct RowStore {
 
   // The store's emptied blocks, to read the next retrieve into (see
   // FetchedCells), and their taking back when that read fails.
-  std::vector<std::vector<Item>> spare_blocks();
-  void keep_spare(std::vector<std::vector<Item>>&& blocks);
+  std::vector<row_memory::Block> spare_blocks();
+  void keep_spare(std::vector<row_memory::Block>&& blocks);
   // A retrieve's rows, in the order read, at the end of the primary buffer,
   // each `status`; their cells stay in the read's blocks.
   void add_fetched(FetchedCells&& fetched, RowStatus status);
@@ -450,8 +450,8 @@ struct RowStore {
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the
   // next retrieve: it then reads into memory the process already has, as a
   // program reading into the same vector again would.
-  std::vector<std::vector<Item>> m_blocks;
-  std::vector<std::vector<Item>> m_spare;
+  std::vector<row_memory::Block> m_blocks;
+  std::vector<row_memory::Block> m_spare;
   size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
   mutable std::vector<uint32_t> m_buffers[3];
   // Invariant: when set, the live ids of m_buffers[0] have ascending seq().

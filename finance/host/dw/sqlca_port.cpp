@@ -132,7 +132,7 @@ namespace {
 // A row's cells appended to `cells`: each value read once, straight into
 // its cell.
 void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, size_t width,
-                std::vector<Item>& cells) {
+                row_memory::Block& cells) {
   const size_t n = std::min(row.size(), width);
   const bool typed = !types.empty();
   for (size_t c = 0; c < n; ++c) {

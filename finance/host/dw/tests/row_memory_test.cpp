@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
@@ -41,7 +44,7 @@ TEST_F(RowMemory, ThePoolKeepsBlocksAndTablesWithinItsBoundTogether) {
   EXPECT_EQ(rm::pooled().blocks, 24 * block_bytes);
   // Tables fill what is left of the bound; the rest is freed.
   for (int i = 0; i < 6; ++i)
-    rm::give_back_table(::operator new (size_t{2} << 20), size_t{2} << 20);
+    rm::give_back_table(rm::take_storage(size_t{2} << 20), size_t{2} << 20);
   EXPECT_EQ(rm::pooled().tables, size_t{8} << 20);
   EXPECT_EQ(rm::pooled().bytes, 24 * block_bytes + (size_t{8} << 20));
   EXPECT_LE(rm::pooled().bytes, rm::kPoolBytes);
@@ -51,13 +54,13 @@ TEST_F(RowMemory, ThePoolKeepsBlocksAndTablesWithinItsBoundTogether) {
   EXPECT_EQ(rm::pooled().blocks, 24 * block_bytes);
   // Small tables are the allocator's.
   rm::release_pool();
-  rm::give_back_table(::operator new(rm::kPooledTable / 2), rm::kPooledTable / 2);
+  rm::give_back_table(rm::take_storage(rm::kPooledTable / 2), rm::kPooledTable / 2);
   EXPECT_EQ(rm::pooled().bytes, 0u);
 }
 
 TEST_F(RowMemory, ATableTakesPooledStorageOfItsOwnSizeOnly) {
   const size_t large = size_t{4} << 20;
-  void* kept = ::operator new(large);
+  void* kept = rm::take_storage(large);
   rm::give_back_table(kept, large);
   // A smaller table does not take the larger storage: it would hold more
   // than twice what it needs.
@@ -86,6 +89,37 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
   EXPECT_EQ(large.data(), pooled_at);
   EXPECT_TRUE(large.empty());
   EXPECT_EQ(rm::pooled().bytes, 0u);
+}
+
+// Large storage is a mapping of its own: it starts on a huge page, spans
+// whole huge pages, and is no longer the process's once given back. A
+// block asked for half a huge page or more fills whole huge pages; a
+// smaller one is what was asked.
+TEST_F(RowMemory, LargeStorageIsMappedApartInHugePagesAndUnmappedWhenItGoes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's build takes all storage from the allocator";
+#endif
+  auto mapped = [](const void* at, size_t bytes) {
+    return msync(const_cast<void*>(at), bytes, MS_ASYNC) == 0;
+  };
+  const size_t bytes = rm::kHugePage + 100;  // two huge pages
+  void* storage = rm::take_storage(bytes);
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(storage) % rm::kHugePage, 0u);
+  EXPECT_TRUE(mapped(storage, 2 * rm::kHugePage));
+  std::memset(storage, 1, bytes);
+  rm::give_back_storage(storage, bytes);
+  EXPECT_FALSE(mapped(storage, rm::kHugePage));
+
+  rm::Block large = rm::take_block(16, rm::kHugePage / 2 / sizeof(Item) + 1, false);
+  EXPECT_EQ(large.capacity(), rm::kHugePage / sizeof(Item));
+  EXPECT_TRUE(mapped(large.data(), rm::kHugePage));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % rm::kHugePage, 0u);
+  const Item* at = large.data();
+  large = rm::Block();
+  EXPECT_FALSE(mapped(at, rm::kHugePage));
+  rm::Block small = rm::take_block(16, 1000, true);
+  EXPECT_EQ(small.capacity(), 1000u);
 }
 
 // A table of rows grows as a vector does: at most twice its rows, also when

@@ -2,6 +2,7 @@
 // transaction, dynamic statements, the independent writer, bound input and
 // two processes on one file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -440,6 +441,41 @@ TEST(TransactionInMemory, IndependentWriterReachesTheSameDatabase) {
       << tx.sqlerrtext();
   EXPECT_EQ(row, (Row{I(1), I(1), I(0)}));
   EXPECT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), -1);
+}
+
+// When every window closed, the session's connection keeps the pages it
+// used last, up to a bound, and gives the rest back; the cache's limit is
+// as it was, so the next large read fills it again.
+TEST(TransactionMemory, ReleaseKeepsThePagesUsedLastUpToItsBound) {
+  const std::string path = temp_db_path("release");
+  Transaction tx;
+  ASSERT_EQ(tx.connect(path), 0) << tx.sqlerrtext();
+  ASSERT_EQ(tx.execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v BLOB)"), 0);
+  ASSERT_EQ(tx.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "20000) INSERT INTO t SELECT i, randomblob(2000) FROM n"),
+            0)
+      << tx.sqlerrtext();
+  ASSERT_EQ(tx.commit(), 0);
+  ASSERT_EQ(tx.disconnect(), 0);
+  ASSERT_EQ(tx.connect(path), 0);
+  auto read_all = [&tx] {
+    Row row;
+    ASSERT_EQ(tx.select_into("SELECT sum(length(v)) FROM t", {}, row), 0) << tx.sqlerrtext();
+    EXPECT_EQ(row, (Row{I(40000000)}));
+  };
+  const sqlite3_int64 empty = sqlite3_memory_used();
+  read_all();
+  const sqlite3_int64 full = sqlite3_memory_used() - empty;
+  EXPECT_GT(full, sqlite3_int64{38} << 20);  // the whole table
+  tx.release_memory();
+  const sqlite3_int64 kept = sqlite3_memory_used() - empty;
+  const sqlite3_int64 bound = sqlite3_int64{Transaction::kKeptCacheKiB} << 10;
+  EXPECT_GT(kept, bound * 8 / 10);
+  EXPECT_LT(kept, bound * 12 / 10);
+  read_all();
+  EXPECT_GT(sqlite3_memory_used() - empty, sqlite3_int64{38} << 20);
+  ASSERT_EQ(tx.disconnect(), 0);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
 TEST(TransactionUnconnected, EveryCallFailsCleanly) {
