@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -57,10 +59,23 @@ void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer checks the allocator's storage only: every block
 // and table comes from it there.
-constexpr bool kMapLarge = false;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kMapLarge = true;
+constexpr bool kSanitized = false;
 #endif
+
+// Whether the system gives huge pages to a mapping that asks for them
+// (transparent huge pages "always" or "madvise"). Without them a mapping of
+// its own buys nothing over the allocator, which reuses freed memory.
+bool huge_pages_offered() {
+  std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (f == nullptr) return false;
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  return read &&
+         (std::strstr(line, "[always]") != nullptr || std::strstr(line, "[madvise]") != nullptr);
+}
 
 size_t mapped_size(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
@@ -85,8 +100,13 @@ void* map_large(size_t bytes) {
 
 }  // namespace
 
+bool maps_large() {
+  static const bool maps = !kSanitized && huge_pages_offered();
+  return maps;
+}
+
 void* take_storage(size_t bytes) {
-  if (kMapLarge && bytes >= kLargeBytes) {
+  if (bytes >= kLargeBytes && maps_large()) {
     if (void* storage = map_large(mapped_size(bytes))) return storage;
     throw std::bad_alloc();
   }
@@ -95,7 +115,7 @@ void* take_storage(size_t bytes) {
 
 void give_back_storage(void* storage, size_t bytes) noexcept {
   if (storage == nullptr) return;
-  if (kMapLarge && bytes >= kLargeBytes) {
+  if (bytes >= kLargeBytes && maps_large()) {
     munmap(storage, mapped_size(bytes));
     return;
   }
@@ -123,7 +143,7 @@ Block take_block(size_t cells, size_t cells_wanted, bool map_in_new) {
   Block b;
   b.reserve(cells_wanted);
   // A large block is made present a huge page at a time as it is written.
-  if (map_in_new && !(kMapLarge && bytes_of(b) >= kLargeBytes)) map_in(b.data(), bytes_of(b));
+  if (map_in_new && !(bytes_of(b) >= kLargeBytes && maps_large())) map_in(b.data(), bytes_of(b));
   return b;
 }
 

@@ -7,23 +7,25 @@
 //     together, whatever stores went before: a window opened after another
 //     one closed fills memory already the process's, and a process whose
 //     windows all closed keeps that much and no more.
-//   - Row table storage is exactly what the table asked for: a table taken
-//     from the pool is one of the same size, never a larger one, so a table
-//     holds at most twice its rows (what the vector's growth leaves), never
-//     storage sized for another table.
+//   - Row table storage is what the table asked for (from kLargeBytes on,
+//     rounded up to whole huge pages): a table taken from the pool is one of
+//     the same size, never a larger one, so a table holds at most twice its
+//     rows (what the vector's growth leaves), never storage sized for
+//     another table.
 //   - What a store gives back beyond the pool is freed, and once a store of
 //     kTrimBytes or more went, the allocator is asked to hand its free pages
 //     back to the system (malloc_trim): freed memory otherwise stays the
 //     process's, and a session that opened a bill of a few hundred thousand
 //     lines once would keep that much for good.
-//
-//   - Storage of kLargeBytes or more is mapped on its own in whole huge
-//     pages, aligned to kHugePage and marked for the system's huge pages,
-//     and unmapped when it is freed: a large block is made present a huge page at a time instead
-//     of a small page at a time, and nothing of it stays the process's once
-//     it goes. A block asked for half a huge page or more is one huge page
-//     (whole huge pages for a row longer than that), so that none of a
-//     mapping is left unused and any store's large blocks serve any other.
+//   - A block asked for half a huge page or more is one huge page (whole
+//     huge pages for a row longer than that): large blocks are all alike,
+//     and any store's serve any other's.
+//   - Where the system offers huge pages (maps_large()), storage of
+//     kLargeBytes or more is mapped on its own in whole huge pages, aligned
+//     to kHugePage and marked for the system's huge pages, and unmapped
+//     when it is freed: a large block is made present a huge page at a time
+//     instead of a small page at a time, none of its mapping is left
+//     unused, and nothing of it stays the process's once it goes.
 //
 // The pool is per thread: a store is made and goes on one thread.
 #pragma once
@@ -40,6 +42,10 @@ namespace fin::host::dw::row_memory {
 // taken.
 void* take_storage(size_t bytes);
 void give_back_storage(void* storage, size_t bytes) noexcept;
+// Whether large storage is mapped on its own here: the system offers huge
+// pages and the build is not the address sanitizer's (which checks the
+// allocator's storage only). Otherwise all storage is the allocator's.
+bool maps_large();
 
 template <class T>
 struct BlockAllocator {

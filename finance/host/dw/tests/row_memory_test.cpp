@@ -5,7 +5,6 @@
 #include "finance/host/dw/row_memory.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -96,9 +95,7 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
 // block asked for half a huge page or more fills whole huge pages; a
 // smaller one is what was asked.
 TEST_F(RowMemory, LargeStorageIsMappedApartInHugePagesAndUnmappedWhenItGoes) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's build takes all storage from the allocator";
-#endif
+  if (!rm::maps_large()) GTEST_SKIP() << "no huge pages here: all storage is the allocator's";
   auto mapped = [](const void* at, size_t bytes) {
     return msync(const_cast<void*>(at), bytes, MS_ASYNC) == 0;
   };
