@@ -47,18 +47,24 @@ void give_back_storage(void* storage, size_t bytes) noexcept;
 // allocator's storage only). Otherwise all storage is the allocator's.
 bool maps_large();
 
-template <class T>
-struct BlockAllocator {
+// A standard allocator over one of this unit's pairs of functions: the
+// storage of blocks, or of row tables (take_table, give_back_table).
+template <class T, void* (*Take)(size_t), void (*GiveBack)(void*, size_t) noexcept>
+struct Allocator {
   using value_type = T;
-  BlockAllocator() = default;
   template <class U>
-  BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT: rebinding
-  T* allocate(size_t n) { return static_cast<T*>(take_storage(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { give_back_storage(p, n * sizeof(T)); }
-  friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+  struct rebind {
+    using other = Allocator<U, Take, GiveBack>;
+  };
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U, Take, GiveBack>&) noexcept {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { GiveBack(p, n * sizeof(T)); }
+  friend bool operator==(const Allocator&, const Allocator&) { return true; }
 };
 
-using Block = std::vector<Item, BlockAllocator<Item>>;
+using Block = std::vector<Item, Allocator<Item, take_storage, give_back_storage>>;
 
 // What the pool of a thread keeps at most, blocks and tables together.
 inline constexpr size_t kPoolBytes = size_t{32} << 20;

@@ -220,17 +220,8 @@ static_assert(sizeof(StoredRow) == 48);
 
 // A row table's storage, from the thread's pool of tables that went (see
 // row_memory.h for its bounds).
-template <class T>
-struct TableAllocator {
-  using value_type = T;
-  TableAllocator() = default;
-  template <class U>
-  TableAllocator(const TableAllocator<U>&) noexcept {}  // NOLINT: rebinding
-  T* allocate(size_t n) { return static_cast<T*>(row_memory::take_table(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { row_memory::give_back_table(p, n * sizeof(T)); }
-  friend bool operator==(const TableAllocator&, const TableAllocator&) { return true; }
-};
-using RowTable = std::vector<StoredRow, TableAllocator<StoredRow>>;
+using RowTable = std::vector<StoredRow, row_memory::Allocator<StoredRow, row_memory::take_table,
+                                                              row_memory::give_back_table>>;
 
 // Whether a row whose cell is written is known to be in the primary buffer.
 enum class RowPlace : uint8_t { Primary, Anywhere };
