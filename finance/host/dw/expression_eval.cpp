@@ -77,23 +77,13 @@ Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDec
 // The sum rule: nulls and what is no number are skipped, nothing left gives 0;
 // decimals add exactly from zero in row order; any double makes the result a
 // double, the doubles' sum plus the decimals'.
-Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last,
-              const std::vector<int>& reads) {
+Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last) {
   DecimalSum exact;
   std::optional<CellDecimal> in_order;  // once the exact sum would leave its bound
   double dtotal = 0;
   bool any_double = false;
   Item tmp;
-  // The cells a later row's term reads are prefetched: the rows of a long
-  // buffer are far beyond the cache, and a term that computes (a division)
-  // leaves the hardware prefetcher no room to look ahead by itself.
-  constexpr int64_t kAhead = 8;
-  constexpr size_t kMostAhead = 4;
-  const size_t ahead = std::min(reads.size(), kMostAhead);
   for (int64_t r = first; r <= last; ++r) {
-    if (r + kAhead <= last)
-      for (size_t k = 0; k < ahead; ++k)
-        __builtin_prefetch(&ctx.column_value(r + kAhead, reads[k]));
     const Item& v = eval_ref(arg, ctx, r, tmp);
     if (v.is_double()) {
       any_double = true;
@@ -123,9 +113,9 @@ Item sum_all(const ExprNode& n, const EvalContext& ctx) {
   const ExprNode& arg = *n.args[0];
   if (arg.kind == NodeKind::Column)
     if (auto s = ctx.column_sum(arg.index)) return Item(*s);
-  if (!n.keepable) return sum_rows(arg, ctx, 1, ctx.row_count(), n.reads);
+  if (!n.keepable) return sum_rows(arg, ctx, 1, ctx.row_count());
   if (const Item* kept = ctx.kept_aggregate(n.key)) return *kept;
-  Item v = sum_rows(arg, ctx, 1, ctx.row_count(), n.reads);
+  Item v = sum_rows(arg, ctx, 1, ctx.row_count());
   ctx.keep_aggregate(n.key, n.reads, n.reads_any, v);
   return v;
 }
@@ -153,7 +143,7 @@ Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
       // A row outside the buffer has no group: its group sums are over no rows.
       if (row < 1 || row > ctx.row_count()) return Item(CellDecimal());
       const auto [first, last] = ctx.group_range(row, n.index);
-      return sum_rows(*n.args[0], ctx, first, last, n.reads);
+      return sum_rows(*n.args[0], ctx, first, last);
     }
     case NodeKind::And: {
       auto a = truth(eval(*n.args[0], ctx, row));

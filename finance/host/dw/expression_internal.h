@@ -115,10 +115,8 @@ inline std::optional<CellDecimal> decimal_arith(char op, const CellDecimal& x,
 
 // The value of the bound tree for `row`.
 Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row);
-// The sum rule over rows first..last of the argument of an aggregate;
-// `reads` are the columns its terms read (prefetched ahead).
-Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last,
-              const std::vector<int>& reads = {});
+// The sum rule over rows first..last of the argument of an aggregate.
+Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_t last);
 
 }  // namespace expr
 }  // namespace fin::host::dw

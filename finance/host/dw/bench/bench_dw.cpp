@@ -1,6 +1,7 @@
 // Speed of the DataWindow engine against the same work on raw SQLite or a
-// plain loop: retrieve, filter, find, sort and update; and the sums of a
-// summary field against those of group trailers over the same rows.
+// plain loop: retrieve, filter, find, sort and update; the sums of a
+// summary field against those of group trailers over the same rows; and a
+// summary sum of a computed term added anew.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -214,6 +215,34 @@ void BM_SumForAllDataWindow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
 }
 
+// A summary total of a computed term over 1,000,000 rows, read after one
+// cell of the rows changed: every row's term computed and added again.
+void BM_SumOfAComputedTermDataWindow(benchmark::State& state) {
+  static DataWindow dw;
+  static bool filled = false;
+  if (!filled) {
+    LayoutRegistry::add(
+        LayoutBuilder("d_bench_computed_sum")
+            .column(dec_col("c_bill_sum", 4))
+            .column(long_col("c_qty"))
+            .compute("c_total", "sum(c_bill_sum / c_qty for all)", ComputeBand::Summary)
+            .build());
+    dw.set_dataobject("d_bench_computed_sum");
+    for (int i = 0; i < kScanRows; ++i) {
+      const int64_t r = dw.insertrow(0);
+      dw.set_item(r, 1, Item(*CellDecimal::parse(std::to_string(i % 97) + ".25")));
+      dw.set_item(r, 2, Item(static_cast<int64_t>(1 + i % 7)));
+    }
+    filled = true;
+  }
+  int64_t qty = 1;
+  for (auto _ : state) {
+    dw.set_item(1, 2, Item(qty = qty % 7 + 1));
+    benchmark::DoNotOptimize(dw.item(1, "c_total"));
+  }
+  state.SetItemsProcessed(state.iterations() * kScanRows);
+}
+
 // Every group's trailer, as a report asks for them: break search plus sum.
 void BM_SumForGroupDataWindow(benchmark::State& state) {
   DataWindow& dw = group_window();
@@ -235,6 +264,7 @@ BENCHMARK(BM_UpdateDataWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_UpdateRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SumForAllDataWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumForGroupDataWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumOfAComputedTermDataWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fin::host::dw
