@@ -5,7 +5,6 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,19 +41,6 @@ Pool& pool() {
 }
 
 size_t bytes_of(const Block& b) { return b.capacity() * sizeof(Item); }
-
-// Has the pages wholly within `bytes` at `at` mapped in with one call, where
-// the system offers it: the rows written there next would otherwise take
-// them one page at a time, each at the cost of a fault. Only a hint: memory
-// the system does not map in now is mapped in as it is written.
-void map_in([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto from = (reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1);
-  const auto to = (reinterpret_cast<uintptr_t>(at) + bytes) & ~(page - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#endif
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer checks the allocator's storage only: every block
@@ -122,7 +108,7 @@ void give_back_storage(void* storage, size_t bytes) noexcept {
   ::operator delete(storage);
 }
 
-Block take_block(size_t cells, size_t cells_wanted, bool map_in_new) {
+Block take_block(size_t cells, size_t cells_wanted) {
   cells_wanted = std::max(cells, cells_wanted);
   // From half a huge page on, a block is one huge page (whole huge pages
   // for a row longer than that): large blocks are all alike, so that the
@@ -142,8 +128,6 @@ Block take_block(size_t cells, size_t cells_wanted, bool map_in_new) {
   }
   Block b;
   b.reserve(cells_wanted);
-  // A large block is made present a huge page at a time as it is written.
-  if (map_in_new && !(bytes_of(b) >= kLargeBytes && maps_large())) map_in(b.data(), bytes_of(b));
   return b;
 }
 

@@ -82,9 +82,8 @@ inline constexpr size_t kTrimBytes = size_t{8} << 20;
 // An empty block with room for at least `cells` cells, for `cells_wanted`
 // (at least `cells`): a pooled one of `cells` up to twice `cells_wanted`
 // (a block never grows: rows point into it), else a new one of
-// `cells_wanted` (one huge page from half a huge page on),
-// its pages mapped in at once with `map_in_new` where it is not large.
-Block take_block(size_t cells, size_t cells_wanted, bool map_in_new);
+// `cells_wanted` (one huge page from half a huge page on).
+Block take_block(size_t cells, size_t cells_wanted);
 // Blocks a store no longer needs: emptied and kept while the pool has
 // room, freed otherwise.
 void give_back(std::vector<Block>&& blocks);

@@ -122,7 +122,7 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
       m_spare.pop_back();
     } else {
       const size_t rows = std::clamp<size_t>(m_rows.size(), kFewestRowsPerBlock, kMostRowsPerBlock);
-      block = row_memory::take_block(n, rows * n, true);
+      block = row_memory::take_block(n, rows * n);
     }
     m_blocks.push_back(std::move(block));
     m_insert_block = m_blocks.size() - 1;

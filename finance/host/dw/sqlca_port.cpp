@@ -183,7 +183,7 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
       ++block;
     if (block == out.blocks.size())
       out.blocks.push_back(row_memory::take_block(
-          out.width, out.width * std::clamp(out.rows, kFirstBlockRows, kBlockRows), false));
+          out.width, out.width * std::clamp(out.rows, kFirstBlockRows, kBlockRows)));
     read_cells(row, types, out.width, out.blocks[block]);
     ++out.rows;
   }

@@ -79,12 +79,12 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
   const Item* pooled_at = blocks.back().data();
   rm::give_back(std::move(blocks));
   // 16 rows of 16 cells: the block of 4096 rows stays in the pool.
-  rm::Block small = rm::take_block(16, 16 * 16, false);
+  rm::Block small = rm::take_block(16, 16 * 16);
   EXPECT_NE(small.data(), pooled_at);
   EXPECT_GE(small.capacity(), 16u * 16);
   EXPECT_EQ(rm::pooled().blocks, 4096 * 16 * sizeof(Item));
   // Asked for 4096 rows (at least one): the pooled block, emptied.
-  rm::Block large = rm::take_block(16, 4096 * 16, false);
+  rm::Block large = rm::take_block(16, 4096 * 16);
   EXPECT_EQ(large.data(), pooled_at);
   EXPECT_TRUE(large.empty());
   EXPECT_EQ(rm::pooled().bytes, 0u);
@@ -108,14 +108,14 @@ TEST_F(RowMemory, LargeStorageIsMappedApartInHugePagesAndUnmappedWhenItGoes) {
   rm::give_back_storage(storage, bytes);
   EXPECT_FALSE(mapped(storage, rm::kHugePage));
 
-  rm::Block large = rm::take_block(16, rm::kHugePage / 2 / sizeof(Item) + 1, false);
+  rm::Block large = rm::take_block(16, rm::kHugePage / 2 / sizeof(Item) + 1);
   EXPECT_EQ(large.capacity(), rm::kHugePage / sizeof(Item));
   EXPECT_TRUE(mapped(large.data(), rm::kHugePage));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % rm::kHugePage, 0u);
   const Item* at = large.data();
   large = rm::Block();
   EXPECT_FALSE(mapped(at, rm::kHugePage));
-  rm::Block small = rm::take_block(16, 1000, true);
+  rm::Block small = rm::take_block(16, 1000);
   EXPECT_EQ(small.capacity(), 1000u);
 }
 
