@@ -644,16 +644,21 @@ std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
   const std::string code = item_text(row, name);
   if (d < 0 || code.empty()) return code;
   const DisplayDef& def = m_layout->displays[static_cast<size_t>(d)];
+  return list_text(name, code, def.dddw_data, def.dddw_display);
+}
+
+std::string DataWindow::list_text(std::string_view name, const std::string& code,
+                                  const std::string& data, const std::string& display) const {
   // The list is read when first shown, as the platform reads a drop-down
   // list when it first draws it.
   DataWindow* list = nullptr;
   if (const_cast<DataWindow*>(this)->getchild(name, list) != 1 || list == nullptr ||
-      list->column_index(def.dddw_data) < 0 || list->column_index(def.dddw_display) < 0)
+      list->column_index(data) < 0 || list->column_index(display) < 0)
     return code;
   for (int64_t r = 1; r <= list->rowcount(); ++r) {
-    if (list->item_text(r, def.dddw_data) == code) return list->item_text(r, def.dddw_display);
+    if (list->item_text(r, data) == code) return list->item_text(r, display);
   }
-  return code;
+  return code;  // a code the list lacks shows as typed
 }
 
 std::string DataWindow::screen_text(int64_t row, std::string_view name) const {
@@ -667,16 +672,7 @@ std::string DataWindow::screen_text(int64_t row, std::string_view name) const {
   if (c.edit == EditStyle::DropDownDw) {
     const std::string code = item_text(row, name);
     if (iequals(c.dddw_display, c.dddw_data) || code.empty()) return code;
-    // The list is read when first shown, as the platform reads a drop-down
-    // list when it first draws it.
-    DataWindow* list = nullptr;
-    if (const_cast<DataWindow*>(this)->getchild(name, list) != 1 || list == nullptr ||
-        list->column_index(c.dddw_data) < 0 || list->column_index(c.dddw_display) < 0)
-      return code;
-    for (int64_t r = 1; r <= list->rowcount(); ++r) {
-      if (list->item_text(r, c.dddw_data) == code) return list->item_text(r, c.dddw_display);
-    }
-    return code;  // a code the list lacks shows as typed
+    return list_text(name, code, c.dddw_data, c.dddw_display);
   }
   const std::string format = lower_ascii(describe(c.name + ".format"));
   const bool formatted = !format.empty() && format != "!" && format != "?" && format != "[general]";

@@ -328,6 +328,11 @@ class DataWindow {
   uint32_t row_id(int64_t row, Buffer buffer) const;  // UINT32_MAX when none
   Item compute_value(int64_t row, int compute) const;
   ColType value_type(std::string_view column) const;
+  // What the drop-down list of `name` shows for `code` (its `data` column
+  // matched, its `display` column shown); the code itself when the list
+  // lacks it or cannot be read.
+  std::string list_text(std::string_view name, const std::string& code, const std::string& data,
+                        const std::string& display) const;
   int store_item(uint32_t id, int column, const Item& value, bool keep_time);
   // setitem() of a script value into column `column` (from 0) of `row`.
   int store_value(int64_t row, int column, const Value& value);
