@@ -176,7 +176,7 @@ LayoutBuilder rp_detail() {
       .text("c_discount_t", "折扣")
       .text("c_bill_sum_t", "实收金额(原币)")
       .text("c_bill_sum_native_t", "实收金额(本币)")
-      .text("t_total", "合   计：")
+      .summary_text("t_total", "合   计：")
       .zero_test("c_bill_sum");
   return b;
 }
@@ -232,7 +232,7 @@ LayoutBuilder zp_detail() {
       .text("not_paid1_t", "未收")
       .text("c_bill_sum_t", "实收金额(原币)")
       .text("c_bill_sum_native_t", "实收金额(本币)")
-      .text("t_total", "合   计：")
+      .summary_text("t_total", "合   计：")
       .zero_test("c_bill_sum");
   return b;
 }

@@ -181,7 +181,7 @@ void register_cash_flow_layouts() {
           .text("c_ai_sum_t", "收入金额")
           .text("c_ao_sum_t", "支出金额")
           .text("compute_sum_t", "总金额")
-          .text("t_total", "合计:")
+          .summary_text("t_total", "合计:")
           .build());
   host::dw::LayoutRegistry::add(
       LayoutBuilder("dw_finance_feecode_detail")
@@ -195,7 +195,7 @@ void register_cash_flow_layouts() {
           .text("c_fee_name_t", "类别名称")
           .text("c_ai_sum_t", "收入金额")
           .text("c_ao_sum_t", "支出金额")
-          .text("t_total", "合计:")
+          .summary_text("t_total", "合计:")
           .build());
 }
 

@@ -264,14 +264,15 @@ std::size_t print_what_args(std::string_view what) {
   static constexpr std::array<std::string_view, 6> plain{"layout", "title",  "kind",
                                                          "rows",   "modify", "condition"};
   if (std::find(plain.begin(), plain.end(), what) != plain.end()) return 1;
-  if (what == "field") return 2;
+  if (what == "field" || what == "text" || what == "heading" || what == "total") return 2;
   if (what == "cell") return 3;
   return 0;
 }
 
 std::string print_what(const Arg& a) {
   if (print_what_args(a.text) > 0) return "";
-  return "expect-print reads layout, title, kind, rows, modify, condition, field or cell: \"" +
+  return "expect-print reads layout, title, kind, rows, modify, condition, field, text, "
+         "heading, total or cell: \"" +
          a.text + "\"";
 }
 
@@ -600,10 +601,13 @@ const auto& syntaxes() {
        2,
        4,
        {print_what, any},
-       "expect-print layout|title|kind|rows|modify|condition VALUE | expect-print field NAME "
-       "VALUE | expect-print cell ROW COLUMN VALUE",
+       "expect-print layout|title|kind|rows|modify|condition VALUE | expect-print "
+       "field|text|heading|total NAME VALUE | expect-print cell ROW COLUMN VALUE",
        "Checks the latest print request: its layout, title, kind, row count, modify text\n"
-       "(a part of it), condition, a field, or a cell by row and column name."},
+       "(a part of it), condition, a field of the request, a text of the page (a title,\n"
+       "a text the modify set), a column's heading, a cell by row and column name, or\n"
+       "the summary band under the rows: `total label` its label, `total NAME` the\n"
+       "summary field NAME, or the total printed under column NAME."},
       {CommandKind::expect_sheet,
        "expect-sheet",
        1,

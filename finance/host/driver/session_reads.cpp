@@ -87,14 +87,45 @@ Read<CellValue> LiveSession::Impl::print_read(const Command& cmd) {
   if (what == "rows") return Read<CellValue>::of(std::to_string(p.rows.size()));
   if (what == "modify") return Read<CellValue>::of(p.modify);
   if (what == "condition") return Read<CellValue>::of(p.condition);
-  if (what == "field") {
+  // A name of a list of named texts, or the names it has.
+  auto named = [&](const std::vector<std::pair<std::string, std::string>>& list,
+                   std::string_view kind) -> Read<CellValue> {
     std::string names;
-    for (const auto& [name, value] : p.fields) {
+    for (const auto& [name, value] : list) {
       if (name == cmd.arg(1)) return Read<CellValue>::of(value);
       names += (names.empty() ? "" : ", ") + name;
     }
-    return Read<CellValue>::failure("the print request has no field " + cmd.arg(1) +
-                                    " (it has: " + names + ")");
+    return Read<CellValue>::failure("the print request has no " + std::string(kind) + " " +
+                                    cmd.arg(1) + " (it has: " + names + ")");
+  };
+  if (what == "field") return named(p.fields, "field");
+  if (what == "text") return named(p.texts, "text");
+  if (what == "heading") {
+    auto col = std::find(p.columns.begin(), p.columns.end(), cmd.arg(1));
+    if (col == p.columns.end()) {
+      return Read<CellValue>::failure("the print request has no column " + cmd.arg(1));
+    }
+    const auto index = static_cast<std::size_t>(col - p.columns.begin());
+    return Read<CellValue>::of(index < p.headings.size() ? p.headings[index] : *col);
+  }
+  if (what == "total") {
+    if (p.summary.empty() && p.totals.empty()) {
+      return Read<CellValue>::failure("the print request has no summary band");
+    }
+    if (cmd.arg(1) == "label") return Read<CellValue>::of(p.summary_label);
+    for (const auto& [name, value] : p.totals) {
+      if (name == cmd.arg(1)) return Read<CellValue>::of(value);
+    }
+    // Under a column: what the band's lines print there.
+    auto col = std::find(p.columns.begin(), p.columns.end(), cmd.arg(1));
+    if (col == p.columns.end()) return named(p.totals, "summary field or column");
+    const auto index = static_cast<std::size_t>(col - p.columns.begin());
+    std::string under;
+    for (const auto& line : p.summary) {
+      if (index < line.size() && !line[index].empty())
+        under += (under.empty() ? "" : "\n") + line[index];
+    }
+    return Read<CellValue>::of(under);
   }
   long row = std::stol(cmd.arg(1));
   if (row > static_cast<long>(p.rows.size())) {
@@ -166,16 +197,16 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
   const dw::LayoutDef* layout = dwc->dw().layout();
   if (layout == nullptr) return Read<TextTable>::failure(dw + " has no dataobject");
   TextTable t;
-  // Columns, second displays of columns (which show their list's text) and
-  // computed fields, which show beside the columns as the user sees them on
-  // a row (an amount still unpaid, the amount settled now): by default the
-  // visible columns and then the row's computed fields.
+  // By default the grid as the screen and the print lay it out: its shown
+  // columns, second displays (which show their list's text) and the row's
+  // computed fields left to right. Stored values (--raw) are every column in
+  // the query's order, each second display after its column, then the
+  // row's computed fields.
   std::vector<std::string> names;
-  if (columns.empty()) {
-    for (const std::string& name : dwc->dw().shown_names()) {
-      int i = layout->column_index(name);
-      if (i < 0 || layout->columns[static_cast<std::size_t>(i)].visible) names.push_back(name);
-    }
+  if (columns.empty() && !raw) {
+    names = dwc->dw().printed_names();
+  } else if (columns.empty()) {
+    names = dwc->dw().shown_names();
     for (const dw::ComputeDef& c : layout->computes) {
       if (c.band == dw::ComputeBand::Detail) names.push_back(c.name);
     }
@@ -216,7 +247,7 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
           line.push_back(dwc->string_at(r, name).value_or(""));
         } else {
           // As the screen and the print show it.
-          line.push_back(data.screen_text(r, name));
+          line.push_back(data.shown_text(r, name));
         }
       }
       t.rows.push_back(std::move(line));

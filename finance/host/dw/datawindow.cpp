@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "finance/host/dw/display_format.h"
 #include "finance/host/dw/dw_internal.h"
 #include "finance/host/dw/value_bridge.h"
 
@@ -286,6 +287,7 @@ void DataWindow::load_layout(std::shared_ptr<const LayoutDef> def) {
                                                       : d.type;
     if (d.kind == ObjectKind::Text || d.kind == ObjectKind::Button) o->attrs["text"] = d.text;
     if (!d.tag.empty()) o->attrs["tag"] = d.tag;
+    o->attrs["band"] = d.band == ObjectBand::Summary ? "summary" : "header";
     return o;
   };
   if (!def->object_order.empty()) {
@@ -638,15 +640,6 @@ bool DataWindow::repeats_above(int64_t row, std::string_view column) const {
   return item(row, column).as_text() == item(row - 1, column).as_text();
 }
 
-std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
-  if (repeats_above(row, name)) return std::string();
-  const int d = m_layout ? m_layout->display_index(name) : -1;
-  const std::string code = item_text(row, name);
-  if (d < 0 || code.empty()) return code;
-  const DisplayDef& def = m_layout->displays[static_cast<size_t>(d)];
-  return list_text(name, code, def.dddw_data, def.dddw_display);
-}
-
 std::string DataWindow::list_text(std::string_view name, const std::string& code,
                                   const std::string& data, const std::string& display) const {
   // The list is read when first shown, as the platform reads a drop-down
@@ -661,23 +654,32 @@ std::string DataWindow::list_text(std::string_view name, const std::string& code
   return code;  // a code the list lacks shows as typed
 }
 
-std::string DataWindow::screen_text(int64_t row, std::string_view name) const {
-  const int ci = column_index(name);
-  if (ci < 0) {
-    return m_layout && m_layout->display_index(name) >= 0 ? shown_text(row, name)
-                                                          : display_text(row, name);
-  }
+std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
+  const RuntimeObject* o = find_object(name);
+  if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
+  auto format = [&] {
+    auto it = o->attrs.find("format");
+    return it == o->attrs.end() ? std::string_view() : std::string_view(it->second);
+  };
+  if (o->kind == ObjectKind::Compute) return format_figure(item(row, name), format());
   if (repeats_above(row, name)) return std::string();
-  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  const std::string code = item_text(row, name);
+  if (const int d = m_layout->display_index(name); d >= 0) {
+    const DisplayDef& def = m_layout->displays[static_cast<size_t>(d)];
+    return code.empty() ? code : list_text(name, code, def.dddw_data, def.dddw_display);
+  }
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(o->index)];
   if (c.edit == EditStyle::DropDownDw) {
-    const std::string code = item_text(row, name);
     if (iequals(c.dddw_display, c.dddw_data) || code.empty()) return code;
     return list_text(name, code, c.dddw_data, c.dddw_display);
   }
-  const std::string format = lower_ascii(describe(c.name + ".format"));
-  const bool formatted = !format.empty() && format != "!" && format != "?" && format != "[general]";
-  if (c.edit == EditStyle::CodeTable || formatted) return display_text(row, name);
-  return item_text(row, name);
+  if (c.edit == EditStyle::CodeTable && !code.empty()) {
+    for (const auto& [display, value] : c.code_table)
+      if (value == code) return display;
+  }
+  const std::string f = lower_ascii(format());
+  const bool formatted = !f.empty() && f != "!" && f != "?" && f != "[general]";
+  return formatted ? format_value(item(row, name), f) : code;
 }
 
 std::vector<std::string> DataWindow::shown_names() const {
@@ -702,6 +704,69 @@ std::vector<std::string> DataWindow::printed_names() const {
       names.push_back(o->name);
   }
   return names;
+}
+
+namespace {
+
+// An expression without blanks, in lower case: two spellings of one
+// expression compare equal.
+std::string bare_expression(std::string_view text) {
+  std::string out;
+  for (char ch : text)
+    if (ch != ' ' && ch != '\t') out += ch;
+  return lower_ascii(out);
+}
+
+}  // namespace
+
+DataWindow::SummaryBand DataWindow::summary_band() const {
+  SummaryBand band;
+  if (!m_layout) return band;
+  auto shown = [](const RuntimeObject& o) {
+    return !(o.attrs.count("visible") && o.attrs.at("visible") == "0");
+  };
+  const std::vector<std::string> printed = printed_names();
+  for (const auto& o : m_objects) {
+    if (!shown(*o)) continue;
+    if (o->kind == ObjectKind::Text && band.label_name.empty() && o->attrs.count("band") &&
+        o->attrs.at("band") == "summary") {
+      band.label_name = o->name;
+      band.label = o->attrs.at("text");
+    }
+    if (o->kind != ObjectKind::Compute) continue;
+    const ComputeDef& c = m_layout->computes[static_cast<size_t>(o->index)];
+    if (c.band != ComputeBand::Summary) continue;
+    // "sum(x for all)": what it sums, x.
+    std::string summed;
+    const std::string e = bare_expression(o->attrs.at("expression"));
+    if (e.starts_with("sum(") && e.ends_with("forall)")) summed = e.substr(4, e.size() - 11);
+    std::string under;
+    for (const std::string& p : printed) {
+      const RuntimeObject* field = find_object(p);
+      if (lower_ascii(p) == summed ||
+          (field != nullptr && field->kind == ObjectKind::Compute &&
+           bare_expression(field->attrs.at("expression")) == summed)) {
+        under = p;
+        break;
+      }
+    }
+    band.totals.push_back({o->name, under, shown_text(1, o->name)});
+  }
+  return band;
+}
+
+std::vector<std::pair<std::string, std::string>> DataWindow::page_texts() const {
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& o : m_objects) {
+    if (o->kind != ObjectKind::Text || (o->attrs.count("visible") && o->attrs.at("visible") == "0"))
+      continue;
+    if (o->attrs.count("band") && o->attrs.at("band") == "summary") continue;
+    const std::string& n = o->name;
+    if (n.size() > 2 && n.ends_with("_t") && find_object(n.substr(0, n.size() - 2)) != nullptr)
+      continue;
+    texts.emplace_back(n, o->attrs.at("text"));
+  }
+  return texts;
 }
 
 int DataWindow::pick_child_row(std::string_view column, int64_t child_row) {

@@ -155,31 +155,46 @@ class DataWindow {
   // limit (code-page-936 bytes), the longest start of whole characters that
   // fits; else the text.
   std::string limit_edit_text(std::string_view column, std::string_view text) const;
-  // A column's or computed field's value in its display format, for print and
-  // console ("" for null or a row outside the buffer); a computed field
-  // without a format shows a number at no more than the amounts' four places
-  // (format_figure); a second display shows its list's display text for the
-  // code (see shown_text).
-  std::string display_text(int64_t row, std::string_view name) const;
-  // What a cell of the grid shows as plain text, for the console and the
-  // print: the item's text; blank where the column suppresses repeated
-  // values and the row above holds the same value; for a second display of a
-  // column, the display text of the row of its drop-down list whose code is
-  // the value (the code itself when the list has no such row).
+  // A cell as the screen and the print show it, for the console and the
+  // print (the one reader of a cell's shown text): blank for null, for a
+  // row outside the buffer, for a name that is no column or computed field,
+  // and where the column suppresses a repeat of the row above; a code
+  // through its code table, or through its drop-down list's display column
+  // (as typed when the list lacks it); a second display of a column as its
+  // list's display text for the column's code; a column with a display
+  // format in it (a date, an amount grouped); a computed field in its
+  // format, one without a format showing a number at no more than the
+  // amounts' four places (format_figure); else the item's text.
   std::string shown_text(int64_t row, std::string_view name) const;
-  // A cell as the screen shows it, for the console and the print: a code
-  // through its code table or its drop-down list's display column (as typed
-  // when the list lacks it), a date or figure in its display format, a
-  // computed field as display_text gives it, a repeat the column suppresses
-  // blank, a second display its list's text; else the item's text.
-  std::string screen_text(int64_t row, std::string_view name) const;
-  // The names whose cells a print or the console writes: the result
-  // columns in their order, each second display right after its column.
+  // The names whose cells a chooser lists: the result columns in their
+  // order, each second display right after its column.
   std::vector<std::string> shown_names() const;
   // The names whose cells a printed page writes, left to right as the
   // layout lays them out: the visible columns and second displays and the
   // detail band's visible computed fields.
   std::vector<std::string> printed_names() const;
+  // The summary band under the rows, as the screen and a printed page show
+  // it: the band's label (its visible text, "" when it has none) and its
+  // visible computed fields, each with its shown text and the printed name
+  // (printed_names) it stands under. A total stands under the column or
+  // computed field it sums ("sum(x for all)" under x), or under the detail
+  // field whose expression it sums; "" when it sums nothing printed.
+  struct SummaryBand {
+    std::string label_name;
+    std::string label;
+    struct Total {
+      std::string name;
+      std::string under;
+      std::string text;
+    };
+    std::vector<Total> totals;
+  };
+  SummaryBand summary_band() const;
+  // The texts a printed page writes besides its headings, labels and
+  // summary band: the visible text objects of the header band that head no
+  // object (no object is named as they are without "_t"), such as a title
+  // or a counterpart's name that a modify set, each with its text.
+  std::vector<std::pair<std::string, std::string>> page_texts() const;
   // Whether the cell's value is suppressed as a repeat of the row above.
   bool repeats_above(int64_t row, std::string_view column) const;
   // A cell with its item and row status, to be put back after a refused edit.

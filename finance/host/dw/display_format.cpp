@@ -85,12 +85,12 @@ std::string DataWindow::render_text() const {
   for (int64_t r = 1; r <= rowcount(); ++r) {
     Line cells;
     for (const RuntimeObject* o : detail)
-      cells.cells.push_back(repeats_above(r, o->name) ? std::string() : display_text(r, o->name));
+      cells.cells.push_back(shown_text(r, o->name));
     lines.push_back(std::move(cells));
     const int ends = levels > 0 ? ctx.break_level(r) : 1;
     for (int level = levels; level >= ends; --level) {
       for (const RuntimeObject* o : trailers[static_cast<size_t>(level - 1)])
-        lines.push_back({{}, heading(o) + ": " + display_text(r, o->name), false});
+        lines.push_back({{}, heading(o) + ": " + shown_text(r, o->name), false});
     }
   }
   std::vector<size_t> widths(detail.size(), 0);
@@ -112,7 +112,7 @@ std::string DataWindow::render_text() const {
     out += line + "\n";
   }
   for (const RuntimeObject* o : summary)
-    out += heading(o) + ": " + (rowcount() > 0 ? display_text(1, o->name) : std::string()) + "\n";
+    out += heading(o) + ": " + (rowcount() > 0 ? shown_text(1, o->name) : std::string()) + "\n";
   return out;
 }
 

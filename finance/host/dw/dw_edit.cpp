@@ -357,25 +357,6 @@ std::string DataWindow::item_text(int64_t row, std::string_view column) const {
   return t ? *t : std::string();
 }
 
-std::string DataWindow::display_text(int64_t row, std::string_view name) const {
-  if (m_layout && m_layout->display_index(name) >= 0) return shown_text(row, name);
-  const RuntimeObject* o = find_object(name);
-  if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
-  Item v = item(row, name);
-  // A code table shows the display text of its data value.
-  if (o->kind == ObjectKind::Column && !v.is_null()) {
-    const ColumnDef& c = m_layout->columns[static_cast<size_t>(o->index)];
-    if (c.edit == EditStyle::CodeTable) {
-      std::string data = *v.as_text();
-      for (const auto& [display, value] : c.code_table)
-        if (value == data) return display;
-    }
-  }
-  auto it = o->attrs.find("format");
-  const std::string_view format = it == o->attrs.end() ? std::string_view() : it->second;
-  return o->kind == ObjectKind::Compute ? format_figure(v, format) : format_value(v, format);
-}
-
 int DataWindow::store_pending_text() {
   if (!m_edit_pending) return 1;
   if (getrow() == 0 || m_current_col < 0) return -1;

@@ -142,6 +142,11 @@ LayoutBuilder& LayoutBuilder::text(std::string name, std::string text, bool visi
   m_def.objects.push_back(std::move(o));
   return *this;
 }
+LayoutBuilder& LayoutBuilder::summary_text(std::string name, std::string text) {
+  this->text(std::move(name), std::move(text));
+  m_def.objects.back().band = ObjectBand::Summary;
+  return *this;
+}
 LayoutBuilder& LayoutBuilder::display(DisplayDef d) {
   m_def.object_order.push_back(d.name);
   m_def.displays.push_back(std::move(d));

@@ -101,6 +101,11 @@ struct GroupDef {
 
 enum class ObjectKind : uint8_t { Column, Compute, Text, Button, Drawing };
 
+// The band a text, button or drawing stands in: the header (a grid's
+// headings, a title, a form's labels) or the summary band under the rows
+// (the band's label, such as "合计:", left of the totals).
+enum class ObjectBand : uint8_t { Header, Summary };
+
 struct ObjectDef {
   ObjectKind kind = ObjectKind::Text;
   std::string name;
@@ -108,6 +113,7 @@ struct ObjectDef {
   std::string tag;
   bool visible = true;
   std::string type;  // drawing objects: "line", "rectangle", "roundrectangle", …
+  ObjectBand band = ObjectBand::Header;
 };
 
 // A second display of a column: another column object that shows the same
@@ -174,6 +180,8 @@ class LayoutBuilder {
                                ComputeBand band = ComputeBand::GroupTrailer,
                                std::string format = {});
   LayoutBuilder& text(std::string name, std::string text, bool visible = true);
+  // The label of the summary band, left of the totals under the rows.
+  LayoutBuilder& summary_text(std::string name, std::string text);
   LayoutBuilder& display(DisplayDef d);
   LayoutBuilder& suppress_repeats(std::vector<std::string> columns);
   LayoutBuilder& button(std::string name, std::string text, std::string tag = {});

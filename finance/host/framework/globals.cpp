@@ -1,8 +1,10 @@
 // The host's global objects; see globals.h.
 #include "finance/host/framework/globals.h"
 
+#include <algorithm>
 #include <cassert>
 #include <ctime>
+#include <optional>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/bill_number.h"
@@ -10,6 +12,7 @@
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host {
 
@@ -129,13 +132,73 @@ std::string GlobalFunctions::sheet_number_failure() const {
   return "数据保存失败！\n\n错误信息：" + cause;
 }
 
-std::string layout_heading(const dw::DataWindow& dw, const std::string& name) {
+namespace {
+
+// The label a layout gives `name`: its text object "<name>_t"; nullopt when
+// it has none.
+std::optional<std::string> own_label(const dw::DataWindow& dw, const std::string& name) {
   const std::string text = dw.describe(name + "_t.text");
-  return text == "!" || text == "?" ? name : text;
+  if (text == "!" || text == "?") return std::nullopt;
+  return text;
+}
+
+// The code column a display field without a label of its own stands beside:
+// the one of its codes that the layout lays out right before it, else the
+// first of its codes the layout has; "" when it is no display field or the
+// layout has none of its codes.
+std::string field_of_display(const dw::DataWindow& dw, const std::string& name) {
+  const DisplayField* field = display_field_named(name);
+  const dw::LayoutDef* layout = dw.layout();
+  if (field == nullptr || layout == nullptr) return "";
+  const std::vector<std::string> order = dw.printed_names();
+  const auto at = std::find(order.begin(), order.end(), name);
+  if (at != order.begin() && at != order.end()) {
+    for (std::string_view code : field->codes)
+      if (iequals(*(at - 1), code)) return *(at - 1);
+  }
+  for (std::string_view code : field->codes) {
+    const int c = layout->column_index(code);
+    if (c >= 0) return layout->columns[static_cast<std::size_t>(c)].name;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string layout_heading(const dw::DataWindow& dw, const std::string& name) {
+  if (std::optional<std::string> label = own_label(dw, name)) return *label;
+  if (const std::string field = field_of_display(dw, name); !field.empty())
+    return layout_heading(dw, field);
+  return name;
 }
 
 void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request) {
-  svc::printed_rows(dw, request.columns, request.rows);
+  svc::printed_rows(dw, request);
+  // A display field prints right after the code it shows the text of, under
+  // that code's label: the columns' new order, as indexes of the old.
+  const std::vector<std::string>& columns = request.columns;
+  std::vector<std::string> fields(columns.size());  // a display field's code
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (own_label(dw, columns[i])) continue;
+    const std::string field = field_of_display(dw, columns[i]);
+    if (std::find(columns.begin(), columns.end(), field) != columns.end()) fields[i] = field;
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!fields[i].empty()) continue;
+    order.push_back(i);
+    for (std::size_t d = 0; d < columns.size(); ++d)
+      if (fields[d] == columns[i]) order.push_back(d);
+  }
+  auto reorder = [&order](std::vector<std::string>& cells) {
+    if (cells.size() != order.size()) return;
+    std::vector<std::string> moved;
+    for (std::size_t i : order) moved.push_back(std::move(cells[i]));
+    cells = std::move(moved);
+  };
+  reorder(request.columns);
+  for (auto& row : request.rows) reorder(row);
+  for (auto& line : request.summary) reorder(line);
   request.headings.clear();
   for (const std::string& name : request.columns) {
     request.headings.push_back(layout_heading(dw, name));

@@ -57,11 +57,14 @@ struct GlobalVars {
 };
 
 // The heading a column or computed field shows under: the text object
-// "<name>_t" where the layout has one, else the name itself.
+// "<name>_t" where the layout has one; for a display field beside a code
+// (t_supcust_t…, see DisplayField) without one, the heading of its code;
+// else the name itself.
 std::string layout_heading(const dw::DataWindow& dw, const std::string& name);
 
-// The rows a print shows (svc::printed_rows) into the request, each column
-// headed as the layout heads it (layout_heading).
+// What a print shows (svc::printed_rows: rows, summary band, page texts)
+// into the request, each column headed as the layout heads it
+// (layout_heading), a display field right after the code it describes.
 void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request);
 
 extern GlobalVars gvar;

@@ -28,7 +28,7 @@ const ScriptTable& w_bill::table() {
 
 namespace {
 
-void record_print(std::string kind, const dw::DataWindow* dw, std::string title,
+void record_print(std::string kind, dw::DataWindow* dw, std::string title,
                   std::vector<std::pair<std::string, std::string>> fields, std::string modify,
                   std::string condition) {
   svc::PrintRequest r;
@@ -39,11 +39,16 @@ void record_print(std::string kind, const dw::DataWindow* dw, std::string title,
   r.modify = modify;
   if (dw != nullptr) {
     r.layout = dw->dataobject();
-    // The modify text goes to a copy: the window's own DataWindow keeps its
-    // look.
+    // The page is a copy of the layout over the DataWindow's rows, with the
+    // modify text applied to it: the window's own DataWindow keeps its look,
+    // and what the modify sets (a counterpart's texts) is on the paper.
     dw::DataStore copy(dw->dataobject());
-    if (!modify.empty()) copy.modify(modify);
-    print_rows(*dw, r);
+    if (dw->sharedata(copy) == 1) {
+      if (!modify.empty()) copy.modify(modify);
+      print_rows(copy, r);
+    } else {
+      print_rows(*dw, r);
+    }
   }
   if (host().services != nullptr) {
     host().services->print(std::move(r));

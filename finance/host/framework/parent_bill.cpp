@@ -620,29 +620,13 @@ std::string w_parent_bill::wf_textset(std::string_view as_type,
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr || dw_1->dw().rowcount() < 1) return "2";
 
-  std::string select;
-  std::string target;
-  if (one_of(type, {"customer_no", "cust_no", "c_supplier_no", "c_supplierclient_no"})) {
-    select =
-        "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
-        "t_base_suppliercust_message where c_supplierclient_no = :code";
-    target = "t_supcust_t";
-  } else if (one_of(type, {"c_branch_no", "c_d_c_branch_no"})) {
-    select =
-        "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message where "
-        "c_branch_no = :code";
-    target = type == "c_branch_no" ? "t_branch_t" : "t_d_branch_t";
-  } else if (one_of(type, {"c_account_no", "c_d_account_no"})) {
-    select =
-        "select c_account_name, memo, null, null from t_finance_cash_account_message where "
-        "c_account_no = :code";
-    target = type == "c_account_no" ? "t_account_no_t" : "t_d_account_no_t";
-  } else {
-    return "2";
-  }
+  const DisplayField* field = display_field_of_code(type);
+  if (field == nullptr) return "2";
+  const std::string target(field->name);
   if (!contains(dw_1->describe("datawindow.Objects"), target)) return "2";
   sql::Row out(4);
-  if (tx->select_into(select, {sql::SqlValue::text(*as_data)}, out) != 0) return "2";
+  if (tx->select_into(field->lookup, {sql::SqlValue::text(*as_data)}, out) != 0)
+    return "2";
   auto part = [&](int i) -> std::optional<std::string> {
     if (out[static_cast<std::size_t>(i)].is_null()) return std::nullopt;
     return out[static_cast<std::size_t>(i)].to_text();

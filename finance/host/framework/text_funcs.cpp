@@ -1,6 +1,10 @@
 // Service-free text functions of gfunc; see text_funcs.h.
 #include "finance/host/framework/text_funcs.h"
 
+#include <algorithm>
+
+#include "finance/host/value/ascii.h"
+
 namespace fin::host {
 
 std::string pub_f_str2str(const std::optional<std::string>& text) { return text.value_or(""); }
@@ -26,6 +30,41 @@ std::string party_display_text(const std::optional<std::string>& name,
   if (zip && zip->find_first_not_of(' ') != std::string::npos) zip_part = "(" + *zip + ") ";
   return "  " + pub_f_str2str(name) + "\n" + "  " + pub_f_str2str(address) +
          pub_f_str2str(zip_part) + pub_f_str2str(tel);
+}
+
+const std::vector<DisplayField>& display_fields() {
+  static constexpr std::string_view kParty =
+      "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
+      "t_base_suppliercust_message where c_supplierclient_no = :code";
+  static constexpr std::string_view kBranch =
+      "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message where "
+      "c_branch_no = :code";
+  static constexpr std::string_view kAccount =
+      "select c_account_name, memo, null, null from t_finance_cash_account_message where "
+      "c_account_no = :code";
+  static const std::vector<DisplayField> fields = {
+      {"t_supcust_t", {"c_supplierclient_no", "c_supplier_no", "customer_no", "cust_no"}, kParty},
+      {"t_branch_t", {"c_branch_no"}, kBranch},
+      {"t_d_branch_t", {"c_d_c_branch_no"}, kBranch},
+      {"t_account_no_t", {"c_account_no"}, kAccount},
+      {"t_d_account_no_t", {"c_d_account_no"}, kAccount},
+  };
+  return fields;
+}
+
+const DisplayField* display_field_of_code(std::string_view code) {
+  for (const DisplayField& f : display_fields()) {
+    if (std::any_of(f.codes.begin(), f.codes.end(),
+                    [&](std::string_view c) { return iequals(c, code); }))
+      return &f;
+  }
+  return nullptr;
+}
+
+const DisplayField* display_field_named(std::string_view name) {
+  for (const DisplayField& f : display_fields())
+    if (iequals(f.name, name)) return &f;
+  return nullptr;
 }
 
 }  // namespace fin::host

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fin::host {
 
@@ -23,5 +24,22 @@ std::string party_display_text(const std::optional<std::string>& name,
                                const std::optional<std::string>& address,
                                const std::optional<std::string>& zip,
                                const std::optional<std::string>& tel);
+
+// A display field of a bill header: a column beside a code that holds the
+// party text (party_display_text) of the code's counterpart, branch or
+// account, filled by the header's text lookup and printed under the code's
+// label. `codes` are the code columns it may stand beside, in the order a
+// header is searched for its field; `lookup` reads the text's four parts
+// (name, address, zip, telephone) for a code bound as ":code".
+struct DisplayField {
+  std::string_view name;
+  std::vector<std::string_view> codes;
+  std::string_view lookup;
+};
+const std::vector<DisplayField>& display_fields();
+// The display field of a code column (or lookup type), nullptr when none.
+const DisplayField* display_field_of_code(std::string_view code);
+// The display field named `name`, nullptr when it is none.
+const DisplayField* display_field_named(std::string_view name);
 
 }  // namespace fin::host

@@ -73,12 +73,42 @@ void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
       [&](int64_t row, const std::string& c) { return dw.shown_text(row, c); }, columns, rows);
 }
 
-void printed_rows(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows) {
+void printed_rows(const dw::DataWindow& dw, PrintRequest& request) {
   if (dw.layout() == nullptr) return;
+  const std::size_t first = request.columns.size();
   rows_under(
       dw, dw.printed_names(),
-      [&](int64_t row, const std::string& c) { return dw.screen_text(row, c); }, columns, rows);
+      [&](int64_t row, const std::string& c) { return dw.shown_text(row, c); }, request.columns,
+      request.rows);
+  const std::size_t width = request.columns.size();
+  const dw::DataWindow::SummaryBand band = dw.summary_band();
+  auto new_line = [&] { request.summary.emplace_back(width); };
+  if (!band.label_name.empty()) {
+    request.totals.emplace_back(band.label_name, band.label);
+    request.summary_label = band.label;
+    new_line();
+    request.summary.back()[first] = band.label;
+  }
+  for (const auto& total : band.totals) {
+    request.totals.emplace_back(total.name, total.text);
+    if (total.under.empty()) {
+      request.unplaced.push_back(total.name);
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(
+        std::find(request.columns.begin() + static_cast<std::ptrdiff_t>(first),
+                  request.columns.end(), total.under) -
+        request.columns.begin());
+    // The first line with room under the column (the label takes its cell).
+    auto line = std::find_if(request.summary.begin(), request.summary.end(),
+                             [&](const std::vector<std::string>& l) { return l[at].empty(); });
+    if (line == request.summary.end()) {
+      new_line();
+      line = request.summary.end() - 1;
+    }
+    (*line)[at] = total.text;
+  }
+  for (auto& text : dw.page_texts()) request.texts.push_back(std::move(text));
 }
 
 PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
@@ -130,7 +160,11 @@ std::string render_print(const PrintRequest& request) {
       for (const std::string& l : row[c]) widths[c] = std::max(widths[c], display_width(l));
     }
   }
+  for (const auto& line : request.summary) add_row(line);
   std::string out = request.title.empty() ? "" : request.title + "\n";
+  for (const auto& [name, text] : request.texts) {
+    if (!text.empty()) out += text + "\n";
+  }
   for (const auto& row : table) {
     std::size_t height = 1;
     for (const auto& cell : row) height = std::max(height, cell.size());
@@ -144,6 +178,10 @@ std::string render_print(const PrintRequest& request) {
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
     }
+  }
+  for (const std::string& name : request.unplaced) {
+    for (const auto& [field, text] : request.totals)
+      if (field == name) out += name + ": " + text + "\n";
   }
   return out;
 }

@@ -19,6 +19,20 @@ struct PrintRequest {
   std::vector<std::string> columns;
   std::vector<std::string> headings;  // what the page heads each column with; empty: the names
   std::vector<std::vector<std::string>> rows;               // the rows shown, as text
+  // The summary band under the rows, line by line, a cell per column: the
+  // band's label in the first cell, each total under the column it sums (a
+  // second total under one column starts a second line). Empty when the
+  // layout has no summary band.
+  std::vector<std::vector<std::string>> summary;
+  std::string summary_label;  // the band's label, "" when it has none
+  // What the summary band prints, by name: its label's text object and each
+  // of its fields, as shown; a field that stands under no printed column is
+  // printed only here, after the band.
+  std::vector<std::pair<std::string, std::string>> totals;
+  std::vector<std::string> unplaced;  // the fields of `totals` under no column
+  // The page's other texts (a title, a counterpart's name a modify set), by
+  // name, as printed above the rows.
+  std::vector<std::pair<std::string, std::string>> texts;
   std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
   std::string modify;                                       // applied to the copy
   std::string condition;
@@ -30,21 +44,24 @@ struct PrintRequest {
 void rows_as_text(const dw::DataWindow& dw, std::vector<std::string>& columns,
                   std::vector<std::vector<std::string>>& rows);
 
-// What a printed page of `dw` shows: the names it prints, left to right as
-// the layout lays them out (its visible columns and second displays and the
-// row's computed fields, DataWindow::printed_names), and its rows, each cell
-// as the screen shows it (DataWindow::screen_text: a date or amount in its
-// display format, a code as its code table or drop-down list names it).
-void printed_rows(const dw::DataWindow& dw, std::vector<std::string>& columns,
-                  std::vector<std::vector<std::string>>& rows);
+// What a printed page of `dw` shows into `request`: the names it prints,
+// left to right as the layout lays them out (its visible columns and second
+// displays and the row's computed fields, DataWindow::printed_names), its
+// rows, each cell as the screen shows it (DataWindow::shown_text: a date or
+// amount in its display format, a code as its code table or drop-down list
+// names it), its summary band under them (DataWindow::summary_band) and
+// its other texts (DataWindow::page_texts). Headings are the caller's.
+void printed_rows(const dw::DataWindow& dw, PrintRequest& request);
 
 // A request with a snapshot of the rows the DataWindow shows (primary
 // buffer, as text) under its columns; the caller adds fields and modify.
 PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::string title);
 
-// The request as text: title, then the rows under their columns' headings,
-// aligned for a console where East Asian wide characters take two columns;
-// a memo's line breaks stay inside its cell.
+// The request as text: title, the page's texts, then the rows under their
+// columns' headings and the summary band's lines under the rows, aligned
+// for a console where East Asian wide characters take two columns (a
+// memo's line breaks stay inside its cell), then each summary field that
+// stands under no column as "name: text".
 std::string render_print(const PrintRequest& request);
 
 // The requests of a session, in order, each recorded as it is made. Not

@@ -257,7 +257,7 @@ void dx_detail_v4() {
           .column(key(stored(host::dw::dec_col("c_seq_id", 0), d)))
           .column(item_col(host::dw::char_col("c_entry_subno", 15)))
           .column(item_col(host::dw::char_col("c_entry_name", 40)))
-          .text("t_sum", "合计:")
+          .summary_text("t_sum", "合计:")
           .compute("c_total_amount", "sum(c_ac_amount for all)", ComputeBand::Summary, "[GENERAL]")
           .compute("compute_1", "sum(c_num1 for all)", ComputeBand::Summary)
           .zero_test("c_ac_amount")

@@ -85,7 +85,7 @@ void register_cp_layouts() {
           .compute("c_not_paid", "sum(c_should_sum - c_already_sum - c_already_sum2 for all)",
                    ComputeBand::Summary, "#,##0.00")
           .compute("c_total_amount", "sum(c_bill_sum for all)", ComputeBand::Summary, "#,##0.00")
-          .text("t_total", "合   计：")
+          .summary_text("t_total", "合   计：")
           .zero_test("c_bill_sum")
           .build();
   host::dw::show_as_grid(detail, {{"c_chr_selected", "选择"},

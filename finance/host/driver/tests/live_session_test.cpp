@@ -820,6 +820,40 @@ TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
   EXPECT_EQ(named.value->rows[2][1], head_office);
 }
 
+// `show` lists a grid's shown columns in the grid's order, as its print
+// does (a column the grid lays out last, left of the others, a computed
+// field between them); `show --raw` every column in the query's order, the
+// hidden ones too, then the row's computed fields.
+TEST_F(LiveSessionTest, ShowListsTheGridsOrderAndRawTheQuerysOrder) {
+  dw::LayoutDef grid = dw::LayoutBuilder("d_show_order")
+                           .column(dw::char_col("c_bill_no", 14))
+                           .column(dw::dec_col("c_fee_sum", 4))
+                           .column(dw::char_col("c_hidden", 4))
+                           .column(dw::char_col("c_supplierclient_no", 8))
+                           .compute("c_twice", "c_fee_sum * 2")
+                           .build();
+  dw::show_as_grid(grid, {{"c_bill_no", "单号"},
+                          {"c_supplierclient_no", "往来单位"},
+                          {"c_twice", "两倍"},
+                          {"c_fee_sum", "金额"}});
+  dw::LayoutRegistry::add(grid);
+  DwControl* lines = demo_bill_lines_as("d_show_order");
+  ASSERT_NE(lines, nullptr);
+  const int64_t n = lines->dw().insertrow(0);
+  ASSERT_EQ(lines->dw().setitem(n, "c_bill_no", "AI01"), 1);
+  ASSERT_EQ(lines->dw().setitem(n, "c_fee_sum", "5"), 1);
+  ASSERT_EQ(lines->dw().setitem(n, "c_supplierclient_no", "S001"), 1);
+  Read<TextTable> shown = session.table("dw_2", {}, false);
+  ASSERT_TRUE(shown.value.has_value()) << shown.error;
+  EXPECT_EQ(shown.value->headers, (std::vector<std::string>{"#", "c_bill_no", "c_supplierclient_no",
+                                                            "c_twice", "c_fee_sum"}));
+  EXPECT_EQ(shown.value->rows.at(0), (std::vector<std::string>{"1", "AI01", "S001", "10", "5"}));
+  Read<TextTable> raw = session.table("dw_2", {}, true);
+  ASSERT_TRUE(raw.value.has_value()) << raw.error;
+  EXPECT_EQ(raw.value->headers, (std::vector<std::string>{"#", "c_bill_no", "c_fee_sum", "c_hidden",
+                                                          "c_supplierclient_no", "c_twice"}));
+}
+
 // `show` writes a cell as the screen shows it where the layout gives it an
 // edit style or a display format: a code through its code table or its
 // drop-down list's display column, a date in its date format, a figure

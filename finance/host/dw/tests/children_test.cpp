@@ -212,7 +212,6 @@ TEST_F(ChildrenTest, ASecondDisplayShowsTheListTextAndRepeatsShowOnTheirFirstRow
     SCOPED_TRACE(c.row);
     EXPECT_EQ(g.shown_text(c.row, "c_kind"), c.kind);
     EXPECT_EQ(g.shown_text(c.row, "c_charge_no_1"), c.name);
-    EXPECT_EQ(g.display_text(c.row, "c_charge_no_1"), c.name);
     EXPECT_EQ(g.shown_text(c.row, "c_sub_sum"), c.sum);
   }
   // The values themselves are untouched: the second display reads its column.

@@ -321,12 +321,12 @@ TEST_F(ModifyTest, EveryColumnAndComputedFieldDescribesItsWidth) {
   EXPECT_EQ(dw.describe("c_d_c_branch_no.width c_bill_no.width"), "300\n120");
 }
 
-TEST_F(ModifyTest, DisplayTextFollowsAModifiedFormat) {
+TEST_F(ModifyTest, ShownTextFollowsAModifiedFormat) {
   dw.insertrow(0);
   dw.setitem(1, "c_end_date", Value("2009-10-01 08:00"));
-  EXPECT_EQ(dw.display_text(1, "c_end_date"), "2009-10-01 08:00:00");
+  EXPECT_EQ(dw.shown_text(1, "c_end_date"), "2009-10-01 08:00:00");
   dw.modify("c_end_date.format='yyyy-mm-dd'");
-  EXPECT_EQ(dw.display_text(1, "c_end_date"), "2009-10-01");
+  EXPECT_EQ(dw.shown_text(1, "c_end_date"), "2009-10-01");
   EXPECT_EQ(dw.getitemdatetime(1, "c_end_date").as_datetime().to_string(), "2009-10-01 08:00:00");
 
   ColumnDef way = char_col("c_pay_way", 3);
@@ -339,9 +339,124 @@ TEST_F(ModifyTest, DisplayTextFollowsAModifiedFormat) {
   pay.insertrow(0);
   pay.setitem(1, "c_pay_way", Value("CHQ"));
   pay.setitem(2, "c_pay_way", Value("GIF"));
-  EXPECT_EQ(pay.display_text(1, "c_pay_way"), "支票");
-  EXPECT_EQ(pay.display_text(2, "c_pay_way"), "GIF");  // not in the table: as stored
+  EXPECT_EQ(pay.shown_text(1, "c_pay_way"), "支票");
+  EXPECT_EQ(pay.shown_text(2, "c_pay_way"), "GIF");  // not in the table: as stored
   EXPECT_EQ(pay.getitemstring(1, "c_pay_way").as_string(), "CHQ");
+}
+
+}  // namespace
+}  // namespace fin::host::dw
+
+namespace fin::host::dw {
+namespace {
+
+// The summary band under a grid: its label is the text of the band, each
+// total stands under the column it sums, or under the row's computed field
+// whose expression it sums (blanks and case aside); a total of what the
+// grid does not show stands under nothing; a hidden total is not shown.
+TEST(SummaryBand, TotalsStandUnderWhatTheySumAfterTheBandsLabel) {
+  ColumnDef should = dec_col("c_should", 4);
+  should.format = "#,##0.00";
+  LayoutDef grid = LayoutBuilder("d_summary_band")
+                       .column(char_col("c_no", 8))
+                       .column(should)
+                       .column(dec_col("c_paid", 4))
+                       .column(dec_col("c_tax", 4))
+                       .compute("c_open", "c_should -  c_paid")
+                       .compute("c_sum_should", "sum(  c_should  for all )", ComputeBand::Summary,
+                                "#,##0.00")
+                       .compute("c_sum_open", "sum(C_SHOULD - c_paid for all)",
+                                ComputeBand::Summary)
+                       .compute("c_sum_tax", "sum(c_tax for all)", ComputeBand::Summary)
+                       .compute("c_count", "count(c_no for all)", ComputeBand::Summary)
+                       .compute("c_hidden_sum", "sum(c_paid for all)", ComputeBand::Summary)
+                       .summary_text("t_total", "合   计：")
+                       .text("t_title", "结算单")
+                       .build();
+  show_as_grid(grid, {{"c_no", "单号"}, {"c_should", "应付"}, {"c_open", "未付"}});
+  LayoutRegistry::add(grid);
+  DataWindow dw;
+  ASSERT_EQ(dw.set_dataobject("d_summary_band"), 1);
+  ASSERT_EQ(dw.modify("c_hidden_sum.visible=0"), "");
+  for (const char* row : {"1000 300 17", "234.5 0 3"}) {
+    const int64_t r = dw.insertrow(0);
+    std::string text(row);
+    const auto a = text.find(' '), b = text.rfind(' ');
+    dw.setitem(r, "c_should", Value(*fin::host::Decimal::parse(text.substr(0, a))));
+    dw.setitem(r, "c_paid", Value(*fin::host::Decimal::parse(text.substr(a + 1, b - a - 1))));
+    dw.setitem(r, "c_tax", Value(*fin::host::Decimal::parse(text.substr(b + 1))));
+  }
+  EXPECT_EQ(dw.describe("t_total.band t_title.band"), "summary\nheader");
+  const DataWindow::SummaryBand band = dw.summary_band();
+  EXPECT_EQ(band.label_name, "t_total");
+  EXPECT_EQ(band.label, "合   计：");
+  struct Case {
+    const char* name;
+    const char* under;
+    const char* text;
+  } cases[] = {
+      {"c_sum_should", "c_should", "1,234.50"},
+      {"c_sum_open", "c_open", "934.5"},
+      {"c_sum_tax", "", "20"},
+      {"c_count", "", "2"},
+  };
+  ASSERT_EQ(band.totals.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(band.totals[i].name, cases[i].name);
+    EXPECT_EQ(band.totals[i].under, cases[i].under) << cases[i].name;
+    EXPECT_EQ(band.totals[i].text, cases[i].text) << cases[i].name;
+  }
+  // The page's other texts: the title, not the headings nor the band's label.
+  EXPECT_EQ(dw.page_texts(),
+            (std::vector<std::pair<std::string, std::string>>{{"t_title", "结算单"}}));
+  ASSERT_EQ(dw.modify("t_title.text='供应商结算单'"), "");
+  EXPECT_EQ(dw.page_texts().front().second, "供应商结算单");
+  // A layout without a summary band has none.
+  DataWindow plain;
+  ASSERT_EQ(plain.set_dataobject("d_header"), 1);
+  EXPECT_TRUE(plain.summary_band().label.empty());
+  EXPECT_TRUE(plain.summary_band().totals.empty());
+}
+
+// One reader gives a cell's shown text to the screen, the print and the
+// chooser alike: a code through its code table or its drop-down list, a
+// second display through its own list, a format, a suppressed repeat, a
+// computed figure; a text object or an unknown name shows nothing.
+TEST(ShownText, OneReaderForEveryKindOfCell) {
+  ColumnDef way = char_col("c_pay_way", 3);
+  way.edit = EditStyle::CodeTable;
+  way.code_table = {{"现金", "RMB"}, {"支票", "CHQ"}};
+  ColumnDef date = datetime_col("c_date");
+  date.format = "yyyy-mm-dd";
+  ColumnDef kind = char_col("c_kind", 2);
+  LayoutRegistry::add(LayoutBuilder("d_shown")
+                          .column(way)
+                          .column(date)
+                          .column(kind)
+                          .column(dec_col("c_amt", 4))
+                          .compute("c_third", "c_amt / 3")
+                          .text("t_note", "说明")
+                          .suppress_repeats({"c_kind"})
+                          .build());
+  DataWindow dw;
+  ASSERT_EQ(dw.set_dataobject("d_shown"), 1);
+  for (int i = 0; i < 2; ++i) {
+    const int64_t r = dw.insertrow(0);
+    dw.setitem(r, "c_pay_way", Value(i == 0 ? "CHQ" : "GIF"));
+    dw.setitem(r, "c_date", Value("2009-10-01 08:00"));
+    dw.setitem(r, "c_kind", Value("A"));
+    dw.setitem(r, "c_amt", Value(1));
+  }
+  EXPECT_EQ(dw.shown_text(1, "c_pay_way"), "支票");
+  EXPECT_EQ(dw.shown_text(2, "c_pay_way"), "GIF");
+  EXPECT_EQ(dw.shown_text(1, "c_date"), "2009-10-01");
+  EXPECT_EQ(dw.shown_text(1, "c_kind"), "A");
+  EXPECT_EQ(dw.shown_text(2, "c_kind"), "");
+  EXPECT_EQ(dw.shown_text(1, "c_amt"), "1");
+  EXPECT_EQ(dw.shown_text(1, "c_third"), "0.3333");
+  EXPECT_EQ(dw.shown_text(3, "c_pay_way"), "");
+  EXPECT_EQ(dw.shown_text(1, "t_note"), "");
+  EXPECT_EQ(dw.shown_text(1, "c_nothing"), "");
 }
 
 }  // namespace

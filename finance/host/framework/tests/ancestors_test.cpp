@@ -409,6 +409,114 @@ TEST_F(AncestorsTest, PrintShowsTheGridsColumnsAsTheScreenShowsThem) {
   EXPECT_EQ(r.columns, (std::vector<std::string>{"c_tag", "c_code", "c_amount", "c_half"}));
 }
 
+// A print carries the summary band of its layout under the rows: the band's
+// label at the left, each total under the column it sums; a total of
+// nothing printed follows the band by name.
+TEST_F(AncestorsTest, PrintCarriesTheSummaryBandUnderTheRows) {
+  dw::ColumnDef amount = dw::dec_col("c_amount", 4);
+  amount.format = "#,##0.00";
+  dw::LayoutDef grid = dw::LayoutBuilder("d_print_totals")
+                           .column(dw::char_col("c_code", 4))
+                           .column(amount)
+                           .column(dw::dec_col("c_tax", 4))
+                           .compute("c_total", "sum(c_amount for all)",
+                                    dw::ComputeBand::Summary, "#,##0.00")
+                           .compute("c_total_tax", "sum(c_tax for all)", dw::ComputeBand::Summary)
+                           .summary_text("t_total", "合计:")
+                           .build();
+  dw::show_as_grid(grid, {{"c_code", "编码"}, {"c_amount", "金额"}});
+  dw::LayoutRegistry::add(grid);
+  dw::DataStore data("d_print_totals");
+  for (const char* sum : {"1000", "234.5"}) {
+    const int64_t row = data.insertrow(0);
+    ASSERT_EQ(data.setitem(row, "c_code", Value("A" + std::to_string(row))), 1);
+    ASSERT_EQ(data.setitem(row, "c_amount", Value(sum)), 1);
+    ASSERT_EQ(data.setitem(row, "c_tax", Value("1")), 1);
+  }
+  svc::PrintRequest r;
+  print_rows(data, r);
+  EXPECT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.summary_label, "合计:");
+  EXPECT_EQ(r.summary, (std::vector<std::vector<std::string>>{{"合计:", "1,234.50"}}));
+  EXPECT_EQ(svc::Services::render(r),
+            "编码   金额\n"
+            "A1     1,000.00\n"
+            "A2     234.50\n"
+            "合计:  1,234.50\n"
+            "c_total_tax: 2\n");
+}
+
+// A display field beside a code (the counterpart's text) prints right after
+// that code under the code's label, never under its own name; a field with
+// a label of its own keeps it.
+TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
+  dw::LayoutBuilder b("d_print_form");
+  b.free_form();
+  b.column(dw::char_col("c_bill_no", 14));
+  b.column(dw::char_col("c_supplier_no", 8));
+  b.column(dw::char_col("c_branch_no", 6));
+  b.column(dw::char_col("c_account_no", 6));
+  for (const char* t : {"t_supcust_t", "t_branch_t", "t_account_no_t"}) {
+    dw::ColumnDef c = dw::char_col(t, 255);
+    c.source = std::string("'' AS ") + t;
+    b.column(c);
+  }
+  b.text("c_bill_no_t", "单号：")
+      .text("c_supplier_no_t", "供应商：")
+      .text("c_branch_no_t", "分店：")
+      .text("c_account_no_t", "帐户：")
+      .text("t_account_no_t_t", "帐户名称：");
+  dw::LayoutRegistry::add(b.build());
+  dw::DataStore data("d_print_form");
+  const int64_t row = data.insertrow(0);
+  ASSERT_EQ(data.setitem(row, "c_supplier_no", Value("S001")), 1);
+  ASSERT_EQ(data.setitem(row, "t_supcust_t", Value("联华")), 1);
+  svc::PrintRequest r;
+  print_rows(data, r);
+  EXPECT_EQ(r.columns, (std::vector<std::string>{"c_bill_no", "c_supplier_no", "t_supcust_t",
+                                                 "c_branch_no", "t_branch_t", "c_account_no",
+                                                 "t_account_no_t"}));
+  EXPECT_EQ(r.headings, (std::vector<std::string>{"单号：", "供应商：", "供应商：", "分店：",
+                                                  "分店：", "帐户：", "帐户名称："}));
+  EXPECT_EQ(r.rows.front()[2], "联华");
+  EXPECT_EQ(layout_heading(data, "t_supcust_t"), "供应商：");
+}
+
+// The print window applies its modify text to a copy of the layout over the
+// DataWindow's rows and prints that copy: what the modify sets is on the
+// paper, and the window's own DataWindow keeps its texts.
+TEST_F(AncestorsTest, PrintWindowPrintsTheCopyItsModifyTextChanged) {
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_print_texts")
+                              .free_form()
+                              .column(dw::char_col("c_bill_no", 14))
+                              .text("c_bill_no_t", "单号：")
+                              .text("t_title", "结算单")
+                              .text("t_supname", "")
+                              .build());
+  auto* bill = open<w_host_test_bill>("w_host_test_bill");
+  ASSERT_NE(bill, nullptr);
+  ASSERT_EQ(bill->dw_1->set_dataobject("d_print_texts"), 1);
+  const int64_t row = bill->dw_1->dw().insertrow(0);
+  ASSERT_EQ(bill->dw_1->dw().setitem(row, "c_bill_no", Value("TT01")), 1);
+  rpt_s_report report;
+  report.adw_current = bill->dw_1;
+  report.as_mainname = "测试单据";
+  report.as_modify_string = "t_supname.text='联华超市'  t_title.text='供应商结算单'";
+  ASSERT_EQ(open_print_window(rt, "w_fm_print", report), 1);
+  const auto& p = services->print_requests().back();
+  EXPECT_EQ(p.texts, (std::vector<std::pair<std::string, std::string>>{
+                         {"t_title", "供应商结算单"}, {"t_supname", "联华超市"}}));
+  EXPECT_EQ(p.rows, (std::vector<std::vector<std::string>>{{"TT01"}}));
+  EXPECT_EQ(svc::Services::render(p),
+            "测试单据\n"
+            "供应商结算单\n"
+            "联华超市\n"
+            "单号：\n"
+            "TT01\n");
+  EXPECT_EQ(bill->dw_1->dw().object_text("t_supname"), "");
+  EXPECT_EQ(bill->dw_1->dw().object_text("t_title"), "结算单");
+}
+
 TEST_F(AncestorsTest, ResponseMainAndPrintWindows) {
   auto* r = open<w_parent_reponse>("w_parent_reponse");
   if (r != nullptr) {
