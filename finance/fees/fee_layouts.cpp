@@ -164,7 +164,7 @@ LayoutBuilder charge_detail_layout(std::string name) {
       .text("charge_name_t", "费用")
       .text("c_sub_sum_t", "金额")
       .text("remark_t", "备注")
-      .text("t_total", "合   计:")
+      .summary_text("t_total", "合   计:")
       .compute("c_total_amount", "sum(c_sub_sum for all)", host::dw::ComputeBand::Summary,
                "#,##0.00")
       .zero_test("c_sub_sum");

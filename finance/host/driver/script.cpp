@@ -425,9 +425,10 @@ const auto& syntaxes() {
        {name, name},
        "show [--headings] [--raw] [DW [COLUMN...]] (no DW: what the window holds)",
        "Prints what the current window holds (controls, tree items, tab pages, columns,\n"
-       "toolbar, user events), or a DataWindow's rows as the screen shows them: dates\n"
-       "and codes through the layout's formats and code tables. --raw prints the stored\n"
-       "values; --headings heads the columns with the headings the screen shows. The\n"
+       "toolbar, user events), or a DataWindow's rows as the screen shows them: its shown\n"
+       "columns in the grid's order, dates and codes through the layout's formats and\n"
+       "code tables. --raw prints the stored values of every column in the query's\n"
+       "order; --headings heads the columns with the headings the screen shows. The\n"
        "DataWindow's buttons (what `button` clicks) follow its rows."},
       {CommandKind::expect,
        "expect",

@@ -743,9 +743,8 @@ DataWindow::SummaryBand DataWindow::summary_band() const {
     std::string under;
     for (const std::string& p : printed) {
       const RuntimeObject* field = find_object(p);
-      if (lower_ascii(p) == summed ||
-          (field != nullptr && field->kind == ObjectKind::Compute &&
-           bare_expression(field->attrs.at("expression")) == summed)) {
+      if (lower_ascii(p) == summed || (field != nullptr && field->kind == ObjectKind::Compute &&
+                                       bare_expression(field->attrs.at("expression")) == summed)) {
         under = p;
         break;
       }

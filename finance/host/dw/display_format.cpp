@@ -84,8 +84,7 @@ std::string DataWindow::render_text() const {
   DwContext ctx(*this, m_store->view(Buffer::Primary));
   for (int64_t r = 1; r <= rowcount(); ++r) {
     Line cells;
-    for (const RuntimeObject* o : detail)
-      cells.cells.push_back(shown_text(r, o->name));
+    for (const RuntimeObject* o : detail) cells.cells.push_back(shown_text(r, o->name));
     lines.push_back(std::move(cells));
     const int ends = levels > 0 ? ctx.break_level(r) : 1;
     for (int level = levels; level >= ends; --level) {

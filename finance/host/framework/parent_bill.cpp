@@ -625,8 +625,7 @@ std::string w_parent_bill::wf_textset(std::string_view as_type,
   const std::string target(field->name);
   if (!contains(dw_1->describe("datawindow.Objects"), target)) return "2";
   sql::Row out(4);
-  if (tx->select_into(field->lookup, {sql::SqlValue::text(*as_data)}, out) != 0)
-    return "2";
+  if (tx->select_into(field->lookup, {sql::SqlValue::text(*as_data)}, out) != 0) return "2";
   auto part = [&](int i) -> std::optional<std::string> {
     if (out[static_cast<std::size_t>(i)].is_null()) return std::nullopt;
     return out[static_cast<std::size_t>(i)].to_text();

@@ -154,13 +154,13 @@ std::string render_print(const PrintRequest& request) {
   };
   add_row(heads);
   for (const auto& row : request.rows) add_row(row);
+  for (const auto& line : request.summary) add_row(line);
   std::vector<std::size_t> widths(request.columns.size(), 0);
   for (const auto& row : table) {
     for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
       for (const std::string& l : row[c]) widths[c] = std::max(widths[c], display_width(l));
     }
   }
-  for (const auto& line : request.summary) add_row(line);
   std::string out = request.title.empty() ? "" : request.title + "\n";
   for (const auto& [name, text] : request.texts) {
     if (!text.empty()) out += text + "\n";

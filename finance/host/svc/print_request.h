@@ -18,7 +18,7 @@ struct PrintRequest {
   std::string title;
   std::vector<std::string> columns;
   std::vector<std::string> headings;  // what the page heads each column with; empty: the names
-  std::vector<std::vector<std::string>> rows;               // the rows shown, as text
+  std::vector<std::vector<std::string>> rows;  // the rows shown, as text
   // The summary band under the rows, line by line, a cell per column: the
   // band's label in the first cell, each total under the column it sums (a
   // second total under one column starts a second line). Empty when the

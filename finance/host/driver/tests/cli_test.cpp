@@ -78,7 +78,7 @@ TEST(Cli, HelpOfAScriptCommand) {
   const Case cases[] = {
       {"open", "usage: open CLASS [PARM]\nOpens a window by class name"},
       {"press", "usage: press DW KEY\n"},
-      {"show", "--raw prints the stored\nvalues"},
+      {"show", "--raw prints the stored values of every column"},
       {"quiet", "redraw lines"},
       {"run", "usage: finhost run DB SCRIPT"},
       // The shell's own words have help too.

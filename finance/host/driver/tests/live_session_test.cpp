@@ -810,11 +810,12 @@ TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
   ASSERT_NE(head_office, branch);
   Read<TextTable> t = session.table("dw_2", {}, false);
   ASSERT_TRUE(t.value.has_value()) << t.error;
+  // In the grid's order: the second display where the layout puts it.
   EXPECT_EQ(t.value->headers,
-            (std::vector<std::string>{"#", "c_branch_no", "c_branch_no_1", "c_seq"}));
+            (std::vector<std::string>{"#", "c_branch_no", "c_seq", "c_branch_no_1"}));
   EXPECT_EQ(t.value->rows,
             (std::vector<std::vector<std::string>>{
-                {"1", "01", branch, "a"}, {"2", "", branch, "b"}, {"3", "00", head_office, "c"}}));
+                {"1", "01", "a", branch}, {"2", "", "b", branch}, {"3", "00", "c", head_office}}));
   Read<TextTable> named = session.table("dw_2", {"c_branch_no_1"}, false);
   ASSERT_TRUE(named.value.has_value()) << named.error;
   EXPECT_EQ(named.value->rows[2][1], head_office);

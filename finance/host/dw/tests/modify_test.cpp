@@ -357,22 +357,21 @@ namespace {
 TEST(SummaryBand, TotalsStandUnderWhatTheySumAfterTheBandsLabel) {
   ColumnDef should = dec_col("c_should", 4);
   should.format = "#,##0.00";
-  LayoutDef grid = LayoutBuilder("d_summary_band")
-                       .column(char_col("c_no", 8))
-                       .column(should)
-                       .column(dec_col("c_paid", 4))
-                       .column(dec_col("c_tax", 4))
-                       .compute("c_open", "c_should -  c_paid")
-                       .compute("c_sum_should", "sum(  c_should  for all )", ComputeBand::Summary,
-                                "#,##0.00")
-                       .compute("c_sum_open", "sum(C_SHOULD - c_paid for all)",
-                                ComputeBand::Summary)
-                       .compute("c_sum_tax", "sum(c_tax for all)", ComputeBand::Summary)
-                       .compute("c_count", "count(c_no for all)", ComputeBand::Summary)
-                       .compute("c_hidden_sum", "sum(c_paid for all)", ComputeBand::Summary)
-                       .summary_text("t_total", "合   计：")
-                       .text("t_title", "结算单")
-                       .build();
+  LayoutDef grid =
+      LayoutBuilder("d_summary_band")
+          .column(char_col("c_no", 8))
+          .column(should)
+          .column(dec_col("c_paid", 4))
+          .column(dec_col("c_tax", 4))
+          .compute("c_open", "c_should -  c_paid")
+          .compute("c_sum_should", "sum(  c_should  for all )", ComputeBand::Summary, "#,##0.00")
+          .compute("c_sum_open", "sum(C_SHOULD - c_paid for all)", ComputeBand::Summary)
+          .compute("c_sum_tax", "sum(c_tax for all)", ComputeBand::Summary)
+          .compute("c_twice_tax", "sum(c_tax * 2 for all)", ComputeBand::Summary)
+          .compute("c_hidden_sum", "sum(c_paid for all)", ComputeBand::Summary)
+          .summary_text("t_total", "合   计：")
+          .text("t_title", "结算单")
+          .build();
   show_as_grid(grid, {{"c_no", "单号"}, {"c_should", "应付"}, {"c_open", "未付"}});
   LayoutRegistry::add(grid);
   DataWindow dw;
@@ -398,7 +397,7 @@ TEST(SummaryBand, TotalsStandUnderWhatTheySumAfterTheBandsLabel) {
       {"c_sum_should", "c_should", "1,234.50"},
       {"c_sum_open", "c_open", "934.5"},
       {"c_sum_tax", "", "20"},
-      {"c_count", "", "2"},
+      {"c_twice_tax", "", "40"},
   };
   ASSERT_EQ(band.totals.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -412,8 +411,9 @@ TEST(SummaryBand, TotalsStandUnderWhatTheySumAfterTheBandsLabel) {
   ASSERT_EQ(dw.modify("t_title.text='供应商结算单'"), "");
   EXPECT_EQ(dw.page_texts().front().second, "供应商结算单");
   // A layout without a summary band has none.
+  LayoutRegistry::add(LayoutBuilder("d_no_band").column(char_col("c_no", 8)).build());
   DataWindow plain;
-  ASSERT_EQ(plain.set_dataobject("d_header"), 1);
+  ASSERT_EQ(plain.set_dataobject("d_no_band"), 1);
   EXPECT_TRUE(plain.summary_band().label.empty());
   EXPECT_TRUE(plain.summary_band().totals.empty());
 }

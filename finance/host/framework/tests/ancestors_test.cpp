@@ -415,15 +415,15 @@ TEST_F(AncestorsTest, PrintShowsTheGridsColumnsAsTheScreenShowsThem) {
 TEST_F(AncestorsTest, PrintCarriesTheSummaryBandUnderTheRows) {
   dw::ColumnDef amount = dw::dec_col("c_amount", 4);
   amount.format = "#,##0.00";
-  dw::LayoutDef grid = dw::LayoutBuilder("d_print_totals")
-                           .column(dw::char_col("c_code", 4))
-                           .column(amount)
-                           .column(dw::dec_col("c_tax", 4))
-                           .compute("c_total", "sum(c_amount for all)",
-                                    dw::ComputeBand::Summary, "#,##0.00")
-                           .compute("c_total_tax", "sum(c_tax for all)", dw::ComputeBand::Summary)
-                           .summary_text("t_total", "合计:")
-                           .build();
+  dw::LayoutDef grid =
+      dw::LayoutBuilder("d_print_totals")
+          .column(dw::char_col("c_code", 4))
+          .column(amount)
+          .column(dw::dec_col("c_tax", 4))
+          .compute("c_total", "sum(c_amount for all)", dw::ComputeBand::Summary, "#,##0.00")
+          .compute("c_total_tax", "sum(c_tax for all)", dw::ComputeBand::Summary)
+          .summary_text("t_total", "合计:")
+          .build();
   dw::show_as_grid(grid, {{"c_code", "编码"}, {"c_amount", "金额"}});
   dw::LayoutRegistry::add(grid);
   dw::DataStore data("d_print_totals");
@@ -473,9 +473,9 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
   ASSERT_EQ(data.setitem(row, "t_supcust_t", Value("联华")), 1);
   svc::PrintRequest r;
   print_rows(data, r);
-  EXPECT_EQ(r.columns, (std::vector<std::string>{"c_bill_no", "c_supplier_no", "t_supcust_t",
-                                                 "c_branch_no", "t_branch_t", "c_account_no",
-                                                 "t_account_no_t"}));
+  EXPECT_EQ(r.columns,
+            (std::vector<std::string>{"c_bill_no", "c_supplier_no", "t_supcust_t", "c_branch_no",
+                                      "t_branch_t", "c_account_no", "t_account_no_t"}));
   EXPECT_EQ(r.headings, (std::vector<std::string>{"单号：", "供应商：", "供应商：", "分店：",
                                                   "分店：", "帐户：", "帐户名称："}));
   EXPECT_EQ(r.rows.front()[2], "联华");
@@ -504,8 +504,8 @@ TEST_F(AncestorsTest, PrintWindowPrintsTheCopyItsModifyTextChanged) {
   report.as_modify_string = "t_supname.text='联华超市'  t_title.text='供应商结算单'";
   ASSERT_EQ(open_print_window(rt, "w_fm_print", report), 1);
   const auto& p = services->print_requests().back();
-  EXPECT_EQ(p.texts, (std::vector<std::pair<std::string, std::string>>{
-                         {"t_title", "供应商结算单"}, {"t_supname", "联华超市"}}));
+  EXPECT_EQ(p.texts, (std::vector<std::pair<std::string, std::string>>{{"t_title", "供应商结算单"},
+                                                                       {"t_supname", "联华超市"}}));
   EXPECT_EQ(p.rows, (std::vector<std::vector<std::string>>{{"TT01"}}));
   EXPECT_EQ(svc::Services::render(p),
             "测试单据\n"
