@@ -252,6 +252,16 @@ Read<TextTable> LiveSession::table(const std::string& dw, const std::vector<std:
       }
       t.rows.push_back(std::move(line));
     }
+    // Under a grid's rows its summary band, as the screen and the print
+    // show it: the band's label, each total under the column it sums.
+    if (columns.empty() && !raw && !t.free_form) {
+      svc::PrintRequest page;
+      svc::printed_rows(data, page);
+      for (std::vector<std::string>& cells : page.summary) {
+        cells.insert(cells.begin(), "");
+        t.rows.push_back(std::move(cells));
+      }
+    }
   } catch (const ScriptError& e) {
     return Read<TextTable>::failure(e.what());
   }

@@ -166,8 +166,9 @@ class DataWindow {
   // format, one without a format showing a number at no more than the
   // amounts' four places (format_figure); else the item's text.
   std::string shown_text(int64_t row, std::string_view name) const;
-  // The names whose cells a chooser lists: the result columns in their
-  // order, each second display right after its column.
+  // The result columns in the query's order, each second display right
+  // after its column: what a chooser lists, and where stored values are
+  // read column by column.
   std::vector<std::string> shown_names() const;
   // The names whose cells a printed page writes, left to right as the
   // layout lays them out: the visible columns and second displays and the

@@ -823,8 +823,9 @@ TEST_F(LiveSessionTest, ShowWritesSecondDisplaysAndSuppressesRepeats) {
 
 // `show` lists a grid's shown columns in the grid's order, as its print
 // does (a column the grid lays out last, left of the others, a computed
-// field between them); `show --raw` every column in the query's order, the
-// hidden ones too, then the row's computed fields.
+// field between them), and its summary band under the rows; `show --raw`
+// every column in the query's order, the hidden ones too, then the row's
+// computed fields.
 TEST_F(LiveSessionTest, ShowListsTheGridsOrderAndRawTheQuerysOrder) {
   dw::LayoutDef grid = dw::LayoutBuilder("d_show_order")
                            .column(dw::char_col("c_bill_no", 14))
@@ -832,6 +833,8 @@ TEST_F(LiveSessionTest, ShowListsTheGridsOrderAndRawTheQuerysOrder) {
                            .column(dw::char_col("c_hidden", 4))
                            .column(dw::char_col("c_supplierclient_no", 8))
                            .compute("c_twice", "c_fee_sum * 2")
+                           .compute("c_total", "sum(c_fee_sum for all)", dw::ComputeBand::Summary)
+                           .summary_text("t_total", "合计:")
                            .build();
   dw::show_as_grid(grid, {{"c_bill_no", "单号"},
                           {"c_supplierclient_no", "往来单位"},
@@ -848,7 +851,9 @@ TEST_F(LiveSessionTest, ShowListsTheGridsOrderAndRawTheQuerysOrder) {
   ASSERT_TRUE(shown.value.has_value()) << shown.error;
   EXPECT_EQ(shown.value->headers, (std::vector<std::string>{"#", "c_bill_no", "c_supplierclient_no",
                                                             "c_twice", "c_fee_sum"}));
-  EXPECT_EQ(shown.value->rows.at(0), (std::vector<std::string>{"1", "AI01", "S001", "10", "5"}));
+  // The summary band under the rows: its label, the total under its column.
+  EXPECT_EQ(shown.value->rows, (std::vector<std::vector<std::string>>{
+                                   {"1", "AI01", "S001", "10", "5"}, {"", "合计:", "", "", "5"}}));
   Read<TextTable> raw = session.table("dw_2", {}, true);
   ASSERT_TRUE(raw.value.has_value()) << raw.error;
   EXPECT_EQ(raw.value->headers, (std::vector<std::string>{"#", "c_bill_no", "c_fee_sum", "c_hidden",
