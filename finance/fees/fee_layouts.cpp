@@ -34,7 +34,7 @@ ColumnDef drop_down(ColumnDef c, const char* object, const char* column) {
   return c;
 }
 
-LayoutBuilder fg_master() {
+host::dw::LayoutDef fg_master() {
   ColumnDef key = master_column("c_bill_no", 0);
   key.key = true;
   ColumnDef supplier = drop_down(master_column("c_supplierclient_no", 20),
@@ -43,9 +43,6 @@ LayoutBuilder fg_master() {
   supplier.dddw_allow_edit = true;
   ColumnDef display = host::dw::char_col("t_supcust_t", 255);
   display.source = "'' AS t_supcust_t";
-  ColumnDef inout = master_column("c_inout_tag", 50, "1");
-  inout.edit = EditStyle::CodeTable;
-  inout.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
   ColumnDef internal = master_column("c_is_internal", 60, "0");
   internal.edit = EditStyle::CheckBox;
   ColumnDef pay_date = master_column("c_pay_date", 30);
@@ -67,7 +64,7 @@ LayoutBuilder fg_master() {
       .column(key)
       .column(supplier)
       .column(display)
-      .column(inout)
+      .column(master_column("c_inout_tag", 50))
       .column(master_column("c_receipt_no", 40))
       .column(master_column("c_convert_no", 0, "FG"))
       .column(internal)
@@ -91,28 +88,49 @@ LayoutBuilder fg_master() {
       .column(master_column("c_bill_sum", 0, "0"))
       .compute("udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
                host::dw::ComputeBand::Detail, "yyyy-mm-dd")
-      .text("t_title", "供应商费用单")
-      .text("c_bill_no_t", "单  号：")
-      .text("udate_t", "日期：")
-      .text("c_branch_no_t", "分店：")
-      .text("c_supplierclient_no_t", "供应商：")
-      .text("c_pay_date_t", "付款日期：")
-      .text("c_receipt_no_t", "业务单号：")
-      .text("c_inout_tag_t", "收支方式：")
-      .text("memo_t", "备注：")
-      .text("c_exp_char1_t", "其他1：")
-      .text("c_exp_char2_t", "其他2：")
-      .text("c_exp_char3_t", "其他3：")
-      .text("c_exp_num1_t", "数字1：")
-      .text("c_exp_num2_t", "数字2：")
-      .text("c_exp_num3_t", "数字3：");
-  return b;
+      .text("t_title", "供应商费用单");
+  host::dw::LayoutDef def = b.build();
+  draw_fee_header(def, "供应商：");
+  return def;
 }
 
 }  // namespace
 
+void draw_fee_header(host::dw::LayoutDef& def, const char* counterpart) {
+  for (ColumnDef& c : def.columns) {
+    if (c.name != "c_inout_tag") continue;
+    c.edit = EditStyle::CodeTable;
+    c.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
+    c.initial = "1";
+    // The code table refuses any other code; the empty text, which it would
+    // take as no value, is refused here: a bill always has its direction.
+    c.validation = "len(trim(gettext())) > 0";
+    c.validation_msg = "输入的值无效：";
+  }
+  const char* display = def.column_index("t_branch_t") >= 0 ? "t_branch_t" : "t_supcust_t";
+  host::dw::show_as_grid(def, {{"c_bill_no", "单  号："},
+                               {"udate", "日期："},
+                               {"c_branch_no", "分店："},
+                               {"c_supplierclient_no", counterpart},
+                               {display, counterpart},
+                               {"c_pay_date", "付款日期："},
+                               {"c_receipt_no", "业务单号："},
+                               {"c_inout_tag", "收支方式："},
+                               {"memo", "备注："},
+                               {"c_exp_char1", "其他1："},
+                               {"c_exp_char2", "其他2："},
+                               {"c_exp_char3", "其他3："},
+                               {"c_exp_num1", "数字1："},
+                               {"c_exp_num2", "数字2："},
+                               {"c_exp_num3", "数字3："}});
+  // What is out of sight takes no typing.
+  for (ColumnDef& c : def.columns) {
+    if (!c.visible) c.tab_order = 0;
+  }
+}
+
 void register_fee_layouts() {
-  host::dw::LayoutRegistry::add(fg_master().build());
+  host::dw::LayoutRegistry::add(fg_master());
   // One definition of the lines under both names.
   host::dw::LayoutDef lines = host::charge_detail_layout("dw_finance_fg_detail").build();
   host::dw::LayoutRegistry::add(lines);
