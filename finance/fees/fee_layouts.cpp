@@ -45,8 +45,6 @@ host::dw::LayoutDef fg_master() {
   display.source = "'' AS t_supcust_t";
   ColumnDef internal = master_column("c_is_internal", 60, "0");
   internal.edit = EditStyle::CheckBox;
-  ColumnDef pay_date = master_column("c_pay_date", 30);
-  pay_date.format = "[shortdate] [time]";
   ColumnDef branch =
       drop_down(master_column("c_branch_no", 10), "dw_base_ie_c_branch_price", "c_branch_no");
 
@@ -74,7 +72,7 @@ host::dw::LayoutDef fg_master() {
       .column(master_column("c_approve_tag", 0, "0"))
       .column(master_column("c_affirm_man", 0))
       .column(master_column("c_work_date", 0))
-      .column(pay_date)
+      .column(master_column("c_pay_date", 30))
       .column(master_column("c_other1", 0))
       .column(master_column("c_other2", 0))
       .column(master_column("c_other3", 0))
@@ -98,14 +96,17 @@ host::dw::LayoutDef fg_master() {
 
 void draw_fee_header(host::dw::LayoutDef& def, const char* counterpart) {
   for (ColumnDef& c : def.columns) {
-    if (c.name != "c_inout_tag") continue;
-    c.edit = EditStyle::CodeTable;
-    c.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
-    c.initial = "1";
-    // The code table refuses any other code; the empty text, which it would
-    // take as no value, is refused here: a bill always has its direction.
-    c.validation = "len(trim(gettext())) > 0";
-    c.validation_msg = "输入的值无效：";
+    if (c.name == "c_pay_date") c.format = "[shortdate] [time]";
+    if (c.name == "c_inout_tag") {
+      c.edit = EditStyle::CodeTable;
+      c.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
+      c.initial = "1";
+      // The code table refuses any other code; the empty text, which it
+      // would take as no value, is refused too: a bill always has its
+      // direction.
+      c.validation = "len(trim(gettext())) > 0";
+      c.validation_msg = "输入的值无效：";
+    }
   }
   const char* display = def.column_index("t_branch_t") >= 0 ? "t_branch_t" : "t_supcust_t";
   host::dw::show_as_grid(def, {{"c_bill_no", "单  号："},
