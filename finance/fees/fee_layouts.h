@@ -1,20 +1,12 @@
-// The fee bills' own layouts: the supplier fee bill's header
-// `dw_finance_fg_master`, and the lines `dw_finance_fg_detail`, the same
-// definition registered also as `dw_finance_ng_detail`. The other fee
-// layouts are the host's.
+// The fee bills' own layouts: the headers `dw_finance_cg_master`,
+// `dw_finance_fc_master`, `dw_finance_fg_master` and `dw_finance_ng_master`;
+// the lines, one definition under the names `dw_finance_cg_detail`,
+// `dw_finance_fc_detail`, `dw_finance_fg_detail` and `dw_finance_ng_detail`;
+// and the bill list of all four, `dw_finance_fc_master_grid`.
 #pragma once
-
-#include "finance/host/dw/layout.h"
 
 namespace fin::fees {
 
 void register_fee_layouts();
-
-// Draws a fee bill header as every fee bill shows and prints it: the form's
-// fields in its order, each beside its label, the counterpart's text beside
-// its code under the counterpart's label; the direction through its code
-// table, refusing any other value where it is typed; every other column
-// held out of sight.
-void draw_fee_header(host::dw::LayoutDef& def, const char* counterpart);
 
 }  // namespace fin::fees
