@@ -203,9 +203,10 @@ LayoutBuilder charge_detail_layout(std::string name) {
 }
 
 // The masters of the customer and franchise-branch fee bills: every column
-// of the table, the counterpart from its list, the branch from the branch
-// price list, and the date shown (the approval time once approved, else the
-// bill date).
+// of the table held, the counterpart from its list, the branch from the
+// branch price list, and the date shown (the approval time once approved,
+// else the bill date); drawn as every fee bill header is, the counterpart
+// under the label of its kind.
 host::dw::LayoutDef fee_master(const char* name, const char* kind, const char* counterpart_text,
                                const char* counterpart_label, const char* counterpart_dddw) {
   host::dw::LayoutDef def =
