@@ -204,6 +204,27 @@ void register_host_layouts() {
       tab += 10;
       b.column(c);
     }
+    // Each field is labelled as the other forms and lists of the module
+    // name the same column.
+    static const std::pair<const char*, const char*> labels[] = {
+        {"bdate", "开始日期："},           {"edate", "结束日期："},
+        {"c_supplier_no", "供应商："},     {"cust_no", "客户："},
+        {"c_branch_no", "分店："},         {"c_bill_no", "单号："},
+        {"c_order_man", "经手人："},       {"c_entry_clsno", "类别："},
+        {"c_entry_no", "商品编码："},      {"c_supplierclient_no", "往来单位："},
+        {"c_d_c_branch_no", "对方机构："}, {"c_place_no", "货架位："},
+        {"internal_no", "内部机构："},     {"external_no", "外部机构："},
+        {"c_entry_subno", "自定义码："},   {"c_typeid", "会员类型："},
+        {"c_card_id", "卡号："},           {"c_counter_id", "柜台号："},
+        {"poyx_sheetno", "订单号："},      {"ss_sheetno", "调出订单号："},
+    };
+    for (const auto& [column, label] : labels) {
+      const std::string_view c = column;
+      const bool held =
+          c == "bdate" || c == "edate" ||
+          std::any_of(party.begin(), party.end(), [&](const char* p) { return c == p; });
+      if (held) b.text(std::string(column) + "_t", label);
+    }
     b.button("b_bdate", "…").button("b_edate", "…");
     for (const char* p : party) b.button("b_" + std::string(p), "…");
     b.brings_one_row();
