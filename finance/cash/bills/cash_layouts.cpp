@@ -1,7 +1,9 @@
 // The cash bill objects; see cash_layouts.h.
 #include "finance/cash/bills/cash_layouts.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
@@ -18,6 +20,10 @@ using host::dw::LayoutBuilder;
 
 constexpr const char* kMaster = "t_finance_cash_master";
 constexpr const char* kDetail = "t_finance_cash_detail";
+
+// The approval state as the bill list and the forms show it.
+const std::vector<std::pair<std::string, std::string>> kApprovalTexts = {{"已审核", "1"},
+                                                                         {"未审核", "0"}};
 
 host::LayoutFamily& family() {
   static host::LayoutFamily f;
@@ -100,6 +106,8 @@ void add_master(const MasterKind& k) {
   ColumnDef coin = col(kMaster, "c_coin_no");
   coin.visible = false;
   ColumnDef approve = col(kMaster, "c_approve_tag", 0, true, k.transfer ? "" : "0");
+  approve.edit = EditStyle::CodeTable;
+  approve.code_table = kApprovalTexts;
   ColumnDef sum = col(kMaster, "c_bill_sum", k.transfer ? 50 : 0, true, "0");
   sum.visible = k.transfer;
   ColumnDef op_date = col(kMaster, "c_operation_date");
@@ -154,6 +162,10 @@ void add_master(const MasterKind& k) {
   b.text("c_work_date_t", "审核日期：");
   b.text("memo2_t", "备      注2：");
   b.text("c_approve_tag_t", k.transfer ? "审核标志" : "审核状态：");
+  // The names looked up for a code read under the code's label.
+  b.text("t_account_no_t_t", k.account_label);
+  if (k.transfer) b.text("t_d_account_no_t_t", "转入帐户：");
+  b.text("t_supcust_t_t", "往来单位：");
   family().add(b);
 }
 
@@ -239,7 +251,7 @@ void register_cash_bill_layouts() {
   {
     ColumnDef approve = col(kMaster, "c_approve_tag", 0, false);
     approve.edit = EditStyle::CodeTable;
-    approve.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+    approve.code_table = kApprovalTexts;
     ColumnDef convert = col(kMaster, "c_convert_no", 0, false);
     convert.visible = false;
     family().add(
