@@ -7,6 +7,8 @@
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
+#include "finance/host/framework/layouts_lists.h"
+#include "finance/host/framework/master_layout.h"
 
 namespace fin::receivables {
 
@@ -62,6 +64,22 @@ std::vector<std::pair<const char*, const char*>> receipt_master_labels() {
           {"c_pay_way", "收款方式:"}};
 }
 
+// The receipt masters' codes shown through their texts: the receipt mode,
+// the internal flag (one text for both values) and the approval state.
+ColumnDef with_code_texts(ColumnDef c) {
+  if (c.name == "c_is_bybill") {
+    c.code_table = {{"按单收款", "1"}, {"不按单收款", "0"}};
+  } else if (c.name == "c_is_internal") {
+    c.code_table = {{"内部收款单", "0"}, {"内部收款单", "1"}};
+  } else if (c.name == "c_approve_tag") {
+    c.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  } else {
+    return c;
+  }
+  c.edit = EditStyle::CodeTable;
+  return c;
+}
+
 LayoutBuilder rp_master() {
   ColumnDef key = column_of(kMaster, "c_bill_no", true);
   key.key = true;
@@ -76,15 +94,9 @@ LayoutBuilder rp_master() {
   display.source = "'' AS t_supcust_t";
   // Out of the entry order while the amounts are entered on the lines.
   ColumnDef total = amount(column_of(kMaster, "c_bill_sum", true, 0, "0"));
-  ColumnDef by_bill = column_of(kMaster, "c_is_bybill", true, 30, "1");
-  by_bill.edit = EditStyle::CodeTable;
-  by_bill.code_table = {{"按单收款", "1"}, {"不按单收款", "0"}};
-  ColumnDef internal = column_of(kMaster, "c_is_internal", true, 0, "0");
-  internal.edit = EditStyle::CodeTable;
-  internal.code_table = {{"内部收款单", "0"}, {"内部收款单", "1"}};
-  ColumnDef approve = column_of(kMaster, "c_approve_tag", true, 0, "0");
-  approve.edit = EditStyle::CodeTable;
-  approve.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  ColumnDef by_bill = with_code_texts(column_of(kMaster, "c_is_bybill", true, 30, "1"));
+  ColumnDef internal = with_code_texts(column_of(kMaster, "c_is_internal", true, 0, "0"));
+  ColumnDef approve = with_code_texts(column_of(kMaster, "c_approve_tag", true, 0, "0"));
   ColumnDef settle = column_of(kMaster, "c_settle_date", true, 40);
   settle.format = "yyyy-mm-dd";
   ColumnDef pay_way = column_of(kMaster, "c_pay_way", true, 20, "RMB");
@@ -273,12 +285,66 @@ LayoutDef zp_detail() {
   return def;
 }
 
+// The internal receipt bill's master over the whole receipt table, the
+// counterpart being the branch.
+LayoutBuilder zp_master() {
+  LayoutBuilder b = host::master_layout(
+      {"dw_finance_zp_master",
+       kMaster,
+       {{"c_approve_tag", "0"},
+        {"c_convert_no", "ZP"},
+        {"c_is_bybill", "1"},
+        {"c_is_internal", "0"},
+        {"c_bill_sum", "0"},
+        {"c_pay_way", "RMB"}},
+       {"t_branch_t"},
+       {"cb_c_branch_no"},
+       {host::kBranchDddw, host::kPaywayDddw},
+       "",
+       {},
+       // A typed branch code is judged by the window as a franchise branch,
+       // with its own message; the list only offers.
+       {"c_branch_no"},
+       {},
+       // The user never types the bill date, the internal flag or a partner
+       // code (the counterpart is the branch); the total waits for the
+       // header-total mode, a new bill being by line.
+       {"c_operation_date", "c_is_internal", "c_supplierclient_no", "c_bill_sum"}});
+  // The currency is entered but not stored: its edit hands over to the
+  // amounts.
+  ColumnDef currency = host::constant_column("c_currency_no", 3);
+  currency.tab_order = 500;
+  b.column(currency);
+  return b;
+}
+
+// The bills of both windows, which keep one table apart by kind.
+host::dw::LayoutDef receipt_list() {
+  return host::bill_list_layout({"dw_finance_recpay_master_grid",
+                                 kMaster,
+                                 "approve_c_tag1",
+                                 {{"c_bill_no", "单号", ""},
+                                  {"c_supplierclient_no", "往来单位", ""},
+                                  {"c_branch_no", "分店", ""},
+                                  {"c_settle_date", "结算日期", "yyyy-mm-dd"},
+                                  {"c_bill_sum", "金额", ""},
+                                  {"c_affirm_man", "审核人", ""},
+                                  {"c_operation_id", "制单人", ""},
+                                  {"c_work_date", "审核日期", ""},
+                                  {"c_operation_date", "制单日期", ""},
+                                  {"c_approve_tag", "", ""},
+                                  {"c_convert_no", "", ""}},
+                                 true});
+}
+
 }  // namespace
 
 void register_receipt_layouts() {
   host::dw::LayoutRegistry::add(rp_master().build());
   host::dw::LayoutRegistry::add(rp_detail());
+  host::dw::LayoutRegistry::add(zp_master().build());
   host::dw::LayoutRegistry::add(zp_detail());
+  host::dw::LayoutRegistry::add(receipt_list());
 }
 
 }  // namespace fin::receivables
