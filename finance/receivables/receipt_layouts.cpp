@@ -286,8 +286,13 @@ LayoutDef zp_detail() {
 }
 
 // The internal receipt bill's master over the whole receipt table, the
-// counterpart being the branch.
-LayoutBuilder zp_master() {
+// counterpart being the branch. Its fields read as the customer bill's do.
+LayoutDef zp_master() {
+  host::Labels labels = {{"c_branch_no", "加盟分店:"},
+                         // The branch's name and address under the branch's label.
+                         {"t_branch_t", "加盟分店:"}};
+  const auto shared = receipt_master_labels();
+  labels.insert(labels.end(), shared.begin(), shared.end());
   LayoutBuilder b = host::master_layout(
       {"dw_finance_zp_master",
        kMaster,
@@ -309,13 +314,23 @@ LayoutBuilder zp_master() {
        // The user never types the bill date, the internal flag or a partner
        // code (the counterpart is the branch); the total waits for the
        // header-total mode, a new bill being by line.
-       {"c_operation_date", "c_is_internal", "c_supplierclient_no", "c_bill_sum"}});
+       {"c_operation_date", "c_is_internal", "c_supplierclient_no", "c_bill_sum"},
+       labels});
   // The currency is entered but not stored: its edit hands over to the
   // amounts.
   ColumnDef currency = host::constant_column("c_currency_no", 3);
   currency.tab_order = 500;
-  b.column(currency);
-  return b;
+  b.column(currency).text("c_currency_no_t", "币种:");
+  LayoutDef def = b.build();
+  for (ColumnDef& c : def.columns) {
+    c = with_code_texts(std::move(c));
+    // The kind, the partner column the branch stands in for and the spare
+    // texts are held, not shown.
+    for (const char* held : {"c_convert_no", "c_supplierclient_no", "c_exp_char2", "c_exp_char3"}) {
+      if (c.name == held) c.visible = false;
+    }
+  }
+  return def;
 }
 
 // The bills of both windows, which keep one table apart by kind.
@@ -342,7 +357,7 @@ host::dw::LayoutDef receipt_list() {
 void register_receipt_layouts() {
   host::dw::LayoutRegistry::add(rp_master().build());
   host::dw::LayoutRegistry::add(rp_detail());
-  host::dw::LayoutRegistry::add(zp_master().build());
+  host::dw::LayoutRegistry::add(zp_master());
   host::dw::LayoutRegistry::add(zp_detail());
   host::dw::LayoutRegistry::add(receipt_list());
 }
