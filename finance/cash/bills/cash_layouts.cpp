@@ -1,9 +1,7 @@
 // The cash bill objects; see cash_layouts.h.
 #include "finance/cash/bills/cash_layouts.h"
 
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
@@ -22,8 +20,11 @@ constexpr const char* kMaster = "t_finance_cash_master";
 constexpr const char* kDetail = "t_finance_cash_detail";
 
 // The approval state as the bill list and the forms show it.
-const std::vector<std::pair<std::string, std::string>> kApprovalTexts = {{"已审核", "1"},
-                                                                         {"未审核", "0"}};
+ColumnDef with_approval_texts(ColumnDef c) {
+  c.edit = EditStyle::CodeTable;
+  c.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  return c;
+}
 
 host::LayoutFamily& family() {
   static host::LayoutFamily f;
@@ -105,9 +106,8 @@ void add_master(const MasterKind& k) {
   receipt.visible = false;
   ColumnDef coin = col(kMaster, "c_coin_no");
   coin.visible = false;
-  ColumnDef approve = col(kMaster, "c_approve_tag", 0, true, k.transfer ? "" : "0");
-  approve.edit = EditStyle::CodeTable;
-  approve.code_table = kApprovalTexts;
+  ColumnDef approve =
+      with_approval_texts(col(kMaster, "c_approve_tag", 0, true, k.transfer ? "" : "0"));
   ColumnDef sum = col(kMaster, "c_bill_sum", k.transfer ? 50 : 0, true, "0");
   sum.visible = k.transfer;
   ColumnDef op_date = col(kMaster, "c_operation_date");
@@ -249,9 +249,7 @@ void register_cash_bill_layouts() {
   // approval state at all; it is as unapproved as a "0", so the pattern that
   // takes every state lists it too.
   {
-    ColumnDef approve = col(kMaster, "c_approve_tag", 0, false);
-    approve.edit = EditStyle::CodeTable;
-    approve.code_table = kApprovalTexts;
+    ColumnDef approve = with_approval_texts(col(kMaster, "c_approve_tag", 0, false));
     ColumnDef convert = col(kMaster, "c_convert_no", 0, false);
     convert.visible = false;
     family().add(
