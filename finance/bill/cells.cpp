@@ -1,7 +1,9 @@
 // Cell readers of the bill scripts; see cells.h.
 #include "finance/bill/cells.h"
 
+#include "finance/host/dw/layout.h"
 #include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/host_layouts.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
 
@@ -81,6 +83,14 @@ std::optional<host::dw::CellDecimal> at_column_places(
 std::string trimmed(const std::optional<std::string>& s) {
   if (!s) return "";
   return host::trim(host::Value(*s)).as_string();
+}
+
+void register_item_lookup_layout() {
+  host::dw::LayoutBuilder b = host::list_layout("dw_finance_tax_message", "t_base_entry_message",
+                                                "where c_entry_no = :as_entry_no",
+                                                {"c_entry_name", "c_entry_subno", "c_buy_tax"});
+  b.arg("as_entry_no", host::dw::ColType::Char);
+  host::dw::LayoutRegistry::add(b.build());
 }
 
 ItemLookup::ItemLookup() : m_items("dw_finance_tax_message") {

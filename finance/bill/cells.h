@@ -59,7 +59,11 @@ inline host::dw::Item item_of(const std::optional<std::string>& s) {
   return s ? host::dw::Item(*s) : host::dw::Item();
 }
 
-// The item look-up of the sales generations: a datastore on the host's
+// Registers dw_finance_tax_message, the item look-up's layout: an item's
+// name, own code and buying tax, by item code (argument `as_entry_no`).
+void register_item_lookup_layout();
+
+// The item look-up of the sales generations: a datastore on
 // dw_finance_tax_message bound to sqlca, retrieved with an item code. The
 // generations read their rows ordered by item, and an item's row does not
 // change while they read, so what was found for an item serves the rows of

@@ -350,6 +350,7 @@ EventResult ConsignmentBill::cb_2_constructor(Event&) {
 void register_consignment_windows(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_dx_layouts();
+  bill::register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_dx>("w_finance_bill_dx", "w_parent_bill");
   runtime.classes().add<w_finance_bill_dx_v6>("w_finance_bill_dx_v6", "w_parent_bill");
 }

@@ -76,6 +76,7 @@ EventResult w_finance_bill_kldx::ue_print(Event&) {
 void register_deduction_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_kldx_layouts();
+  bill::register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_kldx>("w_finance_bill_kldx", "w_parent_bill");
 }
 

@@ -237,6 +237,7 @@ void w_finance_bill_ly::wf_print_total() {
 void register_joint_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_ly_layouts();
+  bill::register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_ly>("w_finance_bill_ly", "w_parent_bill");
 }
 

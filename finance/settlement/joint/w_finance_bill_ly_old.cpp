@@ -274,6 +274,7 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
 void register_joint_old_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_ly_layouts();
+  bill::register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_ly_old>("w_finance_bill_ly_old", "w_parent_bill");
 }
 

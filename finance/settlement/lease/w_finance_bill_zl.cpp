@@ -14,6 +14,7 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/lease/lease_rules.h"
+#include "finance/settlement/lease/zl_layouts.h"
 
 namespace fin::settlement {
 
@@ -294,6 +295,8 @@ EventResult w_finance_bill_zl::ue_print(Event&) {
 
 void register_lease_window(host::Runtime& runtime) {
   host::register_framework(runtime);
+  register_zl_layouts();
+  bill::register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_zl>("w_finance_bill_zl", "w_parent_bill");
 }
 

@@ -690,6 +690,7 @@ void w_finance_bill_cp::wf_recompute_amt() { bill::recompute_amt(*this); }
 void register_purchase_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_cp_layouts();
+  bill::register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_cp>("w_finance_bill_cp", "w_parent_bill");
 }
 

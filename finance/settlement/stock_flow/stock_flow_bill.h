@@ -59,8 +59,7 @@ struct StockFlowKind {
   const char* close_warning_not;    // the "不能大于或等于" line
   bool unapproved_before_dates;     // the entry check's order
   std::vector<const char*> supplier_texts;  // header texts a new bill empties
-  // Registers the bill's layouts; run when a window is made, since the
-  // host registers its own masters and prints again with its framework.
+  // Registers the bill's layouts; run when a window is made.
   void (*layouts)();
 };
 
