@@ -139,6 +139,7 @@ void register_stock_flow_master(const char* name, const char* table, const char*
   for (ColumnDef& c : def.columns) {
     if (c.name == "c_supplier_no" || c.name == "c_branch_no") c.dddw_allow_edit = true;
   }
+  mark_approval(def);
   LayoutBuilder extra(name);
   for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
     if (!has_object(def, t)) extra.text(t, "");
