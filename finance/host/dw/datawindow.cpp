@@ -676,7 +676,7 @@ std::string DataWindow::screen_text(int64_t row, std::string_view name) const {
   }
   const std::string format = lower_ascii(describe(c.name + ".format"));
   const bool formatted = !format.empty() && format != "!" && format != "?" && format != "[general]";
-  if (c.edit == EditStyle::CodeTable || formatted) return display_text(row, name);
+  if (c.shows_code_table() || formatted) return display_text(row, name);
   return item_text(row, name);
 }
 

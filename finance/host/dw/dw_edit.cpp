@@ -365,7 +365,7 @@ std::string DataWindow::display_text(int64_t row, std::string_view name) const {
   // A code table shows the display text of its data value.
   if (o->kind == ObjectKind::Column && !v.is_null()) {
     const ColumnDef& c = m_layout->columns[static_cast<size_t>(o->index)];
-    if (c.edit == EditStyle::CodeTable) {
+    if (c.shows_code_table()) {
       std::string data = *v.as_text();
       for (const auto& [display, value] : c.code_table)
         if (value == data) return display;
