@@ -36,7 +36,48 @@ ColumnDef drop_down(ColumnDef c, const char* object, const char* column) {
   return c;
 }
 
-LayoutBuilder fg_master() {
+// Draws a fee bill header as every fee bill shows and prints it: the form's
+// fields in its order, each beside its label, the counterpart's text beside
+// its code under the counterpart's label; the direction through its code
+// table, refusing any other value where it is typed; every other column
+// held out of sight.
+void draw_fee_header(host::dw::LayoutDef& def, const char* counterpart) {
+  for (ColumnDef& c : def.columns) {
+    if (c.name == "c_pay_date") c.format = "[shortdate] [time]";
+    if (c.name == "c_inout_tag") {
+      c.edit = EditStyle::CodeTable;
+      c.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
+      c.initial = "1";
+      // The code table refuses any other code; the empty text, which it
+      // would take as no value, is refused too: a bill always has its
+      // direction.
+      c.validation = "len(trim(gettext())) > 0";
+      c.validation_msg = "输入的值无效：";
+    }
+  }
+  const char* display = def.column_index("t_branch_t") >= 0 ? "t_branch_t" : "t_supcust_t";
+  host::dw::show_as_grid(def, {{"c_bill_no", "单  号："},
+                               {"udate", "日期："},
+                               {"c_branch_no", "分店："},
+                               {"c_supplierclient_no", counterpart},
+                               {display, counterpart},
+                               {"c_pay_date", "付款日期："},
+                               {"c_receipt_no", "业务单号："},
+                               {"c_inout_tag", "收支方式："},
+                               {"memo", "备注："},
+                               {"c_exp_char1", "其他1："},
+                               {"c_exp_char2", "其他2："},
+                               {"c_exp_char3", "其他3："},
+                               {"c_exp_num1", "数字1："},
+                               {"c_exp_num2", "数字2："},
+                               {"c_exp_num3", "数字3："}});
+  // What is out of sight takes no typing.
+  for (ColumnDef& c : def.columns) {
+    if (!c.visible) c.tab_order = 0;
+  }
+}
+
+host::dw::LayoutDef fg_master() {
   ColumnDef key = master_column("c_bill_no", 0);
   key.key = true;
   ColumnDef supplier = drop_down(master_column("c_supplierclient_no", 20),
@@ -45,13 +86,8 @@ LayoutBuilder fg_master() {
   supplier.dddw_allow_edit = true;
   ColumnDef display = host::dw::char_col("t_supcust_t", 255);
   display.source = "'' AS t_supcust_t";
-  ColumnDef inout = master_column("c_inout_tag", 50, "1");
-  inout.edit = EditStyle::CodeTable;
-  inout.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
   ColumnDef internal = master_column("c_is_internal", 60, "0");
   internal.edit = EditStyle::CheckBox;
-  ColumnDef pay_date = master_column("c_pay_date", 30);
-  pay_date.format = "[shortdate] [time]";
   ColumnDef branch =
       drop_down(master_column("c_branch_no", 10), "dw_base_ie_c_branch_price", "c_branch_no");
 
@@ -69,7 +105,7 @@ LayoutBuilder fg_master() {
       .column(key)
       .column(supplier)
       .column(display)
-      .column(inout)
+      .column(master_column("c_inout_tag", 50))
       .column(master_column("c_receipt_no", 40))
       .column(master_column("c_convert_no", 0, "FG"))
       .column(internal)
@@ -79,7 +115,7 @@ LayoutBuilder fg_master() {
       .column(master_column("c_approve_tag", 0, "0"))
       .column(master_column("c_affirm_man", 0))
       .column(master_column("c_work_date", 0))
-      .column(pay_date)
+      .column(master_column("c_pay_date", 30))
       .column(master_column("c_other1", 0))
       .column(master_column("c_other2", 0))
       .column(master_column("c_other3", 0))
@@ -93,28 +129,17 @@ LayoutBuilder fg_master() {
       .column(master_column("c_bill_sum", 0, "0"))
       .compute("udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
                host::dw::ComputeBand::Detail, "yyyy-mm-dd")
-      .text("t_title", "供应商费用单")
-      .text("c_bill_no_t", "单  号：")
-      .text("udate_t", "日期：")
-      .text("c_branch_no_t", "分店：")
-      .text("c_supplierclient_no_t", "供应商：")
-      .text("c_pay_date_t", "付款日期：")
-      .text("c_receipt_no_t", "业务单号：")
-      .text("c_inout_tag_t", "收支方式：")
-      .text("memo_t", "备注：")
-      .text("c_exp_char1_t", "其他1：")
-      .text("c_exp_char2_t", "其他2：")
-      .text("c_exp_char3_t", "其他3：")
-      .text("c_exp_num1_t", "数字1：")
-      .text("c_exp_num2_t", "数字2：")
-      .text("c_exp_num3_t", "数字3：");
-  return b;
+      .text("t_title", "供应商费用单");
+  host::dw::LayoutDef def = b.build();
+  draw_fee_header(def, "供应商：");
+  return def;
 }
 
 // The lines of a fee bill over `t_finance_charge_detail`: each line joined
 // with its fee item's name (`charge_name`; a line whose code is no fee item
-// is not retrieved), the code picked from the fee item list, and the total
-// `c_total_amount`.
+// is not retrieved), the code picked from the fee item list, the amount,
+// the remark, and the total `c_total_amount` in the summary band. The key,
+// the bill number and the spare columns are held, not shown.
 LayoutBuilder charge_detail_layout(std::string name) {
   const char* d = "t_finance_charge_detail";
   auto col = [&](const char* column, bool updatable, int tab = 0) {
@@ -125,6 +150,7 @@ LayoutBuilder charge_detail_layout(std::string name) {
   };
   ColumnDef seq = col("c_seq_id", false);
   seq.key = seq.identity = true;
+  seq.visible = false;
   // Only a listed fee item is taken; the list's current row follows the code.
   ColumnDef code = col("c_charge_no", true, 10);
   code.edit = EditStyle::DropDownDw;
@@ -133,7 +159,12 @@ LayoutBuilder charge_detail_layout(std::string name) {
   code.dddw_data = "c_charge_no";
   ColumnDef charge_name = host::schema_column("t_base_pay_message", "c_pay_name", "charge_name");
   ColumnDef amount = col("c_sub_sum", true, 20);
-  amount.format = "#,##0.00";
+  amount.format = "money";
+  auto held = [&](const char* column) {
+    ColumnDef c = col(column, true);
+    c.visible = false;
+    return c;
+  };
   LayoutBuilder b(std::move(name));
   b.select(
        "select t_finance_charge_detail.c_seq_id, t_finance_charge_detail.c_bill_no, "
@@ -149,17 +180,17 @@ LayoutBuilder charge_detail_layout(std::string name) {
       .arg("as_sheetno", ColType::Char)
       .update_table(d)
       .column(seq)
-      .column(col("c_bill_no", true))
+      .column(held("c_bill_no"))
       .column(code)
       .column(charge_name)
       .column(amount)
       .column(col("remark", true, 30))
-      .column(col("c_other1", true))
-      .column(col("c_other2", true))
-      .column(col("c_other3", true))
-      .column(col("c_num1", true))
-      .column(col("c_num2", true))
-      .column(col("c_num3", true))
+      .column(held("c_other1"))
+      .column(held("c_other2"))
+      .column(held("c_other3"))
+      .column(held("c_num1"))
+      .column(held("c_num2"))
+      .column(held("c_num3"))
       .text("c_charge_no_t", "代码")
       .text("charge_name_t", "费用")
       .text("c_sub_sum_t", "金额")
@@ -172,27 +203,32 @@ LayoutBuilder charge_detail_layout(std::string name) {
 }
 
 // The masters of the customer and franchise-branch fee bills: every column
-// of the table, the counterpart from its list, the branch from the branch
-// price list, and the date shown (the approval time once approved, else the
-// bill date).
-LayoutBuilder fee_master(const char* name, const char* kind, const char* counterpart_text,
-                         const char* counterpart_dddw) {
-  return host::master_layout(
-      {name,
-       kMaster,
-       {{"c_approve_tag", "0"},
-        {"c_convert_no", kind},
-        {"c_bill_sum", "0"},
-        {"c_inout_tag", "1"},
-        {"c_is_internal", "0"}},
-       {counterpart_text},
-       {"cb_c_supplierclient_no"},
-       {counterpart_dddw, "c_branch_no:dw_base_ie_c_branch_price:c_branch_no:c_branch_no"},
-       "",
-       {},
-       {"c_supplierclient_no"},
-       {{"udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
-         host::dw::ComputeBand::Detail, "yyyy-mm-dd"}}});
+// of the table held, the counterpart from its list, the branch from the
+// branch price list, and the date shown (the approval time once approved,
+// else the bill date); drawn as every fee bill header is, the counterpart
+// under the label of its kind.
+host::dw::LayoutDef fee_master(const char* name, const char* kind, const char* counterpart_text,
+                               const char* counterpart_label, const char* counterpart_dddw) {
+  host::dw::LayoutDef def =
+      host::master_layout(
+          {name,
+           kMaster,
+           {{"c_approve_tag", "0"},
+            {"c_convert_no", kind},
+            {"c_bill_sum", "0"},
+            {"c_inout_tag", "1"},
+            {"c_is_internal", "0"}},
+           {counterpart_text},
+           {"cb_c_supplierclient_no"},
+           {counterpart_dddw, "c_branch_no:dw_base_ie_c_branch_price:c_branch_no:c_branch_no"},
+           "",
+           {},
+           {"c_supplierclient_no"},
+           {{"udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
+             host::dw::ComputeBand::Detail, "yyyy-mm-dd"}}})
+          .build();
+  draw_fee_header(def, counterpart_label);
+  return def;
 }
 
 // The fee bills of a period on the browse page, as the ancestor searches:
@@ -237,19 +273,18 @@ void register_fee_layouts() {
   const char* customer =
       "c_supplierclient_no:dw_base_client_ds_message:c_supplierclient_no:c_supplierclient_no";
   host::dw::LayoutRegistry::add(
-      fee_master("dw_finance_cg_master", "CG", "t_supcust_t", customer).build());
+      fee_master("dw_finance_cg_master", "CG", "t_supcust_t", "客户：", customer));
   host::dw::LayoutRegistry::add(
-      fee_master("dw_finance_fc_master", "FC", "t_supcust_t", customer).build());
+      fee_master("dw_finance_fc_master", "FC", "t_supcust_t", "客户：", customer));
   // The counterpart is a franchise branch; its code goes into
   // c_supplierclient_no, and the window's own check judges a typed one.
   host::dw::LayoutRegistry::add(
-      fee_master("dw_finance_ng_master", "NG", "t_branch_t",
-                 "c_supplierclient_no:dw_base_branch_ds_message:c_branch_no:c_branch_no")
-          .build());
+      fee_master("dw_finance_ng_master", "NG", "t_branch_t", "加盟分店：",
+                 "c_supplierclient_no:dw_base_branch_ds_message:c_branch_no:c_branch_no"));
   host::dw::LayoutRegistry::add(fee_list().build());
   host::dw::LayoutRegistry::add(charge_detail_layout("dw_finance_cg_detail").build());
   host::dw::LayoutRegistry::add(charge_detail_layout("dw_finance_fc_detail").build());
-  host::dw::LayoutRegistry::add(fg_master().build());
+  host::dw::LayoutRegistry::add(fg_master());
   // One definition of the lines under both names.
   host::dw::LayoutDef lines = charge_detail_layout("dw_finance_fg_detail").build();
   host::dw::LayoutRegistry::add(lines);

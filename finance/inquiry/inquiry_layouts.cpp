@@ -36,7 +36,16 @@ host::LayoutFamily& family() {
   return f;
 }
 
-void add(const LayoutBuilder& b) { family().add(b); }
+// The columns a page shows, left to right, each with its heading.
+using Grid = std::vector<std::pair<std::string, std::string>>;
+
+// A page as the bookkeeper reads it: the grid's columns under their
+// headings; every other column is held, not shown.
+void add(const LayoutBuilder& b, const Grid& grid) {
+  host::dw::LayoutDef def = b.build();
+  host::dw::show_as_grid(def, grid);
+  family().add(std::move(def));
+}
 
 ColumnDef typed(std::string_view table, std::string_view column, std::string name = {}) {
   return host::schema_column(table, column, std::move(name));
@@ -46,6 +55,51 @@ ColumnDef typed(std::string_view table, std::string_view column, std::string nam
 ColumnDef amount(std::string name) {
   ColumnDef c = host::dw::dec_col(std::move(name), 4);
   c.source = c.name;
+  return c;
+}
+
+// Codes shown by what they mean: the branch by its code and name (as the
+// purchase lines show it), the payment way, the operator and the bill kind
+// by their names in the host's lists.
+ColumnDef branch_code(ColumnDef c) {
+  return host::shown_through(std::move(c), "dw_base_branch_ds_message", "no_name", "c_branch_no");
+}
+ColumnDef pay_way(ColumnDef c) {
+  return host::shown_through(std::move(c), "dw_base_payway_ds_message", "c_pay_name", "c_pay_way");
+}
+ColumnDef operator_id(ColumnDef c) {
+  return host::shown_through(std::move(c), "dw_system_oper", "c_operation_name", "c_operation_id");
+}
+ColumnDef bill_kind(ColumnDef c) {
+  return host::shown_through(std::move(c), "sa_d_sheetno_all", "c_bill_name", "c_bill_id");
+}
+
+// The words of each kind of party. Payables read as the purchase
+// settlement's lines, receivables as the customer settlement's, internal
+// accounts as the internal receipt's; a settlement's own number is set
+// apart from the item's.
+struct Words {
+  const char* party;
+  const char* party_name;
+  const char* due;
+  const char* settled;
+  const char* open;
+  const char* paid;         // a settlement's amount
+  const char* paid_native;  // the same in native currency ("" not shown)
+  const char* pay_way;
+};
+constexpr Words kPayables{"供应商",   "供应商名称", "应付金额", "已付金额",
+                          "未付金额", "实付金额",   "",         "付款方式"};
+constexpr Words kReceivables{"客户", "客户名称",       "应收",           "已收",
+                             "未收", "实收金额(原币)", "实收金额(本币)", "收款方式"};
+constexpr Words kInternalWords{"分店", "分店名称",       "应收金额",       "已收金额",
+                               "未收", "实收金额(原币)", "实收金额(本币)", "收款方式"};
+
+// The direction of an internal item: booked at head office it is owed to
+// the head office, at a branch owed by it.
+ColumnDef direction(ColumnDef c) {
+  c.edit = host::dw::EditStyle::CodeTable;
+  c.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
   return c;
 }
 
@@ -110,6 +164,42 @@ constexpr const char* kCustNames =
 constexpr const char* kBranchNames =
     " LEFT JOIN t_base_branch_message b ON b.c_branch_no = m.c_supplierclient_no";
 
+// The ledger items of a party: each with its number, its branch or kind
+// (`middle`) and its date, what is due, settled and still open.
+Grid items_grid(const Words& w, const char* name_column, Grid::value_type middle,
+                Grid::value_type date) {
+  return {{"c_supplierclient_no", w.party},
+          {name_column, w.party_name},
+          {"c_receipt_no", "单号"},
+          std::move(middle),
+          std::move(date),
+          {"c_should_sum", w.due},
+          {"c_already_sum", w.settled},
+          {"c_not_paid", w.open}};
+}
+
+// One row per party: what is due, settled and still open.
+Grid totals_grid(const Words& w, const char* name_column) {
+  return {{"c_supplierclient_no", w.party},
+          {name_column, w.party_name},
+          {"c_should_sum", w.due},
+          {"c_already_sum", w.settled},
+          {"c_not_paid", w.open}};
+}
+
+// The dealings of a party both ways, its items (what fell due) and the
+// settlements approved (what was paid), each row with its branch or its
+// direction (`middle`).
+Grid history_grid(const Words& w, const char* name_column, Grid::value_type middle) {
+  return {{"c_supplierclient_no", w.party},
+          {name_column, w.party_name},
+          {"c_receipt_no", "单号"},
+          std::move(middle),
+          {"c_oper_date", "日期"},
+          {"c_should_sum", w.due},
+          {"c_paid_sum", w.paid}};
+}
+
 void period_party_args(LayoutBuilder& b) {
   b.arg("as_from", ColType::Datetime)
       .arg("as_to", ColType::Datetime)
@@ -124,7 +214,8 @@ void party_period_args(LayoutBuilder& b) {
 
 // The settled lines of one kind of settlement bill, oldest approval first.
 void settled_lines(const char* name, const char* master, const char* partner, const char* kind,
-                   const char* names, const char* name_col, ColumnDef party_name) {
+                   const char* names, const char* name_col, ColumnDef party_name, const Words& w) {
+  const std::string name_column = party_name.name;
   LayoutBuilder b(name);
   period_party_args(b);
   b.select(std::string("SELECT m.c_bill_no, m.") + partner + ", " + name_col +
@@ -140,8 +231,14 @@ void settled_lines(const char* name, const char* master, const char* partner, co
       .column(typed(kLines, "c_discount"))
       .column(typed(kLines, "c_bill_sum"))
       .column(typed(kLines, "c_bill_sum_native"))
-      .column(typed(master, "c_pay_way"));
-  add(b);
+      .column(pay_way(typed(master, "c_pay_way")));
+  // The discount factor is held, as on the bills' lines.
+  Grid grid{{"c_bill_no", "单据号"},     {"c_supplierclient_no", w.party},
+            {name_column, w.party_name}, {"c_work_date", "审核日期"},
+            {"c_receipt_no", "单号"},    {"c_bill_sum", w.paid}};
+  if (*w.paid_native) grid.emplace_back("c_bill_sum_native", w.paid_native);
+  grid.emplace_back("c_pay_way", w.pay_way);
+  add(b, grid);
 }
 
 // ---- payables
@@ -154,7 +251,7 @@ void payables() {
     b.column(typed(kSeq, "c_supplierclient_no"))
         .column(typed(kPartner, "c_supplier_name"))
         .column(typed(kSeq, "c_receipt_no"))
-        .column(typed(kSeq, "c_branch_no"))
+        .column(branch_code(typed(kSeq, "c_branch_no")))
         .column(typed(kSeq, "c_acc_date"))
         .column(typed(kSeq, "c_should_sum"))
         .column(typed(kSeq, "c_already_sum"))
@@ -166,6 +263,10 @@ void payables() {
           "SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
           "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, s.c_already_sum2, ") +
       sup_not_paid();
+  // The second settled amount is held, as on the purchase lines; the
+  // unpaid amount takes it in.
+  const Grid item_grid =
+      items_grid(kPayables, "c_supplier_name", {"c_branch_no", "机构"}, {"c_acc_date", "应结日期"});
   const std::string order = " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no";
   {
     // Open items falling due in the period, one group per supplier: the rows
@@ -179,7 +280,8 @@ void payables() {
     b.group({"c_supplierclient_no"});
     b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1);
     b.compute("c_total_not_paid", "sum(c_not_paid for all)", host::dw::ComputeBand::Summary);
-    add(b);
+    b.text("t_total", "合   计：");
+    add(b, item_grid);
   }
   {
     // Per supplier: what fell due in the period, what of it is settled, the rest.
@@ -195,7 +297,7 @@ void payables() {
         .column(typed(kSeq, "c_should_sum"))
         .column(typed(kSeq, "c_already_sum"))
         .column(amount("c_not_paid"));
-    add(b);
+    add(b, totals_grid(kPayables, "c_supplier_name"));
   }
   {
     // Every item that fell due in the period, settled or not.
@@ -203,7 +305,7 @@ void payables() {
     party_period_args(b);
     b.select(item_select + from + party + kAccPeriod + order);
     item_columns(b);
-    add(b);
+    add(b, item_grid);
   }
   {
     // Dealings both ways: the items of the period and the settlement bills
@@ -222,14 +324,14 @@ void payables() {
     b.column(typed(kSeq, "c_supplierclient_no"))
         .column(typed(kPartner, "c_supplier_name"))
         .column(typed(kSeq, "c_receipt_no"))
-        .column(typed(kSeq, "c_branch_no"))
+        .column(branch_code(typed(kSeq, "c_branch_no")))
         .column(typed(kSeq, "c_acc_date", "c_oper_date"))
         .column(typed(kSeq, "c_should_sum"))
         .column(amount("c_paid_sum"));
-    add(b);
+    add(b, history_grid(kPayables, "c_supplier_name", {"c_branch_no", "机构"}));
   }
   settled_lines("dw_finance_supplier_paid_detail_search", gx, "c_supplier_no", "", kSupNames,
-                "p.c_supplier_name", typed(kPartner, "c_supplier_name"));
+                "p.c_supplier_name", typed(kPartner, "c_supplier_name"), kPayables);
 }
 
 // ---- receivables
@@ -242,7 +344,7 @@ void receivables() {
     b.column(typed(kSeq, "c_supplierclient_no"))
         .column(typed(kPartner, "c_supplier_name"))
         .column(typed(kSeq, "c_receipt_no"))
-        .column(typed(kSeq, "c_branch_no"))
+        .column(branch_code(typed(kSeq, "c_branch_no")))
         .column(typed(kSeq, "c_acc_date"))
         .column(typed(kSeq, "c_should_sum"))
         .column(typed(kSeq, "c_already_sum"))
@@ -256,13 +358,16 @@ void receivables() {
           "SELECT s.c_supplierclient_no, p.c_supplier_name, s.c_receipt_no, "
           "s.c_branch_no, s.c_acc_date, s.c_should_sum, s.c_already_sum, ") +
       cust_not_paid() + ", s.c_should_sum2, s.c_already_sum2, " + cust_not_paid2();
+  // The second amounts are held, as on the customer settlement's lines.
+  Grid item_grid = items_grid(kReceivables, "c_supplier_name", {"c_branch_no", "机构"},
+                              {"c_acc_date", "应结日期"});
   const std::string order = " ORDER BY s.c_supplierclient_no, s.c_acc_date, s.c_receipt_no";
   {
     // Open items due by now; the query form does not narrow them.
     LayoutBuilder b("dw_finance_due_expire_rp");
     b.select(item_select + from + " WHERE s.c_acc_date <= host_now() AND " + open + order);
     item_columns(b);
-    add(b);
+    add(b, item_grid);
   }
   {
     // Per customer: the open items' amounts.
@@ -279,7 +384,7 @@ void receivables() {
         .column(typed(kSeq, "c_already_sum"))
         .column(amount("c_not_paid"))
         .column(amount("c_not_paid2"));
-    add(b);
+    add(b, totals_grid(kReceivables, "c_supplier_name"));
   }
   {
     // The open items, narrowed by the order man who made the sale.
@@ -290,8 +395,9 @@ void receivables() {
              ":as_order_man AND " +
              open + order);
     item_columns(b);
-    b.column(typed(kSeq, "c_order_man"));
-    add(b);
+    b.column(operator_id(typed(kSeq, "c_order_man")));
+    item_grid.emplace_back("c_order_man", "经手人");
+    add(b, item_grid);
   }
   {
     LayoutBuilder b("dw_finance_client_recpay_detail");
@@ -307,11 +413,11 @@ void receivables() {
     b.column(typed(kSeq, "c_supplierclient_no"))
         .column(typed(kPartner, "c_supplier_name"))
         .column(typed(kSeq, "c_receipt_no"))
-        .column(typed(kSeq, "c_branch_no"))
+        .column(branch_code(typed(kSeq, "c_branch_no")))
         .column(typed(kSeq, "c_acc_date", "c_oper_date"))
         .column(typed(kSeq, "c_should_sum"))
         .column(amount("c_paid_sum"));
-    add(b);
+    add(b, history_grid(kReceivables, "c_supplier_name", {"c_branch_no", "机构"}));
   }
   {
     // Each customer's credit line against what is still open on its items.
@@ -329,10 +435,14 @@ void receivables() {
         .column(typed(kPartner, "c_supplier_sum"))
         .column(amount("c_not_paid"))
         .column(amount("c_credit_left"));
-    add(b);
+    add(b, {{"c_supplierclient_no", kReceivables.party},
+            {"c_supplier_name", kReceivables.party_name},
+            {"c_supplier_sum", "信誉额度"},
+            {"c_not_paid", kReceivables.open},
+            {"c_credit_left", "可用额度"}});
   }
   settled_lines("dw_finance_client_rece_detail_search", rp, "c_supplierclient_no", "RP", kCustNames,
-                "p.c_supplier_name", typed(kPartner, "c_supplier_name"));
+                "p.c_supplier_name", typed(kPartner, "c_supplier_name"), kReceivables);
 }
 
 // ---- internal accounts (the internal receipt settles items of kind 1)
@@ -349,19 +459,21 @@ void internal_accounts() {
     b.column(typed(kInternal, "c_supplierclient_no"))
         .column(typed(kBranch, "c_branch_name"))
         .column(typed(kInternal, "c_receipt_no"))
-        .column(typed(kInternal, "c_convert_no"))
+        .column(bill_kind(typed(kInternal, "c_convert_no")))
         .column(typed(kInternal, "c_operation_date"))
         .column(typed(kInternal, "c_should_sum"))
         .column(typed(kInternal, "c_already_sum"))
         .column(amount("c_not_paid"));
   };
+  const Grid item_grid = items_grid(kInternalWords, "c_branch_name", {"c_convert_no", "单据类型"},
+                                    {"c_operation_date", "日期"});
   const std::string order = " ORDER BY s.c_supplierclient_no, s.c_operation_date, s.c_receipt_no";
   {
     LayoutBuilder b("dw_finance_due_expire_zp");
     b.select(item_select + kInternalFrom + " WHERE s.c_operation_date <= host_now() AND" + open +
              order);
     item_columns(b);
-    add(b);
+    add(b, item_grid);
   }
   {
     LayoutBuilder b("dw_finance_zp_receivable_summary");
@@ -376,7 +488,7 @@ void internal_accounts() {
         .column(typed(kInternal, "c_should_sum"))
         .column(typed(kInternal, "c_already_sum"))
         .column(amount("c_not_paid"));
-    add(b);
+    add(b, totals_grid(kInternalWords, "c_branch_name"));
   }
   {
     LayoutBuilder b("dw_finance_zp_receivable_detail");
@@ -384,7 +496,7 @@ void internal_accounts() {
     b.select(item_select + kInternalFrom + " WHERE s.c_supplierclient_no LIKE :as_party AND" +
              open + order);
     item_columns(b);
-    add(b);
+    add(b, item_grid);
   }
   {
     // Items of every kind booked in the period, and the receipts approved in it.
@@ -403,14 +515,14 @@ void internal_accounts() {
     b.column(typed(kInternal, "c_supplierclient_no"))
         .column(typed(kBranch, "c_branch_name"))
         .column(typed(kInternal, "c_receipt_no"))
-        .column(typed(kInternal, "c_pay_type"))
+        .column(direction(typed(kInternal, "c_pay_type")))
         .column(typed(kInternal, "c_operation_date", "c_oper_date"))
         .column(typed(kInternal, "c_should_sum"))
         .column(amount("c_paid_sum"));
-    add(b);
+    add(b, history_grid(kInternalWords, "c_branch_name", {"c_pay_type", "方向"}));
   }
   settled_lines("dw_finance_zp_rece_detail_search", rp, "c_supplierclient_no", "ZP", kBranchNames,
-                "b.c_branch_name", typed(kBranch, "c_branch_name"));
+                "b.c_branch_name", typed(kBranch, "c_branch_name"), kInternalWords);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "finance/receivables/receipt_layouts.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
@@ -17,6 +19,7 @@ using host::dw::ColumnDef;
 using host::dw::ComputeBand;
 using host::dw::EditStyle;
 using host::dw::LayoutBuilder;
+using host::dw::LayoutDef;
 
 constexpr const char* kMaster = "t_finance_recpay_master";
 constexpr const char* kLines = "t_finance_recpay_detail";
@@ -36,6 +39,47 @@ ColumnDef amount(ColumnDef c) {
   return c;
 }
 
+// The labels of the receipt masters' common fields, beside each field (its
+// text object "<column>_t"). Where the bill gives a field no label of its
+// own, it reads as the receipt bills' list heads the same column.
+std::vector<std::pair<const char*, const char*>> receipt_master_labels() {
+  return {{"c_bill_no", "单据号:"},
+          {"c_bill_sum", "金额:"},
+          {"c_is_bybill", "按单付款:"},
+          // The flag reads as its one text, whatever its value.
+          {"c_is_internal", "内部收款单"},
+          {"c_operation_id", "制单人:"},
+          {"c_affirm_man", "审核人:"},
+          {"c_settle_date", "结算日期:"},
+          {"c_operation_date", "制单日期:"},
+          {"c_work_date", "审核日期:"},
+          {"c_approve_tag", "审核:"},
+          {"c_other1", "备注:"},
+          {"c_other2", "其他2:"},
+          {"c_other3", "其他3:"},
+          {"c_exp_char1", "其他1:"},
+          {"c_exp_num1", "数字1:"},
+          {"c_exp_num2", "数字2:"},
+          {"c_exp_num3", "数字3:"},
+          {"c_pay_way", "收款方式:"}};
+}
+
+// The receipt masters' codes shown through their texts: the receipt mode,
+// the internal flag (one text for both values) and the approval state.
+ColumnDef with_code_texts(ColumnDef c) {
+  if (c.name == "c_is_bybill") {
+    c.code_table = {{"按单收款", "1"}, {"不按单收款", "0"}};
+  } else if (c.name == "c_is_internal") {
+    c.code_table = {{"内部收款单", "0"}, {"内部收款单", "1"}};
+  } else if (c.name == "c_approve_tag") {
+    c.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  } else {
+    return c;
+  }
+  c.edit = EditStyle::CodeTable;
+  return c;
+}
+
 LayoutBuilder rp_master() {
   ColumnDef key = column_of(kMaster, "c_bill_no", true);
   key.key = true;
@@ -50,12 +94,9 @@ LayoutBuilder rp_master() {
   display.source = "'' AS t_supcust_t";
   // Out of the entry order while the amounts are entered on the lines.
   ColumnDef total = amount(column_of(kMaster, "c_bill_sum", true, 0, "0"));
-  ColumnDef by_bill = column_of(kMaster, "c_is_bybill", true, 30, "1");
-  by_bill.edit = EditStyle::CodeTable;
-  by_bill.code_table = {{"按单收款", "1"}, {"不按单收款", "0"}};
-  ColumnDef internal = column_of(kMaster, "c_is_internal", true, 0, "0");
-  internal.edit = EditStyle::CodeTable;
-  internal.code_table = {{"内部收款单", "0"}, {"内部收款单", "1"}};
+  ColumnDef by_bill = with_code_texts(column_of(kMaster, "c_is_bybill", true, 30, "1"));
+  ColumnDef internal = with_code_texts(column_of(kMaster, "c_is_internal", true, 0, "0"));
+  ColumnDef approve = with_code_texts(column_of(kMaster, "c_approve_tag", true, 0, "0"));
   ColumnDef settle = column_of(kMaster, "c_settle_date", true, 40);
   settle.format = "yyyy-mm-dd";
   ColumnDef pay_way = column_of(kMaster, "c_pay_way", true, 20, "RMB");
@@ -63,6 +104,14 @@ LayoutBuilder rp_master() {
   pay_way.dddw_object = "dw_base_payway_ds_message";
   pay_way.dddw_display = "c_pay_name";
   pay_way.dddw_data = "c_pay_way";
+
+  // Every bill of the window is of its kind; the spare texts take no entry
+  // the user reads.
+  ColumnDef kind = column_of(kMaster, "c_convert_no", true, 0, "RP");
+  kind.visible = false;
+  ColumnDef spare2 = column_of(kMaster, "c_exp_char2", true);
+  ColumnDef spare3 = column_of(kMaster, "c_exp_char3", true);
+  spare2.visible = spare3.visible = false;
 
   LayoutBuilder b("dw_finance_rp_master");
   b.free_form();
@@ -75,7 +124,7 @@ LayoutBuilder rp_master() {
       .arg("as_sheetno", ColType::Char)
       .update_table(kMaster)
       .column(key)
-      .column(column_of(kMaster, "c_convert_no", true, 0, "RP"))
+      .column(kind)
       .column(customer)
       .column(display)
       .column(total)
@@ -86,33 +135,25 @@ LayoutBuilder rp_master() {
       .column(settle)
       .column(column_of(kMaster, "c_operation_date", true))
       .column(column_of(kMaster, "c_work_date", true))
-      .column(column_of(kMaster, "c_approve_tag", true, 0, "0"))
+      .column(approve)
       .column(column_of(kMaster, "c_other1", true, 60))
       .column(column_of(kMaster, "c_other2", true, 70))
       .column(column_of(kMaster, "c_other3", true, 80))
       .column(column_of(kMaster, "c_exp_char1", true, 90))
-      .column(column_of(kMaster, "c_exp_char2", true, 100))
-      .column(column_of(kMaster, "c_exp_char3", true, 110))
+      .column(spare2)
+      .column(spare3)
       .column(column_of(kMaster, "c_exp_num1", true, 120))
       .column(column_of(kMaster, "c_exp_num2", true, 130))
       .column(column_of(kMaster, "c_exp_num3", true, 140))
       .column(pay_way)
       .compute("udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
                ComputeBand::Detail, "yyyy-mm-dd")
-      .text("c_bill_no_t", "单据号:")
-      .text("customer_no_t", "客户:")
-      .text("c_bill_sum_t", "金额:")
-      .text("c_is_bybill_t", "按单付款:")
-      .text("c_pay_way_t", "收款方式:")
-      .text("udate_t", "日期:")
-      .text("c_other2_t", "其他2:")
-      .text("c_other3_t", "其他3:")
-      .text("c_exp_char1_t", "其他1:")
-      .text("c_exp_num1_t", "数字1:")
-      .text("c_exp_num2_t", "数字2:")
-      .text("c_exp_num3_t", "数字3:")
       .text("title_t", "客户结算单")
-      .button("cb_cust_no", "…");
+      .text("customer_no_t", "客户:");
+  for (const auto& [field, label] : receipt_master_labels())
+    b.text(std::string(field) + "_t", label);
+  // The customer's name and address read under the customer's label.
+  b.text("t_supcust_t_t", "客户:").text("udate_t", "日期:").button("cb_cust_no", "…");
   return b;
 }
 
@@ -136,7 +177,7 @@ LineColumns line_columns(bool keys_of_receipt) {
   return c;
 }
 
-LayoutBuilder rp_detail() {
+LayoutDef rp_detail() {
   const char* s = "t_finance_recpay_seq";
   LineColumns c = line_columns(true);
   LayoutBuilder b("dw_finance_rp_detail");
@@ -171,25 +212,27 @@ LayoutBuilder rp_detail() {
       .compute("c_total_amount_original", "sum(c_bill_sum for all)", ComputeBand::Summary,
                "#,##0.00")
       .compute("c_total_amount", "sum(c_bill_sum_native for all)", ComputeBand::Summary, "#,##0.00")
-      .text("c_receipt_no_t", "单号")
-      .text("c_should_sum_t", "应收")
-      .text("c_already_sum_t", "已收")
-      .text("not_paid1_t", "未收")
-      .text("c_discount_t", "折扣")
-      .text("c_bill_sum_t", "实收金额(原币)")
-      .text("c_bill_sum_native_t", "实收金额(本币)")
       .summary_text("t_total", "合   计：")
       .zero_test("c_bill_sum");
-  return b;
+  // The keys, the ledger's second amounts (which the unpaid amount leaves
+  // out) and the spare texts are held but not shown; the discount reads as
+  // the purchase lines head it.
+  LayoutDef def = b.build();
+  host::dw::show_as_grid(def, {{"c_receipt_no", "单号"},
+                               {"c_should_sum", "应收"},
+                               {"c_already_sum", "已收"},
+                               {"not_paid1", "未收"},
+                               {"c_discount", "折扣"},
+                               {"c_bill_sum", "实收金额(原币)"},
+                               {"c_bill_sum_native", "实收金额(本币)"}});
+  return def;
 }
 
-LayoutBuilder zp_detail() {
+LayoutDef zp_detail() {
   const char* s = "t_finance_internal_seq";
   LineColumns c = line_columns(false);
-  // Not shown: no amount of the bill uses it.
-  c.discount.visible = false;
+  // Not entered: no amount of the bill uses it.
   c.discount.tab_order = 0;
-  for (ColumnDef* o : {&c.other1, &c.other2, &c.other3}) o->visible = false;
   ColumnDef selected = column_of(kLines, "c_chr_selected", true, 10, "0");
   selected.edit = EditStyle::CheckBox;
   selected.check_on = "1";
@@ -227,21 +270,29 @@ LayoutBuilder zp_detail() {
       .compute("c_total_amount_original", "sum(c_bill_sum for all)", ComputeBand::Summary,
                "#,##0.00")
       .compute("c_total_amount", "sum(c_bill_sum_native for all)", ComputeBand::Summary, "#,##0.00")
-      .text("c_chr_selected_t", "合计")
-      .text("c_receipt_no_t", "单号")
-      .text("c_should_sum_t", "应收金额")
-      .text("c_already_sum_t", "已收金额")
-      .text("not_paid1_t", "未收")
-      .text("c_bill_sum_t", "实收金额(原币)")
-      .text("c_bill_sum_native_t", "实收金额(本币)")
       .summary_text("t_total", "合   计：")
       .zero_test("c_bill_sum");
-  return b;
+  // Seven columns; the keys, the discount and the spare texts are held but
+  // not shown.
+  LayoutDef def = b.build();
+  host::dw::show_as_grid(def, {{"c_chr_selected", "合计"},
+                               {"c_receipt_no", "单号"},
+                               {"c_should_sum", "应收金额"},
+                               {"c_already_sum", "已收金额"},
+                               {"not_paid1", "未收"},
+                               {"c_bill_sum", "实收金额(原币)"},
+                               {"c_bill_sum_native", "实收金额(本币)"}});
+  return def;
 }
 
 // The internal receipt bill's master over the whole receipt table, the
-// counterpart being the branch.
-LayoutBuilder zp_master() {
+// counterpart being the branch. Its fields read as the customer bill's do.
+LayoutDef zp_master() {
+  host::Labels labels = {{"c_branch_no", "加盟分店:"},
+                         // The branch's name and address under the branch's label.
+                         {"t_branch_t", "加盟分店:"}};
+  const auto shared = receipt_master_labels();
+  labels.insert(labels.end(), shared.begin(), shared.end());
   LayoutBuilder b = host::master_layout(
       {"dw_finance_zp_master",
        kMaster,
@@ -263,13 +314,23 @@ LayoutBuilder zp_master() {
        // The user never types the bill date, the internal flag or a partner
        // code (the counterpart is the branch); the total waits for the
        // header-total mode, a new bill being by line.
-       {"c_operation_date", "c_is_internal", "c_supplierclient_no", "c_bill_sum"}});
+       {"c_operation_date", "c_is_internal", "c_supplierclient_no", "c_bill_sum"},
+       labels});
   // The currency is entered but not stored: its edit hands over to the
   // amounts.
   ColumnDef currency = host::constant_column("c_currency_no", 3);
   currency.tab_order = 500;
-  b.column(currency);
-  return b;
+  b.column(currency).text("c_currency_no_t", "币种:");
+  LayoutDef def = b.build();
+  for (ColumnDef& c : def.columns) {
+    c = with_code_texts(std::move(c));
+    // The kind, the partner column the branch stands in for and the spare
+    // texts are held, not shown.
+    for (const char* held : {"c_convert_no", "c_supplierclient_no", "c_exp_char2", "c_exp_char3"}) {
+      if (c.name == held) c.visible = false;
+    }
+  }
+  return def;
 }
 
 // The bills of both windows, which keep one table apart by kind.
@@ -294,9 +355,10 @@ host::dw::LayoutDef receipt_list() {
 }  // namespace
 
 void register_receipt_layouts() {
-  for (const LayoutBuilder& b : {rp_master(), rp_detail(), zp_master(), zp_detail()}) {
-    host::dw::LayoutRegistry::add(b.build());
-  }
+  host::dw::LayoutRegistry::add(rp_master().build());
+  host::dw::LayoutRegistry::add(rp_detail());
+  host::dw::LayoutRegistry::add(zp_master());
+  host::dw::LayoutRegistry::add(zp_detail());
   host::dw::LayoutRegistry::add(receipt_list());
 }
 

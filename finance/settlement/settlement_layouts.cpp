@@ -58,4 +58,10 @@ std::vector<host::BillListColumn> settlement_list_columns(
   return c;
 }
 
+void mark_approval(host::dw::LayoutDef& master) {
+  for (host::dw::ColumnDef& c : master.columns) {
+    if (c.name == "c_approve_tag") c.code_table = {{"√", "1"}, {"", "0"}};
+  }
+}
+
 }  // namespace fin::settlement

@@ -21,4 +21,8 @@ host::Labels settlement_labels(host::Labels own);
 std::vector<host::BillListColumn> settlement_list_columns(
     std::vector<host::BillListColumn> amounts);
 
+// A settlement master's approval state marked as its bill list marks it:
+// "√" for an approved bill ("1"), nothing for one waiting ("0").
+void mark_approval(host::dw::LayoutDef& master);
+
 }  // namespace fin::settlement

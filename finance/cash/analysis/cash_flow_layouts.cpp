@@ -20,9 +20,10 @@ ColumnDef entered(ColumnDef c, int tab, bool visible = true) {
   return c;
 }
 
-ColumnDef amount(const char* name) {
+ColumnDef amount(const char* name, bool visible = true) {
   ColumnDef c = host::dw::dec_col(name, 4);
   c.initial = "0";
+  c.visible = visible;
   return c;
 }
 
@@ -173,7 +174,8 @@ void register_cash_flow_layouts() {
           .column(host::dw::char_col("c_account_name", 30))
           .column(amount("c_ai_sum"))
           .column(amount("c_ao_sum"))
-          .column(amount("c_sum"))
+          // Held for the page's scripts; none fills it, so it is not shown.
+          .column(amount("c_sum", false))
           .compute("compute_sum", " c_ai_sum  -  c_ao_sum ", ComputeBand::Detail, "[GENERAL]")
           .compute("compute_1", "sum(  compute_sum  for all )", ComputeBand::Summary)
           .text("c_account_no_t", "帐户")

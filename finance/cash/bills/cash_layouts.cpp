@@ -19,6 +19,13 @@ using host::dw::LayoutBuilder;
 constexpr const char* kMaster = "t_finance_cash_master";
 constexpr const char* kDetail = "t_finance_cash_detail";
 
+// The approval state as the bill list and the forms show it.
+ColumnDef with_approval_texts(ColumnDef c) {
+  c.edit = EditStyle::CodeTable;
+  c.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  return c;
+}
+
 host::LayoutFamily& family() {
   static host::LayoutFamily f;
   return f;
@@ -99,7 +106,8 @@ void add_master(const MasterKind& k) {
   receipt.visible = false;
   ColumnDef coin = col(kMaster, "c_coin_no");
   coin.visible = false;
-  ColumnDef approve = col(kMaster, "c_approve_tag", 0, true, k.transfer ? "" : "0");
+  ColumnDef approve =
+      with_approval_texts(col(kMaster, "c_approve_tag", 0, true, k.transfer ? "" : "0"));
   ColumnDef sum = col(kMaster, "c_bill_sum", k.transfer ? 50 : 0, true, "0");
   sum.visible = k.transfer;
   ColumnDef op_date = col(kMaster, "c_operation_date");
@@ -154,6 +162,10 @@ void add_master(const MasterKind& k) {
   b.text("c_work_date_t", "审核日期：");
   b.text("memo2_t", "备      注2：");
   b.text("c_approve_tag_t", k.transfer ? "审核标志" : "审核状态：");
+  // The names looked up for a code read under the code's label.
+  b.text("t_account_no_t_t", k.account_label);
+  if (k.transfer) b.text("t_d_account_no_t_t", "转入帐户：");
+  b.text("t_supcust_t_t", "往来单位：");
   family().add(b);
 }
 
@@ -237,9 +249,7 @@ void register_cash_bill_layouts() {
   // approval state at all; it is as unapproved as a "0", so the pattern that
   // takes every state lists it too.
   {
-    ColumnDef approve = col(kMaster, "c_approve_tag", 0, false);
-    approve.edit = EditStyle::CodeTable;
-    approve.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+    ColumnDef approve = with_approval_texts(col(kMaster, "c_approve_tag", 0, false));
     ColumnDef convert = col(kMaster, "c_convert_no", 0, false);
     convert.visible = false;
     family().add(

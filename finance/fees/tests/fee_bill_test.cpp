@@ -263,6 +263,68 @@ TEST_F(FeeBillTest, OnlyTheCustomerFeeBillBuildsTheSettlementToolbar) {
   }
 }
 
+// The header shows, and its print prints, exactly the fee bill's fields in
+// the order of the form, each under its label; the counterpart's text
+// stands beside its code under the same label. The lines show code, fee,
+// amount and remark, with the total in the summary band.
+TEST_F(FeeBillTest, EachWindowShowsTheFeeBillFieldsUnderTheirLabels) {
+  struct Case {
+    const char* cls;
+    const char* counterpart;  // the counterpart's label
+    const char* display;      // its display column
+  };
+  const Case cases[] = {
+      {"w_finance_bill_cg", "客户：", "t_supcust_t"},
+      {"w_finance_bill_fc", "客户：", "t_supcust_t"},
+      {"w_finance_bill_fg", "供应商：", "t_supcust_t"},
+      {"w_finance_bill_ng", "加盟分店：", "t_branch_t"},
+  };
+  const Strings hidden = {"c_convert_no",  "c_is_internal", "c_operation_id", "c_operation_date",
+                          "c_approve_tag", "c_affirm_man",  "c_work_date",    "c_other1",
+                          "c_other2",      "c_other3",      "c_bill_sum"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    w_finance_bill_fee& w = open_fee(c.cls);
+    const host::dw::DataWindow& header = w.dw_1().dw();
+    EXPECT_EQ(header.printed_names(),
+              (Strings{"c_bill_no", "udate", "c_branch_no", "c_supplierclient_no", c.display,
+                       "c_pay_date", "c_receipt_no", "c_inout_tag", "memo", "c_exp_char1",
+                       "c_exp_char2", "c_exp_char3", "c_exp_num1", "c_exp_num2", "c_exp_num3"}));
+    Strings labels;
+    for (const std::string& name : header.printed_names()) {
+      labels.push_back(host::layout_heading(header, name));
+    }
+    EXPECT_EQ(labels, (Strings{"单  号：", "日期：", "分店：", c.counterpart, c.counterpart,
+                               "付款日期：", "业务单号：", "收支方式：", "备注：", "其他1：",
+                               "其他2：", "其他3：", "数字1：", "数字2：", "数字3："}));
+    for (const std::string& name : hidden) {
+      EXPECT_EQ(header.describe(name + ".visible"), "0") << name;
+      // A field out of sight takes no typing either.
+      EXPECT_EQ(header.describe(name + ".tabsequence"), "0") << name;
+    }
+    // The validity date some headers hold is the new bill's, not the user's.
+    if (header.layout()->column_index("c_valid_date") >= 0) {
+      EXPECT_EQ(header.describe("c_valid_date.visible"), "0");
+    }
+    EXPECT_EQ(header.describe("udate.format"), "yyyy-mm-dd");
+    EXPECT_EQ(header.describe("c_pay_date.format"), "[shortdate] [time]");
+
+    const host::dw::DataWindow& lines = w.dw_2().dw();
+    EXPECT_EQ(lines.printed_names(),
+              (Strings{"c_charge_no", "charge_name", "c_sub_sum", "remark"}));
+    labels.clear();
+    for (const std::string& name : lines.printed_names()) {
+      labels.push_back(host::layout_heading(lines, name));
+    }
+    EXPECT_EQ(labels, (Strings{"代码", "费用", "金额", "备注"}));
+    EXPECT_EQ(lines.describe("c_sub_sum.format"), "money");
+    EXPECT_EQ(lines.describe("c_total_amount.band"), "summary");
+    EXPECT_EQ(lines.describe("c_total_amount.expression"), "sum(c_sub_sum for all)");
+    EXPECT_EQ(lines.describe("t_total.text"), "合   计:");
+    m_rt->close(w);
+  }
+}
+
 // A new franchise-branch fee bill is of its own kind.
 TEST_F(FeeBillTest, TheBranchFeeMasterStartsABillOfItsKind) {
   host::dw::DataStore ng("dw_finance_ng_master");

@@ -673,7 +673,7 @@ std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
     if (iequals(c.dddw_display, c.dddw_data) || code.empty()) return code;
     return list_text(name, code, c.dddw_data, c.dddw_display);
   }
-  if (c.edit == EditStyle::CodeTable && !code.empty()) {
+  if (c.shows_code_table() && !code.empty()) {
     for (const auto& [display, value] : c.code_table)
       if (value == code) return display;
   }

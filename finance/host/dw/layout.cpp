@@ -42,6 +42,10 @@ std::string ColumnDef::db_column() const {
   return dot == std::string::npos ? source : source.substr(dot + 1);
 }
 
+bool ColumnDef::shows_code_table() const {
+  return !code_table.empty() && edit != EditStyle::DropDownDw && edit != EditStyle::CheckBox;
+}
+
 int ColumnDef::shown_width() const {
   if (width > 0) return width;
   int chars = 16;

@@ -72,6 +72,10 @@ struct ColumnDef {
   // with more places than the column's) is refused where it is typed and
   // fails the update that would write it.
   int kept_integer_digits() const;
+  // Whether the column shows its data values through its code table: a
+  // code table's own edit style, or an edit (or edit mask) that uses the
+  // code table it declares. A drop-down list or check box shows otherwise.
+  bool shows_code_table() const;
 };
 
 // A group header or trailer field belongs to one group level and evaluates at

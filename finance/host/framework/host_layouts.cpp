@@ -165,6 +165,7 @@ void register_host_layouts() {
     ColumnDef to = dw::datetime_col("date_to");
     to.tab_order = 20;
     b.column(from).column(to);
+    b.text("date_from_t", "开始日期：").text("date_to_t", "结束日期：");
     b.text("s_str6_t", "数字3:");
     b.button("b_find", "查询");
     b.brings_one_row();
@@ -204,6 +205,27 @@ void register_host_layouts() {
       tab += 10;
       b.column(c);
     }
+    // Each field is labelled as the other forms and lists of the module
+    // name the same column.
+    static const std::pair<const char*, const char*> labels[] = {
+        {"bdate", "开始日期："},           {"edate", "结束日期："},
+        {"c_supplier_no", "供应商："},     {"cust_no", "客户："},
+        {"c_branch_no", "分店："},         {"c_bill_no", "单号："},
+        {"c_order_man", "经手人："},       {"c_entry_clsno", "类别："},
+        {"c_entry_no", "商品编码："},      {"c_supplierclient_no", "往来单位："},
+        {"c_d_c_branch_no", "对方机构："}, {"c_place_no", "货架位："},
+        {"internal_no", "内部机构："},     {"external_no", "外部机构："},
+        {"c_entry_subno", "自定义码："},   {"c_typeid", "会员类型："},
+        {"c_card_id", "卡号："},           {"c_counter_id", "柜台号："},
+        {"poyx_sheetno", "订单号："},      {"ss_sheetno", "调出订单号："},
+    };
+    for (const auto& [column, label] : labels) {
+      const std::string_view c = column;
+      const bool held =
+          c == "bdate" || c == "edate" ||
+          std::any_of(party.begin(), party.end(), [&](const char* p) { return c == p; });
+      if (held) b.text(std::string(column) + "_t", label);
+    }
     b.button("b_bdate", "…").button("b_edate", "…");
     for (const char* p : party) b.button("b_" + std::string(p), "…");
     b.brings_one_row();
@@ -218,6 +240,8 @@ void register_host_layouts() {
     // second the marker. A branch code is matched whole: "_" and "%" are
     // characters of a code here, not wildcards.
     const char* table = "t_finance_internal_seq";
+    // The key and the stamps every row of the grid carries alike (the kind
+    // "RC", the marker "INIT") are held, not shown.
     struct Col {
       const char* name;
       const char* header;
@@ -229,9 +253,9 @@ void register_host_layouts() {
                         {"c_already_sum", "已结金额", 40},
                         {"c_pay_type", "方向", 0},
                         {"c_operation_date", "日期", 0},
-                        {"c_convert_no", "单据类型", 0},
+                        {"c_convert_no", "", 0},
                         {"c_currency_no", "币种", 0},
-                        {"c_other3", "标记", 0},
+                        {"c_other3", "", 0},
                         {"c_seq_id", "", 0}};
     dw::LayoutBuilder b("dw_base_internalm_init");
     std::string select = "select ";
@@ -249,7 +273,18 @@ void register_host_layouts() {
         c.edit_limit = c.length;
       } else if (c.name == "c_should_sum" || c.name == "c_already_sum") {
         c.initial = "0";  // a balance keyed in alone is not yet settled at all
+      } else if (c.name == "c_pay_type") {
+        // The direction as the bills name it.
+        c.edit = dw::EditStyle::CodeTable;
+        c.code_table = {{"应收款", "1"}, {"应付款", "-1"}};
+      } else if (c.name == "c_currency_no") {
+        // The currency by its name in the pay ways list.
+        c.edit = dw::EditStyle::DropDownDw;
+        c.dddw_object = "dw_base_payway_ds_message";
+        c.dddw_display = "c_pay_name";
+        c.dddw_data = "c_pay_way";
       }
+      c.visible = *col.header != '\0';
       select += (select.size() > 7 ? ", " : "") + c.name;
       b.column(c);
       if (*col.header) b.text(c.name + "_t", col.header);

@@ -57,6 +57,15 @@ dw::ColumnDef constant_column(std::string name, int length) {
   return c;
 }
 
+dw::ColumnDef shown_through(dw::ColumnDef c, std::string_view object, std::string_view display,
+                            std::string_view data) {
+  c.edit = dw::EditStyle::DropDownDw;
+  c.dddw_object = object;
+  c.dddw_display = display;
+  c.dddw_data = data;
+  return c;
+}
+
 void LayoutFamily::add(const dw::LayoutBuilder& b) { add(b.build()); }
 
 void LayoutFamily::add(dw::LayoutDef def) {

@@ -24,6 +24,11 @@ dw::ColumnDef schema_column(std::string_view table, std::string_view column, std
 // A column that is shown but not stored: a constant of the SELECT.
 dw::ColumnDef constant_column(std::string name, int length = 255);
 
+// `c` shown through the drop-down list `object`: a code reads as the
+// list's `display` text of the row whose `data` column holds it.
+dw::ColumnDef shown_through(dw::ColumnDef c, std::string_view object, std::string_view display,
+                            std::string_view data);
+
 // A family of host layouts: registers each one (a name registered again
 // replaces its layout) and keeps their names in registration order.
 class LayoutFamily {

@@ -1,11 +1,14 @@
 // The account inquiries: report numbers, retrieval arguments by page, the
-// query's condition and period, the receivables form swap, the choosers and
-// the drill-down from the payables lists, on the demo database at
-// 2009-10-20.
+// query's condition and period, the receivables form swap, the choosers, the
+// drill-down from the payables lists and the words each page is headed
+// with, on the demo database at 2009-10-20.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/globals.h"
 #include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_window.h"
 #include "finance/module.h"
@@ -299,6 +302,86 @@ TEST_F(InquiryTest, TheInternalChooserListsAndThePriceColumn) {
     services().queue_pick({c.pick});
     w.dw_where->click_button(1, c.button);
     EXPECT_EQ(cell(*w.dw_where, 1, c.column), c.written) << c.button << " " << c.pick;
+  }
+}
+
+// A bookkeeper reads every result page on the screen and on paper under
+// words, never under column names: the payables pages in the words of the
+// purchase settlement's lines, the receivables in those of the customer
+// settlement, the internal accounts in those of the internal receipt. A
+// column the source bill holds without showing (the second amounts, the
+// discount factor) is not shown here either.
+TEST_F(InquiryTest, EveryPageIsHeadedInWordsOnScreenAndPaper) {
+  struct Case {
+    const char* window;
+    int page;
+    const char* headings;           // the printed page's, left to right
+    std::vector<std::string> held;  // columns kept but not shown
+  } cases[] = {
+      {"w_finance_summary",
+       1,
+       "供应商 供应商名称 单号 机构 应结日期 应付金额 已付金额 未付金额",
+       {"c_already_sum2"}},
+      {"w_finance_summary", 2, "供应商 供应商名称 应付金额 已付金额 未付金额", {}},
+      {"w_finance_summary",
+       3,
+       "供应商 供应商名称 单号 机构 应结日期 应付金额 已付金额 未付金额",
+       {"c_already_sum2"}},
+      {"w_finance_summary", 4, "供应商 供应商名称 单号 机构 日期 应付金额 实付金额", {}},
+      {"w_finance_summary",
+       5,
+       "单据号 供应商 供应商名称 审核日期 单号 实付金额 付款方式",
+       {"c_discount", "c_bill_sum_native"}},
+      {"w_finance_summary_rp",
+       1,
+       "客户 客户名称 单号 机构 应结日期 应收 已收 未收",
+       {"c_should_sum2", "c_already_sum2", "c_not_paid2"}},
+      {"w_finance_summary_rp", 2, "客户 客户名称 应收 已收 未收", {"c_not_paid2"}},
+      {"w_finance_summary_rp",
+       3,
+       "客户 客户名称 单号 机构 应结日期 应收 已收 未收 经手人",
+       {"c_should_sum2", "c_already_sum2", "c_not_paid2"}},
+      {"w_finance_summary_rp", 4, "客户 客户名称 单号 机构 日期 应收 实收金额(原币)", {}},
+      {"w_finance_summary_rp", 5, "客户 客户名称 信誉额度 未收 可用额度", {}},
+      {"w_finance_summary_rp",
+       6,
+       "单据号 客户 客户名称 审核日期 单号 实收金额(原币) 实收金额(本币) 收款方式",
+       {"c_discount"}},
+      {"w_finance_summary_zp", 1, "分店 分店名称 单号 单据类型 日期 应收金额 已收金额 未收", {}},
+      {"w_finance_summary_zp", 2, "分店 分店名称 应收金额 已收金额 未收", {}},
+      {"w_finance_summary_zp", 3, "分店 分店名称 单号 单据类型 日期 应收金额 已收金额 未收", {}},
+      {"w_finance_summary_zp", 4, "分店 分店名称 单号 方向 日期 应收金额 实收金额(原币)", {}},
+      {"w_finance_summary_zp",
+       6,
+       "单据号 分店 分店名称 审核日期 单号 实收金额(原币) 实收金额(本币) 收款方式",
+       {"c_discount"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + " page " + std::to_string(c.page));
+    InquiryWindow& w = window(c.window);
+    report(w, std::to_string(c.page));
+    period(w, "2009-10-01", "2009-10-31", "");
+    w.trigger_event("ue_query");
+    w.trigger_event("ue_print");
+    ASSERT_FALSE(services().print_requests().empty());
+    const host::svc::PrintRequest& paper = services().print_requests().back();
+    std::string headings;
+    for (const std::string& h : paper.headings) headings += (headings.empty() ? "" : " ") + h;
+    EXPECT_EQ(headings, c.headings);
+    // The screen heads each shown column as the paper does and shows no
+    // other column.
+    const host::DwControl& list = *w.page_list(c.page);
+    ASSERT_EQ(paper.layout, list.dw().dataobject());
+    for (const host::dw::ColumnDef& col : list.dw().layout()->columns) {
+      const auto printed = std::find(paper.columns.begin(), paper.columns.end(), col.name);
+      const bool held = std::find(c.held.begin(), c.held.end(), col.name) != c.held.end();
+      EXPECT_EQ(list.dw().describe(col.name + ".visible"), held ? "0" : "1") << col.name;
+      EXPECT_EQ(printed == paper.columns.end(), held) << col.name;
+      if (printed == paper.columns.end()) continue;
+      EXPECT_EQ(host::layout_heading(list.dw(), col.name),
+                paper.headings[static_cast<std::size_t>(printed - paper.columns.begin())]);
+    }
+    m_rt->close(w);
   }
 }
 

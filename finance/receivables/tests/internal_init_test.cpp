@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "finance/host/framework/globals.h"
 #include "finance/receivables/internal_init_demo_rows.h"
 #include "finance/testing/window_session.h"
 
@@ -161,6 +166,38 @@ TEST_F(InternalInitTest, FilterTypeLimitsADropDownListToTheFlag) {
   }
   // A column without a list.
   EXPECT_EQ(w.wf_filter_type("01", *w.dw_1, "c_receipt_no", list), -1);
+}
+
+TEST_F(InternalInitTest, TheGridShowsItsColumnsUnderTheirHeadingsAndTheDirectionAsItsText) {
+  auto& w = open_window();
+  const host::dw::DataWindow& grid = w.dw_1->dw();
+  // The key and the stamps every row carries alike (the kind, the marker)
+  // are held, not shown.
+  const std::vector<std::string> shown = {"c_supplierclient_no", "c_receipt_no", "c_should_sum",
+                                          "c_already_sum",       "c_pay_type",   "c_operation_date",
+                                          "c_currency_no"};
+  EXPECT_EQ(grid.printed_names(), shown);
+  const std::vector<std::pair<const char*, const char*>> headings = {
+      {"c_supplierclient_no", "往来单位"},
+      {"c_receipt_no", "单据号"},
+      {"c_should_sum", "期初金额"},
+      {"c_already_sum", "已结金额"},
+      {"c_pay_type", "方向"},
+      {"c_operation_date", "日期"},
+      {"c_currency_no", "币种"}};
+  for (const auto& [column, heading] : headings) {
+    EXPECT_EQ(host::layout_heading(grid, column), heading) << column;
+  }
+  struct Case {
+    const char* receipt;
+    const char* direction;
+  } cases[] = {{"RC002601010001", "应收款"}, {"RC022601010001", "应付款"}};
+  for (const Case& c : cases) {
+    const long r = row_of(w, c.receipt);
+    ASSERT_GT(r, 0) << c.receipt;
+    EXPECT_EQ(grid.shown_text(r, "c_pay_type"), c.direction) << c.receipt;
+    EXPECT_EQ(grid.shown_text(r, "c_currency_no"), "人民币") << c.receipt;
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ void register_kldx_layouts() {
                              "dw_finance_kldx_master_print", deduction_labels(), false);
   register_stock_flow_lines({"dw_finance_kldx_detail", "dw_finance_kldx_detail_print",
                              "t_finance_recpay_kldx_detail", "c_supplier_rate", "c_supplier_amount",
-                             "c_c_supplier_amount", "[general]", true});
+                             "c_c_supplier_amount", "[general]", true, "合计:"});
   host::dw::LayoutRegistry::add(host::bill_list_layout(
       {"dw_finance_kldx_master_grid", "t_finance_recpay_kldx_master", "approve_c_tag1",
        settlement_list_columns(

@@ -58,7 +58,8 @@ void register_ly_layouts() {
                              "dw_finance_ly_master_print", std::move(labels), true);
   register_stock_flow_lines({"dw_finance_ly_detail", "dw_finance_ly_detail_print",
                              "t_finance_recpay_ly_detail", "c_supplier_ly_rate",
-                             "c_supplier_ly_amount", "c_c_supplier_ly_amount", "0.00%", false});
+                             "c_supplier_ly_amount", "c_c_supplier_ly_amount", "0.00%", false,
+                             "合计"});
   // The bills of both joint-operation windows, which keep one master table;
   // the approval tag is the second column of the result.
   std::vector<host::BillListColumn> columns =

@@ -60,16 +60,35 @@ void zl_master() {
   for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
     b.text(t, "");
   }
-  LayoutRegistry::add(b.build());
-  LayoutRegistry::add(host::print_layout_of(b.build(), "dw_finance_zl_master_print"));
+  host::dw::LayoutDef def = b.build();
+  mark_approval(def);
+  LayoutRegistry::add(def);
+  LayoutRegistry::add(host::print_layout_of(def, "dw_finance_zl_master_print"));
 }
 
+// The sales lines under the headings the stock-flow lines give the same
+// columns, the card amount as the header names it; the line id and the bill
+// number are held but not shown. The totals of the sales and card amounts
+// stand under their columns after the summary label.
 void zl_detail() {
   LayoutBuilder b = host::detail_layout("dw_finance_zl_detail", "t_finance_recpay_zl_detail", "");
+  b.text("t_total", "合计:");
   b.compute("c_c_sale_amount", "sum(c_sale_amount for all)", host::dw::ComputeBand::Summary);
   b.compute("c_c_card_amount", "sum(c_card_amount for all)", host::dw::ComputeBand::Summary);
-  LayoutRegistry::add(b.build());
-  LayoutRegistry::add(host::print_layout_of(b.build(), "dw_finance_zl_detail_print"));
+  host::dw::LayoutDef def = b.build();
+  for (host::dw::ColumnDef& c : def.columns) {
+    if (c.name == "c_operation_date") c.format = "yyyy-mm-dd";
+  }
+  host::dw::show_as_grid(def, {{"c_operation_date", "销售日期"},
+                               {"c_entry_no", "条码"},
+                               {"c_entry_subno", "自编码"},
+                               {"c_entry_name", "品名"},
+                               {"c_branch_no", "机构"},
+                               {"c_sale_qty", "销售数量"},
+                               {"c_sale_amount", "销售金额"},
+                               {"c_card_amount", "刷卡金额"}});
+  LayoutRegistry::add(def);
+  LayoutRegistry::add(host::print_layout_of(def, "dw_finance_zl_detail_print"));
 }
 
 // The bills of a period, the renter under its own heading and the counter

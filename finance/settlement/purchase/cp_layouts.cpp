@@ -163,7 +163,7 @@ void cp_lines_and_list() {
 // the lines and the sales-based generation; only the deduction
 // c_get_sum_sub1 is typed.
 void cp_master() {
-  LayoutRegistry::add(
+  host::dw::LayoutDef def =
       host::master_layout({"dw_finance_cp_master",
                            "t_finance_recpay_gx_master",
                            {{"c_approve_tag", "0"},
@@ -180,15 +180,27 @@ void cp_master() {
                            {},
                            {"c_sum_amount", "c_dct_amount", "c_bill_sum", "c_get_sum", "c_taxsum",
                             "noc_taxsum", "c_withtax_sum", "c_sub_sum"},
+                           // c_get_sum is the items' total less the contract
+                           // rebate, not an item's amount due (the lines'
+                           // "应付金额").
                            settlement_labels({{"c_sum_amount", "结算金额"},
                                               {"c_dct_amount", "返利金额"},
                                               {"c_bill_sum", "实付金额"},
-                                              {"c_get_sum", "应付金额"},
+                                              {"c_get_sum", "返利后金额"},
                                               {"noc_taxsum", "不含税金额"},
                                               {"c_withtax_sum", "含税金额"},
                                               {"c_sub_sum", "实收付金额"},
                                               {"c_other2", "是否按单"}})})
-          .build());
+          .build();
+  mark_approval(def);
+  // The payment mode is picked by its text, as the bill list shows it.
+  for (ColumnDef& c : def.columns) {
+    if (c.name == "c_other2") {
+      c.edit = EditStyle::CodeTable;
+      c.code_table = {{"按单付款", "1"}, {"不按单付款", "0"}};
+    }
+  }
+  LayoutRegistry::add(std::move(def));
 }
 
 }  // namespace

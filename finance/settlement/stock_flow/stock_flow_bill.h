@@ -25,6 +25,8 @@
 #include "finance/bill/bill_ancestor.h"
 #include "finance/bill/bill_scripts.h"
 #include "finance/host/ui/controls.h"
+#include "finance/settlement/settlement_bill.h"
+#include "finance/settlement/settlement_scripts.h"
 #include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 namespace fin::host {
@@ -63,7 +65,7 @@ struct StockFlowKind {
   void (*layouts)();
 };
 
-class StockFlowBill : public bill::BillAncestor {
+class StockFlowBill : public SettlementBill {
  public:
   explicit StockFlowBill(const StockFlowKind& kind);
 
@@ -130,10 +132,10 @@ class StockFlowBill : public bill::BillAncestor {
   const StockFlowKind& m_kind;
   // One unapproved bill per supplier at the bill's branch or "ALL", checked
   // when the supplier is entered and again inside a new bill's save.
-  const bill::UnapprovedRule m_unapproved;
+  const UnapprovedRule m_unapproved;
   // The supplier the bill held before a pick, while the picker's own call of
   // itemchanged runs.
-  bill::BeforePick m_before_pick;
+  BeforePick m_before_pick;
 };
 
 // The supplier filter of the header's drop-down: suppliers of `sale_way`

@@ -89,12 +89,14 @@ void register_stock_flow_lines(const StockFlowLines& l) {
     b.column(mode);
   }
   b.compute("c_taxsum", "(c_sale_amount * tax) / (1 + tax)")
+      .text("t_total", l.summary_label)
       .compute("c_c_ac_amount", "sum(c_sale_amount for all)", ComputeBand::Summary, "[GENERAL]")
       .compute(l.share_total, "sum(" + std::string(l.share) + " for all)", ComputeBand::Summary)
       .compute("c_c_taxsum", "sum(c_taxsum for all)", ComputeBand::Summary);
   LayoutDef def = b.build();
   // The line id, bill number, settled amount, figures and free texts are
-  // held but not shown.
+  // held but not shown. The totals stand under the columns they sum, after
+  // the summary label.
   std::vector<std::pair<std::string, std::string>> grid = {
       {"c_entry_no", "条码"},       {"c_entry_subno", "自编码"},      {"c_entry_name", "品名"},
       {"c_branch_no", "机构"},      {"c_operation_date", "销售日期"}, {"c_sale_qty", "销售数量"},
@@ -137,6 +139,7 @@ void register_stock_flow_master(const char* name, const char* table, const char*
   for (ColumnDef& c : def.columns) {
     if (c.name == "c_supplier_no" || c.name == "c_branch_no") c.dddw_allow_edit = true;
   }
+  mark_approval(def);
   LayoutBuilder extra(name);
   for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
     if (!has_object(def, t)) extra.text(t, "");

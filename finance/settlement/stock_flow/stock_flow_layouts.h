@@ -20,7 +20,8 @@ struct StockFlowLines {
   const char* share;
   const char* share_total;
   const char* rate_format;
-  bool share_mode;  // the item's share mode is shown beside the line
+  bool share_mode;            // the item's share mode is shown beside the line
+  const char* summary_label;  // before the totals, under the lines
 };
 
 // The bill's lines joined to their items; every column read-only for the

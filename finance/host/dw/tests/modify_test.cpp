@@ -344,6 +344,24 @@ TEST_F(ModifyTest, ShownTextFollowsAModifiedFormat) {
   EXPECT_EQ(pay.getitemstring(1, "c_pay_way").as_string(), "CHQ");
 }
 
+// An edit that uses a code table shows its values through it, on the screen
+// and on paper alike; a value the table lacks shows as stored.
+TEST_F(ModifyTest, AnEditWithACodeTableShowsItsTexts) {
+  ColumnDef mode = char_col("c_supplier_ly_type", 1);
+  mode.code_table = {{"比率", "0"}, {"数量比", "1"}};
+  ASSERT_EQ(mode.edit, EditStyle::Edit);
+  LayoutRegistry::add(LayoutBuilder("d_mode").column(mode).build());
+  DataWindow lines;
+  lines.set_dataobject("d_mode");
+  for (const char* v : {"0", "1", "7"})
+    lines.setitem(lines.insertrow(0), "c_supplier_ly_type", Value(v));
+  const char* shown[] = {"比率", "数量比", "7"};
+  for (int64_t r = 1; r <= 3; ++r) {
+    EXPECT_EQ(lines.shown_text(r, "c_supplier_ly_type"), shown[r - 1]) << r;
+  }
+  EXPECT_EQ(lines.getitemstring(2, "c_supplier_ly_type").as_string(), "1");
+}
+
 }  // namespace
 }  // namespace fin::host::dw
 
