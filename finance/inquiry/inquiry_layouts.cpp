@@ -280,7 +280,7 @@ void payables() {
     b.group({"c_supplierclient_no"});
     b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1);
     b.compute("c_total_not_paid", "sum(c_not_paid for all)", host::dw::ComputeBand::Summary);
-    b.text("t_total", "合   计：");
+    b.summary_text("t_total", "合   计：");
     add(b, item_grid);
   }
   {

@@ -72,7 +72,7 @@ void zl_master() {
 // stand under their columns after the summary label.
 void zl_detail() {
   LayoutBuilder b = host::detail_layout("dw_finance_zl_detail", "t_finance_recpay_zl_detail", "");
-  b.text("t_total", "合计:");
+  b.summary_text("t_total", "合计:");
   b.compute("c_c_sale_amount", "sum(c_sale_amount for all)", host::dw::ComputeBand::Summary);
   b.compute("c_c_card_amount", "sum(c_card_amount for all)", host::dw::ComputeBand::Summary);
   host::dw::LayoutDef def = b.build();

@@ -89,7 +89,7 @@ void register_stock_flow_lines(const StockFlowLines& l) {
     b.column(mode);
   }
   b.compute("c_taxsum", "(c_sale_amount * tax) / (1 + tax)")
-      .text("t_total", l.summary_label)
+      .summary_text("t_total", l.summary_label)
       .compute("c_c_ac_amount", "sum(c_sale_amount for all)", ComputeBand::Summary, "[GENERAL]")
       .compute(l.share_total, "sum(" + std::string(l.share) + " for all)", ComputeBand::Summary)
       .compute("c_c_taxsum", "sum(c_taxsum for all)", ComputeBand::Summary);
