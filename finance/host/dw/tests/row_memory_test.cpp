@@ -325,16 +325,24 @@ TEST(RowMemoryLifetime, AStoreThatOutlivesItsThreadsPoolFreesItsStorage) {
     fill(d, 1000);
   }).join();
   const size_t before = status_bytes("VmSize");
-  std::thread([] {
+  const size_t mapped_before = rm::mapped_bytes();
+  // Fewer rows where every change is checked: the sanitizer reports the
+  // write into the pool that went, and the mappings tell what was kept.
+  const int64_t rows = kSanitized ? 30000 : 150000;
+  std::thread([rows] {
     thread_local std::unique_ptr<DataStore> late;  // made first: goes last
     {
       DataStore first("d_detail");  // makes the pool and leaves it blocks
       fill(first, 20000);
     }
     late = std::make_unique<DataStore>("d_detail");
-    fill(*late, 150000);
+    fill(*late, rows);
   }).join();
-  EXPECT_LE(status_bytes("VmSize"), before + 4 * rm::kHugePage);
+  EXPECT_EQ(rm::mapped_bytes(), mapped_before);
+  // The sanitizer's own allocator maps and keeps memory of its own.
+  if (!kSanitized) {
+    EXPECT_LE(status_bytes("VmSize"), before + 4 * rm::kHugePage);
+  }
 }
 
 // A store of kTrimBytes or more that goes hands what the allocator freed of
