@@ -1,7 +1,7 @@
 # Set-up, build and test in one place. Works on a fresh machine (installs what
 # is missing with apt-get, as root) and on one where everything is present.
 
-PACKAGES := cmake make g++ pkg-config libsqlite3-dev libreadline-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev clang-format faketime
+PACKAGES := cmake make g++ pkg-config libsqlite3-dev libreadline-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev clang-format faketime valgrind
 BUILD    ?= build
 # The sanitizer build keeps its own tree, so the two never mix objects.
 ASAN_BUILD ?= build-asan
@@ -9,7 +9,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   := $(if $(CI),ON,OFF)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-dates configure-asan test-asan demo bench bench-all format format-check clean
+.PHONY: all deps configure build test test-dates test-valgrind configure-asan test-asan demo bench bench-all format format-check clean
 
 all: build
 
@@ -41,6 +41,13 @@ test-dates: build
 	  echo "== every test with the machine's clock at $$d"; \
 	  (cd $(BUILD) && faketime "$$d" ctest --output-on-failure -j $(JOBS)) || exit 1; \
 	done
+
+# The DataWindow benchmarks under valgrind: their windows of static storage
+# duration go after the thread's row pool at exit, and any read or write of
+# memory that went by then fails the run.
+test-valgrind: build
+	valgrind --error-exitcode=1 -q $(BUILD)/bin/bench_dw \
+	  --benchmark_filter='BM_RetrieveDataWindow|BM_SumForAllDataWindow' --benchmark_min_time=0.0001
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer: a
 # use of freed memory, an overflow or undefined behaviour fails its test.

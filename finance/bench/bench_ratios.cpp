@@ -370,17 +370,19 @@ class CashFlow : public Path {
 // ratio of two of them can be read off the times too.
 int decimals(double ms) { return ms < 10 ? 2 : 1; }
 
-// The memory a path took at `rows` rows: the highest rise of the process's
-// resident size during one run of the project's side, in bytes a row and as
-// a ratio to the same rise of SQLite's side; and what the project's run
-// left resident (after its window closed, for a window path), in MB.
+// The memory a path took at `rows` rows: the rise of the process's resident
+// size during one run of each side from a clean start, in bytes a row, the
+// project's beside SQLite's side's and as a ratio to it; and what the
+// project's last run left resident (after its window closed, for a window
+// path), in MB.
 void print_memory(const Best& b, long rows) {
   if (b.project_peak == 0 || b.raw_peak == 0) {
-    std::printf(" %10s %7s %9s", "-", "-", "-");
+    std::printf(" %10s %10s %7s %9s", "-", "-", "-", "-");
     return;
   }
-  std::printf(" %10.0f %6.2fx %9.1f",
+  std::printf(" %10.0f %10.0f %6.2fx %9.1f",
               static_cast<double>(b.project_peak) / static_cast<double>(rows),
+              static_cast<double>(b.raw_peak) / static_cast<double>(rows),
               static_cast<double>(b.project_peak) / static_cast<double>(b.raw_peak),
               static_cast<double>(b.project_kept) / (1024.0 * 1024.0));
 }
@@ -468,15 +470,15 @@ int main(int argc, char** argv) {
       });
     });
   }
-  std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s %10s %7s %9s\n", "path", "rows", "project ms",
-              "raw ms", "ratio", "ms at rows/4", "growth", "raw growth", "peak B/row", "of raw",
-              "kept MB");
+  std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s %10s %10s %7s %9s\n", "path", "rows",
+              "project ms", "raw ms", "ratio", "ms at rows/4", "growth", "raw growth", "peak B/row",
+              "raw B/row", "of raw", "kept MB");
   try {
     for (const RatioRow& r : table) {
       Best full;
       {
         auto p = r.make(rows);
-        full = best_of_three(*p);
+        full = best_of_three(*p, true);
       }
       Best small;
       {

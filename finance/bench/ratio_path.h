@@ -1,8 +1,10 @@
 // What every path of bench_ratios shares: a path measured on its own data,
-// the best of three interleaved runs with each side's peak memory, and the
-// table row that makes a path at a given size. Each area adds its rows in a
-// file of its own.
+// each side's peak memory from a clean start, the best of three interleaved
+// runs, and the table row that makes a path at a given size. Each area adds
+// its rows in a file of its own.
 #pragma once
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "finance/bench/bench_session.h"
+#include "finance/host/dw/row_memory.h"
 
 namespace fin::bench {
 
@@ -82,22 +85,44 @@ std::vector<double> measured(Run run, size_t& peak, long long& kept) {
   return times;
 }
 
+// Memory freed but still the process's given up: the row stores' pool
+// emptied and the allocator's free pages handed back to the system. A run
+// after it finds none of what runs before it left, and takes what it needs
+// anew.
+inline void clean_start() {
+  host::dw::row_memory::release_pool();
+  malloc_trim(0);
+}
+
 struct Best {
   std::vector<double> project, raw;
   std::vector<long> entries;  // Path::entries of each phase
-  // The highest rise of the resident size over the three runs of each
-  // side, and what the project's last run left resident (may be negative).
+  // The rise of the resident size in one run of each side from a clean
+  // start (0 when not measured), and what the project's last timed run
+  // left resident (may be negative).
   size_t project_peak = 0, raw_peak = 0;
   long long project_kept = 0;
 };
 
-inline Best best_of_three(Path& p) {
+// The best of three interleaved runs of each side. With `memory`, one run
+// of each side before them, untimed, each from a clean start, gives the
+// memory the path takes: the peak of a run does not depend on what paths
+// or runs went before it (a later run's rise is smaller by what the pool
+// and the allocator kept of an earlier one).
+inline Best best_of_three(Path& p, bool memory = false) {
   Best b;
   long long raw_kept = 0;
+  size_t unused_peak = 0;
+  if (memory) {
+    clean_start();
+    measured([&p] { return p.project(); }, b.project_peak, b.project_kept);
+    clean_start();
+    measured([&p] { return p.raw(); }, b.raw_peak, raw_kept);
+  }
   for (int k = 0; k < 3; ++k) {
     const std::vector<double> mine =
-        measured([&p] { return p.project(); }, b.project_peak, b.project_kept);
-    const std::vector<double> theirs = measured([&p] { return p.raw(); }, b.raw_peak, raw_kept);
+        measured([&p] { return p.project(); }, unused_peak, b.project_kept);
+    const std::vector<double> theirs = measured([&p] { return p.raw(); }, unused_peak, raw_kept);
     if (b.project.empty()) {
       b.project = mine;
       b.raw = theirs;

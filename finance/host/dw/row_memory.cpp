@@ -1,54 +1,43 @@
 // The row stores' memory: the thread's pool of emptied blocks and row
-// tables within one bound, and the return of freed memory to the system
-// (see row_memory.h for the bounds).
+// tables within one bound, the mappings of large storage and their record,
+// and the return of freed memory to the system (see row_memory.h for the
+// bounds).
 #include "finance/host/dw/row_memory.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace fin::host::dw::row_memory {
 
 namespace {
 
-struct Pool {
-  std::vector<Block> blocks;
-  std::vector<std::pair<size_t, void*>> tables;  // (bytes, storage)
-  size_t block_bytes = 0;
-  size_t table_bytes = 0;
-
-  size_t bytes() const { return block_bytes + table_bytes; }
-  bool has_room(size_t more) const { return bytes() + more <= kPoolBytes; }
-  void release() {
-    blocks.clear();
-    block_bytes = 0;
-    for (auto& [size, storage] : tables) give_back_storage(storage, size);
-    tables.clear();
-    table_bytes = 0;
-  }
-  ~Pool() { release(); }
-};
-
-Pool& pool() {
-  thread_local Pool p;
-  return p;
-}
-
-size_t bytes_of(const Block& b) { return b.capacity() * sizeof(Item); }
-
+// Pooled storage is marked unusable for the address sanitizer: a row that
+// still points into a block its store gave back is reported at the read.
+void mark_pooled([[maybe_unused]] const void* storage, [[maybe_unused]] size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer checks the allocator's storage only: every block
-// and table comes from it there.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
+  ASAN_POISON_MEMORY_REGION(storage, bytes);
 #endif
+}
+void mark_in_use([[maybe_unused]] const void* storage, [[maybe_unused]] size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(storage, bytes);
+#endif
+}
 
 // Whether the system gives huge pages to a mapping that asks for them
 // (transparent huge pages "always" or "madvise"). Without them a mapping of
@@ -65,6 +54,56 @@ bool huge_pages_offered() {
 
 size_t mapped_size(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
+// Every mapping of row storage now, by its start: the size it was taken
+// for and its length. How storage goes back is read here, never guessed
+// from the size it is given back with.
+struct Mapping {
+  size_t asked = 0;
+  size_t length = 0;
+};
+struct Mappings {
+  std::mutex lock;
+  std::unordered_map<const void*, Mapping> at;
+  size_t bytes = 0;
+};
+// Never destroyed: a store with static storage duration gives its storage
+// back after every other static went.
+Mappings& mappings() {
+  static Mappings* const m = new Mappings;
+  return *m;
+}
+
+// The mapping that starts at `storage`, taken out of the record; length 0
+// when `storage` is none (the allocator's).
+Mapping forget_mapping(const void* storage) noexcept {
+  Mappings& m = mappings();
+  std::lock_guard<std::mutex> hold(m.lock);
+  const auto it = m.at.find(storage);
+  if (it == m.at.end()) return {};
+  const Mapping found = it->second;
+  m.at.erase(it);
+  m.bytes -= found.length;
+  return found;
+}
+
+// What storage taken for `bytes` holds: a mapping's whole length, or what
+// the allocator was asked for.
+size_t held_bytes(const void* storage, size_t bytes) {
+  Mappings& m = mappings();
+  std::lock_guard<std::mutex> hold(m.lock);
+  const auto it = m.at.find(storage);
+  return it == m.at.end() ? bytes : it->second.length;
+}
+
+void unmap(void* at, size_t bytes) noexcept {
+  if (munmap(at, bytes) == 0) return;
+  // Only a range that is not a mapping of this unit's fails: the record is
+  // wrong, and the range stays the process's.
+  std::fprintf(stderr, "row memory: unmapping %zu bytes at %p failed: %s\n", bytes, at,
+               std::strerror(errno));
+  assert(!"row storage unmapped where it was not mapped");
+}
+
 // A mapping of `bytes` (whole huge pages) starting on a huge page, marked
 // for huge pages; nullptr when the system gives none.
 void* map_large(size_t bytes) {
@@ -74,9 +113,9 @@ void* map_large(size_t bytes) {
   if (at == MAP_FAILED) return nullptr;
   const auto from = reinterpret_cast<uintptr_t>(at);
   const uintptr_t start = (from + kHugePage - 1) & ~(kHugePage - 1);
-  if (start > from) munmap(at, start - from);
+  if (start > from) unmap(at, start - from);
   const uintptr_t end = from + span;
-  if (end > start + bytes) munmap(reinterpret_cast<void*>(start + bytes), end - start - bytes);
+  if (end > start + bytes) unmap(reinterpret_cast<void*>(start + bytes), end - start - bytes);
   void* storage = reinterpret_cast<void*>(start);
 #ifdef MADV_HUGEPAGE
   madvise(storage, bytes, MADV_HUGEPAGE);
@@ -84,27 +123,99 @@ void* map_large(size_t bytes) {
   return storage;
 }
 
+// A mapping recorded; nullptr (nothing mapped) where none can be made or
+// recorded.
+void* map_recorded(size_t bytes) {
+  const size_t length = mapped_size(bytes);
+  void* storage = map_large(length);
+  if (storage == nullptr) return nullptr;
+  try {
+    Mappings& m = mappings();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.at.emplace(storage, Mapping{bytes, length});
+    m.bytes += length;
+  } catch (...) {
+    unmap(storage, length);
+    return nullptr;
+  }
+  return storage;
+}
+
+struct PooledBlock {
+  Block block;
+  size_t held = 0;
+};
+struct PooledTable {
+  size_t asked = 0;
+  size_t held = 0;
+  void* storage = nullptr;
+};
+
+// Set when the thread's pool is destroyed (a trivial thread_local: it can
+// be read until the thread is gone): stores that go later free their
+// storage directly.
+thread_local constinit bool t_pool_gone = false;
+
+struct Pool {
+  std::vector<PooledBlock> blocks;
+  std::vector<PooledTable> tables;
+  size_t block_bytes = 0;
+  size_t table_bytes = 0;
+
+  size_t bytes() const { return block_bytes + table_bytes; }
+  bool has_room(size_t more) const { return bytes() + more <= kPoolBytes; }
+  void release() {
+    blocks.clear();
+    block_bytes = 0;
+    for (const PooledTable& t : tables) give_back_storage(t.storage, t.asked);
+    tables.clear();
+    table_bytes = 0;
+  }
+  ~Pool() {
+    release();
+    t_pool_gone = true;
+  }
+};
+
+// The thread's pool; nullptr once it is gone (at the thread's end).
+Pool* pool() {
+  if (t_pool_gone) return nullptr;
+  thread_local Pool p;
+  return &p;
+}
+
+size_t bytes_of(const Block& b) { return b.capacity() * sizeof(Item); }
+
 }  // namespace
 
 bool maps_large() {
-  static const bool maps = !kSanitized && huge_pages_offered();
+  static const bool maps = huge_pages_offered();
   return maps;
+}
+
+size_t mapped_bytes() {
+  Mappings& m = mappings();
+  std::lock_guard<std::mutex> hold(m.lock);
+  return m.bytes;
 }
 
 void* take_storage(size_t bytes) {
   if (bytes >= kLargeBytes && maps_large()) {
-    if (void* storage = map_large(mapped_size(bytes))) return storage;
-    throw std::bad_alloc();
+    if (void* storage = map_recorded(bytes)) return storage;
   }
   return ::operator new(bytes);
 }
 
 void give_back_storage(void* storage, size_t bytes) noexcept {
   if (storage == nullptr) return;
-  if (bytes >= kLargeBytes && maps_large()) {
-    munmap(storage, mapped_size(bytes));
+  const Mapping mapped = forget_mapping(storage);
+  if (mapped.length > 0) {
+    assert(mapped.asked == bytes && "row storage given back with a size not its own");
+    mark_in_use(storage, mapped.length);
+    unmap(storage, mapped.length);
     return;
   }
+  mark_in_use(storage, bytes);
   ::operator delete(storage);
 }
 
@@ -115,16 +226,18 @@ Block take_block(size_t cells, size_t cells_wanted) {
   // blocks of any store that went serve any other.
   if (cells_wanted * sizeof(Item) >= kHugePage / 2)
     cells_wanted = mapped_size(std::max(cells * sizeof(Item), kHugePage)) / sizeof(Item);
-  Pool& p = pool();
-  // The latest pooled block that fits and is no more than twice the size
-  // asked for: a small read does not take a large window's block.
-  for (size_t i = p.blocks.size(); i-- > 0;) {
-    const size_t capacity = p.blocks[i].capacity();
-    if (capacity < cells || capacity > 2 * cells_wanted) continue;
-    Block b = std::move(p.blocks[i]);
-    p.blocks.erase(p.blocks.begin() + static_cast<std::ptrdiff_t>(i));
-    p.block_bytes -= bytes_of(b);
-    return b;
+  if (Pool* p = pool()) {
+    // The latest pooled block that fits and is no more than twice the size
+    // asked for: a small read does not take a large window's block.
+    for (size_t i = p->blocks.size(); i-- > 0;) {
+      const size_t capacity = p->blocks[i].block.capacity();
+      if (capacity < cells || capacity > 2 * cells_wanted) continue;
+      PooledBlock pooled = std::move(p->blocks[i]);
+      p->blocks.erase(p->blocks.begin() + static_cast<std::ptrdiff_t>(i));
+      p->block_bytes -= pooled.held;
+      mark_in_use(pooled.block.data(), pooled.held);
+      return std::move(pooled.block);
+    }
   }
   Block b;
   b.reserve(cells_wanted);
@@ -132,48 +245,54 @@ Block take_block(size_t cells, size_t cells_wanted) {
 }
 
 void give_back(std::vector<Block>&& blocks) {
-  Pool& p = pool();
+  Pool* p = pool();
   for (Block& b : blocks) {
     b.clear();
-    const size_t bytes = bytes_of(b);
-    if (bytes == 0 || !p.has_room(bytes)) continue;
+    if (p == nullptr || b.capacity() == 0) continue;
+    const size_t held = held_bytes(b.data(), bytes_of(b));
+    if (!p->has_room(held)) continue;
+    const Item* at = b.data();
     try {
-      p.blocks.push_back(std::move(b));
+      p->blocks.push_back({std::move(b), held});
     } catch (...) {
       continue;
     }
-    p.block_bytes += bytes;
+    p->block_bytes += held;
+    mark_pooled(at, held);
   }
   blocks.clear();
 }
 
 void* take_table(size_t bytes) {
-  if (bytes >= kPooledTable) {
-    Pool& p = pool();
-    for (auto it = p.tables.begin(); it != p.tables.end(); ++it) {
-      if (it->first != bytes) continue;
-      void* storage = it->second;
-      p.table_bytes -= bytes;
-      p.tables.erase(it);
-      return storage;
+  Pool* p = bytes >= kPooledTable ? pool() : nullptr;
+  if (p != nullptr) {
+    for (auto it = p->tables.begin(); it != p->tables.end(); ++it) {
+      if (it->asked != bytes) continue;
+      const PooledTable found = *it;
+      p->table_bytes -= found.held;
+      p->tables.erase(it);
+      mark_in_use(found.storage, found.held);
+      return found.storage;
     }
   }
   return take_storage(bytes);
 }
 
 void give_back_table(void* storage, size_t bytes) noexcept {
-  Pool& p = pool();
-  if (bytes < kPooledTable || !p.has_room(bytes)) {
+  Pool* p = bytes >= kPooledTable && storage != nullptr ? pool() : nullptr;
+  const size_t held = p != nullptr ? held_bytes(storage, bytes) : 0;
+  if (p == nullptr || !p->has_room(held)) {
     give_back_storage(storage, bytes);
     return;
   }
   try {
-    p.tables.emplace_back(bytes, storage);
+    p->tables.push_back({bytes, held, storage});
   } catch (...) {
     give_back_storage(storage, bytes);
     return;
   }
-  p.table_bytes += bytes;
+  p->table_bytes += held;
+  mark_pooled(storage, held);
 }
 
 void store_gone(size_t bytes) {
@@ -181,10 +300,13 @@ void store_gone(size_t bytes) {
 }
 
 Pooled pooled() {
-  const Pool& p = pool();
-  return {p.block_bytes, p.table_bytes, p.bytes()};
+  const Pool* p = pool();
+  if (p == nullptr) return {};
+  return {p->block_bytes, p->table_bytes, p->bytes()};
 }
 
-void release_pool() { pool().release(); }
+void release_pool() {
+  if (Pool* p = pool()) p->release();
+}
 
 }  // namespace fin::host::dw::row_memory

@@ -4,9 +4,10 @@
 //
 // Bounds, each tested in tests/row_memory_test.cpp:
 //   - A thread keeps at most kPoolBytes of emptied blocks and row tables
-//     together, whatever stores went before: a window opened after another
-//     one closed fills memory already the process's, and a process whose
-//     windows all closed keeps that much and no more.
+//     together, whatever stores went before, counted as the storage they
+//     hold (a mapping's whole huge pages), not as what was asked: a window
+//     opened after another one closed fills memory already the process's,
+//     and a process whose windows all closed keeps that much and no more.
 //   - Row table storage is what the table asked for (from kLargeBytes on,
 //     rounded up to whole huge pages): a table taken from the pool is one of
 //     the same size, never a larger one, so a table holds at most twice its
@@ -25,7 +26,16 @@
 //     to kHugePage and marked for the system's huge pages, and unmapped
 //     when it is freed: a large block is made present a huge page at a time
 //     instead of a small page at a time, none of its mapping is left
-//     unused, and nothing of it stays the process's once it goes.
+//     unused, and nothing of it stays the process's once it goes. Where a
+//     mapping cannot be made, the allocator serves.
+//   - Storage goes back the way it came, whatever size it is given back
+//     with: each mapping is recorded with its length when it is made, and
+//     is unmapped whole. The build with asserts on (the sanitizers') stops
+//     at a size given back that is not the storage's own, and marks pooled
+//     storage unusable, so that a row reading a block its store gave back
+//     is reported there.
+//   - A store that outlives its thread's pool (one with static or thread
+//     storage duration destroyed after it) frees its storage directly.
 //
 // The pool is per thread: a store is made and goes on one thread.
 #pragma once
@@ -39,13 +49,15 @@ namespace fin::host::dw::row_memory {
 
 // Storage for blocks and tables: large storage mapped on its own (see
 // kLargeBytes), the rest the allocator's. `bytes` given back is what was
-// taken.
+// taken; the storage is freed as it was made whatever it says.
 void* take_storage(size_t bytes);
 void give_back_storage(void* storage, size_t bytes) noexcept;
 // Whether large storage is mapped on its own here: the system offers huge
-// pages and the build is not the address sanitizer's (which checks the
-// allocator's storage only). Otherwise all storage is the allocator's.
+// pages. Otherwise all storage is the allocator's.
 bool maps_large();
+// How many bytes of row storage are mapped on their own now, in use or
+// pooled, on every thread.
+size_t mapped_bytes();
 
 // A standard allocator over one of this unit's pairs of functions: the
 // storage of blocks, or of row tables (take_table, give_back_table).

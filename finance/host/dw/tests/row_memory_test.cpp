@@ -1,24 +1,88 @@
-// The bounds row_memory.h states: what a thread's pool keeps, which pooled
-// storage a block or table may take, and that stores made and gone, many
-// times over, leave the pool within its bound; and that layouts registered
-// again and again (a picker's list) do not pile up behind their name.
+// The bounds row_memory.h states: what a thread's pool keeps, counted as
+// what it holds, which pooled storage a block or table may take, that
+// storage goes back as it came and stores made and gone, many times over,
+// leave the pool within its bound and the process's mappings as many as
+// they were; and that layouts registered again and again (a picker's list)
+// do not pile up behind their name.
 #include "finance/host/dw/row_memory.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/row_store.h"
 #include "finance/host/dw/tests/detail_table.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace fin::host::dw {
 namespace {
 
 namespace rm = row_memory;
+
+// What /proc/self/status says of the process: its address space (VmSize)
+// or what of it is resident (VmRSS), in bytes.
+size_t status_bytes(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stoul(line.substr(key.size())) * 1024;
+  return 0;
+}
+// The process's mappings (lines of /proc/self/maps).
+size_t mapping_count() {
+  std::ifstream in("/proc/self/maps");
+  std::string line;
+  size_t n = 0;
+  while (std::getline(in, line)) ++n;
+  return n;
+}
+// Whether the system offers huge pages to a mapping that asks for them.
+bool huge_pages_offered() {
+  std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  std::getline(in, line);
+  return line.find("[always]") != std::string::npos || line.find("[madvise]") != std::string::npos;
+}
+// What storage taken for `bytes` holds: from kLargeBytes on, where large
+// storage is mapped, whole huge pages.
+size_t held(size_t bytes) {
+  if (!rm::maps_large() || bytes < rm::kLargeBytes) return bytes;
+  return (bytes + rm::kHugePage - 1) / rm::kHugePage * rm::kHugePage;
+}
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
+// `rows` rows of d_detail in `d`, each with a text too long to be kept
+// inside its cell.
+void fill(DataStore& d, int64_t rows) {
+  for (int64_t r = 1; r <= rows; ++r) {
+    ASSERT_EQ(d.insertrow(0), r);
+    ASSERT_EQ(d.set_item(r, "c_bill_no",
+                         Item("a bill number far too long for a cell " + std::to_string(r))),
+              1);
+  }
+}
 
 // Each test starts from an empty pool.
 class RowMemory : public ::testing::Test {
@@ -65,11 +129,11 @@ TEST_F(RowMemory, ATableTakesPooledStorageOfItsOwnSizeOnly) {
   // than twice what it needs.
   void* smaller = rm::take_table(large / 4);
   EXPECT_NE(smaller, kept);
-  EXPECT_EQ(rm::pooled().tables, large);
+  EXPECT_EQ(rm::pooled().tables, held(large));
   rm::give_back_table(smaller, large / 4);
   void* same = rm::take_table(large);
   EXPECT_EQ(same, kept);
-  EXPECT_EQ(rm::pooled().tables, large / 4);
+  EXPECT_EQ(rm::pooled().tables, held(large / 4));
   rm::give_back_table(same, large);
 }
 
@@ -82,7 +146,7 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
   rm::Block small = rm::take_block(16, 16 * 16);
   EXPECT_NE(small.data(), pooled_at);
   EXPECT_GE(small.capacity(), 16u * 16);
-  EXPECT_EQ(rm::pooled().blocks, 4096 * 16 * sizeof(Item));
+  EXPECT_EQ(rm::pooled().blocks, held(4096 * 16 * sizeof(Item)));
   // Asked for 4096 rows (at least one): the pooled block, emptied.
   rm::Block large = rm::take_block(16, 4096 * 16);
   EXPECT_EQ(large.data(), pooled_at);
@@ -95,7 +159,10 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
 // block asked for half a huge page or more fills whole huge pages; a
 // smaller one is what was asked.
 TEST_F(RowMemory, LargeStorageIsMappedApartInHugePagesAndUnmappedWhenItGoes) {
-  if (!rm::maps_large()) GTEST_SKIP() << "no huge pages here: all storage is the allocator's";
+  if (!huge_pages_offered()) GTEST_SKIP() << "no huge pages here: all storage is the allocator's";
+  // Every build maps, the sanitizers' too: that is where the mapping path
+  // is checked.
+  ASSERT_TRUE(rm::maps_large());
   auto mapped = [](const void* at, size_t bytes) {
     return msync(const_cast<void*>(at), bytes, MS_ASYNC) == 0;
   };
@@ -117,6 +184,183 @@ TEST_F(RowMemory, LargeStorageIsMappedApartInHugePagesAndUnmappedWhenItGoes) {
   EXPECT_FALSE(mapped(at, rm::kHugePage));
   rm::Block small = rm::take_block(16, 1000);
   EXPECT_EQ(small.capacity(), 1000u);
+}
+
+// The bound counts what pooled storage holds: a table of 1 MB and a little
+// is two huge pages mapped, and 31 of them given back keep no more than the
+// bound mapped.
+TEST_F(RowMemory, ThePoolCountsWhatItsStorageHoldsNotWhatWasAsked) {
+  const size_t bytes = (size_t{1} << 20) + 64;
+  std::vector<void*> tables;
+  for (int i = 0; i < 31; ++i) tables.push_back(rm::take_table(bytes));
+  const size_t before = status_bytes("VmSize");
+  for (void* t : tables) rm::give_back_table(t, bytes);
+  // All 31 went: what the process still has of them is what the pool keeps.
+  EXPECT_LE(rm::pooled().bytes, rm::kPoolBytes);
+  const size_t each = held(bytes);
+  EXPECT_EQ(rm::pooled().tables, std::min<size_t>(31, rm::kPoolBytes / each) * each);
+  EXPECT_LE(rm::mapped_bytes(), rm::kPoolBytes);
+  if (rm::maps_large()) {
+    EXPECT_GE(before - std::min(before, status_bytes("VmSize")), 31 * each - rm::pooled().tables);
+  }
+}
+
+// Storage taken, pooled, taken again and given back, a thousand times over,
+// and stores of large tables and blocks made and gone: the process has as
+// many mappings after as before.
+TEST_F(RowMemory, TheProcessKeepsAsManyMappingsOverManyCycles) {
+  testing::register_detail_layout();
+  const size_t cells = rm::kHugePage / sizeof(Item);
+  auto cycle = [cells](int k) {
+    const size_t odd = 3 * rm::kHugePage + 4096 * static_cast<size_t>(k % 5);
+    rm::give_back_storage(rm::take_storage(odd), odd);
+    std::vector<rm::Block> blocks;
+    blocks.push_back(rm::take_block(16, cells / 2));
+    blocks.push_back(rm::take_block(16, 2 * cells + 1));
+    blocks.push_back(rm::take_block(16, 1000));
+    rm::give_back(std::move(blocks));
+    for (const size_t bytes : {rm::kLargeBytes + 64, 5 * rm::kHugePage, rm::kPooledTable})
+      rm::give_back_table(rm::take_table(bytes), bytes);
+  };
+  cycle(0);  // what the pool keeps from now on
+  {
+    DataStore d("d_detail");
+    fill(d, 20000);
+  }
+  const size_t before = mapping_count();
+  const size_t mapped_before = rm::mapped_bytes();
+  for (int k = 1; k <= 1000; ++k) cycle(k);
+  for (int k = 0; k < 10; ++k) {
+    DataStore d("d_detail");
+    fill(d, 20000);
+  }
+  EXPECT_LE(mapping_count(), before + 2);
+  EXPECT_EQ(rm::mapped_bytes(), mapped_before);
+}
+
+// Storage given back with a size that is not its own goes back as it came,
+// whole: the build with asserts on stops there; another build frees it
+// right and keeps no mapping of it.
+TEST_F(RowMemory, StorageGivenBackWithAnotherSizeGoesBackAsItCame) {
+  if (!rm::maps_large()) GTEST_SKIP() << "no huge pages here: all storage is the allocator's";
+  const size_t taken = rm::kHugePage + 4096;  // two huge pages mapped
+  for (const size_t given : {rm::kHugePage, size_t{64}}) {
+    SCOPED_TRACE(given);
+#ifndef NDEBUG
+    EXPECT_DEATH(rm::give_back_storage(rm::take_storage(taken), given), "size not its own");
+#else
+    const size_t before = mapping_count();
+    const size_t vm_before = status_bytes("VmSize");
+    for (int k = 0; k < 200; ++k) rm::give_back_storage(rm::take_storage(taken), given);
+    EXPECT_LE(mapping_count(), before + 2);
+    EXPECT_LE(status_bytes("VmSize"), vm_before + rm::kHugePage);
+#endif
+  }
+}
+
+// Where no mapping can be made (the address space is at its limit), large
+// storage is the allocator's, and goes back to it.
+TEST_F(RowMemory, LargeStorageIsTheAllocatorsWhereNoMappingCanBeMade) {
+  if (!rm::maps_large()) GTEST_SKIP() << "no huge pages here: all storage is the allocator's";
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator needs more room than the limit leaves";
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &was), 0);
+  // Room for the allocator's 1 MB, none for a mapping of two huge pages.
+  rlimit tight = was;
+  tight.rlim_cur = status_bytes("VmSize") + 3 * rm::kHugePage / 2;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  void* storage = nullptr;
+  bool thrown = false;
+  try {
+    storage = rm::take_storage(rm::kLargeBytes);
+  } catch (const std::bad_alloc&) {
+    thrown = true;
+  }
+  const size_t mapped = rm::mapped_bytes();
+  if (storage != nullptr) std::memset(storage, 1, rm::kLargeBytes);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &was), 0);
+  EXPECT_FALSE(thrown);
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(mapped, 0u);
+  rm::give_back_storage(storage, rm::kLargeBytes);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A row that still points into storage its store gave back to the pool is
+// reported when it reads there.
+TEST_F(RowMemory, PooledStorageIsUnusableUntilTakenAgain) {
+  std::vector<rm::Block> blocks;
+  blocks.push_back(rm::take_block(16, rm::kHugePage / sizeof(Item)));
+  blocks.push_back(rm::take_block(16, 1000));
+  std::vector<const Item*> at;
+  for (rm::Block& b : blocks) {
+    b.resize(16, Item("a text cell too long to be kept inside the cell itself"));
+    at.push_back(b.data());
+  }
+  rm::give_back(std::move(blocks));
+  const size_t table = rm::kPooledTable;
+  void* storage = rm::take_table(table);
+  rm::give_back_table(storage, table);
+  for (const Item* a : at) EXPECT_TRUE(__asan_address_is_poisoned(a));
+  EXPECT_TRUE(__asan_address_is_poisoned(storage));
+  EXPECT_DEATH(std::printf("%d", *static_cast<const volatile char*>(storage)), "use-after-poison");
+  rm::Block again = rm::take_block(16, 1000);
+  ASSERT_EQ(again.data(), at[1]);
+  EXPECT_FALSE(__asan_address_is_poisoned(again.data()));
+  again.resize(again.capacity());
+  EXPECT_EQ(rm::take_table(table), storage);
+  EXPECT_FALSE(__asan_address_is_poisoned(static_cast<char*>(storage) + table - 1));
+  rm::give_back_storage(storage, table);
+}
+#endif
+
+// A store that goes after its thread's pool (one made before the pool, at
+// thread storage duration) frees its storage directly: nothing is written
+// into the pool that went, and nothing of the store stays the process's.
+TEST(RowMemoryLifetime, AStoreThatOutlivesItsThreadsPoolFreesItsStorage) {
+  testing::register_detail_layout();
+  // A thread's stack and allocator arena, kept for the next thread.
+  std::thread([] {
+    DataStore d("d_detail");
+    fill(d, 1000);
+  }).join();
+  const size_t before = status_bytes("VmSize");
+  const size_t mapped_before = rm::mapped_bytes();
+  // Fewer rows where every change is checked: the sanitizer reports the
+  // write into the pool that went, and the mappings tell what was kept.
+  const int64_t rows = kSanitized ? 30000 : 150000;
+  std::thread([rows] {
+    thread_local std::unique_ptr<DataStore> late;  // made first: goes last
+    {
+      DataStore first("d_detail");  // makes the pool and leaves it blocks
+      fill(first, 20000);
+    }
+    late = std::make_unique<DataStore>("d_detail");
+    fill(*late, rows);
+  }).join();
+  EXPECT_EQ(rm::mapped_bytes(), mapped_before);
+  // The sanitizer's own allocator maps and keeps memory of its own.
+  if (!kSanitized) {
+    EXPECT_LE(status_bytes("VmSize"), before + 4 * rm::kHugePage);
+  }
+}
+
+// A store of kTrimBytes or more that goes hands what the allocator freed of
+// it back to the system: the long texts of its cells, freed beneath memory
+// still in use, are not kept resident.
+TEST_F(RowMemory, ALargeStoreGoneLeavesNothingResident) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory by design";
+  testing::register_detail_layout();
+  malloc_trim(0);
+  const size_t before = status_bytes("VmRSS");
+  std::unique_ptr<std::string> pin;  // in use above the texts: they are not at the heap's end
+  {
+    DataStore d("d_detail");
+    fill(d, 150000);
+    pin = std::make_unique<std::string>(100, 'x');
+  }
+  rm::release_pool();
+  EXPECT_LE(status_bytes("VmRSS"), before + 2 * rm::kHugePage);
 }
 
 // A table of rows grows as a vector does: at most twice its rows, also when

@@ -1,0 +1,63 @@
+// The memory bench_ratios shows for a path: each side's peak from a clean
+// start, the same whatever ran before it.
+#include "finance/bench/ratio_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "finance/host/dw/datawindow.h"
+
+namespace fin::bench {
+namespace {
+
+namespace dw = fin::host::dw;
+
+// A window of `rows` rows filled and closed; SQLite's side the same rows in
+// a plain vector.
+class StorePath : public Path {
+ public:
+  explicit StorePath(int64_t rows) : m_rows(rows) {
+    dw::LayoutRegistry::add(dw::LayoutBuilder("d_ratio_path_test")
+                                .column(dw::char_col("c_code", 10))
+                                .column(dw::long_col("c_qty"))
+                                .column(dw::long_col("c_seq"))
+                                .build());
+  }
+  std::vector<double> project() override {
+    dw::DataStore d("d_ratio_path_test");
+    for (int64_t r = 1; r <= m_rows; ++r) d.set_item(d.insertrow(0), 2, dw::Item(r));
+    return {0};
+  }
+  std::vector<double> raw() override {
+    std::vector<int64_t> cells(static_cast<size_t>(m_rows) * 3, 1);
+    volatile int64_t last = cells.back();
+    (void)last;
+    return {0};
+  }
+
+ private:
+  int64_t m_rows;
+};
+
+TEST(RatioPathMemory, APathsPeakDoesNotDependOnWhatRanBeforeIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed memory by design";
+#endif
+  StorePath path(100000);
+  const Best first = best_of_three(path, true);
+  if (first.project_peak == 0) GTEST_SKIP() << "the peak cannot be reset here";
+  // Another path leaves the row pool full and the allocator free pages.
+  StorePath before(200000);
+  best_of_three(before, true);
+  const Best again = best_of_three(path, true);
+  const double ratio =
+      static_cast<double>(again.project_peak) / static_cast<double>(first.project_peak);
+  EXPECT_GT(ratio, 0.8) << first.project_peak << " then " << again.project_peak;
+  EXPECT_LT(ratio, 1.25) << first.project_peak << " then " << again.project_peak;
+  EXPECT_GT(again.raw_peak, 0u);
+}
+
+}  // namespace
+}  // namespace fin::bench
