@@ -354,7 +354,8 @@ TEST_F(LiveSessionTest, ScriptSqlCommitsOrRollsBackWhole) {
 }
 
 // Another session's statement runs once, when this session next writes, and
-// its failure fails the step that wrote.
+// its failure fails the step that wrote: the step stops at its write lock,
+// so nothing of it is written.
 TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
   const std::string raced = "select count(*) from t_system_setup where c_system_var_id = 'raced'";
   ASSERT_TRUE(play("race \"insert into t_system_setup (c_system_var_id, c_system_var_value) "
@@ -370,6 +371,18 @@ TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
   Outcome wrote = play("setting third 1");
   EXPECT_FALSE(wrote.ok);
   EXPECT_NE(wrote.error.find("race: statement failed"), std::string::npos) << wrote.error;
+  const std::string third = "select count(*) from t_system_setup where c_system_var_id = 'third'";
+  EXPECT_EQ(session.sql_value(third).value, "0");
+
+  // The script's own statement alike; the session goes on after either.
+  ASSERT_TRUE(play("race \"insert into t_no_such_table values (1)\"").ok);
+  Outcome typed = session.run_sql(
+      "insert into t_system_setup (c_system_var_id, c_system_var_value) values ('third', '1')");
+  EXPECT_FALSE(typed.ok);
+  EXPECT_NE(typed.error.find("race: statement failed"), std::string::npos) << typed.error;
+  EXPECT_EQ(session.sql_value(third).value, "0");
+  ASSERT_TRUE(play("setting third 1").ok);
+  EXPECT_EQ(session.sql_value(third).value, "1");
 }
 
 // Two races queued before one step are both played, each another session's
