@@ -801,11 +801,22 @@ void LiveSession::set_responder(Responder responder) { m_impl->responder = std::
 std::vector<RecordLine> LiveSession::take_records() {
   Impl& s = *m_impl;
   std::vector<RecordLine> out;
-  const auto& records = s.runtime.transcript().records();
+  Transcript& transcript = s.runtime.transcript();
+  const auto& records = transcript.records();
   if (s.seen_records > records.size()) s.seen_records = 0;  // the transcript was cleared
   for (; s.seen_records < records.size(); ++s.seen_records) {
     out.push_back(detail::record_line(records[s.seen_records], s.services, s.seen_prints));
   }
+  // Nothing reads a record once it is taken: the session keeps none, or a
+  // long session would keep every statement it ever ran. Room made for a
+  // step of very many records goes too.
+  constexpr std::size_t kKeptRoom = 4096;
+  if (records.capacity() > kKeptRoom) {
+    transcript = Transcript();
+  } else {
+    transcript.clear();
+  }
+  s.seen_records = 0;
   return out;
 }
 

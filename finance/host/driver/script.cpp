@@ -435,7 +435,9 @@ const auto& syntaxes() {
        1,
        {any},
        "expect-message TEXT",
-       "Checks the text of the latest message box the last step showed."},
+       "Checks the text of the latest message box the last step showed. When the\n"
+       "database refused a statement of that step, a box shown after it (the window's\n"
+       "report, \"数据保存失败！...\") checks that the refusal was expected."},
       {CommandKind::expect_no_message,
        "expect-no-message",
        0,
@@ -605,7 +607,9 @@ const auto& syntaxes() {
        0,
        {},
        "expect-refused",
-       "Checks that the last step was refused, as the platform refuses it."},
+       "Checks that the last step was refused, as the platform refuses it, or that the\n"
+       "database refused a statement of it (a trigger's abort, a lock held past the\n"
+       "wait, a read-only file). Unchecked, a refusal fails the run at the next step."},
       {CommandKind::gvar,
        "gvar",
        2,

@@ -126,9 +126,9 @@ Script parsed(const char* text) {
 
 TEST(Player, TranscriptShowsCommandsRecordsAndVerdicts) {
   FakeSession session;
-  RecordLine sql{RecordLine::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}};
+  RecordLine sql{RecordLine::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}, ""};
   RecordLine print{RecordLine::Kind::print, "print", "d_bill_print, 1 row", "", "",
-                   {"单号 CP0001"}};
+                   {"单号 CP0001"}, ""};
   session.records_for["toolbar 保存"] = {box("保存成功！"), sql, print};
   session.cells["dw_1/1/c_sum"] = "117.0000";
   session.cells["dw_1/1/c_memo"] = std::nullopt;
@@ -347,6 +347,78 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
   EXPECT_EQ(player.result().failed_steps, 1);
 }
 
+// A statement the database refused during an action (a trigger's abort, a
+// lock held past the wait) refuses the action, however the window took it:
+// expect-refused checks it, and so does an expect-message of a box shown
+// after the statement (the window's own report of it), but not one of a box
+// shown before it. Unchecked, it fails the run naming the step's line.
+TEST(Player, AStatementTheDatabaseRefusedRefusesItsStep) {
+  RecordLine refused{RecordLine::Kind::sql,   "sql", "UPDATE t  -> error: aborted", "", "", {},
+                     "aborted"};
+  RecordLine commit_failed{
+      RecordLine::Kind::rollback, "rollback", "failed: disk I/O error", "", "", {},
+      "disk I/O error"};
+  struct Case {
+    std::vector<RecordLine> records;
+    const char* script;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{box("是否保存？"), refused, box("数据保存失败！")}, "toolbar 保存\n", false},
+      {{box("是否保存？"), refused, box("数据保存失败！")},
+       "toolbar 保存\nexpect-message 数据保存失败！\ntoolbar 保存\nexpect-refused\n",
+       true},
+      {{refused}, "toolbar 保存\nexpect-no-message\nanswer yes\nexpect-refused\nclose\n", true},
+      // The box the step showed before the refused statement does not check it.
+      {{box("是否保存？"), refused}, "toolbar 保存\nexpect-message 是否保存？\nclose\n", false},
+      {{commit_failed}, "toolbar 保存\n", false},
+  };
+  for (const Case& c : cases) {
+    FakeSession session;
+    session.records_for["toolbar 保存"] = c.records;
+    session.takes["close"] = {1, 0, 0};
+    std::ostringstream out;
+    std::ostringstream errors;
+    Player player(session, out);
+    player.report_errors_to(errors, "s.fhs");
+    PlayResult r = player.play_all(parsed(c.script).commands);
+    EXPECT_EQ(r.ok(), c.ok) << c.script << out.str();
+    EXPECT_NE(out.str().find("    refused: the database refused a statement: "), std::string::npos)
+        << out.str();
+    if (!c.ok) {
+      EXPECT_TRUE(r.stopped);
+      EXPECT_EQ(r.failed_steps, 1);
+      EXPECT_NE(errors.str().find("s.fhs:1: toolbar 保存: ERROR: the database refused a "
+                                  "statement of the step at line 1 ("),
+                std::string::npos)
+          << errors.str();
+    }
+  }
+}
+
+// At a prompt the refusal fails its step at once, and an expect-message of
+// the box that reported it, typed next, takes that back.
+TEST(Player, AtAPromptAStatementTheDatabaseRefusedFailsItsStepAtOnce) {
+  FakeSession session;
+  session.records_for["toolbar 保存"] = {
+      RecordLine{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}, "locked"},
+      box("数据保存失败！")};
+  std::ostringstream out;
+  std::ostringstream errors;
+  Player player(session, out, false);
+  player.report_errors_to(errors, "finhost shell");
+  player.fail_refusals_at_once();
+  std::vector<Command> typed =
+      parsed("toolbar 保存\nexpect-message 数据保存失败！\n").commands;
+  for (Command& c : typed) c.line = 0;
+  EXPECT_FALSE(player.play(typed[0]));
+  EXPECT_EQ(errors.str(),
+            "finhost shell: toolbar 保存: refused: the database refused a statement: locked\n");
+  EXPECT_EQ(player.result().failed_steps, 1);
+  EXPECT_TRUE(player.play(typed[1]));
+  EXPECT_EQ(player.result().failed_steps, 0);
+}
+
 // An answer, pick or respond belongs to the action it stands before (checks
 // and other answer lines between): what that action's questions did not
 // take fails it, naming the lines, and is never kept for a later step. An
@@ -468,17 +540,19 @@ TEST(Player, AtAPromptAnUnusedAnswerIsDroppedWithANote) {
 // transcript.
 TEST(Player, QuietLeavesOutTheStatements) {
   FakeSession session;
-  RecordLine ok_sql{RecordLine::Kind::sql, "select", "SELECT 1  -> 1 rows", "", "", {}};
-  RecordLine bad_sql{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}};
-  RecordLine redraw{RecordLine::Kind::other, "redraw", "window=w_bill on=0", "", "", {}};
+  RecordLine ok_sql{RecordLine::Kind::sql, "select", "SELECT 1  -> 1 rows", "", "", {}, ""};
+  RecordLine bad_sql{
+      RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}, "locked"};
+  RecordLine redraw{RecordLine::Kind::other, "redraw", "window=w_bill on=0", "", "", {}, ""};
   session.records_for["toolbar 保存"] = {redraw, ok_sql, bad_sql, box("保存成功！")};
   session.rows["dw_1"] = 2;
   std::ostringstream out;
   std::ostringstream errors;
   Player player(session, out);
   player.report_errors_to(errors, "s.fhs");
-  PlayResult r = player.play_all(
-      parsed("quiet on\ntoolbar 保存\nquiet off\ntoolbar 保存\nexpect-rows dw_1 3\n").commands);
+  PlayResult r = player.play_all(parsed("quiet on\ntoolbar 保存\nexpect-refused\nquiet off\n"
+                                        "toolbar 保存\nexpect-refused\nexpect-rows dw_1 3\n")
+                                     .commands);
   EXPECT_EQ(r.failed_checks, 1);
   const std::string t = out.str();
   EXPECT_NE(t.find("[2] toolbar 保存\n    sql      UPDATE t  -> error: locked\n    message "),
@@ -486,10 +560,10 @@ TEST(Player, QuietLeavesOutTheStatements) {
       << t;
   EXPECT_NE(
       t.find(
-          "[4] toolbar 保存\n    redraw   window=w_bill on=0\n    select   SELECT 1  -> 1 rows\n"),
+          "[5] toolbar 保存\n    redraw   window=w_bill on=0\n    select   SELECT 1  -> 1 rows\n"),
       std::string::npos)
       << t;
-  EXPECT_EQ(errors.str(), "s.fhs:5: expect-rows dw_1 3: FAILED: expected 3 rows, got 2\n");
+  EXPECT_EQ(errors.str(), "s.fhs:7: expect-rows dw_1 3: FAILED: expected 3 rows, got 2\n");
 }
 
 TEST(Player, SqlAndShow) {
