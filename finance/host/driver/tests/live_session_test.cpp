@@ -1,6 +1,7 @@
 #include "finance/host/driver/live_session.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -383,6 +384,25 @@ TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
   EXPECT_EQ(session.sql_value(third).value, "0");
   ASSERT_TRUE(play("setting third 1").ok);
   EXPECT_EQ(session.sql_value(third).value, "1");
+}
+
+// A long session keeps nothing of what its transcript has shown: the
+// records of 500 more opens and closes of a bill, each taken as the player
+// takes them, leave nothing behind, and the heap grows by at most 512 kB.
+TEST_F(LiveSessionTest, ALongSessionKeepsNoRecordOnceItIsTaken) {
+  const auto cycles = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(play("open w_host_demo_bill").ok);
+      ASSERT_TRUE(play("close").ok);
+      ASSERT_FALSE(session.take_records().empty());
+    }
+  };
+  cycles(500);
+  const std::size_t heap = mallinfo2().uordblks;
+  cycles(500);
+  EXPECT_EQ(session.runtime().transcript().size(), 0u);
+  const std::size_t grown = mallinfo2().uordblks - std::min(heap, mallinfo2().uordblks);
+  EXPECT_LE(grown, std::size_t{512} * 1024);
 }
 
 // Two races queued before one step are both played, each another session's
