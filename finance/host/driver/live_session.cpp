@@ -608,8 +608,9 @@ std::string LiveSession::abandon(std::string question) {
   // the step's writes.
   const std::string raced = std::exchange(s.race_error, {});
   if (!raced.empty()) {
-    return raced + ": the step was abandoned before any of its writes, and nothing more of it "
-                   "was done";
+    return raced +
+           ": the step was abandoned before any of its writes, and nothing more of it "
+           "was done";
   }
   return question + " was left unanswered: the step was abandoned and nothing more of it was done";
 }

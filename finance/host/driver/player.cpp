@@ -172,11 +172,9 @@ bool Player::settle_refusal() {
   Command refused = std::move(*m_unchecked_refusal);
   m_unchecked_refusal.reset();
   const std::string step =
-      "the step" +
-      (refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string());
+      "the step" + (refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string());
   if (m_refused_by_db_only) {
-    fail_step(refused, "the database refused a statement of " + step + " (" +
-                           m_db_refusal->error +
+    fail_step(refused, "the database refused a statement of " + step + " (" + m_db_refusal->error +
                            ") and no expect-refused, or expect-message of a box shown after it, "
                            "checks it");
   } else {

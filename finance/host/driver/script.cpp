@@ -4,12 +4,12 @@
 // statement is one double-quoted argument.
 #include "finance/host/driver/script.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
-
-#include <sqlite3.h>
 
 #include "finance/host/driver/nearest.h"
 #include "finance/host/svc/keys.h"
@@ -212,13 +212,11 @@ std::string key_text(const Arg& a) {
 std::string one_statement(const Arg& a) {
   const std::vector<std::string> found = sql_statements(a.text);
   if (found.empty()) {
-    return "race needs a statement, another session's one commit: \"" + a.text +
-           "\" holds none";
+    return "race needs a statement, another session's one commit: \"" + a.text + "\" holds none";
   }
   if (found.size() > 1) {
     return "race takes one statement, another session's one commit: \"" +
-           std::string(trim(found[1])) +
-           "\" follows the first; queue each with a race of its own";
+           std::string(trim(found[1])) + "\" follows the first; queue each with a race of its own";
   }
   return "";
 }

@@ -128,7 +128,7 @@ TEST(Player, TranscriptShowsCommandsRecordsAndVerdicts) {
   FakeSession session;
   RecordLine sql{RecordLine::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}, ""};
   RecordLine print{RecordLine::Kind::print, "print", "d_bill_print, 1 row", "", "",
-                   {"单号 CP0001"}, ""};
+                   {"单号 CP0001"},         ""};
   session.records_for["toolbar 保存"] = {box("保存成功！"), sql, print};
   session.cells["dw_1/1/c_sum"] = "117.0000";
   session.cells["dw_1/1/c_memo"] = std::nullopt;
@@ -353,11 +353,15 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
 // after the statement (the window's own report of it), but not one of a box
 // shown before it. Unchecked, it fails the run naming the step's line.
 TEST(Player, AStatementTheDatabaseRefusedRefusesItsStep) {
-  RecordLine refused{RecordLine::Kind::sql,   "sql", "UPDATE t  -> error: aborted", "", "", {},
-                     "aborted"};
-  RecordLine commit_failed{
-      RecordLine::Kind::rollback, "rollback", "failed: disk I/O error", "", "", {},
-      "disk I/O error"};
+  RecordLine refused{
+      RecordLine::Kind::sql, "sql", "UPDATE t  -> error: aborted", "", "", {}, "aborted"};
+  RecordLine commit_failed{RecordLine::Kind::rollback,
+                           "rollback",
+                           "failed: disk I/O error",
+                           "",
+                           "",
+                           {},
+                           "disk I/O error"};
   struct Case {
     std::vector<RecordLine> records;
     const char* script;
@@ -408,8 +412,7 @@ TEST(Player, AtAPromptAStatementTheDatabaseRefusedFailsItsStepAtOnce) {
   Player player(session, out, false);
   player.report_errors_to(errors, "finhost shell");
   player.fail_refusals_at_once();
-  std::vector<Command> typed =
-      parsed("toolbar 保存\nexpect-message 数据保存失败！\n").commands;
+  std::vector<Command> typed = parsed("toolbar 保存\nexpect-message 数据保存失败！\n").commands;
   for (Command& c : typed) c.line = 0;
   EXPECT_FALSE(player.play(typed[0]));
   EXPECT_EQ(errors.str(),

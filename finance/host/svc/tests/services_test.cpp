@@ -237,7 +237,8 @@ TEST_F(ServicesTest, RegistryWritesStopAtTheRefusedOneAndKeepTheEarlier) {
 
 TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
   ChooserList list{{"c_supplier_name", "c_supplier_no", "c_branch_no"},
-                   {{"甲公司", "S001", "01"}, {"乙公司", "S002", "02"}}};
+                   {{"甲公司", "S001", "01"}, {"乙公司", "S002", "02"}},
+                   {}};
   struct Case {
     const char* id;
     std::vector<std::string> pick;
@@ -259,6 +260,32 @@ TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
     EXPECT_EQ(rt.message().stringparm, c.parm);
     EXPECT_EQ(fields.has_value(), *c.parm != '\0');
   }
+}
+
+// The person sees a chooser's columns under texts, never their names: the
+// list's own heading, a host column's text, a name that is a text already,
+// and a column nothing names by its place.
+TEST_F(ServicesTest, AChoosersColumnsAreHeadedByTheirTexts) {
+  struct Chooser : Person {
+    std::optional<std::vector<std::string>> choose(std::string_view,
+                                                   const std::vector<std::string>& h,
+                                                   const std::vector<std::string>&) override {
+      headings = h;
+      return std::vector<std::string>{"#2"};
+    }
+    std::vector<std::string> headings;
+  };
+  Chooser person;
+  svc.set_person(&person);
+  ChooserList list{{"cust_no", "c_supplier_name", "订单状态", "c_no_text_anywhere", "c_branch_no"},
+                   {{"C1", "甲", "未处理", "x", "01"}, {"C2", "乙", "已处理", "y", "02"}},
+                   {"", "", "", "", "所属门店"}};
+  auto fields = svc.choose_row("客户", list, "cust_no");
+  svc.set_person(nullptr);
+  EXPECT_EQ(person.headings,
+            (std::vector<std::string>{"编码", "名称", "订单状态", "第4列", "所属门店"}));
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(fields->front(), "C2");
 }
 
 TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
