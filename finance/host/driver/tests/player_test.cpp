@@ -345,6 +345,21 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
   checked.line = 0;
   EXPECT_TRUE(player.play(checked));
   EXPECT_EQ(player.result().failed_steps, 1);
+  // A statement the database refused fails its step alike; an
+  // expect-message of the box that reported it, typed next, takes it back.
+  session.records_for["click cb_save"] = {
+      RecordLine{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}, "locked"},
+      box("数据保存失败！")};
+  std::vector<Command> saved = parsed("click cb_save\nexpect-message 数据保存失败！\n").commands;
+  for (Command& c : saved) c.line = 0;
+  EXPECT_FALSE(player.play(saved[0]));
+  EXPECT_EQ(player.result().failed_steps, 2);
+  EXPECT_NE(errors.str().find("finhost shell: click cb_save: refused: the database refused a "
+                              "statement: locked\n"),
+            std::string::npos)
+      << errors.str();
+  EXPECT_TRUE(player.play(saved[1]));
+  EXPECT_EQ(player.result().failed_steps, 1);
 }
 
 // A statement the database refused during an action (a trigger's abort, a
@@ -398,28 +413,6 @@ TEST(Player, AStatementTheDatabaseRefusedRefusesItsStep) {
           << errors.str();
     }
   }
-}
-
-// At a prompt the refusal fails its step at once, and an expect-message of
-// the box that reported it, typed next, takes that back.
-TEST(Player, AtAPromptAStatementTheDatabaseRefusedFailsItsStepAtOnce) {
-  FakeSession session;
-  session.records_for["toolbar 保存"] = {
-      RecordLine{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}, "locked"},
-      box("数据保存失败！")};
-  std::ostringstream out;
-  std::ostringstream errors;
-  Player player(session, out, false);
-  player.report_errors_to(errors, "finhost shell");
-  player.fail_refusals_at_once();
-  std::vector<Command> typed = parsed("toolbar 保存\nexpect-message 数据保存失败！\n").commands;
-  for (Command& c : typed) c.line = 0;
-  EXPECT_FALSE(player.play(typed[0]));
-  EXPECT_EQ(errors.str(),
-            "finhost shell: toolbar 保存: refused: the database refused a statement: locked\n");
-  EXPECT_EQ(player.result().failed_steps, 1);
-  EXPECT_TRUE(player.play(typed[1]));
-  EXPECT_EQ(player.result().failed_steps, 0);
 }
 
 // An answer, pick or respond belongs to the action it stands before (checks
