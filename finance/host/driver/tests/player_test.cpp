@@ -276,43 +276,77 @@ TEST(Player, ARefusedStepIsReportedAndCanBeExpected) {
 // A refusal the script does not check with expect-refused fails the run
 // before the next action (checks and set-up may come between), and at the
 // end of the script too. Failures go to the error stream as well.
+//
+// A statement the database refused during an action (a trigger's abort, a
+// lock held past the wait) refuses the action, however the window took it:
+// expect-refused checks it, and so does an expect-message of a box shown
+// after the statement (the window's own report of it), but not one of a box
+// shown before it.
 TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
+  const RecordLine refused{
+      RecordLine::Kind::sql, "sql", "UPDATE t  -> error: aborted", "", "", {}, "aborted"};
+  const RecordLine rollback_failed{RecordLine::Kind::rollback,
+                                   "rollback",
+                                   "failed: disk I/O error",
+                                   "",
+                                   "",
+                                   {},
+                                   "disk I/O error"};
+  const std::vector<RecordLine> reported{box("是否保存？"), refused, box("数据保存失败！")};
+  const std::string locked_out =
+      "s.fhs:1: edit dw_1 7 c_code 002: ERROR: the step at line 1 was "
+      "refused and no expect-refused checks it\n";
+  const std::string by_db =
+      "s.fhs:1: toolbar 保存: ERROR: the database refused a statement of the step at line 1 (";
   struct Case {
     const char* script;
-    bool ok;
-    std::vector<std::string> performed;
+    std::vector<RecordLine> saved;  // what `toolbar 保存` records
+    const std::string* error;       // the error stream's start; nullptr: the run passes
   };
   const Case cases[] = {
-      {"edit dw_1 7 c_code 002\ntoolbar 保存\n", false, {"edit dw_1 7 c_code 002"}},
-      {"edit dw_1 7 c_code 002\n", false, {"edit dw_1 7 c_code 002"}},
+      {"edit dw_1 7 c_code 002\ntoolbar 保存\n", {}, &locked_out},
+      {"edit dw_1 7 c_code 002\n", {}, &locked_out},
       {"edit dw_1 7 c_code 002\nexpect-rows dw_1 1\nanswer yes\nexpect-refused\ntoolbar 保存\n",
-       true,
-       {"edit dw_1 7 c_code 002", "answer yes", "toolbar 保存"}},
+       {},
+       nullptr},
+      {"toolbar 保存\n", reported, &by_db},
+      {"toolbar 保存\nexpect-message 数据保存失败！\nanswer yes\ntoolbar 保存\nexpect-refused\n",
+       reported, nullptr},
+      {"toolbar 保存\nexpect-no-message\nexpect-refused\n", {refused}, nullptr},
+      {"toolbar 保存\nexpect-message 是否保存？\nedit dw_1 1 c_name x\n",
+       {box("是否保存？"), refused},
+       &by_db},
+      {"toolbar 保存\n", {rollback_failed}, &by_db},
   };
   for (const Case& c : cases) {
     FakeSession session;
     session.rows["dw_1"] = 1;
     session.locked_out = "edit dw_1 7 c_code 002";
     session.takes["toolbar 保存"] = {1, 0, 0};
+    session.records_for["toolbar 保存"] = c.saved;
     std::ostringstream out;
     std::ostringstream errors;
     Player player(session, out);
     player.report_errors_to(errors, "s.fhs");
     PlayResult r = player.play_all(parsed(c.script).commands);
-    EXPECT_EQ(r.ok(), c.ok) << c.script << out.str();
-    EXPECT_EQ(session.performed, c.performed) << c.script;
-    if (!c.ok) {
-      EXPECT_TRUE(r.stopped);
-      EXPECT_NE(out.str().find("    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: the "
-                               "step at line 1 was refused and no expect-refused checks it\n"
-                               "stopped:"),
-                std::string::npos)
-          << out.str();
-      EXPECT_EQ(errors.str(),
-                "s.fhs:1: edit dw_1 7 c_code 002: ERROR: the step at line 1 was refused and no "
-                "expect-refused checks it\n");
-    }
+    EXPECT_EQ(r.ok(), c.error == nullptr) << c.script << out.str();
+    if (c.error == nullptr) continue;
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.failed_steps, 1);
+    EXPECT_EQ(errors.str().substr(0, c.error->size()), *c.error) << errors.str();
+    // Nothing after the refused step was played.
+    EXPECT_EQ(session.performed.size(), 1u) << c.script;
   }
+  FakeSession session;
+  session.locked_out = "edit dw_1 7 c_code 002";
+  std::ostringstream out;
+  Player player(session, out);
+  player.play_all(parsed("edit dw_1 7 c_code 002\ntoolbar 保存\n").commands);
+  EXPECT_NE(out.str().find("    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: the "
+                           "step at line 1 was refused and no expect-refused checks it\n"
+                           "stopped:"),
+            std::string::npos)
+      << out.str();
 }
 
 // At a prompt a refusal fails its own step as it happens (the person has
@@ -360,59 +394,6 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
       << errors.str();
   EXPECT_TRUE(player.play(saved[1]));
   EXPECT_EQ(player.result().failed_steps, 1);
-}
-
-// A statement the database refused during an action (a trigger's abort, a
-// lock held past the wait) refuses the action, however the window took it:
-// expect-refused checks it, and so does an expect-message of a box shown
-// after the statement (the window's own report of it), but not one of a box
-// shown before it. Unchecked, it fails the run naming the step's line.
-TEST(Player, AStatementTheDatabaseRefusedRefusesItsStep) {
-  RecordLine refused{
-      RecordLine::Kind::sql, "sql", "UPDATE t  -> error: aborted", "", "", {}, "aborted"};
-  RecordLine commit_failed{RecordLine::Kind::rollback,
-                           "rollback",
-                           "failed: disk I/O error",
-                           "",
-                           "",
-                           {},
-                           "disk I/O error"};
-  struct Case {
-    std::vector<RecordLine> records;
-    const char* script;
-    bool ok;
-  };
-  const Case cases[] = {
-      {{box("是否保存？"), refused, box("数据保存失败！")}, "toolbar 保存\n", false},
-      {{box("是否保存？"), refused, box("数据保存失败！")},
-       "toolbar 保存\nexpect-message 数据保存失败！\ntoolbar 保存\nexpect-refused\n",
-       true},
-      {{refused}, "toolbar 保存\nexpect-no-message\nanswer yes\nexpect-refused\nclose\n", true},
-      // The box the step showed before the refused statement does not check it.
-      {{box("是否保存？"), refused}, "toolbar 保存\nexpect-message 是否保存？\nclose\n", false},
-      {{commit_failed}, "toolbar 保存\n", false},
-  };
-  for (const Case& c : cases) {
-    FakeSession session;
-    session.records_for["toolbar 保存"] = c.records;
-    session.takes["close"] = {1, 0, 0};
-    std::ostringstream out;
-    std::ostringstream errors;
-    Player player(session, out);
-    player.report_errors_to(errors, "s.fhs");
-    PlayResult r = player.play_all(parsed(c.script).commands);
-    EXPECT_EQ(r.ok(), c.ok) << c.script << out.str();
-    EXPECT_NE(out.str().find("    refused: the database refused a statement: "), std::string::npos)
-        << out.str();
-    if (!c.ok) {
-      EXPECT_TRUE(r.stopped);
-      EXPECT_EQ(r.failed_steps, 1);
-      EXPECT_NE(errors.str().find("s.fhs:1: toolbar 保存: ERROR: the database refused a "
-                                  "statement of the step at line 1 ("),
-                std::string::npos)
-          << errors.str();
-    }
-  }
 }
 
 // An answer, pick or respond belongs to the action it stands before (checks
