@@ -336,17 +336,11 @@ TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
     EXPECT_EQ(errors.str().substr(0, c.error->size()), *c.error) << errors.str();
     // Nothing after the refused step was played.
     EXPECT_EQ(session.performed.size(), 1u) << c.script;
+    const std::string said = c.error == &locked_out
+                                 ? "    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: "
+                                 : "    refused: the database refused a statement: ";
+    EXPECT_NE(out.str().find(said), std::string::npos) << out.str();
   }
-  FakeSession session;
-  session.locked_out = "edit dw_1 7 c_code 002";
-  std::ostringstream out;
-  Player player(session, out);
-  player.play_all(parsed("edit dw_1 7 c_code 002\ntoolbar 保存\n").commands);
-  EXPECT_NE(out.str().find("    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: the "
-                           "step at line 1 was refused and no expect-refused checks it\n"
-                           "stopped:"),
-            std::string::npos)
-      << out.str();
 }
 
 // At a prompt a refusal fails its own step as it happens (the person has
