@@ -18,8 +18,6 @@
 
 namespace fin::bill {
 
-struct UnapprovedRule;
-
 using host::DwControl;
 using host::Event;
 using host::EventResult;
@@ -31,8 +29,6 @@ class BillAncestor : public host::w_parent_bill {
   BillAncestor(std::string class_name, std::string master, std::string detail);
 
   void create() override;
-  // Releases the print DataWindow where the window made one.
-  void destroy() override;
 
   // ---- Controls (valid between create and destroy).
   host::uo_dw_6& dw_1() const { return *w_parent_bill::dw_1; }
@@ -43,14 +39,6 @@ class BillAncestor : public host::w_parent_bill {
   DwControl& dw_find() const { return *w_parent_bill::dw_find; }
   DwControl& dw_browse_up() const { return *w_parent_bill::dw_browse_up; }
   DwControl& dw_browse_detail() const { return *w_parent_bill::dw_browse_detail; }
-  // REQUIRES: the window made it (add_print_dw).
-  DwControl& dw_print() const { return *m_dw_print; }
-
-  // A new bill's save checks the rule again inside its write transaction
-  // when the window has named one (see check_unapproved_in_save).
-  int wf_check_in_save(const std::string& bill_no) override;
-  // A bill opened from the browse list is stored: its supplier is locked.
-  void wf_stored_bill_loaded() override;
 
   // uo_dw_6's stamps over the master.
   void uf_mark(bool show, std::string_view text, std::string_view kind) {
@@ -73,20 +61,11 @@ class BillAncestor : public host::w_parent_bill {
   // `void_too` "作废" off as well.
   void mark_edited(bool void_too = false);
 
-  // The hidden DataWindow that prints the bill's master, as the bills that
-  // print one place it; made in a window's `create`, released in `destroy`.
-  DwControl& add_print_dw();
-
-  // The window's one-unapproved-bill-per-supplier rule; a window without
-  // one (nullptr) has no such rule. The rule must outlive the window.
-  void set_unapproved_rule(const UnapprovedRule* rule) { m_unapproved_rule = rule; }
   // The browse page's bill list (`dw_browse_up`); its lines take the
   // window's line object. Set before `create`.
   void set_bill_list(std::string list) { m_list_object = std::move(list); }
 
  private:
-  const UnapprovedRule* m_unapproved_rule = nullptr;
-  DwControl* m_dw_print = nullptr;
   std::string m_master_object;
   std::string m_detail_object;
   std::string m_list_object;

@@ -2,10 +2,12 @@
 #include "finance/fees/fee_layouts.h"
 
 #include <string>
+#include <utility>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/layout_columns.h"
+#include "finance/host/framework/master_layout.h"
 
 namespace fin::fees {
 
@@ -109,12 +111,147 @@ LayoutBuilder fg_master() {
   return b;
 }
 
+// The lines of a fee bill over `t_finance_charge_detail`: each line joined
+// with its fee item's name (`charge_name`; a line whose code is no fee item
+// is not retrieved), the code picked from the fee item list, and the total
+// `c_total_amount`.
+LayoutBuilder charge_detail_layout(std::string name) {
+  const char* d = "t_finance_charge_detail";
+  auto col = [&](const char* column, bool updatable, int tab = 0) {
+    ColumnDef c = host::schema_column(d, column);
+    c.updatable = updatable;
+    c.tab_order = tab;
+    return c;
+  };
+  ColumnDef seq = col("c_seq_id", false);
+  seq.key = seq.identity = true;
+  // Only a listed fee item is taken; the list's current row follows the code.
+  ColumnDef code = col("c_charge_no", true, 10);
+  code.edit = EditStyle::DropDownDw;
+  code.dddw_object = "dw_base_charge_ds_message";
+  code.dddw_display = "c_charge_no";
+  code.dddw_data = "c_charge_no";
+  ColumnDef charge_name = host::schema_column("t_base_pay_message", "c_pay_name", "charge_name");
+  ColumnDef amount = col("c_sub_sum", true, 20);
+  amount.format = "#,##0.00";
+  LayoutBuilder b(std::move(name));
+  b.select(
+       "select t_finance_charge_detail.c_seq_id, t_finance_charge_detail.c_bill_no, "
+       "t_finance_charge_detail.c_charge_no, t_base_pay_message.c_pay_name as charge_name, "
+       "t_finance_charge_detail.c_sub_sum, t_finance_charge_detail.remark, "
+       "t_finance_charge_detail.c_other1, t_finance_charge_detail.c_other2, "
+       "t_finance_charge_detail.c_other3, t_finance_charge_detail.c_num1, "
+       "t_finance_charge_detail.c_num2, t_finance_charge_detail.c_num3 "
+       "from t_finance_charge_detail join t_base_pay_message "
+       "on t_finance_charge_detail.c_charge_no = t_base_pay_message.c_pay_way "
+       "where t_base_pay_message.c_pay_tag = '4' and t_finance_charge_detail.c_bill_no = "
+       ":as_sheetno order by t_finance_charge_detail.c_seq_id")
+      .arg("as_sheetno", ColType::Char)
+      .update_table(d)
+      .column(seq)
+      .column(col("c_bill_no", true))
+      .column(code)
+      .column(charge_name)
+      .column(amount)
+      .column(col("remark", true, 30))
+      .column(col("c_other1", true))
+      .column(col("c_other2", true))
+      .column(col("c_other3", true))
+      .column(col("c_num1", true))
+      .column(col("c_num2", true))
+      .column(col("c_num3", true))
+      .text("c_charge_no_t", "代码")
+      .text("charge_name_t", "费用")
+      .text("c_sub_sum_t", "金额")
+      .text("remark_t", "备注")
+      .text("t_total", "合   计:")
+      .compute("c_total_amount", "sum(c_sub_sum for all)", host::dw::ComputeBand::Summary,
+               "#,##0.00")
+      .zero_test("c_sub_sum");
+  return b;
+}
+
+// The masters of the customer and franchise-branch fee bills: every column
+// of the table, the counterpart from its list, the branch from the branch
+// price list, and the date shown (the approval time once approved, else the
+// bill date).
+LayoutBuilder fee_master(const char* name, const char* kind, const char* counterpart_text,
+                         const char* counterpart_dddw) {
+  return host::master_layout(
+      {name,
+       kMaster,
+       {{"c_approve_tag", "0"},
+        {"c_convert_no", kind},
+        {"c_bill_sum", "0"},
+        {"c_inout_tag", "1"},
+        {"c_is_internal", "0"}},
+       {counterpart_text},
+       {"cb_c_supplierclient_no"},
+       {counterpart_dddw, "c_branch_no:dw_base_ie_c_branch_price:c_branch_no:c_branch_no"},
+       "",
+       {},
+       {"c_supplierclient_no"},
+       {{"udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
+         host::dw::ComputeBand::Detail, "yyyy-mm-dd"}}});
+}
+
+// The fee bills of a period on the browse page, as the ancestor searches:
+// approval tag pattern, period, bill kind.
+LayoutBuilder fee_list() {
+  const char* t = "t_finance_charge_master";
+  ColumnDef approve = host::schema_column(t, "c_approve_tag");
+  approve.edit = EditStyle::CodeTable;
+  approve.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  return LayoutBuilder("dw_finance_fc_master_grid")
+      .select(
+          "select c_approve_tag, c_bill_no, c_supplierclient_no, c_branch_no, "
+          "c_bill_sum, c_operation_id, c_operation_date, memo from "
+          "t_finance_charge_master where c_approve_tag like :as_approve_tag and "
+          "c_operation_date between :adt_from and :adt_to and c_convert_no like "
+          ":as_convert_no order by c_bill_no")
+      .arg("as_approve_tag", ColType::Char)
+      .arg("adt_from", ColType::Datetime)
+      .arg("adt_to", ColType::Datetime)
+      .arg("as_convert_no", ColType::Char)
+      .column(approve)
+      .column(host::schema_column(t, "c_bill_no"))
+      .column(host::schema_column(t, "c_supplierclient_no"))
+      .column(host::schema_column(t, "c_branch_no"))
+      .column(host::schema_column(t, "c_bill_sum"))
+      .column(host::schema_column(t, "c_operation_id"))
+      .column(host::schema_column(t, "c_operation_date"))
+      .column(host::schema_column(t, "memo"))
+      .text("c_approve_tag_t", "审核标志")
+      .text("c_bill_no_t", "单号")
+      .text("c_supplierclient_no_t", "客户")
+      .text("c_branch_no_t", "分店")
+      .text("c_bill_sum_t", "金额")
+      .text("c_operation_id_t", "操作员")
+      .text("c_operation_date_t", "日期")
+      .text("memo_t", "备注");
+}
+
 }  // namespace
 
 void register_fee_layouts() {
+  const char* customer =
+      "c_supplierclient_no:dw_base_client_ds_message:c_supplierclient_no:c_supplierclient_no";
+  host::dw::LayoutRegistry::add(
+      fee_master("dw_finance_cg_master", "CG", "t_supcust_t", customer).build());
+  host::dw::LayoutRegistry::add(
+      fee_master("dw_finance_fc_master", "FC", "t_supcust_t", customer).build());
+  // The counterpart is a franchise branch; its code goes into
+  // c_supplierclient_no, and the window's own check judges a typed one.
+  host::dw::LayoutRegistry::add(
+      fee_master("dw_finance_ng_master", "NG", "t_branch_t",
+                 "c_supplierclient_no:dw_base_branch_ds_message:c_branch_no:c_branch_no")
+          .build());
+  host::dw::LayoutRegistry::add(fee_list().build());
+  host::dw::LayoutRegistry::add(charge_detail_layout("dw_finance_cg_detail").build());
+  host::dw::LayoutRegistry::add(charge_detail_layout("dw_finance_fc_detail").build());
   host::dw::LayoutRegistry::add(fg_master().build());
   // One definition of the lines under both names.
-  host::dw::LayoutDef lines = host::charge_detail_layout("dw_finance_fg_detail").build();
+  host::dw::LayoutDef lines = charge_detail_layout("dw_finance_fg_detail").build();
   host::dw::LayoutRegistry::add(lines);
   lines.name = "dw_finance_ng_detail";
   host::dw::LayoutRegistry::add(lines);

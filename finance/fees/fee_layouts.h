@@ -1,7 +1,8 @@
-// The fee bills' own layouts: the supplier fee bill's header
-// `dw_finance_fg_master`, and the lines `dw_finance_fg_detail`, the same
-// definition registered also as `dw_finance_ng_detail`. The other fee
-// layouts are the host's.
+// The fee bills' own layouts: the headers `dw_finance_cg_master`,
+// `dw_finance_fc_master`, `dw_finance_fg_master` and `dw_finance_ng_master`;
+// the lines, one definition under the names `dw_finance_cg_detail`,
+// `dw_finance_fc_detail`, `dw_finance_fg_detail` and `dw_finance_ng_detail`;
+// and the bill list of all four, `dw_finance_fc_master_grid`.
 #pragma once
 
 namespace fin::fees {

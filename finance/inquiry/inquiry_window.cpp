@@ -12,6 +12,7 @@
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/inquiry/inquiry_layouts.h"
 
 namespace fin::inquiry {
 
@@ -534,6 +535,7 @@ const ScriptTable& w_finance_summary_zp::table() {
 
 void register_inquiry_windows(host::Runtime& runtime) {
   host::register_framework(runtime);
+  register_inquiry_layouts();
   runtime.classes().add<w_finance_summary>("w_finance_summary", "w_parent_search_multi");
   runtime.classes().add<w_finance_summary_rp>("w_finance_summary_rp", "w_parent_search_multi");
   runtime.classes().add<w_finance_summary_zp>("w_finance_summary_zp", "w_parent_search_multi");

@@ -5,6 +5,8 @@
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
+#include "finance/host/framework/layouts_lists.h"
+#include "finance/host/framework/master_layout.h"
 
 namespace fin::receivables {
 
@@ -237,12 +239,65 @@ LayoutBuilder zp_detail() {
   return b;
 }
 
+// The internal receipt bill's master over the whole receipt table, the
+// counterpart being the branch.
+LayoutBuilder zp_master() {
+  LayoutBuilder b = host::master_layout(
+      {"dw_finance_zp_master",
+       kMaster,
+       {{"c_approve_tag", "0"},
+        {"c_convert_no", "ZP"},
+        {"c_is_bybill", "1"},
+        {"c_is_internal", "0"},
+        {"c_bill_sum", "0"},
+        {"c_pay_way", "RMB"}},
+       {"t_branch_t"},
+       {"cb_c_branch_no"},
+       {host::kBranchDddw, host::kPaywayDddw},
+       "",
+       {},
+       // A typed branch code is judged by the window as a franchise branch,
+       // with its own message; the list only offers.
+       {"c_branch_no"},
+       {},
+       // The user never types the bill date, the internal flag or a partner
+       // code (the counterpart is the branch); the total waits for the
+       // header-total mode, a new bill being by line.
+       {"c_operation_date", "c_is_internal", "c_supplierclient_no", "c_bill_sum"}});
+  // The currency is entered but not stored: its edit hands over to the
+  // amounts.
+  ColumnDef currency = host::constant_column("c_currency_no", 3);
+  currency.tab_order = 500;
+  b.column(currency);
+  return b;
+}
+
+// The bills of both windows, which keep one table apart by kind.
+host::dw::LayoutDef receipt_list() {
+  return host::bill_list_layout({"dw_finance_recpay_master_grid",
+                                 kMaster,
+                                 "approve_c_tag1",
+                                 {{"c_bill_no", "单号", ""},
+                                  {"c_supplierclient_no", "往来单位", ""},
+                                  {"c_branch_no", "分店", ""},
+                                  {"c_settle_date", "结算日期", "yyyy-mm-dd"},
+                                  {"c_bill_sum", "金额", ""},
+                                  {"c_affirm_man", "审核人", ""},
+                                  {"c_operation_id", "制单人", ""},
+                                  {"c_work_date", "审核日期", ""},
+                                  {"c_operation_date", "制单日期", ""},
+                                  {"c_approve_tag", "", ""},
+                                  {"c_convert_no", "", ""}},
+                                 true});
+}
+
 }  // namespace
 
 void register_receipt_layouts() {
-  for (const LayoutBuilder& b : {rp_master(), rp_detail(), zp_detail()}) {
+  for (const LayoutBuilder& b : {rp_master(), rp_detail(), zp_master(), zp_detail()}) {
     host::dw::LayoutRegistry::add(b.build());
   }
+  host::dw::LayoutRegistry::add(receipt_list());
 }
 
 }  // namespace fin::receivables

@@ -9,6 +9,7 @@
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -18,7 +19,7 @@ using host::Value;
 using host::dw::Item;
 
 DailySummaryBill::DailySummaryBill(const DailySummaryKind& kind)
-    : bill::BillAncestor(kind.class_name, kind.master, kind.detail), m_kind(kind) {
+    : SettlementBill(kind.class_name, kind.master, kind.detail), m_kind(kind) {
   name_bill(kind.title);
 }
 
@@ -56,7 +57,7 @@ void DailySummaryBill::write_period(long row) {
 
 bool DailySummaryBill::period_edit_dropped_lines(std::string_view column) {
   if (column != "c_start_date" && column != "c_end_date") return false;
-  bill::drop_lines(*this);
+  drop_lines(*this);
   return true;
 }
 
@@ -130,9 +131,9 @@ EventResult DailySummaryBill::ue_new(Event&) {
   if (m_kind.settle_date) {
     master.setitem(master.getrow(), "c_settle_date", Item(host::host_now()));
   }
-  bill::show_picker_buttons(master, bill::ObjectCase::lower);
+  show_picker_buttons(master, ObjectCase::lower);
   // The period goes back into the entry order under both names it may bear.
-  bill::release_header_lock(master, bill::PeriodNames::count_too);
+  release_header_lock(master, PeriodNames::count_too);
   dw_toolbar().of_set_property("账款生成", "enabled", true);
   for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
     master.dw().set_object_text(t, "");
@@ -150,7 +151,7 @@ EventResult DailySummaryBill::ue_save(Event&) {
 
 EventResult DailySummaryBill::ue_approve(Event&) {
   if (m_kind.settle_date) {
-    wf_approve_sheet(bill::approval_with_settle_date(*this, m_kind.approval_table));
+    wf_approve_sheet(approval_with_settle_date(*this, m_kind.approval_table));
   } else {
     wf_approve_sheet(host::approval_statement(m_kind.approval_table, gvar.operinfo.operid,
                                               host::host_now().to_string(), is_sheetno));
@@ -166,18 +167,18 @@ EventResult DailySummaryBill::ue_generate(Event&) {
 }
 
 EventResult DailySummaryBill::ue_printdetail(Event&) {
-  bill::print_detail(*this, dw_print(), m_kind.detail_print);
+  print_detail(*this, dw_print(), m_kind.detail_print);
   return std::nullopt;
 }
 
 EventResult DailySummaryBill::ue_showdetail(Event&) {
-  bill::show_detail(*this, is_showdetail, m_kind.no_lines, bill::DetailFactors::halved);
+  show_detail(*this, is_showdetail, m_kind.no_lines, DetailFactors::halved);
   return std::nullopt;
 }
 
 EventResult DailySummaryBill::dw_2_itemchanged(Event& e) {
-  bill::quantity_edit(*this, static_cast<long>(e.arg_long(0)), e.arg_dwo(1),
-                      host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
+  quantity_edit(*this, static_cast<long>(e.arg_long(0)), e.arg_dwo(1),
+                host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "finance/bill/bill_ancestor.h"
+#include "finance/settlement/settlement_bill.h"
 
 namespace fin::settlement {
 
@@ -55,7 +56,7 @@ struct DailySummaryKind {
   void (*layouts)();
 };
 
-class DailySummaryBill : public bill::BillAncestor {
+class DailySummaryBill : public SettlementBill {
  public:
   explicit DailySummaryBill(const DailySummaryKind& kind);
 

@@ -5,6 +5,7 @@
 #include "finance/host/sql/demo_rows.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/voucher/voucher_layouts.h"
 #include "finance/voucher/w_finance_c_account_preview.h"
 #include "finance/voucher/w_finance_supplier_import.h"
 #include "finance/voucher/w_finance_sys_setup.h"
@@ -13,6 +14,7 @@ namespace fin::voucher {
 
 void register_voucher_windows(host::Runtime& runtime) {
   host::register_framework(runtime);
+  register_voucher_layouts();
   runtime.classes().add<w_finance_sys_setup>("w_finance_sys_setup", "w_parent_reponse");
   runtime.classes().add<w_finance_c_account_preview>("w_finance_c_account_preview");
   runtime.classes().add<w_finance_supplier_import>("w_finance_supplier_import", "w_main");

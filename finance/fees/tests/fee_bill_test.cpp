@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "finance/fees/fee_demo_rows.h"
+#include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/ui/class_registry.h"
@@ -260,6 +261,13 @@ TEST_F(FeeBillTest, OnlyTheCustomerFeeBillBuildsTheSettlementToolbar) {
     EXPECT_EQ(w.dw_find().describe("s_str6_t.Text"), own ? "数字3:" : "数字3：");
     m_rt->close(w);
   }
+}
+
+// A new franchise-branch fee bill is of its own kind.
+TEST_F(FeeBillTest, TheBranchFeeMasterStartsABillOfItsKind) {
+  host::dw::DataStore ng("dw_finance_ng_master");
+  ASSERT_EQ(ng.insertrow(0), 1);
+  EXPECT_EQ(ng.item_text(1, "c_convert_no"), "NG");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The host's DataWindow objects: bill masters and details, print layouts,
-// lookup lists, the browse-page search form, query forms, inquiry results
-// and the voucher settings' layouts. Columns of a layout over a table take
-// their types from the schema registry, so a layout and its table cannot
-// disagree.
+// The host's DataWindow objects: the lists of its master data, the
+// browse-page search form, the inquiries' query forms and the internal
+// accounts' opening balances; and the builders the module's windows draw
+// their own layouts with. Columns of a layout over a table take their types
+// from the schema registry, so a layout and its table cannot disagree.
 #pragma once
 
 #include <string>
@@ -22,11 +22,11 @@ void register_host_layouts();
 dw::LayoutBuilder table_layout(std::string name, std::string_view table, std::string_view where,
                                const std::vector<dw::ArgDef>& args, bool updatable);
 
-// The lines of a fee bill over `t_finance_charge_detail`: each line joined
-// with its fee item's name (`charge_name`; a line whose code is no fee item
-// is not retrieved), the code picked from the fee item list, and the total
-// `c_total_amount`. The host's fee bills and the module's share it.
-dw::LayoutBuilder charge_detail_layout(std::string name);
+// A read-only list over `table` with a fixed `where` (empty: none) and the
+// `columns` in their order, each typed after the table; a name the table
+// lacks is an empty text.
+dw::LayoutBuilder list_layout(const char* name, const char* table, const char* where,
+                              std::vector<const char*> columns);
 
 // The print of a layout whose rows it shares or whose bill it prints: the
 // same result set, column for column (so sharedata takes it), laid out as

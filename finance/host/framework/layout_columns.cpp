@@ -51,6 +51,12 @@ dw::ColumnDef schema_column(std::string_view table, std::string_view column, std
   return d;
 }
 
+dw::ColumnDef constant_column(std::string name, int length) {
+  dw::ColumnDef c = dw::char_col(std::move(name), length);
+  c.source = "'' AS " + c.name;
+  return c;
+}
+
 void LayoutFamily::add(const dw::LayoutBuilder& b) { add(b.build()); }
 
 void LayoutFamily::add(dw::LayoutDef def) {

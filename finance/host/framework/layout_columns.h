@@ -21,6 +21,9 @@ dw::ColumnDef layout_column(const sql::ColumnDef& c, std::string_view table);
 // which the layouts' tests report.
 dw::ColumnDef schema_column(std::string_view table, std::string_view column, std::string name = {});
 
+// A column that is shown but not stored: a constant of the SELECT.
+dw::ColumnDef constant_column(std::string name, int length = 255);
+
 // A family of host layouts: registers each one (a name registered again
 // replaces its layout) and keeps their names in registration order.
 class LayoutFamily {

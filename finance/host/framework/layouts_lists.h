@@ -1,7 +1,5 @@
-// Host layouts the bill windows bind to besides their own: the
-// joint-operation bill's item summary for printing, the plain branch list
-// that fee and cash headers show their branch through, and the bill lists of
-// the browse page, with the one form every bill list takes.
+// The bill lists of the browse page, with the one form every bill list
+// takes; each bill window names its own list in its folder.
 #pragma once
 
 #include <string>
@@ -34,23 +32,5 @@ struct BillList {
   bool by_kind = false;
 };
 dw::LayoutDef bill_list_layout(const BillList& list);
-
-// The columns a user finds a supplier settlement bill by, in this order:
-// c_bill_no "单号", c_supplier_no "供应商", c_start_date "结算开始日期" and
-// c_end_date "结算结束日期" (both "yyyy-mm-dd"), then `amounts`, c_affirm_man
-// "审核人", c_operation_id "制单人", c_work_date "审核日期", c_operation_date
-// "制单日期", and c_approve_tag, held but not shown.
-std::vector<BillListColumn> settlement_list_columns(std::vector<BillListColumn> amounts);
-
-// Registers `dw_finance_ly_detail_amount_print` (argument: the bill number;
-// one row per item, rate and tax of the bill's lines, by item code),
-// `dw_base_ie_c_branch_price` (every branch, code and name, by code) and the
-// bill lists of the deduction-rate, counter-lease and receipt bills
-// (`dw_finance_kldx_master_grid`, `dw_finance_zl_master_grid`,
-// `dw_finance_recpay_master_grid`, the last by bill kind). Idempotent.
-void register_list_host_layouts();
-
-// Their names (for tests).
-std::vector<std::string> list_layout_names();
 
 }  // namespace fin::host

@@ -10,6 +10,7 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/tests/layout_shape.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/receivables/receipt_demo_rows.h"
 #include "finance/testing/window_session.h"
@@ -232,6 +233,19 @@ TEST_F(ReceiptBillTest, ApprovalStatement) {
   z.trigger_event("ue_approve");
   ASSERT_TRUE(z.captured);
   EXPECT_NE(z.captured->find("where c_bill_no = 'ZP012612010001' and"), std::string::npos);
+}
+
+// The internal receipt's master starts a bill of its kind, and the bill list
+// of both windows keeps them apart by kind.
+TEST_F(ReceiptBillTest, InternalMasterAndBillListAsRegistered) {
+  host::dw::DataStore zp("dw_finance_zp_master");
+  ASSERT_EQ(zp.insertrow(0), 1);
+  EXPECT_EQ(zp.item_text(1, "c_convert_no"), "ZP");
+  host::testing::expect_layout_shape(
+      "dw_finance_recpay_master_grid", "as_appr_flag adt_from adt_to as_convert_no",
+      "c_bill_no c_supplierclient_no c_branch_no c_settle_date c_bill_sum c_affirm_man "
+      "c_operation_id c_work_date c_operation_date c_approve_tag c_convert_no",
+      "t_finance_recpay_master");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/w_finance_bill_dx.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -45,7 +47,7 @@ bool counterpart(std::string_view column) {
 }  // namespace
 
 ConsignmentBill::ConsignmentBill(std::string class_name, std::string master, std::string detail)
-    : bill::BillAncestor(std::move(class_name), std::move(master), std::move(detail)) {
+    : SettlementBill(std::move(class_name), std::move(master), std::move(detail)) {
   name_bill("供应商代销结算单");
   set_bill_list("dw_finance_recpay_supcust_dx_browse");
   is_sheetcode = "DX";
@@ -112,14 +114,14 @@ void ConsignmentBill::destroy() {
 
 // ---------------------------------------------------------------- checks and save
 
-int ConsignmentBill::wf_check_data() { return bill::check_data(*this); }
-int ConsignmentBill::wf_check_data1() { return bill::check_data1(*this, bill::ZeroLines::filter); }
+int ConsignmentBill::wf_check_data() { return check_data(*this); }
+int ConsignmentBill::wf_check_data1() { return check_data1(*this, ZeroLines::filter); }
 
 void ConsignmentBill::start_new_bill(StampDates dates) {
   if (dates == StampDates::cutoff_and_settle) {
-    bill::new_bill(*this, bill::SupplierFields::stored_columns, {"c_end_date", "c_settle_date"});
+    new_bill(*this, SupplierFields::stored_columns, {"c_end_date", "c_settle_date"});
   } else {
-    bill::new_bill(*this, bill::SupplierFields::stored_columns);
+    new_bill(*this, SupplierFields::stored_columns);
   }
 }
 
@@ -192,8 +194,7 @@ void ConsignmentBill::copy_supplier(long row, const SupplierRow& s) {
 
 std::string ConsignmentBill::wf_textset(std::string_view as_type,
                                         const std::optional<std::string>& as_data) {
-  return bill::textset(*this, std::string(as_type), as_data.value_or(""),
-                       bill::TextsetCopy::consignment);
+  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::consignment);
 }
 
 int ConsignmentBill::wf_atuoset_paydate(std::string_view as_supcust, long ai_row,
@@ -238,8 +239,8 @@ EventResult ConsignmentBill::dw_1_buttonclicking(Event& e) {
   if (!bill::text_at(master.dw(), row, "c_bill_no").value_or("").empty()) return 1;
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
   // The code before the pick goes back when the picked supplier is refused.
-  bill::BeforePick before;
-  bill::pick_supplier(*this, row, name, row, true, before);
+  BeforePick before;
+  pick_supplier(*this, row, name, row, true, before);
   return 1;
 }
 
@@ -262,17 +263,17 @@ EventResult ConsignmentBill::dw_1_losefocus(Event&) {
 // ---------------------------------------------------------------- print, view, drill-down
 
 EventResult ConsignmentBill::ue_printdetail(Event&) {
-  bill::print_detail(*this, dw_print(), detail_print_layout());
+  print_detail(*this, dw_print(), detail_print_layout());
   return std::nullopt;
 }
 
 EventResult ConsignmentBill::ue_showdetail(Event&) {
-  bill::show_detail(*this, is_showdetail, "该供应商不存在代销账款信息!");
+  show_detail(*this, is_showdetail, "该供应商不存在代销账款信息!");
   return std::nullopt;
 }
 
 void ConsignmentBill::wf_sheet_op(const std::string& as_sheetno) {
-  bill::sheet_op(*this, as_sheetno, bill::DrillCopy::consignment);
+  sheet_op(*this, as_sheetno, DrillCopy::consignment);
 }
 
 // ---------------------------------------------------------------- the two buttons
@@ -306,7 +307,7 @@ EventResult ConsignmentBill::cb_1_clicked(Event&) {
     }
     std::optional<host::dw::CellDecimal> rest;
     if (sales && due) rest = *due - *sales;
-    dw_2().setitem(i, "c_cur_qty", bill::item_of(rest));
+    dw_2().setitem(i, "c_cur_qty", item_of(rest));
   }
   lines.setredraw(true);
   return std::nullopt;
@@ -350,6 +351,7 @@ EventResult ConsignmentBill::cb_2_constructor(Event&) {
 void register_consignment_windows(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_dx_layouts();
+  register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_dx>("w_finance_bill_dx", "w_parent_bill");
   runtime.classes().add<w_finance_bill_dx_v6>("w_finance_bill_dx_v6", "w_parent_bill");
 }

@@ -25,6 +25,7 @@
 #include "finance/bill/bill_ancestor.h"
 #include "finance/host/dw/item.h"
 #include "finance/host/ui/controls.h"
+#include "finance/settlement/settlement_bill.h"
 
 namespace fin::host {
 class Runtime;
@@ -36,7 +37,7 @@ using host::Event;
 using host::EventResult;
 using host::ScriptTable;
 
-class ConsignmentBill : public bill::BillAncestor {
+class ConsignmentBill : public SettlementBill {
  public:
   ConsignmentBill(std::string class_name, std::string master, std::string detail);
 

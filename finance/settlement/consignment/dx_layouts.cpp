@@ -7,6 +7,8 @@
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/layouts_lists.h"
+#include "finance/host/framework/master_layout.h"
+#include "finance/settlement/settlement_layouts.h"
 
 namespace fin::settlement {
 
@@ -275,8 +277,8 @@ void dx_detail_v4() {
 }
 
 void dx_browse() {
-  std::vector<host::BillListColumn> columns = host::settlement_list_columns(
-      {{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
+  std::vector<host::BillListColumn> columns =
+      settlement_list_columns({{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
   columns[2].format = "[shortdate] [time]";
   LayoutRegistry::add(
       host::bill_list_layout({"dw_finance_recpay_supcust_dx_browse", "t_finance_recpay_dx_master",
@@ -295,9 +297,43 @@ void print_of(const char* lines, const char* print) {
   LayoutRegistry::add(std::move(def));
 }
 
+// The masters of both windows, one table, and the header print, which shares
+// the consignment bill's master row. The totals come from the generation and
+// the save.
+void dx_masters() {
+  const host::Labels labels = settlement_labels({{"c_sum_amount", "结算金额"},
+                                                 {"c_dct_amount", "让利金额"},
+                                                 {"noc_taxsum", "不含税金额"},
+                                                 {"c_withtax_sum", "含税金额"},
+                                                 {"c_get_sum", "扣款合计"},
+                                                 {"c_sub_sum", "实结金额"},
+                                                 {"c_supplier_name", "供应商名称"},
+                                                 {"sup_c_taxno", "税号"},
+                                                 {"c_supplier_c_acct_back", "开户银行"},
+                                                 {"c_supplier_c_acct_no", "银行账号"}});
+  for (const char* name : {"dw_finance_dx_master", "dw_finance_dx_master_v6"}) {
+    LayoutRegistry::add(host::master_layout({name,
+                                             "t_finance_recpay_dx_master",
+                                             {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
+                                             {"t_supcust_t", "t_branch_t"},
+                                             {"cb_c_supplier_no"},
+                                             {host::kSupplierDddw, host::kBranchDddw},
+                                             "",
+                                             {},
+                                             {"c_supplier_no"},
+                                             {},
+                                             {"c_sum_amount", "noc_taxsum", "c_taxsum",
+                                              "c_withtax_sum", "c_get_sum", "c_sub_sum"},
+                                             labels})
+                            .build());
+  }
+  host::register_print_of("dw_finance_dx_master", "dw_finance_dx_master_print");
+}
+
 }  // namespace
 
 void register_dx_layouts() {
+  dx_masters();
   dx_detail();
   dx_detail_v6();
   dx_detail_v4();

@@ -1,4 +1,6 @@
-// The consignment settlement bills' own DataWindow objects: the batch lines
+// The consignment settlement bills' own DataWindow objects: the masters
+// `dw_finance_dx_master` and `dw_finance_dx_master_v6` with the header print
+// `dw_finance_dx_master_print`, the batch lines
 // `dw_finance_dx_detail` of the consignment bill, the later window's batch
 // lines `dw_finance_dx_detail_v6` and sales lines `dw_finance_dx_detail_v4`,
 // the bill list `dw_finance_recpay_supcust_dx_browse`, and the detail prints.

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "finance/bill/line_cells.h"
 #include "finance/host/value/value.h"
+#include "finance/settlement/line_cells.h"
 
 namespace fin::settlement {
 
@@ -13,7 +13,7 @@ namespace fin::settlement {
 struct ProductCells {
   const host::Value &name, &subno, &clsno, &unit, &size, &extent, &price;
 };
-inline void set_product_cells(bill::CellsByName& cells, int64_t row, const ProductCells& p) {
+inline void set_product_cells(CellsByName& cells, int64_t row, const ProductCells& p) {
   cells.setitem(row, "c_entry_name", p.name);
   cells.setitem(row, "c_entry_subno", p.subno);
   cells.setitem(row, "c_entry_clsno", p.clsno);

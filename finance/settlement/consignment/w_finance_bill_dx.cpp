@@ -11,6 +11,8 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/product_cells.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -24,10 +26,10 @@ using host::dw::Item;
 namespace {
 
 // One unapproved consignment bill per supplier and branch.
-const bill::UnapprovedRule kUnapproved{
+const UnapprovedRule kUnapproved{
     "t_finance_recpay_dx_master",
     "c_convert_no = 'DX' and (c_approve_tag <> '1' or c_approve_tag is null)",
-    bill::UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+    UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
     "] 的结算单未审核，请先审核或删除该单再填制新单！"};
 
 // Open out-batches of a supplier up to a cut-off day, with their items. The
@@ -71,7 +73,7 @@ const ScriptTable& w_finance_bill_dx::table() {
 
 EventResult w_finance_bill_dx::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  bill::open_bill(*this, consignment_supplier_filter());
+  open_bill(*this, consignment_supplier_filter());
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   return std::nullopt;
 }
@@ -203,9 +205,8 @@ int w_finance_bill_dx::wf_get_recpay_data() {
 
   const std::string bill = bill::text_at(master.dw(), head, "c_bill_no").value_or("");
   if (bill.empty()) {
-    if (const std::string other = bill::unapproved_bill(kUnapproved, *supplier, branch);
-        !other.empty()) {
-      bill::tell_unapproved(kUnapproved, other);
+    if (const std::string other = unapproved_bill(kUnapproved, *supplier, branch); !other.empty()) {
+      tell_unapproved(kUnapproved, other);
       return -1;
     }
   }
@@ -253,13 +254,13 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     master.dw().setfocus();
     return -1;
   }
-  bill::CellsByName cells(lines);
+  CellsByName cells(lines);
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
     cells.setitem(row, "c_branch_no", b_branch);
     cells.setitem(row, "c_batch_no", batch);
     cells.setitem(row, "c_seq_no", seq);
-    cells.set_item(row, "c_operation_date", bill::day_item(day));
+    cells.set_item(row, "c_operation_date", day_item(day));
     cells.setitem(row, "c_convert_no", convert);
     cells.setitem(row, "c_receipt_no", receipt);
     cells.setitem(row, "c_entry_no", entry);
@@ -280,7 +281,7 @@ int w_finance_bill_dx::wf_get_recpay_data() {
 }
 
 void w_finance_bill_dx::wf_select_ac_data() {
-  bill::select_ac_data(*this, bill::SalesQuantity::without_returns);
+  select_ac_data(*this, SalesQuantity::without_returns);
 }
 
 }  // namespace fin::settlement

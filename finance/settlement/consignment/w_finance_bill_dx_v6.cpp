@@ -19,6 +19,8 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/product_cells.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -53,10 +55,10 @@ const char* const kUnsettledSalesFilter =
 
 // The supplier's unapproved bill, for a bill not saved yet: any branch when
 // the header's branch is exactly "ALL", else that branch or "ALL".
-const bill::UnapprovedRule kUnapproved{
-    "t_finance_recpay_dx_master", "(c_approve_tag <> '1' or c_approve_tag is null)",
-    bill::UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
-    "] 的结算单未审核\n\n请先审核或删除该单再填制新单！"};
+const UnapprovedRule kUnapproved{"t_finance_recpay_dx_master",
+                                 "(c_approve_tag <> '1' or c_approve_tag is null)",
+                                 UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+                                 "] 的结算单未审核\n\n请先审核或删除该单再填制新单！"};
 
 }  // namespace
 
@@ -118,7 +120,7 @@ std::string w_finance_bill_dx_v6::detail_print_layout() const {
 
 EventResult w_finance_bill_dx_v6::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  bill::open_bill(*this, consignment_supplier_filter());
+  open_bill(*this, consignment_supplier_filter());
   return std::nullopt;
 }
 
@@ -246,8 +248,8 @@ EventResult w_finance_bill_dx_v6::dw_2_doubleclicked(Event& e) {
 EventResult w_finance_bill_dx_v6::dw_2_rbuttondown(Event& e) {
   // In batch mode the lines keep every item; otherwise an unapproved
   // bill's "增加" and "删除" are hidden.
-  bill::detail_popup(*this, static_cast<long>(e.arg_long(2)),
-                     ib_dx_mode ? bill::UnapprovedLines::kept : bill::UnapprovedLines::hidden);
+  detail_popup(*this, static_cast<long>(e.arg_long(2)),
+               ib_dx_mode ? UnapprovedLines::kept : UnapprovedLines::hidden);
   return std::nullopt;
 }
 
@@ -270,10 +272,10 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
   lines.setfilter("");
   lines.filter();
   if (bill::text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
-    const std::string other = bill::unapproved_bill(
-        kUnapproved, *supplier, bill::text_at(master.dw(), head, "c_branch_no"));
+    const std::string other =
+        unapproved_bill(kUnapproved, *supplier, bill::text_at(master.dw(), head, "c_branch_no"));
     if (!other.empty()) {
-      bill::tell_unapproved(kUnapproved, other);
+      tell_unapproved(kUnapproved, other);
       return -1;
     }
     lines.reset();
@@ -328,7 +330,7 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     lines.setredraw(true);
     return -1;
   }
-  bill::CellsByName cells(lines);
+  CellsByName cells(lines);
   while (rc == 0) {
     const int64_t row = lines.insertrow(0);
     cells.setitem(row, "c_seq_no", seq);
@@ -392,9 +394,9 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   if (!bill::text_at(master.dw(), head, "c_bill_no").value_or("").empty()) {
     while (lines.rowcount() >= 1) lines.deleterow(1);
   } else {
-    const std::string other = bill::unapproved_bill(kUnapproved, supplier, branch);
+    const std::string other = unapproved_bill(kUnapproved, supplier, branch);
     if (!other.empty()) {
-      bill::tell_unapproved(kUnapproved, other);
+      tell_unapproved(kUnapproved, other);
       return;
     }
     lines.reset();
@@ -412,7 +414,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   Value so = Value::initial(Kind::Decimal), pos = so, so_sum = so, pos_sum = so, price = so;
   const host::sql::Targets targets{&entry, &day, &d_branch, &so, &pos, &so_sum, &pos_sum, &price};
   long rc = 0;
-  bill::CellsByName cells(lines);
+  CellsByName cells(lines);
   std::optional<std::string> product;  // the product `name`, `subno` and `rate` belong to
   Value name, subno, rate;
   TaxShareOfRate share;
@@ -424,7 +426,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     // The rows come ordered by product: the product read for a row serves
     // the rows of the same product that follow.
     if (entry.is_null() || !product || *product != entry.as_string()) {
-      product = bill::opt_string(entry);
+      product = opt_string(entry);
       name = Value("");
       subno = Value("");
       rate = Value::initial(Kind::Decimal);
@@ -439,7 +441,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     }
     const std::optional<host::dw::CellDecimal> line_tax =
         contained_tax(script_amount(amount), share.of(script_amount(rate)));
-    cells.set_item(row, "c_operation_date", bill::day_item(day));
+    cells.set_item(row, "c_operation_date", day_item(day));
     cells.setitem(row, "c_entry_no", entry);
     cells.setitem(row, "c_entry_subno", subno);
     cells.setitem(row, "c_entry_name", name);
@@ -455,9 +457,9 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
       tax_total.reset();
     }
   }
-  if (!bill::end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
+  if (!end_sales_read(ac_sup, rc, lines, start.value_or(""), end.value_or(""))) return;
   const std::optional<host::dw::CellDecimal> total = bill::amount_at(lines, 1, "c_total_amount");
-  bill::set_sales_totals(*this, head, total, tax_total);
+  set_sales_totals(*this, head, total, tax_total);
   mark_edited();
 }
 

@@ -8,6 +8,8 @@
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/settlement/deduction/kldx_layouts.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -49,8 +51,8 @@ w_finance_bill_kldx::w_finance_bill_kldx() : StockFlowBill(kKldx) {
 
 std::string w_finance_bill_kldx::wf_textset(std::string_view as_type,
                                             const std::optional<std::string>& as_data) {
-  return bill::textset(*this, std::string(as_type), as_data.value_or(""),
-                       bill::TextsetCopy::text_objects_no_branch);
+  return textset(*this, std::string(as_type), as_data.value_or(""),
+                 TextsetCopy::text_objects_no_branch);
 }
 
 void w_finance_bill_kldx::supplier_accepted(const std::string& code, const SupplierRow& s) {
@@ -76,6 +78,7 @@ EventResult w_finance_bill_kldx::ue_print(Event&) {
 void register_deduction_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_kldx_layouts();
+  register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_kldx>("w_finance_bill_kldx", "w_parent_bill");
 }
 

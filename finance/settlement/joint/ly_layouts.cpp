@@ -6,26 +6,70 @@
 #include <vector>
 
 #include "finance/host/dw/layout.h"
+#include "finance/host/framework/layout_columns.h"
 #include "finance/host/framework/layouts_lists.h"
+#include "finance/settlement/settlement_layouts.h"
 #include "finance/settlement/stock_flow/stock_flow_layouts.h"
 
 namespace fin::settlement {
 
+namespace {
+
+using host::dw::LayoutBuilder;
+using host::dw::LayoutRegistry;
+
+// The item summary print.
+void ly_amount_print() {
+  // The lines summed per item; lines of one item under another rate or
+  // tax stay apart, so that each row's share and tax follow from its own
+  // rate. The tax contained in the sales is computed as on the lines.
+  const char* d = "t_finance_recpay_ly_detail";
+  const char* e = "t_base_entry_message";
+  LayoutBuilder b("dw_finance_ly_detail_amount_print");
+  b.select(
+       "SELECT d.c_entry_no, max(e.c_entry_subno), max(e.c_entry_name), dsum(d.c_sale_qty), "
+       "dsum(d.c_sale_amount), d.c_supplier_ly_rate, dsum(d.c_supplier_ly_amount), d.tax "
+       "FROM t_finance_recpay_ly_detail d LEFT JOIN t_base_entry_message e ON "
+       "e.c_entry_no = d.c_entry_no WHERE d.c_bill_no = :as_sheetno "
+       "GROUP BY d.c_entry_no, d.c_supplier_ly_rate, d.tax "
+       "ORDER BY d.c_entry_no, d.c_supplier_ly_rate, d.tax")
+      .arg("as_sheetno", host::dw::ColType::Char)
+      .column(host::schema_column(d, "c_entry_no"))
+      .column(host::schema_column(e, "c_entry_subno"))
+      .column(host::schema_column(e, "c_entry_name"))
+      .column(host::schema_column(d, "c_sale_qty"))
+      .column(host::schema_column(d, "c_sale_amount"))
+      .column(host::schema_column(d, "c_supplier_ly_rate"))
+      .column(host::schema_column(d, "c_supplier_ly_amount"))
+      .column(host::schema_column(d, "tax"))
+      .compute("c_taxsum", "c_sale_amount * tax / (1 + tax)");
+  LayoutRegistry::add(b.build());
+}
+
+}  // namespace
+
 void register_ly_layouts() {
+  host::Labels labels = {{"c_sum_amount", "结算金额"}, {"c_dct_amount", "让利金额"},
+                         {"c_get_sum_sub1", "扣款1"},  {"c_get_sum_sub2", "扣款2"},
+                         {"c_get_sum_sub3", "扣款3"},  {"t_c_supplier_name", "供应商名称"}};
+  const host::Labels deduction = deduction_labels();
+  labels.insert(labels.end(), deduction.begin(), deduction.end());
+  register_stock_flow_master("dw_finance_ly_master", "t_finance_recpay_ly_master",
+                             "dw_finance_ly_master_print", std::move(labels), true);
   register_stock_flow_lines({"dw_finance_ly_detail", "dw_finance_ly_detail_print",
                              "t_finance_recpay_ly_detail", "c_supplier_ly_rate",
                              "c_supplier_ly_amount", "c_c_supplier_ly_amount", "0.00%", false});
-  complete_stock_flow_master("dw_finance_ly_master", "dw_finance_ly_master_print", true);
   // The bills of both joint-operation windows, which keep one master table;
   // the approval tag is the second column of the result.
-  std::vector<host::BillListColumn> columns = host::settlement_list_columns(
-      {{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
+  std::vector<host::BillListColumn> columns =
+      settlement_list_columns({{"c_sum_amount", "结算金额", ""}, {"c_dct_amount", "让利金额", ""}});
   columns[2].format = "[shortdate] [time]";
   columns[3].format.clear();
   std::rotate(columns.begin() + 1, columns.end() - 1, columns.end());
-  host::dw::LayoutRegistry::add(
+  LayoutRegistry::add(
       host::bill_list_layout({"dw_finance_recpay_supcust_ly_browse", "t_finance_recpay_ly_master",
                               "approve_c_tag1", std::move(columns)}));
+  ly_amount_print();
 }
 
 }  // namespace fin::settlement

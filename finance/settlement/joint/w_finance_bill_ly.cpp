@@ -12,6 +12,8 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/joint/ly_layouts.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -103,14 +105,14 @@ std::string w_finance_bill_ly::wf_textset(std::string_view as_type,
                          "t_base_suppliercust_message where c_supplierclient_no = :code",
                          {as_data ? Value(*as_data) : Value::null(Kind::String)},
                          {&name, &address, &taxno, &bank, &account});
-  master.setitem(row, "t_c_supplier_name", bill::item_of(bill::opt_string(name)));
+  master.setitem(row, "t_c_supplier_name", item_of(opt_string(name)));
   master.dw().setitemstatus(row, "t_c_supplier_name", host::dw::Buffer::Primary,
                             host::dw::RowStatus::NotModified);
   auto& d = master.dw();
-  d.set_object_text("t_addr", bill::opt_string(address).value_or(""));
-  d.set_object_text("t_taxno", bill::opt_string(taxno).value_or(""));
-  d.set_object_text("t_bank", bill::opt_string(bank).value_or(""));
-  d.set_object_text("t_c_accountno", bill::opt_string(account).value_or(""));
+  d.set_object_text("t_addr", opt_string(address).value_or(""));
+  d.set_object_text("t_taxno", opt_string(taxno).value_or(""));
+  d.set_object_text("t_bank", opt_string(bank).value_or(""));
+  d.set_object_text("t_c_accountno", opt_string(account).value_or(""));
   return "1";
 }
 
@@ -123,7 +125,7 @@ EventResult w_finance_bill_ly::dw_2_itemchanged(Event& e) {
   const long row = static_cast<long>(e.arg_long(0));
   const std::string column = e.arg_dwo(1);
   const std::string data = host::is_null(e.arg(2)) ? std::string() : e.arg_string(2);
-  if (bill::quantity_edit(*this, row, column, data)) {
+  if (quantity_edit(*this, row, column, data)) {
     dw_toolbar().of_set_property("保存", "enabled", true);
     return std::nullopt;
   }
@@ -161,10 +163,10 @@ EventResult w_finance_bill_ly::dw_2_itemchanged(Event& e) {
     k = host::dw::CellDecimal::from_double(num2.to_double());
   }
   const Amount net = sub(bill::amount_at(lines, 1, "c_c_ac_amount"), k);
-  master.setitem(head, "c_num1", bill::item_of(net));
+  master.setitem(head, "c_num1", item_of(net));
   master.setitem(head, "c_sub_sum",
-                 bill::item_of(sub(sub(net, bill::amount_at(master.dw(), head, "c_withtax_sum")),
-                                   bill::amount_at(master.dw(), head, "c_get_sum"))));
+                 item_of(sub(sub(net, bill::amount_at(master.dw(), head, "c_withtax_sum")),
+                             bill::amount_at(master.dw(), head, "c_get_sum"))));
   mark_edited();
   return std::nullopt;
 }
@@ -237,6 +239,7 @@ void w_finance_bill_ly::wf_print_total() {
 void register_joint_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_ly_layouts();
+  register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_ly>("w_finance_bill_ly", "w_parent_bill");
 }
 

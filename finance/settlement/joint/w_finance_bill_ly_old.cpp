@@ -3,7 +3,6 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
-#include "finance/bill/line_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -14,6 +13,9 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/joint/ly_layouts.h"
+#include "finance/settlement/line_cells.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 #include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 namespace fin::settlement {
@@ -80,18 +82,17 @@ const ScriptTable& w_finance_bill_ly_old::table() {
 // ---------------------------------------------------------------- checks and texts
 
 int w_finance_bill_ly_old::wf_check_data1() {
-  if (bill::check_supplier_named(*this) == -1) return -1;
-  return bill::check_period(*this);
+  if (check_supplier_named(*this) == -1) return -1;
+  return check_period(*this);
 }
 
 int w_finance_bill_ly_old::wf_check_data() {
-  return bill::check_data(*this, bill::kNoLinesSupplier, bill::Lines::with_item);
+  return check_data(*this, kNoLinesSupplier, Lines::with_item);
 }
 
 std::string w_finance_bill_ly_old::wf_textset(std::string_view as_type,
                                               const std::optional<std::string>& as_data) {
-  return bill::textset(*this, std::string(as_type), as_data.value_or(""),
-                       bill::TextsetCopy::text_objects);
+  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::text_objects);
 }
 
 // ---------------------------------------------------------------- header entry
@@ -103,7 +104,7 @@ EventResult w_finance_bill_ly_old::dw_1_buttonclicking(Event& e) {
   if (host::lower(Value(name)).as_string() != "cb_c_supplier_no") return 1;
   auto& master = dw_1();
   if (master.describe("cb_c_supplier_no.tag") == "nouse") return 0;
-  bill::pick_supplier(*this, row, name, 0, false, m_before_pick);
+  pick_supplier(*this, row, name, 0, false, m_before_pick);
   return 1;
 }
 
@@ -136,7 +137,7 @@ EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
                              "from t_base_suppliercust_message where "
                              "c_supplierclient_no = :code",
                              {data}, {&name, &address, &taxno, &bank, &account, &pay_tag}) == 0;
-  facts.pay_tag = bill::opt_string(pay_tag);
+  facts.pay_tag = opt_string(pay_tag);
   switch (check_daily_summary_supplier(facts)) {
     case SupplierVerdict::not_found:
       host::messagebox(gvar.apptitle, "该供应商编码不存在");
@@ -148,16 +149,16 @@ EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
     default:
       break;
   }
-  const std::optional<std::string> code = bill::opt_string(data);
+  const std::optional<std::string> code = opt_string(data);
   wf_textset("c_supplier_no", code);
   auto& d = master.dw();
-  d.set_object_text("t_supname", bill::opt_string(name).value_or(""));
-  d.set_object_text("t_addr", bill::opt_string(address).value_or(""));
-  d.set_object_text("t_taxno", bill::opt_string(taxno).value_or(""));
-  d.set_object_text("t_bank", bill::opt_string(bank).value_or(""));
-  d.set_object_text("t_c_accountno", bill::opt_string(account).value_or(""));
+  d.set_object_text("t_supname", opt_string(name).value_or(""));
+  d.set_object_text("t_addr", opt_string(address).value_or(""));
+  d.set_object_text("t_taxno", opt_string(taxno).value_or(""));
+  d.set_object_text("t_bank", opt_string(bank).value_or(""));
+  d.set_object_text("t_c_accountno", opt_string(account).value_or(""));
   // Lines of another supplier never stay under the new one.
-  if (before != code) bill::drop_lines(*this);
+  if (before != code) drop_lines(*this);
   return 0;
 }
 
@@ -166,16 +167,16 @@ EventResult w_finance_bill_ly_old::dw_1_itemchanged(Event& e) {
 void w_finance_bill_ly_old::wf_select_ac_data() {
   auto& master = dw_1();
   auto& lines = dw_2().dw();
-  const long row = bill::sales_fill_row(*this);
+  const long row = sales_fill_row(*this);
   if (row < 1) return;
-  bill::ItemLookup items;
+  ItemLookup items;
   TaxShareOfRate buy_share;
   const std::string supplier = bill::text_at(master.dw(), row, "c_supplier_no").value_or("");
   const DaySpan days = daily_summary_period(master.dw().item(row, "c_start_date").dt(),
                                             master.dw().item(row, "c_end_date").dt());
   Amount tax_total = host::dw::CellDecimal();
   // A stored bill's lines go at its next save.
-  bill::drop_lines(*this);
+  drop_lines(*this);
 
   host::sql::Cursor ac_sup(sqlca(), kDaySums);
   host::sql::open(ac_sup, sqlca(), {Value(days.first), Value(days.last), Value(supplier)});
@@ -186,22 +187,20 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
         ri_amt = number();
   const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
                                    &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
-  bill::CellsByName cells(lines);
+  CellsByName cells(lines);
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     if (line >= 1) {
-      const Amount amount =
-          settlement::add(settlement::add(bill::amount_of(so_sum), bill::amount_of(pos_sum)),
-                          bill::amount_of(ri_amt));
-      const Amount qty =
-          settlement::add(settlement::add(bill::amount_of(so_qty), bill::amount_of(pos_qty)),
-                          bill::amount_of(ri_qty));
-      const Amount r = bill::amount_of(rate);
+      const Amount amount = settlement::add(settlement::add(amount_of(so_sum), amount_of(pos_sum)),
+                                            amount_of(ri_amt));
+      const Amount qty = settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)),
+                                         amount_of(ri_qty));
+      const Amount r = amount_of(rate);
       const bool item_found = items.find(entry);
       const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
                                          : Amount(host::dw::CellDecimal());
-      cells.set_item(line, "c_operation_date", bill::day_item(day));
+      cells.set_item(line, "c_operation_date", day_item(day));
       cells.setitem(line, "c_entry_no", entry);
       cells.set_item(line, "c_entry_subno", Item(items.subno));
       cells.set_item(line, "c_entry_name", Item(items.name));
@@ -215,13 +214,13 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
-  if (!bill::end_sales_read(ac_sup, rc, lines, days.first, days.last)) return;
+  if (!end_sales_read(ac_sup, rc, lines, days.first, days.last)) return;
   // The amount net of tax is taken from the tax as its column keeps it, so
   // that the header foots.
   const DailySummaryHeader h =
       daily_summary_header(bill::amount_at(lines, 1, "c_c_ac_amount"),
                            bill::amount_at(lines, 1, "c_c_supplier_ly_amount"),
-                           bill::at_column_places(master.dw(), "c_taxsum", tax_total));
+                           at_column_places(master.dw(), "c_taxsum", tax_total));
   master.setitem(row, "c_sum_amount", item_or_null(h.sum_amount));
   master.setitem(row, "c_num1", item_or_null(h.num1));
   master.setitem(row, "noc_taxsum", item_or_null(h.noc_taxsum));
@@ -262,18 +261,18 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
                          "t_base_suppliercust_message where c_supplierclient_no = :code",
                          {supplier ? Value(*supplier) : Value::null(Kind::String)},
                          {&name, &address, &taxno, &bank, &account});
-  print_header("dw_finance_ly_master_print",
-               {{"t_supname", bill::opt_string(name).value_or("")},
-                {"t_addr", bill::opt_string(address).value_or("")},
-                {"t_taxno", bill::opt_string(taxno).value_or("")},
-                {"t_bank", bill::opt_string(bank).value_or("")},
-                {"t_c_accountno", bill::opt_string(account).value_or("")}});
+  print_header("dw_finance_ly_master_print", {{"t_supname", opt_string(name).value_or("")},
+                                              {"t_addr", opt_string(address).value_or("")},
+                                              {"t_taxno", opt_string(taxno).value_or("")},
+                                              {"t_bank", opt_string(bank).value_or("")},
+                                              {"t_c_accountno", opt_string(account).value_or("")}});
   return std::nullopt;
 }
 
 void register_joint_old_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_ly_layouts();
+  register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_ly_old>("w_finance_bill_ly_old", "w_parent_bill");
 }
 

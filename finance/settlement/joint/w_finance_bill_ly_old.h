@@ -11,6 +11,7 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/settlement/daily_summary_bill.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::host {
 class Runtime;
@@ -46,7 +47,7 @@ class w_finance_bill_ly_old : public DailySummaryBill {
 
   // The supplier the bill held before a pick, while the picker's own call
   // of itemchanged runs.
-  bill::BeforePick m_before_pick;
+  BeforePick m_before_pick;
 };
 
 // Registers the host framework (when not done yet), the window and its

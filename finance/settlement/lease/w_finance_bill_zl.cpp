@@ -3,7 +3,6 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
-#include "finance/bill/line_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -14,6 +13,10 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/lease/lease_rules.h"
+#include "finance/settlement/lease/zl_layouts.h"
+#include "finance/settlement/line_cells.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -107,7 +110,7 @@ int w_finance_bill_zl::wf_check_data1() {
 }
 
 int w_finance_bill_zl::wf_check_data() {
-  return bill::check_data(*this, bill::kNoLinesRenter, bill::Lines::with_item);
+  return check_data(*this, kNoLinesRenter, Lines::with_item);
 }
 
 std::string w_finance_bill_zl::wf_textset(std::string_view,
@@ -120,12 +123,12 @@ std::string w_finance_bill_zl::wf_textset(std::string_view,
     return "2";
   }
   for (int i = 0; i < 5; ++i) {
-    dw_1().dw().set_object_text(kTextObjects[i], bill::opt_string(t[i]).value_or(""));
+    dw_1().dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
   }
   return "1";
 }
 
-void w_finance_bill_zl::wf_clear_lines() { bill::drop_lines(*this); }
+void w_finance_bill_zl::wf_clear_lines() { drop_lines(*this); }
 
 // ---------------------------------------------------------------- counter entry
 
@@ -163,7 +166,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
   master.setitem(row, "c_supplier_no", host::dw::from_value(renter));
   master.setitem(row, "c_compact_no", host::dw::from_value(compact));
   for (int i = 0; i < 5; ++i) {
-    master.dw().set_object_text(kTextObjects[i], bill::opt_string(t[i]).value_or(""));
+    master.dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
   }
   // Lines of another counter never stay under this one.
   wf_clear_lines();
@@ -175,7 +178,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
 void w_finance_bill_zl::wf_select_ac_data() {
   auto& master = dw_1();
   auto& lines = dw_2().dw();
-  const long row = bill::sales_fill_row(*this);
+  const long row = sales_fill_row(*this);
   if (row < 1) return;
   const std::optional<std::string> compact = bill::text_at(master.dw(), row, "c_compact_no");
   const std::string start = master.dw().item(row, "c_start_date").dt().date_string();
@@ -203,11 +206,11 @@ void w_finance_bill_zl::wf_select_ac_data() {
   master.setitem(row, "c_card_rate", term(12));
   CommissionGrades grades;
   for (size_t i = 0; i < 4; ++i) {
-    grades.thresholds[i] = bill::amount_of(terms[4 + i]).value_or(CellDecimal());
-    grades.rates[i] = bill::amount_of(terms[8 + i]).value_or(CellDecimal());
+    grades.thresholds[i] = amount_of(terms[4 + i]).value_or(CellDecimal());
+    grades.rates[i] = amount_of(terms[8 + i]).value_or(CellDecimal());
   }
 
-  bill::ItemLookup items;
+  ItemLookup items;
   wf_clear_lines();
 
   host::sql::Cursor ac_sup(sqlca(), kLeaseDailySalesSql);
@@ -218,28 +221,26 @@ void w_finance_bill_zl::wf_select_ac_data() {
         ri_qty = number(), so_sum = number(), pos_sum = number(), ri_amt = number();
   const host::sql::Targets row_targets{&entry,  &day,    &branch,  &so_qty, &pos_qty,
                                        &ri_qty, &so_sum, &pos_sum, &ri_amt};
-  bill::CellsByName cells(lines);
+  CellsByName cells(lines);
   long rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
     if (line >= 1) {
       items.find(entry);
-      cells.set_item(line, "c_operation_date", bill::day_item(day));
+      cells.set_item(line, "c_operation_date", day_item(day));
       cells.setitem(line, "c_entry_no", entry);
       cells.set_item(line, "c_entry_subno", Item(items.subno));
       cells.set_item(line, "c_entry_name", Item(items.name));
       cells.setitem(line, "c_branch_no", branch);
       cells.set_item(line, "c_sale_qty",
-                     bill::item_of(plus(plus(bill::amount_of(so_qty), bill::amount_of(pos_qty)),
-                                        bill::amount_of(ri_qty))));
+                     item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
       cells.set_item(line, "c_sale_amount",
-                     bill::item_of(plus(plus(bill::amount_of(so_sum), bill::amount_of(pos_sum)),
-                                        bill::amount_of(ri_amt))));
+                     item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt))));
       cells.set_item(line, "c_card_amount", Item(CellDecimal()));
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   }
-  if (!bill::end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
+  if (!end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
     // After a failed read no line of it stays.
     if (rc == -1) {
       wf_clear_lines();
@@ -294,6 +295,8 @@ EventResult w_finance_bill_zl::ue_print(Event&) {
 
 void register_lease_window(host::Runtime& runtime) {
   host::register_framework(runtime);
+  register_zl_layouts();
+  register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_zl>("w_finance_bill_zl", "w_parent_bill");
 }
 

@@ -5,6 +5,8 @@
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
+#include "finance/host/framework/master_layout.h"
+#include "finance/settlement/settlement_layouts.h"
 
 namespace fin::settlement {
 
@@ -26,9 +28,7 @@ ColumnDef from_table(ColumnDef c, const char* table, bool updatable, const char*
   return c;
 }
 
-}  // namespace
-
-void register_cp_layouts() {
+void cp_lines_and_list() {
   const char* d = "t_finance_recpay_detail";
   const char* s = "t_finance_recpay_seq";
   ColumnDef seq = from_table(host::dw::dec_col("c_seq_id", 0), d, true);
@@ -157,6 +157,45 @@ void register_cp_layouts() {
                                   {"c_work_date", "审核日期"},
                                   {"c_operation_date", "制单日期"}});
   LayoutRegistry::add(std::move(browse));
+}
+
+// The master: the totals come from the listed items, the contract rebate,
+// the lines and the sales-based generation; only the deduction
+// c_get_sum_sub1 is typed.
+void cp_master() {
+  LayoutRegistry::add(
+      host::master_layout({"dw_finance_cp_master",
+                           "t_finance_recpay_gx_master",
+                           {{"c_approve_tag", "0"},
+                            {"c_sum_amount", "0"},
+                            {"c_dct_amount", "0"},
+                            {"c_sub_sum", "0"}},
+                           {"t_supcust_t", "t_branch_t", "t_d_branch_t", "t_supname", "t_addr",
+                            "t_taxno", "t_bank", "t_c_accountno"},
+                           {"cb_c_supplier_no"},
+                           {host::kSupplierDddw, host::kBranchDddw, host::kPaywayDddw},
+                           "",
+                           {},
+                           {},
+                           {},
+                           {"c_sum_amount", "c_dct_amount", "c_bill_sum", "c_get_sum", "c_taxsum",
+                            "noc_taxsum", "c_withtax_sum", "c_sub_sum"},
+                           settlement_labels({{"c_sum_amount", "结算金额"},
+                                              {"c_dct_amount", "返利金额"},
+                                              {"c_bill_sum", "实付金额"},
+                                              {"c_get_sum", "应付金额"},
+                                              {"noc_taxsum", "不含税金额"},
+                                              {"c_withtax_sum", "含税金额"},
+                                              {"c_sub_sum", "实收付金额"},
+                                              {"c_other2", "是否按单"}})})
+          .build());
+}
+
+}  // namespace
+
+void register_cp_layouts() {
+  cp_master();
+  cp_lines_and_list();
 }
 
 }  // namespace fin::settlement

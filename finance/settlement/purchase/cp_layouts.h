@@ -1,6 +1,8 @@
-// The purchase settlement bill's own DataWindow objects: the allocation
+// The purchase settlement bill's own DataWindow objects: the master
+// `dw_finance_cp_master` over t_finance_recpay_gx_master, the allocation
 // lines `dw_finance_cp_detail` over t_finance_recpay_detail joined to the
-// ledger, and the bill list `dw_finance_recpay_supcust_gx_browse`.
+// ledger with their print, and the bill list
+// `dw_finance_recpay_supcust_gx_browse`.
 #pragma once
 
 namespace fin::settlement {

@@ -21,6 +21,8 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/purchase/cp_layouts.h"
 #include "finance/settlement/purchase/cp_rules.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -47,10 +49,10 @@ std::string dialect(std::string_view text) {
 }
 
 // One unapproved purchase settlement bill per supplier, whatever its branch.
-const bill::UnapprovedRule kUnapproved{"t_finance_recpay_gx_master",
-                                       "(c_approve_tag is null or c_approve_tag = 0)",
-                                       bill::UnapprovedRule::Branches::any, "当前供应商尚有结算单[",
-                                       "]未审核，必须审核或删除该单才可以新建。"};
+const UnapprovedRule kUnapproved{"t_finance_recpay_gx_master",
+                                 "(c_approve_tag is null or c_approve_tag = 0)",
+                                 UnapprovedRule::Branches::any, "当前供应商尚有结算单[",
+                                 "]未审核，必须审核或删除该单才可以新建。"};
 
 // The supplier's open items, as the payables inquiry lists them.
 std::string ledger_columns() {
@@ -64,7 +66,7 @@ std::string ledger_columns() {
 }  // namespace
 
 w_finance_bill_cp::w_finance_bill_cp()
-    : bill::BillAncestor("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
+    : SettlementBill("w_finance_bill_cp", "dw_finance_cp_master", "dw_finance_cp_detail") {
   set_unapproved_rule(&kUnapproved);
   set_bill_list("dw_finance_recpay_supcust_gx_browse");
   name_bill("供应商结算单");
@@ -114,7 +116,7 @@ void w_finance_bill_cp::create() {
 
 EventResult w_finance_bill_cp::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  bill::open_bill(*this, "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
+  open_bill(*this, "c_settle_branch='" + host::quote_expr(gvar.g_branch_no) + "'");
   if (gvar.branch_login()) dw_1().dw().settaborder("c_branch_no", 0);
   dw_2().dw().settaborder("c_receipt_no", 11);
   bill::filter_pay_ways(dw_1());
@@ -123,7 +125,7 @@ EventResult w_finance_bill_cp::open(Event& e) {
 }
 
 EventResult w_finance_bill_cp::ue_new(Event&) {
-  bill::new_bill(*this, bill::SupplierFields::header_fields);
+  new_bill(*this, SupplierFields::header_fields);
   return std::nullopt;
 }
 
@@ -140,14 +142,13 @@ int w_finance_bill_cp::wf_check_data() {
       d.rowsdiscard(r, r, host::dw::Buffer::Primary);
     }
   }
-  return bill::check_data(*this);
+  return check_data(*this);
 }
-int w_finance_bill_cp::wf_check_data1() { return bill::check_data1(*this); }
+int w_finance_bill_cp::wf_check_data1() { return check_data1(*this); }
 
 std::string w_finance_bill_cp::wf_textset(std::string_view as_type,
                                           const std::optional<std::string>& as_data) {
-  return bill::textset(*this, std::string(as_type), as_data.value_or(""),
-                       bill::TextsetCopy::purchase);
+  return textset(*this, std::string(as_type), as_data.value_or(""), TextsetCopy::purchase);
 }
 
 // ---------------------------------------------------------------- line editing
@@ -171,7 +172,7 @@ EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
   } else if (column == "c_chr_selected") {
     const MaybeAmount not_paid = bill::amount_at(lines.dw(), row, "not_paid1");
     if (data == "1") {
-      lines.setitem(row, "c_bill_sum", bill::item_of(not_paid));
+      lines.setitem(row, "c_bill_sum", item_of(not_paid));
       lines.setitem(row, "c_other_sum", Item(Amount()));
     } else {
       lines.setitem(row, "c_bill_sum", Item(Amount()));
@@ -185,8 +186,7 @@ EventResult w_finance_bill_cp::dw_2_itemchanged(Event& e) {
     const PaidCheck check =
         check_paid(bill::amount_at(lines.dw(), row, "not_paid1"), data, id_rate, allowance);
     lines.setitem(row, "c_bill_sum_native", Item(check.native));
-    if (check.allowance != allowance)
-      lines.setitem(row, "c_other_sum", bill::item_of(check.allowance));
+    if (check.allowance != allowance) lines.setitem(row, "c_other_sum", item_of(check.allowance));
     if (check.warning != PaidWarning::none) {
       host::messagebox(gvar.appname, paid_warning_text(check.warning));
     }
@@ -237,7 +237,7 @@ void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_n
         {code}, targets);
     for (int k = 0; k < 5 && rc == 0; ++k) {
       terms.threshold[k] = opt_amount(sums[k]);
-      terms.kind[k] = bill::opt_string(kinds[k]);
+      terms.kind[k] = opt_string(kinds[k]);
       terms.rate[k] = opt_amount(rates[k]).value_or(Amount());
       terms.money[k] = opt_amount(money[k]).value_or(Amount());
     }
@@ -249,7 +249,7 @@ void w_finance_bill_cp::wf_return_money(const std::string& as_c_supplierclient_n
   const MaybeAmount rebate = rebate_for(terms, ad_sum);
   if (!rebate) return;
   // The remainder is taken from the rebate as its column keeps it.
-  const Amount kept = *bill::at_column_places(master.dw(), "c_dct_amount", rebate);
+  const Amount kept = *at_column_places(master.dw(), "c_dct_amount", rebate);
   master.setitem(row, "c_dct_amount", Item(kept));
   master.setitem(row, "c_get_sum", bill_sum ? Item(*bill_sum - kept) : Item());
 }
@@ -399,7 +399,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   // its text.
   auto receipt_of = [&text](const Column& v) -> Item {
     if (v.kind == K::text) return Item(v.text);
-    return bill::item_of(text(v));
+    return item_of(text(v));
   };
   while (rc == 0) {
     const MaybeAmount should2 = amount(item.value(2));
@@ -424,10 +424,10 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
       }
       const int64_t line = d.insertrow(0);
       d.set_item(line, c_receipt_no, std::move(receipt));
-      d.set_item(line, c_should_sum, bill::item_of(should));
-      d.set_item(line, c_should_sum2, bill::item_of(should2));
-      d.set_item(line, c_already_sum, bill::item_of(already));
-      d.set_item(line, c_already_sum2, bill::item_of(already2));
+      d.set_item(line, c_should_sum, item_of(should));
+      d.set_item(line, c_should_sum2, item_of(should2));
+      d.set_item(line, c_already_sum, item_of(already));
+      d.set_item(line, c_already_sum2, item_of(already2));
       d.set_item(line, c_branch_no, std::move(branch));
       // The open test leaves out items with a missing amount.
       const Amount due_amount = should.value_or(Amount());
@@ -530,9 +530,9 @@ EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
     master.settext("");
     return 1;
   }
-  if (const std::string open_bill = bill::unapproved_bill(kUnapproved, data, std::nullopt);
+  if (const std::string open_bill = unapproved_bill(kUnapproved, data, std::nullopt);
       !open_bill.empty()) {
-    bill::tell_unapproved(kUnapproved, open_bill);
+    tell_unapproved(kUnapproved, open_bill);
     master.settext("");
     return 1;
   }
@@ -544,12 +544,12 @@ EventResult w_finance_bill_cp::supplier_changed(long row, std::string data) {
     master.accepttext();
   }
   wf_textset("c_supplier_no", data);
-  master.setitem(row, "t_supname", bill::item_of(bill::opt_string(supname)));
-  master.setitem(row, "t_addr", bill::item_of(bill::opt_string(addr)));
-  master.setitem(row, "t_taxno", bill::item_of(bill::opt_string(taxno)));
-  master.setitem(row, "t_bank", bill::item_of(bill::opt_string(bank)));
-  master.setitem(row, "t_c_accountno", bill::item_of(bill::opt_string(account)));
-  master.setitem(row, "c_pay_way", bill::item_of(bill::opt_string(way)));
+  master.setitem(row, "t_supname", item_of(opt_string(supname)));
+  master.setitem(row, "t_addr", item_of(opt_string(addr)));
+  master.setitem(row, "t_taxno", item_of(opt_string(taxno)));
+  master.setitem(row, "t_bank", item_of(opt_string(bank)));
+  master.setitem(row, "t_c_accountno", item_of(opt_string(account)));
+  master.setitem(row, "c_pay_way", item_of(opt_string(way)));
   trigger_event("ue_generate");
   if (lb_sup) master.post_event("ue_set_sup");
   return std::nullopt;
@@ -576,7 +576,7 @@ EventResult w_finance_bill_cp::dw_1_buttonclicking(Event& e) {
   EventArgs args{static_cast<long long>(row), DwoRef{name},
                  picked ? host::ScriptValue(*picked) : host::ScriptValue()};
   const EventResult verdict = master.trigger_event_ref("itemchanged", args);
-  if (verdict && *verdict == 1) master.setitem(row, "c_supplier_no", bill::item_of(before));
+  if (verdict && *verdict == 1) master.setitem(row, "c_supplier_no", item_of(before));
   return 1;
 }
 
@@ -586,7 +586,7 @@ EventResult w_finance_bill_cp::ue_save(Event&) {
   // The log tells of saves that happened: a failed save writes no entry.
   if (of_save_bill() == -1) return std::nullopt;
   // The stored lines are the supplier's: he can no longer be swapped.
-  bill::lock_supplier(dw_1());
+  lock_supplier(dw_1());
   host::gbr.pub_f_oper_log(host::host().module_name, "保存：" + is_sheetname, is_sheetno);
   return std::nullopt;
 }
@@ -652,17 +652,17 @@ EventResult w_finance_bill_cp::ue_deletesheet(Event&) {
 // ---------------------------------------------------------------- print, view, drill-down
 
 EventResult w_finance_bill_cp::ue_printdetail(Event&) {
-  bill::print_detail(*this, dw_print(), "dw_finance_cp_detail_print");
+  print_detail(*this, dw_print(), "dw_finance_cp_detail_print");
   return std::nullopt;
 }
 
 EventResult w_finance_bill_cp::ue_showdetail(Event&) {
-  bill::show_detail(*this, is_showdetail, "该供应商不存在账款信息!");
+  show_detail(*this, is_showdetail, "该供应商不存在账款信息!");
   return std::nullopt;
 }
 
 void w_finance_bill_cp::wf_sheet_op(const std::string& as_sheetno) {
-  bill::sheet_op(*this, as_sheetno, bill::DrillCopy::purchase);
+  sheet_op(*this, as_sheetno, DrillCopy::purchase);
 }
 
 EventResult w_finance_bill_cp::dw_2_doubleclicked(Event& e) {
@@ -679,17 +679,16 @@ EventResult w_finance_bill_cp::dw_2_doubleclicked(Event& e) {
 
 // ---------------------------------------------------------------- daily sales
 
-void w_finance_bill_cp::wf_select_ac_data() {
-  bill::select_ac_data(*this, bill::SalesQuantity::with_returns);
-}
+void w_finance_bill_cp::wf_select_ac_data() { select_ac_data(*this, SalesQuantity::with_returns); }
 
-void w_finance_bill_cp::wf_recompute_amt() { bill::recompute_amt(*this); }
+void w_finance_bill_cp::wf_recompute_amt() { recompute_amt(*this); }
 
 // ---------------------------------------------------------------- registration
 
 void register_purchase_window(host::Runtime& runtime) {
   host::register_framework(runtime);
   register_cp_layouts();
+  register_item_lookup_layout();
   runtime.classes().add<w_finance_bill_cp>("w_finance_bill_cp", "w_parent_bill");
 }
 

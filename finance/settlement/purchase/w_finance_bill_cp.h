@@ -17,6 +17,7 @@
 
 #include "finance/bill/bill_ancestor.h"
 #include "finance/host/dw/item.h"
+#include "finance/settlement/settlement_bill.h"
 
 namespace fin::host {
 class Runtime;
@@ -28,7 +29,7 @@ using host::Event;
 using host::EventResult;
 using host::ScriptTable;
 
-class w_finance_bill_cp : public bill::BillAncestor {
+class w_finance_bill_cp : public SettlementBill {
  public:
   w_finance_bill_cp();
 

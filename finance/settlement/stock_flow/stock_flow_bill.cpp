@@ -5,7 +5,6 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
-#include "finance/bill/line_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
@@ -15,6 +14,9 @@
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
 #include "finance/settlement/consignment/dx_rules.h"
+#include "finance/settlement/line_cells.h"
+#include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
 
@@ -37,10 +39,10 @@ std::string stock_flow_supplier_filter(std::string_view sale_way) {
 }
 
 StockFlowBill::StockFlowBill(const StockFlowKind& kind)
-    : bill::BillAncestor(kind.class_name, kind.master, kind.detail),
+    : SettlementBill(kind.class_name, kind.master, kind.detail),
       m_kind(kind),
       m_unapproved{kind.master_table, "(c_approve_tag <> '1' or c_approve_tag is null)",
-                   bill::UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
+                   UnapprovedRule::Branches::header_or_all, "当前供应商有单号为 [",
                    "] 的结算单未审核，请先审核或删除该单再填制新单！"} {
   set_unapproved_rule(&m_unapproved);
   name_bill(kind.title);
@@ -82,13 +84,13 @@ void StockFlowBill::create() {
   add_print_dw().set_dataobject(m_kind.master_print);
 }
 
-void StockFlowBill::mark_edited() { bill::BillAncestor::mark_edited(m_kind.void_item); }
+void StockFlowBill::mark_edited() { SettlementBill::mark_edited(m_kind.void_item); }
 
 // ---------------------------------------------------------------- frame
 
 EventResult StockFlowBill::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
-  bill::open_bill(*this, stock_flow_supplier_filter(m_kind.sale_way));
+  open_bill(*this, stock_flow_supplier_filter(m_kind.sale_way));
   open_extra();
   if (gvar.branch_login()) {
     dw_1().dw().settaborder("c_branch_no", 0);
@@ -98,7 +100,7 @@ EventResult StockFlowBill::open(Event& e) {
 }
 
 EventResult StockFlowBill::dw_2_rbuttondown(Event& e) {
-  bill::detail_popup(*this, static_cast<long>(e.arg_long(2)));
+  detail_popup(*this, static_cast<long>(e.arg_long(2)));
   return std::nullopt;
 }
 
@@ -114,7 +116,7 @@ EventResult StockFlowBill::dw_1_constructor(Event&) {
       sqlca(),
       "select c_system_var_value from t_system_setup where c_system_var_id = 'ioflow_date'", {},
       {&close});
-  const InitialPeriod p = initial_period(bill::opt_string(close), m_kind.close_default);
+  const InitialPeriod p = initial_period(opt_string(close), m_kind.close_default);
   is_rj_date = p.close;
   master.modify("c_end_date.Initial='" + p.end + "'");
   master.modify("c_start_date.Initial='" + p.start + "'");
@@ -136,14 +138,14 @@ StockFlowBill::SupplierRow StockFlowBill::read_supplier(const std::string& code)
           {Value(code)},
           {&name, &address, &taxno, &bank, &account, &pay_tag, &sale_way, &settle_branch}) == 0;
   if (!s.facts.found) return s;
-  s.facts.pay_tag = bill::opt_string(pay_tag);
-  s.facts.sale_way = bill::opt_string(sale_way);
-  s.facts.settle_branch = bill::opt_string(settle_branch);
-  s.name = bill::opt_string(name);
-  s.address = bill::opt_string(address);
-  s.taxno = bill::opt_string(taxno);
-  s.bank = bill::opt_string(bank);
-  s.account = bill::opt_string(account);
+  s.facts.pay_tag = opt_string(pay_tag);
+  s.facts.sale_way = opt_string(sale_way);
+  s.facts.settle_branch = opt_string(settle_branch);
+  s.name = opt_string(name);
+  s.address = opt_string(address);
+  s.taxno = opt_string(taxno);
+  s.bank = opt_string(bank);
+  s.account = opt_string(account);
   return s;
 }
 
@@ -167,7 +169,7 @@ void StockFlowBill::show_refusal(SupplierVerdict v, const std::string& code) {
   }
 }
 
-void StockFlowBill::clear_lines(bool always_delete) { bill::drop_lines(*this, always_delete); }
+void StockFlowBill::clear_lines(bool always_delete) { drop_lines(*this, always_delete); }
 
 EventResult StockFlowBill::dw_1_itemchanged(Event& e) {
   const long row = bill::changed_row(e);
@@ -230,7 +232,7 @@ EventResult StockFlowBill::dw_1_buttonclicking(Event& e) {
       return 1;
     }
     if (master.describe("cb_c_supplier_no.tag") == "nouse") return std::nullopt;
-    bill::pick_supplier(*this, row, name, picked_row(row), true, m_before_pick);
+    pick_supplier(*this, row, name, picked_row(row), true, m_before_pick);
   } else if (lname == "cb_gen") {
     trigger_event("ue_generate");
   }
@@ -242,7 +244,7 @@ EventResult StockFlowBill::dw_1_buttonclicking(Event& e) {
 int StockFlowBill::wf_check_data1() {
   auto& master = dw_1();
   const long row = master.getrow();
-  if (bill::check_supplier_named(*this) == -1) return -1;
+  if (check_supplier_named(*this) == -1) return -1;
   const std::string supplier = bill::trimmed(bill::text_at(master.dw(), row, "c_supplier_no"));
   // Another unapproved bill of the supplier at the bill's branch or at
   // "ALL" (any branch for a bill of "ALL"); a stored bill is not tested.
@@ -250,22 +252,20 @@ int StockFlowBill::wf_check_data1() {
     if (!bill::trimmed(bill::text_at(master.dw(), row, "c_bill_no")).empty()) return 1;
     std::optional<std::string> branch = bill::text_at(master.dw(), row, "c_branch_no");
     if (branch) branch = bill::trimmed(branch);
-    const std::string found = bill::unapproved_bill(m_unapproved, supplier, branch);
+    const std::string found = unapproved_bill(m_unapproved, supplier, branch);
     if (!bill::trimmed(found).empty()) {
-      bill::tell_unapproved(m_unapproved, found);
+      tell_unapproved(m_unapproved, found);
       return -1;
     }
     return 1;
   };
   if (m_kind.unapproved_before_dates && unapproved() == -1) return -1;
-  if (bill::check_period(*this) == -1) return -1;
+  if (check_period(*this) == -1) return -1;
   if (!m_kind.unapproved_before_dates) return unapproved();
   return 1;
 }
 
-int StockFlowBill::wf_check_data() {
-  return bill::check_data(*this, bill::kNoLinesSupplier, bill::Lines::with_item);
-}
+int StockFlowBill::wf_check_data() { return check_data(*this, kNoLinesSupplier, Lines::with_item); }
 
 // ---------------------------------------------------------------- engine
 
@@ -322,7 +322,7 @@ void StockFlowBill::wf_select_ac_data() {
   host::sql::Targets targets{&entry, &day, &line_branch, &qty, &rate, &amount, &tax, &name, &subno};
   if (m_kind.share_by_mode) targets.push_back(&mode);
   using host::dw::from_value;
-  bill::CellsByName cells(lines);
+  CellsByName cells(lines);
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const int64_t line = lines.insertrow(0);
@@ -348,7 +348,7 @@ void StockFlowBill::wf_select_ac_data() {
     }
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
-  if (!bill::end_sales_read(ac_sup, rc, lines, period.start_text, period.end_text)) return;
+  if (!end_sales_read(ac_sup, rc, lines, period.start_text, period.end_text)) return;
   Value minimum = Value::initial(Kind::Decimal);
   host::sql::select_into(sqlca(),
                          "select c_supplier_sum from t_base_suppliercust_message where "
@@ -399,8 +399,8 @@ void StockFlowBill::wf_recompute_amt() {
 
 EventResult StockFlowBill::dw_2_itemchanged(Event& e) {
   const std::string column = e.arg_dwo(1);
-  bill::quantity_edit(*this, static_cast<long>(e.arg_long(0)), column,
-                      host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
+  quantity_edit(*this, static_cast<long>(e.arg_long(0)), column,
+                host::is_null(e.arg(2)) ? std::string() : e.arg_string(2));
   return std::nullopt;
 }
 
@@ -412,8 +412,8 @@ EventResult StockFlowBill::ue_new(Event&) {
   bill::start_blank_bill(*this);
   master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
   bill::stamp_valid_date(master);
-  bill::show_picker_buttons(master, bill::ObjectCase::as_declared);
-  bill::release_header_lock(master, bill::PeriodNames::plain);
+  show_picker_buttons(master, ObjectCase::as_declared);
+  release_header_lock(master, PeriodNames::plain);
   dw_toolbar().of_set_property("账款生成", "enabled", true);
   for (const char* t : m_kind.supplier_texts) master.dw().set_object_text(t, "");
   setredraw(true);
@@ -426,7 +426,7 @@ EventResult StockFlowBill::ue_save(Event&) {
 }
 
 EventResult StockFlowBill::ue_approve(Event&) {
-  wf_approve_sheet(bill::approval_with_settle_date(*this, m_kind.master_table));
+  wf_approve_sheet(approval_with_settle_date(*this, m_kind.master_table));
   return std::nullopt;
 }
 
@@ -445,12 +445,12 @@ void StockFlowBill::print_header() {
 }
 
 EventResult StockFlowBill::ue_printdetail(Event&) {
-  bill::print_detail(*this, dw_print(), m_kind.detail_print);
+  print_detail(*this, dw_print(), m_kind.detail_print);
   return std::nullopt;
 }
 
 EventResult StockFlowBill::ue_showdetail(Event&) {
-  bill::show_detail(*this, is_showdetail, "该供应商不存在账款信息!", bill::DetailFactors::halved);
+  show_detail(*this, is_showdetail, "该供应商不存在账款信息!", DetailFactors::halved);
   return std::nullopt;
 }
 

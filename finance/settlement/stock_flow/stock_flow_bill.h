@@ -25,6 +25,8 @@
 #include "finance/bill/bill_ancestor.h"
 #include "finance/bill/bill_scripts.h"
 #include "finance/host/ui/controls.h"
+#include "finance/settlement/settlement_bill.h"
+#include "finance/settlement/settlement_scripts.h"
 #include "finance/settlement/stock_flow/stock_flow_rules.h"
 
 namespace fin::host {
@@ -59,12 +61,11 @@ struct StockFlowKind {
   const char* close_warning_not;    // the "不能大于或等于" line
   bool unapproved_before_dates;     // the entry check's order
   std::vector<const char*> supplier_texts;  // header texts a new bill empties
-  // Registers the bill's layouts; run when a window is made, since the
-  // host registers its own masters and prints again with its framework.
+  // Registers the bill's layouts; run when a window is made.
   void (*layouts)();
 };
 
-class StockFlowBill : public bill::BillAncestor {
+class StockFlowBill : public SettlementBill {
  public:
   explicit StockFlowBill(const StockFlowKind& kind);
 
@@ -131,10 +132,10 @@ class StockFlowBill : public bill::BillAncestor {
   const StockFlowKind& m_kind;
   // One unapproved bill per supplier at the bill's branch or "ALL", checked
   // when the supplier is entered and again inside a new bill's save.
-  const bill::UnapprovedRule m_unapproved;
+  const UnapprovedRule m_unapproved;
   // The supplier the bill held before a pick, while the picker's own call of
   // itemchanged runs.
-  bill::BeforePick m_before_pick;
+  BeforePick m_before_pick;
 };
 
 // The supplier filter of the header's drop-down: suppliers of `sale_way`

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
+#include "finance/settlement/settlement_layouts.h"
 
 namespace fin::settlement {
 
@@ -105,10 +107,30 @@ void register_stock_flow_lines(const StockFlowLines& l) {
   LayoutRegistry::add(host::print_layout_of(def, l.print));
 }
 
-void complete_stock_flow_master(const char* name, const char* print, bool supplier_name_column) {
-  const LayoutDef* found = LayoutRegistry::find(name);
-  if (found == nullptr) return;
-  LayoutDef def = *found;
+host::Labels deduction_labels() {
+  return {{"c_sum_amount", "销售金额"}, {"c_num1", "扣分成后金额"},    {"c_num2", "保底分成"},
+          {"noc_taxsum", "扣税比例"},   {"c_withtax_sum", "扣税金额"}, {"c_get_sum", "其他扣款"},
+          {"c_sub_sum", "应付金额"}};
+}
+
+void register_stock_flow_master(const char* name, const char* table, const char* print,
+                                host::Labels labels, bool supplier_name_column) {
+  // The totals of a generated settlement follow from its lines and the
+  // entered deductions; the user types none of them.
+  LayoutDef def = host::master_layout({name,
+                                       table,
+                                       {{"c_approve_tag", "0"}},
+                                       {"t_supcust_t", "t_branch_t"},
+                                       {"cb_c_supplier_no"},
+                                       {host::kSupplierDddw, host::kBranchDddw},
+                                       "",
+                                       {},
+                                       {},
+                                       {},
+                                       {"c_sum_amount", "c_num1", "c_num2", "c_taxsum",
+                                        "c_withtax_sum", "c_sub_sum"},
+                                       settlement_labels(std::move(labels))})
+                      .build();
   // Codes are typed and judged by the bill's own checks (a supplier of
   // another sale way gets its message, "ALL" is every branch): the lists
   // only offer.

@@ -8,8 +8,6 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/module.h"
-#include "finance/settlement/deduction/kldx_layouts.h"
-#include "finance/settlement/joint/ly_layouts.h"
 
 namespace fin {
 namespace {
@@ -17,9 +15,6 @@ namespace {
 TEST(BillLayouts, PrintsShareTheRowsOfTheirSource) {
   host::Runtime rt;
   register_finance_windows(rt);
-  // The daily-summary bills complete the host's layouts as their window is made.
-  settlement::register_kldx_layouts();
-  settlement::register_ly_layouts();
   const char* const pairs[][2] = {
       {"dw_finance_kldx_master", "dw_finance_kldx_master_print"},
       {"dw_finance_ly_master", "dw_finance_ly_master_print"},
@@ -41,9 +36,6 @@ TEST(BillLayouts, PrintsShareTheRowsOfTheirSource) {
 TEST(BillLayouts, MastersAndTheirPrintsCarryThePartnerTexts) {
   host::Runtime rt;
   register_finance_windows(rt);
-  // The daily-summary bills complete the host's layouts as their window is made.
-  settlement::register_kldx_layouts();
-  settlement::register_ly_layouts();
   for (const char* layout :
        {"dw_finance_kldx_master", "dw_finance_kldx_master_print", "dw_finance_ly_master",
         "dw_finance_ly_master_print", "dw_finance_zl_master", "dw_finance_zl_master_print"}) {

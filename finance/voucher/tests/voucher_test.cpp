@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/globals.h"
 #include "finance/module.h"
 #include "finance/testing/window_session.h"
@@ -345,6 +346,14 @@ TEST_F(VoucherTest, TheCodeListImportWitnessesWhatCameOfItsFile) {
     EXPECT_EQ(w.dw_1->dw().rowcount(), c.rows) << c.file;
   }
   EXPECT_TRUE(messages().empty());
+}
+
+// The voucher preview takes exactly two rows.
+TEST_F(VoucherTest, ThePreviewTakesTwoRows) {
+  for (int i = 0; i < 3; ++i) sql("insert into t_finance_temp (money) values (1)");
+  host::dw::DataStore temp("dw_finance_temp");
+  temp.settransobject(host::host().sqlca_port);
+  EXPECT_EQ(temp.retrieve(), 2);
 }
 
 }  // namespace

@@ -542,40 +542,24 @@ TEST_F(AncestorsTest, EveryHostLayoutLoadsAndRetrievesAgainstTheSchema) {
   }
 }
 
-TEST_F(AncestorsTest, HostLayoutRulesForNewBillsAndPreviews) {
-  struct Case {
-    const char* layout;
-    const char* column;
-    const char* initial;
-  } initials[] = {
-      {"dw_finance_cp_master", "c_approve_tag", "0"},
-      {"dw_finance_dx_master", "c_approve_tag", "0"},
-      {"dw_finance_dx_master", "c_convert_no", "DX"},
-      {"dw_finance_zp_master", "c_convert_no", "ZP"},
-      {"dw_finance_ng_master", "c_convert_no", "NG"},
-      {"dw_finance_zl_master", "c_approve_tag", "0"},
-  };
-  for (const auto& c : initials) {
-    dw::DataStore ds(c.layout);
-    ASSERT_EQ(ds.insertrow(0), 1) << c.layout;
-    EXPECT_EQ(ds.item_text(1, c.column), c.initial) << c.layout << "." << c.column;
-  }
-  // The lease master names no object like the branch column.
-  dw::DataStore zl("dw_finance_zl_master");
-  for (const auto& n : zl.layout()->object_order) {
-    EXPECT_EQ(n.find("c_branch_no"), std::string::npos) << n;
-  }
-  // The voucher preview takes exactly two rows.
-  for (int i = 0; i < 3; ++i) exec("insert into t_finance_temp (money) values (1)");
-  ASSERT_EQ(tx.commit(), 0);
-  dw::DataStore temp("dw_finance_temp");
-  temp.settransobject(host().sqlca_port);
-  EXPECT_EQ(temp.retrieve(), 2);
+TEST_F(AncestorsTest, HostBranchListsShowCodeAndName) {
   // The branch list shows code and name together.
   dw::DataStore branches("dw_base_branch_ds_message");
   branches.settransobject(host().sqlca_port);
   ASSERT_EQ(branches.retrieve(), 1);
   EXPECT_EQ(branches.item_text(1, "no_name"), "01总店");
+  exec(
+      "insert into t_base_branch_message (c_branch_no, c_branch_name) values ('10', '十店'), "
+      "('02', '二店')");
+  ASSERT_EQ(tx.commit(), 0);
+  // The fee bills' branch list: every branch, by code.
+  dw::DataStore prices("dw_base_ie_c_branch_price");
+  prices.settransobject(host().sqlca_port);
+  ASSERT_EQ(prices.retrieve(), 3);
+  EXPECT_EQ(prices.item_text(1, "c_branch_no"), "01");
+  EXPECT_EQ(prices.item_text(3, "c_branch_no"), "10");
+  EXPECT_EQ(prices.item_text(3, "c_branch_name"), "十店");
+  EXPECT_EQ(prices.layout()->columns.size(), 2u);
 }
 
 }  // namespace

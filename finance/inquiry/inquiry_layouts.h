@@ -13,15 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace fin::host {
+namespace fin::inquiry {
 
 // Registers the sixteen result lists (idempotent; replaces layouts of the
-// same names), and the receivables' and internal accounts' query forms under
-// the names their windows load (`dw_public_search_cond_rp`, `_rp_2`, `_zp`)
-// unless such layouts exist. REQUIRES: the other host layouts are registered.
-void register_inquiry_host_layouts();
+// same names).
+void register_inquiry_layouts();
 
 // Their names, in registration order (for tests).
 std::vector<std::string> inquiry_layout_names();
 
-}  // namespace fin::host
+}  // namespace fin::inquiry

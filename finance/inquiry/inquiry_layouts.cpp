@@ -1,4 +1,4 @@
-// The inquiries' result lists; see layouts_inquiry.h.
+// The inquiries' result lists; see inquiry_layouts.h.
 //
 // Payables and receivables share the ledger t_finance_recpay_seq; an item
 // belongs to the payables when its partner is a supplier (tag "S") and to
@@ -8,7 +8,7 @@
 // (t_finance_recpay_detail) under their masters: purchase settlements for
 // suppliers, receipt masters of kind "RP" for customers and "ZP" for
 // branches.
-#include "finance/host/framework/layouts_inquiry.h"
+#include "finance/inquiry/inquiry_layouts.h"
 
 #include <algorithm>
 #include <string>
@@ -19,28 +19,32 @@
 #include "finance/host/framework/layout_columns.h"
 #include "finance/host/framework/ledger_sql.h"
 
-namespace fin::host {
+namespace fin::inquiry {
 
 namespace {
 
-using dw::ColType;
-using dw::ColumnDef;
-using dw::LayoutBuilder;
+using host::at_amount_places;
+using host::customer_item_open_sql;
+using host::internal_item_open_sql;
+using host::supplier_item_open_sql;
+using host::dw::ColType;
+using host::dw::ColumnDef;
+using host::dw::LayoutBuilder;
 
-LayoutFamily& family() {
-  static LayoutFamily f;
+host::LayoutFamily& family() {
+  static host::LayoutFamily f;
   return f;
 }
 
 void add(const LayoutBuilder& b) { family().add(b); }
 
 ColumnDef typed(std::string_view table, std::string_view column, std::string name = {}) {
-  return schema_column(table, column, std::move(name));
+  return host::schema_column(table, column, std::move(name));
 }
 
 // An amount the SELECT computes (differences, totals): decimal(4).
 ColumnDef amount(std::string name) {
-  ColumnDef c = dw::dec_col(std::move(name), 4);
+  ColumnDef c = host::dw::dec_col(std::move(name), 4);
   c.source = c.name;
   return c;
 }
@@ -174,7 +178,7 @@ void payables() {
     item_columns(b);
     b.group({"c_supplierclient_no"});
     b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1);
-    b.compute("c_total_not_paid", "sum(c_not_paid for all)", dw::ComputeBand::Summary);
+    b.compute("c_total_not_paid", "sum(c_not_paid for all)", host::dw::ComputeBand::Summary);
     add(b);
   }
   {
@@ -409,33 +413,14 @@ void internal_accounts() {
                 "b.c_branch_name", typed(kBranch, "c_branch_name"));
 }
 
-// The receivables and internal-accounts windows load their query forms by
-// these names; the forms themselves are the ones registered with the other
-// host layouts under the payables form's prefix.
-void query_forms() {
-  const std::pair<const char*, const char*> forms[] = {
-      {"dw_public_search_cond_fm2_rp", "dw_public_search_cond_rp"},
-      {"dw_public_search_cond_fm2_rp_2", "dw_public_search_cond_rp_2"},
-      {"dw_public_search_cond_fm2_zp", "dw_public_search_cond_zp"},
-  };
-  for (const auto& [registered, name] : forms) {
-    const dw::LayoutDef* form = dw::LayoutRegistry::find(registered);
-    if (form == nullptr || dw::LayoutRegistry::find(name) != nullptr) continue;
-    dw::LayoutDef def = *form;
-    def.name = name;
-    dw::LayoutRegistry::add(std::move(def));
-  }
-}
-
 }  // namespace
 
-void register_inquiry_host_layouts() {
+void register_inquiry_layouts() {
   payables();
   receivables();
   internal_accounts();
-  query_forms();
 }
 
 std::vector<std::string> inquiry_layout_names() { return family().names(); }
 
-}  // namespace fin::host
+}  // namespace fin::inquiry

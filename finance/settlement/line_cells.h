@@ -11,7 +11,7 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/value/value.h"
 
-namespace fin::bill {
+namespace fin::settlement {
 
 // Names are told apart by the address of their text (the loops pass
 // literals); a name that is not a column still goes the by-name way.
@@ -61,4 +61,4 @@ class CellsByName {
   std::size_t m_next = 0;  // where the next name is looked for first
 };
 
-}  // namespace fin::bill
+}  // namespace fin::settlement

@@ -1,7 +1,6 @@
-// The inquiries' result lists, the item summary print and the branch list
-// over a small ledger: rows by period, party pattern and branch prefix, key
-// amounts, and the columns each list carries.
-#include "finance/host/framework/layouts_inquiry.h"
+// The inquiries' result lists over a small ledger: rows by period, party
+// pattern and branch prefix, key amounts, and the columns each list carries.
+#include "finance/inquiry/inquiry_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +10,8 @@
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
-#include "finance/host/framework/layouts_lists.h"
 #include "finance/host/framework/tests/bill_fixture.h"
-#include "finance/host/sql/schema.h"
+#include "finance/host/framework/tests/layout_shape.h"
 
 namespace fin::host::testing {
 namespace {
@@ -23,6 +21,7 @@ class InquiryLayoutsTest : public SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     if (HasFatalFailure()) return;
+    inquiry::register_inquiry_layouts();
     const char* statements[] = {
         "insert into t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
         "c_supplier_name, c_supplier_sum) values ('C001', 'C', '丙商店', 1000), "
@@ -67,16 +66,6 @@ class InquiryLayoutsTest : public SessionTest {
         "('PI0001', 'CP0109091500001', 1, 20, 20), ('PI0002', 'CP0109091500001', 1, 5, 5), "
         "('PI0005', 'CP0109091600001', 1, 25, 25), ('SO0002', 'RP0109092100001', 1, 70, 70), "
         "('RC0001', 'ZP0109091000001', 1, 40, 40)",
-        // A joint-operation bill: item A twice at one rate, item B once; a
-        // line of another bill.
-        "insert into t_base_entry_message (c_entry_no, c_entry_subno, c_entry_name) values "
-        "('A', 'a1', '甲品'), ('B', 'b1', '乙品')",
-        "insert into t_finance_recpay_ly_detail (c_bill_no, c_entry_no, c_sale_qty, "
-        "c_sale_amount, c_supplier_ly_rate, c_supplier_ly_amount, tax) values "
-        "('LY0109093000001', 'B', 1, 50, 0.3, 15, 0), "
-        "('LY0109093000001', 'A', 1, 117, 0.2, 23.4, 0.17), "
-        "('LY0109093000001', 'A', 2, 234, 0.2, 46.8, 0.17), "
-        "('LY0109093000002', 'A', 9, 999, 0.2, 199.8, 0.17)",
     };
     for (const char* s : statements) exec(s);
     ASSERT_EQ(tx.commit(), 0);
@@ -218,23 +207,6 @@ TEST_F(InquiryLayoutsTest, EveryListRetrievesItsRowsByPeriodAndParty) {
        {from, to, "%"},
        1,
        {{1, "c_receipt_no", "RC0001"}, {1, "c_branch_name", "总店"}}},
-      // The joint-operation bill's item summary and the branch list.
-      {"dw_finance_ly_detail_amount_print",
-       {"LY0109093000001"},
-       2,
-       {{1, "c_entry_no", "A"},
-        {1, "c_entry_name", "甲品"},
-        {1, "c_sale_qty", "3"},
-        {1, "c_sale_amount", "351"},
-        {1, "c_supplier_ly_amount", "70.2"},
-        {1, "c_taxsum", "51"},
-        {2, "c_entry_subno", "b1"},
-        {2, "c_taxsum", "0"}}},
-      {"dw_finance_ly_detail_amount_print", {"LY0109093000009"}, 0, {}},
-      {"dw_base_ie_c_branch_price",
-       {},
-       3,
-       {{1, "c_branch_no", "01"}, {3, "c_branch_no", "10"}, {3, "c_branch_name", "十店"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
@@ -401,48 +373,12 @@ TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
       {"dw_finance_zp_rece_detail_search", "as_from as_to as_party",
        "c_bill_no c_supplierclient_no c_branch_name c_work_date c_receipt_no c_discount "
        "c_bill_sum c_bill_sum_native c_pay_way"},
-      {"dw_finance_ly_detail_amount_print", "as_sheetno",
-       "c_entry_no c_entry_subno c_entry_name c_sale_qty c_sale_amount c_supplier_ly_rate "
-       "c_supplier_ly_amount tax"},
-      {"dw_base_ie_c_branch_price", "", "c_branch_no c_branch_name"},
-      {"dw_finance_kldx_master_grid", "as_appr_flag adt_from adt_to",
-       "c_bill_no c_supplier_no c_start_date c_end_date c_sum_amount c_sub_sum c_affirm_man "
-       "c_operation_id c_work_date c_operation_date c_approve_tag",
-       "t_finance_recpay_kldx_master"},
-      {"dw_finance_zl_master_grid", "as_appr_flag adt_from adt_to",
-       "c_bill_no c_supplier_no c_counter_id c_start_date c_end_date c_sum_amount c_affirm_man "
-       "c_operation_id c_work_date c_operation_date c_approve_tag",
-       "t_finance_recpay_zl_master"},
-      {"dw_finance_recpay_master_grid", "as_appr_flag adt_from adt_to as_convert_no",
-       "c_bill_no c_supplierclient_no c_branch_no c_settle_date c_bill_sum c_affirm_man "
-       "c_operation_id c_work_date c_operation_date c_approve_tag c_convert_no",
-       "t_finance_recpay_master"},
   };
-  std::vector<std::string> built = inquiry_layout_names();
-  for (const std::string& n : list_layout_names()) built.push_back(n);
+  const std::vector<std::string> built = inquiry::inquiry_layout_names();
   ASSERT_EQ(built.size(), std::size(cases));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.layout);
-    EXPECT_NE(std::find(built.begin(), built.end(), c.layout), built.end());
-    const dw::LayoutDef* def = dw::LayoutRegistry::find(c.layout);
-    ASSERT_NE(def, nullptr);
-    std::string args;
-    for (const auto& a : def->args) args += (args.empty() ? "" : " ") + a.name;
-    EXPECT_EQ(args, c.args);
-    std::string columns;
-    for (const auto& col : def->columns) {
-      columns += (columns.empty() ? "" : " ") + col.name;
-      // A column read from a table takes that table's type.
-      std::size_t dot = col.source.find('.');
-      if (dot == std::string::npos) continue;
-      const sql::TableDef* t = sql::SchemaRegistry::standard().find(col.source.substr(0, dot));
-      ASSERT_NE(t, nullptr) << col.source;
-      const sql::ColumnDef* sc = t->find(col.source.substr(dot + 1));
-      ASSERT_NE(sc, nullptr) << col.source;
-      EXPECT_EQ(col.type == dw::ColType::Char, sc->is_text()) << col.source;
-    }
-    EXPECT_EQ(columns, c.columns);
-    EXPECT_EQ(def->update_table, c.update_table);
+    EXPECT_NE(std::find(built.begin(), built.end(), c.layout), built.end()) << c.layout;
+    expect_layout_shape(c.layout, c.args, c.columns, c.update_table);
   }
   // The query forms under the names the inquiry windows load, one row each.
   for (const char* form :
@@ -457,11 +393,6 @@ TEST_F(InquiryLayoutsTest, EachListCarriesItsArgumentsAndColumns) {
   EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_rp_2")->column_index("c_order_man"), 0);
   EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_rp")->column_index("cust_no"), 0);
   EXPECT_GE(dw::LayoutRegistry::find("dw_public_search_cond_zp")->column_index("c_branch_no"), 0);
-
-  // The item summary's tax is its ninth object, computed as on the lines.
-  const dw::LayoutDef* ly = dw::LayoutRegistry::find("dw_finance_ly_detail_amount_print");
-  ASSERT_EQ(ly->computes.size(), 1u);
-  EXPECT_EQ(ly->computes[0].name, "c_taxsum");
 }
 
 }  // namespace

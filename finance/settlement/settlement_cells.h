@@ -1,0 +1,64 @@
+// Cell readers and the item look-up that only the supplier settlement
+// bills use: script values as optional texts, amounts and days, an amount at
+// its column's places, and the item look-up of the sales generations.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "finance/host/dw/datawindow.h"
+#include "finance/host/value/value.h"
+
+namespace fin::settlement {
+
+// A script value as optional text: nullopt for null.
+std::optional<std::string> opt_string(const host::Value& v);
+
+// The amount as the column keeps it: rounded once to the places of a
+// decimal column of the layout; as it is for any other name. A header
+// figure worked out from another one that is stored takes that one from
+// here, so the stored figures foot (0.3 less a rebate of 0.00015, kept as
+// 0.0002, leaves 0.2998, never 0.29985 kept as 0.2999).
+std::optional<host::dw::CellDecimal> at_column_places(
+    const host::dw::DataWindow& dw, std::string_view column,
+    const std::optional<host::dw::CellDecimal>& amount);
+// A fetched number as an amount: the cell's decimal from_value() makes of
+// it; nullopt for null or what gives no decimal.
+std::optional<host::dw::CellDecimal> amount_of(const host::Value& v);
+// A day read as text ("yyyy-mm-dd", maybe with a time after it) as a date
+// cell at 00:00:00; null for a null or a text that is no date.
+host::dw::Item day_item(const host::Value& day);
+
+inline host::dw::Item item_of(const std::optional<host::dw::CellDecimal>& d) {
+  return d ? host::dw::Item(*d) : host::dw::Item();
+}
+inline host::dw::Item item_of(const std::optional<std::string>& s) {
+  return s ? host::dw::Item(*s) : host::dw::Item();
+}
+
+// Registers dw_finance_tax_message, the item look-up's layout: an item's
+// name, own code and buying tax, by item code (argument `as_entry_no`).
+void register_item_lookup_layout();
+
+// The item look-up of the sales generations: a datastore on
+// dw_finance_tax_message bound to sqlca, retrieved with an item code. The
+// generations read their rows ordered by item, and an item's row does not
+// change while they read, so what was found for an item serves the rows of
+// the same item that follow; another item, or a null code, is retrieved.
+class ItemLookup {
+ public:
+  ItemLookup();
+  // Whether the item is found as exactly one row; name, subno and buy_tax
+  // are then that row's (blank and none otherwise).
+  bool find(const host::Value& entry);
+
+  std::string name, subno;
+  std::optional<host::dw::CellDecimal> buy_tax;
+
+ private:
+  host::dw::DataStore m_items;
+  std::optional<std::string> m_entry;  // the code last retrieved
+  bool m_found = false;
+};
+
+}  // namespace fin::settlement
