@@ -11,9 +11,6 @@ namespace fin::host::svc {
 struct ChooserList {
   std::vector<std::string> columns;
   std::vector<std::vector<std::string>> rows;
-  // The text heading each column where the list's source gives one (its
-  // layout's heading); "" or missing: column_text.
-  std::vector<std::string> headings;
 };
 
 // The text a chooser heads a column with: a name that is a text already

@@ -26,8 +26,7 @@ std::optional<std::vector<std::string>> Services::choose_row(std::string_view ti
   // by its place.
   std::vector<std::string> headings;
   for (std::size_t c = 0; c < list.columns.size(); ++c) {
-    std::string text = c < list.headings.size() ? list.headings[c] : std::string();
-    if (text.empty()) text = column_text(list.columns[c]);
+    std::string text = column_text(list.columns[c]);
     if (text.empty()) text = "第" + std::to_string(c + 1) + "列";
     headings.push_back(std::move(text));
   }

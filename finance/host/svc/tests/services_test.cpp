@@ -237,8 +237,7 @@ TEST_F(ServicesTest, RegistryWritesStopAtTheRefusedOneAndKeepTheEarlier) {
 
 TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
   ChooserList list{{"c_supplier_name", "c_supplier_no", "c_branch_no"},
-                   {{"甲公司", "S001", "01"}, {"乙公司", "S002", "02"}},
-                   {}};
+                   {{"甲公司", "S001", "01"}, {"乙公司", "S002", "02"}}};
   struct Case {
     const char* id;
     std::vector<std::string> pick;
@@ -262,9 +261,9 @@ TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
   }
 }
 
-// The person sees a chooser's columns under texts, never their names: the
-// list's own heading, a host column's text, a name that is a text already,
-// and a column nothing names by its place.
+// The person sees a chooser's columns under texts, never their names: a
+// host column's text, a name that is a text already, and a column nothing
+// names by its place.
 TEST_F(ServicesTest, AChoosersColumnsAreHeadedByTheirTexts) {
   struct Chooser : Person {
     std::optional<std::vector<std::string>> choose(std::string_view,
@@ -278,12 +277,11 @@ TEST_F(ServicesTest, AChoosersColumnsAreHeadedByTheirTexts) {
   Chooser person;
   svc.set_person(&person);
   ChooserList list{{"cust_no", "c_supplier_name", "订单状态", "c_no_text_anywhere", "c_branch_no"},
-                   {{"C1", "甲", "未处理", "x", "01"}, {"C2", "乙", "已处理", "y", "02"}},
-                   {"", "", "", "", "所属门店"}};
+                   {{"C1", "甲", "未处理", "x", "01"}, {"C2", "乙", "已处理", "y", "02"}}};
   auto fields = svc.choose_row("客户", list, "cust_no");
   svc.set_person(nullptr);
   EXPECT_EQ(person.headings,
-            (std::vector<std::string>{"编码", "名称", "订单状态", "第4列", "所属门店"}));
+            (std::vector<std::string>{"编码", "名称", "订单状态", "第4列", "分店"}));
   ASSERT_TRUE(fields.has_value());
   EXPECT_EQ(fields->front(), "C2");
 }
