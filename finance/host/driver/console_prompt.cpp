@@ -1,5 +1,6 @@
 #include "finance/host/driver/console_prompt.h"
 
+#include <cctype>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -99,19 +100,22 @@ std::optional<std::size_t> ConsolePrompt::choose_row(const std::string& title,
   while (read_line(prompt, line)) {
     if (line.empty() || lower_ascii(line) == "cancel") return std::nullopt;
     if (std::optional<std::size_t> row = row_of_code(rows, line)) return row;
+    // A row number as shown ("2"), or as a script picks a row ("#2").
+    const std::string number = line.size() > 1 && line[0] == '#' ? line.substr(1) : line;
     std::size_t used = 0;
     unsigned long n = 0;
     try {
-      n = std::stoul(line, &used);
+      n = std::isdigit(static_cast<unsigned char>(number[0])) != 0 ? std::stoul(number, &used) : 0;
     } catch (...) {
       used = 0;
     }
-    if (used == line.size() && n >= 1 && n <= rows.rows.size()) return n;
+    if (used == number.size() && n >= 1 && n <= rows.rows.size()) return n;
     if (m_not_run) {
       m_not_run(line, "no code or row number of the list \"" + title + "\", so it was not run");
     }
     prompt = "  \"" + line + "\" is no code of the list; a code, a row number from 1 to " +
-             std::to_string(rows.rows.size()) + ", or Enter: ";
+             std::to_string(rows.rows.size()) + " (or #1 to #" + std::to_string(rows.rows.size()) +
+             "), or Enter: ";
   }
   return std::nullopt;
 }

@@ -109,14 +109,30 @@ class ConsolePerson : public svc::Person {
       if (!text) return std::vector<std::string>{};
       return std::vector<std::string>{*text};
     }
-    // A chooser's rows come as their cells joined by "^": shown one a
-    // column, the code first.
     const bool chooser = kind == "chooser";
     TextTable rows;
     rows.headers = {chooser ? "code" : "value"};
     for (const std::string& o : options) {
       rows.rows.push_back(chooser ? split_cells(o) : std::vector<std::string>{o});
     }
+    return choose_from(title, rows, chooser, options);
+  }
+  // A chooser's rows come as their cells joined by "^": shown one a column
+  // under its text, the code first.
+  std::optional<std::vector<std::string>> choose(std::string_view prompt,
+                                                 const std::vector<std::string>& headings,
+                                                 const std::vector<std::string>& options) override {
+    TextTable rows;
+    rows.headers = headings;
+    for (const std::string& o : options) rows.rows.push_back(split_cells(o));
+    return choose_from("chooser" + (prompt.empty() ? "" : ": " + std::string(prompt)), rows, true,
+                       options);
+  }
+
+ private:
+  std::optional<std::vector<std::string>> choose_from(const std::string& title,
+                                                      const TextTable& rows, bool chooser,
+                                                      const std::vector<std::string>& options) {
     std::optional<std::size_t> row = m_prompt.choose_row(title, rows);
     if (m_prompt.ended()) return std::nullopt;
     if (!row) return std::vector<std::string>{};
@@ -125,7 +141,6 @@ class ConsolePerson : public svc::Person {
     return std::vector<std::string>{options[*row - 1]};
   }
 
- private:
   ConsolePrompt m_prompt{console_input(), std::cout, !stdin_is_terminal()};
 };
 

@@ -130,7 +130,10 @@ using detail::TranscriptObserver;
 using detail::tx_error;
 
 Outcome LiveSession::Impl::queue_race(const std::string& statement) {
-  races.push_back(statement);
+  // The script was read only with one statement in it: that statement runs,
+  // without what follows its ';' (blanks, comments).
+  std::vector<std::string> found = sql_statements(statement);
+  races.push_back(found.empty() ? statement : std::move(found.front()));
   if (races.size() > 1) return Outcome::success();  // the hook set for the first plays it too
   tx.before_next_write_lock([this, path = tx.path()] {
     // Every race queued before the write lock, each another session's own
@@ -150,6 +153,10 @@ Outcome LiveSession::Impl::queue_race(const std::string& statement) {
       runtime.transcript().add("race", std::move(fields));
       if (!why.empty() && race_error.empty()) race_error = "race: statement failed: " + why;
     }
+    // The step was to meet the other session's commit; without it the step
+    // is not the one the script meant, so it goes no further: nothing of it
+    // has been written yet in this transaction, and nothing will be.
+    if (!race_error.empty()) runtime.abandon_action(race_error);
   });
   return Outcome::success();
 }
@@ -597,7 +604,14 @@ std::string LiveSession::abandon(std::string question) {
   // What the action had written and not committed goes with it.
   if (s.tx.has_pending_writes()) s.tx.rollback();
   s.modal_error.clear();
-  s.race_error.clear();
+  // A race that failed abandons the step at its write lock, before any of
+  // the step's writes.
+  const std::string raced = std::exchange(s.race_error, {});
+  if (!raced.empty()) {
+    return raced +
+           ": the step was abandoned before any of its writes, and nothing more of it "
+           "was done";
+  }
   return question + " was left unanswered: the step was abandoned and nothing more of it was done";
 }
 
@@ -762,7 +776,15 @@ Outcome LiveSession::perform_step(const Command& cmd) {
 
 Outcome LiveSession::run_sql(const std::string& statement) {
   Impl& s = *m_impl;
-  if (s.tx.execute(statement) != sql::kSqlOk) {
+  s.race_error.clear();
+  long rc = sql::kSqlOk;
+  try {
+    rc = s.tx.execute(statement);
+  } catch (const ActionAbandoned&) {
+    // A race that failed at this statement's write lock: it did not run.
+    return Outcome::failure(abandon(*s.runtime.abandoned()));
+  }
+  if (rc != sql::kSqlOk) {
     std::string why = tx_error(s.tx);
     s.tx.rollback();
     return Outcome::failure("statement failed: " + why);
@@ -780,11 +802,22 @@ void LiveSession::set_responder(Responder responder) { m_impl->responder = std::
 std::vector<RecordLine> LiveSession::take_records() {
   Impl& s = *m_impl;
   std::vector<RecordLine> out;
-  const auto& records = s.runtime.transcript().records();
+  Transcript& transcript = s.runtime.transcript();
+  const auto& records = transcript.records();
   if (s.seen_records > records.size()) s.seen_records = 0;  // the transcript was cleared
   for (; s.seen_records < records.size(); ++s.seen_records) {
     out.push_back(detail::record_line(records[s.seen_records], s.services, s.seen_prints));
   }
+  // Nothing reads a record once it is taken: the session keeps none, or a
+  // long session would keep every statement it ever ran. Room made for a
+  // step of very many records goes too.
+  constexpr std::size_t kKeptRoom = 4096;
+  if (records.capacity() > kKeptRoom) {
+    transcript = Transcript();
+  } else {
+    transcript.clear();
+  }
+  s.seen_records = 0;
   return out;
 }
 

@@ -73,8 +73,9 @@ class LiveSession : public Session {
 
  private:
   Outcome perform_step(const Command& cmd);
-  // Ends an action abandoned on an unanswered question: rolls back what it
-  // wrote and lets events run again. Returns the step's failure text.
+  // Ends an action abandoned on an unanswered question, or on a race that
+  // failed at its write lock: rolls back what it wrote and lets events run
+  // again. Returns the step's failure text.
   std::string abandon(std::string question);
   struct Impl;
   std::unique_ptr<Impl> m_impl;

@@ -124,6 +124,7 @@ void Player::flush_records() {
     // they run (unless one failed) and their drawing switched off and on.
     const bool inner = (r.kind == RecordLine::Kind::sql && !failed) || r.label == "redraw";
     if (!m_quiet || !inner) write_record(m_out, r);
+    if (!r.refused.empty() && !m_db_refusal) m_db_refusal = DbRefusal{r.refused, m_boxes.size()};
     if (r.kind == RecordLine::Kind::message) m_boxes.push_back(std::move(r));
     if (r.kind == RecordLine::Kind::sheet) m_sheets.push_back(std::move(r));
   }
@@ -170,11 +171,29 @@ bool Player::settle_refusal() {
   if (!m_unchecked_refusal) return true;
   Command refused = std::move(*m_unchecked_refusal);
   m_unchecked_refusal.reset();
-  fail_step(refused,
-            "the step" +
-                (refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string()) +
-                " was refused and no expect-refused checks it");
+  const std::string step =
+      "the step" + (refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string());
+  if (m_refused_by_db_only) {
+    fail_step(refused, "the database refused a statement of " + step + " (" + m_db_refusal->error +
+                           ") and no expect-refused, or expect-message of a box shown after it, "
+                           "checks it");
+  } else {
+    fail_step(refused, step + " was refused and no expect-refused checks it");
+  }
   return false;
+}
+
+// The latest action's refusal is checked: by expect-refused, or by an
+// expect-message that held of a box shown after the statement the database
+// refused.
+void Player::refusal_checked() {
+  m_unchecked_refusal.reset();
+  // A refusal counted at once is checked now: it was what the person
+  // meant, as it is in a script.
+  if (m_refusal_counted) {
+    --m_result.failed_steps;
+    m_refusal_counted = false;
+  }
 }
 
 bool Player::drop_unused(const Command* after, bool failed_already) {
@@ -233,15 +252,22 @@ bool Player::play(const Command& cmd) {
     flush_records();
     return check(cmd);
   }
+  // Steps played while this one runs (a response window's) are inside it:
+  // only the outermost action settles the answers queued before it, and
+  // answers for the statements the database refused in any of them.
+  const bool outermost_action = is_action(cmd.kind) && m_depth == 0;
   if (!is_setup(cmd.kind)) {
     m_boxes.clear();
     m_refused = false;
     m_refusal_counted = false;
+    m_refused_by_db_only = false;
     m_sheets.clear();
+    if (outermost_action) {
+      m_db_refusal.reset();
+    } else if (m_db_refusal) {
+      m_db_refusal->boxes_before = 0;  // the boxes from here on come after it
+    }
   }
-  // Steps played while this one runs (a response window's) are inside it:
-  // only the outermost action settles the answers queued before it.
-  const bool outermost_action = is_action(cmd.kind) && m_depth == 0;
   struct Depth {
     int& n;
     ~Depth() { --n; }
@@ -272,13 +298,21 @@ bool Player::play(const Command& cmd) {
   }
   if (is_answer(cmd.kind)) m_queued.push_back(cmd);
   bool ok = true;
-  if (done.refused) {
+  std::string refusal = done.refused ? done.error : std::string();
+  if (outermost_action && m_db_refusal) {
+    m_out << "    refused: the database refused a statement: " << m_db_refusal->error << "\n";
+    if (refusal.empty()) {
+      refusal = "the database refused a statement: " + m_db_refusal->error;
+      m_refused_by_db_only = true;
+    }
+  }
+  if (!refusal.empty()) {
     m_refused = true;
-    m_out << "    refused: " << done.error << "\n";
+    if (done.refused) m_out << "    refused: " << done.error << "\n";
     if (m_refusals_at_once) {
       ++m_result.failed_steps;
       m_refusal_counted = true;
-      report_error(cmd, "refused", done.error);
+      report_error(cmd, "refused", refusal);
       ok = false;
     } else {
       m_unchecked_refusal = cmd;
@@ -314,16 +348,12 @@ bool Player::check(const Command& cmd) {
         return fail_check(cmd, "expected \"" + cmd.arg(0) + "\", the latest box says \"" +
                                    m_boxes.back().text + "\"");
       }
+      // The window's own report of the statement the database refused.
+      if (m_refused_by_db_only && m_boxes.size() > m_db_refusal->boxes_before) refusal_checked();
       break;
     case CommandKind::expect_refused:
       if (!m_refused) return fail_check(cmd, "the step before was not refused");
-      m_unchecked_refusal.reset();
-      // A refusal counted at once is checked now: it was what the person
-      // meant, as it is in a script.
-      if (m_refusal_counted) {
-        --m_result.failed_steps;
-        m_refusal_counted = false;
-      }
+      refusal_checked();
       break;
     case CommandKind::expect_no_message:
       if (!m_boxes.empty()) {

@@ -93,6 +93,13 @@ class Player {
   // (checks and set-up commands such as `answer` may come between): the
   // next action, or the end, finds it unchecked and counts it as a failed
   // step. Returns false then.
+  //
+  // An action during which the database refused a statement (a save a
+  // trigger aborted, a lock held past the wait, a read-only file) is
+  // refused too, whatever the window made of it: the run must not pass as
+  // if it had been done. Besides expect-refused, an expect-message of a box
+  // shown after the refused statement (the window's own report of it)
+  // checks it.
   bool settle_refusal();
 
   // The end of the script or of the input: an answer queued after the last
@@ -104,6 +111,7 @@ class Player {
 
  private:
   bool check(const Command& cmd);
+  void refusal_checked();
   bool show(const Command& cmd);
   bool fail_check(const Command& cmd, const std::string& why);
   void fail_step(const Command& cmd, const std::string& why);
@@ -124,6 +132,16 @@ class Player {
   bool m_refusal_counted = false;  // the latest action's refusal counted as failed
   // The refused action no expect-refused has checked yet.
   std::optional<Command> m_unchecked_refusal;
+  // The first statement the database refused during the latest action:
+  // its error, and how many of the action's boxes had shown before it.
+  struct DbRefusal {
+    std::string error;
+    std::size_t boxes_before = 0;
+  };
+  std::optional<DbRefusal> m_db_refusal;
+  // The latest action's refusal was the database's alone: a box shown
+  // after the statement may check it.
+  bool m_refused_by_db_only = false;
   // The answer lines queued since the last action, in order.
   std::vector<Command> m_queued;
   bool m_drop_unused_answers = false;

@@ -4,6 +4,8 @@
 // statement is one double-quoted argument.
 #include "finance/host/driver/script.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -206,32 +208,15 @@ std::string key_text(const Arg& a) {
 
 // Another session's commit is one statement: a second one would run after
 // the first had committed, or not at all, while the step's own write waits.
+// A text of blanks and comments alone holds none, and would commit nothing.
 std::string one_statement(const Arg& a) {
-  const std::string_view s = a.text;
-  std::size_t end = std::string_view::npos;
-  for_each_unquoted(s, true, [&](std::size_t i) {
-    if (s[i] != ';') return false;
-    end = i;
-    return true;
-  });
-  if (end == std::string_view::npos) return "";
-  // After the first statement's end only blanks, further ends and comments.
-  for (std::size_t i = end + 1; i < s.size(); ++i) {
-    if (is_blank(s[i]) || s[i] == ';') continue;
-    if (s.substr(i, 2) == "--") {
-      i = s.find('\n', i);
-      if (i == std::string_view::npos) break;
-      continue;
-    }
-    if (s.substr(i, 2) == "/*") {
-      i = s.find("*/", i + 2);
-      if (i == std::string_view::npos) break;
-      ++i;
-      continue;
-    }
+  const std::vector<std::string> found = sql_statements(a.text);
+  if (found.empty()) {
+    return "race needs a statement, another session's one commit: \"" + a.text + "\" holds none";
+  }
+  if (found.size() > 1) {
     return "race takes one statement, another session's one commit: \"" +
-           std::string(trim(s.substr(end + 1))) +
-           "\" follows the first; queue each with a race of its own";
+           std::string(trim(found[1])) + "\" follows the first; queue each with a race of its own";
   }
   return "";
 }
@@ -450,7 +435,9 @@ const auto& syntaxes() {
        1,
        {any},
        "expect-message TEXT",
-       "Checks the text of the latest message box the last step showed."},
+       "Checks the text of the latest message box the last step showed. When the\n"
+       "database refused a statement of that step, a box shown after it (the window's\n"
+       "report, \"数据保存失败！...\") checks that the refusal was expected."},
       {CommandKind::expect_no_message,
        "expect-no-message",
        0,
@@ -478,9 +465,10 @@ const auto& syntaxes() {
        1,
        {one_statement},
        "race STATEMENT",
-       "Another session commits STATEMENT (one statement) the moment this one next takes\n"
-       "its write lock (after a save's checks, before its writes); races queued before\n"
-       "one step commit in the order written."},
+       "Another session commits STATEMENT (one statement, as SQLite reads it; comments\n"
+       "are none) the moment this one next takes its write lock (after a save's checks,\n"
+       "before its writes); races queued before one step commit in the order written.\n"
+       "A race that fails abandons that step before any of its writes: the step fails."},
       {CommandKind::expect_sql,
        "expect-sql",
        2,
@@ -622,7 +610,9 @@ const auto& syntaxes() {
        0,
        {},
        "expect-refused",
-       "Checks that the last step was refused, as the platform refuses it."},
+       "Checks that the last step was refused, as the platform refuses it, or that the\n"
+       "database refused a statement of it (a trigger's abort, a lock held past the\n"
+       "wait, a read-only file). Unchecked, a refusal fails the run at the next step."},
       {CommandKind::gvar,
        "gvar",
        2,
@@ -1026,6 +1016,42 @@ bool values_match(std::string_view expected, std::string_view actual) {
   std::optional<Number> a = as_number(actual);
   if (e && a) return *e == *a;
   return expected == actual;
+}
+
+std::vector<std::string> sql_statements(std::string_view text) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return {std::string(text)};
+  }
+  // A piece holds a statement when SQLite's parser finds one in it: one it
+  // prepares, or one it refuses (an empty database knows no table, so most
+  // are refused, and each of them is a statement all the same). Blanks,
+  // comments and a lone ';' prepare to nothing.
+  auto holds_statement = [db](const std::string& piece) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db, piece.c_str(), static_cast<int>(piece.size()), &stmt, nullptr);
+    const bool found = rc != SQLITE_OK || stmt != nullptr;
+    sqlite3_finalize(stmt);
+    return found;
+  };
+  // A statement ends at a ';' where SQLite's own tokenizer says the text so
+  // far is complete: not inside a literal, a quoted name, a comment or a
+  // trigger's body.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ';') continue;
+    std::string piece(text.substr(start, i + 1 - start));
+    if (sqlite3_complete(piece.c_str()) == 0) continue;
+    if (holds_statement(piece)) out.push_back(std::move(piece));
+    start = i + 1;
+  }
+  std::string rest(text.substr(start));
+  if (holds_statement(rest)) out.push_back(std::move(rest));
+  sqlite3_close(db);
+  return out;
 }
 
 }  // namespace fin::host::driver

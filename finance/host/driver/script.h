@@ -148,4 +148,10 @@ bool is_datetime_text(std::string_view text);
 // as decimal text: "12.50" equals "12.5" and "+012.5"), anything else as text.
 bool values_match(std::string_view expected, std::string_view actual);
 
+// The statements of an SQL text as SQLite reads it, each with what leads to
+// it (blanks, comments) and its ';' when it has one: a ';' inside a literal,
+// a quoted name, a comment or a trigger's body ends nothing, and a piece of
+// blanks, comments and ';' alone is no statement.
+std::vector<std::string> sql_statements(std::string_view text);
+
 }  // namespace fin::host::driver

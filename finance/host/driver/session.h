@@ -53,6 +53,9 @@ struct RecordLine {
   std::string title;              // message boxes: title; opened windows: class
   std::string text;               // message boxes: text; opened windows: parm
   std::vector<std::string> body;  // extra lines (a printed bill)
+  // A statement, commit or rollback the database refused: its error; empty
+  // for anything else.
+  std::string refused;
 };
 
 struct ToolbarState {

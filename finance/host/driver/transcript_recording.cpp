@@ -189,6 +189,7 @@ RecordLine record_line(const Record& r, const svc::Services& services, std::size
     std::string error = r.field("error");
     if (!error.empty()) {
       line.detail += "  -> error: " + error;
+      line.refused = error;
     } else if (r.kind == "select") {
       std::string rows = r.field("rows");
       line.detail += rows == "cursor" ? "  -> cursor opened" : "  -> " + rows + " rows";
@@ -203,6 +204,7 @@ RecordLine record_line(const Record& r, const svc::Services& services, std::size
     line.kind = r.kind == "commit" ? RecordLine::Kind::commit : RecordLine::Kind::rollback;
     std::string error = r.field("error");
     if (!error.empty()) line.detail = "failed: " + error;
+    line.refused = error;
     return line;
   }
   if (r.kind == "sheet" || r.kind == "open") {

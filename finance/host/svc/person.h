@@ -29,6 +29,14 @@ class Person {
     (void)options;
     return std::nullopt;
   }
+  // A chooser: its rows' cells joined by "^" in `options`, under one text
+  // heading a column. By default the pick of a "chooser".
+  virtual std::optional<std::vector<std::string>> choose(std::string_view prompt,
+                                                         const std::vector<std::string>& headings,
+                                                         const std::vector<std::string>& options) {
+    (void)headings;
+    return pick("chooser", prompt, options);
+  }
 };
 
 }  // namespace fin::host::svc

@@ -102,12 +102,14 @@ void Services::outermost_ended() {
 // ---- Choices and popup menus ----------------------------------------------------
 
 std::optional<std::vector<std::string>> Services::take_pick(
-    std::string_view kind, std::string_view prompt, const std::vector<std::string>& options) {
+    std::string_view kind, std::string_view prompt, const std::vector<std::string>& options,
+    const std::vector<std::string>& headings) {
   std::optional<std::vector<std::string>> answer;
   if (auto queued = m_queue.take_pick()) {
     answer = std::move(queued);
   } else if (m_person != nullptr) {
-    answer = m_person->pick(kind, prompt, options);
+    answer = headings.empty() ? m_person->pick(kind, prompt, options)
+                              : m_person->choose(prompt, headings, options);
   } else if (take_defaults) {
     answer = std::vector<std::string>{};
   }

@@ -139,9 +139,11 @@ class Services : public UiHost, public dw::FilePort, public Screen {
 
   // ---- Pickers and choosers.
   // The next choice of any kind: the queue, else the person; nullopt for a
-  // cancel. Unanswered, it abandons the action. Recorded as "pick".
+  // cancel. Unanswered, it abandons the action. Recorded as "pick". A
+  // chooser's columns have `headings` to show the person.
   std::optional<std::vector<std::string>> take_pick(std::string_view kind, std::string_view prompt,
-                                                    const std::vector<std::string>& options = {});
+                                                    const std::vector<std::string>& options = {},
+                                                    const std::vector<std::string>& headings = {});
   // A chooser over rows: the answer names the row by the value of the asked
   // column (or "#N" for the N-th row). Sets message.stringparm to the row's
   // fields joined by "^" with the asked column first (the first column when

@@ -72,9 +72,9 @@ TEST(ConsolePrompt, TellsEachReplyThatWasNoAnswer) {
                 "not run"}));
 }
 
-// A row is chosen by its number or, as a script picks it, by the code in
-// its first column (the case of letters aside); a code wins over a row
-// number of the same text.
+// A row is chosen by its number, as shown ("2") or as a script picks a row
+// ("#2"), or, as a script picks it, by the code in its first column (the
+// case of letters aside); a code wins over a row number of the same text.
 TEST(ConsolePrompt, ChooseRowTakesACodeOrARowNumber) {
   TextTable t;
   t.headers = {"c_code", "c_name"};
@@ -83,12 +83,21 @@ TEST(ConsolePrompt, ChooseRowTakesACodeOrARowNumber) {
     const char* input;
     std::optional<std::size_t> row;
   };
-  const Case cases[] = {{"2\n", 2},           {"0\n4\n2\n", 2},
-                        {"RC01\n", 1},        {"rc01\n", 1},
-                        {"002\n", 2},         {"1\n", 3},
-                        {"RC09\n3\n", 3},     {"华联\n\n", std::nullopt},
-                        {"\n", std::nullopt}, {"cancel\n", std::nullopt},
-                        {"", std::nullopt}};
+  const Case cases[] = {{"2\n", 2},
+                        {"0\n4\n2\n", 2},
+                        {"RC01\n", 1},
+                        {"rc01\n", 1},
+                        {"002\n", 2},
+                        {"1\n", 3},
+                        {"RC09\n3\n", 3},
+                        {"华联\n\n", std::nullopt},
+                        {"\n", std::nullopt},
+                        {"cancel\n", std::nullopt},
+                        {"", std::nullopt},
+                        {"#2\n", 2},
+                        {"#1\n", 1},
+                        {"#0\n#4\n#\n#x\n# 2\n#3\n", 3},
+                        {"#-1\n+2\n\n", std::nullopt}};
   for (const Case& c : cases) {
     std::istringstream in(c.input);
     std::ostringstream out;
@@ -100,9 +109,12 @@ TEST(ConsolePrompt, ChooseRowTakesACodeOrARowNumber) {
   std::ostringstream out;
   ConsolePrompt prompt(in, out);
   EXPECT_EQ(prompt.choose_row("客户", t), std::nullopt);
-  EXPECT_NE(out.str().find("\"RC09\" is no code of the list; a code, a row number from 1 to 3"),
+  EXPECT_NE(out.str().find("\"RC09\" is no code of the list; a code, a row number from 1 to 3 "
+                           "(or #1 to #3), or Enter: "),
             std::string::npos)
       << out.str();
+  // The columns under the headings given.
+  EXPECT_NE(out.str().find("  #  c_code  c_name"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "finance/host/driver/live_session.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -354,7 +355,8 @@ TEST_F(LiveSessionTest, ScriptSqlCommitsOrRollsBackWhole) {
 }
 
 // Another session's statement runs once, when this session next writes, and
-// its failure fails the step that wrote.
+// its failure fails the step that wrote: the step stops at its write lock,
+// so nothing of it is written.
 TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
   const std::string raced = "select count(*) from t_system_setup where c_system_var_id = 'raced'";
   ASSERT_TRUE(play("race \"insert into t_system_setup (c_system_var_id, c_system_var_value) "
@@ -370,6 +372,37 @@ TEST_F(LiveSessionTest, RaceRunsOnceAtTheNextWriteAndItsFailureFailsThatStep) {
   Outcome wrote = play("setting third 1");
   EXPECT_FALSE(wrote.ok);
   EXPECT_NE(wrote.error.find("race: statement failed"), std::string::npos) << wrote.error;
+  const std::string third = "select count(*) from t_system_setup where c_system_var_id = 'third'";
+  EXPECT_EQ(session.sql_value(third).value, "0");
+
+  // The script's own statement alike; the session goes on after either.
+  ASSERT_TRUE(play("race \"insert into t_no_such_table values (1)\"").ok);
+  Outcome typed = session.run_sql(
+      "insert into t_system_setup (c_system_var_id, c_system_var_value) values ('third', '1')");
+  EXPECT_FALSE(typed.ok);
+  EXPECT_NE(typed.error.find("race: statement failed"), std::string::npos) << typed.error;
+  EXPECT_EQ(session.sql_value(third).value, "0");
+  ASSERT_TRUE(play("setting third 1").ok);
+  EXPECT_EQ(session.sql_value(third).value, "1");
+}
+
+// A long session keeps nothing of what its transcript has shown: the
+// records of 500 more opens and closes of a bill, each taken as the player
+// takes them, leave nothing behind, and the heap grows by at most 512 kB.
+TEST_F(LiveSessionTest, ALongSessionKeepsNoRecordOnceItIsTaken) {
+  const auto cycles = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(play("open w_host_demo_bill").ok);
+      ASSERT_TRUE(play("close").ok);
+      ASSERT_FALSE(session.take_records().empty());
+    }
+  };
+  cycles(500);
+  const std::size_t heap = mallinfo2().uordblks;
+  cycles(500);
+  EXPECT_EQ(session.runtime().transcript().size(), 0u);
+  const std::size_t grown = mallinfo2().uordblks - std::min(heap, mallinfo2().uordblks);
+  EXPECT_LE(grown, std::size_t{512} * 1024);
 }
 
 // Two races queued before one step are both played, each another session's

@@ -126,9 +126,9 @@ Script parsed(const char* text) {
 
 TEST(Player, TranscriptShowsCommandsRecordsAndVerdicts) {
   FakeSession session;
-  RecordLine sql{RecordLine::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}};
+  RecordLine sql{RecordLine::Kind::sql, "sql", "UPDATE t SET a = ? [1]", "", "", {}, ""};
   RecordLine print{RecordLine::Kind::print, "print", "d_bill_print, 1 row", "", "",
-                   {"单号 CP0001"}};
+                   {"单号 CP0001"},         ""};
   session.records_for["toolbar 保存"] = {box("保存成功！"), sql, print};
   session.cells["dw_1/1/c_sum"] = "117.0000";
   session.cells["dw_1/1/c_memo"] = std::nullopt;
@@ -276,42 +276,70 @@ TEST(Player, ARefusedStepIsReportedAndCanBeExpected) {
 // A refusal the script does not check with expect-refused fails the run
 // before the next action (checks and set-up may come between), and at the
 // end of the script too. Failures go to the error stream as well.
+//
+// A statement the database refused during an action (a trigger's abort, a
+// lock held past the wait) refuses the action, however the window took it:
+// expect-refused checks it, and so does an expect-message of a box shown
+// after the statement (the window's own report of it), but not one of a box
+// shown before it.
 TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
+  const RecordLine refused{
+      RecordLine::Kind::sql, "sql", "UPDATE t  -> error: aborted", "", "", {}, "aborted"};
+  const RecordLine rollback_failed{RecordLine::Kind::rollback,
+                                   "rollback",
+                                   "failed: disk I/O error",
+                                   "",
+                                   "",
+                                   {},
+                                   "disk I/O error"};
+  const std::vector<RecordLine> reported{box("是否保存？"), refused, box("数据保存失败！")};
+  const std::string locked_out =
+      "s.fhs:1: edit dw_1 7 c_code 002: ERROR: the step at line 1 was "
+      "refused and no expect-refused checks it\n";
+  const std::string by_db =
+      "s.fhs:1: toolbar 保存: ERROR: the database refused a statement of the step at line 1 (";
   struct Case {
     const char* script;
-    bool ok;
-    std::vector<std::string> performed;
+    std::vector<RecordLine> saved;  // what `toolbar 保存` records
+    const std::string* error;       // the error stream's start; nullptr: the run passes
   };
   const Case cases[] = {
-      {"edit dw_1 7 c_code 002\ntoolbar 保存\n", false, {"edit dw_1 7 c_code 002"}},
-      {"edit dw_1 7 c_code 002\n", false, {"edit dw_1 7 c_code 002"}},
+      {"edit dw_1 7 c_code 002\ntoolbar 保存\n", {}, &locked_out},
+      {"edit dw_1 7 c_code 002\n", {}, &locked_out},
       {"edit dw_1 7 c_code 002\nexpect-rows dw_1 1\nanswer yes\nexpect-refused\ntoolbar 保存\n",
-       true,
-       {"edit dw_1 7 c_code 002", "answer yes", "toolbar 保存"}},
+       {},
+       nullptr},
+      {"toolbar 保存\n", reported, &by_db},
+      {"toolbar 保存\nexpect-message 数据保存失败！\nanswer yes\ntoolbar 保存\nexpect-refused\n",
+       reported, nullptr},
+      {"toolbar 保存\nexpect-no-message\nexpect-refused\n", {refused}, nullptr},
+      {"toolbar 保存\nexpect-message 是否保存？\nedit dw_1 1 c_name x\n",
+       {box("是否保存？"), refused},
+       &by_db},
+      {"toolbar 保存\n", {rollback_failed}, &by_db},
   };
   for (const Case& c : cases) {
     FakeSession session;
     session.rows["dw_1"] = 1;
     session.locked_out = "edit dw_1 7 c_code 002";
     session.takes["toolbar 保存"] = {1, 0, 0};
+    session.records_for["toolbar 保存"] = c.saved;
     std::ostringstream out;
     std::ostringstream errors;
     Player player(session, out);
     player.report_errors_to(errors, "s.fhs");
     PlayResult r = player.play_all(parsed(c.script).commands);
-    EXPECT_EQ(r.ok(), c.ok) << c.script << out.str();
-    EXPECT_EQ(session.performed, c.performed) << c.script;
-    if (!c.ok) {
-      EXPECT_TRUE(r.stopped);
-      EXPECT_NE(out.str().find("    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: the "
-                               "step at line 1 was refused and no expect-refused checks it\n"
-                               "stopped:"),
-                std::string::npos)
-          << out.str();
-      EXPECT_EQ(errors.str(),
-                "s.fhs:1: edit dw_1 7 c_code 002: ERROR: the step at line 1 was refused and no "
-                "expect-refused checks it\n");
-    }
+    EXPECT_EQ(r.ok(), c.error == nullptr) << c.script << out.str();
+    if (c.error == nullptr) continue;
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.failed_steps, 1);
+    EXPECT_EQ(errors.str().substr(0, c.error->size()), *c.error) << errors.str();
+    // Nothing after the refused step was played.
+    EXPECT_EQ(session.performed.size(), 1u) << c.script;
+    const std::string said = c.error == &locked_out
+                                 ? "    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: "
+                                 : "    refused: the database refused a statement: ";
+    EXPECT_NE(out.str().find(said), std::string::npos) << out.str();
   }
 }
 
@@ -344,6 +372,21 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
   Command checked = parsed("expect-refused\n").commands.at(0);
   checked.line = 0;
   EXPECT_TRUE(player.play(checked));
+  EXPECT_EQ(player.result().failed_steps, 1);
+  // A statement the database refused fails its step alike; an
+  // expect-message of the box that reported it, typed next, takes it back.
+  session.records_for["click cb_save"] = {
+      RecordLine{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}, "locked"},
+      box("数据保存失败！")};
+  std::vector<Command> saved = parsed("click cb_save\nexpect-message 数据保存失败！\n").commands;
+  for (Command& c : saved) c.line = 0;
+  EXPECT_FALSE(player.play(saved[0]));
+  EXPECT_EQ(player.result().failed_steps, 2);
+  EXPECT_NE(errors.str().find("finhost shell: click cb_save: refused: the database refused a "
+                              "statement: locked\n"),
+            std::string::npos)
+      << errors.str();
+  EXPECT_TRUE(player.play(saved[1]));
   EXPECT_EQ(player.result().failed_steps, 1);
 }
 
@@ -468,17 +511,19 @@ TEST(Player, AtAPromptAnUnusedAnswerIsDroppedWithANote) {
 // transcript.
 TEST(Player, QuietLeavesOutTheStatements) {
   FakeSession session;
-  RecordLine ok_sql{RecordLine::Kind::sql, "select", "SELECT 1  -> 1 rows", "", "", {}};
-  RecordLine bad_sql{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}};
-  RecordLine redraw{RecordLine::Kind::other, "redraw", "window=w_bill on=0", "", "", {}};
+  RecordLine ok_sql{RecordLine::Kind::sql, "select", "SELECT 1  -> 1 rows", "", "", {}, ""};
+  RecordLine bad_sql{
+      RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}, "locked"};
+  RecordLine redraw{RecordLine::Kind::other, "redraw", "window=w_bill on=0", "", "", {}, ""};
   session.records_for["toolbar 保存"] = {redraw, ok_sql, bad_sql, box("保存成功！")};
   session.rows["dw_1"] = 2;
   std::ostringstream out;
   std::ostringstream errors;
   Player player(session, out);
   player.report_errors_to(errors, "s.fhs");
-  PlayResult r = player.play_all(
-      parsed("quiet on\ntoolbar 保存\nquiet off\ntoolbar 保存\nexpect-rows dw_1 3\n").commands);
+  PlayResult r = player.play_all(parsed("quiet on\ntoolbar 保存\nexpect-refused\nquiet off\n"
+                                        "toolbar 保存\nexpect-refused\nexpect-rows dw_1 3\n")
+                                     .commands);
   EXPECT_EQ(r.failed_checks, 1);
   const std::string t = out.str();
   EXPECT_NE(t.find("[2] toolbar 保存\n    sql      UPDATE t  -> error: locked\n    message "),
@@ -486,10 +531,10 @@ TEST(Player, QuietLeavesOutTheStatements) {
       << t;
   EXPECT_NE(
       t.find(
-          "[4] toolbar 保存\n    redraw   window=w_bill on=0\n    select   SELECT 1  -> 1 rows\n"),
+          "[5] toolbar 保存\n    redraw   window=w_bill on=0\n    select   SELECT 1  -> 1 rows\n"),
       std::string::npos)
       << t;
-  EXPECT_EQ(errors.str(), "s.fhs:5: expect-rows dw_1 3: FAILED: expected 3 rows, got 2\n");
+  EXPECT_EQ(errors.str(), "s.fhs:7: expect-rows dw_1 3: FAILED: expected 3 rows, got 2\n");
 }
 
 TEST(Player, SqlAndShow) {

@@ -261,6 +261,31 @@ TEST_F(ServicesTest, ChooserJoinsTheRowWithTheAskedColumnFirst) {
   }
 }
 
+// The person sees a chooser's columns under texts, never their names: a
+// host column's text, a name that is a text already, and a column nothing
+// names by its place.
+TEST_F(ServicesTest, AChoosersColumnsAreHeadedByTheirTexts) {
+  struct Chooser : Person {
+    std::optional<std::vector<std::string>> choose(std::string_view,
+                                                   const std::vector<std::string>& h,
+                                                   const std::vector<std::string>&) override {
+      headings = h;
+      return std::vector<std::string>{"#2"};
+    }
+    std::vector<std::string> headings;
+  };
+  Chooser person;
+  svc.set_person(&person);
+  ChooserList list{{"cust_no", "c_supplier_name", "订单状态", "c_no_text_anywhere", "c_branch_no"},
+                   {{"C1", "甲", "未处理", "x", "01"}, {"C2", "乙", "已处理", "y", "02"}}};
+  auto fields = svc.choose_row("客户", list, "cust_no");
+  svc.set_person(nullptr);
+  EXPECT_EQ(person.headings,
+            (std::vector<std::string>{"编码", "名称", "订单状态", "第4列", "分店"}));
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(fields->front(), "C2");
+}
+
 TEST_F(ServicesTest, CalendarAndDialogsTakeTheNextPick) {
   svc.queue_pick({"2026-02-30"});  // not a date: a cancel
   EXPECT_EQ(svc.calendar(std::string("2026-01-31")), "");
