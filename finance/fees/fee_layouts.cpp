@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "finance/bill/approval_texts.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/layout_columns.h"
@@ -235,9 +236,7 @@ host::dw::LayoutDef fee_master(const char* name, const char* kind, const char* c
 // approval tag pattern, period, bill kind.
 LayoutBuilder fee_list() {
   const char* t = "t_finance_charge_master";
-  ColumnDef approve = host::schema_column(t, "c_approve_tag");
-  approve.edit = EditStyle::CodeTable;
-  approve.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+  const ColumnDef approve = bill::with_approval_texts(host::schema_column(t, "c_approve_tag"));
   return LayoutBuilder("dw_finance_fc_master_grid")
       .select(
           "select c_approve_tag, c_bill_no, c_supplierclient_no, c_branch_no, "

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/bill/approval_texts.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
 #include "finance/host/framework/layouts_lists.h"
@@ -72,7 +73,7 @@ ColumnDef with_code_texts(ColumnDef c) {
   } else if (c.name == "c_is_internal") {
     c.code_table = {{"内部收款单", "0"}, {"内部收款单", "1"}};
   } else if (c.name == "c_approve_tag") {
-    c.code_table = {{"已审核", "1"}, {"未审核", "0"}};
+    return bill::with_approval_texts(c);
   } else {
     return c;
   }

@@ -81,14 +81,6 @@ ColumnDef listed(const char* table, const char* column, const char* source_alias
   return c;
 }
 
-ColumnDef dropdown(ColumnDef c, const char* object, const char* display, const char* data) {
-  c.edit = EditStyle::DropDownDw;
-  c.dddw_object = object;
-  c.dddw_display = display;
-  c.dddw_data = data;
-  return c;
-}
-
 void add_detail_grid() {
   const char* m = "t_finance_cash_master";
   const char* d = "t_finance_cash_detail";
@@ -98,11 +90,11 @@ void add_detail_grid() {
   ColumnDef approve = listed(m, "c_approve_tag", "m");
   approve.visible = false;
   ColumnDef counterpart =
-      dropdown(listed(m, "c_supplierclient_no", "m"), "dddw_finance_supplierclient",
-               "c_supplier_name", "c_supplierclient_no");
+      host::shown_through(listed(m, "c_supplierclient_no", "m"), "dddw_finance_supplierclient",
+                          "c_supplier_name", "c_supplierclient_no");
   counterpart.dddw_allow_edit = true;
-  ColumnDef fee =
-      dropdown(listed(d, "c_fee_code", "d"), "dddw_base_code_in", "c_code_name", "c_code_id");
+  ColumnDef fee = host::shown_through(listed(d, "c_fee_code", "d"), "dddw_base_code_in",
+                                      "c_code_name", "c_code_id");
   fee.dddw_allow_edit = true;
   ColumnDef work = listed(m, "c_work_date", "m");
   work.format = "[shortdate] [time]";
@@ -129,10 +121,10 @@ void add_detail_grid() {
           .column(fee)
           .column(listed(d, "c_fee_sum", "d"))
           .column(listed(m, "c_d_account_no", "m"))
-          .column(dropdown(listed(m, "c_order_man", "m"), "dw_system_oper", "c_operation_name",
-                           "c_operation_id"))
-          .column(dropdown(listed(m, "c_pay_way", "m"), "dddw_account_pay_type", "c_pay_name",
-                           "c_pay_way"))
+          .column(host::shown_through(listed(m, "c_order_man", "m"), "dw_system_oper",
+                                      "c_operation_name", "c_operation_id"))
+          .column(host::shown_through(listed(m, "c_pay_way", "m"), "dddw_account_pay_type",
+                                      "c_pay_name", "c_pay_way"))
           .column(listed(m, "c_bill_sum", "m"))
           .column(work)
           .column(listed(m, "memo", "m"))

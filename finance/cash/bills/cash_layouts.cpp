@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "finance/bill/approval_texts.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
 
@@ -10,6 +11,7 @@ namespace fin::cash {
 
 namespace {
 
+using bill::with_approval_texts;
 using host::dw::ColType;
 using host::dw::ColumnDef;
 using host::dw::ComputeBand;
@@ -18,13 +20,6 @@ using host::dw::LayoutBuilder;
 
 constexpr const char* kMaster = "t_finance_cash_master";
 constexpr const char* kDetail = "t_finance_cash_detail";
-
-// The approval state as the bill list and the forms show it.
-ColumnDef with_approval_texts(ColumnDef c) {
-  c.edit = EditStyle::CodeTable;
-  c.code_table = {{"已审核", "1"}, {"未审核", "0"}};
-  return c;
-}
 
 host::LayoutFamily& family() {
   static host::LayoutFamily f;
@@ -40,14 +35,6 @@ ColumnDef col(const char* table, const char* name, int tab = 0, bool updatable =
   c.tab_order = tab;
   c.initial = initial;
   if (c.type == ColType::Datetime) c.format = "[shortdate] [time]";
-  return c;
-}
-
-ColumnDef dropdown(ColumnDef c, const char* object, const char* display, const char* data) {
-  c.edit = EditStyle::DropDownDw;
-  c.dddw_object = object;
-  c.dddw_display = display;
-  c.dddw_data = data;
   return c;
 }
 
@@ -90,13 +77,14 @@ void add_master(const MasterKind& k) {
   bill.key = true;
   ColumnDef branch = col(kMaster, "c_branch_no");
   if (!k.transfer)
-    branch = dropdown(branch, "dw_base_ie_c_branch_price", "c_branch_name", "c_branch_no");
-  ColumnDef account = dropdown(col(kMaster, "c_account_no", 10), "dddw_account_message",
-                               "c_account_no", "c_account_no");
+    branch =
+        host::shown_through(branch, "dw_base_ie_c_branch_price", "c_branch_name", "c_branch_no");
+  ColumnDef account = host::shown_through(col(kMaster, "c_account_no", 10), "dddw_account_message",
+                                          "c_account_no", "c_account_no");
   ColumnDef d_account = col(kMaster, "c_d_account_no");
   if (k.transfer) {
-    d_account = dropdown(col(kMaster, "c_d_account_no", 20), "dddw_account_message", "c_account_no",
-                         "c_account_no");
+    d_account = host::shown_through(col(kMaster, "c_d_account_no", 20), "dddw_account_message",
+                                    "c_account_no", "c_account_no");
   } else {
     d_account.visible = false;
   }
@@ -124,10 +112,10 @@ void add_master(const MasterKind& k) {
       .column(convert)
       .column(branch)
       .column(receipt)
-      .column(dropdown(col(kMaster, "c_order_man", 20 + t), "dw_system_oper", "c_operation_name",
-                       "c_operation_id"))
-      .column(dropdown(col(kMaster, "c_pay_way", 30 + t), "dddw_account_pay_type", "c_pay_name",
-                       "c_pay_way"))
+      .column(host::shown_through(col(kMaster, "c_order_man", 20 + t), "dw_system_oper",
+                                  "c_operation_name", "c_operation_id"))
+      .column(host::shown_through(col(kMaster, "c_pay_way", 30 + t), "dddw_account_pay_type",
+                                  "c_pay_name", "c_pay_way"))
       .column(coin)
       .column(approve)
       .column(sum)
@@ -138,9 +126,9 @@ void add_master(const MasterKind& k) {
       .column(limited(col(kMaster, "memo", 50 + 2 * t), 100))
       .column(limited(col(kMaster, "memo2", 60 + 2 * t), 100))
       .column(com)
-      .column(dropdown(col(kMaster, "c_supplierclient_no", 40 + 2 * t),
-                       "dddw_finance_supplierclient", "c_supplierclient_no",
-                       "c_supplierclient_no"));
+      .column(host::shown_through(col(kMaster, "c_supplierclient_no", 40 + 2 * t),
+                                  "dddw_finance_supplierclient", "c_supplierclient_no",
+                                  "c_supplierclient_no"));
   b.column(display_text("t_account_no_t", constant));
   if (k.transfer) b.column(display_text("t_d_account_no_t", constant));
   b.column(display_text("t_supcust_t", constant));
@@ -192,8 +180,8 @@ void add_lines(const char* name) {
       .column(bill)
       // Only a category of the list: a line stored under another code would
       // not come back with its bill.
-      .column(
-          dropdown(col(kDetail, "c_fee_code", 10), "dddw_base_code_in", "c_code_id", "c_code_id"))
+      .column(host::shown_through(col(kDetail, "c_fee_code", 10), "dddw_base_code_in", "c_code_id",
+                                  "c_code_id"))
       .column(code_name)
       .column(col(kDetail, "c_fee_sum", 20, true, "0"))
       .column(limited(col(kDetail, "memo", 30), 100))
