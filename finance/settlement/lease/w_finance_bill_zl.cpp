@@ -31,9 +31,6 @@ using host::dw::Item;
 
 namespace {
 
-// The host's layouts serve as they are.
-void no_layouts() {}
-
 const DailySummaryKind kLease{
     "w_finance_bill_zl",
     "专柜租赁结算单",
@@ -48,7 +45,7 @@ const DailySummaryKind kLease{
      "c_end_date.TabSequence = 0", "c_end_date.Background.Mode='1'"},
     12572863,  // rgb(191, 216, 191)
     false,
-    &no_layouts,
+    &register_zl_layouts,
 };
 
 const char* const kTextObjects[] = {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"};
