@@ -100,7 +100,9 @@ long fill_inquiry_demo_rows(host::sql::Transaction& tx) {
       "c_operation_id) VALUES (?,?,?,?,?,?,?,?,?,?)";
   f.row(rp_sql, {t("RP010910190001"), t("RP"), t("QC01"), t("01"), n(900), t("2009-10-19 09:00:00"),
                  t("2009-10-19 11:00:00"), t("1"), t("RMB"), t("0012")});
-  f.row(rp_sql, {t("ZP010910200001"), t("ZP"), t("Q1"), t("01"), n(300), t("2009-10-20 09:00:00"),
+  // An internal receipt as its window saves it: the franchise branch in
+  // c_branch_no, no customer.
+  f.row(rp_sql, {t("ZP010910200001"), t("ZP"), null(), t("Q1"), n(300), t("2009-10-20 09:00:00"),
                  t("2009-10-20 11:00:00"), t("1"), t("RMB"), t("0012")});
   const char* line_sql =
       "INSERT INTO t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "

@@ -161,8 +161,9 @@ constexpr const char* kSupNames =
     " LEFT JOIN t_base_suppliercust_message p ON p.c_supplierclient_no = m.c_supplier_no";
 constexpr const char* kCustNames =
     " LEFT JOIN t_base_suppliercust_message p ON p.c_supplierclient_no = m.c_supplierclient_no";
+// An internal receipt keeps its counterpart branch in c_branch_no.
 constexpr const char* kBranchNames =
-    " LEFT JOIN t_base_branch_message b ON b.c_branch_no = m.c_supplierclient_no";
+    " LEFT JOIN t_base_branch_message b ON b.c_branch_no = m.c_branch_no";
 
 // The ledger items of a party: each with its number, its branch or kind
 // (`middle`) and its date, what is due, settled and still open.
@@ -508,9 +509,9 @@ void internal_accounts() {
              kInternalFrom +
              " WHERE s.c_supplierclient_no LIKE :as_party AND s.c_operation_date >= :as_from "
              "AND s.c_operation_date <= :as_to"
-             " UNION ALL SELECT m.c_supplierclient_no, max(b.c_branch_name), m.c_bill_no, "
+             " UNION ALL SELECT m.c_branch_no, max(b.c_branch_name), m.c_bill_no, "
              "NULL, m.c_work_date, 0, dsum(d.c_bill_sum)" +
-             settled_from(rp, "c_supplierclient_no", "ZP", kBranchNames) +
+             settled_from(rp, "c_branch_no", "ZP", kBranchNames) +
              " GROUP BY m.c_bill_no ORDER BY 1, 5, 3");
     b.column(typed(kInternal, "c_supplierclient_no"))
         .column(typed(kBranch, "c_branch_name"))
@@ -521,7 +522,7 @@ void internal_accounts() {
         .column(amount("c_paid_sum"));
     add(b, history_grid(kInternalWords, "c_branch_name", {"c_pay_type", "方向"}));
   }
-  settled_lines("dw_finance_zp_rece_detail_search", rp, "c_supplierclient_no", "ZP", kBranchNames,
+  settled_lines("dw_finance_zp_rece_detail_search", rp, "c_branch_no", "ZP", kBranchNames,
                 "b.c_branch_name", typed(kBranch, "c_branch_name"), kInternalWords);
 }
 

@@ -60,7 +60,7 @@ class InquiryLayoutsTest : public SessionTest {
         "insert into t_finance_recpay_master (c_bill_no, c_convert_no, c_supplierclient_no, "
         "c_branch_no, c_approve_tag, c_work_date, c_pay_way) values "
         "('RP0109092100001', 'RP', 'C001', '01', '1', '2009-09-21 09:00:00', 'RMB'), "
-        "('ZP0109091000001', 'ZP', '01', '01', '1', '2009-09-10 09:00:00', 'RMB')",
+        "('ZP0109091000001', 'ZP', NULL, '01', '1', '2009-09-10 09:00:00', 'RMB')",
         "insert into t_finance_recpay_detail (c_receipt_no, c_bill_no, c_discount, c_bill_sum, "
         "c_bill_sum_native) values "
         "('PI0001', 'CP0109091500001', 1, 20, 20), ('PI0002', 'CP0109091500001', 1, 5, 5), "
