@@ -11,6 +11,7 @@
 #include "finance/inquiry/inquiry_layouts.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,13 +40,37 @@ host::LayoutFamily& family() {
 // The columns a page shows, left to right, each with its heading.
 using Grid = std::vector<std::pair<std::string, std::string>>;
 
+// The bills' money format: what an inquiry shows of an amount, on screen
+// and on paper.
+constexpr const char* kMoney = "#,##0.00";
+
 // A page as the bookkeeper reads it: the grid's columns under their
-// headings; every other column is held, not shown.
+// headings; every other column is held, not shown. Every figure a page shows
+// is an amount, in the money format.
 void add(const LayoutBuilder& b, const Grid& grid) {
   host::dw::LayoutDef def = b.build();
   host::dw::show_as_grid(def, grid);
+  for (ColumnDef& c : def.columns) {
+    if (c.visible && c.type == ColType::Decimal) c.format = kMoney;
+  }
   family().add(std::move(def));
 }
+
+// The summary band of a page whose amounts run one way (what fell due, what
+// is settled, what stays open, what was paid): each named column totalled
+// under itself as c_total_<column without its c_>. A page that mixes both
+// directions of the internal ledger has no band: its sum would net what is
+// owed to the head office against what it owes.
+void totals(LayoutBuilder& b, std::initializer_list<const char*> columns) {
+  for (std::string_view c : columns) {
+    b.compute("c_total_" + std::string(c.substr(2)), "sum(" + std::string(c) + " for all)",
+              host::dw::ComputeBand::Summary, kMoney);
+  }
+  b.summary_text("t_total", "合   计：");
+}
+
+// The items' totals: what fell due, what of it is settled, what stays open.
+void item_totals(LayoutBuilder& b) { totals(b, {"c_should_sum", "c_already_sum", "c_not_paid"}); }
 
 ColumnDef typed(std::string_view table, std::string_view column, std::string name = {}) {
   return host::schema_column(table, column, std::move(name));
@@ -237,7 +262,12 @@ void settled_lines(const char* name, const char* master, const char* partner, co
   Grid grid{{"c_bill_no", "单据号"},     {"c_supplierclient_no", w.party},
             {name_column, w.party_name}, {"c_work_date", "审核日期"},
             {"c_receipt_no", "单号"},    {"c_bill_sum", w.paid}};
-  if (*w.paid_native) grid.emplace_back("c_bill_sum_native", w.paid_native);
+  if (*w.paid_native) {
+    grid.emplace_back("c_bill_sum_native", w.paid_native);
+    totals(b, {"c_bill_sum", "c_bill_sum_native"});
+  } else {
+    totals(b, {"c_bill_sum"});
+  }
   grid.emplace_back("c_pay_way", w.pay_way);
   add(b, grid);
 }
@@ -279,9 +309,9 @@ void payables() {
              order);
     item_columns(b);
     b.group({"c_supplierclient_no"});
-    b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1);
-    b.compute("c_total_not_paid", "sum(c_not_paid for all)", host::dw::ComputeBand::Summary);
-    b.summary_text("t_total", "合   计：");
+    b.group_compute("c_group_not_paid", "sum(c_not_paid for group 1)", 1,
+                    host::dw::ComputeBand::GroupTrailer, kMoney);
+    item_totals(b);
     add(b, item_grid);
   }
   {
@@ -298,6 +328,7 @@ void payables() {
         .column(typed(kSeq, "c_should_sum"))
         .column(typed(kSeq, "c_already_sum"))
         .column(amount("c_not_paid"));
+    item_totals(b);
     add(b, totals_grid(kPayables, "c_supplier_name"));
   }
   {
@@ -306,6 +337,7 @@ void payables() {
     party_period_args(b);
     b.select(item_select + from + party + kAccPeriod + order);
     item_columns(b);
+    item_totals(b);
     add(b, item_grid);
   }
   {
@@ -329,6 +361,7 @@ void payables() {
         .column(typed(kSeq, "c_acc_date", "c_oper_date"))
         .column(typed(kSeq, "c_should_sum"))
         .column(amount("c_paid_sum"));
+    totals(b, {"c_should_sum", "c_paid_sum"});
     add(b, history_grid(kPayables, "c_supplier_name", {"c_branch_no", "机构"}));
   }
   settled_lines("dw_finance_supplier_paid_detail_search", gx, "c_supplier_no", "", kSupNames,
@@ -368,6 +401,7 @@ void receivables() {
     LayoutBuilder b("dw_finance_due_expire_rp");
     b.select(item_select + from + " WHERE s.c_acc_date <= host_now() AND " + open + order);
     item_columns(b);
+    item_totals(b);
     add(b, item_grid);
   }
   {
@@ -385,6 +419,7 @@ void receivables() {
         .column(typed(kSeq, "c_already_sum"))
         .column(amount("c_not_paid"))
         .column(amount("c_not_paid2"));
+    item_totals(b);
     add(b, totals_grid(kReceivables, "c_supplier_name"));
   }
   {
@@ -398,6 +433,7 @@ void receivables() {
     item_columns(b);
     b.column(operator_id(typed(kSeq, "c_order_man")));
     item_grid.emplace_back("c_order_man", "经手人");
+    item_totals(b);
     add(b, item_grid);
   }
   {
@@ -418,6 +454,7 @@ void receivables() {
         .column(typed(kSeq, "c_acc_date", "c_oper_date"))
         .column(typed(kSeq, "c_should_sum"))
         .column(amount("c_paid_sum"));
+    totals(b, {"c_should_sum", "c_paid_sum"});
     add(b, history_grid(kReceivables, "c_supplier_name", {"c_branch_no", "机构"}));
   }
   {
@@ -436,6 +473,7 @@ void receivables() {
         .column(typed(kPartner, "c_supplier_sum"))
         .column(amount("c_not_paid"))
         .column(amount("c_credit_left"));
+    totals(b, {"c_not_paid"});
     add(b, {{"c_supplierclient_no", kReceivables.party},
             {"c_supplier_name", kReceivables.party_name},
             {"c_supplier_sum", "信誉额度"},
@@ -474,6 +512,7 @@ void internal_accounts() {
     b.select(item_select + kInternalFrom + " WHERE s.c_operation_date <= host_now() AND" + open +
              order);
     item_columns(b);
+    item_totals(b);
     add(b, item_grid);
   }
   {
@@ -489,6 +528,7 @@ void internal_accounts() {
         .column(typed(kInternal, "c_should_sum"))
         .column(typed(kInternal, "c_already_sum"))
         .column(amount("c_not_paid"));
+    item_totals(b);
     add(b, totals_grid(kInternalWords, "c_branch_name"));
   }
   {
@@ -497,10 +537,12 @@ void internal_accounts() {
     b.select(item_select + kInternalFrom + " WHERE s.c_supplierclient_no LIKE :as_party AND" +
              open + order);
     item_columns(b);
+    item_totals(b);
     add(b, item_grid);
   }
   {
-    // Items of every kind booked in the period, and the receipts approved in it.
+    // Items of every kind booked in the period, and the receipts approved in
+    // it. Both directions: no totals.
     LayoutBuilder b("dw_finance_zp_recpay_detail");
     period_party_args(b);
     b.select(std::string("SELECT s.c_supplierclient_no, b.c_branch_name, s.c_receipt_no, "

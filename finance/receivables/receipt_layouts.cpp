@@ -149,7 +149,7 @@ LayoutBuilder rp_master() {
       .column(pay_way)
       .compute("udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
                ComputeBand::Detail, "yyyy-mm-dd")
-      .text("title_t", "客户结算单")
+      .text("t_title", "客户结算单")
       .text("customer_no_t", "客户:");
   for (const auto& [field, label] : receipt_master_labels())
     b.text(std::string(field) + "_t", label);

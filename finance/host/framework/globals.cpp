@@ -216,8 +216,19 @@ int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_
   r.condition = std::string(condition);
   r.fields = {{"s1", std::string(s1)}, {"s2", std::string(s2)}};
   print_rows(dw, r);
+  head_page(r);
   host().services->print(std::move(r));
   return 1;
+}
+
+void head_page(svc::PrintRequest& request) {
+  for (auto& [name, text] : request.texts) {
+    if (name != "t_title" || text.empty()) continue;
+    request.title = std::move(text);
+    text.clear();
+  }
+  if (!request.condition.empty())
+    request.texts.insert(request.texts.begin(), {"condition", request.condition});
 }
 
 void GlobalBusinessRules::pub_f_oper_log(std::string_view module, std::string_view action,

@@ -146,4 +146,12 @@ int f_setplatform(n_cst_platform& platform, bool flag);
 dw::CellDateTime host_now();
 dw::CellDateTime host_today();
 
+// The head of a printed page, once its rows are in `request`: one title, and
+// under it the condition the print was asked with. A layout that carries its
+// own title (its text object t_title) is titled by it, and that text is not
+// printed a second time; otherwise the title the print was given stays. A
+// condition (a query's period) is the page's first text, right under the
+// title, named "condition".
+void head_page(svc::PrintRequest& request);
+
 }  // namespace fin::host

@@ -50,6 +50,7 @@ void record_print(std::string kind, dw::DataWindow* dw, std::string title,
       print_rows(*dw, r);
     }
   }
+  head_page(r);
   if (host().services != nullptr) {
     host().services->print(std::move(r));
   } else if (host().runtime != nullptr) {

@@ -220,6 +220,112 @@ TEST_F(InquiryLayoutsTest, EveryListRetrievesItsRowsByPeriodAndParty) {
   }
 }
 
+// Every amount a page shows reads in the bills' money format, on screen and
+// on paper, and a page whose amounts all run one way totals them in its
+// summary band, each under its column: what fell due, what is settled,
+// what stays open, what was paid. The internal dealings page mixes what is
+// owed to the head office with what it owes, and totals nothing.
+TEST_F(InquiryLayoutsTest, EveryPageShowsMoneyAndTotalsWhatRunsOneWay) {
+  const Value from = at(2009, 9, 1, 0, 0, 0);
+  const Value to = at(2009, 9, 30, 23, 59, 59);
+  struct Case {
+    const char* layout;
+    std::vector<Value> args;
+    Check shown;  // a cell as the screen and the paper show it
+    // Each total as "name under text", in the band's order.
+    std::vector<std::string> totals;
+  } cases[] = {
+      // PI0001 100/30 (50 open after its second settled 20), PI0002 80, PI0005 25.
+      {"dw_finance_due_expire2",
+       {from, to, "%"},
+       {1, "c_should_sum", "100.00"},
+       {"c_total_should_sum c_should_sum 205.00", "c_total_already_sum c_already_sum 30.00",
+        "c_total_not_paid c_not_paid 155.00"}},
+      // S001 180/50/130 and S002 85/60/25.
+      {"dw_finance_supplier_payable_summary",
+       {"%", from, to},
+       {2, "c_already_sum", "60.00"},
+       {"c_total_should_sum c_should_sum 265.00", "c_total_already_sum c_already_sum 110.00",
+        "c_total_not_paid c_not_paid 155.00"}},
+      {"dw_finance_supplier_payable_detail",
+       {"%", from, to},
+       {3, "c_not_paid", "0.00"},
+       {"c_total_should_sum c_should_sum 265.00", "c_total_already_sum c_already_sum 90.00",
+        "c_total_not_paid c_not_paid 155.00"}},
+      // The four items and the settlement that paid 20 + 5.
+      {"dw_finance_supplier_recpay_detail",
+       {from, to, "%"},
+       {2, "c_paid_sum", "25.00"},
+       {"c_total_should_sum c_should_sum 265.00", "c_total_paid_sum c_paid_sum 25.00"}},
+      {"dw_finance_supplier_paid_detail_search",
+       {from, to, "%"},
+       {1, "c_bill_sum", "20.00"},
+       {"c_total_bill_sum c_bill_sum 25.00"}},
+      // SO0001 200/50/150 and SO0004, open on its second pair only.
+      {"dw_finance_due_expire_rp",
+       {},
+       {1, "c_not_paid", "150.00"},
+       {"c_total_should_sum c_should_sum 200.00", "c_total_already_sum c_already_sum 50.00",
+        "c_total_not_paid c_not_paid 150.00"}},
+      {"dw_finance_client_receivable_summary",
+       {"%"},
+       {2, "c_not_paid", "90.00"},
+       {"c_total_should_sum c_should_sum 290.00", "c_total_already_sum c_already_sum 50.00",
+        "c_total_not_paid c_not_paid 240.00"}},
+      {"dw_finance_client_receivable_detail",
+       {"%", "%"},
+       {3, "c_should_sum", "90.00"},
+       {"c_total_should_sum c_should_sum 290.00", "c_total_already_sum c_already_sum 50.00",
+        "c_total_not_paid c_not_paid 240.00"}},
+      {"dw_finance_client_recpay_detail",
+       {from, to, "%"},
+       {3, "c_paid_sum", "70.00"},
+       {"c_total_should_sum c_should_sum 270.00", "c_total_paid_sum c_paid_sum 70.00"}},
+      // The credit lines are no flow of money: only what stays open adds up.
+      {"dw_finance_client_credit_line",
+       {"%"},
+       {1, "c_supplier_sum", "1,000.00"},
+       {"c_total_not_paid c_not_paid 240.00"}},
+      {"dw_finance_client_rece_detail_search",
+       {from, to, "C%"},
+       {1, "c_bill_sum_native", "70.00"},
+       {"c_total_bill_sum c_bill_sum 70.00", "c_total_bill_sum_native c_bill_sum_native 70.00"}},
+      {"dw_finance_due_expire_zp",
+       {},
+       {1, "c_already_sum", "40.00"},
+       {"c_total_should_sum c_should_sum 100.00", "c_total_already_sum c_already_sum 40.00",
+        "c_total_not_paid c_not_paid 60.00"}},
+      {"dw_finance_zp_receivable_summary",
+       {"%"},
+       {2, "c_not_paid", "20.00"},
+       {"c_total_should_sum c_should_sum 120.00", "c_total_already_sum c_already_sum 40.00",
+        "c_total_not_paid c_not_paid 80.00"}},
+      {"dw_finance_zp_receivable_detail",
+       {"%"},
+       {1, "c_not_paid", "60.00"},
+       {"c_total_should_sum c_should_sum 120.00", "c_total_already_sum c_already_sum 40.00",
+        "c_total_not_paid c_not_paid 80.00"}},
+      {"dw_finance_zp_recpay_detail", {from, to, "%"}, {4, "c_should_sum", "30.00"}, {}},
+      {"dw_finance_zp_rece_detail_search",
+       {from, to, "%"},
+       {1, "c_bill_sum", "40.00"},
+       {"c_total_bill_sum c_bill_sum 40.00", "c_total_bill_sum_native c_bill_sum_native 40.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    dw::DataStore ds;
+    ASSERT_EQ(ds.set_dataobject(c.layout), 1);
+    ds.settransobject(host().sqlca_port);
+    ASSERT_GT(ds.retrieve(c.args), 0) << tx.sqlerrtext();
+    EXPECT_EQ(ds.shown_text(c.shown.row, c.shown.column), c.shown.text);
+    const dw::DataWindow::SummaryBand band = ds.summary_band();
+    std::vector<std::string> totals;
+    for (const auto& t : band.totals) totals.push_back(t.name + " " + t.under + " " + t.text);
+    EXPECT_EQ(totals, c.totals);
+    EXPECT_EQ(band.label, c.totals.empty() ? "" : "合   计：");
+  }
+}
+
 // The supplier's open total is its group's trailer: it counts the rows shown,
 // so a filter set after the query and a regrouping change it.
 TEST_F(InquiryLayoutsTest, DueItemsGroupTotalFollowsAFilter) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
@@ -504,17 +507,77 @@ TEST_F(AncestorsTest, PrintWindowPrintsTheCopyItsModifyTextChanged) {
   report.as_modify_string = "t_supname.text='联华超市'  t_title.text='供应商结算单'";
   ASSERT_EQ(open_print_window(rt, "w_fm_print", report), 1);
   const auto& p = services->print_requests().back();
-  EXPECT_EQ(p.texts, (std::vector<std::pair<std::string, std::string>>{{"t_title", "供应商结算单"},
+  // The title the modify wrote is the page's one title.
+  EXPECT_EQ(p.title, "供应商结算单");
+  EXPECT_EQ(p.texts, (std::vector<std::pair<std::string, std::string>>{{"t_title", ""},
                                                                        {"t_supname", "联华超市"}}));
   EXPECT_EQ(p.rows, (std::vector<std::vector<std::string>>{{"TT01"}}));
   EXPECT_EQ(svc::Services::render(p),
-            "测试单据\n"
             "供应商结算单\n"
             "联华超市\n"
             "单号：\n"
             "TT01\n");
   EXPECT_EQ(bill->dw_1->dw().object_text("t_supname"), "");
   EXPECT_EQ(bill->dw_1->dw().object_text("t_title"), "结算单");
+}
+
+// A page carries one title: a layout's own title text where it has one
+// (the print window's name is then not printed beside it), else the name
+// the print was asked with. The condition a print is asked with (a query's
+// period) is printed right under the title, by the print windows and by
+// the direct preview alike.
+TEST_F(AncestorsTest, APageCarriesOneTitleAndItsConditionUnderIt) {
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_print_titled")
+                              .column(dw::char_col("c_code", 4))
+                              .text("c_code_t", "编码")
+                              .text("t_title", "供应商费用单")
+                              .text("t_note", "附注")
+                              .build());
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_print_untitled")
+                              .column(dw::char_col("c_code", 4))
+                              .text("c_code_t", "编码")
+                              .build());
+  auto* bill = open<w_host_test_bill>("w_host_test_bill");
+  ASSERT_NE(bill, nullptr);
+  struct Case {
+    const char* layout;
+    const char* kind;
+    const char* condition;
+    const char* title;
+    const char* page;
+  } cases[] = {
+      {"d_print_titled", "w_fm_print", "", "供应商费用单", "供应商费用单\n附注\n编码\nA1\n"},
+      {"d_print_titled", "w_report_report_new", "日期：2009-10-01 到 2009-10-31", "供应商费用单",
+       "供应商费用单\n日期：2009-10-01 到 2009-10-31\n附注\n编码\nA1\n"},
+      {"d_print_untitled", "w_fm_print", "全部", "供应商客户费用单",
+       "供应商客户费用单\n全部\n编码\nA1\n"},
+      {"d_print_untitled", "pub_f_direct_preview", "日期：2009-10-01 到 2009-10-31",
+       "供应商客户费用单", "供应商客户费用单\n日期：2009-10-01 到 2009-10-31\n编码\nA1\n"},
+      {"d_print_titled", "pub_f_direct_preview", "", "供应商费用单",
+       "供应商费用单\n附注\n编码\nA1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.kind);
+    ASSERT_EQ(bill->dw_1->set_dataobject(c.layout), 1);
+    ASSERT_EQ(bill->dw_1->dw().setitem(bill->dw_1->dw().insertrow(0), "c_code", Value("A1")), 1);
+    if (std::string_view(c.kind) == "pub_f_direct_preview") {
+      ASSERT_EQ(
+          gfunc.pub_f_direct_preview(bill->dw_1->dw(), "供应商客户费用单", "", "", c.condition), 1);
+    } else {
+      rpt_s_report report;
+      report.adw_current = bill->dw_1;
+      report.as_mainname = "供应商客户费用单";
+      report.as_condition = c.condition;
+      ASSERT_EQ(open_print_window(rt, c.kind, report), 1);
+    }
+    const auto& p = services->print_requests().back();
+    EXPECT_EQ(p.title, c.title);
+    EXPECT_EQ(p.condition, c.condition);
+    EXPECT_EQ(svc::Services::render(p), c.page);
+    // The window's own layout keeps its title for the screen.
+    if (std::string_view(c.layout) == "d_print_titled")
+      EXPECT_EQ(bill->dw_1->dw().object_text("t_title"), "供应商费用单");
+  }
 }
 
 TEST_F(AncestorsTest, ResponseMainAndPrintWindows) {
