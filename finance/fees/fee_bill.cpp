@@ -104,6 +104,12 @@ void w_finance_bill_fee::create() {
   dw_1().y = 12;
   if (m_v.master_height > 0) dw_1().height = m_v.master_height;
   dw_2().y = 748;
+  // The one bill list heads the counterpart as the window's kind names it.
+  const char* counterpart = m_v.counterpart == Counterpart::supplier           ? "供应商"
+                            : m_v.counterpart == Counterpart::franchise_branch ? "加盟分店"
+                                                                               : "客户";
+  w_parent_bill::dw_browse_up->modify("c_supplierclient_no_t.text='" + std::string(counterpart) +
+                                      "'");
 }
 
 const char* w_finance_bill_fee::display_column() const {

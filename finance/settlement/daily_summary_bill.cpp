@@ -133,7 +133,8 @@ EventResult DailySummaryBill::ue_new(Event&) {
   }
   show_picker_buttons(master, ObjectCase::lower);
   // The period goes back into the entry order under both names it may bear.
-  release_header_lock(master, PeriodNames::count_too);
+  // The earlier joint-operation bill's deductions recompute its payable.
+  release_header_lock(master, PeriodNames::count_too, Deduction::typed);
   dw_toolbar().of_set_property("账款生成", "enabled", true);
   for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
     master.dw().set_object_text(t, "");

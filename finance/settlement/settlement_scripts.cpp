@@ -178,7 +178,7 @@ void show_picker_buttons(DwControl& master, ObjectCase object_case) {
   }
 }
 
-void release_header_lock(DwControl& master, PeriodNames names) {
+void release_header_lock(DwControl& master, PeriodNames names, Deduction deduction) {
   master.modify("c_supplier_no.TabSequence = 5");
   master.modify("c_supplier_no.Background.Mode='0'");
   master.modify("cb_c_supplier_no.tag = ''");
@@ -193,8 +193,10 @@ void release_header_lock(DwControl& master, PeriodNames names) {
   }
   master.modify("c_pay_date.TabSequence = 3");
   master.modify("c_pay_date.Background.Mode='0'");
-  master.modify("c_get_sum_sub1.TabSequence = 6");
-  master.modify("c_get_sum_sub1.Background.Mode='0'");
+  if (deduction == Deduction::typed) {
+    master.modify("c_get_sum_sub1.TabSequence = 6");
+    master.modify("c_get_sum_sub1.Background.Mode='0'");
+  }
 }
 
 void new_bill(BillAncestor& w, SupplierFields fields,

@@ -111,11 +111,13 @@ enum class ObjectCase { as_declared, lower };
 void show_picker_buttons(DwControl& master, ObjectCase object_case);
 
 // A new bill's entry order of the header: the supplier (5) and its picker
-// freed, the period (1, 2), the pay date (3) and the first deduction (6),
-// each drawn opaque. With PeriodNames::count_too the period goes back under
-// the "countc_" names first.
+// freed, the period (1, 2), the pay date (3) and, with Deduction::typed, the
+// first deduction (6), each drawn opaque. With PeriodNames::count_too the
+// period goes back under the "countc_" names first. A bill whose deduction
+// goes into no total keeps it out of the entry order (Deduction::shown).
 enum class PeriodNames { plain, count_too };
-void release_header_lock(DwControl& master, PeriodNames names);
+enum class Deduction { typed, shown };
+void release_header_lock(DwControl& master, PeriodNames names, Deduction deduction);
 
 // The supplier lock of a stored bill, and its release on a new bill.
 void lock_supplier(DwControl& master);

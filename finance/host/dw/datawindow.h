@@ -155,6 +155,10 @@ class DataWindow {
   // limit (code-page-936 bytes), the longest start of whole characters that
   // fits; else the text.
   std::string limit_edit_text(std::string_view column, std::string_view text) const;
+  // What a text typed into a column that shows its values through a code
+  // table stands for: one of the table's texts stands for its code; a code,
+  // or any other text, stands for itself.
+  std::string code_of_typed_text(std::string_view column, std::string_view text) const;
   // A cell as the screen and the print show it, for the console and the
   // print (the one reader of a cell's shown text): blank for null, for a
   // row outside the buffer, for a name that is no column or computed field,

@@ -462,18 +462,41 @@ int DataWindow::follow_list(std::string_view column, std::string_view text) {
   return list_takes(c, text, match) ? 1 : -1;
 }
 
+namespace {
+
+// Whether the text is one of the code table's data values: a number column
+// compares them as numbers.
+bool is_code_of(const ColumnDef& c, std::string_view text) {
+  const std::optional<CellDecimal> number =
+      c.type == ColType::Char ? std::nullopt : CellDecimal::parse(text);
+  for (const auto& entry : c.code_table) {
+    if (c.type == ColType::Char ? entry.second == text
+                                : number && CellDecimal::parse(entry.second) == number)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string DataWindow::code_of_typed_text(std::string_view column, std::string_view text) const {
+  const int ci = column_index(column);
+  if (ci < 0 || text.empty()) return std::string(text);
+  const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  // A code typed as itself stays itself, so a code that is also another
+  // entry's text keeps its meaning.
+  if (!c.shows_code_table() || is_code_of(c, text)) return std::string(text);
+  for (const auto& [display, value] : c.code_table) {
+    if (display == text) return value;
+  }
+  return std::string(text);
+}
+
 bool DataWindow::list_takes(const ColumnDef& c, std::string_view text, int64_t match) {
   // A code table's list offers its data values and nothing else; an empty
   // text is the empty value, as on a drop-down list.
   if (c.edit == EditStyle::CodeTable && !c.code_table.empty() && !text.empty()) {
-    const std::optional<CellDecimal> number =
-        c.type == ColType::Char ? std::nullopt : CellDecimal::parse(text);
-    for (const auto& entry : c.code_table) {
-      if (c.type == ColType::Char ? entry.second == text
-                                  : number && CellDecimal::parse(entry.second) == number)
-        return true;
-    }
-    return false;
+    return is_code_of(c, text);
   }
   return match != 0 || c.dddw_allow_edit ||
          std::find(c.dddw_free_codes.begin(), c.dddw_free_codes.end(), text) !=

@@ -47,7 +47,9 @@ class DwControl::EngineStore : public CellStore {
   uint64_t row_key(long row) const override { return m_dw.row_key(row); }
   long row_of_key(uint64_t key) const override { return static_cast<long>(m_dw.row_of_key(key)); }
   std::string typed_text(long, std::string_view column, std::string_view text) const override {
-    return m_dw.limit_edit_text(column, text);
+    // The shown text of a code stands for the code, as a choice from the
+    // list would: the scripts and the store see the code.
+    return m_dw.limit_edit_text(column, m_dw.code_of_typed_text(column, text));
   }
   void restore(long row, std::string_view column, const std::any& snapshot) override {
     if (const auto* s = std::any_cast<dw::DataWindow::CellSnapshot>(&snapshot)) {

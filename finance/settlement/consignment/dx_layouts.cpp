@@ -299,7 +299,8 @@ void print_of(const char* lines, const char* print) {
 
 // The masters of both windows, one table, and the header print, which shares
 // the consignment bill's master row. The totals come from the generation and
-// the save; the pay way shows by name, as on the purchase bill.
+// the save; the concession and the deduction, which no script reads, are
+// shown, not typed. The pay way shows by name, as on the purchase bill.
 void dx_masters() {
   const host::Labels labels = settlement_labels({{"c_sum_amount", "结算金额"},
                                                  {"c_dct_amount", "让利金额"},
@@ -313,19 +314,19 @@ void dx_masters() {
                                                  {"c_supplier_c_acct_no", "银行账号"}});
   for (const char* name : {"dw_finance_dx_master", "dw_finance_dx_master_v6"}) {
     host::dw::LayoutDef def =
-        host::master_layout(
-            {name,
-             "t_finance_recpay_dx_master",
-             {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
-             {"t_supcust_t", "t_branch_t"},
-             {"cb_c_supplier_no"},
-             {host::kSupplierDddw, host::kBranchDddw, host::kPaywayDddw},
-             "",
-             {},
-             {"c_supplier_no"},
-             {},
-             {"c_sum_amount", "noc_taxsum", "c_taxsum", "c_withtax_sum", "c_get_sum", "c_sub_sum"},
-             labels})
+        host::master_layout({name,
+                             "t_finance_recpay_dx_master",
+                             {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
+                             {"t_supcust_t", "t_branch_t"},
+                             {"cb_c_supplier_no"},
+                             {host::kSupplierDddw, host::kBranchDddw, host::kPaywayDddw},
+                             "",
+                             {},
+                             {"c_supplier_no"},
+                             {},
+                             {"c_sum_amount", "noc_taxsum", "c_taxsum", "c_withtax_sum",
+                              "c_get_sum", "c_sub_sum", "c_dct_amount", "c_get_sum_sub1"},
+                             labels})
             .build();
     mark_approval(def);
     LayoutRegistry::add(std::move(def));

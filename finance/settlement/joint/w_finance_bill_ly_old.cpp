@@ -1,6 +1,10 @@
 // The earlier joint-operation settlement bill; see w_finance_bill_ly_old.h.
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
 #include "finance/host/dw/value_bridge.h"
@@ -60,11 +64,27 @@ const char* const kDaySums =
 
 Item item_or_null(const Amount& a) { return a ? Item(*a) : Item(); }
 
+// The master's labels of the amounts that this window fills otherwise than
+// the current joint-operation window: the shares' total, and the sales less
+// the shares with and without tax.
+const std::pair<const char*, const char*> kOwnLabels[] = {
+    {"c_num1_t", "分成金额"},
+    {"c_withtax_sum_t", "扣分成后含税金额"},
+    {"noc_taxsum_t", "扣分成后不含税金额"},
+};
+
 }  // namespace
 
 // The joint-operation bills of both windows are listed alike.
 w_finance_bill_ly_old::w_finance_bill_ly_old() : DailySummaryBill(kLyOld) {
   set_bill_list("dw_finance_recpay_supcust_ly_browse");
+}
+
+void w_finance_bill_ly_old::create() {
+  DailySummaryBill::create();
+  for (const auto& [label, text] : kOwnLabels) {
+    dw_1().modify(std::string(label) + ".text='" + text + "'");
+  }
 }
 
 const ScriptTable& w_finance_bill_ly_old::table() {
@@ -261,11 +281,15 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
                          "t_base_suppliercust_message where c_supplierclient_no = :code",
                          {supplier ? Value(*supplier) : Value::null(Kind::String)},
                          {&name, &address, &taxno, &bank, &account});
-  print_header("dw_finance_ly_master_print", {{"t_supname", opt_string(name).value_or("")},
-                                              {"t_addr", opt_string(address).value_or("")},
-                                              {"t_taxno", opt_string(taxno).value_or("")},
-                                              {"t_bank", opt_string(bank).value_or("")},
-                                              {"t_c_accountno", opt_string(account).value_or("")}});
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"t_supname", opt_string(name).value_or("")},
+      {"t_addr", opt_string(address).value_or("")},
+      {"t_taxno", opt_string(taxno).value_or("")},
+      {"t_bank", opt_string(bank).value_or("")},
+      {"t_c_accountno", opt_string(account).value_or("")}};
+  // The paper labels the amounts as the screen does.
+  for (const auto& [label, text] : kOwnLabels) texts.emplace_back(label, text);
+  print_header("dw_finance_ly_master_print", texts);
   return std::nullopt;
 }
 

@@ -30,6 +30,10 @@ class w_finance_bill_ly_old : public DailySummaryBill {
   static const ScriptTable& table();
   const ScriptTable* script_table() const override { return &table(); }
 
+  // The master, shared with the current joint-operation window, labelled
+  // with what its amounts hold in this one.
+  void create() override;
+
   int wf_check_data() override;
   int wf_check_data1() override;
   // A supplier's or a branch's display text from the header's drop-down

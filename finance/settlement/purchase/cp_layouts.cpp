@@ -160,8 +160,8 @@ void cp_lines_and_list() {
 }
 
 // The master: the totals come from the listed items, the contract rebate,
-// the lines and the sales-based generation; only the deduction
-// c_get_sum_sub1 is typed.
+// the lines and the sales-based generation. The deduction c_get_sum_sub1 is
+// shown, not typed: no edit carries it into the payable.
 void cp_master() {
   host::dw::LayoutDef def =
       host::master_layout({"dw_finance_cp_master",
@@ -179,14 +179,15 @@ void cp_master() {
                            {},
                            {},
                            {"c_sum_amount", "c_dct_amount", "c_bill_sum", "c_get_sum", "c_taxsum",
-                            "noc_taxsum", "c_withtax_sum", "c_sub_sum"},
+                            "noc_taxsum", "c_withtax_sum", "c_sub_sum", "c_get_sum_sub1"},
                            // c_get_sum is the items' total less the contract
-                           // rebate, not an item's amount due (the lines'
-                           // "应付金额").
+                           // rebate, or, on a bill made from daily sales, the
+                           // deduction total; never an item's amount due (the
+                           // lines' "应付金额").
                            settlement_labels({{"c_sum_amount", "结算金额"},
                                               {"c_dct_amount", "返利金额"},
                                               {"c_bill_sum", "实付金额"},
-                                              {"c_get_sum", "返利后金额"},
+                                              {"c_get_sum", "返利后金额/扣款合计"},
                                               {"noc_taxsum", "不含税金额"},
                                               {"c_withtax_sum", "含税金额"},
                                               {"c_sub_sum", "实收付金额"},

@@ -91,6 +91,12 @@ void StockFlowBill::mark_edited() { SettlementBill::mark_edited(m_kind.void_item
 EventResult StockFlowBill::open(Event& e) {
   if (e.ancestorreturnvalue() == -1) return std::nullopt;
   open_bill(*this, stock_flow_supplier_filter(m_kind.sale_way));
+  // The recomputation reads c_get_sum and noc_taxsum, never the deductions
+  // the master may hold beside them: typed, they would be stored beside a
+  // payable that ignores them.
+  for (const char* c : {"c_get_sum_sub1", "c_get_sum_sub2", "c_get_sum_sub3"}) {
+    dw_1().dw().settaborder(c, 0);
+  }
   open_extra();
   if (gvar.branch_login()) {
     dw_1().dw().settaborder("c_branch_no", 0);
@@ -413,7 +419,7 @@ EventResult StockFlowBill::ue_new(Event&) {
   master.setitem(master.getrow(), "c_operation_id", Item(gvar.operinfo.operid));
   bill::stamp_valid_date(master);
   show_picker_buttons(master, ObjectCase::as_declared);
-  release_header_lock(master, PeriodNames::plain);
+  release_header_lock(master, PeriodNames::plain, Deduction::shown);
   dw_toolbar().of_set_property("账款生成", "enabled", true);
   for (const char* t : m_kind.supplier_texts) master.dw().set_object_text(t, "");
   setredraw(true);

@@ -118,7 +118,8 @@ host::Labels deduction_labels() {
 void register_stock_flow_master(const char* name, const char* table, const char* print,
                                 host::Labels labels, bool supplier_name_column) {
   // The totals of a generated settlement follow from its lines and the
-  // entered deductions; the user types none of them.
+  // entered deductions; the user types none of them, nor the concession
+  // that only the bill list shows.
   LayoutDef def = host::master_layout({name,
                                        table,
                                        {{"c_approve_tag", "0"}},
@@ -130,7 +131,7 @@ void register_stock_flow_master(const char* name, const char* table, const char*
                                        {},
                                        {},
                                        {"c_sum_amount", "c_num1", "c_num2", "c_taxsum",
-                                        "c_withtax_sum", "c_sub_sum"},
+                                        "c_withtax_sum", "c_sub_sum", "c_dct_amount"},
                                        settlement_labels(std::move(labels))})
                       .build();
   // Codes are typed and judged by the bill's own checks (a supplier of

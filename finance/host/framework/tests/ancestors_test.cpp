@@ -302,6 +302,65 @@ TEST_F(AncestorsTest, EnterMovesOnAfterAcceptingTheTypedText) {
   EXPECT_EQ(w->dw_where->getcolumnname(), "edate");
 }
 
+// A column that shows its values through a code table takes, typed, the
+// text it shows as well as the code: the text stores its code. A code stays
+// itself even where it is another entry's text; a text that is neither is
+// refused as before, and a column without a code table takes any text.
+TEST_F(AncestorsTest, ACodeTablesColumnTakesTheTextItShows) {
+  const auto coded = [](dw::ColumnDef c, dw::EditStyle edit,
+                        std::vector<std::pair<std::string, std::string>> table) {
+    c.edit = edit;
+    c.code_table = std::move(table);
+    c.tab_order = 10;
+    return c;
+  };
+  dw::ColumnDef note = dw::char_col("c_note", 10);
+  note.tab_order = 10;
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_typed_codes")
+                              .column(coded(dw::char_col("c_way", 1), dw::EditStyle::CodeTable,
+                                            {{"按单付款", "1"}, {"不按单付款", "0"}}))
+                              .column(coded(dw::long_col("c_inout"), dw::EditStyle::CodeTable,
+                                            {{"应收款", "1"}, {"应付款", "-1"}}))
+                              .column(coded(dw::char_col("c_mode", 1), dw::EditStyle::Edit,
+                                            {{"比率", "0"}, {"数量比", "1"}}))
+                              .column(coded(dw::char_col("c_swap", 1), dw::EditStyle::CodeTable,
+                                            {{"1", "2"}, {"2", "1"}}))
+                              .column(note)
+                              .build());
+  auto* w = open<w_parent_search_multi>("w_parent_search_multi");
+  auto& c = *w->dw_where;
+  c.set_dataobject("d_typed_codes");
+  ASSERT_EQ(c.dw().insertrow(0), 1);
+  struct Case {
+    const char* column;
+    const char* typed;
+    EditResult result;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"c_way", "按单付款", EditResult::stored, "1"},
+      {"c_way", "不按单付款", EditResult::stored, "0"},
+      {"c_way", "1", EditResult::stored, "1"},
+      {"c_way", "按单", EditResult::refused, "1"},
+      {"c_inout", "应付款", EditResult::stored, "-1"},
+      {"c_inout", "1", EditResult::stored, "1"},
+      {"c_mode", "数量比", EditResult::stored, "1"},
+      {"c_swap", "2", EditResult::stored, "2"},
+      {"c_note", "比率", EditResult::stored, "比率"},
+  };
+  for (const Case& k : cases) {
+    const std::size_t before = messages();
+    EXPECT_EQ(c.edit(1, k.column, k.typed), k.result) << k.column << " " << k.typed;
+    if (k.result == EditResult::refused) {
+      EXPECT_EQ(messages(), before + 1) << k.typed;
+      c.discard_edit();
+    } else {
+      EXPECT_EQ(messages(), before) << k.typed;
+    }
+    EXPECT_EQ(c.dw().item_text(1, k.column), k.stored) << k.column << " " << k.typed;
+  }
+}
+
 TEST_F(AncestorsTest, FolderChooserAnswersThroughTheServices) {
   auto made = rt.create_object("nvo_browseforfolder");
   auto* chooser = dynamic_cast<nvo_browseforfolder*>(made.get());

@@ -32,9 +32,11 @@ TEST_F(StockFlowWindows, HeaderPrintQuotesTheSuppliersTexts) {
   ASSERT_FALSE(services().print_requests().empty());
   const auto& print = services().print_requests().back();
   EXPECT_EQ(print.layout, "dw_finance_ly_master_print");
+  // The supplier's texts quoted, then the amounts' labels of this window.
   EXPECT_EQ(print.modify,
             "t_supname.text='O~'Brien~~'  t_addr.text=''  t_taxno.text=''  t_bank.text=''  "
-            "t_c_accountno.text=''");
+            "t_c_accountno.text=''  c_num1_t.text='分成金额'  "
+            "c_withtax_sum_t.text='扣分成后含税金额'  noc_taxsum_t.text='扣分成后不含税金额'");
   EXPECT_EQ(print.rows.size(), 1u);
 }
 
