@@ -1,4 +1,5 @@
 // The opening balances of the internal accounts; see internal_init.h.
+#include "finance/host/framework/window_record.h"
 #include "finance/receivables/internal_init.h"
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
+#include "finance/receivables/receipt_bill.h"
 
 namespace fin::receivables {
 
@@ -387,8 +389,7 @@ long long w_base_internal_init::dw_1_ue_enter_tab(Event&) {
 }
 
 void register_internal_init_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  runtime.classes().add<w_base_internal_init>("w_base_internal_init", "w_parent_basemessage");
+  host::install_record(runtime, receivables_record());
 }
 
 }  // namespace fin::receivables

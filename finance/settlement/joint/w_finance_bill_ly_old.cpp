@@ -1,4 +1,6 @@
 // The earlier joint-operation settlement bill; see w_finance_bill_ly_old.h.
+#include "finance/host/framework/window_record.h"
+#include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 
 #include "finance/bill/bill_scripts.h"
@@ -46,7 +48,6 @@ const DailySummaryKind kLyOld{
      "c_get_sum_sub1.Background.Mode='1'"},
     std::nullopt,
     true,
-    &register_ly_layouts,
 };
 
 // Daily summaries of a supplier's joint-operation items; the days are
@@ -270,10 +271,7 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
 }
 
 void register_joint_old_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_ly_layouts();
-  register_item_lookup_layout();
-  runtime.classes().add<w_finance_bill_ly_old>("w_finance_bill_ly_old", "w_parent_bill");
+  host::install_record(runtime, joint_record());
 }
 
 }  // namespace fin::settlement

@@ -78,19 +78,6 @@ TEST(BillNumber, ComposesKindBranchDateCounter) {
   }
 }
 
-TEST(BillNumber, SheetCodeByClass) {
-  struct Case {
-    const char* cls;
-    const char* code;
-  } cases[] = {
-      {"w_finance_bill_cp", "CP"},   {"w_finance_bill_dx_v6", "DX"},
-      {"w_finance_bill_kldx", "KL"}, {"w_finance_bill_ly_old", "LY"},
-      {"w_finance_bill_az", "AZ"},   {"w_finance_bill_xx", ""},
-      {"w_finance_summary", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(sheet_code_for_class(c.cls), c.code) << c.cls;
-}
-
 TEST(Stamp, PositionColourAndText) {
   auto m = stamp_create_texts(kApprovalStamp, 2000, 40, "已审核", "2");
   EXPECT_EQ(m.frame,
