@@ -22,10 +22,10 @@ namespace {
 // In the order their demo rows go in (a record's uses before it).
 const std::vector<const host::WindowRecord*>& records() {
   static const std::vector<const host::WindowRecord*> all{
-      &settlement::purchase_record(), &settlement::consignment_record(),
-      &settlement::deduction_record(), &settlement::joint_record(),
-      &settlement::lease_record(),     &cash::cash_record(),
-      &inquiry::inquiry_record(),      &voucher::voucher_record(),
+      &settlement::purchase_record(),     &settlement::consignment_record(),
+      &settlement::deduction_record(),    &settlement::joint_record(),
+      &settlement::lease_record(),        &cash::cash_record(),
+      &inquiry::inquiry_record(),         &voucher::voucher_record(),
       &receivables::receivables_record(), &fees::fee_record(),
   };
   return all;

@@ -399,8 +399,6 @@ const host::WindowRecord& fee_record() {
   return record;
 }
 
-void register_fee_windows(host::Runtime& runtime) {
-  host::install_record(runtime, fee_record());
-}
+void register_fee_windows(host::Runtime& runtime) { host::install_record(runtime, fee_record()); }
 
 }  // namespace fin::fees

@@ -16,7 +16,7 @@
 namespace fin::host {
 class Runtime;
 struct WindowRecord;
-}
+}  // namespace fin::host
 
 namespace fin::fees {
 

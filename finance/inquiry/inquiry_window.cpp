@@ -1,6 +1,4 @@
 // The account inquiries; see inquiry_window.h.
-#include "finance/host/framework/window_record.h"
-#include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_window.h"
 
 #include <cstdio>
@@ -10,10 +8,12 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/text_funcs.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_layouts.h"
 
 namespace fin::inquiry {

@@ -25,7 +25,7 @@
 namespace fin::host {
 class Runtime;
 struct WindowRecord;
-}
+}  // namespace fin::host
 
 namespace fin::inquiry {
 

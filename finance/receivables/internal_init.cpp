@@ -1,5 +1,4 @@
 // The opening balances of the internal accounts; see internal_init.h.
-#include "finance/host/framework/window_record.h"
 #include "finance/receivables/internal_init.h"
 
 #include <vector>
@@ -9,6 +8,7 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"

@@ -1,7 +1,4 @@
 // The receipt bill window; see receipt_bill.h.
-#include "finance/host/framework/window_record.h"
-#include "finance/receivables/internal_init.h"
-#include "finance/receivables/internal_init_demo_rows.h"
 #include "finance/receivables/receipt_bill.h"
 
 #include <memory>
@@ -18,11 +15,14 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/ledger_sql.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
+#include "finance/receivables/internal_init.h"
+#include "finance/receivables/internal_init_demo_rows.h"
 #include "finance/receivables/receipt_demo_rows.h"
 #include "finance/receivables/receipt_layouts.h"
 #include "finance/receivables/receipt_rules.h"

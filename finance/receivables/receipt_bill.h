@@ -17,7 +17,7 @@
 namespace fin::host {
 class Runtime;
 struct WindowRecord;
-}
+}  // namespace fin::host
 
 namespace fin::receivables {
 

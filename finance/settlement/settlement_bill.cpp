@@ -1,7 +1,7 @@
 // The settlement windows' view of the bill ancestor; see settlement_bill.h.
-#include "finance/host/framework/window_record.h"
 #include "finance/settlement/settlement_bill.h"
 
+#include "finance/host/framework/window_record.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 

@@ -9,6 +9,7 @@ file(WRITE ${DIR}/finance/settlement/settlement_bill.h "#include \"finance/bill/
 file(WRITE ${DIR}/finance/settlement/tests/any_test.cpp "#include \"finance/fees/fee_bill.h\"\n")
 
 set(body "
+cmake_minimum_required(VERSION 3.25)
 include(${LAYERS})
 set(ROOT ${DIR})
 set(FIN_LAYERS bill fees settlement)

@@ -156,15 +156,24 @@ TEST(ModuleLayouts, OpeningEveryWindowTwiceRegistersEachLayoutOnce) {
   const host::driver::Outcome made = host::driver::init_database(path, {true, 1, 1}, finance);
   ASSERT_TRUE(made.ok) << made.error;
 
-  // The module's windows: the classes it adds to the host's own.
+  // The module's windows: the classes it adds to the host's own. A response
+  // window is closed by what is queued for it, as a user closes it.
   std::set<std::string> host_windows;
   for (const auto& w : host::driver::window_classes({})) host_windows.insert(w.name);
   std::string text = "clock today 2026-12-14\nclock now 09:00:00\n";
   size_t windows = 0;
+  host::Runtime rt;
+  host::register_framework(rt);
+  register_finance_windows(rt);
   for (int round = 0; round < 2; ++round) {
     for (const auto& w : host::driver::window_classes(finance)) {
       if (host_windows.count(w.name)) continue;
-      text += "open " + w.name + "\nclose\n";
+      const auto made = rt.classes().make(w.name);
+      const auto* window = dynamic_cast<const host::Window*>(made.get());
+      if (window != nullptr && window->type() == host::WindowType::response)
+        text += "respond " + w.name + " close\nopen " + w.name + "\n";
+      else
+        text += "open " + w.name + "\nclose\n";
       windows += round == 0;
     }
   }
@@ -173,8 +182,8 @@ TEST(ModuleLayouts, OpeningEveryWindowTwiceRegistersEachLayoutOnce) {
   ASSERT_TRUE(script.ok());
 
   std::string error;
-  auto session = host::driver::open_session(path, {}, host::driver::Answerer::defaults, error,
-                                            finance);
+  auto session =
+      host::driver::open_session(path, {}, host::driver::Answerer::defaults, error, finance);
   ASSERT_NE(session, nullptr) << error;
   std::ostringstream out;
   {

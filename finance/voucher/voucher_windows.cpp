@@ -1,8 +1,8 @@
 // The voucher export set-up; see voucher_windows.h.
-#include "finance/host/framework/window_record.h"
 #include "finance/voucher/voucher_windows.h"
 
 #include "finance/host/framework/framework.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/demo_rows.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"

@@ -44,6 +44,13 @@ std::optional<std::string>& current_owner() {
   return owner;
 }
 
+// A source file as the build named it, without the way up from the build
+// folder ("../../finance/…" reads "finance/…").
+std::string source_file(std::string_view path) {
+  while (path.starts_with("../")) path.remove_prefix(3);
+  return std::string(path);
+}
+
 std::string place(const Origin& o) {
   return (o.owner.empty() ? std::string("no owner") : o.owner) + " (" + o.where + ")";
 }
@@ -245,11 +252,11 @@ LayoutRegistry::Registering::~Registering() {
 void LayoutRegistry::add(LayoutDef def, std::source_location where) {
   std::string key = lower_ascii(def.name);
   Origin origin{current_owner().value_or(""),
-                std::string(where.file_name()) + ":" + std::to_string(where.line())};
+                source_file(where.file_name()) + ":" + std::to_string(where.line())};
   if (auto it = origins().find(key); it != origins().end()) {
     if (!origin.owner.empty() || !it->second.owner.empty())
-      throw LayoutNameTaken("layout " + def.name + " is registered twice: by " +
-                            place(it->second) + " and by " + place(origin));
+      throw LayoutNameTaken("layout " + def.name + " is registered twice: by " + place(it->second) +
+                            " and by " + place(origin));
   }
   origins()[key] = std::move(origin);
   ++counts()[key];

@@ -9,9 +9,9 @@
 // none, is refused with both places named, so that two definitions under
 // one name never pass unnoticed. Outside any owner (a test's fixture, or a
 // few registered again at run time with other columns: a picker's list of a
-// statement's result) an add() replaces what another ownerless add() left. A definition is plain data; a
-// DataWindow copies what it may change at run time (tab orders, texts,
-// visibility, initial values) into its own object table.
+// statement's result) an add() replaces what another ownerless add() left. A definition is plain
+// data; a DataWindow copies what it may change at run time (tab orders, texts, visibility, initial
+// values) into its own object table.
 //
 // A definition never changes after add(). Adding under a name already taken
 // registers a new definition with a new version number; the one it
@@ -21,8 +21,8 @@
 // version, never on its address, which a later definition may take.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>

@@ -1,5 +1,4 @@
 // The consignment settlement windows' shared scripts; see consignment_bill.h.
-#include "finance/host/framework/window_record.h"
 #include "finance/settlement/consignment/consignment_bill.h"
 
 #include <utility>
@@ -11,6 +10,7 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"

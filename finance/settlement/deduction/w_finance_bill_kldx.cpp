@@ -1,14 +1,14 @@
 // The deduction-rate consignment settlement bill; see w_finance_bill_kldx.h.
-#include "finance/host/framework/window_record.h"
-#include "finance/settlement/deduction/kldx_demo_rows.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/settlement/deduction/kldx_demo_rows.h"
 #include "finance/settlement/deduction/kldx_layouts.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"

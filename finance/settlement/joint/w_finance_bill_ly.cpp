@@ -1,6 +1,4 @@
 // The current joint-operation settlement bill; see w_finance_bill_ly.h.
-#include "finance/host/framework/window_record.h"
-#include "finance/settlement/joint/ly_demo_rows.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 
 #include "finance/bill/bill_scripts.h"
@@ -9,10 +7,12 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/joint/ly_demo_rows.h"
 #include "finance/settlement/joint/ly_layouts.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 #include "finance/settlement/settlement_cells.h"

@@ -1,6 +1,4 @@
 // The counter-lease settlement bill; see w_finance_bill_zl.h.
-#include "finance/host/framework/window_record.h"
-#include "finance/settlement/lease/lease_demo_rows.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 
 #include "finance/bill/bill_scripts.h"
@@ -10,10 +8,12 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/lease/lease_demo_rows.h"
 #include "finance/settlement/lease/lease_rules.h"
 #include "finance/settlement/lease/zl_layouts.h"
 #include "finance/settlement/line_cells.h"

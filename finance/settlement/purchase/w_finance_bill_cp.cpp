@@ -1,6 +1,4 @@
 // The purchase settlement bill window; see w_finance_bill_cp.h.
-#include "finance/host/framework/window_record.h"
-#include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 #include <algorithm>
@@ -16,11 +14,13 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/ledger_sql.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/cp_layouts.h"
 #include "finance/settlement/purchase/cp_rules.h"
 #include "finance/settlement/settlement_cells.h"

@@ -22,7 +22,7 @@
 namespace fin::host {
 class Runtime;
 struct WindowRecord;
-}
+}  // namespace fin::host
 
 namespace fin::settlement {
 

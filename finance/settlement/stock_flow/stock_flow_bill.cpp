@@ -1,5 +1,4 @@
 // The stock-flow settlement bills; see stock_flow_bill.h.
-#include "finance/host/framework/window_record.h"
 #include "finance/settlement/stock_flow/stock_flow_bill.h"
 
 #include <utility>
@@ -11,6 +10,7 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"

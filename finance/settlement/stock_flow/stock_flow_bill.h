@@ -32,7 +32,7 @@
 namespace fin::host {
 class Runtime;
 struct WindowRecord;
-}
+}  // namespace fin::host
 
 namespace fin::settlement {
 

@@ -12,9 +12,9 @@ TEST(NearestNames, DistanceCountsCharactersNotBytesAndIgnoresTheCaseOfLetters) {
     std::size_t distance;
   };
   const Case cases[] = {
-      {"w_host_test_bil", "w_host_test_bill", 1},    // one left out
-      {"DW_1", "dw_1", 0},                           // letters without case
-      {"审合", "审核", 1},                           // one Chinese character changed
+      {"w_host_test_bil", "w_host_test_bill", 1},  // one left out
+      {"DW_1", "dw_1", 0},                         // letters without case
+      {"审合", "审核", 1},                         // one Chinese character changed
       {"保存", "审核", 2},
       {"", "abc", 3},
       {"c_bill_sum", "c_sum_bill", 8},
@@ -30,8 +30,8 @@ TEST(NearestNames, DistanceCountsCharactersNotBytesAndIgnoresTheCaseOfLetters) {
 }
 
 TEST(NearestNames, OnlyTheNearestAndNothingFarOff) {
-  const std::vector<std::string> classes{"w_host_test_bill", "w_host_test_form",
-                                         "w_host_test_main", "w_host_test_search"};
+  const std::vector<std::string> classes{"w_host_test_bill", "w_host_test_form", "w_host_test_main",
+                                         "w_host_test_search"};
   const std::vector<std::string> captions{"新增", "保存", "审核", "删除", "打印"};
   const std::vector<std::string> columns{"c_bill_no", "c_bill_sum", "c_bill_sum_native",
                                          "c_supplier_no", "c_sum_amount"};

@@ -13,8 +13,8 @@
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/framework.h"
-#include "finance/host/framework/toolbar.h"
 #include "finance/host/framework/test_bill.h"
+#include "finance/host/framework/toolbar.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/runtime.h"
 
@@ -29,10 +29,8 @@ const WindowRecord kBase{.name = "the base test record", .layouts = &layout_b};
 const WindowRecord kFirst{
     .name = "the first test record",
     .classes = {{"w_record_test_bill", "w_parent_bill",
-                 [] { return std::make_unique<w_host_test_bill>(); }, "a bill of the test",
-                 "RT"}},
-    .menus = {{"m_record_test",
-               [](Menu& m) { bill_menu_items(m, "ue_record_generate", false); }}},
+                 [] { return std::make_unique<w_host_test_bill>(); }, "a bill of the test", "RT"}},
+    .menus = {{"m_record_test", [](Menu& m) { bill_menu_items(m, "ue_record_generate", false); }}},
     .layouts = &layout_a,
     .uses = {&kBase},
 };
@@ -114,11 +112,10 @@ TEST_F(WindowRecordTest, ClassesMenusAndKindCodesReachTheHost) {
 TEST_F(WindowRecordTest, DemoRowsGoInUsesFirstEachRecordOnce) {
   static std::string filled;
   filled.clear();
-  static const WindowRecord shared{.name = "shared",
-                                   .demo_rows = {[](sql::Transaction&) -> long {
-                                     filled += "shared;";
-                                     return 0;
-                                   }}};
+  static const WindowRecord shared{.name = "shared", .demo_rows = {[](sql::Transaction&) -> long {
+                                                       filled += "shared;";
+                                                       return 0;
+                                                     }}};
   static const WindowRecord one{.name = "one",
                                 .demo_rows = {[](sql::Transaction&) -> long {
                                                 filled += "one;";
@@ -135,11 +132,10 @@ TEST_F(WindowRecordTest, DemoRowsGoInUsesFirstEachRecordOnce) {
                                       return -1;
                                     }},
                                     .uses = {&shared}};
-  static const WindowRecord never{.name = "never",
-                                  .demo_rows = {[](sql::Transaction&) -> long {
-                                    filled += "never;";
-                                    return 0;
-                                  }}};
+  static const WindowRecord never{.name = "never", .demo_rows = {[](sql::Transaction&) -> long {
+                                                     filled += "never;";
+                                                     return 0;
+                                                   }}};
   sql::Transaction tx;
   const WindowRecord* records[] = {&one, &failing, &never};
   EXPECT_EQ(fill_records_demo_rows(tx, records), -1);
