@@ -62,7 +62,7 @@ TEST(BillNumber, ComposesKindBranchDateCounter) {
     int y, m, d, counter;
     std::optional<std::string> out;
   } cases[] = {
-      {"FG", "01", 2024, 5, 6, 1, "FG012405060001"},
+      {"TT", "01", 2024, 5, 6, 1, "TT012405060001"},
       {"TT", "0012", 2009, 12, 31, 9999, "TT000912319999"},  // long branch codes are cut
       {"TT", "7", 2010, 1, 2, 42, "TT071001020042"},         // short ones padded
       {"TT", "01", 2010, 1, 2, 10000, std::nullopt},         // counter exhausted
