@@ -1,5 +1,6 @@
-// The finance module as its host loads it: every window class it exports,
-// and the demo rows those windows need beside the host's own demo data.
+// The finance module as its host loads it: the records of its window
+// folders (every window class it exports, with the menus, layouts and demo
+// rows those windows need beside the host's own).
 #pragma once
 
 namespace fin::host {
@@ -11,8 +12,9 @@ class Transaction;
 
 namespace fin {
 
-// Registers the module's window classes (and the host framework beneath
-// them) with the runtime.
+// Installs the module's window records with the runtime (the host framework
+// beneath them is the host's to register): the classes, and the layouts
+// once in the process.
 void register_finance_windows(host::Runtime& runtime);
 
 // Adds the module's demo rows to a database that holds the host's demo

@@ -6,6 +6,7 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
+#include "finance/fees/fee_demo_rows.h"
 #include "finance/fees/fee_layouts.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
@@ -13,6 +14,7 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
@@ -377,13 +379,32 @@ EventResult w_finance_bill_fee::ue_approve(Event&) {
 
 // ---------------------------------------------------------------- registration
 
-void register_fee_windows(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_fee_layouts();
-  for (const FeeVariant& v : kVariants) {
-    runtime.classes().add(v.class_name, "w_parent_bill",
-                          [&v] { return std::make_unique<w_finance_bill_fee>(v); });
-  }
+const host::WindowRecord& fee_record() {
+  // The variants' classes in their order, each with its purpose and code.
+  static const std::pair<const char*, const char*> kAbout[std::size(kVariants)] = {
+      {"fee bill with a customer", "CG"},
+      {"fee bill with a customer, second layout", "FC"},
+      {"fee bill with a supplier", "FG"},
+      {"fee bill with a franchise branch", "NG"},
+  };
+  static const host::WindowRecord record = [] {
+    host::WindowRecord r{
+        .name = "the fee bills (finance/fees)",
+        .layouts = &register_fee_layouts,
+        .demo_rows = {&fill_fee_demo_rows},
+        .uses = {&bill::bill_record()},
+    };
+    for (std::size_t i = 0; i < std::size(kVariants); ++i) {
+      const FeeVariant& v = kVariants[i];
+      r.classes.push_back({v.class_name, "w_parent_bill",
+                           [&v] { return std::make_unique<w_finance_bill_fee>(v); },
+                           kAbout[i].first, kAbout[i].second});
+    }
+    return r;
+  }();
+  return record;
 }
+
+void register_fee_windows(host::Runtime& runtime) { host::install_record(runtime, fee_record()); }
 
 }  // namespace fin::fees

@@ -15,7 +15,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::fees {
 
@@ -84,5 +85,7 @@ class w_finance_bill_fee : public bill::BillAncestor {
 // Registers the host framework (when not done yet), the fee layouts and the
 // four fee bill classes.
 void register_fee_windows(host::Runtime& runtime);
+// What the host needs to open the four windows.
+const host::WindowRecord& fee_record();
 
 }  // namespace fin::fees

@@ -24,7 +24,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::inquiry {
 
@@ -159,5 +160,7 @@ class w_finance_summary_zp : public InquiryWindow {
 
 // Registers the three windows (and the framework beneath them).
 void register_inquiry_windows(host::Runtime& runtime);
+// What the host needs to open the three inquiries.
+const host::WindowRecord& inquiry_record();
 
 }  // namespace fin::inquiry

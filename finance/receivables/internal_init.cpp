@@ -8,11 +8,13 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
+#include "finance/receivables/receipt_bill.h"
 
 namespace fin::receivables {
 
@@ -387,8 +389,7 @@ long long w_base_internal_init::dw_1_ue_enter_tab(Event&) {
 }
 
 void register_internal_init_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  runtime.classes().add<w_base_internal_init>("w_base_internal_init", "w_parent_basemessage");
+  host::install_record(runtime, receivables_record());
 }
 
 }  // namespace fin::receivables

@@ -15,11 +15,15 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/ledger_sql.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
+#include "finance/receivables/internal_init.h"
+#include "finance/receivables/internal_init_demo_rows.h"
+#include "finance/receivables/receipt_demo_rows.h"
 #include "finance/receivables/receipt_layouts.h"
 #include "finance/receivables/receipt_rules.h"
 
@@ -559,13 +563,35 @@ int w_finance_bill_receipt::wf_allocation_total_sum() {
 
 // ---------------------------------------------------------------- registration
 
+const host::WindowRecord& receivables_record() {
+  // The variants' classes in their order, each with its purpose and code.
+  static const std::pair<const char*, const char*> kAbout[std::size(kVariants)] = {
+      {"customer settlement: a receipt spread over a customer's open items", "RP"},
+      {"internal receipt: a franchise branch pays in on the internal ledger", "ZP"},
+  };
+  static const host::WindowRecord record = [] {
+    host::WindowRecord r{
+        .name = "the receivables (finance/receivables)",
+        .layouts = &register_receipt_layouts,
+        .demo_rows = {&fill_receipt_demo_rows, &fill_internal_init_demo_rows},
+        .uses = {&bill::bill_record()},
+    };
+    for (std::size_t i = 0; i < std::size(kVariants); ++i) {
+      const ReceiptVariant& v = kVariants[i];
+      r.classes.push_back({v.class_name, "w_parent_bill",
+                           [&v] { return std::make_unique<w_finance_bill_receipt>(v); },
+                           kAbout[i].first, kAbout[i].second});
+    }
+    r.classes.push_back({"w_base_internal_init", "w_parent_basemessage",
+                         [] { return std::make_unique<w_base_internal_init>(); },
+                         "opening balances of the suppliers' internal accounts"});
+    return r;
+  }();
+  return record;
+}
+
 void register_receipt_windows(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_receipt_layouts();
-  for (const ReceiptVariant& v : kVariants) {
-    runtime.classes().add(v.class_name, "w_parent_bill",
-                          [&v] { return std::make_unique<w_finance_bill_receipt>(v); });
-  }
+  host::install_record(runtime, receivables_record());
 }
 
 }  // namespace fin::receivables

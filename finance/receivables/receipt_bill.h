@@ -16,7 +16,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::receivables {
 
@@ -103,5 +104,8 @@ class w_finance_bill_receipt : public bill::BillAncestor {
 // Registers the host framework (when not done yet), the receipt layouts and
 // the two receipt bill classes.
 void register_receipt_windows(host::Runtime& runtime);
+// What the host needs to open the folder's windows: both receipt bills and
+// the internal accounts' opening balances.
+const host::WindowRecord& receivables_record();
 
 }  // namespace fin::receivables

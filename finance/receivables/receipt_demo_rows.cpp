@@ -155,6 +155,11 @@ const Line kLines[] = {
 
 long fill_receipt_demo_rows(host::sql::Transaction& tx) {
   host::sql::DemoRows f(tx);
+  // The window in the bill-type table.
+  f.row(
+      "INSERT INTO t_system_bill_setup (c_bill_id, c_bill_name, c_bill_type, w_code, parm) "
+      "VALUES (?,?,?,?,?)",
+      {t("RP"), t("客户结算单"), t("3"), t("w_finance_bill_rp"), t("RP")});
   for (const Customer& c : kCustomers) {
     f.row(
         "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "

@@ -45,9 +45,8 @@ const ScriptTable& DailySummaryBill::table() {
 }
 
 void DailySummaryBill::create() {
-  m_kind.layouts();
   bill::BillAncestor::create();
-  add_print_dw().set_dataobject(m_kind.master_print);
+  add_print_dw(m_kind.master_print);
 }
 
 void DailySummaryBill::write_period(long row) {

@@ -52,8 +52,6 @@ struct DailySummaryKind {
   // Whether the bill has a settlement date: written on open and on a new
   // bill, and stamped with the approval time.
   bool settle_date;
-  // Registers the bill's layouts; run when a window is made.
-  void (*layouts)();
 };
 
 class DailySummaryBill : public SettlementBill {

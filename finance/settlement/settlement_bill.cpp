@@ -1,6 +1,8 @@
 // The settlement windows' view of the bill ancestor; see settlement_bill.h.
 #include "finance/settlement/settlement_bill.h"
 
+#include "finance/host/framework/window_record.h"
+#include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
 namespace fin::settlement {
@@ -12,13 +14,13 @@ int SettlementBill::wf_check_in_save(const std::string& bill_no) {
   return check_unapproved_in_save(*this, *m_unapproved_rule, bill_no);
 }
 
-host::DwControl& SettlementBill::add_print_dw() {
+host::DwControl& SettlementBill::add_print_dw(std::string_view print_layout) {
   host::DwControl& dw = add<host::DwControl>("dw_print", "uo_dw_6");
   dw.x = 2546;
   dw.y = 304;
   dw.visible = false;
   dw.taborder = 20;
-  dw.set_dataobject("dw_finance_dx_master_print");
+  dw.set_dataobject(print_layout);
   m_dw_print = &dw;
   return dw;
 }
@@ -27,6 +29,16 @@ void SettlementBill::destroy() {
   bill::BillAncestor::destroy();
   if (m_dw_print != nullptr) destroy_child(*m_dw_print);
   m_dw_print = nullptr;
+}
+
+const host::WindowRecord& settlement_record() {
+  static const host::WindowRecord record{
+      .name = "the settlement windows (finance/settlement)",
+      .menus = {{"m_fm_bill_ds",
+                 [](host::Menu& m) { host::bill_menu_items(m, "ue_generate", false); }}},
+      .layouts = &register_item_lookup_layout,
+  };
+  return record;
 }
 
 }  // namespace fin::settlement

@@ -5,10 +5,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "finance/bill/bill_ancestor.h"
 
+namespace fin::host {
+struct WindowRecord;
+}
+
 namespace fin::settlement {
+
+// The record of what the settlement windows share: the item look-up layout
+// and the daily-summary windows' menu m_fm_bill_ds.
+const host::WindowRecord& settlement_record();
 
 struct UnapprovedRule;
 
@@ -31,7 +40,7 @@ class SettlementBill : public bill::BillAncestor {
  protected:
   // The hidden DataWindow that prints the bill's master, as the bills that
   // print one place it; made in a window's `create`, released in `destroy`.
-  host::DwControl& add_print_dw();
+  host::DwControl& add_print_dw(std::string_view print_layout);
 
   // The window's one-unapproved-bill-per-supplier rule; a window without
   // one (nullptr) has no such rule. The rule must outlive the window.

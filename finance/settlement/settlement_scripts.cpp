@@ -18,7 +18,6 @@
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
-#include "finance/settlement/settlement_bill.h"
 #include "finance/settlement/settlement_cells.h"
 
 namespace fin::settlement {

@@ -12,16 +12,20 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "finance/host/driver/host_session.h"
+#include "finance/host/driver/player.h"
+#include "finance/host/driver/script.h"
 #include "finance/host/driver/window_view.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_observer.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/dw/sqlca_port.h"
 #include "finance/host/dw/value_bridge.h"
+#include "finance/host/framework/framework.h"
 #include "finance/host/framework/test_windows.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/object.h"
@@ -46,6 +50,7 @@ std::vector<std::unique_ptr<host::Object>> make_every_window(host::Runtime& rt) 
 TEST(ModuleLayouts, EveryRegisteredLayoutLoadsAsWritten) {
   host::dw::LayoutRegistry::clear();
   host::Runtime rt;
+  host::register_framework(rt);
   register_finance_windows(rt);
   host::register_host_test_windows(rt);
   const auto windows = make_every_window(rt);
@@ -109,6 +114,7 @@ class EmptyModuleDatabase {
 TEST(ModuleLayouts, EveryModuleLayoutRetrievesFromTheModuleSchema) {
   host::dw::LayoutRegistry::clear();
   host::Runtime rt;
+  host::register_framework(rt);
   register_finance_windows(rt);
   const auto windows = make_every_window(rt);
   EmptyModuleDatabase db;
@@ -134,6 +140,63 @@ TEST(ModuleLayouts, EveryModuleLayoutRetrievesFromTheModuleSchema) {
   // definition replaced before any window loaded it is gone, and is no
   // longer retrieved a second time under its name).
   EXPECT_GT(retrieved, 90u);
+}
+
+// A `finhost run` of a script that opens every window of the module twice,
+// closing each, registers each layout once: when the module is loaded, by
+// the record that owns it. None is registered again as a window is made,
+// and none twice by records that share it.
+TEST(ModuleLayouts, OpeningEveryWindowTwiceRegistersEachLayoutOnce) {
+  host::dw::LayoutRegistry::clear();
+  const host::driver::ModuleHooks finance{register_finance_windows, fill_finance_demo_rows};
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("module_windows_twice_" + std::to_string(::getpid()) + ".db"))
+                               .string();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  const host::driver::Outcome made = host::driver::init_database(path, {true, 1, 1}, finance);
+  ASSERT_TRUE(made.ok) << made.error;
+
+  // The module's windows: the classes it adds to the host's own. A response
+  // window is closed by what is queued for it, as a user closes it.
+  std::set<std::string> host_windows;
+  for (const auto& w : host::driver::window_classes({})) host_windows.insert(w.name);
+  std::string text = "clock today 2026-12-14\nclock now 09:00:00\n";
+  size_t windows = 0;
+  host::Runtime rt;
+  host::register_framework(rt);
+  register_finance_windows(rt);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& w : host::driver::window_classes(finance)) {
+      if (host_windows.count(w.name)) continue;
+      const auto made = rt.classes().make(w.name);
+      const auto* window = dynamic_cast<const host::Window*>(made.get());
+      if (window != nullptr && window->type() == host::WindowType::response)
+        text += "respond " + w.name + " close\nopen " + w.name + "\n";
+      else
+        text += "open " + w.name + "\nclose\n";
+      windows += round == 0;
+    }
+  }
+  EXPECT_EQ(windows, 25u);
+  const host::driver::Script script = host::driver::parse_script(text);
+  ASSERT_TRUE(script.ok());
+
+  std::string error;
+  auto session =
+      host::driver::open_session(path, {}, host::driver::Answerer::defaults, error, finance);
+  ASSERT_NE(session, nullptr) << error;
+  std::ostringstream out;
+  {
+    host::driver::Player player(*session, out);
+    const host::driver::PlayResult played = player.play_all(script.commands);
+    EXPECT_TRUE(played.ok()) << out.str();
+  }
+  session.reset();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+
+  const std::map<std::string, size_t> adds = host::dw::LayoutRegistry::add_counts();
+  EXPECT_GT(adds.size(), 100u);  // the host's and the module's
+  for (const auto& [name, count] : adds) EXPECT_EQ(count, 1u) << name;
 }
 
 }  // namespace

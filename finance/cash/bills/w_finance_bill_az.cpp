@@ -7,10 +7,12 @@
 
 #include "finance/cash/bills/cash_layouts.h"
 #include "finance/cash/bills/w_finance_bill_cash.h"
+#include "finance/cash/cash_record.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/framework/stamp.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 
@@ -179,9 +181,7 @@ void w_finance_bill_az::of_resize(long al_width, long al_height) {
 }
 
 void register_transfer_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_cash_bill_layouts();
-  runtime.classes().add<w_finance_bill_az>("w_finance_bill_az", "w_parent_bill");
+  host::install_record(runtime, cash_record());
 }
 
 }  // namespace fin::cash

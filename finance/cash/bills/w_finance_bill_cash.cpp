@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "finance/cash/bills/cash_layouts.h"
+#include "finance/cash/cash_record.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
@@ -185,12 +187,7 @@ EventResult w_finance_bill_cash::dw_2_itemchanged(Event& e) {
 }
 
 void register_cash_bill_windows(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_cash_bill_layouts();
-  for (const CashBillKind* k : {&kIncomeBill, &kExpenseBill}) {
-    runtime.classes().add(k->class_name, "w_parent_bill",
-                          [k] { return std::make_unique<w_finance_bill_cash>(*k); });
-  }
+  host::install_record(runtime, cash_record());
 }
 
 }  // namespace fin::cash

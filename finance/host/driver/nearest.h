@@ -1,6 +1,6 @@
 // Names near a mistyped one: a window class, a toolbar caption, a control or
 // a column a script named that does not exist gets the nearest valid names
-// in its error ("no window class w_finance_bil_cp; nearest: w_finance_bill_cp"),
+// in its error ("no window class w_host_test_bil; nearest: w_host_test_bill"),
 // so that a typo is mended without reading the sources.
 #pragma once
 

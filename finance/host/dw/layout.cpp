@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "finance/host/value/ascii.h"
 
@@ -22,6 +23,37 @@ std::vector<std::weak_ptr<const LayoutDef>>& retired() {
   return r;
 }
 uint64_t next_version = 1;
+uint64_t cleared = 0;
+
+// Where a name was registered: its owner ("" for none) and source line.
+struct Origin {
+  std::string owner;
+  std::string where;
+};
+std::map<std::string, Origin>& origins() {
+  static std::map<std::string, Origin> o;
+  return o;
+}
+std::map<std::string, size_t>& counts() {
+  static std::map<std::string, size_t> c;
+  return c;
+}
+// The owner registering now; nullopt outside every Registering scope.
+std::optional<std::string>& current_owner() {
+  static std::optional<std::string> owner;
+  return owner;
+}
+
+// A source file as the build named it, without the way up from the build
+// folder ("../../finance/…" reads "finance/…").
+std::string source_file(std::string_view path) {
+  while (path.starts_with("../")) path.remove_prefix(3);
+  return std::string(path);
+}
+
+std::string place(const Origin& o) {
+  return (o.owner.empty() ? std::string("no owner") : o.owner) + " (" + o.where + ")";
+}
 
 ColumnDef make_col(std::string name, ColType type, int length, int scale) {
   ColumnDef c;
@@ -205,8 +237,29 @@ ColumnDef datetime_col(std::string name) {
 }
 ColumnDef date_col(std::string name) { return make_col(std::move(name), ColType::Date, 0, 0); }
 
-void LayoutRegistry::add(LayoutDef def) {
+LayoutRegistry::Registering::Registering(std::string owner)
+    : m_outer(current_owner().value_or("")), m_had_outer(current_owner().has_value()) {
+  current_owner() = std::move(owner);
+}
+
+LayoutRegistry::Registering::~Registering() {
+  if (m_had_outer)
+    current_owner() = std::move(m_outer);
+  else
+    current_owner().reset();
+}
+
+void LayoutRegistry::add(LayoutDef def, std::source_location where) {
   std::string key = lower_ascii(def.name);
+  Origin origin{current_owner().value_or(""),
+                source_file(where.file_name()) + ":" + std::to_string(where.line())};
+  if (auto it = origins().find(key); it != origins().end()) {
+    if (!origin.owner.empty() || !it->second.owner.empty())
+      throw LayoutNameTaken("layout " + def.name + " is registered twice: by " + place(it->second) +
+                            " and by " + place(origin));
+  }
+  origins()[key] = std::move(origin);
+  ++counts()[key];
   def.version = next_version++;
   auto& slot = registry()[key];
   std::erase_if(retired(), [](const auto& held) { return held.expired(); });
@@ -237,9 +290,21 @@ size_t LayoutRegistry::replaced_held() {
                                            [](const auto& held) { return !held.expired(); }));
 }
 
+size_t LayoutRegistry::adds(std::string_view name) {
+  auto it = counts().find(lower_ascii(name));
+  return it == counts().end() ? 0 : it->second;
+}
+
+std::map<std::string, size_t> LayoutRegistry::add_counts() { return counts(); }
+
+uint64_t LayoutRegistry::generation() { return cleared; }
+
 void LayoutRegistry::clear() {
   registry().clear();
   retired().clear();
+  origins().clear();
+  counts().clear();
+  ++cleared;
 }
 
 void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, const char*>> grid) {

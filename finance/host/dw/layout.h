@@ -2,11 +2,16 @@
 // saves, declared once as data and kept in a registry by name.
 //
 // Module layouts are declared beside the window folders that own them, host
-// layouts by the framework; both call LayoutRegistry::add() at start-up (or from
-// a test), and a few are registered again at run time with other columns (a
-// picker's list of a statement's result). A definition is plain data; a
-// DataWindow copies what it may change at run time (tab orders, texts,
-// visibility, initial values) into its own object table.
+// layouts by the framework; both call LayoutRegistry::add() at start-up, once,
+// each in the scope of the one owner that registers them (a Registering
+// scope naming a window record, or the host framework). A name an owner has
+// registered is taken for good: a second add() under it, by any owner or
+// none, is refused with both places named, so that two definitions under
+// one name never pass unnoticed. Outside any owner (a test's fixture, or a
+// few registered again at run time with other columns: a picker's list of a
+// statement's result) an add() replaces what another ownerless add() left. A definition is plain
+// data; a DataWindow copies what it may change at run time (tab orders, texts, visibility, initial
+// values) into its own object table.
 //
 // A definition never changes after add(). Adding under a name already taken
 // registers a new definition with a new version number; the one it
@@ -16,10 +21,13 @@
 // version, never on its address, which a later definition may take.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <source_location>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -213,13 +221,43 @@ ColumnDef date_col(std::string name);
 void show_as_grid(LayoutDef& def, std::initializer_list<std::pair<const char*, const char*>> grid);
 void show_as_grid(LayoutDef& def, const std::vector<std::pair<std::string, std::string>>& grid);
 
+// A layout name registered a second time where the registry refuses it (see
+// the top of this file); what() names the name and both places.
+class LayoutNameTaken : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 // Registry of layouts by name (names compared case-insensitively). Not thread-safe:
 // layouts are registered at start-up, on the one script thread.
 class LayoutRegistry {
  public:
-  // Adds a definition with a new version, or replaces the one of its
-  // name (which stays valid for its DataWindows, see above).
-  static void add(LayoutDef def);
+  // While one lives, add() registers for `owner` (a window record's name, "host
+  // framework"): the names it adds are taken for good. Scopes nest; the
+  // innermost names the owner.
+  class Registering {
+   public:
+    explicit Registering(std::string owner);
+    ~Registering();
+    Registering(const Registering&) = delete;
+    Registering& operator=(const Registering&) = delete;
+
+   private:
+    std::string m_outer;
+    bool m_had_outer;
+  };
+
+  // Adds a definition with a new version, or replaces the one of its name
+  // (which stays valid for its DataWindows, see above) when neither add is
+  // an owner's. THROWS LayoutNameTaken where an owner's name is involved.
+  static void add(LayoutDef def, std::source_location where = std::source_location::current());
+  // How many add() calls a name has had since clear(), refused ones aside.
+  static size_t adds(std::string_view name);
+  // The same for every name added since clear() (lower-cased names).
+  static std::map<std::string, size_t> add_counts();
+  // Counts the clear() calls: what was registered before the last one is
+  // gone, and its owners register it again.
+  static uint64_t generation();
   // nullptr when no such layout. Valid while registered.
   static const LayoutDef* find(std::string_view name);
   // The same, kept valid for as long as the caller holds it.

@@ -2,11 +2,12 @@
 // bill_number.h.
 #include "finance/host/framework/bill_number.h"
 
-#include <array>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "finance/host/sql/transaction.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host {
 
@@ -49,29 +50,21 @@ sql::SqlStatus reserve_number(sql::Transaction& sqlca, std::string_view code,
       {sql::SqlValue::text(std::string(code)), sql::SqlValue::text(std::string(period))}, number);
 }
 
+namespace {
+// Class names are compared lower-cased, as the class registry compares them.
+std::map<std::string, std::string>& sheet_codes() {
+  static std::map<std::string, std::string> codes;
+  return codes;
+}
+}  // namespace
+
 std::string sheet_code_for_class(std::string_view class_name) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kCodes{{
-      {"w_finance_bill_cp", "CP"},
-      {"w_finance_bill_dx", "DX"},
-      {"w_finance_bill_dx_v6", "DX"},
-      {"w_finance_bill_kldx", "KL"},
-      {"w_finance_bill_ly", "LY"},
-      {"w_finance_bill_ly_old", "LY"},
-      {"w_finance_bill_zl", "ZL"},
-      {"w_finance_bill_rp", "RP"},
-      {"w_finance_bill_zp", "ZP"},
-      {"w_finance_bill_cg", "CG"},
-      {"w_finance_bill_fc", "FC"},
-      {"w_finance_bill_fg", "FG"},
-      {"w_finance_bill_ng", "NG"},
-      {"w_finance_bill_ai", "AI"},
-      {"w_finance_bill_ao", "AO"},
-      {"w_finance_bill_az", "AZ"},
-  }};
-  for (const auto& [name, code] : kCodes) {
-    if (name == class_name) return std::string(code);
-  }
-  return {};
+  auto it = sheet_codes().find(lower_ascii(class_name));
+  return it == sheet_codes().end() ? std::string() : it->second;
+}
+
+void set_sheet_code(std::string_view class_name, std::string code) {
+  sheet_codes()[lower_ascii(class_name)] = std::move(code);
 }
 
 long reserve_stored_bill_numbers(sql::Transaction& tx) {

@@ -42,10 +42,11 @@ std::string bill_number_prefix(std::string_view kind, std::string_view branch, i
 [[nodiscard]] sql::SqlStatus reserve_number(sql::Transaction& sqlca, std::string_view code,
                                             std::string_view period, long& number);
 
-// The bill kind code (is_sheetcode) of a bill window class, from its class
-// name: w_finance_bill_cp gives "CP", w_finance_bill_dx_v6 gives "DX".
-// Empty for a class that is not a bill window of the module.
+// The bill kind code (is_sheetcode) of a bill window class, as the record
+// that installed the class gave it (set_sheet_code). Empty for a class that
+// no record gave one.
 std::string sheet_code_for_class(std::string_view class_name);
+void set_sheet_code(std::string_view class_name, std::string code);
 
 // Raises the numbering table's counters to the highest counter among the
 // bill numbers already stored in any table's `c_bill_no`, so that bills

@@ -12,6 +12,7 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/parent_bill.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 
@@ -62,7 +63,10 @@ void register_framework(Runtime& runtime) {
   };
   for (const auto& [name, purpose] : purposes) c.set_purpose(name, purpose);
   register_host_menus(c);
-  register_host_layouts();
+  // The host's layouts, once in the process like a module's.
+  static const WindowRecord framework{.name = "the host framework",
+                                      .layouts = &register_host_layouts};
+  install_record(runtime, framework);
 }
 
 void bind_session(Runtime& runtime, svc::Services* services, sql::Transaction* sqlca) {

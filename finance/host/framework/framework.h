@@ -14,7 +14,8 @@ namespace sql {
 class Transaction;
 }
 
-// Registers every host class and layout with the runtime (idempotent).
+// Registers every host class with the runtime, and the host's layouts
+// once in the process (idempotent).
 void register_framework(Runtime& runtime);
 
 // Binds the globals to the session and gives the services the bill

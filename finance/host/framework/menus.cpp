@@ -8,9 +8,7 @@
 
 namespace fin::host {
 
-namespace {
-
-void bill_items(Menu& m, const char* generate_event, bool regenerate_item) {
+void bill_menu_items(Menu& m, const char* generate_event, bool regenerate_item) {
   m.add_item("m_new", "新增", "ue_new");
   m.add_item("m_save", "保存", "ue_save");
   m.add_item("m_approve", "审核", "ue_approve");
@@ -29,7 +27,7 @@ void bill_items(Menu& m, const char* generate_event, bool regenerate_item) {
   m.add_item("m_exit", "退出", std::string(kCloseEvent));
 }
 
-void search_items(Menu& m) {
+void search_menu_items(Menu& m) {
   m.add_item("m_query", "查询", "ue_query");
   m.add_item("m_filter", "过滤", "ue_filter");
   m.add_item("m_sort", "排序", "ue_sort");
@@ -37,19 +35,13 @@ void search_items(Menu& m) {
   m.add_item("m_exit", "退出", std::string(kCloseEvent));
 }
 
-const std::map<std::string, HostMenu::Builder, std::less<>>& builders() {
-  static const std::map<std::string, HostMenu::Builder, std::less<>> all = [] {
+namespace {
+
+std::map<std::string, HostMenu::Builder, std::less<>>& builders() {
+  static std::map<std::string, HostMenu::Builder, std::less<>> all = [] {
     std::map<std::string, HostMenu::Builder, std::less<>> b;
-    auto bill = [](Menu& m) { bill_items(m, "ue_generate", false); };
-    b["m_parent_bill"] = bill;
-    b["m_parent_bill_cp"] = bill;
-    b["m_parent_bill_sp"] = bill;
-    b["m_fm_bill_ds"] = bill;
-    b["m_parent_bill_dx"] = [](Menu& m) { bill_items(m, "ue_compute", true); };
-    for (const char* n : {"m_base_toolbar_search", "m_base_toolbar_search_fin",
-                          "m_base_toolbar_search_fin_rp", "m_base_toolbar_search_fin_zp"}) {
-      b[n] = search_items;
-    }
+    b["m_parent_bill"] = [](Menu& m) { bill_menu_items(m, "ue_generate", false); };
+    b["m_base_toolbar_search"] = search_menu_items;
     b["m_base_toolbar_message"] = [](Menu& m) {
       m.add_item("m_insert", "增加", "ue_insert");
       m.add_item("m_delete", "删除", "ue_delete");
@@ -87,6 +79,16 @@ std::unique_ptr<Menu> make_host_menu(std::string_view class_name) {
   auto m = std::make_unique<HostMenu>(std::string(class_name), *b);
   m->create();
   return m;
+}
+
+void add_host_menu(std::string name, HostMenu::Builder items) {
+  for (auto& [n, b] : builders()) {
+    if (same_name(n, name)) {
+      b = std::move(items);
+      return;
+    }
+  }
+  builders().emplace(std::move(name), std::move(items));
 }
 
 void register_host_menus(ClassRegistry& classes) {

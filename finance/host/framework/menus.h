@@ -3,11 +3,10 @@
 // m_public_popmenu. An item fires a user event of the window by name; the
 // event "close" closes the window (the "退出" items).
 //
-// Menu classes: m_parent_bill (the bill ancestor's default),
-// m_parent_bill_cp, m_parent_bill_sp, m_parent_bill_dx, m_fm_bill_ds,
-// m_base_toolbar_search, m_base_toolbar_search_fin,
-// m_base_toolbar_search_fin_rp, m_base_toolbar_search_fin_zp,
-// m_base_toolbar_message (base data), m_public_popmenu.
+// The host's own menu classes: m_parent_bill (the bill ancestor's default),
+// m_base_toolbar_search, m_base_toolbar_message (base data),
+// m_public_popmenu. A module's windows bring their own menus in their
+// records (add_host_menu), most of them built of the items below.
 #pragma once
 
 #include <functional>
@@ -39,8 +38,19 @@ class HostMenu : public Menu {
   Builder m_builder;
 };
 
+// The items of a bill window's menu: the bill's actions, the "账款生成"
+// item firing `generate_event`, a "重新生成" item (ue_generate) when asked,
+// and the line actions.
+void bill_menu_items(Menu& m, const char* generate_event, bool regenerate_item);
+// The items of an inquiry's menu: query, filter, sort, print, exit.
+void search_menu_items(Menu& m);
+
 // A new, created (items made) menu of that class; nullptr for an unknown one.
 std::unique_ptr<Menu> make_host_menu(std::string_view class_name);
+
+// Adds (or replaces) a menu class that make_host_menu makes; the runtime's
+// class registry learns it from whoever adds it (install_records).
+void add_host_menu(std::string name, HostMenu::Builder items);
 
 // Registers every host menu class with the runtime's class registry.
 void register_host_menus(ClassRegistry& classes);

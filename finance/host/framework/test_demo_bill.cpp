@@ -88,7 +88,7 @@ Value amount(const sql::SqlValue& v) {
 
 w_host_demo_bill::w_host_demo_bill() : w_parent_bill(kClass) {
   title = "结算演示单";
-  is_sheetcode = "CP";
+  is_sheetcode = "TD";
 }
 
 const ScriptTable& w_host_demo_bill::table() {

@@ -224,9 +224,6 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
   f.row(bill_sql, {t("RO"), t("采购退货单"), t("1"), t("w_stock_bill_ro"), t("RO")});
   f.row(bill_sql, {t("PD"), t("盘点单"), t("2"), t("w_stock_bill_pd"), t("PD")});
   f.row(bill_sql, {t("SO"), t("销售出库单"), t("2"), t(""), t("")});
-  f.row(bill_sql, {t("CP"), t("供应商结算单"), t("3"), t("w_finance_bill_cp"), t("")});
-  f.row(bill_sql, {t("DX"), t("代销结算单"), t("3"), t("w_finance_bill_dx"), t("")});
-  f.row(bill_sql, {t("RP"), t("客户结算单"), t("3"), t("w_finance_bill_rp"), t("RP")});
 
   const char* order_sql =
       "INSERT INTO t_price_bill_master (c_bill_no, c_convert_no, c_approve_tag, c_order_mood, "

@@ -73,7 +73,7 @@ TEST(Builtins, PosCountsBytes) {
     EXPECT_EQ(c.got, Value(c.want));
   }
   // The drill-down idiom: the part before the first "/" is empty without one.
-  const Value parm("w_finance_bill_cp");
+  const Value parm("w_host_test_bill");
   EXPECT_EQ(left(parm, pos(parm, "/") - 1), Value(""));
 }
 

@@ -192,7 +192,7 @@ TEST(ValueCompare, AcrossKindsAndWithNull) {
 
   // Object references compare by identity and have no order.
   int w1 = 0, w2 = 0;
-  const Value a(ObjectRef{&w1, 1, "w_finance_bill_cp"}), b(ObjectRef{&w2, 2, "w_finance_bill_cp"});
+  const Value a(ObjectRef{&w1, 1, "w_host_test_bill"}), b(ObjectRef{&w2, 2, "w_host_test_bill"});
   EXPECT_EQ(eq(a, a), Value(true));
   EXPECT_EQ(ne(a, b), Value(true));
   EXPECT_THROW(lt(a, b), ScriptError);

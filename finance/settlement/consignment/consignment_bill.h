@@ -29,7 +29,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::settlement {
 
@@ -118,5 +119,7 @@ class ConsignmentBill : public SettlementBill {
 // Registers the host framework (when not done yet), then both consignment
 // windows, their layouts and the host print layouts they need.
 void register_consignment_windows(host::Runtime& runtime);
+// What the host needs to open the two windows.
+const host::WindowRecord& consignment_record();
 
 }  // namespace fin::settlement

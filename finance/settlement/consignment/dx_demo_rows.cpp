@@ -115,6 +115,11 @@ std::string day_time(const std::string& day) { return day + " 00:00:00"; }
 
 long fill_consignment_demo_rows(host::sql::Transaction& tx) {
   host::sql::DemoRows f(tx);
+  // The window in the bill-type table.
+  f.row(
+      "INSERT INTO t_system_bill_setup (c_bill_id, c_bill_name, c_bill_type, w_code, parm) "
+      "VALUES (?,?,?,?,?)",
+      {t("DX"), t("代销结算单"), t("3"), t("w_finance_bill_dx"), t("")});
   int k = 0;
   for (const Supplier& s : kSuppliers) {
     ++k;

@@ -5,8 +5,10 @@
 #include "finance/bill/cells.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/settlement/deduction/kldx_demo_rows.h"
 #include "finance/settlement/deduction/kldx_layouts.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
@@ -40,7 +42,6 @@ const StockFlowKind kKldx{
     "  不能大于或等于",
     false,
     {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"},
-    &register_kldx_layouts,
 };
 
 }  // namespace
@@ -75,11 +76,21 @@ EventResult w_finance_bill_kldx::ue_print(Event&) {
   return std::nullopt;
 }
 
+const host::WindowRecord& deduction_record() {
+  static const host::WindowRecord record{
+      .name = "the deduction-rate settlement (finance/settlement/deduction)",
+      .classes = {{"w_finance_bill_kldx", "w_parent_bill",
+                   [] { return std::make_unique<w_finance_bill_kldx>(); },
+                   "consignment settlement by a deduction rate on the goods' sales", "KL"}},
+      .layouts = &register_kldx_layouts,
+      .demo_rows = {&fill_deduction_demo_rows},
+      .uses = {&stock_flow_record()},
+  };
+  return record;
+}
+
 void register_deduction_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_kldx_layouts();
-  register_item_lookup_layout();
-  runtime.classes().add<w_finance_bill_kldx>("w_finance_bill_kldx", "w_parent_bill");
+  host::install_record(runtime, deduction_record());
 }
 
 }  // namespace fin::settlement

@@ -11,7 +11,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::settlement {
 
@@ -36,5 +37,7 @@ class w_finance_bill_kldx : public StockFlowBill {
 // Registers the host framework (when not done yet), the window and its
 // layouts.
 void register_deduction_window(host::Runtime& runtime);
+// What the host needs to open the window.
+const host::WindowRecord& deduction_record();
 
 }  // namespace fin::settlement

@@ -7,11 +7,14 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/joint/ly_demo_rows.h"
 #include "finance/settlement/joint/ly_layouts.h"
+#include "finance/settlement/joint/w_finance_bill_ly_old.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
@@ -47,7 +50,6 @@ const StockFlowKind kLy{
     "  不能大于或等于 ",
     true,
     {"t_addr", "t_taxno", "t_bank", "t_c_accountno"},
-    &register_ly_layouts,
 };
 
 constexpr std::string_view kNotApprovedYet = "单据在审核后才能打印!\n\n";
@@ -236,11 +238,24 @@ void w_finance_bill_ly::wf_print_total() {
   runtime().open(request);
 }
 
+const host::WindowRecord& joint_record() {
+  static const host::WindowRecord record{
+      .name = "the joint-operation settlements (finance/settlement/joint)",
+      .classes = {{"w_finance_bill_ly", "w_parent_bill",
+                   [] { return std::make_unique<w_finance_bill_ly>(); },
+                   "joint-operation (concession) settlement from daily sales", "LY"},
+                  {"w_finance_bill_ly_old", "w_parent_bill",
+                   [] { return std::make_unique<w_finance_bill_ly_old>(); },
+                   "joint-operation settlement, the earlier form", "LY"}},
+      .layouts = &register_ly_layouts,
+      .demo_rows = {&fill_joint_demo_rows},
+      .uses = {&stock_flow_record()},
+  };
+  return record;
+}
+
 void register_joint_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_ly_layouts();
-  register_item_lookup_layout();
-  runtime.classes().add<w_finance_bill_ly>("w_finance_bill_ly", "w_parent_bill");
+  host::install_record(runtime, joint_record());
 }
 
 }  // namespace fin::settlement

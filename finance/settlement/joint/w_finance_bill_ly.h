@@ -10,6 +10,7 @@
 
 namespace fin::host {
 class Runtime;
+struct WindowRecord;
 class uo_dw_view_gr;
 }  // namespace fin::host
 
@@ -56,5 +57,7 @@ class w_finance_bill_ly : public StockFlowBill {
 // Registers the host framework (when not done yet), the window and its
 // layouts.
 void register_joint_window(host::Runtime& runtime);
+// What the host needs to open both joint-operation windows.
+const host::WindowRecord& joint_record();
 
 }  // namespace fin::settlement

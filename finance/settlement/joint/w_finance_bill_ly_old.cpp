@@ -12,11 +12,13 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/joint/ly_layouts.h"
+#include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
@@ -50,7 +52,6 @@ const DailySummaryKind kLyOld{
      "c_get_sum_sub1.Background.Mode='1'"},
     std::nullopt,
     true,
-    &register_ly_layouts,
 };
 
 // Daily summaries of a supplier's joint-operation items; the days are
@@ -294,10 +295,7 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
 }
 
 void register_joint_old_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_ly_layouts();
-  register_item_lookup_layout();
-  runtime.classes().add<w_finance_bill_ly_old>("w_finance_bill_ly_old", "w_parent_bill");
+  host::install_record(runtime, joint_record());
 }
 
 }  // namespace fin::settlement

@@ -8,10 +8,12 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/lease/lease_demo_rows.h"
 #include "finance/settlement/lease/lease_rules.h"
 #include "finance/settlement/lease/zl_layouts.h"
 #include "finance/settlement/line_cells.h"
@@ -45,7 +47,6 @@ const DailySummaryKind kLease{
      "c_end_date.TabSequence = 0", "c_end_date.Background.Mode='1'"},
     12572863,  // rgb(191, 216, 191)
     false,
-    &register_zl_layouts,
 };
 
 const char* const kTextObjects[] = {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"};
@@ -290,11 +291,21 @@ EventResult w_finance_bill_zl::ue_print(Event&) {
   return std::nullopt;
 }
 
+const host::WindowRecord& lease_record() {
+  static const host::WindowRecord record{
+      .name = "the counter-lease settlement (finance/settlement/lease)",
+      .classes = {{"w_finance_bill_zl", "w_parent_bill",
+                   [] { return std::make_unique<w_finance_bill_zl>(); },
+                   "counter-lease settlement: rent and commission of a leased counter", "ZL"}},
+      .layouts = &register_zl_layouts,
+      .demo_rows = {&fill_lease_demo_rows},
+      .uses = {&settlement_record()},
+  };
+  return record;
+}
+
 void register_lease_window(host::Runtime& runtime) {
-  host::register_framework(runtime);
-  register_zl_layouts();
-  register_item_lookup_layout();
-  runtime.classes().add<w_finance_bill_zl>("w_finance_bill_zl", "w_parent_bill");
+  host::install_record(runtime, lease_record());
 }
 
 }  // namespace fin::settlement

@@ -13,7 +13,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::settlement {
 
@@ -47,5 +48,7 @@ class w_finance_bill_zl : public DailySummaryBill {
 
 // Registers the host framework (when not done yet) and the window.
 void register_lease_window(host::Runtime& runtime);
+// What the host needs to open the window.
+const host::WindowRecord& lease_record();
 
 }  // namespace fin::settlement

@@ -97,6 +97,11 @@ const Ledger kLedger[] = {
 
 long fill_purchase_demo_rows(host::sql::Transaction& tx) {
   host::sql::DemoRows f(tx);
+  // The window in the bill-type table.
+  f.row(
+      "INSERT INTO t_system_bill_setup (c_bill_id, c_bill_name, c_bill_type, w_code, parm) "
+      "VALUES (?,?,?,?,?)",
+      {t("CP"), t("供应商结算单"), t("3"), t("w_finance_bill_cp"), t("")});
   auto row = [&f](const std::string& sql, const Params& p) { f.row(sql, p); };
   const std::string supplier_sql =
       "INSERT INTO t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "

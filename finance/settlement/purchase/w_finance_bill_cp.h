@@ -21,7 +21,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::settlement {
 
@@ -84,5 +85,7 @@ class w_finance_bill_cp : public SettlementBill {
 // Registers the host framework (when not done yet), then the purchase
 // settlement window and its layouts.
 void register_purchase_window(host::Runtime& runtime);
+// What the host needs to open the window.
+const host::WindowRecord& purchase_record();
 
 }  // namespace fin::settlement

@@ -10,6 +10,7 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/sql_text.h"
+#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
@@ -17,6 +18,7 @@
 #include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
+#include "finance/settlement/stock_flow/stock_flow_demo_rows.h"
 
 namespace fin::settlement {
 
@@ -75,13 +77,12 @@ const ScriptTable& StockFlowBill::table() {
 }
 
 void StockFlowBill::create() {
-  m_kind.layouts();
   bill::BillAncestor::create();
   dw_1().x = 0;
   dw_1().y = 0;
   dw_1().width = 3000;
   dw_1().height = 1060;
-  add_print_dw().set_dataobject(m_kind.master_print);
+  add_print_dw(m_kind.master_print);
 }
 
 void StockFlowBill::mark_edited() { SettlementBill::mark_edited(m_kind.void_item); }
@@ -458,6 +459,15 @@ EventResult StockFlowBill::ue_printdetail(Event&) {
 EventResult StockFlowBill::ue_showdetail(Event&) {
   show_detail(*this, is_showdetail, "该供应商不存在账款信息!", DetailFactors::halved);
   return std::nullopt;
+}
+
+const host::WindowRecord& stock_flow_record() {
+  static const host::WindowRecord record{
+      .name = "the stock-flow settlements (finance/settlement/stock_flow)",
+      .demo_rows = {&fill_stock_flow_demo_rows},
+      .uses = {&settlement_record()},
+  };
+  return record;
 }
 
 }  // namespace fin::settlement

@@ -31,7 +31,8 @@
 
 namespace fin::host {
 class Runtime;
-}
+struct WindowRecord;
+}  // namespace fin::host
 
 namespace fin::settlement {
 
@@ -61,8 +62,6 @@ struct StockFlowKind {
   const char* close_warning_not;    // the "不能大于或等于" line
   bool unapproved_before_dates;     // the entry check's order
   std::vector<const char*> supplier_texts;  // header texts a new bill empties
-  // Registers the bill's layouts; run when a window is made.
-  void (*layouts)();
 };
 
 class StockFlowBill : public SettlementBill {
@@ -141,5 +140,9 @@ class StockFlowBill : public SettlementBill {
 // The supplier filter of the header's drop-down: suppliers of `sale_way`
 // settled at the login branch.
 std::string stock_flow_supplier_filter(std::string_view sale_way);
+
+// The record of what the stock-flow bills share: the daily sales and
+// stock of their demo roads.
+const host::WindowRecord& stock_flow_record();
 
 }  // namespace fin::settlement

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/framework.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/module.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 TEST(BillLayouts, PrintsShareTheRowsOfTheirSource) {
   host::Runtime rt;
+  host::register_framework(rt);
   register_finance_windows(rt);
   const char* const pairs[][2] = {
       {"dw_finance_kldx_master", "dw_finance_kldx_master_print"},
@@ -35,6 +37,7 @@ TEST(BillLayouts, PrintsShareTheRowsOfTheirSource) {
 
 TEST(BillLayouts, MastersAndTheirPrintsCarryThePartnerTexts) {
   host::Runtime rt;
+  host::register_framework(rt);
   register_finance_windows(rt);
   for (const char* layout :
        {"dw_finance_kldx_master", "dw_finance_kldx_master_print", "dw_finance_ly_master",

@@ -12,9 +12,9 @@ TEST(NearestNames, DistanceCountsCharactersNotBytesAndIgnoresTheCaseOfLetters) {
     std::size_t distance;
   };
   const Case cases[] = {
-      {"w_finance_bil_cp", "w_finance_bill_cp", 1},  // one left out
-      {"DW_1", "dw_1", 0},                           // letters without case
-      {"审合", "审核", 1},                           // one Chinese character changed
+      {"w_host_test_bil", "w_host_test_bill", 1},  // one left out
+      {"DW_1", "dw_1", 0},                         // letters without case
+      {"审合", "审核", 1},                         // one Chinese character changed
       {"保存", "审核", 2},
       {"", "abc", 3},
       {"c_bill_sum", "c_sum_bill", 8},
@@ -30,8 +30,8 @@ TEST(NearestNames, DistanceCountsCharactersNotBytesAndIgnoresTheCaseOfLetters) {
 }
 
 TEST(NearestNames, OnlyTheNearestAndNothingFarOff) {
-  const std::vector<std::string> classes{"w_finance_bill_cp", "w_finance_bill_dx",
-                                         "w_finance_bill_dx_v6", "w_finance_summary"};
+  const std::vector<std::string> classes{"w_host_test_bill", "w_host_test_form", "w_host_test_main",
+                                         "w_host_test_search"};
   const std::vector<std::string> captions{"新增", "保存", "审核", "删除", "打印"};
   const std::vector<std::string> columns{"c_bill_no", "c_bill_sum", "c_bill_sum_native",
                                          "c_supplier_no", "c_sum_amount"};
@@ -41,8 +41,8 @@ TEST(NearestNames, OnlyTheNearestAndNothingFarOff) {
     std::vector<std::string> nearest;
   };
   const Case cases[] = {
-      // One off; w_finance_bill_dx, three off, is near too but not nearest.
-      {"w_finance_bil_cp", &classes, {"w_finance_bill_cp"}},
+      // One off; the other test windows are further.
+      {"w_host_test_bil", &classes, {"w_host_test_bill"}},
       {"审合", &captions, {"审核"}},
       {"删存", &captions, {"保存", "删除"}},  // a tie: both, in their order
       {"c_suplier_no", &columns, {"c_supplier_no"}},
@@ -56,8 +56,8 @@ TEST(NearestNames, OnlyTheNearestAndNothingFarOff) {
   }
   const std::vector<std::string> many{"ab1", "ab2", "ab3", "ab4"};
   EXPECT_EQ(nearest_names("ab", many), (std::vector<std::string>{"ab1", "ab2", "ab3"}));
-  EXPECT_EQ(with_nearest("no window class w_finance_bil_cp", "w_finance_bil_cp", classes),
-            "no window class w_finance_bil_cp; nearest: w_finance_bill_cp");
+  EXPECT_EQ(with_nearest("no window class w_host_test_bil", "w_host_test_bil", classes),
+            "no window class w_host_test_bil; nearest: w_host_test_bill");
   EXPECT_EQ(with_nearest("no window class w_x", "w_x", {}), "no window class w_x");
 }
 

@@ -29,8 +29,8 @@ TEST(ScriptParse, GoodLines) {
       {"clock server \"2024-03-01 08:00:00\"",
        CommandKind::clock,
        {"server", "2024-03-01 08:00:00"}},
-      {"open w_finance_bill_cp", CommandKind::open, {"w_finance_bill_cp"}},
-      {"open w_finance_bill_cp \"PI0001/X\"", CommandKind::open, {"w_finance_bill_cp", "PI0001/X"}},
+      {"open w_host_test_bill", CommandKind::open, {"w_host_test_bill"}},
+      {"open w_host_test_bill \"PI0001/X\"", CommandKind::open, {"w_host_test_bill", "PI0001/X"}},
       {"window w_test", CommandKind::window, {"w_test"}},
       {"toolbar 保存   # save the bill", CommandKind::toolbar, {"保存"}},
       {"event ue_new", CommandKind::event, {"ue_new"}},
@@ -133,9 +133,9 @@ TEST(ScriptParse, GoodLines) {
        CommandKind::expect_print,
        {"field", "c_title", "a b"}},
       {"expect-print cell 2 c_sum 1.5", CommandKind::expect_print, {"cell", "2", "c_sum", "1.5"}},
-      {"expect-sheet w_finance_bill_cp PI0001",
+      {"expect-sheet w_host_test_bill PI0001",
        CommandKind::expect_sheet,
-       {"w_finance_bill_cp", "PI0001"}},
+       {"w_host_test_bill", "PI0001"}},
   };
   for (const Case& c : cases) {
     std::string error;

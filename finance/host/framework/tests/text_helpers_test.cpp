@@ -62,7 +62,7 @@ TEST(BillNumber, ComposesKindBranchDateCounter) {
     int y, m, d, counter;
     std::optional<std::string> out;
   } cases[] = {
-      {"FG", "01", 2024, 5, 6, 1, "FG012405060001"},
+      {"TT", "01", 2024, 5, 6, 1, "TT012405060001"},
       {"TT", "0012", 2009, 12, 31, 9999, "TT000912319999"},  // long branch codes are cut
       {"TT", "7", 2010, 1, 2, 42, "TT071001020042"},         // short ones padded
       {"TT", "01", 2010, 1, 2, 10000, std::nullopt},         // counter exhausted
@@ -76,19 +76,6 @@ TEST(BillNumber, ComposesKindBranchDateCounter) {
       EXPECT_EQ(n->size(), 14u);
     }
   }
-}
-
-TEST(BillNumber, SheetCodeByClass) {
-  struct Case {
-    const char* cls;
-    const char* code;
-  } cases[] = {
-      {"w_finance_bill_cp", "CP"},   {"w_finance_bill_dx_v6", "DX"},
-      {"w_finance_bill_kldx", "KL"}, {"w_finance_bill_ly_old", "LY"},
-      {"w_finance_bill_az", "AZ"},   {"w_finance_bill_xx", ""},
-      {"w_finance_summary", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(sheet_code_for_class(c.cls), c.code) << c.cls;
 }
 
 TEST(Stamp, PositionColourAndText) {

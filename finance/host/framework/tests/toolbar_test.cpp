@@ -12,8 +12,8 @@ TEST(Toolbar, ItemsByCaptionFromTheBillMenu) {
   n_toolbar_object tb;
   std::string fired;
   tb.set_fire([&](const std::string& e) { fired += e + ";"; });
-  ASSERT_EQ(tb.of_readmenu("m_parent_bill_cp", 0), 1);
-  EXPECT_EQ(tb.im_toolbar, "m_parent_bill_cp");
+  ASSERT_EQ(tb.of_readmenu("m_parent_bill", 0), 1);
+  EXPECT_EQ(tb.im_toolbar, "m_parent_bill");
   for (const char* caption :
        {"保存", "审核", "反审核", "作废", "商品", "编辑", "相关", "账款生成", "增加", "删除"}) {
     EXPECT_EQ(tb.of_get_property(caption, "enabled"), true) << caption;
@@ -41,16 +41,19 @@ TEST(Toolbar, ItemsByCaptionFromTheBillMenu) {
 }
 
 TEST(Toolbar, MenusDifferWhereTheWindowsNeedIt) {
+  // A window's own menu, as a record adds it.
+  add_host_menu("m_test_bill_regenerating",
+                [](Menu& m) { bill_menu_items(m, "ue_compute", true); });
   struct Case {
     const char* menu;
     const char* caption;
     const char* event;
   } cases[] = {
-      {"m_parent_bill_dx", "账款生成", "ue_compute"},
-      {"m_parent_bill_dx", "重新生成", "ue_generate"},
-      {"m_fm_bill_ds", "账款生成", "ue_generate"},
-      {"m_parent_bill_sp", "作废", "ue_deletesheet"},
-      {"m_base_toolbar_search_fin_rp", "查询", "ue_query"},
+      {"m_test_bill_regenerating", "账款生成", "ue_compute"},
+      {"m_test_bill_regenerating", "重新生成", "ue_generate"},
+      {"m_parent_bill", "账款生成", "ue_generate"},
+      {"m_parent_bill", "作废", "ue_deletesheet"},
+      {"m_base_toolbar_search", "查询", "ue_query"},
       {"m_base_toolbar_search", "排序", "ue_sort"},
       {"m_base_toolbar_message", "查找", "ue_find"},
       {"m_base_toolbar_message", "自动编码", ""},

@@ -492,14 +492,14 @@ TEST_F(DataWindowDialogsTest, PrintSnapshotHoldsTheRowsShown) {
 TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
   PrintRequest r;
   r.kind = "w_fm_print";
-  r.layout = "dw_finance_cp_print";
+  r.layout = "d_test_bill_print";
   r.title = "结算单";
   r.columns = {"单号", "amount"};
   r.rows = {{"CP001", "10.5"}, {"甲", "3"}};
   r.fields = {{"sheetno", "CP001"}};
   svc.print(r);
   EXPECT_EQ(svc.transcript().last("print")->text(),
-            "print kind=w_fm_print layout=dw_finance_cp_print title=结算单 rows=2 "
+            "print kind=w_fm_print layout=d_test_bill_print title=结算单 rows=2 "
             "fields=sheetno=CP001 modify=\"\" condition=\"\"");
   EXPECT_EQ(Services::render(svc.print_requests()[0]),
             "结算单\n单号   amount\nCP001  10.5\n甲     3\n");

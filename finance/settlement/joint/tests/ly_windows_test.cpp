@@ -44,7 +44,6 @@ TEST_F(StockFlowWindows, HeaderPrintQuotesTheSuppliersTexts) {
 // bill without one matches none, not even "%"), the bill date from the
 // first to the last moment of the period given, both included.
 TEST_F(StockFlowWindows, JointOperationListTakesTheApprovalPatternAndBothEndsOfThePeriod) {
-  register_ly_layouts();
   sql("delete from t_finance_recpay_ly_master");
   sql("insert into t_finance_recpay_ly_master (c_bill_no, c_supplier_no, c_operation_date, "
       "c_approve_tag) values "

@@ -6,7 +6,7 @@
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 set(db ${DIR}/shop.db)
-include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../finance/host/driver/tests/shell_common.cmake)
 init_demo_db(${db})
 set(login --operator 0012 --branch 01 --today 2026-12-14 --now 10:00:00)
 

@@ -1,0 +1,146 @@
+// Window records: what a host installs to open a module's windows. A record
+// registers its layouts once in the process, in its own name; a layout name
+// that two records (or a record and a later add) register is refused with
+// both places named; the classes, their purposes and bill kind codes, and
+// the menus reach the runtime; demo rows go in with a record's uses first.
+#include "finance/host/framework/window_record.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "finance/host/dw/layout.h"
+#include "finance/host/framework/bill_number.h"
+#include "finance/host/framework/framework.h"
+#include "finance/host/framework/test_bill.h"
+#include "finance/host/framework/toolbar.h"
+#include "finance/host/sql/transaction.h"
+#include "finance/host/ui/runtime.h"
+
+namespace fin::host {
+namespace {
+
+void layout_a() { dw::LayoutRegistry::add(dw::LayoutBuilder("d_record_a").build()); }
+void layout_a_again() { dw::LayoutRegistry::add(dw::LayoutBuilder("D_RECORD_A").build()); }
+void layout_b() { dw::LayoutRegistry::add(dw::LayoutBuilder("d_record_b").build()); }
+
+const WindowRecord kBase{.name = "the base test record", .layouts = &layout_b};
+const WindowRecord kFirst{
+    .name = "the first test record",
+    .classes = {{"w_record_test_bill", "w_parent_bill",
+                 [] { return std::make_unique<w_host_test_bill>(); }, "a bill of the test", "RT"}},
+    .menus = {{"m_record_test", [](Menu& m) { bill_menu_items(m, "ue_record_generate", false); }}},
+    .layouts = &layout_a,
+    .uses = {&kBase},
+};
+const WindowRecord kSecond{.name = "the second test record", .layouts = &layout_a_again};
+
+class WindowRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dw::LayoutRegistry::clear(); }
+  void TearDown() override { dw::LayoutRegistry::clear(); }
+};
+
+TEST_F(WindowRecordTest, LayoutsRegisterOnceHoweverOftenTheRecordIsInstalled) {
+  for (int session = 0; session < 3; ++session) {
+    Runtime rt;
+    register_framework(rt);
+    install_record(rt, kFirst);
+    install_record(rt, kFirst);
+    EXPECT_TRUE(rt.classes().contains("w_record_test_bill"));
+  }
+  EXPECT_EQ(dw::LayoutRegistry::adds("d_record_a"), 1u);
+  EXPECT_EQ(dw::LayoutRegistry::adds("d_record_b"), 1u);  // the record it uses
+  // Every name registered so far, the host's own among them, once.
+  for (const auto& [name, adds] : dw::LayoutRegistry::add_counts()) EXPECT_EQ(adds, 1u) << name;
+  // Cleared (as tests clear between cases), the records register again.
+  dw::LayoutRegistry::clear();
+  Runtime rt;
+  install_record(rt, kFirst);
+  EXPECT_NE(dw::LayoutRegistry::find("d_record_a"), nullptr);
+  EXPECT_EQ(dw::LayoutRegistry::adds("d_record_a"), 1u);
+}
+
+TEST_F(WindowRecordTest, ANameTwoRecordsRegisterIsRefusedWithBothNamed) {
+  Runtime rt;
+  install_record(rt, kFirst);
+  try {
+    install_record(rt, kSecond);
+    FAIL() << "the second registration was taken";
+  } catch (const dw::LayoutNameTaken& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("D_RECORD_A"), std::string::npos) << what;
+    EXPECT_NE(what.find("the record of the first test record"), std::string::npos) << what;
+    EXPECT_NE(what.find("the record of the second test record"), std::string::npos) << what;
+    EXPECT_NE(what.find("window_record_test.cpp:24"), std::string::npos) << what;
+    EXPECT_NE(what.find("window_record_test.cpp:25"), std::string::npos) << what;
+  }
+  // The first definition stands.
+  EXPECT_EQ(dw::LayoutRegistry::find("d_record_a")->name, "d_record_a");
+}
+
+TEST_F(WindowRecordTest, ARecordsLayoutIsNotReplacedAtRunTime) {
+  Runtime rt;
+  install_record(rt, kFirst);
+  EXPECT_THROW(layout_a(), dw::LayoutNameTaken);
+  // A layout of nobody's (a picker's list, a test's fixture) is replaced.
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_record_free").build());
+  EXPECT_NO_THROW(dw::LayoutRegistry::add(dw::LayoutBuilder("d_record_free").build()));
+  EXPECT_EQ(dw::LayoutRegistry::adds("d_record_free"), 2u);
+  // But a record may not take a name a fixture holds either.
+  const WindowRecord late{.name = "a late record", .layouts = [] {
+                            dw::LayoutRegistry::add(dw::LayoutBuilder("d_record_free").build());
+                          }};
+  EXPECT_THROW(install_record(rt, late), dw::LayoutNameTaken);
+}
+
+TEST_F(WindowRecordTest, ClassesMenusAndKindCodesReachTheHost) {
+  Runtime rt;
+  register_framework(rt);
+  install_record(rt, kFirst);
+  EXPECT_EQ(rt.classes().purpose("w_record_test_bill"), "a bill of the test");
+  EXPECT_EQ(sheet_code_for_class("W_RECORD_TEST_BILL"), "RT");
+  EXPECT_EQ(sheet_code_for_class("w_record_test_none"), "");
+  EXPECT_TRUE(rt.classes().contains("m_record_test"));
+  n_toolbar_object tb;
+  ASSERT_EQ(tb.of_readmenu("m_record_test", 1), 1);
+  ASSERT_NE(tb.find("账款生成"), nullptr);
+  EXPECT_EQ(tb.find("账款生成")->event, "ue_record_generate");
+}
+
+TEST_F(WindowRecordTest, DemoRowsGoInUsesFirstEachRecordOnce) {
+  static std::string filled;
+  filled.clear();
+  static const WindowRecord shared{.name = "shared", .demo_rows = {[](sql::Transaction&) -> long {
+                                                       filled += "shared;";
+                                                       return 0;
+                                                     }}};
+  static const WindowRecord one{.name = "one",
+                                .demo_rows = {[](sql::Transaction&) -> long {
+                                                filled += "one;";
+                                                return 0;
+                                              },
+                                              [](sql::Transaction&) -> long {
+                                                filled += "one more;";
+                                                return 0;
+                                              }},
+                                .uses = {&shared}};
+  static const WindowRecord failing{.name = "failing",
+                                    .demo_rows = {[](sql::Transaction&) -> long {
+                                      filled += "failing;";
+                                      return -1;
+                                    }},
+                                    .uses = {&shared}};
+  static const WindowRecord never{.name = "never", .demo_rows = {[](sql::Transaction&) -> long {
+                                                     filled += "never;";
+                                                     return 0;
+                                                   }}};
+  sql::Transaction tx;
+  const WindowRecord* records[] = {&one, &failing, &never};
+  EXPECT_EQ(fill_records_demo_rows(tx, records), -1);
+  EXPECT_EQ(filled, "shared;one;one more;failing;");
+}
+
+}  // namespace
+}  // namespace fin::host

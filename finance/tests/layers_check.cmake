@@ -1,0 +1,44 @@
+# The layer check refuses what it must: on a small tree of its own, a
+# settlement file that includes a fee header fails, naming the file, the
+# header and what settlement may include; the same tree without that include
+# passes. Run with -DLAYERS=finance/layers.cmake -DDIR=<scratch folder>.
+file(REMOVE_RECURSE ${DIR})
+file(WRITE ${DIR}/finance/bill/cells.h "#pragma once\n")
+file(WRITE ${DIR}/finance/fees/fee_bill.h "#include \"finance/bill/cells.h\"\n")
+file(WRITE ${DIR}/finance/settlement/settlement_bill.h "#include \"finance/bill/cells.h\"\n")
+file(WRITE ${DIR}/finance/settlement/tests/any_test.cpp "#include \"finance/fees/fee_bill.h\"\n")
+
+set(body "
+cmake_minimum_required(VERSION 3.25)
+include(${LAYERS})
+set(ROOT ${DIR})
+set(FIN_LAYERS bill fees settlement)
+set(FIN_LAYER_DIR_bill ${DIR}/finance/bill)
+set(FIN_LAYER_DIR_fees ${DIR}/finance/fees)
+set(FIN_LAYER_DIR_settlement ${DIR}/finance/settlement)
+set(FIN_LAYER_ALLOWED_bill bill)
+set(FIN_LAYER_ALLOWED_fees fees bill)
+set(FIN_LAYER_ALLOWED_settlement settlement bill)
+fin_check_layer_includes()
+")
+file(WRITE ${DIR}/check.cmake "${body}")
+
+# Downwards only (a test may include what it likes): passes.
+execute_process(COMMAND ${CMAKE_COMMAND} -P ${DIR}/check.cmake
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a tree that includes only downwards was refused:\n${out}")
+endif()
+
+# A settlement window that includes a fee header: refused, with both named.
+file(WRITE ${DIR}/finance/settlement/w_bill.cpp
+     "#include \"finance/settlement/settlement_bill.h\"\n#include \"finance/fees/fee_bill.h\"\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -P ${DIR}/check.cmake
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "a settlement file including a fee header passed the check")
+endif()
+string(FIND "${out}" "finance/settlement/w_bill.cpp (settlement) includes finance/fees/fee_bill.h (fees), where settlement may include: settlement, bill" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the refusal does not name the file, the header and the layers:\n${out}")
+endif()
