@@ -11,6 +11,13 @@ namespace fin::bench {
 
 namespace detail = host::sql::detail;
 
+namespace {
+// The transaction's journal settings, and SQLite's own page cache: a plain
+// program leaves the cache as it comes, and the memory the raw side is
+// measured by is that program's, not the cache the host chose for itself.
+constexpr const char* kRawSettings = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+}  // namespace
+
 sqlite3* open_raw_connection(const std::string& path) {
   sqlite3* db = nullptr;
   // The flags of the transaction's own connection.
@@ -18,7 +25,7 @@ sqlite3* open_raw_connection(const std::string& path) {
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK ||
       detail::register_host_functions(db, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, detail::kConnectionSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, kRawSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
     const std::string error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     throw std::runtime_error("raw connection on " + path + ": " + error);

@@ -17,7 +17,8 @@
 namespace fin::bench {
 
 // A plain SQLite connection on `path` with the host's collation and
-// functions and the transaction's journal settings, for measuring what the
+// functions, the transaction's journal settings and SQLite's own page
+// cache (as a plain program has it), for measuring what the
 // same statements cost without the host. The caller closes it with
 // close_raw_connection (a plain sqlite3_close fails while kept statements
 // are open on it).

@@ -36,7 +36,7 @@ Item DataWindow::item(int64_t row, int column, Buffer buffer, bool original) con
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return Item();
   const StoredRow& r = m_store->row(id);
-  return original ? r.original_value(column - 1) : r.cell(column - 1);
+  return original ? m_store->original_value(id, column - 1) : r.cell(column - 1);
 }
 
 namespace {
@@ -174,7 +174,7 @@ template <class V>
 int DataWindow::put_cell(uint32_t id, int column, V&& value) {
   StoredRow& r = m_store->row(id);
   if (r.status == RowStatus::NotModified || r.status == RowStatus::DataModified)
-    r.keep_original(column);
+    m_store->keep_original(id, column);
   m_store->set_cell(id, column, std::forward<V>(value));
   r.set_modified(column, true);
   // A row already modified stays as it is.
@@ -247,7 +247,7 @@ int DataWindow::setitemstatus(int64_t row, std::string_view column, Buffer buffe
   if (column.empty() || column == "0") {
     switch (status) {
       case RowStatus::NotModified:
-        r.clear_changes();
+        m_store->clear_changes(id);
         r.status = next_status(r.status, RowEvent::ForceNotModified);
         break;
       case RowStatus::DataModified:
@@ -513,7 +513,7 @@ DataWindow::CellSnapshot DataWindow::snapshot(int64_t row, std::string_view colu
   s.item_modified = r.item_modified(c);
   s.status = r.status;
   s.had_original = r.has_original();
-  s.original = r.original_value(c);
+  s.original = m_store->original_value(id, c);
   return s;
 }
 
@@ -523,10 +523,10 @@ void DataWindow::restore(int64_t row, std::string_view column, const CellSnapsho
   uint32_t id = row_id(row, Buffer::Primary);
   if (c < 0 || id == kNoRow) return;
   StoredRow& r = m_store->row(id);
-  if (r.has_original()) r.keep_original(c);
+  if (r.has_original()) m_store->keep_original(id, c);
   m_store->set_cell(id, c, s.value);
   r.set_modified(c, s.item_modified);
-  if (!s.had_original && !r.any_modified()) r.drop_original();
+  if (!s.had_original && !r.any_modified()) m_store->drop_original(id);
   r.status = s.status;
 }
 

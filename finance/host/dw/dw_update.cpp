@@ -207,6 +207,10 @@ int DataWindow::update(bool accept, bool resetflag) {
     report_db_error({e.code, e.text, "SAVEPOINT", Buffer::Primary, 0});
     return -1;
   }
+  // The value as retrieved of cell `c` of row `r`, which the store keeps.
+  auto original = [&st](const StoredRow& r, int c) -> const Item& {
+    return st.original_value(static_cast<uint32_t>(&r - st.rows().data()), c);
+  };
   StatementBuilder build(m_layout->update_table);
   std::vector<RowStore::PendingIdentity> identities;
   std::vector<std::string> db_names(cols.size());
@@ -237,7 +241,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     }
     std::vector<Item> kv;
     for (int k : keys) {
-      kv.push_back(key_row->original_value(k));
+      kv.push_back(original(*key_row, k));
       if (!kv.back().is_null()) s.keys.push_back(k);
     }
     if (written.empty()) {
@@ -250,7 +254,7 @@ int DataWindow::update(bool accept, bool resetflag) {
       const ColumnDef& col = cols[static_cast<size_t>(c)];
       if (col.key) continue;
       held.push_back(
-          {db_names[static_cast<size_t>(c)], col.type, col.scale, key_row->original_value(c)});
+          {db_names[static_cast<size_t>(c)], col.type, col.scale, original(*key_row, c)});
       if (!held.back().original.is_null()) s.held.push_back(c);
     }
     s.sql = build.update(names, blanks, key_names, kv, held, s.params);
@@ -261,8 +265,8 @@ int DataWindow::update(bool accept, bool resetflag) {
     s.values.resize(s.params.size());
     size_t p = 0;
     for (int c : s.columns) s.values[p++] = &r.cell(c);
-    for (int k : s.keys) s.values[p++] = &r.original_value(k);
-    for (int c : s.held) s.values[p++] = &r.original_value(c);
+    for (int k : s.keys) s.values[p++] = &original(r, k);
+    for (int c : s.held) s.values[p++] = &original(r, c);
     return s;
   };
   // Shape of an UPDATE or DELETE: one character per written column (its
@@ -275,9 +279,9 @@ int DataWindow::update(bool accept, bool resetflag) {
   Statement* previous = nullptr;
   auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
     shape.assign(cols.size() + keys.size(), '0');
-    for (int c : written) shape[static_cast<size_t>(c)] = r.original_value(c).is_null() ? '2' : '1';
+    for (int c : written) shape[static_cast<size_t>(c)] = original(r, c).is_null() ? '2' : '1';
     for (size_t k = 0; k < keys.size(); ++k)
-      if (r.original_value(keys[k]).is_null()) shape[cols.size() + k] = '1';
+      if (original(r, keys[k]).is_null()) shape[cols.size() + k] = '1';
     if (previous == nullptr || *previous_shape != shape) {
       auto it = shapes.find(shape);
       if (it == shapes.end()) it = shapes.emplace(shape, make(written, &r, false)).first;
@@ -326,7 +330,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     if (checked.empty()) return false;
     SqlParams params;
     std::vector<Item> kv;
-    for (int k : keys) kv.push_back(r.original_value(k));
+    for (int k : keys) kv.push_back(original(r, k));
     FetchedCells found;
     if (!m_port->select(build.select(what, key_names, kv, params), params, {}, found) ||
         found.rows == 0)
@@ -432,7 +436,7 @@ int DataWindow::resetupdate() {
       // A row inserted and never set stays New: it was not written.
       if (r.status == RowStatus::New) continue;
       r.status = next_status(r.status, RowEvent::Saved);
-      r.clear_changes();
+      st.clear_changes(id);
     }
   for (uint32_t id : st.buf(Buffer::Delete)) st.release(id);
   st.buf(Buffer::Delete).clear();

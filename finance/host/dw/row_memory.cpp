@@ -8,6 +8,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -73,9 +75,17 @@ Mappings& mappings() {
   return *m;
 }
 
+// Whether `storage` may be a mapping of this unit's: mappings start on a
+// huge page. Storage that cannot be one never touches the record (its lock
+// and look-up), so that giving back the allocator's storage costs neither.
+bool may_be_mapped(const void* storage) {
+  return maps_large() && (reinterpret_cast<uintptr_t>(storage) & (kHugePage - 1)) == 0;
+}
+
 // The mapping that starts at `storage`, taken out of the record; length 0
 // when `storage` is none (the allocator's).
 Mapping forget_mapping(const void* storage) noexcept {
+  if (!may_be_mapped(storage)) return {};
   Mappings& m = mappings();
   std::lock_guard<std::mutex> hold(m.lock);
   const auto it = m.at.find(storage);
@@ -89,6 +99,7 @@ Mapping forget_mapping(const void* storage) noexcept {
 // What storage taken for `bytes` holds: a mapping's whole length, or what
 // the allocator was asked for.
 size_t held_bytes(const void* storage, size_t bytes) {
+  if (!may_be_mapped(storage)) return bytes;
   Mappings& m = mappings();
   std::lock_guard<std::mutex> hold(m.lock);
   const auto it = m.at.find(storage);
@@ -97,8 +108,12 @@ size_t held_bytes(const void* storage, size_t bytes) {
 
 void unmap(void* at, size_t bytes) noexcept {
   if (munmap(at, bytes) == 0) return;
-  // Only a range that is not a mapping of this unit's fails: the record is
-  // wrong, and the range stays the process's.
+  // munmap fails only for a range it cannot take at all (not page-aligned,
+  // zero long, outside the address space): a range unmapped twice, or never
+  // mapped, returns 0 on Linux. What keeps a range from being unmapped
+  // twice, or storage of the allocator's from being unmapped, is the record
+  // of mappings, read before every unmap; this check catches only a record
+  // that went wrong so far as to name no range at all.
   std::fprintf(stderr, "row memory: unmapping %zu bytes at %p failed: %s\n", bytes, at,
                std::strerror(errno));
   assert(!"row storage unmapped where it was not mapped");
@@ -146,10 +161,16 @@ struct PooledBlock {
   size_t held = 0;
 };
 struct PooledTable {
-  size_t asked = 0;
   size_t held = 0;
   void* storage = nullptr;
 };
+
+// Blocks are pooled by size class: class k holds blocks of 2^k up to
+// 2^(k+1) - 1 cells, the latest given back on top. A take looks at the top
+// of each class that can hold a block it may take, a give-back puts its
+// block on top of one: both cost the same however many blocks are pooled.
+constexpr int kBlockClasses = 64;
+int block_class(size_t cells) { return std::bit_width(std::max<size_t>(cells, 1)) - 1; }
 
 // Set when the thread's pool is destroyed (a trivial thread_local: it can
 // be read until the thread is gone): stores that go later free their
@@ -157,17 +178,22 @@ struct PooledTable {
 thread_local constinit bool t_pool_gone = false;
 
 struct Pool {
-  std::vector<PooledBlock> blocks;
-  std::vector<PooledTable> tables;
+  std::array<std::vector<PooledBlock>, kBlockClasses> blocks;
+  // Tables by the size they were taken for: a table takes storage of its
+  // own size only.
+  std::unordered_map<size_t, std::vector<PooledTable>> tables;
+  size_t block_count = 0;
   size_t block_bytes = 0;
   size_t table_bytes = 0;
 
   size_t bytes() const { return block_bytes + table_bytes; }
   bool has_room(size_t more) const { return bytes() + more <= kPoolBytes; }
   void release() {
-    blocks.clear();
+    for (auto& in_class : blocks) std::vector<PooledBlock>().swap(in_class);
+    block_count = 0;
     block_bytes = 0;
-    for (const PooledTable& t : tables) give_back_storage(t.storage, t.asked);
+    for (auto& [asked, list] : tables)
+      for (const PooledTable& t : list) give_back_storage(t.storage, asked);
     tables.clear();
     table_bytes = 0;
   }
@@ -226,14 +252,20 @@ Block take_block(size_t cells, size_t cells_wanted) {
   // blocks of any store that went serve any other.
   if (cells_wanted * sizeof(Item) >= kHugePage / 2)
     cells_wanted = mapped_size(std::max(cells * sizeof(Item), kHugePage)) / sizeof(Item);
-  if (Pool* p = pool()) {
-    // The latest pooled block that fits and is no more than twice the size
-    // asked for: a small read does not take a large window's block.
-    for (size_t i = p->blocks.size(); i-- > 0;) {
-      const size_t capacity = p->blocks[i].block.capacity();
-      if (capacity < cells || capacity > 2 * cells_wanted) continue;
-      PooledBlock pooled = std::move(p->blocks[i]);
-      p->blocks.erase(p->blocks.begin() + static_cast<std::ptrdiff_t>(i));
+  if (Pool* p = pool(); p != nullptr && p->block_count > 0) {
+    // The smallest class first, so that a small read does not take a large
+    // window's block: a block of class k holds fewer than 2^(k+1) cells,
+    // so from the class of `cells` to that of twice the ask every class
+    // may hold one that fits.
+    const size_t most = 2 * cells_wanted;
+    for (int k = block_class(cells), last = block_class(most); k <= last; ++k) {
+      std::vector<PooledBlock>& in_class = p->blocks[static_cast<size_t>(k)];
+      if (in_class.empty()) continue;
+      const size_t capacity = in_class.back().block.capacity();
+      if (capacity < cells || capacity > most) continue;
+      PooledBlock pooled = std::move(in_class.back());
+      in_class.pop_back();
+      --p->block_count;
       p->block_bytes -= pooled.held;
       mark_in_use(pooled.block.data(), pooled.held);
       return std::move(pooled.block);
@@ -253,10 +285,11 @@ void give_back(std::vector<Block>&& blocks) {
     if (!p->has_room(held)) continue;
     const Item* at = b.data();
     try {
-      p->blocks.push_back({std::move(b), held});
+      p->blocks[static_cast<size_t>(block_class(b.capacity()))].push_back({std::move(b), held});
     } catch (...) {
       continue;
     }
+    ++p->block_count;
     p->block_bytes += held;
     mark_pooled(at, held);
   }
@@ -265,12 +298,12 @@ void give_back(std::vector<Block>&& blocks) {
 
 void* take_table(size_t bytes) {
   Pool* p = bytes >= kPooledTable ? pool() : nullptr;
-  if (p != nullptr) {
-    for (auto it = p->tables.begin(); it != p->tables.end(); ++it) {
-      if (it->asked != bytes) continue;
-      const PooledTable found = *it;
+  if (p != nullptr && p->table_bytes > 0) {
+    const auto it = p->tables.find(bytes);
+    if (it != p->tables.end() && !it->second.empty()) {
+      const PooledTable found = it->second.back();
+      it->second.pop_back();
       p->table_bytes -= found.held;
-      p->tables.erase(it);
       mark_in_use(found.storage, found.held);
       return found.storage;
     }
@@ -286,7 +319,7 @@ void give_back_table(void* storage, size_t bytes) noexcept {
     return;
   }
   try {
-    p->tables.push_back({bytes, held, storage});
+    p->tables[bytes].push_back({held, storage});
   } catch (...) {
     give_back_storage(storage, bytes);
     return;
@@ -306,7 +339,13 @@ Pooled pooled() {
 }
 
 void release_pool() {
-  if (Pool* p = pool()) p->release();
+  Pool* p = pool();
+  if (p == nullptr) return;
+  const size_t held = p->bytes();
+  p->release();
+  // Where the allocator held the pooled storage, its free pages go back
+  // too, as when a store of as much goes.
+  store_gone(held);
 }
 
 }  // namespace fin::host::dw::row_memory

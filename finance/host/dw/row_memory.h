@@ -37,10 +37,20 @@
 //   - A store that outlives its thread's pool (one with static or thread
 //     storage duration destroyed after it) frees its storage directly.
 //
-// The pool is per thread: a store is made and goes on one thread.
+// The pool is per thread: a store is made and goes on one thread (the
+// build with asserts on stops at a store going on another, see
+// ThreadCheck).
+//
+// The pool takes and gives back in constant time: blocks are kept by size
+// class (a power of two of cells), a take looking at the top of the few
+// classes that may hold one that fits; tables by the size they were taken
+// for. The record of mappings is read only for storage that may be a
+// mapping (it starts on a huge page).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 #include "finance/host/dw/item.h"
@@ -108,6 +118,24 @@ void give_back_table(void* storage, size_t bytes) noexcept;
 // pooled by now. Hands the allocator's free pages back to the system when
 // the store was large (see kTrimBytes).
 void store_gone(size_t bytes);
+
+// The thread a store was made on, which its storage goes back on: the
+// pool it takes from and gives back to is that thread's. Checked in the
+// build with asserts on; nothing in the others.
+class ThreadCheck {
+ public:
+#ifndef NDEBUG
+  void check() const {
+    assert(m_thread == std::this_thread::get_id() &&
+           "row storage given back on a thread other than the one its store was made on");
+  }
+
+ private:
+  std::thread::id m_thread = std::this_thread::get_id();
+#else
+  void check() const {}
+#endif
+};
 
 // What the thread's pool keeps now.
 struct Pooled {

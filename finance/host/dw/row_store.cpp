@@ -37,6 +37,7 @@ void StoredRow::set_modified_high(int c, bool on) {
 RowStore::RowStore() = default;
 
 RowStore::~RowStore() {
+  m_thread.check();
   size_t held = m_rows.capacity() * sizeof(StoredRow);
   for (const auto& list : {&m_blocks, &m_spare})
     for (const auto& b : *list) held += b.capacity() * sizeof(Item);
@@ -66,7 +67,57 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
   return static_cast<uint32_t>(m_rows.size() - 1);
 }
 
+void RowStore::keep_original(uint32_t id, int c) {
+  StoredRow& r = m_rows[id];
+  r.m_has_original = true;
+  for (uint32_t at = r.m_original; at != StoredRow::kNoOriginal; at = m_originals[at].next)
+    if (m_originals[at].column == c) return;
+  uint32_t at = m_free_original;
+  if (at != StoredRow::kNoOriginal) {
+    m_free_original = m_originals[at].next;
+    m_originals[at].value = r.cell(c);
+    m_originals[at].column = c;
+  } else {
+    at = static_cast<uint32_t>(m_originals.size());
+    m_originals.push_back({r.cell(c), c, StoredRow::kNoOriginal});
+  }
+  m_originals[at].next = r.m_original;
+  r.m_original = at;
+  ++m_originals_kept;
+}
+
+void RowStore::drop_original(uint32_t id) {
+  StoredRow& r = m_rows[id];
+  r.m_has_original = false;
+  uint32_t at = r.m_original;
+  if (at == StoredRow::kNoOriginal) return;
+  r.m_original = StoredRow::kNoOriginal;
+  // The row's entries go onto the free list, their texts freed now.
+  while (at != StoredRow::kNoOriginal) {
+    OriginalCell& o = m_originals[at];
+    const uint32_t next = o.next;
+    o.value = Item();
+    o.next = m_free_original;
+    m_free_original = at;
+    --m_originals_kept;
+    at = next;
+  }
+  // None kept any more (a save reset every row): the list starts afresh.
+  if (m_originals_kept == 0) {
+    std::vector<OriginalCell>().swap(m_originals);
+    m_free_original = StoredRow::kNoOriginal;
+  }
+}
+
+void RowStore::clear_changes(uint32_t id) {
+  drop_original(id);
+  StoredRow& r = m_rows[id];
+  r.changes.reset();
+  r.modified_low = 0;
+}
+
 void RowStore::release(uint32_t id) {
+  drop_original(id);
   m_rows[id] = StoredRow();
   free_ids.push_back(id);
   drop_pending_identity(id);
@@ -87,6 +138,9 @@ void RowStore::drop_pending_identity(uint32_t id) {
 
 void RowStore::clear() {
   m_rows.clear();
+  std::vector<OriginalCell>().swap(m_originals);
+  m_free_original = StoredRow::kNoOriginal;
+  m_originals_kept = 0;
   for (auto& b : m_blocks) {
     b.clear();
     m_spare.push_back(std::move(b));
@@ -570,6 +624,37 @@ void RowStore::check() const {
   }
   check_sums();
   check_indexes();
+  check_originals();
+}
+
+void RowStore::check_originals() const {
+  std::vector<uint8_t> on_list(m_originals.size(), 0);
+  auto walk = [&](uint32_t at, std::vector<int>* columns) {
+    size_t n = 0;
+    for (; at != StoredRow::kNoOriginal; at = m_originals[at].next, ++n) {
+      if (at >= m_originals.size()) fault("an original cell names an entry out of range");
+      if (on_list[at]++ != 0) fault("an original cell is on two lists");
+      if (columns) columns->push_back(m_originals[at].column);
+    }
+    return n;
+  };
+  size_t kept = 0;
+  std::vector<int> columns;
+  for (const StoredRow& r : m_rows) {
+    if (r.m_original == StoredRow::kNoOriginal) continue;
+    if (!r.m_live || !r.m_has_original) fault("a row keeping no originals has original cells");
+    columns.clear();
+    kept += walk(r.m_original, &columns);
+    std::sort(columns.begin(), columns.end());
+    if (std::adjacent_find(columns.begin(), columns.end()) != columns.end())
+      fault("a row keeps two originals of one cell");
+    for (int c : columns)
+      if (c < 0 || static_cast<size_t>(c) >= r.m_cells.size())
+        fault("a row keeps the original of a column it has not");
+  }
+  if (kept != m_originals_kept) fault("the count of original cells kept is wrong");
+  if (kept + walk(m_free_original, nullptr) != m_originals.size())
+    fault("an original cell is on no list");
 }
 
 void RowStore::check_buffers() const {

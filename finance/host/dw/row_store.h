@@ -111,22 +111,17 @@ class Cells {
 };
 static_assert(sizeof(Cells) == 16);
 
-// What changed in a row since it was retrieved; allocated at the first change
-// that needs it (original values, or a modified flag past the first 64
-// columns).
+// What changed in a row since it was retrieved that the row itself has no
+// room for: modified flags past the first 64 columns, allocated at the
+// first such change.
 struct RowChanges {
-  // Whether the row keeps its values as retrieved (never for an inserted
-  // row), and the values as retrieved of the cells changed since, by
-  // column: every other cell holds its value as retrieved still. A line of
-  // a bill whose payment is typed keeps one cell, not the whole row.
-  bool has_original = false;
-  std::vector<std::pair<int, Item>> original;
   std::vector<bool> modified_high;  // columns from kLowColumns on; empty when none is
 };
 
 // A row of a store: its cells, what changed since it was retrieved, its
-// status. Its cells, its number and whether it is in use are the store's
-// to write (RowStore is the one write path of cells, see there); the status
+// status. Its cells, its number, whether it is in use and the values as
+// retrieved of its changed cells are the store's to write (RowStore is the
+// one write path of cells and keeps the originals, see there); the status
 // and the change flags are the DataWindow's.
 class StoredRow {
  public:
@@ -144,33 +139,13 @@ class StoredRow {
   uint64_t seq() const { return m_seq; }
   bool live() const { return m_live; }
 
-  bool has_original() const { return changes && changes->has_original; }
-  const Item& original_value(int c) const {
-    if (has_original())
-      for (const auto& [column, value] : changes->original)
-        if (column == c) return value;
-    return cell(c);
-  }
+  // Whether the row keeps its values as retrieved (never for an inserted
+  // row): the values as retrieved of the cells changed since are the
+  // store's (RowStore::original_value()), every other cell holds its value
+  // as retrieved still.
+  bool has_original() const { return m_has_original; }
   // Keeps the values as they are now as the original ones, once.
-  void keep_original() {
-    if (!changes) changes = std::make_unique<RowChanges>();
-    changes->has_original = true;
-  }
-  // The same, before cell `c` changes: the cell's value now is its
-  // original one unless it changed since the row's were kept. Every write
-  // of a cell of a row that keeps its originals goes through here first.
-  void keep_original(int c) {
-    keep_original();
-    for (const auto& kept : changes->original)
-      if (kept.first == c) return;
-    changes->original.emplace_back(c, cell(c));
-  }
-  // The row keeps no original values any more.
-  void drop_original() {
-    if (!changes) return;
-    changes->has_original = false;
-    changes->original.clear();
-  }
+  void keep_original() { m_has_original = true; }
   bool item_modified(int c) const {
     if (c < kLowColumns) return (modified_low >> c) & 1u;
     const size_t h = static_cast<size_t>(c - kLowColumns);
@@ -188,10 +163,6 @@ class StoredRow {
   void clear_modified() {
     modified_low = 0;
     if (changes) changes->modified_high.clear();
-  }
-  void clear_changes() {
-    changes.reset();
-    modified_low = 0;
   }
   bool any_modified() const;
 
@@ -215,6 +186,11 @@ class StoredRow {
 
  private:
   bool m_live = false;
+  bool m_has_original = false;
+  // The first of the row's original cells in the store's list, kNoOriginal
+  // when none.
+  static constexpr uint32_t kNoOriginal = UINT32_MAX;
+  uint32_t m_original = kNoOriginal;
 };
 static_assert(sizeof(StoredRow) == 48);
 
@@ -354,6 +330,27 @@ struct RowStore {
   // The same for a text key.
   int64_t find_equal(int column, std::string_view key, int64_t start, int64_t end);
 
+  // The value as retrieved of cell `c` of row `id`: the one kept when the
+  // cell changed, else the cell's own.
+  const Item& original_value(uint32_t id, int c) const {
+    const StoredRow& r = m_rows[id];
+    for (uint32_t at = r.m_original; at != StoredRow::kNoOriginal;) {
+      const OriginalCell& o = m_originals[at];
+      if (o.column == c) return o.value;
+      at = o.next;
+    }
+    return r.cell(c);
+  }
+  // Row `id` keeps its values as retrieved, and, before cell `c` changes,
+  // the cell's value now as its original unless it changed since they were
+  // kept. Every write of a cell of a row that keeps its originals goes
+  // through here first.
+  void keep_original(uint32_t id, int c);
+  // Row `id` keeps no original values any more.
+  void drop_original(uint32_t id);
+  // Row `id` keeps no originals and no change flags.
+  void clear_changes(uint32_t id);
+
   // A new row of `cells` and `status`, in no buffer yet.
   uint32_t alloc(Cells&& cells, RowStatus status);
   void release(uint32_t id);
@@ -436,8 +433,25 @@ struct RowStore {
   void check_buffers() const;
   void check_sums() const;
   void check_indexes() const;
+  void check_originals() const;
 
+  [[no_unique_address]] row_memory::ThreadCheck m_thread;
   RowTable m_rows;
+  // The values as retrieved of changed cells, for all rows together: a
+  // row's are a list through `next` from its m_original, the entries freed
+  // by rows that dropped theirs a list from m_free_original. A line whose
+  // amount is typed costs one entry here, no allocation of its own.
+  // Invariant: each entry is on one row's list or the free list; a row's
+  // list names each column once, and only a live row keeping its originals
+  // has one.
+  struct OriginalCell {
+    Item value;
+    int column = 0;
+    uint32_t next = StoredRow::kNoOriginal;
+  };
+  std::vector<OriginalCell> m_originals;
+  uint32_t m_free_original = StoredRow::kNoOriginal;
+  size_t m_originals_kept = 0;  // entries on the rows' lists
   // Blocks holding the cells of retrieved rows, and emptied ones kept for the
   // next retrieve: it then reads into memory the process already has, as a
   // program reading into the same vector again would.

@@ -12,6 +12,7 @@
 #include "finance/host/dw/bench/bench_table.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
+#include "finance/host/dw/row_memory.h"
 #include "finance/host/dw/sqlca_port.h"
 
 namespace fin::host::dw {
@@ -253,6 +254,27 @@ void BM_SumForGroupDataWindow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRetrieveRows);
 }
 
+// A block taken that the pool cannot serve (a line of 17 cells, room for
+// 256 lines) and freed, with the pool empty (0) or full of blocks of 16
+// cells (1): what a window's take costs after many small reads closed.
+void BM_PoolTakeBlock(benchmark::State& state) {
+  namespace rm = row_memory;
+  rm::release_pool();
+  if (state.range(0) == 1) {
+    std::vector<rm::Block> small;
+    for (size_t held = 0; held < rm::kPoolBytes; held += 16 * sizeof(Item))
+      small.push_back(rm::take_block(16, 16));
+    rm::give_back(std::move(small));
+  }
+  state.counters["pooled blocks"] = static_cast<double>(rm::pooled().blocks / (16 * sizeof(Item)));
+  for (auto _ : state) {
+    rm::Block b = rm::take_block(17, 17 * 256);
+    benchmark::DoNotOptimize(b.data());
+  }
+  rm::release_pool();
+}
+
+BENCHMARK(BM_PoolTakeBlock)->Arg(0)->Arg(1);
 BENCHMARK(BM_RetrieveDataWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetrieveRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDataWindow)->Unit(benchmark::kMillisecond);

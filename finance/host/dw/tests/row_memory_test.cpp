@@ -154,6 +154,50 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
   EXPECT_EQ(rm::pooled().bytes, 0u);
 }
 
+// A pool full of small blocks (what many small reads leave) serves a take
+// of a larger block with none of them and keeps them all; a take that some
+// of them fit gets the latest given back of the smallest size class that
+// fits.
+TEST_F(RowMemory, APoolFullOfSmallBlocksServesEachTakeFromTheSizeItAsks) {
+  const size_t each = 16 * sizeof(Item);
+  const size_t room = rm::kPoolBytes - 73 * sizeof(Item);  // room left for 40 and 33 cells
+  std::vector<rm::Block> small;
+  for (size_t held = 0; held + each <= room; held += each) small.push_back(rm::take_block(16, 16));
+  const size_t pooled = small.size() * each;
+  const Item* latest_small = small.back().data();
+  std::vector<rm::Block> larger;
+  larger.push_back(rm::take_block(40, 40));
+  larger.push_back(rm::take_block(33, 33));
+  const Item* of_33 = larger.back().data();
+  rm::give_back(std::move(small));
+  ASSERT_EQ(rm::pooled().blocks, pooled);
+
+  rm::Block line = rm::take_block(17, 17 * 256);  // one line of 17 cells at least
+  EXPECT_GE(line.capacity(), 17u * 256);
+  EXPECT_EQ(rm::pooled().blocks, pooled);
+  rm::give_back(std::move(larger));
+  rm::Block fits = rm::take_block(20, 30);  // 33 and 40 cells fit, 33 given back last
+  EXPECT_EQ(fits.data(), of_33);
+  rm::Block sixteen = rm::take_block(16, 16);
+  EXPECT_EQ(sixteen.data(), latest_small);
+  EXPECT_EQ(rm::pooled().blocks, pooled - each + 40 * sizeof(Item));
+}
+
+#ifndef NDEBUG
+// A store goes on the thread it was made on, whose pool its storage goes
+// back to: the build with asserts on stops at one going on another.
+TEST_F(RowMemory, AStoreGoingOnAnotherThreadStopsTheCheckingBuild) {
+  testing::register_detail_layout();
+  EXPECT_DEATH(
+      {
+        auto d = std::make_unique<DataStore>("d_detail");
+        fill(*d, 10);
+        std::thread([&d] { d.reset(); }).join();
+      },
+      "thread other than the one its store was made on");
+}
+#endif
+
 // Large storage is a mapping of its own: it starts on a huge page, spans
 // whole huge pages, and is no longer the process's once given back. A
 // block asked for half a huge page or more fills whole huge pages; a
