@@ -448,7 +448,7 @@ TEST_F(AncestorsTest, PrintCarriesTheSummaryBandUnderTheRows) {
 
 // A display field beside a code (the counterpart's text) prints right after
 // that code under the code's label, never under its own name; a field with
-// a label of its own keeps it.
+// a label of its own keeps it, and prints beside its code all the same.
 TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
   dw::LayoutBuilder b("d_print_form");
   b.free_form();
@@ -480,6 +480,40 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
                                                   "分店：", "帐户：", "帐户名称："}));
   EXPECT_EQ(r.rows.front()[2], "联华");
   EXPECT_EQ(layout_heading(data, "t_supcust_t"), "供应商：");
+
+  // A text with a label of its own, laid out after every other field, still
+  // prints beside its code: the one that label names when a code has it
+  // (a franchise branch's text under the counterpart's label "加盟分店：",
+  // not the bill's own branch), else the code it describes.
+  dw::LayoutBuilder end("d_print_form_end");
+  end.free_form();
+  end.column(dw::char_col("c_bill_no", 14));
+  end.column(dw::char_col("c_branch_no", 6));
+  end.column(dw::char_col("c_supplierclient_no", 8));
+  end.column(dw::char_col("c_account_no", 6));
+  end.column(dw::char_col("memo", 20));
+  for (const char* t : {"t_account_no_t", "t_branch_t"}) {
+    dw::ColumnDef c = dw::char_col(t, 255);
+    c.source = std::string("'' AS ") + t;
+    end.column(c);
+  }
+  end.text("c_bill_no_t", "单号：")
+      .text("c_branch_no_t", "分店：")
+      .text("c_supplierclient_no_t", "加盟分店：")
+      .text("c_account_no_t", "收入帐户：")
+      .text("memo_t", "备注：")
+      .text("t_account_no_t_t", "收入帐户：")
+      .text("t_branch_t_t", "加盟分店：");
+  dw::LayoutRegistry::add(end.build());
+  dw::DataStore form("d_print_form_end");
+  form.insertrow(0);
+  svc::PrintRequest e;
+  print_rows(form, e);
+  EXPECT_EQ(e.columns,
+            (std::vector<std::string>{"c_bill_no", "c_branch_no", "c_supplierclient_no",
+                                      "t_branch_t", "c_account_no", "t_account_no_t", "memo"}));
+  EXPECT_EQ(e.headings, (std::vector<std::string>{"单号：", "分店：", "加盟分店：", "加盟分店：",
+                                                  "收入帐户：", "收入帐户：", "备注："}));
 }
 
 // The print window applies its modify text to a copy of the layout over the
