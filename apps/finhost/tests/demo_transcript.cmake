@@ -24,7 +24,8 @@ if(expected LESS 10)
   message(FATAL_ERROR "the demo shows too few steps")
 endif()
 # The printed detail reads as the lines' grid: its header texts over the
-# shown columns only, the agreed date in its date format.
+# shown columns only, the ticked line's mark, the agreed date in its date
+# format.
 string(FIND "${out}" "print    kind=w_fm_print" print_at)
 if(print_at EQUAL -1)
   message(FATAL_ERROR "the demo prints no detail")
@@ -41,7 +42,7 @@ foreach(held c_seq_id c_bill_no c_should_sum2 c_other1 c_discount c_bill_sum_nat
     message(FATAL_ERROR "the printed detail shows the held column ${held}")
   endif()
 endforeach()
-string(REGEX MATCH "\\| 1 +01一分店 +PI010000000101 +1,000.00 +300 +500 +500 +0 +2026-11-15 +十月文具进货\n" line "${printed}")
+string(REGEX MATCH "\\| √ +01一分店 +PI010000000101 +1,000.00 +300 +500 +500 +0 +2026-11-15 +十月文具进货\n" line "${printed}")
 if(NOT line)
   message(FATAL_ERROR "the printed line does not read as the grid shows it")
 endif()

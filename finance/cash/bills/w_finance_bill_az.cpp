@@ -48,6 +48,8 @@ void w_finance_bill_az::create() {
   dw_1->height = 836;
   dw_2->set_dataobject("dw_finance_az_line");
   dw_2->visible = false;
+  // The amount is the header's; the hidden line only carries it.
+  set_no_lines_shown();
   dw_browse_up->set_dataobject("dw_finance_cash_in_browse");
   dw_browse_detail->visible = false;
 }

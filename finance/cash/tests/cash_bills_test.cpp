@@ -1,8 +1,12 @@
 // The cash income and expense windows: what a failed deletion of zero lines
-// leaves, and that approving from the browse page never changes the bill of
-// the entry page.
+// leaves, that approving from the browse page never changes the bill of
+// the entry page, and what their print carries.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "finance/cash/bills/w_finance_bill_cash.h"
 #include "finance/cash/cash_demo_rows.h"
@@ -62,6 +66,49 @@ TEST_F(CashBillTest, BrowsePageApprovalLeavesTheEntryPageBill) {
     EXPECT_EQ(query("select c_approve_tag from t_finance_cash_master where c_bill_no = "
                     "'AI012612020001'"),
               c.tag);
+    m_rt->close(w);
+  }
+}
+
+// On paper the bill: each looked-up name right after its code under the
+// code's label (not at the end of the header), then the category lines with
+// their total, the amount these headers do not show.
+TEST_F(CashBillTest, PrintPutsEachNameBesideItsCodeAndTheLinesUnderTheHeader) {
+  struct Case {
+    const char* window;
+    const char* bill;
+    const char* account_label;
+    std::vector<std::string> amounts;
+    const char* total;
+  } cases[] = {{"w_finance_bill_ai", "AI012612010001", "收入帐户：", {"100", "50"}, "150"},
+               {"w_finance_bill_ao", "AO012612030001", "支出帐户：", {"30"}, "30"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    auto& w = open<w_finance_bill_cash>(c.window, c.bill);
+    w.trigger_event("ue_print");
+    ASSERT_FALSE(services().print_requests().empty());
+    const host::svc::PrintRequest& p = services().print_requests().back();
+    auto at = [](const std::vector<std::string>& columns, const char* name) {
+      return std::find(columns.begin(), columns.end(), name) - columns.begin();
+    };
+    const auto account = at(p.columns, "c_account_no");
+    const auto party = at(p.columns, "c_supplierclient_no");
+    ASSERT_LT(static_cast<std::size_t>(account + 1), p.columns.size());
+    ASSERT_LT(static_cast<std::size_t>(party + 1), p.columns.size());
+    EXPECT_EQ(p.columns[static_cast<std::size_t>(account + 1)], "t_account_no_t");
+    EXPECT_EQ(p.headings[static_cast<std::size_t>(account + 1)], c.account_label);
+    EXPECT_EQ(p.columns[static_cast<std::size_t>(party + 1)], "t_supcust_t");
+    EXPECT_EQ(p.headings[static_cast<std::size_t>(party + 1)], "往来单位：");
+
+    ASSERT_EQ(p.parts.size(), 1u);
+    const host::svc::PrintRequest& lines = p.parts.front();
+    const auto sum = static_cast<std::size_t>(at(lines.columns, "c_fee_sum"));
+    ASSERT_LT(sum, lines.columns.size());
+    std::vector<std::string> amounts;
+    for (const auto& row : lines.rows) amounts.push_back(row[sum]);
+    EXPECT_EQ(amounts, c.amounts);
+    ASSERT_EQ(lines.summary.size(), 1u);
+    EXPECT_EQ(lines.summary[0][sum], c.total);
     m_rt->close(w);
   }
 }

@@ -1,10 +1,11 @@
 // The transfer window's routines for the other bill kinds they serve: the
 // approval's stock steps and what their failures undo, the special-price
 // check, the purchase order that a receipt's approval marks, and the branch
-// a new bill takes by its kind.
+// a new bill takes by its kind; and its print, the header alone.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,24 @@ TEST_F(TransferKindStepsTest, NewBillTakesItsBranchByKind) {
     EXPECT_EQ(cell(*w.dw_1, 1, "c_branch_no"), c.branch);
     EXPECT_EQ(cell(*w.dw_1, 1, "c_operation_id"), "0012");
   }
+}
+
+// The transfer shows no lines: its print is the header, which carries the
+// amount, with each account's name right after its code.
+TEST_F(TransferKindStepsTest, PrintIsTheHeaderAlone) {
+  auto& w = open<w_finance_bill_az>("w_finance_bill_az", "AZ012612060001");
+  w.trigger_event("ue_print");
+  ASSERT_FALSE(services().print_requests().empty());
+  const host::svc::PrintRequest& p = services().print_requests().back();
+  EXPECT_EQ(p.layout, "dw_finance_az_master");
+  EXPECT_TRUE(p.parts.empty());
+  const auto to = std::find(p.columns.begin(), p.columns.end(), "c_d_account_no");
+  ASSERT_NE(to, p.columns.end());
+  ASSERT_NE(to + 1, p.columns.end());
+  EXPECT_EQ(*(to + 1), "t_d_account_no_t");
+  const auto sum = std::find(p.columns.begin(), p.columns.end(), "c_bill_sum");
+  ASSERT_NE(sum, p.columns.end());
+  EXPECT_EQ(p.rows.at(0).at(static_cast<std::size_t>(sum - p.columns.begin())), "50");
 }
 
 }  // namespace

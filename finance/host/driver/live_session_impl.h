@@ -177,7 +177,8 @@ struct LiveSession::Impl {
 
   // --- What the checks read (session_reads.cpp) ---
 
-  // What expect-print reads of the latest print request.
+  // What expect-print reads of the latest print request (after `lines`,
+  // of the lines printed under its rows).
   Read<CellValue> print_read(const Command& cmd);
 };
 

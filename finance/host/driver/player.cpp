@@ -406,13 +406,12 @@ bool Player::check(const Command& cmd) {
       if (!v.value) return fail_check(cmd, v.error);
       const Arg& expected = cmd.args.back();
       // A modify text holds many settings: the check names the one it wants.
-      bool good = cmd.arg(0) == "modify"
-                      ? v.value->value_or("").find(expected.text) != std::string::npos
-                      : matches(expected, *v.value);
+      const bool modify = cmd.arg(cmd.arg(0) == "lines" ? 1 : 0) == "modify";
+      bool good = modify ? v.value->value_or("").find(expected.text) != std::string::npos
+                         : matches(expected, *v.value);
       if (!good) {
-        return fail_check(
-            cmd, std::string(cmd.arg(0) == "modify" ? "expected a text holding " : "expected ") +
-                     shown(expected) + ", got " + shown(*v.value));
+        return fail_check(cmd, std::string(modify ? "expected a text holding " : "expected ") +
+                                   shown(expected) + ", got " + shown(*v.value));
       }
       break;
     }

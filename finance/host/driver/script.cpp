@@ -257,9 +257,13 @@ std::size_t print_what_args(std::string_view what) {
 std::string print_what(const Arg& a) {
   if (print_what_args(a.text) > 0) return "";
   return "expect-print reads layout, title, kind, rows, modify, condition, field, text, "
-         "heading, total or cell: \"" +
+         "heading, total or cell, of the page or (after `lines`) of the lines under it: \"" +
          a.text + "\"";
 }
+
+// The first word of `expect-print`: what it reads, or `lines`, which reads
+// the same of the lines printed under the page's rows.
+std::string print_part_or_what(const Arg& a) { return a.text == "lines" ? "" : print_what(a); }
 
 struct Syntax {
   CommandKind kind;
@@ -588,15 +592,18 @@ const auto& syntaxes() {
       {CommandKind::expect_print,
        "expect-print",
        2,
-       4,
-       {print_what, any},
-       "expect-print layout|title|kind|rows|modify|condition VALUE | expect-print "
-       "field|text|heading|total NAME VALUE | expect-print cell ROW COLUMN VALUE",
+       5,
+       {print_part_or_what, any},
+       "expect-print [lines] layout|title|kind|rows|modify|condition VALUE | expect-print "
+       "[lines] field|text|heading|total NAME VALUE | expect-print [lines] cell ROW COLUMN "
+       "VALUE",
        "Checks the latest print request: its layout, title, kind, row count, modify text\n"
        "(a part of it), condition, a field of the request, a text of the page (a title,\n"
        "a text the modify set), a column's heading, a cell by row and column name, or\n"
        "the summary band under the rows: `total label` its label, `total NAME` the\n"
-       "summary field NAME, or the total printed under column NAME."},
+       "summary field NAME, or the total printed under column NAME. After `lines` the\n"
+       "same of the lines printed under the page's rows (a bill's lines under its\n"
+       "header): `expect-print lines cell 1 c_sub_sum 300.00`."},
       {CommandKind::expect_sheet,
        "expect-sheet",
        1,
@@ -848,14 +855,21 @@ std::optional<Command> parse_line(std::string_view line, int line_no, std::strin
     if (!error.empty()) return std::nullopt;
   }
   if (syn->kind == CommandKind::expect_print) {
-    std::size_t want = print_what_args(cmd.args[0].text);
-    if (n != want + 1) {
-      error = "expect-print " + cmd.args[0].text + " takes " + std::to_string(want) +
-              (want == 1 ? " value" : " arguments");
+    const std::size_t at = cmd.args[0].text == "lines" ? 1 : 0;  // the word of what it reads
+    if (at == 1) {
+      error = n < 2 ? "wrong number of arguments; usage: " + std::string(syn->usage)
+                    : print_what(cmd.args[1]);
+      if (!error.empty()) return std::nullopt;
+    }
+    const std::string& what = cmd.args[at].text;
+    std::size_t want = print_what_args(what);
+    if (n != at + want + 1) {
+      error = "expect-print " + (at == 1 ? std::string("lines ") : std::string()) + what +
+              " takes " + std::to_string(want) + (want == 1 ? " value" : " arguments");
       return std::nullopt;
     }
-    if (cmd.args[0].text == "rows") error = count(cmd.args[1]);
-    if (cmd.args[0].text == "cell") error = row_number(cmd.args[1]);
+    if (what == "rows") error = count(cmd.args[at + 1]);
+    if (what == "cell") error = row_number(cmd.args[at + 1]);
     if (!error.empty()) return std::nullopt;
   }
   if (syn->kind == CommandKind::show) {

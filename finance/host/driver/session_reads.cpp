@@ -74,12 +74,8 @@ Read<CellValue> property_of(Object& obj, const std::string& property) {
                                       : obj.name() + " has no property " + property);
 }
 
-}  // namespace
-
-Read<CellValue> LiveSession::Impl::print_read(const Command& cmd) {
-  const auto& prints = services.print_requests();
-  if (prints.empty()) return Read<CellValue>::failure("no print was requested");
-  const svc::PrintRequest& p = prints.back();
+// What expect-print reads of one printed page `p` (cmd without `lines`).
+Read<CellValue> read_print(const svc::PrintRequest& p, const Command& cmd) {
   const std::string& what = cmd.arg(0);
   if (what == "layout") return Read<CellValue>::of(p.layout);
   if (what == "title") return Read<CellValue>::of(p.title);
@@ -139,6 +135,23 @@ Read<CellValue> LiveSession::Impl::print_read(const Command& cmd) {
   const auto& cells = p.rows[static_cast<std::size_t>(row - 1)];
   auto index = static_cast<std::size_t>(col - p.columns.begin());
   return Read<CellValue>::of(index < cells.size() ? cells[index] : std::string());
+}
+
+}  // namespace
+
+Read<CellValue> LiveSession::Impl::print_read(const Command& cmd) {
+  const auto& prints = services.print_requests();
+  if (prints.empty()) return Read<CellValue>::failure("no print was requested");
+  if (cmd.arg(0) == "lines") {
+    // The lines printed under the page's rows, read as a page of their own.
+    if (prints.back().parts.empty()) {
+      return Read<CellValue>::failure("the print request has no lines under its rows");
+    }
+    Command part = cmd;
+    part.args.erase(part.args.begin());
+    return read_print(prints.back().parts.front(), part);
+  }
+  return read_print(prints.back(), cmd);
 }
 
 Read<CellValue> LiveSession::cell(const std::string& dw, long row, const std::string& column) {

@@ -669,6 +669,9 @@ std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
     return code.empty() ? code : list_text(name, code, def.dddw_data, def.dddw_display);
   }
   const ColumnDef& c = m_layout->columns[static_cast<size_t>(o->index)];
+  // A check box reads as its mark, ticked or blank, never as the value it
+  // stores.
+  if (c.edit == EditStyle::CheckBox) return code == c.check_on ? "√" : "";
   if (c.edit == EditStyle::DropDownDw) {
     if (iequals(c.dddw_display, c.dddw_data) || code.empty()) return code;
     return list_text(name, code, c.dddw_data, c.dddw_display);

@@ -162,7 +162,8 @@ class DataWindow {
   // A cell as the screen and the print show it, for the console and the
   // print (the one reader of a cell's shown text): blank for null, for a
   // row outside the buffer, for a name that is no column or computed field,
-  // and where the column suppresses a repeat of the row above; a code
+  // and where the column suppresses a repeat of the row above; a check box
+  // as its mark ("√" ticked, blank otherwise); a code
   // through its code table, or through its drop-down list's display column
   // (as typed when the list lacks it); a second display of a column as its
   // list's display text for the column's code; a column with a display

@@ -163,6 +163,22 @@ std::string field_of_display(const dw::DataWindow& dw, const std::string& name) 
   return "";
 }
 
+// The printed column a display field prints right after: for a field with
+// a label of its own, the printed code column under the same label (a
+// franchise branch's text beside the counterpart code its label names),
+// else the code field_of_display finds; "" when it is no display field.
+std::string code_of_display(const dw::DataWindow& dw, const std::vector<std::string>& printed,
+                            const std::string& name) {
+  if (display_field_named(name) == nullptr) return "";
+  if (const std::optional<std::string> label = own_label(dw, name)) {
+    for (const std::string& code : printed) {
+      if (code != name && display_field_named(code) == nullptr && own_label(dw, code) == label)
+        return code;
+    }
+  }
+  return field_of_display(dw, name);
+}
+
 }  // namespace
 
 std::string layout_heading(const dw::DataWindow& dw, const std::string& name) {
@@ -174,13 +190,13 @@ std::string layout_heading(const dw::DataWindow& dw, const std::string& name) {
 
 void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request) {
   svc::printed_rows(dw, request);
-  // A display field prints right after the code it shows the text of, under
-  // that code's label: the columns' new order, as indexes of the old.
+  // A display field prints right after the code it shows the text of,
+  // under its own label or else that code's: the columns' new order, as
+  // indexes of the old.
   const std::vector<std::string>& columns = request.columns;
   std::vector<std::string> fields(columns.size());  // a display field's code
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (own_label(dw, columns[i])) continue;
-    const std::string field = field_of_display(dw, columns[i]);
+    const std::string field = code_of_display(dw, columns, columns[i]);
     if (std::find(columns.begin(), columns.end(), field) != columns.end()) fields[i] = field;
   }
   std::vector<std::size_t> order;

@@ -30,7 +30,7 @@ namespace {
 
 void record_print(std::string kind, dw::DataWindow* dw, std::string title,
                   std::vector<std::pair<std::string, std::string>> fields, std::string modify,
-                  std::string condition) {
+                  std::string condition, const dw::DataWindow* lines = nullptr) {
   svc::PrintRequest r;
   r.kind = std::move(kind);
   r.title = std::move(title);
@@ -51,6 +51,12 @@ void record_print(std::string kind, dw::DataWindow* dw, std::string title,
     }
   }
   head_page(r);
+  if (lines != nullptr && lines->layout() != nullptr) {
+    svc::PrintRequest part;
+    part.layout = lines->dataobject();
+    print_rows(*lines, part);
+    r.parts.push_back(std::move(part));
+  }
   if (host().services != nullptr) {
     host().services->print(std::move(r));
   } else if (host().runtime != nullptr) {
@@ -74,12 +80,13 @@ long long w_fm_print::open(Event&) {
     // The control belongs to the window that asked for the print, which may
     // have closed since: a closed window's control reads as nullptr.
     DwControl* current = r->adw_current.get();
+    DwControl* lines = r->adw_lines.get();
     record_print(class_name(), current != nullptr ? &current->dw() : nullptr, r->as_mainname,
                  {{"as_mainname", r->as_mainname},
                   {"as_handletype", r->as_handletype},
                   {"as_handleobject", r->as_handleobject},
                   {"as_report_title", r->as_report_title}},
-                 r->as_modify_string, r->as_condition);
+                 r->as_modify_string, r->as_condition, lines != nullptr ? &lines->dw() : nullptr);
   }
   return 0;
 }

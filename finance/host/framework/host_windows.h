@@ -28,6 +28,9 @@ class ClassRegistry;
 
 struct rpt_s_report {
   WeakRef<DwControl> adw_current;
+  // A bill's lines, printed under the rows of adw_current (its header) with
+  // their own headings and summary band; none for a page of one DataWindow.
+  WeakRef<DwControl> adw_lines;
   std::string as_mainname;
   std::string as_handletype;  // "BROWSE", "BASEINFO"
   std::string as_handleobject;
@@ -61,7 +64,8 @@ class w_bill : public Window {
 
 // The print windows. `open` reads the structure from message.powerobjectparm,
 // applies its modify text to a copy of the DataWindow, records the request
-// and closes the window.
+// (with the lines under it, when the structure names them) and closes the
+// window.
 class w_fm_print : public w_bill {
  public:
   explicit w_fm_print(std::string class_name = "w_fm_print") : w_bill(std::move(class_name)) {}

@@ -357,8 +357,10 @@ void w_parent_bill::ue_print(Event& e) {
                Icon::exclamation);
     return;
   }
+  // The bill on paper: its header, then its lines with their total.
   rpt_s_report report;
   report.adw_current = dw_1;
+  if (!m_no_lines_shown) report.adw_lines = dw_2;
   report.as_mainname = title;
   open_print_window(runtime(), "w_fm_print", report);
 }

@@ -145,6 +145,11 @@ class w_parent_bill : public w_master_6 {
   // would be settled against no source row.
   void set_lines_are_items() { m_lines_are_items = true; }
 
+  // A window that shows no lines (its dw_2 a hidden line of its own making)
+  // says so: the print of its bill is the header alone, the header carrying
+  // the amount.
+  void set_no_lines_shown() { m_no_lines_shown = true; }
+
   // The delete command's own step: removes the current line of dw_2 unless
   // the bill is approved or its lines take no user change, and enables
   // "保存". True when a line went. A window that scripts ue_delete itself
@@ -277,6 +282,7 @@ class w_parent_bill : public w_master_6 {
   bool m_unreadable = false;
   ApprovalSteps m_approval_steps;
   bool m_lines_are_items = false;
+  bool m_no_lines_shown = false;
   std::optional<bool> m_entry_void;
   std::vector<std::string> m_paydate_calls;
 };

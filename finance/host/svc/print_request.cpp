@@ -39,13 +39,20 @@ std::string pad(const std::string& s, std::size_t width) {
 void PrintLog::print(PrintRequest request) {
   std::string fields;
   for (const auto& [k, v] : request.fields) fields += (fields.empty() ? "" : ";") + k + "=" + v;
-  m_transcript.add("print", {{"kind", request.kind},
-                             {"layout", request.layout},
-                             {"title", request.title},
-                             {"rows", std::to_string(request.rows.size())},
-                             {"fields", fields},
-                             {"modify", request.modify},
-                             {"condition", request.condition}});
+  // Each part by its layout and rows: "dw_finance_fg_detail:2".
+  std::string parts;
+  for (const PrintRequest& part : request.parts)
+    parts += (parts.empty() ? "" : ";") + part.layout + ":" + std::to_string(part.rows.size());
+  std::vector<std::pair<std::string, std::string>> record{
+      {"kind", request.kind},
+      {"layout", request.layout},
+      {"title", request.title},
+      {"rows", std::to_string(request.rows.size())},
+      {"fields", fields},
+      {"modify", request.modify},
+      {"condition", request.condition}};
+  if (!parts.empty()) record.emplace_back("parts", parts);
+  m_transcript.add("print", std::move(record));
   m_requests.push_back(std::move(request));
 }
 
@@ -183,6 +190,7 @@ std::string render_print(const PrintRequest& request) {
     for (const auto& [field, text] : request.totals)
       if (field == name) out += name + ": " + text + "\n";
   }
+  for (const PrintRequest& part : request.parts) out += "\n" + render_print(part);
   return out;
 }
 

@@ -36,6 +36,10 @@ struct PrintRequest {
   std::vector<std::pair<std::string, std::string>> fields;  // the structure's fields
   std::string modify;                                       // applied to the copy
   std::string condition;
+  // The parts the page prints under its own rows, each with its rows,
+  // headings and summary band: a bill's lines under its header. Empty for a
+  // page of one DataWindow.
+  std::vector<PrintRequest> parts;
 };
 
 // The column names of `dw`'s layout (with its second displays) and its rows
@@ -61,7 +65,8 @@ PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::s
 // columns' headings and the summary band's lines under the rows, aligned
 // for a console where East Asian wide characters take two columns (a
 // memo's line breaks stay inside its cell), then each summary field that
-// stands under no column as "name: text".
+// stands under no column as "name: text"; then each part the same way,
+// after an empty line.
 std::string render_print(const PrintRequest& request);
 
 // The requests of a session, in order, each recorded as it is made. Not

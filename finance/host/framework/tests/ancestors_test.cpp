@@ -508,27 +508,35 @@ TEST_F(AncestorsTest, PrintCarriesTheSummaryBandUnderTheRows) {
             "c_total_tax: 2\n");
 }
 
-// A display field beside a code (the counterpart's text) prints right after
-// that code under the code's label, never under its own name; a field with
-// a label of its own keeps it.
-TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
-  dw::LayoutBuilder b("d_print_form");
+// A free-form layout of `codes`, then the display texts `texts` that a
+// lookup fills, each object labelled ("<name>_t") as `labels` says.
+dw::LayoutDef print_form(std::string name, std::initializer_list<const char*> codes,
+                         std::initializer_list<const char*> texts,
+                         std::initializer_list<std::pair<const char*, const char*>> labels) {
+  dw::LayoutBuilder b(std::move(name));
   b.free_form();
-  b.column(dw::char_col("c_bill_no", 14));
-  b.column(dw::char_col("c_supplier_no", 8));
-  b.column(dw::char_col("c_branch_no", 6));
-  b.column(dw::char_col("c_account_no", 6));
-  for (const char* t : {"t_supcust_t", "t_branch_t", "t_account_no_t"}) {
-    dw::ColumnDef c = dw::char_col(t, 255);
-    c.source = std::string("'' AS ") + t;
+  for (const char* code : codes) b.column(dw::char_col(code, 14));
+  for (const char* text : texts) {
+    dw::ColumnDef c = dw::char_col(text, 255);
+    c.source = std::string("'' AS ") + text;
     b.column(c);
   }
-  b.text("c_bill_no_t", "单号：")
-      .text("c_supplier_no_t", "供应商：")
-      .text("c_branch_no_t", "分店：")
-      .text("c_account_no_t", "帐户：")
-      .text("t_account_no_t_t", "帐户名称：");
-  dw::LayoutRegistry::add(b.build());
+  for (const auto& [object, label] : labels) b.text(std::string(object) + "_t", label);
+  return b.build();
+}
+
+// A display field beside a code (the counterpart's text) prints right after
+// that code under the code's label, never under its own name; a field with
+// a label of its own keeps it, and prints beside its code all the same.
+TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
+  dw::LayoutRegistry::add(print_form("d_print_form",
+                                     {"c_bill_no", "c_supplier_no", "c_branch_no", "c_account_no"},
+                                     {"t_supcust_t", "t_branch_t", "t_account_no_t"},
+                                     {{"c_bill_no", "单号："},
+                                      {"c_supplier_no", "供应商："},
+                                      {"c_branch_no", "分店："},
+                                      {"c_account_no", "帐户："},
+                                      {"t_account_no_t", "帐户名称："}}));
   dw::DataStore data("d_print_form");
   const int64_t row = data.insertrow(0);
   ASSERT_EQ(data.setitem(row, "c_supplier_no", Value("S001")), 1);
@@ -542,6 +550,31 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
                                                   "分店：", "帐户：", "帐户名称："}));
   EXPECT_EQ(r.rows.front()[2], "联华");
   EXPECT_EQ(layout_heading(data, "t_supcust_t"), "供应商：");
+
+  // A text with a label of its own, laid out after every other field, still
+  // prints beside its code: the one that label names when a code has it
+  // (a franchise branch's text under the counterpart's label "加盟分店：",
+  // not the bill's own branch), else the code it describes.
+  dw::LayoutRegistry::add(
+      print_form("d_print_form_end",
+                 {"c_bill_no", "c_branch_no", "c_supplierclient_no", "c_account_no", "memo"},
+                 {"t_account_no_t", "t_branch_t"},
+                 {{"c_bill_no", "单号："},
+                  {"c_branch_no", "分店："},
+                  {"c_supplierclient_no", "加盟分店："},
+                  {"c_account_no", "收入帐户："},
+                  {"memo", "备注："},
+                  {"t_account_no_t", "收入帐户："},
+                  {"t_branch_t", "加盟分店："}}));
+  dw::DataStore form("d_print_form_end");
+  form.insertrow(0);
+  svc::PrintRequest e;
+  print_rows(form, e);
+  EXPECT_EQ(e.columns,
+            (std::vector<std::string>{"c_bill_no", "c_branch_no", "c_supplierclient_no",
+                                      "t_branch_t", "c_account_no", "t_account_no_t", "memo"}));
+  EXPECT_EQ(e.headings, (std::vector<std::string>{"单号：", "分店：", "加盟分店：", "加盟分店：",
+                                                  "收入帐户：", "收入帐户：", "备注："}));
 }
 
 // The print window applies its modify text to a copy of the layout over the

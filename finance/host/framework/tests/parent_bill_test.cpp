@@ -1,8 +1,9 @@
 // The bill ancestor on the host's test bill: new and stored bills, saving
 // with numbering, approval with its guards, deletion, the paydate hook, the
-// picker, the zero-line filter and print permission.
+// picker, the zero-line filter, print permission and the bill's print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -759,8 +760,24 @@ TEST_F(ParentBillTest, ZeroLineFilterPrintPermissionAndLines) {
   EXPECT_EQ(w->wf_allow_print(), 1);
   w->trigger_event("ue_print");
   ASSERT_FALSE(services->print_requests().empty());
-  EXPECT_EQ(services->print_requests().back().layout, "dw_host_test_master");
-  EXPECT_EQ(services->print_requests().back().title, "测试单据");
+  const svc::PrintRequest& p = services->print_requests().back();
+  EXPECT_EQ(p.layout, "dw_host_test_master");
+  EXPECT_EQ(p.title, "测试单据");
+  // The bill, not its header alone: under the header the lines the bill
+  // shows (the zero line filtered out) and their total, 100 + 50.
+  EXPECT_EQ(p.rows.size(), 1u);
+  ASSERT_EQ(p.parts.size(), 1u);
+  const svc::PrintRequest& lines = p.parts.front();
+  EXPECT_EQ(lines.layout, "dw_host_test_detail");
+  ASSERT_EQ(lines.rows.size(), 2u);
+  const auto at = std::find(lines.columns.begin(), lines.columns.end(), "c_bill_sum");
+  ASSERT_NE(at, lines.columns.end());
+  const auto sum = static_cast<std::size_t>(at - lines.columns.begin());
+  EXPECT_EQ(lines.rows[0][sum], "100");
+  EXPECT_EQ(lines.rows[1][sum], "50");
+  ASSERT_EQ(lines.summary.size(), 1u);
+  EXPECT_EQ(lines.summary[0][sum], "150");
+  EXPECT_EQ(lines.parts.size(), 0u);
 }
 
 TEST_F(ParentBillTest, PickerWritesThroughTheEditCycleOrTheButtonPath) {

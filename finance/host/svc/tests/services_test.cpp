@@ -518,6 +518,39 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
   EXPECT_EQ(svc.pixelstounits(10, Axis::x), 10);
 }
 
+// A bill's print: its header's row, then after an empty line its lines under
+// their own headings with their summary band; the record names the part by
+// its layout and rows.
+TEST_F(ServicesTest, PrintedLinesFollowTheHeaderUnderTheirOwnHeadings) {
+  PrintRequest r;
+  r.kind = "w_fm_print";
+  r.layout = "dw_finance_fg_master";
+  r.title = "供应商客户费用单";
+  r.columns = {"c_bill_no", "c_supplierclient_no"};
+  r.headings = {"单  号：", "供应商："};
+  r.rows = {{"FG001", "S1"}};
+  PrintRequest lines;
+  lines.layout = "dw_finance_fg_detail";
+  lines.columns = {"c_charge_no", "c_sub_sum"};
+  lines.headings = {"代码", "金额"};
+  lines.rows = {{"F5", "300.00"}, {"F3", "12.50"}};
+  lines.summary = {{"合计:", "312.50"}};
+  r.parts.push_back(lines);
+  svc.print(r);
+  EXPECT_EQ(svc.transcript().last("print")->text(),
+            "print kind=w_fm_print layout=dw_finance_fg_master title=供应商客户费用单 rows=1 "
+            "fields=\"\" modify=\"\" condition=\"\" parts=dw_finance_fg_detail:2");
+  EXPECT_EQ(Services::render(r),
+            "供应商客户费用单\n"
+            "单  号：  供应商：\n"
+            "FG001     S1\n"
+            "\n"
+            "代码   金额\n"
+            "F5     300.00\n"
+            "F3     12.50\n"
+            "合计:  312.50\n");
+}
+
 }  // namespace
 }  // namespace fin::host::svc
 

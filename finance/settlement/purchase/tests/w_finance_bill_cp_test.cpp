@@ -399,7 +399,8 @@ TEST_F(PurchaseBill, DetailPrintLayoutHasTheLinesResultSet) {
 
 // The detail prints as the lines' grid shows it: the shown columns left to
 // right under the grid's header texts, each cell as the screen shows it
-// (the branch by its name, amounts and the agreed date in their formats);
+// (the ticked selection box as its mark, the branch by its name, amounts and
+// the agreed date in their formats);
 // the held columns (line id, bill number, second amounts, free texts,
 // discount, native amount) are not printed.
 TEST_F(PurchaseBill, DetailPrintReadsAsTheLinesGrid) {
@@ -417,7 +418,7 @@ TEST_F(PurchaseBill, DetailPrintReadsAsTheLinesGrid) {
             (std::vector<std::string>{"选择", "机构", "单号", "应付金额", "已付金额", "未付金额",
                                       "实付金额", "优惠金额", "约定付款日期", "备注"}));
   ASSERT_EQ(printed.rows.size(), 1u);
-  EXPECT_EQ(printed.rows[0], (std::vector<std::string>{"1", "01一分店", "PI010000000502", "300.00",
+  EXPECT_EQ(printed.rows[0], (std::vector<std::string>{"√", "01一分店", "PI010000000502", "300.00",
                                                        "300", "0", "300", "0", "2026-11-05", ""}));
 }
 
