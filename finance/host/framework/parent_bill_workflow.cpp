@@ -244,7 +244,8 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
   const Stored now = table.empty() ? Stored::unapproved : stored_bill(*tx, table, bill_no, error);
   if (now == Stored::approved || now == Stored::gone) {
     tx->rollback();
-    const std::string_view why = now == Stored::approved ? kApprovedByOtherNoDelete : kDeletedByOther;
+    const std::string_view why =
+        now == Stored::approved ? kApprovedByOtherNoDelete : kDeletedByOther;
     write.refused(why);
     messagebox(gvar.apptitle, why, Icon::exclamation);
     return -1;
@@ -401,6 +402,7 @@ int w_parent_bill::wf_save_sheet() {
   if (error.empty() && undrawn && wf_check_in_save(number) == -1) {
     tx->rollback();
     m.restore(row, "c_bill_no", *undrawn);
+    write.refused("the window's rules, checked again under the write lock, refused it");
     return -1;
   }
   if (error.empty() && tx->commit() != 0) error = tx->sqlerrtext();

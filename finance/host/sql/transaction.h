@@ -195,10 +195,11 @@ class Transaction {
 
   // Takes the write lock now, beginning the transaction unless one is open
   // (the hook of before_next_write_lock runs first, as before a first
-  // write). A lock not taken (held elsewhere past the wait, a read-only
-  // file) is told to the observer as a failed BEGIN IMMEDIATE. Until COMMIT or ROLLBACK no other session writes, so what is
+  // write). Until COMMIT or ROLLBACK no other session writes, so what is
   // read from here on still holds when this transaction's writes commit: a
-  // rule checked here cannot be undone by another session meanwhile.
+  // rule checked here cannot be undone by another session meanwhile. A
+  // lock not taken (held elsewhere past the wait, a read-only file) is told
+  // to the observer as a failed BEGIN IMMEDIATE.
   long lock_for_write();
 
   // Runs `hook` once, the next time this connection is about to take the

@@ -59,7 +59,8 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
     // A box of one button asks nothing, so nothing was left unanswered: the
     // answer queued for it was not used.
     if (buttons == Buttons::ok) {
-      m_runtime.abandon_action(box + " had only OK; answer " + unmatched + std::string(kAnswerNotUsed));
+      m_runtime.abandon_action(box + " had only OK; answer " + unmatched +
+                               std::string(kAnswerNotUsed));
     }
     std::string names;
     for (const std::string& b : button_names(buttons)) names += (names.empty() ? "" : ", ") + b;

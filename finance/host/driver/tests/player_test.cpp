@@ -358,10 +358,10 @@ TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
     EXPECT_EQ(errors.str().substr(0, c.error->size()), *c.error) << errors.str();
     // Nothing after the refused step was played.
     EXPECT_EQ(session.performed.size(), 1u) << c.script;
-    const std::string said = c.error == &locked_out
-                                 ? "    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: "
-                             : c.error == &not_done ? "    refused: the save of the bill was not done: "
-                                                    : "    refused: the database refused ";
+    const std::string said =
+        c.error == &locked_out ? "    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: "
+        : c.error == &not_done ? "    refused: the save of the bill was not done: "
+                               : "    refused: the database refused ";
     EXPECT_NE(out.str().find(said), std::string::npos) << out.str();
   }
 }
@@ -398,15 +398,14 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
   EXPECT_EQ(player.result().failed_steps, 1);
   // A statement the database refused fails its step alike; an
   // expect-message of the box that reported it, typed next, takes it back.
-  session.records_for["click cb_save"] = {
-      RecordLine{RecordLine::Kind::sql,
-                 "sql",
-                 "UPDATE t  -> error: locked",
-                 "",
-                 "",
-                 {},
-                 "the database refused a statement: locked"},
-      box("数据保存失败！")};
+  session.records_for["click cb_save"] = {RecordLine{RecordLine::Kind::sql,
+                                                     "sql",
+                                                     "UPDATE t  -> error: locked",
+                                                     "",
+                                                     "",
+                                                     {},
+                                                     "the database refused a statement: locked"},
+                                          box("数据保存失败！")};
   std::vector<Command> saved = parsed("click cb_save\nexpect-message 数据保存失败！\n").commands;
   for (Command& c : saved) c.line = 0;
   EXPECT_FALSE(player.play(saved[0]));
