@@ -604,13 +604,18 @@ std::string LiveSession::abandon(std::string question) {
   // What the action had written and not committed goes with it.
   if (s.tx.has_pending_writes()) s.tx.rollback();
   s.modal_error.clear();
-  // A race that failed abandons the step at its write lock, before any of
-  // the step's writes.
+  // A race that failed abandons the step at its write lock: what the step
+  // wrote on its own before then stays, as the number a new bill's save
+  // draws before it writes the bill.
   const std::string raced = std::exchange(s.race_error, {});
   if (!raced.empty()) {
     return raced +
-           ": the step was abandoned before any of its writes, and nothing more of it "
-           "was done";
+           ": the step was abandoned at its write lock and nothing more of it was done; a new "
+           "bill's save had drawn the bill's number by then, and that number is spent, as for "
+           "any failed save";
+  }
+  if (question.ends_with(kAnswerNotUsed)) {
+    return question + ": the step was abandoned and nothing more of it was done";
   }
   return question + " was left unanswered: the step was abandoned and nothing more of it was done";
 }

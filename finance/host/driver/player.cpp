@@ -174,7 +174,7 @@ bool Player::settle_refusal() {
   const std::string step =
       "the step" + (refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string());
   if (m_refused_by_db_only) {
-    fail_step(refused, "the database refused a statement of " + step + " (" + m_db_refusal->error +
+    fail_step(refused, step + " was refused (" + m_db_refusal->error +
                            ") and no expect-refused, or expect-message of a box shown after it, "
                            "checks it");
   } else {
@@ -254,7 +254,7 @@ bool Player::play(const Command& cmd) {
   }
   // Steps played while this one runs (a response window's) are inside it:
   // only the outermost action settles the answers queued before it, and
-  // answers for the statements the database refused in any of them.
+  // answers for what the host did not carry out in any of them.
   const bool outermost_action = is_action(cmd.kind) && m_depth == 0;
   if (!is_setup(cmd.kind)) {
     m_boxes.clear();
@@ -300,9 +300,9 @@ bool Player::play(const Command& cmd) {
   bool ok = true;
   std::string refusal = done.refused ? done.error : std::string();
   if (outermost_action && m_db_refusal) {
-    m_out << "    refused: the database refused a statement: " << m_db_refusal->error << "\n";
+    m_out << "    refused: " << m_db_refusal->error << "\n";
     if (refusal.empty()) {
-      refusal = "the database refused a statement: " + m_db_refusal->error;
+      refusal = m_db_refusal->error;
       m_refused_by_db_only = true;
     }
   }
@@ -348,7 +348,7 @@ bool Player::check(const Command& cmd) {
         return fail_check(cmd, "expected \"" + cmd.arg(0) + "\", the latest box says \"" +
                                    m_boxes.back().text + "\"");
       }
-      // The window's own report of the statement the database refused.
+      // The window's own report of what the host did not carry out.
       if (m_refused_by_db_only && m_boxes.size() > m_db_refusal->boxes_before) refusal_checked();
       break;
     case CommandKind::expect_refused:
@@ -519,7 +519,7 @@ PlayResult Player::play_all(const std::vector<Command>& commands) {
 
 void write_parse_errors(std::ostream& out, const std::string& name, const Script& script) {
   for (const ParseError& e : script.errors) {
-    out << name << ":" << e.line << ": " << e.message << "\n";
+    out << name << ":" << e.line << ": " << e.source << ": ERROR: " << e.message << "\n";
   }
 }
 

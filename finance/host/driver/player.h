@@ -94,12 +94,12 @@ class Player {
   // next action, or the end, finds it unchecked and counts it as a failed
   // step. Returns false then.
   //
-  // An action during which the database refused a statement (a save a
-  // trigger aborted, a lock held past the wait, a read-only file) is
+  // An action during which the host did not carry out what it wrote (a
+  // record with `refused` set: a statement the database refused, a save,
+  // approval, delete or DataWindow update not done, see RecordLine) is
   // refused too, whatever the window made of it: the run must not pass as
   // if it had been done. Besides expect-refused, an expect-message of a box
-  // shown after the refused statement (the window's own report of it)
-  // checks it.
+  // shown after that record (the window's own report of it) checks it.
   bool settle_refusal();
 
   // The end of the script or of the input: an answer queued after the last
@@ -132,15 +132,16 @@ class Player {
   bool m_refusal_counted = false;  // the latest action's refusal counted as failed
   // The refused action no expect-refused has checked yet.
   std::optional<Command> m_unchecked_refusal;
-  // The first statement the database refused during the latest action:
-  // its error, and how many of the action's boxes had shown before it.
+  // The first thing the host did not carry out during the latest action
+  // (a record's `refused`), and how many of the action's boxes had shown
+  // before it.
   struct DbRefusal {
     std::string error;
     std::size_t boxes_before = 0;
   };
   std::optional<DbRefusal> m_db_refusal;
-  // The latest action's refusal was the database's alone: a box shown
-  // after the statement may check it.
+  // The latest action's refusal was the host's alone: a box shown after
+  // what was not carried out may check it.
   bool m_refused_by_db_only = false;
   // The answer lines queued since the last action, in order.
   std::vector<Command> m_queued;
@@ -155,7 +156,8 @@ class Player {
   std::vector<RecordLine> m_sheets;
 };
 
-// Writes the parse errors of a script as "NAME:LINE: message" lines.
+// Writes the parse errors of a script as "NAME:LINE: LINE-TEXT: ERROR:
+// message" lines, the form of every error of a run.
 void write_parse_errors(std::ostream& out, const std::string& name, const Script& script);
 
 }  // namespace fin::host::driver

@@ -439,9 +439,10 @@ const auto& syntaxes() {
        1,
        {any},
        "expect-message TEXT",
-       "Checks the text of the latest message box the last step showed. When the\n"
-       "database refused a statement of that step, a box shown after it (the window's\n"
-       "report, \"数据保存失败！...\") checks that the refusal was expected."},
+       "Checks the text of the latest message box the last step showed. When the host\n"
+       "did not carry out what that step was to write (see expect-refused), a box shown\n"
+       "after it (the window's report, \"数据保存失败！...\") checks that the refusal was\n"
+       "expected."},
       {CommandKind::expect_no_message,
        "expect-no-message",
        0,
@@ -472,7 +473,8 @@ const auto& syntaxes() {
        "Another session commits STATEMENT (one statement, as SQLite reads it; comments\n"
        "are none) the moment this one next takes its write lock (after a save's checks,\n"
        "before its writes); races queued before one step commit in the order written.\n"
-       "A race that fails abandons that step before any of its writes: the step fails."},
+       "A race that fails abandons that step at its write lock: the step fails; what it\n"
+       "wrote on its own before (a new bill's number, drawn for its save) stays spent."},
       {CommandKind::expect_sql,
        "expect-sql",
        2,
@@ -618,8 +620,14 @@ const auto& syntaxes() {
        {},
        "expect-refused",
        "Checks that the last step was refused, as the platform refuses it, or that the\n"
-       "database refused a statement of it (a trigger's abort, a lock held past the\n"
-       "wait, a read-only file). Unchecked, a refusal fails the run at the next step."},
+       "host did not carry out what it was to write: a statement the database refused\n"
+       "(a trigger's abort, the write lock held past the wait at begin, statement or\n"
+       "commit, a read-only or full file), or a save, approval or delete of a bill or a\n"
+       "DataWindow's update not done (a row changed, deleted or approved by another\n"
+       "session since it was read, the bill approved or deleted meanwhile, an insert\n"
+       "that stored no row). A window's own check that shows its message before\n"
+       "anything is written is no refusal. Unchecked, a refusal fails the run at the\n"
+       "next step; an expect-message of the box shown after it checks it as well."},
       {CommandKind::gvar,
        "gvar",
        2,
@@ -934,7 +942,7 @@ Script parse_script(std::string_view text) {
     if (cmd) {
       script.commands.push_back(std::move(*cmd));
     } else if (!error.empty()) {
-      script.errors.push_back({line_no, error});
+      script.errors.push_back({line_no, error, std::string(trim(line))});
     }
     if (nl == std::string_view::npos) break;
   }

@@ -90,6 +90,7 @@ struct Command {
 struct ParseError {
   int line = 0;
   std::string message;
+  std::string source;  // the line as written, without its surrounding blanks
 };
 
 struct Script {

@@ -53,8 +53,14 @@ struct RecordLine {
   std::string title;              // message boxes: title; opened windows: class
   std::string text;               // message boxes: text; opened windows: parm
   std::vector<std::string> body;  // extra lines (a printed bill)
-  // A statement, commit or rollback the database refused: its error; empty
-  // for anything else.
+  // The one rule of what the host did not carry out, and so refuses the
+  // step it came in: a statement, commit or rollback the database refused
+  // (the write lock not taken, a read-only or full file, a trigger's
+  // abort...), and writes the host set out to make and did not (a bill's
+  // save, approval or delete, a DataWindow's update, whatever stopped it:
+  // a row changed meanwhile, the bill approved or deleted meanwhile).
+  // What was not done and why, as the transcript says it; empty for
+  // anything else.
   std::string refused;
 };
 

@@ -87,6 +87,10 @@ void TranscriptObserver::independent_write(std::string_view sql, const sql::Para
   m_log.add("writer", std::move(fields));
 }
 
+void TranscriptObserver::not_done(std::string_view what, const sql::SqlStatus& why) {
+  m_log.add("not_done", {{"what", std::string(what)}, {"error", status_error(why)}});
+}
+
 void TranscriptObserver::end(const char* kind, const sql::SqlStatus& status) {
   if (m_quiet > 0) return;
   if (status.sqlcode < 0) {
@@ -189,7 +193,7 @@ RecordLine record_line(const Record& r, const svc::Services& services, std::size
     std::string error = r.field("error");
     if (!error.empty()) {
       line.detail += "  -> error: " + error;
-      line.refused = error;
+      line.refused = "the database refused a statement: " + error;
     } else if (r.kind == "select") {
       std::string rows = r.field("rows");
       line.detail += rows == "cursor" ? "  -> cursor opened" : "  -> " + rows + " rows";
@@ -203,8 +207,16 @@ RecordLine record_line(const Record& r, const svc::Services& services, std::size
   if (r.kind == "commit" || r.kind == "rollback") {
     line.kind = r.kind == "commit" ? RecordLine::Kind::commit : RecordLine::Kind::rollback;
     std::string error = r.field("error");
-    if (!error.empty()) line.detail = "failed: " + error;
-    line.refused = error;
+    if (!error.empty()) {
+      line.detail = "failed: " + error;
+      line.refused = "the database refused the " + r.kind + ": " + error;
+    }
+    return line;
+  }
+  if (r.kind == "not_done") {
+    line.label = "not done";
+    line.detail = r.field("what") + ": " + r.field("error");
+    line.refused = r.field("what") + " was not done: " + r.field("error");
     return line;
   }
   if (r.kind == "sheet" || r.kind == "open") {

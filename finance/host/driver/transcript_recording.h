@@ -56,6 +56,9 @@ class TranscriptObserver : public sql::TransactionObserver {
   void rollback(const sql::SqlStatus& status) override { end("rollback", status); }
   void independent_write(std::string_view sql, const sql::Params& params,
                          const sql::SqlStatus& status, bool queued) override;
+  // Recorded even while a Quiet lives: what did not happen is the step's
+  // outcome, not how the windows work.
+  void not_done(std::string_view what, const sql::SqlStatus& why) override;
 
  private:
   void end(const char* kind, const sql::SqlStatus& status);
@@ -88,6 +91,9 @@ class RecordingPort : public dw::DbPort {
   bool rollback_to(const std::string& name) override;
   dw::DbError last_error() const override { return m_port.last_error(); }
   void set_error(const dw::DbError& e) override { m_port.set_error(e); }
+  void update_not_done(const std::string& what, const dw::DbError& why) override {
+    m_port.update_not_done(what, why);
+  }
 
  private:
   std::string error_text() const;

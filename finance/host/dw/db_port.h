@@ -93,6 +93,11 @@ class DbPort {
   // The engine detected an error itself (a text too long for its column, an
   // UPDATE that found no row): the transaction records it as its last error.
   virtual void set_error(const DbError& e) = 0;
+  // An update stopped short of writing all its rows and took back what it
+  // wrote (`what` names it: "the update of d_x"): the transaction's one
+  // report of writes that did not happen. Called before the update tells
+  // its error (dberror), so that what the window shows of it comes after.
+  virtual void update_not_done(const std::string& /*what*/, const DbError& /*why*/) {}
 };
 
 }  // namespace fin::host::dw

@@ -7,6 +7,11 @@
 // columns it writes held when they were read: a row another session changed
 // or deleted since then is found no more, and the whole update fails, so no
 // save overwrites a change it never saw. A DELETE finds its row by its key.
+// An INSERT that stores no row (a trigger of the database dropped it) fails
+// the update as well: a header is never kept without the lines saved with it.
+//
+// Every failure past the edit's acceptance goes out the same way: the port
+// hears first that the update was not done, then the window its error.
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +27,7 @@ constexpr long long kTruncatedCode = sql::kErrTruncation;
 constexpr long long kRowChangedCode = sql::kErrNotFoundForUpdate;
 constexpr long long kOutOfRangeCode = sql::kErrOutOfRange;
 constexpr long long kUnreadableCode = sql::kErrUnreadableStored;
+constexpr long long kNotInsertedCode = sql::kErrNotInserted;
 const char* const kSavepoint = "dw_update";
 
 // Builds INSERT, UPDATE and DELETE texts with ":pN" placeholders.
@@ -145,6 +151,13 @@ int DataWindow::update(bool accept, bool resetflag) {
   auto fail = [&](DbError e, std::string sql, Buffer b, int64_t row) {
     failure = Failure{std::move(e), std::move(sql), b, row};
   };
+  // The update gives up: nothing of it stays written (the caller rolled
+  // back to its savepoint first, when it had one).
+  auto give_up = [&](const DbErrorEvent& e) {
+    m_port->update_not_done("the update of " + dataobject(), {e.code, e.text});
+    report_db_error(e);
+    return -1;
+  };
 
   // A value its column cannot hold fails the update before anything is
   // written: a text longer than the column, a number beyond the digits the
@@ -197,15 +210,13 @@ int DataWindow::update(bool accept, bool resetflag) {
   }
   if (failure) {
     m_port->set_error(failure->error);
-    report_db_error(
+    return give_up(
         {failure->error.code, failure->error.text, failure->sql, failure->buffer, failure->row});
-    return -1;
   }
 
   if (!m_port->savepoint(kSavepoint)) {
     DbError e = m_port->last_error();
-    report_db_error({e.code, e.text, "SAVEPOINT", Buffer::Primary, 0});
-    return -1;
+    return give_up({e.code, e.text, "SAVEPOINT", Buffer::Primary, 0});
   }
   // The value as retrieved of cell `c` of row `r`, which the store keeps.
   auto original = [&st](const StoredRow& r, int c) -> const Item& {
@@ -373,6 +384,12 @@ int DataWindow::update(bool accept, bool resetflag) {
       if (r.status == RowStatus::NewModified) {
         if (!insert) insert = make(inserted, nullptr, true);
         if (!run(fill(*insert, r), b, row, changed)) break;
+        if (changed == 0) {
+          DbError e{kNotInsertedCode, "row not stored: the insert changed no row"};
+          m_port->set_error(e);
+          fail(e, insert->sql, b, row);
+          break;
+        }
         if (identity >= 0) {
           const long long value = m_port->last_identity();
           // The row after the run's last one, taking the value after its
@@ -407,9 +424,8 @@ int DataWindow::update(bool accept, bool resetflag) {
     m_port->rollback_to(kSavepoint);
     m_port->release(kSavepoint);
     m_port->set_error(failure->error);
-    report_db_error(
+    return give_up(
         {failure->error.code, failure->error.text, failure->sql, failure->buffer, failure->row});
-    return -1;
   }
   m_port->release(kSavepoint);
   st.pending_identity = std::move(identities);

@@ -255,4 +255,8 @@ void SqlcaPort::set_error(const DbError& e) {
   m_tx->report(sql::SqlStatus::error(static_cast<long>(e.code), e.text));
 }
 
+void SqlcaPort::update_not_done(const std::string& what, const DbError& why) {
+  m_tx->report_not_done(what, sql::SqlStatus::error(static_cast<long>(why.code), why.text));
+}
+
 }  // namespace fin::host::dw

@@ -29,6 +29,7 @@ class SqlcaPort : public DbPort {
   bool rollback_to(const std::string& name) override;
   DbError last_error() const override;
   void set_error(const DbError& e) override;
+  void update_not_done(const std::string& what, const DbError& why) override;
 
   sql::Transaction& transaction() const { return *m_tx; }
 

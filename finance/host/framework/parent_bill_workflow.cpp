@@ -85,6 +85,37 @@ Stored stored_bill(sql::Transaction& tx, const std::string& table, const std::st
   return Stored::unreadable;
 }
 
+// A save, approval or delete of a bill the host has set out to carry out.
+// Unless it is marked done, the transaction hears that it was not
+// (Transaction::report_not_done), whatever stopped it: refused() tells it
+// with the reason before the box that says so, and a way out that told
+// nothing is told when the attempt ends. So no new way for these writes to
+// fail can pass for done.
+class BillWrite {
+ public:
+  BillWrite(sql::Transaction& tx, std::string_view what) : m_tx(tx), m_what(what) {}
+  BillWrite(const BillWrite&) = delete;
+  BillWrite& operator=(const BillWrite&) = delete;
+  ~BillWrite() {
+    if (!m_done) refused("it stopped before its commit and what it wrote was taken back");
+  }
+
+  void refused(std::string_view why) {
+    if (std::exchange(m_done, true)) return;
+    m_tx.report_not_done(m_what, sql::SqlStatus::error(sql::kSqlError, std::string(why)));
+  }
+  void done() { m_done = true; }
+
+ private:
+  sql::Transaction& m_tx;
+  std::string m_what;
+  bool m_done = false;
+};
+
+constexpr std::string_view kSaveOfBill = "the save of the bill";
+constexpr std::string_view kApprovalOfBill = "the approval of the bill";
+constexpr std::string_view kDeleteOfBill = "the delete of the bill";
+
 // Every DataWindow control below `o`, in creation order.
 void collect_dws(const Object& o, std::vector<DataWindowControl*>& out) {
   for (const auto& child : o.children()) {
@@ -177,6 +208,7 @@ void w_parent_bill::ue_save(Event& e) {
 int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return -1;
+  BillWrite write(*tx, kDeleteOfBill);
   DbErrorQuiet quiet;
   dw::DataStore master;
   dw::DataStore lines;
@@ -191,12 +223,14 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
     // listed: nothing is deleted, and the user is told why.
     const long found = master.retrieve({Value(bill_no)});
     if (found == 0) {
+      write.refused(kDeletedByOther);
       messagebox(gvar.apptitle, kDeletedByOther, Icon::exclamation);
       return -1;
     }
     if (found < 0) {
-      messagebox(gvar.apptitle, std::string(kDeleteFailed) + host().sqlca_port->last_error().text,
-                 Icon::stop);
+      const std::string error = host().sqlca_port->last_error().text;
+      write.refused(error);
+      messagebox(gvar.apptitle, std::string(kDeleteFailed) + error, Icon::stop);
       return -1;
     }
     lines.retrieve({Value(bill_no)});
@@ -210,8 +244,10 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
   const Stored now = table.empty() ? Stored::unapproved : stored_bill(*tx, table, bill_no, error);
   if (now == Stored::approved || now == Stored::gone) {
     tx->rollback();
-    messagebox(gvar.apptitle, now == Stored::approved ? kApprovedByOtherNoDelete : kDeletedByOther,
-               Icon::exclamation);
+    const std::string_view why =
+        now == Stored::approved ? kApprovedByOtherNoDelete : kDeletedByOther;
+    write.refused(why);
+    messagebox(gvar.apptitle, why, Icon::exclamation);
     return -1;
   }
   const std::string kept_filter = l->describe("datawindow.table.filter");
@@ -230,6 +266,7 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
   }
   if (!error.empty()) {
     tx->rollback();
+    write.refused(error);
     messagebox(gvar.apptitle, std::string(kDeleteFailed) + error, Icon::stop);
     if (entry_page) {
       // Nothing was deleted: the window shows the bill again as it is stored.
@@ -242,6 +279,7 @@ int w_parent_bill::delete_bill(const std::string& bill_no, bool entry_page) {
     }
     return -1;
   }
+  write.done();
   m->resetupdate();
   l->resetupdate();
   return 1;
@@ -270,6 +308,7 @@ void w_parent_bill::ue_deletesheet(Event&) {
         tx->select_into("select c_approve_tag from " + table + " where c_bill_no = :no",
                         {sql::SqlValue::text(bill_no)}, out) == 0 &&
         out[0].to_text() == "1") {
+      BillWrite(*tx, kDeleteOfBill).refused(kApprovedByOtherNoDelete);
       messagebox(gvar.apptitle, kApprovedByOtherNoDelete, Icon::exclamation);
       return;
     }
@@ -298,6 +337,7 @@ int w_parent_bill::wf_save_sheet() {
   if (m.rowcount() < 1) return -1;
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return -1;
+  BillWrite write(*tx, kSaveOfBill);
   const long row = m.getrow() > 0 ? static_cast<long>(m.getrow()) : 1;
   std::string number = text_of(dw_1, row, "c_bill_no");
   const std::string table = m.layout()->update_table;
@@ -310,6 +350,7 @@ int w_parent_bill::wf_save_sheet() {
     undrawn = m.snapshot(row, "c_bill_no");
     std::optional<std::string> drawn = gfunc.pub_f_get_sheeno(is_sheetcode);
     if (!drawn) {
+      write.refused(gfunc.sheet_number_failure());
       messagebox(gvar.apptitle, gfunc.sheet_number_failure(), Icon::stop);
       return -1;
     }
@@ -343,8 +384,9 @@ int w_parent_bill::wf_save_sheet() {
   if (stored && stored_bill(*tx, table, number, error) == Stored::approved) {
     tx->rollback();
     // The window knows it when the bill was approved before it loaded.
-    messagebox(gvar.apptitle, bill_approved() ? kApprovedNoSave : kApprovedByOtherNoSave,
-               Icon::exclamation);
+    const std::string_view why = bill_approved() ? kApprovedNoSave : kApprovedByOtherNoSave;
+    write.refused(why);
+    messagebox(gvar.apptitle, why, Icon::exclamation);
     return -1;
   }
   if (error.empty()) {
@@ -360,15 +402,18 @@ int w_parent_bill::wf_save_sheet() {
   if (error.empty() && undrawn && wf_check_in_save(number) == -1) {
     tx->rollback();
     m.restore(row, "c_bill_no", *undrawn);
+    write.refused("the window's rules, checked again under the write lock, refused it");
     return -1;
   }
   if (error.empty() && tx->commit() != 0) error = tx->sqlerrtext();
   if (!error.empty()) {
     tx->rollback();
     if (undrawn) m.restore(row, "c_bill_no", *undrawn);
+    write.refused(error);
     messagebox(gvar.apptitle, std::string(kSaveFailed) + error, Icon::stop);
     return -1;
   }
+  write.done();
   m.resetupdate();
   l.resetupdate();
   is_sheetno = number;
@@ -425,14 +470,17 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
     if (approval_stock_steps(*tx) != 1 || approval_price_check() != 1) return -1;
     order_to_mark = approval_order_to_mark();
   }
+  BillWrite write(*tx, kApprovalOfBill);
   if (tx->execute_immediate(*as_updatesql) != 0) {
     const std::string text = tx->sqlerrtext();
     tx->rollback();
+    write.refused(text);
     messagebox(gvar.apptitle, std::string(kApproveFailed) + text, Icon::stop);
     return -1;
   }
   if (tx->sqlnrows() < 1) {
     tx->rollback();
+    write.refused(kApprovedByOther);
     messagebox(gvar.apptitle, kApprovedByOther, Icon::exclamation);
     return -1;
   }
@@ -445,6 +493,7 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
     if (tx->sqlcode() != 0) {
       const std::string text = std::to_string(tx->sqlcode()) + "\n" + tx->sqlerrtext();
       tx->rollback();
+      write.refused(text);
       messagebox(gvar.apptitle, text);
       return -1;
     }
@@ -452,9 +501,11 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
   if (tx->commit() != 0) {
     const std::string text = tx->sqlerrtext();
     tx->rollback();
+    write.refused(text);
     messagebox(gvar.apptitle, std::string(kApproveFailed) + text, Icon::stop);
     return -1;
   }
+  write.done();
   messagebox(gvar.apptitle, is_md_sheetno.empty()
                                 ? std::string("审核成功！")
                                 : "该单据审核成功！\n\n并生成调拨差异退回单：" + is_md_sheetno +
@@ -490,18 +541,22 @@ bool w_parent_bill::lock_unapproved_for_approval(const std::string& table,
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return false;
   std::string error;
+  BillWrite write(*tx, kApprovalOfBill);
   switch (stored_bill(*tx, table, bill_no, error)) {
     case Stored::unapproved:
+      write.done();  // the approval's own steps go on under the lock
       return true;
     case Stored::approved:
     case Stored::gone:
       tx->rollback();
+      write.refused(kApprovedByOther);
       messagebox(gvar.apptitle, kApprovedByOther, Icon::exclamation);
       return false;
     case Stored::unreadable:
       break;
   }
   tx->rollback();
+  write.refused(error);
   messagebox(gvar.apptitle, std::string(kApproveFailed) + error, Icon::stop);
   return false;
 }

@@ -27,6 +27,7 @@ enum HostErrorCode : long {
   kErrCursorOpen = 90009,         // OPEN of a cursor that is already open
   kErrOutOfRange = 90010,         // a number beyond what its column keeps exactly
   kErrUnreadableStored = 90011,   // DataWindow update: a stored value its column cannot read
+  kErrNotInserted = 90012,        // DataWindow update: an INSERT that stored no row
 };
 
 struct SqlStatus {

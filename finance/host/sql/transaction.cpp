@@ -565,7 +565,9 @@ long Transaction::lock_for_write() {
   // Held, the lock counts as a write: the independent writer queues behind
   // it instead of waiting for it.
   if (st.ok()) m_has_writes = true;
-  return set_status(std::move(st));
+  const long rc = set_status(std::move(st));
+  if (rc != kSqlOk) observe(TransactionObserver::StatementKind::execute, "BEGIN IMMEDIATE", {}, 0);
+  return rc;
 }
 
 void Transaction::before_next_write_lock(std::function<void()> hook) {

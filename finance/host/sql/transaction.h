@@ -83,6 +83,9 @@ class TransactionObserver {
   // transaction to end (it is then performed without a further call).
   virtual void independent_write(std::string_view sql, const Params& params,
                                  const SqlStatus& status, bool queued) = 0;
+  // Writes a caller set out to make were not carried out (see
+  // Transaction::report_not_done): `what` names them, `why` is the failure.
+  virtual void not_done(std::string_view /*what*/, const SqlStatus& /*why*/) {}
 };
 class SchemaRegistry;
 struct DemoOptions;
@@ -171,6 +174,16 @@ class Transaction {
   // too long for its column) and returns its sqlcode.
   long report(SqlStatus status) { return set_status(std::move(status)); }
 
+  // The one report of writes that did not happen: a layer above that set
+  // out to carry out writes (a bill's save, approval or delete, a
+  // DataWindow's update) and stopped short of their commit, for whatever
+  // reason, tells it here. `what` names the writes ("the save of the
+  // bill"), `why` says what stopped them. Only the observer hears it; the
+  // status fields stay as they are.
+  void report_not_done(std::string_view what, const SqlStatus& why) {
+    if (m_observer) m_observer->not_done(what, why);
+  }
+
   // True while the open transaction has changed something or holds the write
   // lock (lock_for_write).
   bool has_pending_writes() const { return m_has_writes; }
@@ -184,7 +197,9 @@ class Transaction {
   // (the hook of before_next_write_lock runs first, as before a first
   // write). Until COMMIT or ROLLBACK no other session writes, so what is
   // read from here on still holds when this transaction's writes commit: a
-  // rule checked here cannot be undone by another session meanwhile.
+  // rule checked here cannot be undone by another session meanwhile. A
+  // lock not taken (held elsewhere past the wait, a read-only file) is told
+  // to the observer as a failed BEGIN IMMEDIATE.
   long lock_for_write();
 
   // Runs `hook` once, the next time this connection is about to take the

@@ -55,10 +55,17 @@ int Services::messagebox(std::string title, std::string text, Icon icon, Buttons
   if (!unmatched.empty()) fields.emplace_back("unmatched", unmatched);
   transcript().add("messagebox", std::move(fields));
   if (!answer) {
+    const std::string box = "the message box \"" + call.title + ": " + call.text + "\"";
+    // A box of one button asks nothing, so nothing was left unanswered: the
+    // answer queued for it was not used.
+    if (buttons == Buttons::ok) {
+      m_runtime.abandon_action(box + " had only OK; answer " + unmatched +
+                               std::string(kAnswerNotUsed));
+    }
     std::string names;
     for (const std::string& b : button_names(buttons)) names += (names.empty() ? "" : ", ") + b;
     m_runtime.abandon_action(
-        "the message box \"" + call.title + ": " + call.text + "\" (" + names + ")" +
+        box + " (" + names + ")" +
         (unmatched.empty() ? ""
                            : ", which has no button " + unmatched + " for the queued answer,"));
   }

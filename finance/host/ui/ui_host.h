@@ -29,6 +29,12 @@ class ActionAbandoned {
   std::string m_question;
 };
 
+// How the text of an abandonment ends when no question was left open: an
+// answer queued for a box of only OK, which asks nothing ("the message box
+// … had only OK; answer yes was not used"). Any other abandonment's text
+// names what was left unanswered.
+inline constexpr std::string_view kAnswerNotUsed = " was not used";
+
 enum class UiNotice {
   runtime_error,  // title "运行时错误"
   invalid_item,   // a refused edit: validation rule or type error

@@ -277,27 +277,45 @@ TEST(Player, ARefusedStepIsReportedAndCanBeExpected) {
 // before the next action (checks and set-up may come between), and at the
 // end of the script too. Failures go to the error stream as well.
 //
-// A statement the database refused during an action (a trigger's abort, a
-// lock held past the wait) refuses the action, however the window took it:
-// expect-refused checks it, and so does an expect-message of a box shown
-// after the statement (the window's own report of it), but not one of a box
+// What the host did not carry out during an action (a statement the
+// database refused: a trigger's abort, a lock held past the wait; a save
+// not done: the bill approved meanwhile) refuses the action, however the
+// window took it: expect-refused checks it, and so does an expect-message of
+// a box shown after it (the window's own report of it), but not one of a box
 // shown before it.
 TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
-  const RecordLine refused{
-      RecordLine::Kind::sql, "sql", "UPDATE t  -> error: aborted", "", "", {}, "aborted"};
+  const RecordLine refused{RecordLine::Kind::sql,
+                           "sql",
+                           "UPDATE t  -> error: aborted",
+                           "",
+                           "",
+                           {},
+                           "the database refused a statement: aborted"};
   const RecordLine rollback_failed{RecordLine::Kind::rollback,
                                    "rollback",
                                    "failed: disk I/O error",
                                    "",
                                    "",
                                    {},
-                                   "disk I/O error"};
+                                   "the database refused the rollback: disk I/O error"};
+  const RecordLine not_saved{RecordLine::Kind::other,
+                             "not done",
+                             "the save of the bill: 该单据已经被其它人审核,不能保存!",
+                             "",
+                             "",
+                             {},
+                             "the save of the bill was not done: 该单据已经被其它人审核,不能保存!"};
   const std::vector<RecordLine> reported{box("是否保存？"), refused, box("数据保存失败！")};
+  const std::vector<RecordLine> approved_meanwhile{not_saved, box("该单据已经被其它人审核")};
   const std::string locked_out =
       "s.fhs:1: edit dw_1 7 c_code 002: ERROR: the step at line 1 was "
       "refused and no expect-refused checks it\n";
   const std::string by_db =
-      "s.fhs:1: toolbar 保存: ERROR: the database refused a statement of the step at line 1 (";
+      "s.fhs:1: toolbar 保存: ERROR: the step at line 1 was refused (the database refused ";
+  const std::string not_done =
+      "s.fhs:1: toolbar 保存: ERROR: the step at line 1 was refused (the save of the bill was not "
+      "done: 该单据已经被其它人审核,不能保存!) and no expect-refused, or expect-message of a box "
+      "shown after it, checks it\n";
   struct Case {
     const char* script;
     std::vector<RecordLine> saved;  // what `toolbar 保存` records
@@ -317,6 +335,10 @@ TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
        {box("是否保存？"), refused},
        &by_db},
       {"toolbar 保存\n", {rollback_failed}, &by_db},
+      {"toolbar 保存\n", approved_meanwhile, &not_done},
+      {"toolbar 保存\nexpect-message 该单据已经被其它人审核\nedit dw_1 1 c_name x\n",
+       approved_meanwhile, nullptr},
+      {"toolbar 保存\nexpect-refused\n", {not_saved}, nullptr},
   };
   for (const Case& c : cases) {
     FakeSession session;
@@ -336,9 +358,10 @@ TEST(Player, ARefusalNoExpectRefusedChecksFailsTheRun) {
     EXPECT_EQ(errors.str().substr(0, c.error->size()), *c.error) << errors.str();
     // Nothing after the refused step was played.
     EXPECT_EQ(session.performed.size(), 1u) << c.script;
-    const std::string said = c.error == &locked_out
-                                 ? "    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: "
-                                 : "    refused: the database refused a statement: ";
+    const std::string said =
+        c.error == &locked_out ? "    refused: dw_1 row 1 c_code cannot be entered\n    ERROR: "
+        : c.error == &not_done ? "    refused: the save of the bill was not done: "
+                               : "    refused: the database refused ";
     EXPECT_NE(out.str().find(said), std::string::npos) << out.str();
   }
 }
@@ -375,9 +398,14 @@ TEST(Player, AtAPromptARefusalFailsItsOwnStepAtOnce) {
   EXPECT_EQ(player.result().failed_steps, 1);
   // A statement the database refused fails its step alike; an
   // expect-message of the box that reported it, typed next, takes it back.
-  session.records_for["click cb_save"] = {
-      RecordLine{RecordLine::Kind::sql, "sql", "UPDATE t  -> error: locked", "", "", {}, "locked"},
-      box("数据保存失败！")};
+  session.records_for["click cb_save"] = {RecordLine{RecordLine::Kind::sql,
+                                                     "sql",
+                                                     "UPDATE t  -> error: locked",
+                                                     "",
+                                                     "",
+                                                     {},
+                                                     "the database refused a statement: locked"},
+                                          box("数据保存失败！")};
   std::vector<Command> saved = parsed("click cb_save\nexpect-message 数据保存失败！\n").commands;
   for (Command& c : saved) c.line = 0;
   EXPECT_FALSE(player.play(saved[0]));

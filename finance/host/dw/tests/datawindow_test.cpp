@@ -394,6 +394,45 @@ TEST_F(DetailTest, AFailedUpdateUndoesItsWritesAndKeepsTheStatuses) {
   EXPECT_EQ(table(), "2:B1:b:0 3:B1:c:null 5:null:new:null ");
 }
 
+// An INSERT that stores no row (a trigger dropped it) fails the update as
+// an UPDATE that finds no row does: nothing stays written, the rows keep
+// their statuses, and the port hears that the update was not done before
+// the window hears its error.
+TEST_F(DetailTest, AnInsertThatStoresNoRowFailsTheUpdate) {
+  seed();
+  db.exec(
+      "CREATE TRIGGER t_detail_drop BEFORE INSERT ON t_detail WHEN new.c_name = 'drop' BEGIN "
+      "SELECT RAISE(IGNORE); END");
+  dw.setitem(1, "c_name", Value("z"));
+  dw.insertrow(0);
+  dw.setitem(5, "c_name", Value("kept"));
+  dw.insertrow(0);
+  dw.setitem(6, "c_name", Value("drop"));
+  struct Recorder : SilentRecorder {
+    const testing::TestDb* db = nullptr;
+    std::size_t told_before = 0;
+    int dberror(DataWindow& d, const DbErrorEvent& e) override {
+      told_before = db->not_done.size();
+      return SilentRecorder::dberror(d, e);
+    }
+  } rec;
+  rec.db = &db;
+  dw.set_observer(&rec);
+  EXPECT_EQ(dw.update(), -1);
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_EQ(rec.errors[0].code, sql::kErrNotInserted);
+  EXPECT_EQ(rec.errors[0].text, "row not stored: the insert changed no row");
+  EXPECT_EQ(rec.errors[0].row, 6);
+  EXPECT_EQ(db.not_done,
+            std::vector<std::string>{"the update of d_detail: row not stored: the insert changed "
+                                     "no row"});
+  EXPECT_EQ(rec.told_before, 1u);
+  EXPECT_EQ(table(), "1:B1:a:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ");
+  EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
+  EXPECT_EQ(dw.getrowstatus(5), RowStatus::NewModified);
+  EXPECT_EQ(dw.getrowstatus(6), RowStatus::NewModified);
+}
+
 TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
   seed();
   dw.deleterow(4);  // delete 'd'

@@ -62,9 +62,15 @@ class TestDb : public DbPort {
   bool rollback_to(const std::string& name) override { return m_port.rollback_to(name); }
   DbError last_error() const override { return m_port.last_error(); }
   void set_error(const DbError& e) override { m_port.set_error(e); }
+  void update_not_done(const std::string& what, const DbError& why) override {
+    not_done.push_back(what + ": " + why.text);
+    m_port.update_not_done(what, why);
+  }
 
   sql::Transaction tx;
   std::vector<std::string> statements;
+  // Each update that was not done, as "WHAT: WHY", in the order told.
+  std::vector<std::string> not_done;
 
  private:
   void remove_files() {

@@ -516,6 +516,9 @@ class LineObserver : public TransactionObserver {
     lines.push_back("independent " + std::string(sql) + values(params) + " -> " +
                     std::to_string(status.sqlcode) + (queued ? " queued" : ""));
   }
+  void not_done(std::string_view what, const SqlStatus& why) override {
+    lines.push_back("not done " + std::string(what) + ": " + why.sqlerrtext);
+  }
 
  private:
   static std::string values(const Params& params) {
@@ -524,6 +527,32 @@ class LineObserver : public TransactionObserver {
     return out;
   }
 };
+
+// A write lock not taken shows to the observer as the BEGIN that failed, a
+// lock taken as nothing of its own; writes a caller did not carry out are
+// told as such, the status fields left as they were.
+TEST_F(TransactionTest, ObserverSeesAWriteLockNotTakenAndWritesNotDone) {
+  Transaction::Options quick;
+  quick.busy_timeout_ms = 50;
+  Transaction holder;
+  Transaction mine;
+  ASSERT_EQ(holder.connect(m_path, quick), 0);
+  ASSERT_EQ(mine.connect(m_path, quick), 0);
+  ASSERT_EQ(holder.lock_for_write(), 0);
+  LineObserver seen;
+  mine.set_observer(&seen);
+  EXPECT_EQ(mine.lock_for_write(), -1);
+  EXPECT_EQ(mine.sqlerrtext(), "database is locked");
+  mine.report_not_done("the save of the bill", SqlStatus::error(kSqlError, "held elsewhere"));
+  EXPECT_EQ(mine.sqlerrtext(), "database is locked");
+  ASSERT_EQ(holder.rollback(), 0);
+  EXPECT_EQ(mine.lock_for_write(), 0);
+  EXPECT_EQ(mine.rollback(), 0);
+  mine.set_observer(nullptr);
+  EXPECT_EQ(seen.lines, (std::vector<std::string>{"execute BEGIN IMMEDIATE -> -1/0",
+                                                  "not done the save of the bill: held elsewhere",
+                                                  "rollback -> 0"}));
+}
 
 TEST_F(TransactionTest, ObserverSeesEveryStatementCommitRollbackAndIndependentWrite) {
   LineObserver seen;

@@ -133,9 +133,9 @@ TEST_F(ServicesTest, AQuestionNobodyAnswersAbandonsTheAction) {
       {"retry", Buttons::okcancel,
        "the message box \"提示: 确认审核生效吗？\" (ok, cancel), which has no button retry for the "
        "queued answer,"},
+      // A box of only OK asks nothing: the answer queued for it was not used.
       {"yes", Buttons::ok,
-       "the message box \"提示: 确认审核生效吗？\" (ok), which has no button yes for the queued "
-       "answer,"},
+       "the message box \"提示: 确认审核生效吗？\" had only OK; answer yes was not used"},
   };
   for (const Unmatched& u : unmatched) {
     svc.queue_answer(std::string(u.queued));

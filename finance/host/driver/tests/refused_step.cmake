@@ -1,0 +1,87 @@
+# Plays SCRIPT with `finhost run` on a fresh demo database where its last
+# step is one the host does not carry out. Without CHECKED the run must end
+# with status 1, its standard error naming that step's line and WHY; with
+# CHECKED the script gets `expect-refused` after that step and the run must
+# pass. Either way AFTER, played on the database the run left, must pass:
+# it checks that nothing of the step was stored.
+#
+# HOW is how the database refuses, besides the script's own doing:
+#   plain     the script alone (a race, a trigger)
+#   held      another connection holds the write lock while the run lasts
+#   readonly  the database file is read-only to the user who runs finhost,
+#             in a folder that user may write; as root, whom no permission
+#             binds, the run is made as the user nobody.
+#   cmake -DFINHOST=... -DHOLDER=... -DDIR=... -DSCRIPT=... -DWHY=...
+#         -DAFTER=... -DHOW=plain|held|readonly [-DCHECKED=1] -P refused_step.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+set(db ${DIR}/refused.db)
+init_demo_db(${db})
+
+# The refused step: the script's last line.
+file(STRINGS ${SCRIPT} lines ENCODING UTF-8)
+list(LENGTH lines count)
+math(EXPR last "${count} - 1")
+list(GET lines ${last} step)
+# file(STRINGS) drops blank lines: count the step's line in the file itself.
+file(READ ${SCRIPT} text)
+string(REGEX MATCHALL "\n" breaks "${text}")
+list(LENGTH breaks step_line)
+get_filename_component(name ${SCRIPT} NAME)
+set(script ${SCRIPT})
+if(CHECKED)
+  set(script ${DIR}/${name})
+  file(WRITE ${script} "${text}expect-refused\n")
+endif()
+
+set(run ${FINHOST} run ${db} ${script})
+if(HOW STREQUAL "held")
+  set(run ${HOLDER} --write ${db} ${run})
+elseif(HOW STREQUAL "readonly")
+  file(CHMOD ${DIR} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
+       GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+  file(CHMOD ${db} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    find_program(SETPRIV setpriv)
+    if(NOT SETPRIV)
+      message(FATAL_ERROR "running as root, and no setpriv to run finhost as a user the "
+                          "read-only file binds")
+    endif()
+    set(run ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups ${run})
+  endif()
+elseif(NOT HOW STREQUAL "plain")
+  message(FATAL_ERROR "unknown HOW ${HOW}")
+endif()
+execute_process(COMMAND ${run} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+message("${out}${err}")
+if(HOW STREQUAL "readonly")
+  file(CHMOD ${db} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
+
+if(CHECKED)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the run with expect-refused after line ${step_line} ended with ${rc}, "
+                        "not 0")
+  endif()
+else()
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "the run ended with ${rc}, not 1")
+  endif()
+  set(named "${name}:${step_line}: ${step}: ERROR: the step at line ${step_line} was refused (")
+  foreach(wanted "${named}" "${WHY}")
+    string(FIND "${err}" "${wanted}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "standard error did not show: ${wanted}")
+    endif()
+  endforeach()
+endif()
+
+execute_process(COMMAND ${FINHOST} run ${db} ${AFTER}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+message("${out}${err}")
+file(REMOVE_RECURSE ${DIR})
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the check after the run failed (${rc}): the refused step stored something")
+endif()
