@@ -288,6 +288,12 @@ long long w_parent_bill::open(Event&) {
     c->settransobject_sqlca();
   }
   wf_dwini();
+  // Lines that only the window's scripts make take none from the insert
+  // command (ue_insert), so "增加" is not offered unless the window answers
+  // it itself.
+  if (m_lines_are_items && !window_scripts("ue_insert") && dw_toolbar != nullptr) {
+    dw_toolbar->of_set_property("增加", "visible", false);
+  }
   if (is_optype == "MOD") {
     // A stored bill loads once the window's own open has run, so that
     // defaults an open writes into "the current row" find none.
