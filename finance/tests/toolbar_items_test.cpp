@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,16 +138,17 @@ class DemoDatabase {
 // on the demo's day; empty (and a test failure) when it does not open.
 std::unique_ptr<Session> opened(DemoDatabase& db, const Opening& o) {
   std::string error;
-  std::unique_ptr<Session> s = host::driver::open_session(
-      db.fresh(), {}, host::driver::Answerer::defaults, error, kModule);
+  std::unique_ptr<Session> s =
+      host::driver::open_session(db.fresh(), {}, host::driver::Answerer::defaults, error, kModule);
   if (!s) {
     ADD_FAILURE() << error;
     return nullptr;
   }
   const std::string open = std::string("open ") + o.window + (*o.parm ? " " : "") + o.parm;
-  for (const std::string& line : {std::string("login 0012 01"), std::string("clock today 2026-12-14"),
-                                  std::string("clock now 10:00:00"),
-                                  std::string("clock server \"2026-12-14 10:00:00\""), open}) {
+  for (const std::string& line :
+       {std::string("login 0012 01"), std::string("clock today 2026-12-14"),
+        std::string("clock now 10:00:00"), std::string("clock server \"2026-12-14 10:00:00\""),
+        open}) {
     if (Outcome done = s->perform(command(line)); !done.ok) {
       ADD_FAILURE() << line << ": " << done.error;
       return nullptr;
