@@ -1,15 +1,14 @@
-// Every toolbar item a window offers is one the window answers. Each
-// window of the module is opened on the demo database as the demo's
-// accountant opens it on the demo's day: new, and for a bill window one of
-// its demo bills waiting for approval and one approved, by number. Every
-// item that is visible and enabled is then pressed, each on a fresh copy of
-// the database and a fresh window. A press shows a message, a question, a
-// dialog or a print, opens or closes a window, writes to the database, or
-// changes what the window shows (its controls and their places, its
-// toolbar, its rows). A press that does none of these is one whose script
-// found nothing to do in that state (a new bill voided, a bill approved
-// before); it must at least be an event the window scripts: an item whose
-// event no script of the window answers is not to be offered at all.
+// Every toolbar item a window offers does something. Each window of the
+// module is opened on the demo database as the demo's accountant opens it
+// on the demo's day: new, and for a bill window one of its demo bills
+// waiting for approval and one approved, by number. Every item that is
+// visible and enabled is then pressed, each on a fresh copy of the database
+// and a fresh window. A press shows a message, a question, a dialog or a
+// print, opens or closes a window, writes to the database, runs the
+// window's query, or changes what the window shows (its controls and their
+// places, its toolbar, its rows). An item that would do none of these in
+// the window's state (a new bill voided, lines added to an approved bill)
+// is not offered in that state.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -68,6 +67,27 @@ const Opening kDemoBills[] = {
     {"w_finance_bill_ao", "AO012612040001"},     {"w_finance_bill_ao", "AO012612030001"},
     {"w_finance_bill_az", "AZ012612080001"},     {"w_finance_bill_az", "AZ012612060001"},
 };
+
+// Presses that stay silent in the state the window opens in, each for a
+// reason of its own.
+struct Silent {
+  const char* window;
+  const char* parm;
+  const char* item;
+};
+const Silent kSilent[] = {
+    // Generating without a supplier ends without a word, and the item
+    // stays offered: the supplier may still be in the typing.
+    {"w_finance_bill_cp", "", "账款生成"},
+    {"w_finance_bill_dx", "", "重新生成"},
+    {"w_finance_bill_dx_v6", "", "重新生成"},
+};
+
+bool left_silent(const Opening& o, const std::string& item) {
+  return std::any_of(std::begin(kSilent), std::end(kSilent), [&](const Silent& s) {
+    return std::string(s.window) == o.window && std::string(s.parm) == o.parm && s.item == item;
+  });
+}
 
 // The module's own window classes: those a host without the module lacks.
 std::vector<std::string> module_windows() {
@@ -199,10 +219,16 @@ std::vector<std::string> screen(Session& s) {
 }
 
 // What a press told or did beyond the window: a box, a window opened, a
-// print, a write. Reads are not counted.
-std::vector<std::string> said_or_written(const std::vector<RecordLine>& records) {
+// print, a write. Reads are not counted, but for a query's: the page then
+// shows what its conditions find, nothing included.
+std::vector<std::string> said_or_written(const std::vector<RecordLine>& records,
+                                         const std::string& event) {
   std::vector<std::string> out;
   for (const RecordLine& r : records) {
+    if (event == "ue_query" && r.kind == RecordLine::Kind::sql && r.label == "select") {
+      out.push_back("queried " + r.detail);
+      continue;
+    }
     switch (r.kind) {
       case RecordLine::Kind::message:
       case RecordLine::Kind::sheet:
@@ -223,7 +249,7 @@ std::vector<std::string> said_or_written(const std::vector<RecordLine>& records)
   return out;
 }
 
-TEST(ToolbarItems, EveryOfferedItemIsAnsweredByTheWindow) {
+TEST(ToolbarItems, EveryOfferedItemDoesSomething) {
   DemoDatabase db;
   ASSERT_TRUE(db.outcome.ok) << db.outcome.error;
   std::vector<Opening> openings;
@@ -247,16 +273,19 @@ TEST(ToolbarItems, EveryOfferedItemIsAnsweredByTheWindow) {
       // with the time it was begun.
       s->perform(command("clock now 10:05:00"));
       const Outcome done = s->perform(command("toolbar " + item.text));
-      const std::vector<std::string> told = said_or_written(s->take_records());
+      const std::vector<std::string> told = said_or_written(s->take_records(), item.event);
       s->drop_queued();
       ++pressed;
       // A question nobody answered, or a dialog nobody worked, was shown.
       if (!done.ok || !told.empty() || screen(*s) != before) continue;
+      if (left_silent(o, item.text)) continue;
       host::Window* w = live(*s).current_window();
       ASSERT_NE(w, nullptr);
-      EXPECT_TRUE(live(*s).runtime().scripted(*w, item.event))
-          << "offered, changed nothing and said nothing: no script of the window answers "
-          << item.event;
+      ADD_FAILURE() << "offered, changed nothing and said nothing ("
+                    << (live(*s).runtime().scripted(*w, item.event)
+                            ? "the window's script of "
+                            : "no script of the window for ")
+                    << item.event << ")";
     }
   }
   // Every window, not a few: the bills' items alone are a few hundred.

@@ -108,7 +108,10 @@ bool n_toolbar_object::click(std::string_view caption) {
   if (event == kCloseEvent) {
     rt.close(*w);
   } else {
+    // The press may close the window and this toolbar with it.
+    const std::function<void()> after = m_after_press;
     rt.act([&] { rt.trigger(*w, event); });
+    if (after && rt.isvalid(w)) rt.act(after);
   }
   return true;
 }

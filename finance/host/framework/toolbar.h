@@ -43,6 +43,10 @@ class n_toolbar_object : public UserObject {
       : UserObject(std::move(name), std::move(class_name)) {}
 
   void set_fire(Fire fire) { m_fire = std::move(fire); }
+  // Run after each press whose window is still open, once the item's event
+  // has run: the window brings the states of its items up to date with what
+  // the press did.
+  void set_after_press(std::function<void()> after) { m_after_press = std::move(after); }
 
   // Builds one item per leaf item of the menu (caption, event), replacing
   // what was there. On a window, an item whose event the window does not
@@ -83,6 +87,7 @@ class n_toolbar_object : public UserObject {
   std::vector<ToolbarItem> m_items;
   std::vector<std::string> m_setup_log;
   Fire m_fire;
+  std::function<void()> m_after_press;
 };
 
 // The same object under the name the cash-flow analysis uses.
