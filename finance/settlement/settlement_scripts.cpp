@@ -35,29 +35,30 @@ using host::dw::Item;
 
 // ---------------------------------------------------------------- checks
 
+namespace {
+
+// A refusal that concerns a header column shows its message and makes that
+// column the current one, of the DataWindow and of its control alike, so
+// that the user's next keys go there.
+int refuse_at(BillAncestor& w, std::string_view message, const char* column) {
+  host::messagebox(gvar.apptitle, message);
+  w.dw_1().dw().setcolumn(column);
+  w.dw_1().setcolumn(column);
+  return -1;
+}
+
+}  // namespace
+
 int check_data1(BillAncestor& w, ZeroLines zero) {
   auto& master = w.dw_1().dw();
   const long row = static_cast<long>(master.getrow());
   if (row < 1) return -1;
   if (trimmed(text_at(master, row, "c_supplier_no")).empty()) {
-    host::messagebox(gvar.apptitle, "请选择付款的供应商!");
-    master.setcolumn("c_supplier_no");
-    w.dw_1().setcolumn("c_supplier_no");
-    return -1;
+    return refuse_at(w, "请选择付款的供应商!", "c_supplier_no");
   }
   if (zero == ZeroLines::filter && w.wf_filter_iszero() == 0) return -1;
   return 1;
 }
-
-namespace {
-
-int refuse_at(BillAncestor& w, std::string_view message, const char* column) {
-  host::messagebox(gvar.apptitle, message);
-  w.dw_1().dw().setcolumn(column);
-  return -1;
-}
-
-}  // namespace
 
 int check_supplier_named(BillAncestor& w) {
   const long row = w.dw_1().getrow();

@@ -45,6 +45,19 @@ host::dw::CellDateTime add_days(host::dw::CellDateTime t, long days) {
   return t;
 }
 
+// The time of day that ends a period: the proposed end date carries it,
+// and the end date as the form holds it, typed or picked in the calendar
+// (which adds " 23:59"), is read at it, so the period takes the whole of
+// its last day.
+constexpr int kEndHour = 23, kEndMinute = 59, kEndSecond = 59, kEndMicro = 900000;
+
+Value period_end(const host::dw::DataWindow& form) {
+  const Value to = form.getitemdatetime(1, "edate");
+  if (to.is_null()) return to;
+  return Value(host::DateTime(to.as_datetime().date(),
+                              *host::Time::from_hms(kEndHour, kEndMinute, kEndSecond, kEndMicro)));
+}
+
 std::optional<CellDecimal> decimal_of(const Value& v) {
   if (v.is_null()) return std::nullopt;
   return host::dw::cell_decimal(v.to_decimal());
@@ -315,10 +328,10 @@ std::pair<host::dw::CellDateTime, host::dw::CellDateTime> default_period(
     host::dw::CellDateTime today, int query_days) {
   host::dw::CellDateTime from = add_days(today.date_only(), -(query_days >= 1 ? query_days : 30));
   host::dw::CellDateTime to = add_days(today.date_only(), 1);
-  to.hour = 23;
-  to.minute = 59;
-  to.second = 59;
-  to.micro = 900000;
+  to.hour = kEndHour;
+  to.minute = kEndMinute;
+  to.second = kEndSecond;
+  to.micro = kEndMicro;
   return {from, to};
 }
 
@@ -522,7 +535,7 @@ void w_finance_cash_summary::ue_query(Event&) {
   dw_where->accepttext();
   host::dw::DataWindow& form = dw_where->dw();
   const Value from = form.getitemdatetime(1, "bdate");
-  const Value to = form.getitemdatetime(1, "edate");
+  const Value to = period_end(form);
   auto prefix = [&](const char* column) {
     const Value v = form.getitemstring(1, column);
     return host::gfunc.pub_f_str2str(v.is_null() ? std::nullopt
@@ -567,7 +580,7 @@ void w_finance_cash_summary::wf_query_account() {
   host::dw::DataWindow& p = dw_1->dw();
   host::sql::Transaction& tx = host::sqlca();
   const Value from = form.getitemdatetime(1, "bdate");
-  const Value to = form.getitemdatetime(1, "edate");
+  const Value to = period_end(form);
   const Value typed = form.getitemstring(1, "c_account_no");
   std::string pattern =
       host::gfunc.pub_f_str2str(typed.is_null() ? std::nullopt
@@ -629,7 +642,7 @@ void w_finance_cash_summary::wf_query_feecode() {
   host::dw::DataWindow& p = dw_3->dw();
   host::sql::Transaction& tx = host::sqlca();
   const Value from = form.getitemdatetime(1, "bdate");
-  const Value to = form.getitemdatetime(1, "edate");
+  const Value to = period_end(form);
 
   host::sql::Cursor feecode_cur(
       tx, "SELECT c_code_id, c_code_name FROM t_base_base_code WHERE c_typeno = 'IN'");

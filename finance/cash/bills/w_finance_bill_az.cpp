@@ -130,6 +130,7 @@ long long w_finance_bill_az::tab_1_selectionchanged(Event& e) {
   for (host::Control* c : std::initializer_list<host::Control*>{dw_2, dw_browse_detail, st_spli}) {
     c->visible = false;
   }
+  keep_entry_void(browse);
   write_find_period();
   if (browse) {
     dw_browse_up->settransobject_sqlca();

@@ -18,10 +18,6 @@ const ScriptTable& w_parent_basemessage::table() {
                                  script("", "open", &W::open),
                                  script("", "closequery", &W::closequery),
                                  script("", "resize", &W::hook),
-                                 script("", "ue_insert", &W::user_hook),
-                                 script("", "ue_delete", &W::user_hook),
-                                 script("", "ue_save", &W::user_hook),
-                                 script("", "ue_find", &W::user_hook),
                                  script("tv_1", "clicked", &W::hook),
                                  script("tv_1", "itempopulate", &W::hook),
                                  script("tv_1", "selectionchanged", &W::hook),
@@ -218,7 +214,6 @@ const ScriptTable& w_parent_search_multi::table() {
                              {
                                  script("", "open", &W::open),
                                  script("", "resize", &W::hook),
-                                 script("", "ue_query", &W::user_hook),
                                  script("", "ue_print", &W::ue_print),
                                  script("", "ue_filter", &W::ue_filter),
                                  script("", "ue_sort", &W::ue_sort),

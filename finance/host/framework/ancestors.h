@@ -5,6 +5,9 @@
 //
 // Their events are hooks that do nothing visible unless noted: the windows
 // extend them and rely on them not to insert, delete, save or change state.
+// The user events their toolbars fire (ue_insert, ue_find, ue_query...)
+// have no script here: a window scripts those it answers, and its toolbar
+// offers only those.
 #pragma once
 
 #include <memory>
@@ -92,7 +95,6 @@ class w_parent_basemessage : public Window {
  protected:
   long long open(Event&);
   long long hook(Event&) { return 0; }
-  void user_hook(Event&) {}
   long long dw_1_ue_enter_tab(Event& e);
   long long dw_toolbar_constructor(Event&);
 };
@@ -135,7 +137,6 @@ class w_parent_search_multi : public Window {
 
   long long open(Event&);
   long long tab_1_selectionchanged(Event& e);
-  void user_hook(Event&) {}
   void ue_print(Event&);
   void ue_filter(Event& e);
   void ue_sort(Event& e);

@@ -19,9 +19,6 @@ const ScriptTable& w_bill::table() {
                              {
                                  script("", "open", &w_bill::hook),
                                  script("", "resize", &w_bill::hook),
-                                 script("", "ue_query", &w_bill::user_hook),
-                                 script("", "ue_filter", &w_bill::user_hook),
-                                 script("", "ue_print", &w_bill::user_hook),
                              });
   return t;
 }

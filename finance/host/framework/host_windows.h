@@ -49,8 +49,9 @@ struct rpt_s_sheet_preview {
   std::string attr_detail;
 };
 
-// Inquiry ancestor: open, resize, ue_query, ue_filter and ue_print are hooks
-// that do nothing visible.
+// Inquiry ancestor: open and resize are hooks that do nothing visible;
+// ue_query, ue_filter and ue_print, which its toolbar fires, are scripted by
+// the inquiry that answers them.
 class w_bill : public Window {
  public:
   explicit w_bill(std::string class_name = "w_bill") : Window(std::move(class_name)) {}
@@ -59,7 +60,6 @@ class w_bill : public Window {
 
  protected:
   long long hook(Event&) { return 0; }
-  void user_hook(Event&) {}
 };
 
 // The print windows. `open` reads the structure from message.powerobjectparm,

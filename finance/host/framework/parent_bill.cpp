@@ -173,6 +173,7 @@ const ScriptTable& w_parent_bill::table() {
           script("", "ue_deletesheet", &w_parent_bill::ue_deletesheet),
           script("", "ue_fw_load_sheet", &w_parent_bill::ue_load_sheet),
           script("", "ue_fw_paydate", &w_parent_bill::ue_paydate_hook),
+          script("", "ue_fw_toolbar_state", &w_parent_bill::ue_toolbar_state),
           script("tab_1", "selectionchanged", &w_parent_bill::tab_1_selectionchanged),
           script("dw_find", "buttonclicked", &w_parent_bill::dw_find_buttonclicked),
           script("dw_browse_up", "doubleclicked", &w_parent_bill::dw_browse_up_doubleclicked),
@@ -195,6 +196,7 @@ const ScriptTable& w_parent_bill::table() {
 void w_parent_bill::create() {
   w_master_6::create();
   dw_toolbar = &add<n_toolbar_object>("dw_toolbar");
+  dw_toolbar->set_after_press([this] { of_toolbar_state(); });
   st_1 = &add<StaticText>("st_1");
   st_spli = &add<StaticText>("st_spli");
   tab_1 = &add<Tab>("tab_1");
@@ -215,10 +217,18 @@ void w_parent_bill::create() {
   dw_rem_sup = &add<DwControl>("dw_rem_sup");
   for (DwControl* c : {dw_find, dw_browse_up, dw_browse_detail}) c->visible = false;
   st_spli->visible = false;
-  dw_1->set_post_store_hook(
-      [this](DataWindowControl& c, long row, const std::string& col) { after_store(c, row, col); });
-  dw_1->set_refused_hook(
-      [this](DataWindowControl&, long row, const std::string& col) { after_refusal(row, col); });
+  dw_1->set_post_store_hook([this](DataWindowControl& c, long row, const std::string& col) {
+    after_store(c, row, col);
+    of_toolbar_state();
+  });
+  dw_1->set_refused_hook([this](DataWindowControl&, long row, const std::string& col) {
+    after_refusal(row, col);
+    of_toolbar_state();
+  });
+  dw_2->set_post_store_hook(
+      [this](DataWindowControl&, long, const std::string&) { of_toolbar_state(); });
+  dw_2->set_refused_hook(
+      [this](DataWindowControl&, long, const std::string&) { of_toolbar_state(); });
 }
 
 void w_parent_bill::destroy() {
@@ -255,6 +265,29 @@ void w_parent_bill::set_toolbar(std::string_view caption, bool enabled) {
   if (dw_toolbar != nullptr) dw_toolbar->of_set_property(caption, "enabled", enabled);
 }
 
+// Lines are added and removed only on a bill not yet approved whose lines
+// the user enters; a bill is voided only once it is stored and while it is
+// not approved; an approved bill's lines are not generated again. The void
+// and generation items are enabled again by the scripts that open, save
+// and start bills; this only withdraws them. On the browse page the void
+// item follows the listed bill instead. Run once the window has opened,
+// after every press and after every edit of the bill.
+void w_parent_bill::of_toolbar_state() {
+  if (dw_toolbar == nullptr || dw_1 == nullptr || dw_2 == nullptr) return;
+  const bool approved = bill_approved();
+  const bool lines = !approved && user_may_change_lines(dw_2->dw());
+  set_toolbar("增加", lines);
+  set_toolbar("删除", lines && !m_lines_kept_on_delete);
+  if (!m_entry_void && (approved || is_optype != "MOD")) set_toolbar("作废", false);
+  if (approved) {
+    set_toolbar("账款生成", false);
+    set_toolbar("重新生成", false);
+  }
+  // A new bill nothing has been entered into would be replaced by the same
+  // new bill.
+  set_toolbar("新增", is_optype != "ADD" || toolbar_enabled("保存"));
+}
+
 bool w_parent_bill::bill_approved() const {
   if (dw_1 == nullptr || dw_1->getrow() < 1) return false;
   return text_of(dw_1, dw_1->getrow(), "c_approve_tag") == "1";
@@ -288,6 +321,12 @@ long long w_parent_bill::open(Event&) {
     c->settransobject_sqlca();
   }
   wf_dwini();
+  // Lines that only the window's scripts make take none from the insert
+  // command (ue_insert), so "增加" is not offered unless the window answers
+  // it itself.
+  if (m_lines_are_items && !window_scripts("ue_insert") && dw_toolbar != nullptr) {
+    dw_toolbar->of_set_property("增加", "visible", false);
+  }
   if (is_optype == "MOD") {
     // A stored bill loads once the window's own open has run, so that
     // defaults an open writes into "the current row" find none.
@@ -297,6 +336,8 @@ long long w_parent_bill::open(Event&) {
   }
   tab_1->selecttab(1);
   if (is_optype == "ADD" && window_scripts("ue_new")) post_event("ue_new");
+  // After the bill is loaded or started, and after the window's own open.
+  post_event("ue_fw_toolbar_state");
   // The frame text has its size from the start: the detail view divides its
   // height between header and lines, also before the window is resized.
   size_frame(width, height);

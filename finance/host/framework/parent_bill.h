@@ -144,6 +144,9 @@ class w_parent_bill : public w_master_6 {
   // movements), says so: the insert command adds no blank line there, which
   // would be settled against no source row.
   void set_lines_are_items() { m_lines_are_items = true; }
+  // A window whose delete command removes no line (it only sums the lines
+  // again) says so: "删除" is not offered there.
+  void set_lines_kept_on_delete() { m_lines_kept_on_delete = true; }
 
   // A window that shows no lines (its dw_2 a hidden line of its own making)
   // says so: the print of its bill is the header alone, the header carrying
@@ -209,6 +212,14 @@ class w_parent_bill : public w_master_6 {
   // Toolbar item state by caption; a missing item reads as false.
   bool toolbar_enabled(std::string_view caption) const;
   void set_toolbar(std::string_view caption, bool enabled);
+  // Withdraws the items that would find nothing to act on in the bill's
+  // present state; run once the window has opened, after every press and
+  // after every edit.
+  void of_toolbar_state();
+  // The void item on the list page follows the listed bill; the entry
+  // page's state is kept aside on the way there and back on the way out.
+  // A window that replaces the page change calls it with the new page.
+  void keep_entry_void(bool browse);
   // Whether dw_1's current bill is approved (c_approve_tag "1").
   bool bill_approved() const;
   // Calls to wf_atuoset_paydate, "column,row,code" each (the ancestor's own
@@ -246,6 +257,7 @@ class w_parent_bill : public w_master_6 {
   void ue_delete(Event& e);
   void ue_deletesheet(Event& e);
   void ue_load_sheet(Event& e);
+  void ue_toolbar_state(Event&) { of_toolbar_state(); }
   void ue_paydate_hook(Event& e);
   long long tab_1_selectionchanged(Event& e);
   long long dw_find_buttonclicked(Event& e);
@@ -283,6 +295,7 @@ class w_parent_bill : public w_master_6 {
   ApprovalSteps m_approval_steps;
   bool m_lines_are_items = false;
   bool m_no_lines_shown = false;
+  bool m_lines_kept_on_delete = false;
   std::optional<bool> m_entry_void;
   std::vector<std::string> m_paydate_calls;
 };

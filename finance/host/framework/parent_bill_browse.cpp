@@ -27,12 +27,7 @@ long long w_parent_bill::tab_1_selectionchanged(Event& e) {
   for (Control* c :
        std::initializer_list<Control*>{dw_find, dw_browse_up, dw_browse_detail, st_spli})
     c->visible = browse;
-  if (dw_toolbar != nullptr && browse && !m_entry_void) {
-    m_entry_void = dw_toolbar->of_get_property("作废", "enabled");
-  } else if (!browse && m_entry_void) {
-    set_toolbar("作废", *m_entry_void);
-    m_entry_void.reset();
-  }
+  keep_entry_void(browse);
   // Every page change puts the window's period back into the search form;
   // only the browse page searches.
   if (dw_find->dw().rowcount() < 1) dw_find->dw().insertrow(0);
@@ -42,6 +37,15 @@ long long w_parent_bill::tab_1_selectionchanged(Event& e) {
   dw_browse_detail->settransobject_sqlca();
   dw_find->trigger_event("buttonclicked");
   return 0;
+}
+
+void w_parent_bill::keep_entry_void(bool browse) {
+  if (dw_toolbar != nullptr && browse && !m_entry_void) {
+    m_entry_void = dw_toolbar->of_get_property("作废", "enabled");
+  } else if (!browse && m_entry_void) {
+    set_toolbar("作废", *m_entry_void);
+    m_entry_void.reset();
+  }
 }
 
 long long w_parent_bill::dw_find_buttonclicked(Event&) {

@@ -18,11 +18,26 @@ int n_toolbar_object::of_readmenu(std::string_view menu_class, int flag) {
 int n_toolbar_object::of_readmenu(const Menu& menu, int flag) {
   m_items.clear();
   for (const MenuItem* leaf : menu_leaves(menu)) {
-    m_items.push_back(ToolbarItem{leaf->text, leaf->event, leaf->enabled, leaf->visible});
+    ToolbarItem item{leaf->text, leaf->event, leaf->enabled, leaf->visible};
+    item.offered = handled(item);
+    item.visible = item.visible && item.offered;
+    m_items.push_back(std::move(item));
   }
   im_toolbar = menu.class_name();
   m_setup_log.push_back("of_readmenu(" + im_toolbar + "," + std::to_string(flag) + ")");
   return 1;
+}
+
+// Pressing an item runs the script of its event on the window (or closes
+// the window). An item without an event, or whose event no class of the
+// window scripts, would change nothing and say nothing. A toolbar that sits
+// on no window yet cannot tell, and offers every item with an event.
+bool n_toolbar_object::handled(const ToolbarItem& item) const {
+  if (item.event.empty()) return false;
+  if (item.event == kCloseEvent) return true;
+  const Window* w = window();
+  if (w == nullptr || !attached()) return true;
+  return runtime().scripted(*w, item.event);
 }
 
 ToolbarItem* n_toolbar_object::find_mut(std::string_view caption) {
@@ -46,7 +61,7 @@ int n_toolbar_object::of_set_property(std::string_view caption, std::string_view
   if (property == "enabled") {
     item->enabled = value;
   } else if (property == "visible") {
-    item->visible = value;
+    item->visible = value && item->offered;
   } else {
     return -1;
   }
@@ -93,7 +108,10 @@ bool n_toolbar_object::click(std::string_view caption) {
   if (event == kCloseEvent) {
     rt.close(*w);
   } else {
+    // The press may close the window and this toolbar with it.
+    const std::function<void()> after = m_after_press;
     rt.act([&] { rt.trigger(*w, event); });
+    if (after && rt.isvalid(w)) rt.act(after);
   }
   return true;
 }

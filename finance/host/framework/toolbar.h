@@ -24,6 +24,10 @@ struct ToolbarItem {
   std::string event;
   bool enabled = true;
   bool visible = true;
+  // False for an item that pressing would leave without effect: it has no
+  // event, or no class of the window scripts its event. Such an item is
+  // never shown, whatever the scripts set.
+  bool offered = true;
 };
 
 // The tooltip helper the toolbar carries (qmx_nvo_tooltip); nothing to show
@@ -39,14 +43,21 @@ class n_toolbar_object : public UserObject {
       : UserObject(std::move(name), std::move(class_name)) {}
 
   void set_fire(Fire fire) { m_fire = std::move(fire); }
+  // Run after each press whose window is still open, once the item's event
+  // has run: the window brings the states of its items up to date with what
+  // the press did.
+  void set_after_press(std::function<void()> after) { m_after_press = std::move(after); }
 
   // Builds one item per leaf item of the menu (caption, event), replacing
-  // what was there. Returns 1, or -1 for an unknown menu class (no items).
+  // what was there. On a window, an item whose event the window does not
+  // handle is not offered (see ToolbarItem::offered). Returns 1, or -1 for
+  // an unknown menu class (no items).
   int of_readmenu(std::string_view menu_class, int flag);
   int of_readmenu(const Menu& menu, int flag);
 
-  // property "enabled" or "visible"; takes effect at once. A missing caption
-  // or an unknown property changes nothing and gives -1; else 1.
+  // property "enabled" or "visible"; takes effect at once (an item not
+  // offered stays hidden). A missing caption or an unknown property changes
+  // nothing and gives -1; else 1.
   int of_set_property(std::string_view caption, std::string_view property, bool value);
   // The state of an item, nullopt for a missing caption or property.
   std::optional<bool> of_get_property(std::string_view caption, std::string_view property) const;
@@ -71,10 +82,12 @@ class n_toolbar_object : public UserObject {
 
  private:
   ToolbarItem* find_mut(std::string_view caption);
+  bool handled(const ToolbarItem& item) const;
 
   std::vector<ToolbarItem> m_items;
   std::vector<std::string> m_setup_log;
   Fire m_fire;
+  std::function<void()> m_after_press;
 };
 
 // The same object under the name the cash-flow analysis uses.

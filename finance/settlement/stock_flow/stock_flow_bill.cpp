@@ -49,6 +49,7 @@ StockFlowBill::StockFlowBill(const StockFlowKind& kind)
   set_unapproved_rule(&m_unapproved);
   name_bill(kind.title);
   set_lines_are_items();
+  set_lines_kept_on_delete();
 }
 
 const ScriptTable& StockFlowBill::table() {
