@@ -39,7 +39,7 @@ std::string pad(const std::string& s, std::size_t width) {
 void PrintLog::print(PrintRequest request) {
   std::string fields;
   for (const auto& [k, v] : request.fields) fields += (fields.empty() ? "" : ";") + k + "=" + v;
-  // Each part by its layout and rows: "dw_finance_fg_detail:2".
+  // Each part by its layout and rows: "d_bill_lines:2".
   std::string parts;
   for (const PrintRequest& part : request.parts)
     parts += (parts.empty() ? "" : ";") + part.layout + ":" + std::to_string(part.rows.size());

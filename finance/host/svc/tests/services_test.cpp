@@ -524,13 +524,13 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
 TEST_F(ServicesTest, PrintedLinesFollowTheHeaderUnderTheirOwnHeadings) {
   PrintRequest r;
   r.kind = "w_fm_print";
-  r.layout = "dw_finance_fg_master";
+  r.layout = "d_test_bill_master";
   r.title = "供应商客户费用单";
   r.columns = {"c_bill_no", "c_supplierclient_no"};
   r.headings = {"单  号：", "供应商："};
   r.rows = {{"FG001", "S1"}};
   PrintRequest lines;
-  lines.layout = "dw_finance_fg_detail";
+  lines.layout = "d_test_bill_lines";
   lines.columns = {"c_charge_no", "c_sub_sum"};
   lines.headings = {"代码", "金额"};
   lines.rows = {{"F5", "300.00"}, {"F3", "12.50"}};
@@ -538,8 +538,8 @@ TEST_F(ServicesTest, PrintedLinesFollowTheHeaderUnderTheirOwnHeadings) {
   r.parts.push_back(lines);
   svc.print(r);
   EXPECT_EQ(svc.transcript().last("print")->text(),
-            "print kind=w_fm_print layout=dw_finance_fg_master title=供应商客户费用单 rows=1 "
-            "fields=\"\" modify=\"\" condition=\"\" parts=dw_finance_fg_detail:2");
+            "print kind=w_fm_print layout=d_test_bill_master title=供应商客户费用单 rows=1 "
+            "fields=\"\" modify=\"\" condition=\"\" parts=d_test_bill_lines:2");
   EXPECT_EQ(Services::render(r),
             "供应商客户费用单\n"
             "单  号：  供应商：\n"
