@@ -667,8 +667,9 @@ TEST_F(AncestorsTest, APageCarriesOneTitleAndItsConditionUnderIt) {
     EXPECT_EQ(p.condition, c.condition);
     EXPECT_EQ(svc::Services::render(p), c.page);
     // The window's own layout keeps its title for the screen.
-    if (std::string_view(c.layout) == "d_print_titled")
+    if (std::string_view(c.layout) == "d_print_titled") {
       EXPECT_EQ(bill->dw_1->dw().object_text("t_title"), "供应商费用单");
+    }
   }
 }
 
