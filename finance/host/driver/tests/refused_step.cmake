@@ -10,7 +10,10 @@
 #   held      another connection holds the write lock while the run lasts
 #   readonly  the database file is read-only to the user who runs finhost,
 #             in a folder that user may write; as root, whom no permission
-#             binds, the run is made as the user nobody.
+#             binds, the run is made as the user nobody, from a copy of
+#             finhost, its libraries, the database and the script in a
+#             folder of /tmp that user can reach (the build tree may sit
+#             in a folder only root may enter).
 #   cmake -DFINHOST=... -DHOLDER=... -DDIR=... -DSCRIPT=... -DWHY=...
 #         -DAFTER=... -DHOW=plain|held|readonly [-DCHECKED=1] -P refused_step.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/shell_common.cmake)
@@ -49,7 +52,22 @@ elseif(HOW STREQUAL "readonly")
       message(FATAL_ERROR "running as root, and no setpriv to run finhost as a user the "
                           "read-only file binds")
     endif()
-    set(run ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups ${run})
+    string(RANDOM LENGTH 12 tag)
+    set(stage /tmp/finhost_refused_${tag})
+    file(MAKE_DIRECTORY ${stage}/bin ${stage}/lib ${stage}/db)
+    get_filename_component(bin_dir ${FINHOST} DIRECTORY)
+    file(GLOB libs ${bin_dir}/../lib/*.so*)
+    file(COPY ${FINHOST} DESTINATION ${stage}/bin)
+    file(COPY ${libs} DESTINATION ${stage}/lib)
+    file(COPY ${db} ${script} DESTINATION ${stage}/db)
+    file(CHMOD_RECURSE ${stage} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_WRITE GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+    get_filename_component(finhost_name ${FINHOST} NAME)
+    get_filename_component(script_name ${script} NAME)
+    set(db ${stage}/db/refused.db)
+    file(CHMOD ${db} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+    set(run ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups ${stage}/bin/${finhost_name}
+        run ${db} ${stage}/db/${script_name})
   endif()
 elseif(NOT HOW STREQUAL "plain")
   message(FATAL_ERROR "unknown HOW ${HOW}")
@@ -82,6 +100,9 @@ execute_process(COMMAND ${FINHOST} run ${db} ${AFTER}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 message("${out}${err}")
 file(REMOVE_RECURSE ${DIR})
+if(stage)
+  file(REMOVE_RECURSE ${stage})
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the check after the run failed (${rc}): the refused step stored something")
 endif()
