@@ -125,7 +125,7 @@ bool RecordingPort::execute(const std::string& sql, const dw::SqlParams& params,
 }
 
 bool RecordingPort::execute_in_order(const std::string& sql,
-                                     const std::vector<const dw::Item*>& values,
+                                     const std::vector<const dw::PackedCell*>& values,
                                      long long& changed) {
   TranscriptObserver::Quiet quiet(m_observer);
   bool ok = m_port.execute_in_order(sql, values, changed);

@@ -81,7 +81,7 @@ class RecordingPort : public dw::DbPort {
   bool select(const std::string& sql, const dw::SqlParams& params,
               const std::vector<dw::CellType>& types, dw::FetchedCells& rows) override;
   bool execute(const std::string& sql, const dw::SqlParams& params, long long& changed) override;
-  bool execute_in_order(const std::string& sql, const std::vector<const dw::Item*>& values,
+  bool execute_in_order(const std::string& sql, const std::vector<const dw::PackedCell*>& values,
                         long long& changed) override;
   long long last_identity() override { return m_port.last_identity(); }
   // Savepoints stay inside one update: the transcript shows the update's

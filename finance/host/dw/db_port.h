@@ -42,24 +42,26 @@ struct FetchedCells {
   size_t width = 0;
   size_t rows = 0;
   std::vector<row_memory::Block> blocks;
+  // The long texts of the cells, which a store reading the rows takes over.
+  TextArena texts;
 
   // Cell `column` (from 0) of row `row` (from 0).
-  Item& at(size_t row, size_t column) {
-    for (auto& b : blocks) {
+  Item at(size_t row, size_t column) const {
+    for (const auto& b : blocks) {
       const size_t n = b.size() / width;
-      if (row < n) return b[row * width + column];
+      if (row < n) return b[row * width + column].get();
       row -= n;
     }
-    return blocks.back().back();  // REQUIRES: row < rows, column < width
+    return blocks.back().back().get();  // REQUIRES: row < rows, column < width
   }
 };
 
 // Values given in the order of ":p1", ":p2", … as those named parameters.
-inline SqlParams named_in_order(const std::vector<const Item*>& values) {
+inline SqlParams named_in_order(const std::vector<const PackedCell*>& values) {
   SqlParams params;
   params.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i)
-    params.emplace_back("p" + std::to_string(i + 1), *values[i]);
+    params.emplace_back("p" + std::to_string(i + 1), values[i]->get());
   return params;
 }
 
@@ -79,8 +81,8 @@ class DbPort {
   // they appear, `values[i]` going to ":p<i+1>": a save runs a few such texts
   // row after row. This one names the values and runs execute(); a port may
   // bind them straight from the cells instead.
-  virtual bool execute_in_order(const std::string& sql, const std::vector<const Item*>& values,
-                                long long& changed) {
+  virtual bool execute_in_order(const std::string& sql,
+                                const std::vector<const PackedCell*>& values, long long& changed) {
     return execute(sql, named_in_order(values), changed);
   }
   // The identity value of the last INSERT on this connection.

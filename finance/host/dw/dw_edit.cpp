@@ -162,8 +162,8 @@ bool of_column_kind(const ColumnDef& col, const Item& value) {
 
 int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
   const ColumnDef& col = m_layout->columns[static_cast<size_t>(column)];
-  const Item& old = m_store->row(id).cell(column);
   if (of_column_kind(col, value)) return put_cell(id, column, value);
+  const Item old = m_store->row(id).cell(column);
   const CellDateTime* keep = keep_time && old.is_datetime() ? &old.dt() : nullptr;
   std::optional<Item> v = convert_to_column(value, col.type, col.scale, keep);
   if (!v) return -1;

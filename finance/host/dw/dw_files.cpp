@@ -243,8 +243,7 @@ int64_t DataWindow::importfile(const std::string& path) {
   auto& p = m_store->buf(Buffer::Primary);
   bool was_empty = p.empty();
   for (auto& values : rows) {
-    Cells cells;
-    cells = std::move(values);
+    Cells cells = m_store->owned_cells(values);
     const uint32_t id = m_store->alloc(
         std::move(cells),
         next_status(next_status(RowStatus::New, RowEvent::Inserted), RowEvent::ItemSet));
@@ -267,7 +266,8 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
     }
     for (uint32_t id : m_store->view(Buffer::Primary)) {
       const StoredRow& r = m_store->row(id);
-      for (size_t c = 0; c < cols.size(); ++c) out += (c ? "\t" : "") + cell_text(r.cells()[c]);
+      for (size_t c = 0; c < cols.size(); ++c)
+        out += (c ? "\t" : "") + cell_text(r.cell(static_cast<int>(c)));
       out += "\n";
     }
   } else {
@@ -285,8 +285,8 @@ int DataWindow::saveas(const std::string& path, SaveAsType type, Headings headin
       const StoredRow& r = m_store->row(id);
       out += "row";
       for (size_t c = 0; c < cols.size(); ++c)
-        out +=
-            "\t" + (r.cells()[c].is_null() ? std::string("\\N") : escape(cell_text(r.cells()[c])));
+        out += "\t" + (r.cells()[c].is_null() ? std::string("\\N")
+                                              : escape(cell_text(r.cell(static_cast<int>(c)))));
       out += "\n";
     }
   }
@@ -380,8 +380,7 @@ int DataWindow::load_report(const std::string& path) {
   }
   auto& buf = m_store->buf(Buffer::Primary);
   for (auto& values : rows) {
-    Cells cells;
-    cells = std::move(values);
+    Cells cells = m_store->owned_cells(values);
     buf.push_back(
         m_store->alloc(std::move(cells), next_status(RowStatus::New, RowEvent::Retrieved)));
   }

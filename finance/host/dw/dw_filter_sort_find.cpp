@@ -74,7 +74,7 @@ int DataWindow::filter() {
         const StoredRow& r = rows[id];
         ordered = ordered && r.seq() > last;
         last = r.seq();
-        if (m_filter_test->holds(r.cells()[c]))
+        if (m_filter_test->holds(r.cells()[c].get()))
           p[kept++] = id;
         else
           f.push_back(id);
@@ -106,7 +106,7 @@ int DataWindow::filter() {
     pass.reserve(all.size());
     const auto c = static_cast<size_t>(m_filter_test->column());
     for (size_t i = 0; i < all.size(); ++i) {
-      (m_filter_test->holds(rows[all[i]].cells()[c]) ? pass : fail).push_back(all[i]);
+      (m_filter_test->holds(rows[all[i]].cells()[c].get()) ? pass : fail).push_back(all[i]);
     }
   } else {
     pass.reserve(all.size());
@@ -170,7 +170,8 @@ int DataWindow::sort() {
     ColType type;
     bool asc;
     std::vector<uint8_t> null;
-    std::vector<std::string_view> text;
+    std::vector<std::string_view> text;  // into `texts`, never reallocated
+    std::vector<Item> texts;
     std::vector<int64_t> lng;
     std::vector<CellDecimal> dec;
     std::vector<CellDateTime> dt;
@@ -184,10 +185,12 @@ int DataWindow::sort() {
           {},
           {},
           {},
+          {},
           {}};
     switch (k.type) {
       case ColType::Char:
         k.text.resize(n);
+        k.texts.reserve(n);
         break;
       case ColType::Long:
         k.lng.resize(n);
@@ -201,11 +204,11 @@ int DataWindow::sort() {
         break;
     }
     for (size_t i = 0; i < n; ++i) {
-      const Item& v = m_store->row(p[i]).cell(c);
+      Item v = m_store->row(p[i]).cell(c);
       if (v.is_null()) {
         k.null[i] = 1;
       } else if (k.type == ColType::Char) {
-        if (v.is_string()) k.text[i] = v.str();
+        if (v.is_string()) k.text[i] = k.texts.emplace_back(std::move(v)).str();
       } else if (k.type == ColType::Long) {
         if (v.is_long()) k.lng[i] = v.lng();
       } else if (k.type == ColType::Decimal) {
@@ -333,7 +336,7 @@ int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end
     // One cell per row to test: read in place.
     const auto col = static_cast<size_t>(c->test->column());
     auto holds = [&](int64_t r) {
-      return c->test->holds(m_store->row(view[static_cast<size_t>(r - 1)]).cells()[col]);
+      return c->test->holds(m_store->row(view[static_cast<size_t>(r - 1)]).cells()[col].get());
     };
     if (end >= start) {
       for (int64_t r = start, last = std::min(end, n); r <= last; ++r) {

@@ -80,7 +80,7 @@ class DwContext : public EvalContext {
   DwContext(const DataWindow& dw, const std::vector<uint32_t>& view,
             const std::string* pending = nullptr)
       : m_dw(dw), m_rows(dw.m_store->rows()), m_view(view), m_pending(pending) {}
-  const Item& column_value(int64_t row, int column) const override {
+  Item column_value(int64_t row, int column) const override {
     return m_rows[m_view[static_cast<size_t>(row - 1)]].cell(column);
   }
   Item computed_value(int64_t row, int computed) const override;

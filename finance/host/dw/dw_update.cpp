@@ -218,9 +218,10 @@ int DataWindow::update(bool accept, bool resetflag) {
     DbError e = m_port->last_error();
     return give_up({e.code, e.text, "SAVEPOINT", Buffer::Primary, 0});
   }
-  // The value as retrieved of cell `c` of row `r`, which the store keeps.
-  auto original = [&st](const StoredRow& r, int c) -> const Item& {
-    return st.original_value(static_cast<uint32_t>(&r - st.rows().data()), c);
+  // The value as retrieved of cell `c` of row `r`, which the store keeps,
+  // as it is kept.
+  auto original = [&st](const StoredRow& r, int c) -> const PackedCell& {
+    return st.original_cell(static_cast<uint32_t>(&r - st.rows().data()), c);
   };
   StatementBuilder build(m_layout->update_table);
   std::vector<RowStore::PendingIdentity> identities;
@@ -234,11 +235,11 @@ int DataWindow::update(bool accept, bool resetflag) {
   // built once per call; a row only puts its values in.
   struct Statement {
     std::string sql;
-    SqlParams params;                 // ":p1", ":p2", … as the text names them
-    std::vector<const Item*> values;  // a row's cells for them, in that order
-    std::vector<int> columns;         // the written columns, in parameter order
-    std::vector<int> keys;            // the key columns bound after them
-    std::vector<int> held;            // then the written columns' original values
+    SqlParams params;                       // ":p1", ":p2", … as the text names them
+    std::vector<const PackedCell*> values;  // a row's cells for them, in that order
+    std::vector<int> columns;               // the written columns, in parameter order
+    std::vector<int> keys;                  // the key columns bound after them
+    std::vector<int> held;                  // then the written columns' original values
   };
   auto make = [&](const std::vector<int>& written, const StoredRow* key_row, bool insert) {
     Statement s;
@@ -252,7 +253,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     }
     std::vector<Item> kv;
     for (int k : keys) {
-      kv.push_back(original(*key_row, k));
+      kv.push_back(original(*key_row, k).get());
       if (!kv.back().is_null()) s.keys.push_back(k);
     }
     if (written.empty()) {
@@ -265,7 +266,7 @@ int DataWindow::update(bool accept, bool resetflag) {
       const ColumnDef& col = cols[static_cast<size_t>(c)];
       if (col.key) continue;
       held.push_back(
-          {db_names[static_cast<size_t>(c)], col.type, col.scale, original(*key_row, c)});
+          {db_names[static_cast<size_t>(c)], col.type, col.scale, original(*key_row, c).get()});
       if (!held.back().original.is_null()) s.held.push_back(c);
     }
     s.sql = build.update(names, blanks, key_names, kv, held, s.params);
@@ -275,7 +276,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   auto fill = [&](Statement& s, const StoredRow& r) -> Statement& {
     s.values.resize(s.params.size());
     size_t p = 0;
-    for (int c : s.columns) s.values[p++] = &r.cell(c);
+    for (int c : s.columns) s.values[p++] = &r.packed(c);
     for (int k : s.keys) s.values[p++] = &original(r, k);
     for (int c : s.held) s.values[p++] = &original(r, c);
     return s;
@@ -341,7 +342,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     if (checked.empty()) return false;
     SqlParams params;
     std::vector<Item> kv;
-    for (int k : keys) kv.push_back(original(r, k));
+    for (int k : keys) kv.push_back(original(r, k).get());
     FetchedCells found;
     if (!m_port->select(build.select(what, key_names, kv, params), params, {}, found) ||
         found.rows == 0)

@@ -46,7 +46,7 @@ class NameResolver {
 class EvalContext {
  public:
   virtual ~EvalContext() = default;
-  virtual const Item& column_value(int64_t row, int column) const = 0;
+  virtual Item column_value(int64_t row, int column) const = 0;
   virtual Item computed_value(int64_t row, int computed) const = 0;
   virtual int64_t row_count() const = 0;
   // First and last row of the group at `level` that holds `row` (1..row_count()).

@@ -13,9 +13,8 @@ namespace expr {
 
 namespace {
 
-// Column cells are read in place; everything else is evaluated into `tmp`.
+// Literals are read in place; everything else is evaluated into `tmp`.
 const Item& eval_ref(const ExprNode& n, const EvalContext& ctx, int64_t row, Item& tmp) {
-  if (n.kind == NodeKind::Column) return ctx.column_value(row, n.index);
   if (n.kind == NodeKind::Literal) return n.literal;
   tmp = eval(n, ctx, row);
   return tmp;

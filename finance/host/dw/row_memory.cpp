@@ -210,7 +210,7 @@ Pool* pool() {
   return &p;
 }
 
-size_t bytes_of(const Block& b) { return b.capacity() * sizeof(Item); }
+size_t bytes_of(const Block& b) { return b.capacity() * sizeof(PackedCell); }
 
 }  // namespace
 
@@ -250,8 +250,9 @@ Block take_block(size_t cells, size_t cells_wanted) {
   // From half a huge page on, a block is one huge page (whole huge pages
   // for a row longer than that): large blocks are all alike, so that the
   // blocks of any store that went serve any other.
-  if (cells_wanted * sizeof(Item) >= kHugePage / 2)
-    cells_wanted = mapped_size(std::max(cells * sizeof(Item), kHugePage)) / sizeof(Item);
+  if (cells_wanted * sizeof(PackedCell) >= kHugePage / 2)
+    cells_wanted =
+        mapped_size(std::max(cells * sizeof(PackedCell), kHugePage)) / sizeof(PackedCell);
   if (Pool* p = pool(); p != nullptr && p->block_count > 0) {
     // The smallest class first, so that a small read does not take a large
     // window's block: a block of class k holds fewer than 2^(k+1) cells,
@@ -283,7 +284,7 @@ void give_back(std::vector<Block>&& blocks) {
     if (p == nullptr || b.capacity() == 0) continue;
     const size_t held = held_bytes(b.data(), bytes_of(b));
     if (!p->has_room(held)) continue;
-    const Item* at = b.data();
+    const PackedCell* at = b.data();
     try {
       p->blocks[static_cast<size_t>(block_class(b.capacity()))].push_back({std::move(b), held});
     } catch (...) {

@@ -53,7 +53,7 @@
 #include <thread>
 #include <vector>
 
-#include "finance/host/dw/item.h"
+#include "finance/host/dw/packed_cell.h"
 
 namespace fin::host::dw::row_memory {
 
@@ -86,7 +86,7 @@ struct Allocator {
   friend bool operator==(const Allocator&, const Allocator&) { return true; }
 };
 
-using Block = std::vector<Item, Allocator<Item, take_storage, give_back_storage>>;
+using Block = std::vector<PackedCell, Allocator<PackedCell, take_storage, give_back_storage>>;
 
 // What the pool of a thread keeps at most, blocks and tables together.
 inline constexpr size_t kPoolBytes = size_t{32} << 20;

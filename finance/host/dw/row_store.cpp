@@ -40,7 +40,8 @@ RowStore::~RowStore() {
   m_thread.check();
   size_t held = m_rows.capacity() * sizeof(StoredRow);
   for (const auto& list : {&m_blocks, &m_spare})
-    for (const auto& b : *list) held += b.capacity() * sizeof(Item);
+    for (const auto& b : *list) held += b.capacity() * sizeof(PackedCell);
+  held += m_texts.held();
   clear();
   RowTable().swap(m_rows);
   row_memory::give_back(std::move(m_spare));
@@ -73,13 +74,15 @@ void RowStore::keep_original(uint32_t id, int c) {
   for (uint32_t at = r.m_original; at != StoredRow::kNoOriginal; at = m_originals[at].next)
     if (m_originals[at].column == c) return;
   uint32_t at = m_free_original;
+  // The original shares the cell's bytes in the arena: the write that
+  // follows leaves them to it (see left_behind()).
   if (at != StoredRow::kNoOriginal) {
     m_free_original = m_originals[at].next;
-    m_originals[at].value = r.cell(c);
+    m_originals[at].value = r.m_cells[static_cast<size_t>(c)];
     m_originals[at].column = c;
   } else {
     at = static_cast<uint32_t>(m_originals.size());
-    m_originals.push_back({r.cell(c), c, StoredRow::kNoOriginal});
+    m_originals.push_back({c, StoredRow::kNoOriginal, r.m_cells[static_cast<size_t>(c)]});
   }
   m_originals[at].next = r.m_original;
   r.m_original = at;
@@ -92,11 +95,14 @@ void RowStore::drop_original(uint32_t id) {
   uint32_t at = r.m_original;
   if (at == StoredRow::kNoOriginal) return;
   r.m_original = StoredRow::kNoOriginal;
-  // The row's entries go onto the free list, their texts freed now.
+  // The row's entries go onto the free list; bytes of theirs in the arena
+  // that the cell no longer shares are left behind.
   while (at != StoredRow::kNoOriginal) {
     OriginalCell& o = m_originals[at];
     const uint32_t next = o.next;
-    o.value = Item();
+    if (o.value.in_arena() && !o.value.same_as(r.m_cells[static_cast<size_t>(o.column)]))
+      m_texts_left += o.value.arena_bytes();
+    o.value = PackedCell();
     o.next = m_free_original;
     m_free_original = at;
     --m_originals_kept;
@@ -118,6 +124,7 @@ void RowStore::clear_changes(uint32_t id) {
 
 void RowStore::release(uint32_t id) {
   drop_original(id);
+  for (const PackedCell& c : m_rows[id].m_cells) m_texts_left += c.arena_bytes();
   m_rows[id] = StoredRow();
   free_ids.push_back(id);
   drop_pending_identity(id);
@@ -138,6 +145,8 @@ void RowStore::drop_pending_identity(uint32_t id) {
 
 void RowStore::clear() {
   m_rows.clear();
+  m_texts.clear();
+  m_texts_left = 0;
   std::vector<OriginalCell>().swap(m_originals);
   m_free_original = StoredRow::kNoOriginal;
   m_originals_kept = 0;
@@ -182,8 +191,14 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
     m_insert_block = m_blocks.size() - 1;
   }
   row_memory::Block& b = m_blocks[m_insert_block];
-  b.insert(b.end(), initial.begin(), initial.end());
+  for (const Item& v : initial) b.push_back(PackedCell::pack(v, m_texts));
   return Cells::borrowed(b.data() + b.size() - n, n);
+}
+
+Cells RowStore::owned_cells(const std::vector<Item>& values) {
+  Cells cells = Cells::owned(values.size());
+  for (size_t c = 0; c < values.size(); ++c) cells[c] = PackedCell::pack(values[c], m_texts);
+  return cells;
 }
 
 std::vector<row_memory::Block> RowStore::spare_blocks() { return std::exchange(m_spare, {}); }
@@ -218,6 +233,7 @@ void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
   }
   fetched.blocks.clear();
   fetched.rows = 0;
+  m_texts.splice(std::move(fetched.texts));
 }
 
 std::vector<uint32_t>& RowStore::buf(Buffer b) {
@@ -274,41 +290,61 @@ void RowStore::drop_index(int column) {
     }
 }
 
-template <class V>
-void RowStore::write_cell(uint32_t id, int column, V&& value, RowPlace place) {
-  Item& cell = m_rows[id].m_cells[static_cast<size_t>(column)];
+void RowStore::store_cell(uint32_t id, int column, const Item& value, RowPlace place) {
+  PackedCell& cell = m_rows[id].m_cells[static_cast<size_t>(column)];
+  const auto write = [&] {
+    if (cell.in_arena()) left_behind(id, column, cell);
+    cell = PackedCell::pack(value, m_texts);
+  };
   if (place != RowPlace::Primary) {
-    cell = std::forward<V>(value);
+    write();
     cells_changed(column);
-    return;
-  }
-  // What cells_changed() does, in one pass over the sums: the column's sums
-  // are invalidated, except one in State::Kept (a column has one at most), which
-  // takes the old value out and the new one in.
-  ColumnSum* kept_on = nullptr;
-  for (ColumnSum& s : m_sums) {
-    if (s.column != column) continue;
-    if (s.state == ColumnSum::State::Kept && !cell.is_double() && !value.is_double()) {
-      if (auto d = cell.as_decimal()) s.sum.remove(*d);
-      if (auto d = value.as_decimal()) s.sum.add(*d);
-      s.count(cell, -1);
-      s.count(value, 1);
-      if (s.sum.value()) kept_on = &s;
+  } else {
+    // What cells_changed() does, in one pass over the sums: the column's sums
+    // are invalidated, except one in State::Kept (a column has one at most), which
+    // takes the old value out and the new one in.
+    ColumnSum* kept_on = nullptr;
+    for (ColumnSum& s : m_sums) {
+      if (s.column != column) continue;
+      if (s.state == ColumnSum::State::Kept && !value.is_double()) {
+        const Item old = cell.get();
+        if (!old.is_double()) {
+          if (auto d = old.as_decimal()) s.sum.remove(*d);
+          if (auto d = value.as_decimal()) s.sum.add(*d);
+          s.count(old, -1);
+          s.count(value, 1);
+          if (s.sum.value()) kept_on = &s;
+        }
+      }
+      s.state = ColumnSum::State::Stale;
     }
-    s.state = ColumnSum::State::Stale;
+    write();
+    // The sums are invalidated already: what is left of cells_changed().
+    drop_index(column);
+    if (!m_kept.empty()) drop_aggregates(column);
+    if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
   }
-  cell = std::forward<V>(value);
-  // The sums are invalidated already: what is left of cells_changed().
-  drop_index(column);
-  if (!m_kept.empty()) drop_aggregates(column);
-  if (kept_on != nullptr) kept_on->state = ColumnSum::State::Kept;
+  if (m_texts_left > kTextsLeftAtMost && 2 * m_texts_left > m_texts.used()) compact_texts();
 }
 
-void RowStore::store_cell(uint32_t id, int column, const Item& value, RowPlace place) {
-  write_cell(id, column, value, place);
+void RowStore::left_behind(uint32_t id, int column, const PackedCell& cell) {
+  const StoredRow& r = m_rows[id];
+  for (uint32_t at = r.m_original; at != StoredRow::kNoOriginal; at = m_originals[at].next)
+    if (m_originals[at].column == column && m_originals[at].value.same_as(cell)) return;
+  m_texts_left += cell.arena_bytes();
 }
-void RowStore::store_cell(uint32_t id, int column, Item&& value, RowPlace place) {
-  write_cell(id, column, std::move(value), place);
+
+void RowStore::compact_texts() {
+  TextArena fresh;
+  for (StoredRow& r : m_rows)
+    for (PackedCell& c : r.m_cells)
+      if (c.in_arena()) c = c.moved_to(fresh);
+  // An original sharing its cell's bytes (the cell changed back to them is
+  // never so: a write packs afresh) is copied apart; both stay right.
+  for (OriginalCell& o : m_originals)
+    if (o.value.in_arena()) o.value = o.value.moved_to(fresh);
+  m_texts = std::move(fresh);
+  m_texts_left = 0;
 }
 
 std::optional<CellDecimal> RowStore::column_sum(int column) const {
@@ -435,7 +471,7 @@ int64_t RowStore::scan_equal(int column, const Item& key, int64_t start, int64_t
     const size_t first = q;
     for (; q < p.size() && r <= end; ++q) {
       if (m_dead_count != 0 && m_dead[q]) continue;
-      if (equals_literal(m_rows[p[q]].m_cells[c], key)) break;
+      if (equals_literal(m_rows[p[q]].m_cells[c].get(), key)) break;
       ++r;
     }
     visited += static_cast<int64_t>(q - first) + 1;
@@ -446,7 +482,7 @@ int64_t RowStore::scan_equal(int column, const Item& key, int64_t start, int64_t
   const size_t first = q;
   for (; q > 0 && r >= end; --q) {
     if (m_dead_count != 0 && m_dead[q - 1]) continue;
-    if (equals_literal(m_rows[p[q - 1]].m_cells[c], key)) break;
+    if (equals_literal(m_rows[p[q - 1]].m_cells[c].get(), key)) break;
     --r;
   }
   visited += static_cast<int64_t>(first - q) + 1;
@@ -468,7 +504,7 @@ void RowStore::build(EqualIndex& index) const {
   // order.
   for (size_t q = 0; q < p.size() && index.family != Family::Mixed; ++q) {
     if (m_dead_count != 0 && m_dead[q]) continue;
-    const Item& v = m_rows[p[q]].m_cells[c];
+    const Item v = m_rows[p[q]].m_cells[c].get();
     if (v.is_null()) continue;
     if (v.is_string()) {
       join(Family::Text);
@@ -498,7 +534,7 @@ void RowStore::build(EqualIndex& index) const {
   index.next.resize(entries);
   for (size_t q = 0; q < p.size() && entries != 0; ++q) {
     if (m_dead_count != 0 && m_dead[q]) continue;
-    const Item& v = m_rows[p[q]].m_cells[c];
+    const Item v = m_rows[p[q]].m_cells[c].get();
     if (v.is_null()) continue;
     Places& pl = v.is_string() ? *index.text.find(v.str()) : index.number.find(number(v))->second;
     index.at[pl.first + pl.count] = static_cast<uint32_t>(q);
@@ -625,6 +661,22 @@ void RowStore::check() const {
   check_sums();
   check_indexes();
   check_originals();
+  check_texts();
+}
+
+void RowStore::check_texts() const {
+  // The bytes left behind are counted from what is held; what the cells
+  // point to must be the arena's (a copy gone stale at a compaction would
+  // point into a freed chunk).
+  if (m_texts_left > m_texts.used())
+    fault("more text bytes counted left behind than the arena has");
+  for (const StoredRow& r : m_rows)
+    for (const PackedCell& c : r.m_cells)
+      if (c.in_arena() && !m_texts.owns(c.arena_address()))
+        fault("a cell's text is outside the store's arena");
+  for (const OriginalCell& o : m_originals)
+    if (o.value.in_arena() && !m_texts.owns(o.value.arena_address()))
+      fault("an original cell's text is outside the store's arena");
 }
 
 void RowStore::check_originals() const {

@@ -17,6 +17,7 @@
 #include "finance/host/dw/db_port.h"
 #include "finance/host/dw/expression.h"
 #include "finance/host/dw/item.h"
+#include "finance/host/dw/packed_cell.h"
 #include "finance/host/dw/row_memory.h"
 #include "finance/host/dw/row_status.h"
 #include "finance/host/value/bounded_cache.h"
@@ -25,28 +26,33 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
-// The cells of a row: a row's own, or (a retrieved row) a span of a block of
-// the store's that holds the cells of the rows read with it, so that a
-// retrieve costs a few allocations, not one a row. The store keeps the block
-// as long as it has rows. A copy, and a resize, owns its cells.
+// The cells of a row, packed (see PackedCell): a row's own, or (a retrieved
+// or inserted row) a span of a block of the store's that holds the cells of
+// the rows read with it, so that a retrieve costs a few allocations, not one
+// a row. The store keeps the block as long as it has rows. Cells hold no
+// storage but the row's own array: a long text is the store's arena's.
 class Cells {
  public:
   Cells() = default;
-  static Cells borrowed(Item* cells, size_t n) {
+  static Cells borrowed(PackedCell* cells, size_t n) {
     Cells c;
     c.m_data = cells;
     c.m_size = static_cast<uint32_t>(n);
     return c;
   }
-  Cells(const Cells& o) { own_copy(o.begin(), o.m_size); }
+  static Cells owned(size_t n) {
+    Cells c;
+    c.m_data = n ? new PackedCell[n] : nullptr;
+    c.m_size = static_cast<uint32_t>(n);
+    c.m_owned = true;
+    return c;
+  }
+  Cells(const Cells&) = delete;
+  Cells& operator=(const Cells&) = delete;
   Cells(Cells&& o) noexcept : m_data(o.m_data), m_size(o.m_size), m_owned(o.m_owned) {
     o.m_data = nullptr;
     o.m_size = 0;
     o.m_owned = false;
-  }
-  Cells& operator=(const Cells& o) {
-    if (this != &o) *this = Cells(o);
-    return *this;
   }
   Cells& operator=(Cells&& o) noexcept {
     if (this != &o) {
@@ -57,45 +63,17 @@ class Cells {
     }
     return *this;
   }
-  Cells& operator=(const std::vector<Item>& v) {
-    Cells c;
-    c.own_copy(v.data(), v.size());
-    return *this = std::move(c);
-  }
-  Cells& operator=(std::vector<Item>&& v) {
-    Cells c;
-    c.own(v.size());
-    for (size_t i = 0; i < v.size(); ++i) c.m_data[i] = std::move(v[i]);
-    return *this = std::move(c);
-  }
   ~Cells() { release(); }
 
   size_t size() const { return m_size; }
-  Item& operator[](size_t i) { return m_data[i]; }
-  const Item& operator[](size_t i) const { return m_data[i]; }
-  Item* begin() { return m_data; }
-  Item* end() { return m_data + m_size; }
-  const Item* begin() const { return m_data; }
-  const Item* end() const { return m_data + m_size; }
-  // Nulls added at the end, or cells dropped from it.
-  void resize(size_t n) {
-    if (n == m_size) return;
-    Cells c;
-    c.own(n);
-    for (size_t i = 0; i < n && i < m_size; ++i) c.m_data[i] = std::move(m_data[i]);
-    *this = std::move(c);
-  }
+  PackedCell& operator[](size_t i) { return m_data[i]; }
+  const PackedCell& operator[](size_t i) const { return m_data[i]; }
+  PackedCell* begin() { return m_data; }
+  PackedCell* end() { return m_data + m_size; }
+  const PackedCell* begin() const { return m_data; }
+  const PackedCell* end() const { return m_data + m_size; }
 
  private:
-  void own(size_t n) {
-    m_data = n ? new Item[n] : nullptr;
-    m_size = static_cast<uint32_t>(n);
-    m_owned = true;
-  }
-  void own_copy(const Item* from, size_t n) {
-    own(n);
-    for (size_t i = 0; i < n; ++i) m_data[i] = from[i];
-  }
   void release() noexcept {
     if (m_owned) delete[] m_data;
     m_data = nullptr;
@@ -105,7 +83,7 @@ class Cells {
 
   // 16 bytes: a row record is read for every row a filter, sum or save
   // passes over.
-  Item* m_data = nullptr;
+  PackedCell* m_data = nullptr;
   uint32_t m_size = 0;
   bool m_owned = false;
 };
@@ -133,7 +111,9 @@ class StoredRow {
   StoredRow(Cells cells, RowStatus status) : m_cells(std::move(cells)), status(status) {}
 
   const Cells& cells() const { return m_cells; }
-  const Item& cell(int c) const { return m_cells[static_cast<size_t>(c)]; }
+  // The value of cell `c`, and the cell as it is kept.
+  Item cell(int c) const { return m_cells[static_cast<size_t>(c)].get(); }
+  const PackedCell& packed(int c) const { return m_cells[static_cast<size_t>(c)]; }
   // Keeps the original relative order through filters. No two rows of any
   // store ever share one, so it also names the row to the window layer.
   uint64_t seq() const { return m_seq; }
@@ -294,13 +274,17 @@ struct RowStore {
   // take the change in place) or may be anywhere. Inline: with nothing
   // cached (a generation filling the lines it inserts) it is the assignment
   // alone.
-  template <class V>
-  void set_cell(uint32_t id, int column, V&& value, RowPlace place = RowPlace::Primary) {
+  void set_cell(uint32_t id, int column, const Item& value, RowPlace place = RowPlace::Primary) {
     if (keeps_nothing()) [[likely]] {
-      m_rows[id].m_cells[static_cast<size_t>(column)] = std::forward<V>(value);
+      PackedCell& cell = m_rows[id].m_cells[static_cast<size_t>(column)];
+      if (cell.in_arena()) [[unlikely]]
+        left_behind(id, column, cell);
+      cell = PackedCell::pack(value, m_texts);
+      if (m_texts_left > kTextsLeftAtMost && 2 * m_texts_left > m_texts.used()) [[unlikely]]
+        compact_texts();
       return;
     }
-    store_cell(id, column, std::forward<V>(value), place);
+    store_cell(id, column, value, place);
   }
 
   // Whether `test` holds for every row of the primary buffer, as the cached
@@ -332,14 +316,15 @@ struct RowStore {
 
   // The value as retrieved of cell `c` of row `id`: the one kept when the
   // cell changed, else the cell's own.
-  const Item& original_value(uint32_t id, int c) const {
+  Item original_value(uint32_t id, int c) const { return original_cell(id, c).get(); }
+  const PackedCell& original_cell(uint32_t id, int c) const {
     const StoredRow& r = m_rows[id];
     for (uint32_t at = r.m_original; at != StoredRow::kNoOriginal;) {
       const OriginalCell& o = m_originals[at];
       if (o.column == c) return o.value;
       at = o.next;
     }
-    return r.cell(c);
+    return r.m_cells[static_cast<size_t>(c)];
   }
   // Row `id` keeps its values as retrieved, and, before cell `c` changes,
   // the cell's value now as its original unless it changed since they were
@@ -353,6 +338,8 @@ struct RowStore {
 
   // A new row of `cells` and `status`, in no buffer yet.
   uint32_t alloc(Cells&& cells, RowStatus status);
+  // A row's own cells holding `values`, their long texts the store's.
+  Cells owned_cells(const std::vector<Item>& values);
   void release(uint32_t id);
   void clear();
 
@@ -408,9 +395,12 @@ struct RowStore {
     }
   };
   void store_cell(uint32_t id, int column, const Item& value, RowPlace place);
-  void store_cell(uint32_t id, int column, Item&& value, RowPlace place);
-  template <class V>
-  void write_cell(uint32_t id, int column, V&& value, RowPlace place);
+  // Cell `column` of row `id`, about to be overwritten, holds bytes in the
+  // arena: they are left behind unless the row's original keeps them.
+  void left_behind(uint32_t id, int column, const PackedCell& cell);
+  // Copies the arena bytes still referenced into a fresh arena.
+  void compact_texts();
+  void check_texts() const;
   void compact() const;
   void drop_indexes() const;
   void drop_aggregates(int column) const;
@@ -445,9 +435,9 @@ struct RowStore {
   // list names each column once, and only a live row keeping its originals
   // has one.
   struct OriginalCell {
-    Item value;
     int column = 0;
     uint32_t next = StoredRow::kNoOriginal;
+    PackedCell value;
   };
   std::vector<OriginalCell> m_originals;
   uint32_t m_free_original = StoredRow::kNoOriginal;
@@ -456,6 +446,16 @@ struct RowStore {
   // next retrieve: it then reads into memory the process already has, as a
   // program reading into the same vector again would.
   std::vector<row_memory::Block> m_blocks;
+  // The bytes of the cells' long texts and wide decimals, the live rows'
+  // and their originals', and how many of them no cell refers to any more.
+  // Once more than kTextsLeftAtMost are left behind, and more than what is
+  // referenced, what is referenced is copied into a fresh arena: a script
+  // rewriting a long text many times over keeps at most about twice what
+  // the cells hold.
+  // Invariant: every cell and original in an arena points into m_texts.
+  TextArena m_texts;
+  size_t m_texts_left = 0;
+  static constexpr size_t kTextsLeftAtMost = size_t{1} << 20;
   std::vector<row_memory::Block> m_spare;
   size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
   mutable std::vector<uint32_t> m_buffers[3];

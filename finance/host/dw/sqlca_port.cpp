@@ -132,7 +132,7 @@ namespace {
 // A row's cells appended to `cells`: each value read once, straight into
 // its cell.
 void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, size_t width,
-                row_memory::Block& cells) {
+                row_memory::Block& cells, TextArena& texts) {
   const size_t n = std::min(row.size(), width);
   const bool typed = !types.empty();
   for (size_t c = 0; c < n; ++c) {
@@ -142,16 +142,18 @@ void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, 
         cells.emplace_back();
         break;
       case sql::SqlValue::Kind::integer:
-        cells.push_back(typed ? cell_from_integer(v.integer, types[c].type, types[c].scale)
-                              : Item(static_cast<int64_t>(v.integer)));
+        cells.push_back(
+            PackedCell::pack(typed ? cell_from_integer(v.integer, types[c].type, types[c].scale)
+                                   : Item(static_cast<int64_t>(v.integer)),
+                             texts));
         break;
       case sql::SqlValue::Kind::real:
-        cells.push_back(typed ? cell_from_real(v.real, types[c].type, types[c].scale)
-                              : Item(v.real));
+        cells.push_back(PackedCell::pack(
+            typed ? cell_from_real(v.real, types[c].type, types[c].scale) : Item(v.real), texts));
         break;
       case sql::SqlValue::Kind::text:
-        cells.push_back(typed ? cell_from_text(v.text, types[c].type, types[c].scale)
-                              : Item(v.text));
+        cells.push_back(PackedCell::pack(
+            typed ? cell_from_text(v.text, types[c].type, types[c].scale) : Item(v.text), texts));
         break;
     }
   }
@@ -170,6 +172,7 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
   sql::Cursor cursor(*m_tx, text);
   if (cursor.open(positional_params(text, params)) != sql::kSqlOk) return false;
   for (auto& b : out.blocks) b.clear();
+  out.texts.clear();
   out.rows = 0;
   out.width = types.size();
   size_t block = 0;
@@ -184,7 +187,7 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
     if (block == out.blocks.size())
       out.blocks.push_back(row_memory::take_block(
           out.width, out.width * std::clamp(out.rows, kFirstBlockRows, kBlockRows)));
-    read_cells(row, types, out.width, out.blocks[block]);
+    read_cells(row, types, out.width, out.blocks[block], out.texts);
     ++out.rows;
   }
   if (rc != sql::kSqlNotFound) return false;
@@ -223,17 +226,18 @@ bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long l
   return rc == sql::kSqlOk;
 }
 
-bool SqlcaPort::execute_in_order(const std::string& text, const std::vector<const Item*>& values,
-                                 long long& changed) {
-  // Each cell is read where it lies; only a date needs text of its own
-  // while the statement runs.
+bool SqlcaPort::execute_in_order(const std::string& text,
+                                 const std::vector<const PackedCell*>& values, long long& changed) {
+  // Each cell is bound from where it lies, as it is kept (a decimal straight
+  // to its double, a text from its bytes); only a date needs text of its
+  // own while the statement runs.
   std::vector<DateText>& dates = m_plans->dates;
   if (dates.size() < values.size()) dates.resize(values.size());
   long rc = m_tx->execute_bound(text, values.size(), [&](sql::ValueBinder& b) {
-    const Item* const* cells = values.data();
+    const PackedCell* const* cells = values.data();
     DateText* texts = dates.data();
     const size_t n = values.size();
-    for (size_t i = 0; i < n; ++i) put_cell(*cells[i], b, texts[i].text);
+    for (size_t i = 0; i < n; ++i) cells[i]->put(b, texts[i].text);
   });
   changed = m_tx->sqlnrows();
   return rc == sql::kSqlOk;

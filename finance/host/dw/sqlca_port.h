@@ -21,7 +21,7 @@ class SqlcaPort : public DbPort {
   bool select(const std::string& sql, const SqlParams& params, const std::vector<CellType>& types,
               FetchedCells& out) override;
   bool execute(const std::string& sql, const SqlParams& params, long long& changed) override;
-  bool execute_in_order(const std::string& sql, const std::vector<const Item*>& values,
+  bool execute_in_order(const std::string& sql, const std::vector<const PackedCell*>& values,
                         long long& changed) override;
   long long last_identity() override { return m_tx->last_insert_id(); }
   bool savepoint(const std::string& name) override;

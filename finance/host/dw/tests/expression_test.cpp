@@ -26,7 +26,7 @@ class OneRow : public NameResolver, public EvalContext {
     }
     return std::nullopt;
   }
-  const Item& column_value(int64_t, int c) const override {
+  Item column_value(int64_t, int c) const override {
     return m_cells[static_cast<size_t>(c)].second;
   }
   Item computed_value(int64_t, int) const override { return Item(); }

@@ -28,6 +28,10 @@ struct RowStoreProbe {
     return store(dw).m_buffers[static_cast<int>(b)];
   }
   static Cells& cells(DataWindow& dw, uint32_t id) { return store(dw).m_rows[id].m_cells; }
+  // Writes a cell past the one write path.
+  static void write(DataWindow& dw, uint32_t id, int c, const Item& v) {
+    cells(dw, id)[static_cast<size_t>(c)] = PackedCell::pack(v, store(dw).m_texts);
+  }
   static RowStore::EqualIndex& index(DataWindow& dw, int column) {
     for (auto& i : store(dw).m_indexes)
       if (i->column == column && i->built) return *i;
@@ -64,7 +68,7 @@ struct RowStoreProbe {
     for (const StoredRow& r : st.m_rows) {
       put("row", r.live(), r.seq(), static_cast<int>(r.status), r.modified_low, r.selected,
           r.has_original());
-      for (const Item& c : r.cells()) put(c);
+      for (const PackedCell& c : r.cells()) put(c.get());
       out += '\n';
     }
     for (const auto& b : st.m_buffers) put("buffer", b);
@@ -294,7 +298,7 @@ TEST(InvariantCheck, NamesAFaultPlantedInEachCachedFigure) {
        [](DataWindow& dw) { Probe::sum(dw, kSum).state = Probe::SumState::Unkept; },
        "column 1 is marked beyond summing and is not"},
       {"a cell written past the one write path", Scene::Kept,
-       [&](DataWindow& dw) { Probe::cells(dw, code_row(dw, "A001"))[kCode] = Item("Z999"); },
+       [&](DataWindow& dw) { Probe::write(dw, code_row(dw, "A001"), kCode, Item("Z999")); },
        "the index of column 0 lists a row under a value it does not hold"},
       // The equality index.
       {"an index run short", Scene::Kept, [&](DataWindow& dw) { --run_of(dw, "B002").count; },
@@ -328,7 +332,7 @@ TEST(InvariantCheck, NamesAFaultPlantedInEachCachedFigure) {
        },
        "the index of column 0 skips a live place"},
       {"an index of the wrong family", Scene::Kept,
-       [&](DataWindow& dw) { Probe::cells(dw, null_code_row(dw))[kCode] = Item(int64_t{7}); },
+       [&](DataWindow& dw) { Probe::write(dw, null_code_row(dw), kCode, Item(int64_t{7})); },
        "the index of column 0 is of another family than a cell it covers"},
       // The cached aggregate values.
       {"an aggregate value", Scene::Kept, [](DataWindow& dw) { Probe::kept(dw) = Item("1"); },

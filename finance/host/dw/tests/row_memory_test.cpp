@@ -94,13 +94,13 @@ class RowMemory : public ::testing::Test {
 rm::Block block_of(size_t cells) {
   rm::Block b;
   b.reserve(cells);
-  b.resize(cells / 2, Item("a text cell too long to be kept inside the cell itself"));
+  b.resize(cells / 2, PackedCell());
   return b;
 }
 
 TEST_F(RowMemory, ThePoolKeepsBlocksAndTablesWithinItsBoundTogether) {
-  const size_t block_cells = (size_t{1} << 20) / sizeof(Item);  // about 1 MB a block
-  const size_t block_bytes = block_cells * sizeof(Item);
+  const size_t block_cells = (size_t{1} << 20) / sizeof(PackedCell);  // about 1 MB a block
+  const size_t block_bytes = block_cells * sizeof(PackedCell);
   std::vector<rm::Block> blocks;
   for (int i = 0; i < 24; ++i) blocks.push_back(block_of(block_cells));
   rm::give_back(std::move(blocks));
@@ -140,13 +140,13 @@ TEST_F(RowMemory, ATableTakesPooledStorageOfItsOwnSizeOnly) {
 TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
   std::vector<rm::Block> blocks;
   blocks.push_back(block_of(4096 * 16));
-  const Item* pooled_at = blocks.back().data();
+  const PackedCell* pooled_at = blocks.back().data();
   rm::give_back(std::move(blocks));
   // 16 rows of 16 cells: the block of 4096 rows stays in the pool.
   rm::Block small = rm::take_block(16, 16 * 16);
   EXPECT_NE(small.data(), pooled_at);
   EXPECT_GE(small.capacity(), 16u * 16);
-  EXPECT_EQ(rm::pooled().blocks, held(4096 * 16 * sizeof(Item)));
+  EXPECT_EQ(rm::pooled().blocks, held(4096 * 16 * sizeof(PackedCell)));
   // Asked for 4096 rows (at least one): the pooled block, emptied.
   rm::Block large = rm::take_block(16, 4096 * 16);
   EXPECT_EQ(large.data(), pooled_at);
@@ -159,16 +159,16 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
 // of them fit gets the latest given back of the smallest size class that
 // fits.
 TEST_F(RowMemory, APoolFullOfSmallBlocksServesEachTakeFromTheSizeItAsks) {
-  const size_t each = 16 * sizeof(Item);
-  const size_t room = rm::kPoolBytes - 73 * sizeof(Item);  // room left for 40 and 33 cells
+  const size_t each = 16 * sizeof(PackedCell);
+  const size_t room = rm::kPoolBytes - 73 * sizeof(PackedCell);  // room left for 40 and 33 cells
   std::vector<rm::Block> small;
   for (size_t held = 0; held + each <= room; held += each) small.push_back(rm::take_block(16, 16));
   const size_t pooled = small.size() * each;
-  const Item* latest_small = small.back().data();
+  const PackedCell* latest_small = small.back().data();
   std::vector<rm::Block> larger;
   larger.push_back(rm::take_block(40, 40));
   larger.push_back(rm::take_block(33, 33));
-  const Item* of_33 = larger.back().data();
+  const PackedCell* of_33 = larger.back().data();
   rm::give_back(std::move(small));
   ASSERT_EQ(rm::pooled().blocks, pooled);
 
@@ -180,7 +180,7 @@ TEST_F(RowMemory, APoolFullOfSmallBlocksServesEachTakeFromTheSizeItAsks) {
   EXPECT_EQ(fits.data(), of_33);
   rm::Block sixteen = rm::take_block(16, 16);
   EXPECT_EQ(sixteen.data(), latest_small);
-  EXPECT_EQ(rm::pooled().blocks, pooled - each + 40 * sizeof(Item));
+  EXPECT_EQ(rm::pooled().blocks, pooled - each + 40 * sizeof(PackedCell));
 }
 
 #ifndef NDEBUG
@@ -219,11 +219,11 @@ TEST_F(RowMemory, LargeStorageIsMappedApartInHugePagesAndUnmappedWhenItGoes) {
   rm::give_back_storage(storage, bytes);
   EXPECT_FALSE(mapped(storage, rm::kHugePage));
 
-  rm::Block large = rm::take_block(16, rm::kHugePage / 2 / sizeof(Item) + 1);
-  EXPECT_EQ(large.capacity(), rm::kHugePage / sizeof(Item));
+  rm::Block large = rm::take_block(16, rm::kHugePage / 2 / sizeof(PackedCell) + 1);
+  EXPECT_EQ(large.capacity(), rm::kHugePage / sizeof(PackedCell));
   EXPECT_TRUE(mapped(large.data(), rm::kHugePage));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % rm::kHugePage, 0u);
-  const Item* at = large.data();
+  const PackedCell* at = large.data();
   large = rm::Block();
   EXPECT_FALSE(mapped(at, rm::kHugePage));
   rm::Block small = rm::take_block(16, 1000);
@@ -254,7 +254,7 @@ TEST_F(RowMemory, ThePoolCountsWhatItsStorageHoldsNotWhatWasAsked) {
 // many mappings after as before.
 TEST_F(RowMemory, TheProcessKeepsAsManyMappingsOverManyCycles) {
   testing::register_detail_layout();
-  const size_t cells = rm::kHugePage / sizeof(Item);
+  const size_t cells = rm::kHugePage / sizeof(PackedCell);
   auto cycle = [cells](int k) {
     const size_t odd = 3 * rm::kHugePage + 4096 * static_cast<size_t>(k % 5);
     rm::give_back_storage(rm::take_storage(odd), odd);
@@ -334,18 +334,18 @@ TEST_F(RowMemory, LargeStorageIsTheAllocatorsWhereNoMappingCanBeMade) {
 // reported when it reads there.
 TEST_F(RowMemory, PooledStorageIsUnusableUntilTakenAgain) {
   std::vector<rm::Block> blocks;
-  blocks.push_back(rm::take_block(16, rm::kHugePage / sizeof(Item)));
+  blocks.push_back(rm::take_block(16, rm::kHugePage / sizeof(PackedCell)));
   blocks.push_back(rm::take_block(16, 1000));
-  std::vector<const Item*> at;
+  std::vector<const PackedCell*> at;
   for (rm::Block& b : blocks) {
-    b.resize(16, Item("a text cell too long to be kept inside the cell itself"));
+    b.resize(16, PackedCell());
     at.push_back(b.data());
   }
   rm::give_back(std::move(blocks));
   const size_t table = rm::kPooledTable;
   void* storage = rm::take_table(table);
   rm::give_back_table(storage, table);
-  for (const Item* a : at) EXPECT_TRUE(__asan_address_is_poisoned(a));
+  for (const PackedCell* a : at) EXPECT_TRUE(__asan_address_is_poisoned(a));
   EXPECT_TRUE(__asan_address_is_poisoned(storage));
   EXPECT_DEATH(std::printf("%d", *static_cast<const volatile char*>(storage)), "use-after-poison");
   rm::Block again = rm::take_block(16, 1000);

@@ -1,0 +1,164 @@
+// A cell as a row keeps it: nine bytes, the value and a tag, where an Item
+// takes 24. A retrieved bill of a few hundred thousand lines is mostly its
+// cells, so a line costs about the bytes of its values.
+//
+// The tag's low three bits say what the cell holds; the eight bytes hold it:
+//   - a decimal whose mantissa fits 64 bits: the mantissa, the scale in the
+//     tag's high bits (a DECIMAL(18,4) amount always fits), exact as read;
+//   - a long, a double, a boolean: their bits;
+//   - a date-time: its fields packed (62 bits);
+//   - a text of up to 8 bytes: its bytes, the length in the tag;
+//   - a longer text, or a decimal of a wider mantissa: the address of its
+//     bytes in a TextArena, which the row store owns (see there).
+// Reading a cell makes the Item it stands for; the two give back the same
+// value, kind and scale included, so nothing a script, a sum or a save
+// sees changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "finance/host/dw/item.h"
+
+namespace fin::host::dw {
+
+// The bytes of a store's long texts and wide decimals, in chunks that never
+// move: a cell points into them. Nothing is freed on its own; a cell
+// overwritten leaves its bytes behind until the owner copies what is still
+// referenced into a fresh arena (RowStore does when half of it is left
+// behind) or drops the arena whole.
+class TextArena {
+ public:
+  TextArena() = default;
+  TextArena(TextArena&&) noexcept = default;
+  TextArena& operator=(TextArena&&) noexcept = default;
+  TextArena(const TextArena&) = delete;
+  TextArena& operator=(const TextArena&) = delete;
+
+  // Room for `n` bytes, aligned to 4.
+  char* allocate(size_t n);
+  // `other`'s chunks become this arena's; cells pointing into them stay valid.
+  void splice(TextArena&& other);
+  // Drops every chunk but the latest, which is emptied for reuse.
+  void clear();
+  // Bytes handed out since the arena was made or cleared, and the storage it holds.
+  size_t used() const { return m_used; }
+  size_t held() const { return m_held; }
+  // Whether `p` lies in one of the arena's chunks.
+  bool owns(const void* p) const;
+
+ private:
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  std::vector<Chunk> m_chunks;
+  size_t m_top = 0;  // bytes handed out of the latest chunk
+  size_t m_used = 0;
+  size_t m_held = 0;
+};
+
+class __attribute__((packed)) PackedCell {
+ public:
+  PackedCell() = default;
+
+  // The cell of `v`; a long text or a wide decimal goes into `arena`.
+  static PackedCell pack(const Item& v, TextArena& arena);
+
+  // The value the cell holds.
+  Item get() const;
+  bool is_null() const { return kind() == Kind::Null; }
+  bool is_decimal() const { return kind() == Kind::Decimal || kind() == Kind::WideDecimal; }
+  // Whether the cell's bytes are in an arena, and how many of them.
+  bool in_arena() const {
+    return kind() == Kind::WideDecimal || (kind() == Kind::Text && length_bits() == kArenaText);
+  }
+  size_t arena_bytes() const;
+  const char* arena_address() const;
+  // The same cell with its arena bytes copied into `arena`.
+  PackedCell moved_to(TextArena& arena) const;
+  // The value handed to `out` as a statement binds it: null(), integer(),
+  // real() or text(); a decimal as its nearest double (the column's scale
+  // keeps it exact), a date as its text, written into `date`, a boolean as
+  // 1 or 0. Inline: a save binds every cell it writes.
+  template <class Out>
+  void put(Out& out, char (&date)[CellDateTime::kTextSize]) const {
+    switch (kind()) {
+      case Kind::Null:
+        out.null();
+        return;
+      case Kind::Text:
+        out.text(text());
+        return;
+      case Kind::Decimal:
+      case Kind::WideDecimal:
+        out.real(decimal().to_double());
+        return;
+      case Kind::Long:
+      case Kind::Bool:
+        out.integer(static_cast<int64_t>(m_bits));
+        return;
+      case Kind::Double: {
+        const uint64_t bits = m_bits;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        out.real(d);
+        return;
+      }
+      case Kind::DateTime:
+        out.text(datetime().to_chars(date));
+        return;
+    }
+  }
+  // A text cell's bytes, where they lie. REQUIRES: a text.
+  std::string_view text() const {
+    if (length_bits() != kArenaText)
+      return std::string_view(reinterpret_cast<const char*>(this), length_bits());
+    const char* p = address();
+    uint32_t n;
+    std::memcpy(&n, p, sizeof n);
+    return std::string_view(p + sizeof n, n);
+  }
+  // A date-time cell's value. REQUIRES: a date-time.
+  CellDateTime datetime() const;
+  // A decimal cell's value. REQUIRES: is_decimal().
+  CellDecimal decimal() const {
+    if (kind() == Kind::Decimal)
+      return CellDecimal::from_mantissa(static_cast<int64_t>(m_bits), length_bits());
+    return wide_decimal();
+  }
+  // Whether the cell is a decimal of value zero.
+  bool is_zero_decimal() const {
+    return (kind() == Kind::Decimal && m_bits == 0) ||
+           (kind() == Kind::WideDecimal && decimal().is_zero());
+  }
+  // The same bits (and so the same value held the same way).
+  bool same_as(const PackedCell& o) const { return m_bits == o.m_bits && m_tag == o.m_tag; }
+
+ private:
+  enum class Kind : uint8_t { Null, Text, Decimal, Long, Double, DateTime, Bool, WideDecimal };
+  static constexpr uint8_t kArenaText = 31;  // a text's length bits when its bytes are elsewhere
+  Kind kind() const { return static_cast<Kind>(m_tag & 7); }
+  uint8_t length_bits() const { return static_cast<uint8_t>(m_tag >> 3); }
+  void set(Kind k, uint8_t high, uint64_t bits) {
+    m_tag = static_cast<uint8_t>(static_cast<uint8_t>(k) | (high << 3));
+    m_bits = bits;
+  }
+  CellDecimal wide_decimal() const;
+  const char* address() const {
+    const uint64_t bits = m_bits;
+    const char* p;
+    std::memcpy(&p, &bits, sizeof p);
+    return p;
+  }
+
+  uint64_t m_bits = 0;
+  uint8_t m_tag = 0;
+};
+static_assert(sizeof(PackedCell) == 9);
+
+}  // namespace fin::host::dw
