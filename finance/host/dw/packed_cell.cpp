@@ -5,13 +5,17 @@
 #include <type_traits>
 #include <variant>
 
+#include "finance/host/dw/row_memory.h"
+
 namespace fin::host::dw {
 
 namespace {
 
-// A chunk holds many texts: one allocation for thousands of lines. A text
-// longer than a chunk gets one of its own size.
-constexpr size_t kChunkBytes = size_t{64} << 10;
+// A chunk holds many texts: one allocation for thousands of lines. Each
+// chunk is twice the one before, up to a huge page, so that a few texts
+// take little and many take a few large chunks. A text longer than a chunk
+// gets one of its own size.
+constexpr size_t kFirstChunkBytes = size_t{16} << 10;
 
 // A text's bytes in an arena: its length, then the bytes.
 uint64_t address_bits(const char* p) {
@@ -75,14 +79,23 @@ char* TextArena::allocate(size_t n) {
   n = (n + 3) & ~size_t{3};
   m_used += n;
   if (m_chunks.empty() || m_chunks.back().size - m_top < n) {
-    const size_t size = std::max(n, kChunkBytes);
-    m_chunks.push_back({std::make_unique<char[]>(size), size});
+    const size_t next = m_chunks.empty()
+                            ? kFirstChunkBytes
+                            : std::min(2 * m_chunks.back().size, row_memory::kHugePage);
+    const size_t size = std::max(n, next);
+    m_chunks.push_back({std::unique_ptr<char[], GiveBack>(
+                            static_cast<char*>(row_memory::take_storage(size)), GiveBack{size}),
+                        size});
     m_held += size;
     m_top = 0;
   }
   char* p = m_chunks.back().bytes.get() + m_top;
   m_top += n;
   return p;
+}
+
+void TextArena::GiveBack::operator()(char* p) const noexcept {
+  row_memory::give_back_storage(p, size);
 }
 
 void TextArena::splice(TextArena&& other) {
@@ -202,8 +215,8 @@ const char* PackedCell::arena_address() const { return in_arena() ? address() : 
 
 PackedCell PackedCell::moved_to(TextArena& arena) const {
   if (!in_arena()) return *this;
-  const size_t n = kind() == Kind::WideDecimal ? sizeof(CellDecimal)
-                                               : sizeof(uint32_t) + text_length(address());
+  const size_t n =
+      kind() == Kind::WideDecimal ? sizeof(CellDecimal) : sizeof(uint32_t) + text_length(address());
   char* p = arena.allocate(n);
   std::memcpy(p, address(), n);
   PackedCell c = *this;

@@ -52,8 +52,14 @@ class TextArena {
   bool owns(const void* p) const;
 
  private:
+  // A chunk's storage is row storage (row_memory.h): from half a huge page
+  // on it is mapped apart and made present a huge page at a time.
+  struct GiveBack {
+    size_t size = 0;
+    void operator()(char* p) const noexcept;
+  };
   struct Chunk {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], GiveBack> bytes;
     size_t size = 0;
   };
   std::vector<Chunk> m_chunks;

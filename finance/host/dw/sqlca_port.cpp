@@ -161,9 +161,12 @@ void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, 
 }
 
 // Rows a new block holds: as many as were read before it, so that a few
-// rows take a small block and many rows a few allocations, up to a limit.
+// rows take a small block and many rows a few allocations, up to a huge
+// page of cells (see row_memory), which is made present at once.
 constexpr size_t kFirstBlockRows = 16;
-constexpr size_t kBlockRows = 4096;
+size_t most_block_rows(size_t width) {
+  return std::max(kFirstBlockRows, row_memory::kHugePage / sizeof(PackedCell) / width);
+}
 
 }  // namespace
 
@@ -186,7 +189,8 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
       ++block;
     if (block == out.blocks.size())
       out.blocks.push_back(row_memory::take_block(
-          out.width, out.width * std::clamp(out.rows, kFirstBlockRows, kBlockRows)));
+          out.width,
+          out.width * std::clamp(out.rows, kFirstBlockRows, most_block_rows(out.width))));
     read_cells(row, types, out.width, out.blocks[block], out.texts);
     ++out.rows;
   }
