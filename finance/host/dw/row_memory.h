@@ -113,6 +113,20 @@ void give_back(std::vector<Block>&& blocks);
 // Storage for a row table of `bytes`, and its giving back.
 void* take_table(size_t bytes);
 void give_back_table(void* storage, size_t bytes) noexcept;
+// While one lives, a table given back on this thread is one its store
+// outgrew: it is freed, not pooled. A store growing to many rows would
+// otherwise keep every smaller table it left behind resident in the pool
+// beside the one it fills, about as much again.
+class Outgrowing {
+ public:
+  Outgrowing();
+  ~Outgrowing();
+  Outgrowing(const Outgrowing&) = delete;
+  Outgrowing& operator=(const Outgrowing&) = delete;
+
+ private:
+  bool m_was;
+};
 
 // A store of `bytes` (its blocks and table) went: its memory is freed or
 // pooled by now. Hands the allocator's free pages back to the system when

@@ -64,6 +64,10 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
     m_rows[id] = std::move(r);
     return id;
   }
+  if (m_rows.size() == m_rows.capacity()) {
+    const row_memory::Outgrowing outgrown;
+    m_rows.reserve(std::max<size_t>(16, 2 * m_rows.capacity()));
+  }
   m_rows.push_back(std::move(r));
   return static_cast<uint32_t>(m_rows.size() - 1);
 }
@@ -216,7 +220,10 @@ void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
   auto& p = buf(Buffer::Primary);
   m_primary_in_order = in_order;
   p.reserve(p.size() + fetched.rows);
-  m_rows.reserve(m_rows.size() + fetched.rows);
+  if (m_rows.capacity() < m_rows.size() + fetched.rows) {
+    const row_memory::Outgrowing outgrown;
+    m_rows.reserve(m_rows.size() + fetched.rows);
+  }
   uint64_t seq = next_seq.fetch_add(fetched.rows, std::memory_order_relaxed);
   const size_t width = fetched.width;
   for (auto& b : fetched.blocks) {

@@ -338,6 +338,8 @@ struct RowStore {
 
   // A new row of `cells` and `status`, in no buffer yet.
   uint32_t alloc(Cells&& cells, RowStatus status);
+  // The bytes of the cells' long texts.
+  const TextArena& texts() const { return m_texts; }
   // A row's own cells holding `values`, their long texts the store's.
   Cells owned_cells(const std::vector<Item>& values);
   void release(uint32_t id);

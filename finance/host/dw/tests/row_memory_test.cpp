@@ -417,6 +417,19 @@ TEST_F(RowMemory, AStoreAfterALargeOneHoldsATableOfItsOwnSize) {
   }
 }
 
+// A store growing row by row leaves its smaller tables behind: none of
+// them stays pooled beside the one it fills, and the one it fills goes to
+// the pool when the store goes.
+TEST_F(RowMemory, AStoreGrowingKeepsNoTableItOutgrew) {
+  {
+    RowStore store;
+    for (uint32_t r = 0; r < 200000; ++r) store.alloc(Cells(), RowStatus::New);
+    ASSERT_GE(store.rows().capacity() / 2 * sizeof(StoredRow), rm::kPooledTable);
+    EXPECT_EQ(rm::pooled().tables, 0u);
+  }
+  EXPECT_GT(rm::pooled().tables, 0u);
+}
+
 // Windows of tens of thousands of rows opened and closed, again and again:
 // the pool holds no more than its bound after each, and each store keeps
 // its own rows whole.

@@ -1,0 +1,162 @@
+// Cells as rows keep them: every value a cell can hold reads back as the
+// same kind, value and scale, at the edges of each form (inline and arena
+// texts, 64-bit and wider mantissas, the calendar's bounds); what a save
+// binds is what the value binds; and a store whose long texts are rewritten
+// again and again keeps its arena bounded and every value right.
+#include "finance/host/dw/packed_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "finance/host/dw/row_store.h"
+
+namespace fin::host::dw {
+namespace {
+
+CellDecimal dec(const char* text) { return *CellDecimal::parse(text); }
+
+// The same kind and the same bits: 1.5 and 1.50 differ here, as do 0.0
+// and -0.0.
+void expect_identical(const Item& got, const Item& want, const std::string& what) {
+  ASSERT_EQ(got.is_null(), want.is_null()) << what;
+  ASSERT_EQ(got == want, true) << what;
+  if (want.is_decimal()) {
+    EXPECT_EQ(got.dec().scale(), want.dec().scale()) << what;
+    EXPECT_EQ(got.dec().mantissa() == want.dec().mantissa(), true) << what;
+  }
+  if (want.is_double()) {
+    EXPECT_EQ(std::signbit(got.dbl()), std::signbit(want.dbl())) << what;
+  }
+}
+
+TEST(PackedCells, ReadBackEveryValueAsItWasWritten) {
+  const int64_t kMin = std::numeric_limits<int64_t>::min();
+  const int64_t kMax = std::numeric_limits<int64_t>::max();
+  const std::vector<std::pair<std::string, Item>> cases = {
+      {"null", Item()},
+      {"empty text", Item("")},
+      {"text of 8 bytes, the most kept in the cell", Item("12345678")},
+      {"text of 9 bytes, the first kept in the arena", Item("123456789")},
+      {"text of two Chinese characters and a blank", Item("一分 ")},
+      {"text longer than an item keeps inside", Item(std::string(300, 'x'))},
+      {"text with a NUL byte", Item(std::string("a\0b", 3))},
+      {"decimal zero of four places", Item(dec("0.0000"))},
+      {"decimal of four places", Item(dec("-123456789012.3456"))},
+      {"decimal with trailing zeros", Item(dec("1.50"))},
+      {"decimal of 28 places", Item(dec("0.0000000000000000000000000001"))},
+      {"decimal at the 64-bit mantissa's top", Item(CellDecimal::from_mantissa(kMax, 4))},
+      {"decimal at the 64-bit mantissa's bottom", Item(CellDecimal::from_mantissa(kMin, 2))},
+      {"decimal just past 64 bits", Item(CellDecimal::from_mantissa(Int128(kMax) + 1, 4))},
+      {"decimal of 28 digits", Item(dec("-9999999999999999999999999999"))},
+      {"long zero", Item(int64_t{0})},
+      {"long at its bottom", Item(kMin)},
+      {"long at its top", Item(kMax)},
+      {"double", Item(0.1)},
+      {"negative zero double", Item(-0.0)},
+      {"double infinity", Item(std::numeric_limits<double>::infinity())},
+      {"date", Item(*CellDateTime::parse("2026-12-14"))},
+      {"date-time with microseconds", Item(*CellDateTime::parse("9999-12-31 23:59:59.999999"))},
+      {"earliest date", Item(*CellDateTime::parse("0001-01-01"))},
+      {"true", Item(true)},
+      {"false", Item(false)},
+  };
+  TextArena arena;
+  std::vector<PackedCell> cells;
+  for (const auto& [what, v] : cases) cells.push_back(PackedCell::pack(v, arena));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    expect_identical(cells[i].get(), cases[i].second, cases[i].first);
+    // A copy into another arena holds the same; the first arena can go.
+    TextArena other;
+    const PackedCell moved = cells[i].moved_to(other);
+    expect_identical(moved.get(), cases[i].second, cases[i].first + " (moved)");
+    EXPECT_EQ(moved.in_arena(), cells[i].in_arena()) << cases[i].first;
+    if (moved.in_arena()) {
+      EXPECT_TRUE(other.owns(moved.arena_address())) << cases[i].first;
+    }
+  }
+  EXPECT_FALSE(cells[2].in_arena());
+  EXPECT_TRUE(cells[3].in_arena());
+  EXPECT_FALSE(cells[12].in_arena());
+  EXPECT_TRUE(cells[13].in_arena());
+}
+
+// What a save binds: the kind and value the cell's Item binds.
+struct Bound {
+  std::string kind;
+  std::string value;
+  void null() { kind = "null"; }
+  void integer(int64_t v) { kind = "integer", value = std::to_string(v); }
+  void real(double v) {
+    kind = "real";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    value = buf;
+  }
+  void text(std::string_view v) { kind = "text", value = std::string(v); }
+};
+
+TEST(PackedCells, BindAsTheirValues) {
+  struct Case {
+    Item value;
+    std::string kind, bound;
+  };
+  const std::vector<Case> cases = {
+      {Item(), "null", ""},
+      {Item("B001"), "text", "B001"},
+      {Item("CP012612140001"), "text", "CP012612140001"},
+      {Item(dec("1234.5600")), "real", "1234.5599999999999"},
+      {Item(dec("0.1")), "real", "0.10000000000000001"},
+      {Item(int64_t{-7}), "integer", "-7"},
+      {Item(true), "integer", "1"},
+      {Item(2.5), "real", "2.5"},
+      {Item(*CellDateTime::parse("2026-11-01 08:30:00")), "text", "2026-11-01 08:30:00"},
+  };
+  TextArena arena;
+  for (const Case& c : cases) {
+    Bound b;
+    char date[CellDateTime::kTextSize];
+    PackedCell::pack(c.value, arena).put(b, date);
+    EXPECT_EQ(b.kind, c.kind) << c.bound;
+    EXPECT_EQ(b.value, c.bound) << c.kind;
+  }
+}
+
+// A script rewriting the long text of a few rows many times over: the
+// arena is copied afresh once half of it is left behind, so the store
+// keeps a bounded arena, and every cell and original reads what was last
+// written and what was retrieved.
+TEST(PackedCells, AStoreRewritingLongTextsKeepsItsArenaBoundedAndItsValues) {
+  RowStore store;
+  const std::string retrieved(40, 'r');
+  std::vector<uint32_t> ids;
+  for (int r = 0; r < 4; ++r) {
+    ids.push_back(store.alloc(store.owned_cells({Item(retrieved), Item(int64_t{r})}),
+                              RowStatus::NotModified));
+    store.buf(Buffer::Primary).push_back(ids.back());
+  }
+  std::string last;
+  constexpr int kRounds = 200000;
+  for (int round = 0; round < kRounds; ++round) {
+    last = std::string(60, static_cast<char>('a' + round % 26)) + std::to_string(round);
+    const uint32_t id = ids[static_cast<size_t>(round) % ids.size()];
+    if (id != ids[3]) store.keep_original(id, 0);  // the last row never changed as retrieved
+    store.set_cell(id, 0, Item(last));
+  }
+  // 200,000 texts of about 68 bytes were written: over 13 MB.
+  EXPECT_LT(store.texts().held(), size_t{4} << 20);
+  EXPECT_NO_THROW(store.check());
+  for (size_t k = 0; k < ids.size(); ++k) {
+    EXPECT_EQ(store.original_value(ids[k], 0), Item(k == 3 ? Item(last) : Item(retrieved)))
+        << "row " << k;
+    EXPECT_EQ(store.row(ids[k]).cell(1), Item(static_cast<int64_t>(k)));
+  }
+  EXPECT_EQ(store.row(ids[(kRounds - 1) % ids.size()]).cell(0), Item(last));
+}
+
+}  // namespace
+}  // namespace fin::host::dw
