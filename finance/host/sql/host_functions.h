@@ -19,11 +19,12 @@ namespace fin::host::sql::detail {
 int register_host_functions(sqlite3* db, const std::function<std::string()>* server_clock);
 
 // The settings every connection runs with: a write-ahead log synced at its
-// checkpoints, and a page cache of up to 64 MB, so that a bill of a few
-// hundred thousand lines is saved or cleared without spilling pages to the
-// log in the middle of its transaction.
+// checkpoints. The page cache is SQLite's own (about 2 MB): a bill's pages
+// come from and go to the system's file cache, and a larger cache held a
+// large bill's pages as much again beside its rows, for no time saved in
+// its generate, save, reopen or approval.
 inline constexpr const char* kConnectionSettings =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;";
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
 
 // Canonical "yyyy-mm-dd hh:mm:ss" of a date or datetime text (date-only
 // texts mean midnight, fractions of a second are dropped); nullopt when the

@@ -311,21 +311,6 @@ bool Transaction::connected() const { return m_impl->db != nullptr; }
 
 void Transaction::release_memory() {
   if (m_impl->db == nullptr) return;
-  // A lower limit has the cache drop the pages used longest ago down to it;
-  // the limit then goes back to what it was without reading anything.
-  sqlite3_stmt* st = nullptr;
-  std::string limit;
-  if (sqlite3_prepare_v2(m_impl->db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    limit = std::to_string(sqlite3_column_int64(st, 0));
-  sqlite3_finalize(st);
-  if (limit.empty()) {
-    sqlite3_db_release_memory(m_impl->db);
-  } else {
-    const std::string trim =
-        "PRAGMA cache_size=-" + std::to_string(kKeptCacheKiB) + "; PRAGMA cache_size=" + limit;
-    sqlite3_exec(m_impl->db, trim.c_str(), nullptr, nullptr, nullptr);
-  }
   // The writer's pages are the counters and the log: nothing to keep.
   if (m_impl->writer != nullptr) sqlite3_db_release_memory(m_impl->writer);
   malloc_trim(0);

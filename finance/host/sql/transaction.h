@@ -109,13 +109,11 @@ class Transaction {
   long disconnect();
   bool connected() const;
   const std::string& path() const;
-  // Gives the memory of the page cache back, to the system too, but for
-  // the kKeptCacheKiB of pages the session's connection used last: nothing
-  // open reads the rest soon, and a bill closed and opened again (or just
-  // saved and opened) finds the pages it read or wrote. What is read beyond
-  // them comes from the file again. The cache's limit stays as it was.
+  // Gives the writer connection's pages and the allocator's free memory
+  // back to the system. The session's connection keeps its page cache,
+  // which SQLite bounds (about 2 MB): a bill closed and opened again finds
+  // the pages it used last.
   void release_memory();
-  static constexpr int kKeptCacheKiB = 16384;
 
   // Status of the last statement.
   long sqlcode() const { return m_status.sqlcode; }

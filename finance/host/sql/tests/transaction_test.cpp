@@ -443,10 +443,10 @@ TEST(TransactionInMemory, IndependentWriterReachesTheSameDatabase) {
   EXPECT_EQ(other.select_into("SELECT count(*) FROM t_system_setup", {}, row), -1);
 }
 
-// When every window closed, the session's connection keeps the pages it
-// used last, up to a bound, and gives the rest back; the cache's limit is
-// as it was, so the next large read fills it again.
-TEST(TransactionMemory, ReleaseKeepsThePagesUsedLastUpToItsBound) {
+// A read of a table of 40 MB keeps no more of it than the page cache's
+// bound (SQLite's own, about 2 MB), before and after the release that
+// follows when every window closed, and reads the table whole again.
+TEST(TransactionMemory, AReadOfALargeTableKeepsNoMoreThanTheCachesBound) {
   const std::string path = temp_db_path("release");
   Transaction tx;
   ASSERT_EQ(tx.connect(path), 0) << tx.sqlerrtext();
@@ -463,17 +463,14 @@ TEST(TransactionMemory, ReleaseKeepsThePagesUsedLastUpToItsBound) {
     ASSERT_EQ(tx.select_into("SELECT sum(length(v)) FROM t", {}, row), 0) << tx.sqlerrtext();
     EXPECT_EQ(row, (Row{I(40000000)}));
   };
+  const sqlite3_int64 bound = sqlite3_int64{3} << 20;  // 2,000 KiB of pages and their headers
   const sqlite3_int64 empty = sqlite3_memory_used();
   read_all();
-  const sqlite3_int64 full = sqlite3_memory_used() - empty;
-  EXPECT_GT(full, sqlite3_int64{38} << 20);  // the whole table
+  EXPECT_LT(sqlite3_memory_used() - empty, bound);
   tx.release_memory();
-  const sqlite3_int64 kept = sqlite3_memory_used() - empty;
-  const sqlite3_int64 bound = sqlite3_int64{Transaction::kKeptCacheKiB} << 10;
-  EXPECT_GT(kept, bound * 8 / 10);
-  EXPECT_LT(kept, bound * 12 / 10);
+  EXPECT_LT(sqlite3_memory_used() - empty, bound);
   read_all();
-  EXPECT_GT(sqlite3_memory_used() - empty, sqlite3_int64{38} << 20);
+  EXPECT_LT(sqlite3_memory_used() - empty, bound);
   ASSERT_EQ(tx.disconnect(), 0);
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
