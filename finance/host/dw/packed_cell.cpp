@@ -25,10 +25,12 @@ uint64_t address_bits(const char* p) {
 }
 
 const char* put_text(std::string_view s, TextArena& arena) {
+  if (const char* same = arena.same_as_last(s)) return same;
   const auto n = static_cast<uint32_t>(s.size());
   char* p = arena.allocate(sizeof n + s.size());
   std::memcpy(p, &n, sizeof n);
   if (!s.empty()) std::memcpy(p + sizeof n, s.data(), s.size());
+  arena.put_last(p, std::string_view(p + sizeof n, s.size()));
   return p;
 }
 
@@ -116,6 +118,9 @@ void TextArena::splice(TextArena&& other) {
 void TextArena::clear() {
   if (m_chunks.size() > 1) m_chunks.erase(m_chunks.begin(), m_chunks.end() - 1);
   m_held = m_chunks.empty() ? 0 : m_chunks.back().size;
+  // The chunk kept is written again: the text put last is gone.
+  m_last = nullptr;
+  m_last_text = {};
   m_top = 0;
   m_used = 0;
 }

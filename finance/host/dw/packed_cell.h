@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finance/host/dw/item.h"
@@ -27,20 +28,41 @@
 namespace fin::host::dw {
 
 // The bytes of a store's long texts and wide decimals, in chunks that never
-// move: a cell points into them. Nothing is freed on its own; a cell
-// overwritten leaves its bytes behind until the owner copies what is still
-// referenced into a fresh arena (RowStore does when half of it is left
-// behind) or drops the arena whole.
+// move: a cell points into them, and the bytes are never written again, so
+// cells may share them: a text put right after the same text is the same
+// bytes (a bill's number on each of its lines costs its bytes once).
+// Nothing is freed on its own; a cell overwritten leaves its bytes behind
+// until the owner copies what is still referenced into a fresh arena
+// (RowStore does when half of it is left behind) or drops the arena whole.
 class TextArena {
  public:
   TextArena() = default;
-  TextArena(TextArena&&) noexcept = default;
-  TextArena& operator=(TextArena&&) noexcept = default;
+  TextArena(TextArena&& o) noexcept { *this = std::move(o); }
+  TextArena& operator=(TextArena&& o) noexcept {
+    if (this != &o) {
+      m_chunks = std::move(o.m_chunks);
+      m_last = std::exchange(o.m_last, nullptr);
+      m_last_text = std::exchange(o.m_last_text, {});
+      m_top = std::exchange(o.m_top, 0);
+      m_used = std::exchange(o.m_used, 0);
+      m_held = std::exchange(o.m_held, 0);
+      o.m_chunks.clear();
+    }
+    return *this;
+  }
   TextArena(const TextArena&) = delete;
   TextArena& operator=(const TextArena&) = delete;
 
   // Room for `n` bytes, aligned to 4.
   char* allocate(size_t n);
+  // The bytes of a text put last, when it was `s`; nullptr otherwise.
+  const char* same_as_last(std::string_view s) const {
+    return m_last != nullptr && m_last_text == s ? m_last : nullptr;
+  }
+  void put_last(const char* at, std::string_view s) {
+    m_last = at;
+    m_last_text = s;
+  }
   // `other`'s chunks become this arena's; cells pointing into them stay valid.
   void splice(TextArena&& other);
   // Drops every chunk but the latest, which is emptied for reuse.
@@ -63,6 +85,8 @@ class TextArena {
     size_t size = 0;
   };
   std::vector<Chunk> m_chunks;
+  const char* m_last = nullptr;  // the text put last, and its bytes in the arena
+  std::string_view m_last_text;
   size_t m_top = 0;  // bytes handed out of the latest chunk
   size_t m_used = 0;
   size_t m_held = 0;

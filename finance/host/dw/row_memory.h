@@ -88,8 +88,11 @@ struct Allocator {
 
 using Block = std::vector<PackedCell, Allocator<PackedCell, take_storage, give_back_storage>>;
 
-// What the pool of a thread keeps at most, blocks and tables together.
-inline constexpr size_t kPoolBytes = size_t{32} << 20;
+// What the pool of a thread keeps at most, blocks and tables together:
+// with the session's page cache (about 2 MB), a process whose windows all
+// closed keeps about 50 MB, and a bill of 200,000 lines opened again finds
+// most of its storage here.
+inline constexpr size_t kPoolBytes = size_t{48} << 20;
 // The system's huge page, and the size from which storage is mapped on its
 // own in whole huge pages.
 inline constexpr size_t kHugePage = size_t{2} << 20;

@@ -9,6 +9,7 @@
 #include "finance/host/dw/row_store.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -105,7 +106,7 @@ void RowStore::drop_original(uint32_t id) {
     OriginalCell& o = m_originals[at];
     const uint32_t next = o.next;
     if (o.value.in_arena() && !o.value.same_as(r.m_cells[static_cast<size_t>(o.column)]))
-      m_texts_left += o.value.arena_bytes();
+      leave_texts(o.value.arena_bytes());
     o.value = PackedCell();
     o.next = m_free_original;
     m_free_original = at;
@@ -128,7 +129,7 @@ void RowStore::clear_changes(uint32_t id) {
 
 void RowStore::release(uint32_t id) {
   drop_original(id);
-  for (const PackedCell& c : m_rows[id].m_cells) m_texts_left += c.arena_bytes();
+  for (const PackedCell& c : m_rows[id].m_cells) leave_texts(c.arena_bytes());
   m_rows[id] = StoredRow();
   free_ids.push_back(id);
   drop_pending_identity(id);
@@ -338,18 +339,29 @@ void RowStore::left_behind(uint32_t id, int column, const PackedCell& cell) {
   const StoredRow& r = m_rows[id];
   for (uint32_t at = r.m_original; at != StoredRow::kNoOriginal; at = m_originals[at].next)
     if (m_originals[at].column == column && m_originals[at].value.same_as(cell)) return;
-  m_texts_left += cell.arena_bytes();
+  leave_texts(cell.arena_bytes());
 }
 
 void RowStore::compact_texts() {
   TextArena fresh;
+  // Cells that shared their bytes (a bill's number on each of its lines)
+  // share them again, as far as a small table of the bytes copied last
+  // finds them; any other sharing is copied apart. Every cell reads the same.
+  struct Copied {
+    const char* from = nullptr;
+    PackedCell to;
+  };
+  std::array<Copied, 64> copied{};
+  auto move = [&](PackedCell& c) {
+    if (!c.in_arena()) return;
+    const char* from = c.arena_address();
+    Copied& slot = copied[(reinterpret_cast<uintptr_t>(from) >> 2) % copied.size()];
+    if (slot.from != from) slot = {from, c.moved_to(fresh)};
+    c = slot.to;
+  };
   for (StoredRow& r : m_rows)
-    for (PackedCell& c : r.m_cells)
-      if (c.in_arena()) c = c.moved_to(fresh);
-  // An original sharing its cell's bytes (the cell changed back to them is
-  // never so: a write packs afresh) is copied apart; both stay right.
-  for (OriginalCell& o : m_originals)
-    if (o.value.in_arena()) o.value = o.value.moved_to(fresh);
+    for (PackedCell& c : r.m_cells) move(c);
+  for (OriginalCell& o : m_originals) move(o.value);
   m_texts = std::move(fresh);
   m_texts_left = 0;
 }

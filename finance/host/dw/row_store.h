@@ -402,6 +402,9 @@ struct RowStore {
   void left_behind(uint32_t id, int column, const PackedCell& cell);
   // Copies the arena bytes still referenced into a fresh arena.
   void compact_texts();
+  // `bytes` of the arena are no cell's any more. Cells may share bytes (see
+  // TextArena), so this counts at most what the arena handed out.
+  void leave_texts(size_t bytes) { m_texts_left = std::min(m_texts.used(), m_texts_left + bytes); }
   void check_texts() const;
   void compact() const;
   void drop_indexes() const;

@@ -158,5 +158,37 @@ TEST(PackedCells, AStoreRewritingLongTextsKeepsItsArenaBoundedAndItsValues) {
   EXPECT_EQ(store.row(ids[(kRounds - 1) % ids.size()]).cell(0), Item(last));
 }
 
+// A bill's number written on each of its lines costs its bytes once; lines
+// given other numbers then, and the arena copied afresh, still read right,
+// and the lines that kept the number still share it.
+TEST(PackedCells, TheSameTextOnLineAfterLineIsKeptOnce) {
+  RowStore store;
+  constexpr int kLines = 100000;
+  const std::string bill = "CP012612140001";
+  std::vector<uint32_t> ids;
+  for (int r = 0; r < kLines; ++r) {
+    ids.push_back(store.alloc(store.owned_cells({Item(), Item(int64_t{r})}), RowStatus::New));
+    store.buf(Buffer::Primary).push_back(ids.back());
+  }
+  for (uint32_t id : ids) store.set_cell(id, 0, Item(bill));
+  EXPECT_LT(store.texts().used(), size_t{64});
+  // Every other line takes a number of its own: over 1 MB left behind
+  // once, and more than half the arena, so the arena is copied afresh.
+  for (int round = 0; round < 2; ++round)
+    for (size_t k = 0; k < ids.size(); k += 2)
+      store.set_cell(ids[k], 0, Item("CP0126121400" + std::to_string(100000 + k + round)));
+  EXPECT_NO_THROW(store.check());
+  for (size_t k = 0; k < ids.size(); k += 997) {
+    const Item want =
+        k % 2 == 0 ? Item("CP0126121400" + std::to_string(100000 + k + 1)) : Item(bill);
+    EXPECT_EQ(store.row(ids[k]).cell(0), want) << "line " << k;
+  }
+  EXPECT_EQ(store.row(ids[1]).packed(0).arena_address(),
+            store.row(ids[3]).packed(0).arena_address());
+  // The copy kept the shared number once: a copy of it for each of the
+  // 50,000 lines keeping it would add 1 MB to the numbers written since.
+  EXPECT_LT(store.texts().used(), size_t{3} << 20);
+}
+
 }  // namespace
 }  // namespace fin::host::dw

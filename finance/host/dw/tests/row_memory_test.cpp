@@ -101,20 +101,22 @@ rm::Block block_of(size_t cells) {
 TEST_F(RowMemory, ThePoolKeepsBlocksAndTablesWithinItsBoundTogether) {
   const size_t block_cells = (size_t{1} << 20) / sizeof(PackedCell);  // about 1 MB a block
   const size_t block_bytes = block_cells * sizeof(PackedCell);
+  // Blocks of all but 8 MB of the bound.
+  const size_t count = rm::kPoolBytes / (size_t{1} << 20) - 8;
   std::vector<rm::Block> blocks;
-  for (int i = 0; i < 24; ++i) blocks.push_back(block_of(block_cells));
+  for (size_t i = 0; i < count; ++i) blocks.push_back(block_of(block_cells));
   rm::give_back(std::move(blocks));
-  EXPECT_EQ(rm::pooled().blocks, 24 * block_bytes);
+  EXPECT_EQ(rm::pooled().blocks, count * block_bytes);
   // Tables fill what is left of the bound; the rest is freed.
   for (int i = 0; i < 6; ++i)
     rm::give_back_table(rm::take_storage(size_t{2} << 20), size_t{2} << 20);
   EXPECT_EQ(rm::pooled().tables, size_t{8} << 20);
-  EXPECT_EQ(rm::pooled().bytes, 24 * block_bytes + (size_t{8} << 20));
+  EXPECT_EQ(rm::pooled().bytes, count * block_bytes + (size_t{8} << 20));
   EXPECT_LE(rm::pooled().bytes, rm::kPoolBytes);
   std::vector<rm::Block> more;
   more.push_back(block_of(block_cells));
   rm::give_back(std::move(more));
-  EXPECT_EQ(rm::pooled().blocks, 24 * block_bytes);
+  EXPECT_EQ(rm::pooled().blocks, count * block_bytes);
   // Small tables are the allocator's.
   rm::release_pool();
   rm::give_back_table(rm::take_storage(rm::kPooledTable / 2), rm::kPooledTable / 2);
