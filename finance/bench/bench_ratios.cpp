@@ -178,9 +178,11 @@ class PurchaseBill : public Path {
     if (lines.rowcount() != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error("approval left the wrong lines");
     m_session.runtime().close(w);
+    return {generate, save, approve};
+  }
+  void after_project() override {
     m_check.window_done(m_raw);
     m_session.clear(kSaved);
-    return {generate, save, approve};
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
@@ -197,11 +199,13 @@ class PurchaseBill : public Path {
     failed += cp::raw_approve(m_raw, rows, unpaid);
     write_back();
     const double approve = ms_since(t);
-    m_check.raw_done(m_raw, "purchase bill");
-    cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error(std::string("raw purchase bill: ") + sqlite3_errmsg(m_raw));
     return {generate, save, approve};
+  }
+  void after_raw() override {
+    m_check.raw_done(m_raw, "purchase bill");
+    cp::raw_clear(m_raw);
   }
 
  private:
@@ -270,22 +274,25 @@ class StoredBillSave : public Path {
     const double save = ms_since(t);
     const bool saved = lines.modifiedcount() == 0 && w.dw_1().dw().modifiedcount() == 0;
     m_session.runtime().close(w);
-    m_check.window_done(m_raw);
-    put_back();
     if (!saved) throw std::runtime_error("stored bill: the save failed");
     return {save};
+  }
+  void after_project() override {
+    m_check.window_done(m_raw);
+    put_back();
   }
   std::vector<double> raw() override {
     long failed = cp::raw_read_bill(m_raw, m_bill);
     const auto t = Clock::now();
     failed += cp::raw_resave(m_raw, m_bill, [](const cp::StoredLine& l) { return l.should - 1; });
     const double save = ms_since(t);
-    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
+    if (failed > 0 || static_cast<long>(m_bill.lines.size()) != m_items)
+      throw std::runtime_error(std::string("raw stored bill: ") + sqlite3_errmsg(m_raw));
+    return {save};
+  }
+  void after_raw() override {
     m_check.raw_done(m_raw, "stored bill");
     put_back();
-    if (failed > 0 || static_cast<long>(m_bill.lines.size()) != m_items)
-      throw std::runtime_error("raw stored bill: " + error);
-    return {save};
   }
 
  private:

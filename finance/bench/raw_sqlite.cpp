@@ -72,18 +72,12 @@ void close_raw_connection(sqlite3* db) {
 }
 
 long raw_draw_number(sqlite3* db, std::string_view bill) {
-  Stmt st(db,
-          "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
-          "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
+  Stmt st(db, kDrawNumber);
   return st.text(1, bill.substr(0, 4)).text(2, bill.substr(4, 6)).run() ? 0 : 1;
 }
 
 bool raw_approval_granted(sqlite3* db, std::string_view bill_name) {
-  // The host's grant query, word for word.
-  StmtRef st = kept(db,
-                    "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
-                    "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
-                    "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')");
+  StmtRef st = kept(db, kGrantRead);
   const bool granted = st.text(1, "0012").text(2, bill_name).text(3, "2").row() && st.num(0) > 0;
   st.reset();
   return granted;
