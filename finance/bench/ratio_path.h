@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "finance/bench/bench_session.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/host/dw/row_memory.h"
 
 namespace fin::bench {
@@ -91,8 +92,9 @@ std::vector<double> measured(Run run, size_t& peak, long long& kept) {
   return times;
 }
 
-// Memory freed but still the process's given up: the row stores' pool
-// emptied and the allocator's free pages handed back to the system. A run
+// Memory freed but still the process's given up: the row stores' pool and
+// the raw connections' page caches emptied, and the allocator's free pages
+// handed back to the system. A run
 // after it finds none of what runs before it left, and takes what it needs
 // anew.
 //
@@ -104,6 +106,7 @@ std::vector<double> measured(Run run, size_t& peak, long long& kept) {
 // times its kept rows where a process of its own counts two.
 inline void clean_start() {
   host::dw::row_memory::release_pool();
+  release_raw_caches();
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   malloc_trim(0);
 }

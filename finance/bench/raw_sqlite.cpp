@@ -18,6 +18,16 @@ namespace {
 constexpr const char* kRawSettings = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
 }  // namespace
 
+namespace {
+
+// The raw connections open, of every path.
+std::vector<sqlite3*>& raw_connections() {
+  static std::vector<sqlite3*> open;
+  return open;
+}
+
+}  // namespace
+
 sqlite3* open_raw_connection(const std::string& path) {
   sqlite3* db = nullptr;
   // The flags of the transaction's own connection.
@@ -30,6 +40,7 @@ sqlite3* open_raw_connection(const std::string& path) {
     sqlite3_close(db);
     throw std::runtime_error("raw connection on " + path + ": " + error);
   }
+  raw_connections().push_back(db);
   return db;
 }
 
@@ -68,7 +79,12 @@ void close_raw_connection(sqlite3* db) {
     sqlite3_finalize(st);
     return true;
   });
+  std::erase(raw_connections(), db);
   sqlite3_close(db);
+}
+
+void release_raw_caches() {
+  for (sqlite3* db : raw_connections()) sqlite3_db_release_memory(db);
 }
 
 long raw_draw_number(sqlite3* db, std::string_view bill) {

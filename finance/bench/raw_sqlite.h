@@ -25,6 +25,11 @@ namespace fin::bench {
 sqlite3* open_raw_connection(const std::string& path);
 // Finalizes the statements kept on `db` (kept_raw) and closes it.
 void close_raw_connection(sqlite3* db);
+// Empties the page cache of every raw connection open: a run after it
+// reads its pages anew, as a connection just opened does, and pays for its
+// own cache (what a check or a put-back read on the connection before it
+// is not left resident for it).
+void release_raw_caches();
 // `text` prepared on `db`; nullptr where SQLite refuses it (its step then
 // fails). The caller finalizes it.
 sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
