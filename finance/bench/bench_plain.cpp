@@ -474,30 +474,15 @@ void print(const char* name, const std::vector<const char*>& phases, long items,
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--run") == 0)
     return run(argv[2], argv[3], std::strtol(argv[4], nullptr, 10));
-  long items = 100000;
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-') continue;
-    char* end = nullptr;
-    const long n = std::strtol(argv[i], &end, 10);
-    if (*end == '\0' && n > 0) {
-      items = n;
-    } else {
-      words.emplace_back(argv[i]);
-    }
-  }
-  const auto wanted = [&words](const std::string& name) {
-    return words.empty() || std::any_of(words.begin(), words.end(), [&name](const std::string& w) {
-             return name.find(w) != std::string::npos;
-           });
-  };
+  const bench::Arguments args = bench::arguments(argc, argv);
+  const long items = args.rows;
   const char* kPurchase = "purchase bill, every line paid:";
   const char* kStored = "stored bill, every line changed: save";
-  if (!wanted(kPurchase) && !wanted(kStored)) return 0;
+  if (!args.wanted(kPurchase) && !args.wanted(kStored)) return 0;
   std::printf("\nthe same work as a plain SQLite program, a process a path:\n");
   std::printf("%-40s %9s %11s %10s\n", "path", "rows", "plain ms", "B/row");
   try {
-    if (wanted(kPurchase)) {
+    if (args.wanted(kPurchase)) {
       bench::BenchDatabase db = cp::make_db(items);
       sqlite3* raw = bench::open_raw_connection(db.path());
       const Outcome o = run_apart("purchase", db.path(), items);
@@ -516,7 +501,7 @@ int main(int argc, char** argv) {
       bench::close_raw_connection(raw);
       print(kPurchase, {"generate", "save", "approve"}, items, o);
     }
-    if (wanted(kStored)) {
+    if (args.wanted(kStored)) {
       // The bill stored as the purchase bill saves it, every line paying
       // its due, and kept to be put back.
       bench::BenchDatabase db = cp::make_db(items);

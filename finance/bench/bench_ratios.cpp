@@ -429,19 +429,9 @@ std::string bounded(double growth, double bound) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long rows = 100000;
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-') continue;
-    // A count is all digits: "100th" is a word.
-    char* end = nullptr;
-    const long n = std::strtol(argv[i], &end, 10);
-    if (*end == '\0' && n > 0) {
-      rows = n;
-    } else {
-      words.emplace_back(argv[i]);
-    }
-  }
+  const fin::bench::Arguments args = fin::bench::arguments(argc, argv);
+  const long rows = args.rows;
+  const std::vector<std::string>& words = args.words;
   const long quarter = std::max(1L, rows / 4);
 
   std::vector<RatioRow> table = {
@@ -470,13 +460,7 @@ int main(int argc, char** argv) {
   };
   fin::bench::add_settlement_rows(table);
   fin::bench::add_receivables_rows(table);
-  if (!words.empty()) {
-    std::erase_if(table, [&words](const RatioRow& r) {
-      return std::none_of(words.begin(), words.end(), [&r](const std::string& w) {
-        return r.name.find(w) != std::string::npos;
-      });
-    });
-  }
+  std::erase_if(table, [&args](const RatioRow& r) { return !args.wanted(r.name); });
   std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s %10s %10s %7s %9s\n", "path", "rows",
               "project ms", "raw ms", "ratio", "ms at rows/4", "growth", "raw growth", "peak B/row",
               "raw B/row", "of raw", "kept MB");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -154,6 +155,36 @@ inline Best best_of_three(Path& p, bool memory = false) {
   }
   for (size_t i = 0; i < b.project.size(); ++i) b.entries.push_back(p.entries(i));
   return b;
+}
+
+// The command line of bench_ratios and bench_plain: a count of rows and
+// words naming paths; arguments "--…" are ignored. A count is all digits:
+// "100th" is a word.
+struct Arguments {
+  long rows = 100000;
+  std::vector<std::string> words;
+
+  // Whether the path `name` is asked for: there are no words, or it holds
+  // one of them.
+  bool wanted(const std::string& name) const {
+    return words.empty() || std::any_of(words.begin(), words.end(), [&name](const std::string& w) {
+             return name.find(w) != std::string::npos;
+           });
+  }
+};
+inline Arguments arguments(int argc, char** argv) {
+  Arguments a;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (*end == '\0' && n > 0) {
+      a.rows = n;
+    } else {
+      a.words.emplace_back(argv[i]);
+    }
+  }
+  return a;
 }
 
 // A line (or, with several phases, a group of lines) of the table.
