@@ -91,8 +91,7 @@ class RetrieveDataWindow : public Path {
 
 class UpdateDataWindow : public Path {
  public:
-  explicit UpdateDataWindow(long rows)
-      : m_rows(rows), m_raw_rows(dw::bench::raw_rows(rows)), m_table("ratio-update.db", 0) {
+  explicit UpdateDataWindow(long rows) : m_rows(rows), m_table("ratio-update.db", 0) {
     dw::bench::register_detail_layout();
     m_port = std::make_unique<dw::SqlcaPort>(m_table.tx);
     m_raw = bench::open_raw_connection(m_table.path);
@@ -116,8 +115,10 @@ class UpdateDataWindow : public Path {
     return {ms};
   }
   std::vector<double> raw() override {
+    // The rows made in the run, as the window's are, untimed.
+    std::vector<dw::bench::RawRow> rows = dw::bench::raw_rows(m_rows);
     const auto t = Clock::now();
-    dw::bench::raw_insert(m_raw, m_raw_rows);
+    dw::bench::raw_insert(m_raw, rows);
     const double ms = ms_since(t);
     sqlite3_exec(m_raw, "DELETE FROM t_bench", nullptr, nullptr, nullptr);
     return {ms};
@@ -125,7 +126,6 @@ class UpdateDataWindow : public Path {
 
  private:
   long m_rows;
-  std::vector<dw::bench::RawRow> m_raw_rows;  // the raw side's rows, held as it reads them
   dw::bench::BenchTable m_table;
   std::unique_ptr<dw::SqlcaPort> m_port;
   sqlite3* m_raw = nullptr;
