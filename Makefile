@@ -69,14 +69,16 @@ demo: configure
 	$(BUILD)/bin/finhost demo
 
 # The project against SQLite alone, path by path, at ROWS rows (and a quarter
-# of them); `make bench ROWS=400000`; `make bench PATHS="receipt fee"` for
-# only the paths whose names hold one of the words. bench-all runs every
-# benchmark program.
+# of them), then the purchase bill and the stored bill's save as a plain
+# SQLite program in a process of its own; `make bench ROWS=400000`;
+# `make bench PATHS="receipt fee"` for only the paths whose names hold one
+# of the words. bench-all runs every benchmark program.
 ROWS ?= 100000
 PATHS ?=
 
 bench: build
 	$(BUILD)/bin/bench_ratios $(ROWS) $(PATHS)
+	$(BUILD)/bin/bench_plain $(ROWS) $(PATHS)
 
 bench-all: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

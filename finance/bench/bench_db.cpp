@@ -203,7 +203,7 @@ BenchDatabase::BenchDatabase(BenchDatabase&& other) noexcept
 BenchDatabase::~BenchDatabase() {
   if (m_db != nullptr) {
     if (m_open) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
+    close_raw_connection(m_db);
   }
   if (!m_path.empty()) remove_file(m_path);
 }

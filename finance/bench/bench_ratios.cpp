@@ -91,8 +91,7 @@ class RetrieveDataWindow : public Path {
 
 class UpdateDataWindow : public Path {
  public:
-  explicit UpdateDataWindow(long rows)
-      : m_rows(rows), m_raw_rows(dw::bench::raw_rows(rows)), m_table("ratio-update.db", 0) {
+  explicit UpdateDataWindow(long rows) : m_rows(rows), m_table("ratio-update.db", 0) {
     dw::bench::register_detail_layout();
     m_port = std::make_unique<dw::SqlcaPort>(m_table.tx);
     m_raw = bench::open_raw_connection(m_table.path);
@@ -116,8 +115,10 @@ class UpdateDataWindow : public Path {
     return {ms};
   }
   std::vector<double> raw() override {
+    // The rows made in the run, as the window's are, untimed.
+    std::vector<dw::bench::RawRow> rows = dw::bench::raw_rows(m_rows);
     const auto t = Clock::now();
-    dw::bench::raw_insert(m_raw, m_raw_rows);
+    dw::bench::raw_insert(m_raw, rows);
     const double ms = ms_since(t);
     sqlite3_exec(m_raw, "DELETE FROM t_bench", nullptr, nullptr, nullptr);
     return {ms};
@@ -125,7 +126,6 @@ class UpdateDataWindow : public Path {
 
  private:
   long m_rows;
-  std::vector<dw::bench::RawRow> m_raw_rows;  // the raw side's rows, held as it reads them
   dw::bench::BenchTable m_table;
   std::unique_ptr<dw::SqlcaPort> m_port;
   sqlite3* m_raw = nullptr;
@@ -178,9 +178,11 @@ class PurchaseBill : public Path {
     if (lines.rowcount() != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error("approval left the wrong lines");
     m_session.runtime().close(w);
+    return {generate, save, approve};
+  }
+  void after_project() override {
     m_check.window_done(m_raw);
     m_session.clear(kSaved);
-    return {generate, save, approve};
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
@@ -197,11 +199,13 @@ class PurchaseBill : public Path {
     failed += cp::raw_approve(m_raw, rows, unpaid);
     write_back();
     const double approve = ms_since(t);
-    m_check.raw_done(m_raw, "purchase bill");
-    cp::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(rows.size()) != (m_items + m_paid_every - 1) / m_paid_every)
       throw std::runtime_error(std::string("raw purchase bill: ") + sqlite3_errmsg(m_raw));
     return {generate, save, approve};
+  }
+  void after_raw() override {
+    m_check.raw_done(m_raw, "purchase bill");
+    cp::raw_clear(m_raw);
   }
 
  private:
@@ -270,22 +274,25 @@ class StoredBillSave : public Path {
     const double save = ms_since(t);
     const bool saved = lines.modifiedcount() == 0 && w.dw_1().dw().modifiedcount() == 0;
     m_session.runtime().close(w);
-    m_check.window_done(m_raw);
-    put_back();
     if (!saved) throw std::runtime_error("stored bill: the save failed");
     return {save};
+  }
+  void after_project() override {
+    m_check.window_done(m_raw);
+    put_back();
   }
   std::vector<double> raw() override {
     long failed = cp::raw_read_bill(m_raw, m_bill);
     const auto t = Clock::now();
     failed += cp::raw_resave(m_raw, m_bill, [](const cp::StoredLine& l) { return l.should - 1; });
     const double save = ms_since(t);
-    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
+    if (failed > 0 || static_cast<long>(m_bill.lines.size()) != m_items)
+      throw std::runtime_error(std::string("raw stored bill: ") + sqlite3_errmsg(m_raw));
+    return {save};
+  }
+  void after_raw() override {
     m_check.raw_done(m_raw, "stored bill");
     put_back();
-    if (failed > 0 || static_cast<long>(m_bill.lines.size()) != m_items)
-      throw std::runtime_error("raw stored bill: " + error);
-    return {save};
   }
 
  private:
@@ -422,19 +429,9 @@ std::string bounded(double growth, double bound) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long rows = 100000;
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-') continue;
-    // A count is all digits: "100th" is a word.
-    char* end = nullptr;
-    const long n = std::strtol(argv[i], &end, 10);
-    if (*end == '\0' && n > 0) {
-      rows = n;
-    } else {
-      words.emplace_back(argv[i]);
-    }
-  }
+  const fin::bench::Arguments args = fin::bench::arguments(argc, argv);
+  const long rows = args.rows;
+  const std::vector<std::string>& words = args.words;
   const long quarter = std::max(1L, rows / 4);
 
   std::vector<RatioRow> table = {
@@ -463,13 +460,7 @@ int main(int argc, char** argv) {
   };
   fin::bench::add_settlement_rows(table);
   fin::bench::add_receivables_rows(table);
-  if (!words.empty()) {
-    std::erase_if(table, [&words](const RatioRow& r) {
-      return std::none_of(words.begin(), words.end(), [&r](const std::string& w) {
-        return r.name.find(w) != std::string::npos;
-      });
-    });
-  }
+  std::erase_if(table, [&args](const RatioRow& r) { return !args.wanted(r.name); });
   std::printf("%-40s %9s %11s %11s %8s %13s %9s %10s %10s %10s %7s %9s\n", "path", "rows",
               "project ms", "raw ms", "ratio", "ms at rows/4", "growth", "raw growth", "peak B/row",
               "raw B/row", "of raw", "kept MB");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "finance/bench/bench_session.h"
+#include "finance/bench/raw_sqlite.h"
 #include "finance/host/dw/row_memory.h"
 
 namespace fin::bench {
@@ -33,6 +35,12 @@ class Path {
   virtual ~Path() = default;
   virtual std::vector<double> project() = 0;
   virtual std::vector<double> raw() = 0;
+  // What follows each side's run outside its time and its memory: the
+  // benchmark's own reading of what the side wrote (to compare the two
+  // sides' rows), and the database put back for the next run. Neither is
+  // work of the path.
+  virtual void after_project() {}
+  virtual void after_raw() {}
   // How many entries of the user phase `phase` is made of where the raw
   // side has next to nothing to do for them (a line typed, a box ticked):
   // the table gives that phase's cost an entry instead of a ratio. 0 for a
@@ -85,12 +93,22 @@ std::vector<double> measured(Run run, size_t& peak, long long& kept) {
   return times;
 }
 
-// Memory freed but still the process's given up: the row stores' pool
-// emptied and the allocator's free pages handed back to the system. A run
+// Memory freed but still the process's given up: the row stores' pool and
+// the raw connections' page caches emptied, and the allocator's free pages
+// handed back to the system. A run
 // after it finds none of what runs before it left, and takes what it needs
 // anew.
+//
+// The allocator's size from which a block gets a mapping of its own is set
+// back to where a process starts it (128 KiB) and held there. glibc raises
+// it as a process frees such blocks (up to 32 MiB), and past that a
+// growing vector's every earlier block comes from the heap and stays
+// resident once freed: a path run after others would count up to three
+// times its kept rows where a process of its own counts two.
 inline void clean_start() {
   host::dw::row_memory::release_pool();
+  release_raw_caches();
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   malloc_trim(0);
 }
 
@@ -116,13 +134,17 @@ inline Best best_of_three(Path& p, bool memory = false) {
   if (memory) {
     clean_start();
     measured([&p] { return p.project(); }, b.project_peak, b.project_kept);
+    p.after_project();
     clean_start();
     measured([&p] { return p.raw(); }, b.raw_peak, raw_kept);
+    p.after_raw();
   }
   for (int k = 0; k < 3; ++k) {
     const std::vector<double> mine =
         measured([&p] { return p.project(); }, unused_peak, b.project_kept);
+    p.after_project();
     const std::vector<double> theirs = measured([&p] { return p.raw(); }, unused_peak, raw_kept);
+    p.after_raw();
     if (b.project.empty()) {
       b.project = mine;
       b.raw = theirs;
@@ -133,6 +155,36 @@ inline Best best_of_three(Path& p, bool memory = false) {
   }
   for (size_t i = 0; i < b.project.size(); ++i) b.entries.push_back(p.entries(i));
   return b;
+}
+
+// The command line of bench_ratios and bench_plain: a count of rows and
+// words naming paths; arguments "--…" are ignored. A count is all digits:
+// "100th" is a word.
+struct Arguments {
+  long rows = 100000;
+  std::vector<std::string> words;
+
+  // Whether the path `name` is asked for: there are no words, or it holds
+  // one of them.
+  bool wanted(const std::string& name) const {
+    return words.empty() || std::any_of(words.begin(), words.end(), [&name](const std::string& w) {
+             return name.find(w) != std::string::npos;
+           });
+  }
+};
+inline Arguments arguments(int argc, char** argv) {
+  Arguments a;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (*end == '\0' && n > 0) {
+      a.rows = n;
+    } else {
+      a.words.emplace_back(argv[i]);
+    }
+  }
+  return a;
 }
 
 // A line (or, with several phases, a group of lines) of the table.

@@ -105,9 +105,11 @@ class ReceiptBill : public Path {
     m_bill = w.is_sheetno;
     m_total = *w.dw_1().dw().item(1, "c_bill_sum").as_decimal();
     m_session.runtime().close(w);
+    return {generate, entered, save, approve};
+  }
+  void after_project() override {
     m_check.window_done(m_raw);
     m_session.clear(kSaved);
-    return {generate, entered, save, approve};
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
@@ -125,14 +127,15 @@ class ReceiptBill : public Path {
     t = Clock::now();
     failed += rb::raw_approve(m_raw, m_ledger, m_bill);
     const double approve = ms_since(t);
-    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
-    m_check.raw_done(m_raw, "receipt");
-    rb::raw_clear(m_raw);
     if (failed > 0 || static_cast<long>(lines.size()) != m_items)
-      throw std::runtime_error("raw receipt: " + error);
+      throw std::runtime_error(std::string("raw receipt: ") + sqlite3_errmsg(m_raw));
     if (dw::CellDecimal::from_double(total) != m_total)
       throw std::runtime_error("receipt: the totals differ");
     return {generate, entered, save, approve};
+  }
+  void after_raw() override {
+    m_check.raw_done(m_raw, "receipt");
+    rb::raw_clear(m_raw);
   }
 
  private:
@@ -201,6 +204,9 @@ class FeeBill : public Path {
     const double approve = ms_since(t);
     if (!again.bill_approved()) throw std::runtime_error("fee bill: not approved");
     rt.close(again);
+    return {save, reopen, approve};
+  }
+  void after_project() override {
     m_check.window_done(m_raw);
     m_session.tx().execute("delete from t_finance_charge_detail where c_bill_no = :no",
                            {sql::SqlValue::text(m_bill)});
@@ -208,7 +214,6 @@ class FeeBill : public Path {
                            {sql::SqlValue::text(m_bill)});
     m_session.tx().commit();
     m_session.clear({"t_system_sheetno", "t_system_oper_log"});
-    return {save, reopen, approve};
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
@@ -220,16 +225,17 @@ class FeeBill : public Path {
     t = Clock::now();
     failed += fb::raw_approve(m_raw, m_bill);
     const double approve = ms_since(t);
-    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
-    m_check.raw_done(m_raw, "supplier fee bill");
-    fb::raw_clear(m_raw, m_bill);
     double total = 0;
     for (const fb::FeeLine& l : m_read) total += l.amount;
     if (failed > 0 || headers != 1 || static_cast<long>(m_read.size()) != m_lines)
-      throw std::runtime_error("raw fee bill: " + error);
+      throw std::runtime_error(std::string("raw fee bill: ") + sqlite3_errmsg(m_raw));
     if (dw::CellDecimal::from_double(total) != m_total)
       throw std::runtime_error("fee bill: the totals differ");
     return {save, reopen, approve};
+  }
+  void after_raw() override {
+    m_check.raw_done(m_raw, "supplier fee bill");
+    fb::raw_clear(m_raw, m_bill);
   }
 
  private:

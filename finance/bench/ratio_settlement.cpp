@@ -87,10 +87,12 @@ class SettlementBill : public Path {
     const double approve = ms_since(t);
     const bool approved = w.dw_1().string_at(1, "c_approve_tag") == "1";
     m_session.runtime().close(w);
-    m_check.window_done(m_raw);
-    m_session.clear(m_written);
     if (!approved) throw std::runtime_error(std::string(m_run.window) + ": bill not approved");
     return {generate, save, approve};
+  }
+  void after_project() override {
+    m_check.window_done(m_raw);
+    m_session.clear(m_written);
   }
   std::vector<double> raw() override {
     auto t = Clock::now();
@@ -102,10 +104,8 @@ class SettlementBill : public Path {
     t = Clock::now();
     failed += m_raw_bill->approve(m_raw);
     const double approve = ms_since(t);
-    const std::string error = failed > 0 ? sqlite3_errmsg(m_raw) : "";
-    m_check.raw_done(m_raw, m_run.window);
-    raw::clear(m_raw, m_written);
-    if (failed > 0) throw std::runtime_error(std::string(m_run.window) + " raw side: " + error);
+    if (failed > 0)
+      throw std::runtime_error(std::string(m_run.window) + " raw side: " + sqlite3_errmsg(m_raw));
     const raw::Outcome o = m_raw_bill->outcome();
     if (o.lines != m_lines || std::abs(o.total - m_total) > 0.005) {
       throw std::runtime_error(std::string(m_run.window) + ": the window made " +
@@ -114,6 +114,10 @@ class SettlementBill : public Path {
                                std::to_string(o.total));
     }
     return {generate, save, approve};
+  }
+  void after_raw() override {
+    m_check.raw_done(m_raw, m_run.window);
+    raw::clear(m_raw, m_written);
   }
 
  private:

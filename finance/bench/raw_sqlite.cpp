@@ -18,6 +18,16 @@ namespace {
 constexpr const char* kRawSettings = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
 }  // namespace
 
+namespace {
+
+// The raw connections open, of every path.
+std::vector<sqlite3*>& raw_connections() {
+  static std::vector<sqlite3*> open;
+  return open;
+}
+
+}  // namespace
+
 sqlite3* open_raw_connection(const std::string& path) {
   sqlite3* db = nullptr;
   // The flags of the transaction's own connection.
@@ -30,6 +40,7 @@ sqlite3* open_raw_connection(const std::string& path) {
     sqlite3_close(db);
     throw std::runtime_error("raw connection on " + path + ": " + error);
   }
+  raw_connections().push_back(db);
   return db;
 }
 
@@ -68,22 +79,21 @@ void close_raw_connection(sqlite3* db) {
     sqlite3_finalize(st);
     return true;
   });
+  std::erase(raw_connections(), db);
   sqlite3_close(db);
 }
 
+void release_raw_caches() {
+  for (sqlite3* db : raw_connections()) sqlite3_db_release_memory(db);
+}
+
 long raw_draw_number(sqlite3* db, std::string_view bill) {
-  Stmt st(db,
-          "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
-          "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1");
+  Stmt st(db, kDrawNumber);
   return st.text(1, bill.substr(0, 4)).text(2, bill.substr(4, 6)).run() ? 0 : 1;
 }
 
 bool raw_approval_granted(sqlite3* db, std::string_view bill_name) {
-  // The host's grant query, word for word.
-  StmtRef st = kept(db,
-                    "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
-                    "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
-                    "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')");
+  StmtRef st = kept(db, kGrantRead);
   const bool granted = st.text(1, "0012").text(2, bill_name).text(3, "2").row() && st.num(0) > 0;
   st.reset();
   return granted;

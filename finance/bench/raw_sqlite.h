@@ -25,6 +25,11 @@ namespace fin::bench {
 sqlite3* open_raw_connection(const std::string& path);
 // Finalizes the statements kept on `db` (kept_raw) and closes it.
 void close_raw_connection(sqlite3* db);
+// Empties the page cache of every raw connection open: a run after it
+// reads its pages anew, as a connection just opened does, and pays for its
+// own cache (what a check or a put-back read on the connection before it
+// is not left resident for it).
+void release_raw_caches();
 // `text` prepared on `db`; nullptr where SQLite refuses it (its step then
 // fails). The caller finalizes it.
 sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
@@ -34,6 +39,17 @@ sqlite3_stmt* prepare_raw(sqlite3* db, const char* text);
 sqlite3_stmt* kept_raw(sqlite3* db, const char* text);
 // Steps `st` to its end with every column of every row read; the rows.
 long step_all(sqlite3_stmt* st);
+
+// The host's statements for every bill: a number drawn (the code of its
+// kind and branch, the day), and the operator's grant read (the operator,
+// the bill's name, the right).
+constexpr const char* kDrawNumber =
+    "INSERT INTO t_system_sheetno (c_code, c_date, c_seq) VALUES (:code, :period, 1) ON "
+    "CONFLICT (c_code, c_date) DO UPDATE SET c_seq = c_seq + 1";
+constexpr const char* kGrantRead =
+    "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
+    "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
+    "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')";
 
 // A bill's database work through SQLite alone, as the host does it for every
 // bill window. The statements that failed, each.
