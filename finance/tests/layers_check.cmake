@@ -1,7 +1,9 @@
 # The layer check refuses what it must: on a small tree of its own, a
 # settlement file that includes a fee header fails, naming the file, the
 # header and what settlement may include; the same tree without that include
-# passes. Run with -DLAYERS=finance/layers.cmake -DDIR=<scratch folder>.
+# passes. Run with -DLAYERS=finance/layers.cmake -DDIR=<scratch folder>; a
+# scratch folder inside one named tests (as the build's is) shows that the
+# folders a tree sits in leave none of its files out of the check.
 file(REMOVE_RECURSE ${DIR})
 file(WRITE ${DIR}/finance/bill/cells.h "#pragma once\n")
 file(WRITE ${DIR}/finance/fees/fee_bill.h "#include \"finance/bill/cells.h\"\n")
