@@ -133,7 +133,7 @@ bool TextArena::owns(const void* p) const {
   });
 }
 
-PackedCell PackedCell::pack(const Item& v, TextArena& arena) {
+PackedCell PackedCell::pack_other(const Item& v, TextArena& arena) {
   PackedCell c;
   v.visit([&](const auto& x) {
     using T = std::decay_t<decltype(x)>;
@@ -175,7 +175,7 @@ PackedCell PackedCell::pack(const Item& v, TextArena& arena) {
   return c;
 }
 
-Item PackedCell::get() const {
+Item PackedCell::get_other() const {
   const uint64_t bits = m_bits;
   switch (kind()) {
     case Kind::Null:

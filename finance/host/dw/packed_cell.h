@@ -97,10 +97,38 @@ class __attribute__((packed)) PackedCell {
   PackedCell() = default;
 
   // The cell of `v`; a long text or a wide decimal goes into `arena`.
-  static PackedCell pack(const Item& v, TextArena& arena);
+  // Inline for the kinds a generation writes line after line (null, an
+  // amount, a long): a bill of 100,000 lines packs millions of cells.
+  static PackedCell pack(const Item& v, TextArena& arena) {
+    PackedCell c;
+    if (v.is_null()) return c;
+    if (v.is_decimal()) {
+      const Int128 m = v.dec().mantissa();
+      if (m == static_cast<Int128>(static_cast<int64_t>(m))) {
+        c.set(Kind::Decimal, static_cast<uint8_t>(v.dec().scale()),
+              static_cast<uint64_t>(static_cast<int64_t>(m)));
+        return c;
+      }
+    } else if (v.is_long()) {
+      c.set(Kind::Long, 0, static_cast<uint64_t>(v.lng()));
+      return c;
+    }
+    return pack_other(v, arena);
+  }
 
-  // The value the cell holds.
-  Item get() const;
+  // The value the cell holds; inline for the same kinds.
+  Item get() const {
+    switch (kind()) {
+      case Kind::Null:
+        return Item();
+      case Kind::Decimal:
+        return Item(CellDecimal::from_mantissa(static_cast<int64_t>(m_bits), length_bits()));
+      case Kind::Long:
+        return Item(static_cast<int64_t>(m_bits));
+      default:
+        return get_other();
+    }
+  }
   bool is_null() const { return kind() == Kind::Null; }
   bool is_decimal() const { return kind() == Kind::Decimal || kind() == Kind::WideDecimal; }
   // Whether the cell's bytes are in an arena, and how many of them.
@@ -179,6 +207,8 @@ class __attribute__((packed)) PackedCell {
     m_bits = bits;
   }
   CellDecimal wide_decimal() const;
+  static PackedCell pack_other(const Item& v, TextArena& arena);
+  Item get_other() const;
   const char* address() const {
     const uint64_t bits = m_bits;
     const char* p;
