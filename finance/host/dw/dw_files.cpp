@@ -243,7 +243,7 @@ int64_t DataWindow::importfile(const std::string& path) {
   auto& p = m_store->buf(Buffer::Primary);
   bool was_empty = p.empty();
   for (auto& values : rows) {
-    Cells cells = m_store->owned_cells(values);
+    Cells cells = m_store->inserted_cells(values);
     const uint32_t id = m_store->alloc(
         std::move(cells),
         next_status(next_status(RowStatus::New, RowEvent::Inserted), RowEvent::ItemSet));
@@ -380,7 +380,7 @@ int DataWindow::load_report(const std::string& path) {
   }
   auto& buf = m_store->buf(Buffer::Primary);
   for (auto& values : rows) {
-    Cells cells = m_store->owned_cells(values);
+    Cells cells = m_store->inserted_cells(values);
     buf.push_back(
         m_store->alloc(std::move(cells), next_status(RowStatus::New, RowEvent::Retrieved)));
   }

@@ -200,12 +200,6 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
   return Cells::borrowed(b.data() + b.size() - n, n);
 }
 
-Cells RowStore::owned_cells(const std::vector<Item>& values) {
-  Cells cells = Cells::owned(values.size());
-  for (size_t c = 0; c < values.size(); ++c) cells[c] = PackedCell::pack(values[c], m_texts);
-  return cells;
-}
-
 std::vector<row_memory::Block> RowStore::spare_blocks() { return std::exchange(m_spare, {}); }
 
 void RowStore::keep_spare(std::vector<row_memory::Block>&& blocks) {

@@ -26,11 +26,11 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
-// The cells of a row, packed (see PackedCell): a row's own, or (a retrieved
-// or inserted row) a span of a block of the store's that holds the cells of
-// the rows read with it, so that a retrieve costs a few allocations, not one
-// a row. The store keeps the block as long as it has rows. Cells hold no
-// storage but the row's own array: a long text is the store's arena's.
+// The cells of a row, packed (see PackedCell): a span of a block of the
+// store's that holds the cells of the rows read or inserted with it, so
+// that a retrieve or a loop inserting rows costs a few allocations, not one
+// a row. The store keeps its blocks as long as it has rows, and a long
+// text's bytes are its arena's: the span owns nothing.
 class Cells {
  public:
   Cells() = default;
@@ -40,30 +40,6 @@ class Cells {
     c.m_size = static_cast<uint32_t>(n);
     return c;
   }
-  static Cells owned(size_t n) {
-    Cells c;
-    c.m_data = n ? new PackedCell[n] : nullptr;
-    c.m_size = static_cast<uint32_t>(n);
-    c.m_owned = true;
-    return c;
-  }
-  Cells(const Cells&) = delete;
-  Cells& operator=(const Cells&) = delete;
-  Cells(Cells&& o) noexcept : m_data(o.m_data), m_size(o.m_size), m_owned(o.m_owned) {
-    o.m_data = nullptr;
-    o.m_size = 0;
-    o.m_owned = false;
-  }
-  Cells& operator=(Cells&& o) noexcept {
-    if (this != &o) {
-      release();
-      m_data = std::exchange(o.m_data, nullptr);
-      m_size = std::exchange(o.m_size, 0);
-      m_owned = std::exchange(o.m_owned, false);
-    }
-    return *this;
-  }
-  ~Cells() { release(); }
 
   size_t size() const { return m_size; }
   PackedCell& operator[](size_t i) { return m_data[i]; }
@@ -74,18 +50,10 @@ class Cells {
   const PackedCell* end() const { return m_data + m_size; }
 
  private:
-  void release() noexcept {
-    if (m_owned) delete[] m_data;
-    m_data = nullptr;
-    m_size = 0;
-    m_owned = false;
-  }
-
   // 16 bytes: a row record is read for every row a filter, sum or save
   // passes over.
   PackedCell* m_data = nullptr;
   uint32_t m_size = 0;
-  bool m_owned = false;
 };
 static_assert(sizeof(Cells) == 16);
 
@@ -340,8 +308,6 @@ struct RowStore {
   uint32_t alloc(Cells&& cells, RowStatus status);
   // The bytes of the cells' long texts.
   const TextArena& texts() const { return m_texts; }
-  // A row's own cells holding `values`, their long texts the store's.
-  Cells owned_cells(const std::vector<Item>& values);
   void release(uint32_t id);
   void clear();
 
@@ -352,9 +318,9 @@ struct RowStore {
   // A retrieve's rows, in the order read, at the end of the primary buffer,
   // each `status`; their cells stay in the read's blocks.
   void add_fetched(FetchedCells&& fetched, RowStatus status);
-  // The cells of a row inserted by a script, copies of `initial`, in a block
-  // shared with the rows inserted after it: a loop inserting many thousand
-  // rows allocates once for hundreds of them.
+  // The cells of a row inserted by a script or read from a file, copies of
+  // `initial`, in a block shared with the rows inserted after it: a loop
+  // inserting many thousand rows allocates once for hundreds of them.
   Cells inserted_cells(const std::vector<Item>& initial);
 
   // A buffer as it stands: the primary one with its dead places.

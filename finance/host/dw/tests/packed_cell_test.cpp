@@ -135,7 +135,7 @@ TEST(PackedCells, AStoreRewritingLongTextsKeepsItsArenaBoundedAndItsValues) {
   const std::string retrieved(40, 'r');
   std::vector<uint32_t> ids;
   for (int r = 0; r < 4; ++r) {
-    ids.push_back(store.alloc(store.owned_cells({Item(retrieved), Item(int64_t{r})}),
+    ids.push_back(store.alloc(store.inserted_cells({Item(retrieved), Item(int64_t{r})}),
                               RowStatus::NotModified));
     store.buf(Buffer::Primary).push_back(ids.back());
   }
@@ -167,7 +167,7 @@ TEST(PackedCells, TheSameTextOnLineAfterLineIsKeptOnce) {
   const std::string bill = "CP012612140001";
   std::vector<uint32_t> ids;
   for (int r = 0; r < kLines; ++r) {
-    ids.push_back(store.alloc(store.owned_cells({Item(), Item(int64_t{r})}), RowStatus::New));
+    ids.push_back(store.alloc(store.inserted_cells({Item(), Item(int64_t{r})}), RowStatus::New));
     store.buf(Buffer::Primary).push_back(ids.back());
   }
   for (uint32_t id : ids) store.set_cell(id, 0, Item(bill));
