@@ -204,6 +204,7 @@ void DataWindow::load_layout(std::shared_ptr<const LayoutDef> def) {
   assert(faults.empty() && "a layout that does not load as written (see layout_faults())");
   m_initial.clear();
   for (const ColumnDef& c : def->columns) m_initial.push_back(initial_value(c, c.initial));
+  initial_changed();
 
   m_objects.clear();
   auto add = [&](std::unique_ptr<RuntimeObject> o) {
@@ -462,13 +463,28 @@ int DataWindow::selectrow(int64_t row, bool select) {
   return 1;
 }
 
+void DataWindow::initial_changed() {
+  m_initial_cells.clear();
+  TextArena none;
+  for (const Item& v : m_initial) {
+    const PackedCell c = PackedCell::pack(v, none);
+    if (c.in_arena()) {
+      m_initial_cells.clear();
+      return;
+    }
+    m_initial_cells.push_back(c);
+  }
+}
+
 int64_t DataWindow::insertrow(int64_t before) {
   ChangeCheck check(*this);
   if (!m_layout) return -1;
   const int64_t count = m_store->primary_count();
   if (before < 0 || before > count) return -1;
-  uint32_t id = m_store->alloc(m_store->inserted_cells(m_initial),
-                               next_status(RowStatus::New, RowEvent::Inserted));
+  Cells cells = m_initial_cells.size() == m_initial.size()
+                    ? m_store->inserted_cells(std::span<const PackedCell>(m_initial_cells))
+                    : m_store->inserted_cells(m_initial);
+  uint32_t id = m_store->alloc(std::move(cells), next_status(RowStatus::New, RowEvent::Inserted));
   if (before == 0) {
     m_store->append_primary(id);
   } else {

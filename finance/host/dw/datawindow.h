@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "finance/host/dw/expression.h"
 #include "finance/host/dw/item.h"
 #include "finance/host/dw/layout.h"
+#include "finance/host/dw/packed_cell.h"
 #include "finance/host/dw/row_status.h"
 #include "finance/host/value/bounded_cache.h"
 #include "finance/host/value/script_error.h"
@@ -73,6 +75,17 @@ class DataWindow {
   // Inserts before row `before` (0 appends) with the initial values; the row
   // number, -1 when `before` is out of range.
   int64_t insertrow(int64_t before);
+  // A cell of a line append_row() fills: its column (from 1) and its value.
+  struct LineCell {
+    int column;
+    Item value;
+  };
+  // Appends a row and stores each of `cells` in turn, as insertrow(0) and a
+  // set_item() of each would: a value not of its column's kind is converted,
+  // and one that does not convert (or names no column) leaves the initial
+  // value. A generation writing many thousand lines finds each row once.
+  // The row number, -1 when there is no layout.
+  int64_t append_row(std::span<const LineCell> cells);
   // Row 0 is the current row. A retrieved row moves to the delete buffer, an
   // inserted one is dropped. -1 when there is no such row.
   int deleterow(int64_t row);
@@ -444,6 +457,10 @@ class DataWindow {
   std::vector<std::vector<Expression>> m_group_keys;  // per level, over columns only
   std::vector<std::unique_ptr<RuntimeObject>> m_objects;
   std::vector<Item> m_initial;  // per column, converted
+  // m_initial packed, when no initial value needs an arena (else empty):
+  // what insertrow() copies into each new row.
+  std::vector<PackedCell> m_initial_cells;
+  void initial_changed();
   std::shared_ptr<RowStore> m_store;
   DataWindow* m_share_primary = nullptr;
   std::vector<DataWindow*> m_share_secondaries;

@@ -2,6 +2,7 @@
 // name or number, item and row status, object notation, and the user's
 // edit cycle (pending text, validation, drop-down lists, tab order).
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "finance/host/dw/datawindow.h"
@@ -143,7 +144,7 @@ int DataWindow::store_value(int64_t row, int column, const Value& value) {
 namespace {
 // Whether a value is already of the column's kind (and within its places):
 // it is then stored as it is, which is what the conversion would give.
-bool of_column_kind(const ColumnDef& col, const Item& value) {
+inline bool of_column_kind(const ColumnDef& col, const Item& value) {
   switch (col.type) {
     case ColType::Char:
       return value.is_string();
@@ -220,6 +221,65 @@ int DataWindow::set_item(int64_t row, int column, Item&& value) {
     return put_cell(id, column - 1, std::move(value));
   }
   return store_item(id, column - 1, value, false);
+}
+
+int64_t DataWindow::append_row(std::span<const LineCell> cells) {
+  ChangeCheck check(*this);
+  if (!m_layout) return -1;
+  const auto& columns = m_layout->columns;
+  const size_t n = columns.size();
+  // A generation's line, with nothing cached about the rows: its cells are
+  // made whole, the initial values with the given ones over them, and the
+  // row is appended with them. Values to convert are stored after.
+  if (m_initial_cells.size() == n && n <= 64 && m_store->keeps_nothing() &&
+      m_store->pending_identity.empty()) {
+    Cells line = m_store->inserted_cells(std::span<const PackedCell>(m_initial_cells));
+    uint64_t given = 0;
+    bool to_convert = false;
+    for (const LineCell& cell : cells) {
+      const size_t c = static_cast<size_t>(cell.column) - 1;
+      if (c >= n) continue;
+      if (!of_column_kind(columns[c], cell.value)) {
+        to_convert = true;
+        continue;
+      }
+      if (given & (uint64_t{1} << c)) m_store->drop_packed(line[c]);
+      line[c] = m_store->pack_for_insert(cell.value);
+      given |= uint64_t{1} << c;
+    }
+    const int64_t count = m_store->primary_count();
+    const uint32_t id = m_store->alloc(
+        std::move(line),
+        given != 0 ? RowStatus::NewModified : next_status(RowStatus::New, RowEvent::Inserted));
+    StoredRow& r = m_store->row(id);
+    for (uint64_t bits = given; bits != 0; bits &= bits - 1)
+      r.set_modified(std::countr_zero(bits), true);
+    m_store->append_primary(id);
+    if (count == 0) set_current_row(1);
+    if (to_convert) {
+      for (const LineCell& cell : cells) {
+        const size_t c = static_cast<size_t>(cell.column) - 1;
+        if (c < n && !of_column_kind(columns[c], cell.value))
+          store_item(id, static_cast<int>(c), cell.value, false);
+      }
+    }
+    return count + 1;
+  }
+  const int64_t row = insertrow(0);
+  if (row < 0) return -1;
+  const uint32_t id = row_id(row, Buffer::Primary);
+  for (const LineCell& cell : cells) {
+    const size_t c = static_cast<size_t>(cell.column) - 1;
+    if (c >= n) continue;
+    StoredRow& r = m_store->row(id);
+    if (of_column_kind(columns[c], cell.value) && being_filled(r, *m_store)) {
+      m_store->set_cell(id, static_cast<int>(c), cell.value);
+      filled(r, static_cast<int>(c));
+    } else {
+      store_item(id, static_cast<int>(c), cell.value, false);
+    }
+  }
+  return row;
 }
 
 RowStatus DataWindow::getrowstatus(int64_t row, Buffer buffer) const {

@@ -207,6 +207,7 @@ class ModifyRunner {
         init = *conv;
       }
       m_dw.m_initial[static_cast<size_t>(o->index)] = init;
+      m_dw.initial_changed();
     }
     o->attrs[prop] = v;
     return std::string();

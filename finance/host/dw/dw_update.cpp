@@ -194,8 +194,11 @@ int DataWindow::update(bool accept, bool resetflag) {
       bool is_new = r.status == RowStatus::NewModified;
       if (!is_new && r.status != RowStatus::DataModified) continue;
       for (const Limit& l : limits) {
-        const Item& v = r.cell(l.column);
-        if (!(is_new || r.item_modified(l.column)) || !beyond(v, l)) continue;
+        // Only a written cell is read: a line of a stored bill mostly
+        // changes one or two of its columns.
+        if (!(is_new || r.item_modified(l.column))) continue;
+        const Item v = r.cell(l.column);
+        if (!beyond(v, l)) continue;
         const std::string text = l.text ? std::string("string would be truncated")
                                         : "数值超出可精确保存的范围（整数最多 " +
                                               std::to_string(l.digits) + " 位，小数最多 " +

@@ -172,9 +172,7 @@ void RowStore::clear() {
   drop_indexes();
 }
 
-Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
-  const size_t n = initial.size();
-  if (n == 0) return Cells();
+row_memory::Block& RowStore::insert_block(size_t n) {
   if (m_insert_block >= m_blocks.size() ||
       m_blocks[m_insert_block].size() + n > m_blocks[m_insert_block].capacity()) {
     // A spare block (the store's own, or one of a store gone) is memory
@@ -195,8 +193,22 @@ Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
     m_blocks.push_back(std::move(block));
     m_insert_block = m_blocks.size() - 1;
   }
-  row_memory::Block& b = m_blocks[m_insert_block];
+  return m_blocks[m_insert_block];
+}
+
+Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
+  const size_t n = initial.size();
+  if (n == 0) return Cells();
+  row_memory::Block& b = insert_block(n);
   for (const Item& v : initial) b.push_back(PackedCell::pack(v, m_texts));
+  return Cells::borrowed(b.data() + b.size() - n, n);
+}
+
+Cells RowStore::inserted_cells(std::span<const PackedCell> initial) {
+  const size_t n = initial.size();
+  if (n == 0) return Cells();
+  row_memory::Block& b = insert_block(n);
+  b.insert(b.end(), initial.begin(), initial.end());
   return Cells::borrowed(b.data() + b.size() - n, n);
 }
 
@@ -248,6 +260,15 @@ std::vector<uint32_t>& RowStore::buf(Buffer b) {
 }
 
 void RowStore::append_primary(uint32_t id) {
+  // With no dead places and nothing cached, there is nothing to compact or
+  // invalidate: a generation appends its lines one by one.
+  if (m_dead_count == 0 && keeps_nothing()) [[likely]] {
+    auto& p = m_buffers[0];
+    m_primary_in_order =
+        m_primary_in_order && (p.empty() || m_rows[p.back()].m_seq < m_rows[id].m_seq);
+    p.push_back(id);
+    return;
+  }
   const bool in_order = m_primary_in_order;
   auto& p = buf(Buffer::Primary);
   m_primary_in_order = in_order && (p.empty() || m_rows[p.back()].m_seq < m_rows[id].m_seq);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -322,6 +323,16 @@ struct RowStore {
   // `initial`, in a block shared with the rows inserted after it: a loop
   // inserting many thousand rows allocates once for hundreds of them.
   Cells inserted_cells(const std::vector<Item>& initial);
+  // The same from cells already packed, none of them in an arena: copied as
+  // they are (a script inserting line after line packs its initial values
+  // once).
+  Cells inserted_cells(std::span<const PackedCell> initial);
+  // The cell of `v` for a row about to be inserted, to be written into the
+  // cells inserted_cells() gave: a long text goes into the store's arena.
+  PackedCell pack_for_insert(const Item& v) { return PackedCell::pack(v, m_texts); }
+  // A cell packed for an insert and then dropped: its arena bytes are no
+  // cell's.
+  void drop_packed(const PackedCell& c) { leave_texts(c.arena_bytes()); }
 
   // A buffer as it stands: the primary one with its dead places.
   const std::vector<uint32_t>& raw_buffer(Buffer b) const { return m_buffers[static_cast<int>(b)]; }
@@ -429,6 +440,8 @@ struct RowStore {
   static constexpr size_t kTextsLeftAtMost = size_t{1} << 20;
   std::vector<row_memory::Block> m_spare;
   size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
+  // The block with room for `n` more cells that inserted rows fill.
+  row_memory::Block& insert_block(size_t n);
   mutable std::vector<uint32_t> m_buffers[3];
   // Invariant: when set, the live ids of m_buffers[0] have ascending seq().
   bool m_primary_in_order = true;

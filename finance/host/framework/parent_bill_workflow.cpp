@@ -368,9 +368,12 @@ int w_parent_bill::wf_save_sheet() {
       all_lines = std::make_unique<dw::DataStore>(l.dataobject());
       if (l.sharedata(*all_lines) == 1) all_lines->filter();
     }
+    // The column found once: a bill may have many thousand lines.
+    const int bill_no = l.layout()->column_index("c_bill_no") + 1;
     for (int64_t r = 1; r <= l.rowcount(); ++r) {
       if (l.getrowstatus(r) == dw::RowStatus::New) continue;
-      if (l.item_text(r, "c_bill_no") != number) l.set_item(r, "c_bill_no", number);
+      const dw::Item cell = l.item(r, bill_no);
+      if (!cell.is_string() || cell.str() != number) l.set_item(r, bill_no, dw::Item(number));
     }
     if (all_lines) {
       all_lines->sharedataoff();

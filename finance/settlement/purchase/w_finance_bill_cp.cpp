@@ -345,7 +345,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   }
   Amount total;
   auto& d = lines.dw();
-  // Columns by number: the lines are written cell by cell, many thousand.
+  // Columns by number: the lines are written a line at a time, many thousand.
   const host::dw::LayoutDef& layout = *d.layout();
   auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
   const int c_receipt_no = col("c_receipt_no"), c_should_sum = col("c_should_sum"),
@@ -355,7 +355,12 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
             c_pay_date = col("c_pay_date");
   using Column = host::sql::FetchedRow::Value;
   using K = host::sql::SqlValue::Kind;
+  // A whole amount below 10^15 (most stored amounts) is the decimal of the
+  // integer as it is, which is what its double gives.
   auto amount = [](const Column& v) -> MaybeAmount {
+    constexpr int64_t kExactWhole = 1'000'000'000'000'000;
+    if (v.kind == K::integer && v.integer < kExactWhole && v.integer > -kExactWhole)
+      return Amount::from_int(v.integer);
     if (v.kind == K::integer) return Amount::from_double(static_cast<double>(v.integer));
     if (v.kind == K::real) return Amount::from_double(v.real);
     return std::nullopt;
@@ -372,7 +377,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   auto branch_prefix = [&text](const Column& v) -> Item {
     if (v.kind == K::text &&
         std::all_of(v.text.begin(), v.text.end(), [](char c) { return (c & 0x80) == 0; }))
-      return Item(std::string(v.text.substr(0, 2)));
+      return Item(v.text.substr(0, 2));
     const std::optional<std::string> t = text(v);
     return host::dw::from_value(
         host::mid(t ? Value(*t) : Value::null(Kind::String), Value(1), Value(2)));
@@ -403,6 +408,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     if (v.kind == K::text) return Item(v.text);
     return item_of(text(v));
   };
+  const bool pay = pay_auto_set == "1";
   while (rc == 0) {
     const MaybeAmount should2 = amount(item.value(2));
     if (should2 && should2->is_zero()) {
@@ -424,28 +430,24 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
           pay_date = host::dw::from_value(agreed);
         }
       }
-      const int64_t line = d.insertrow(0);
-      d.set_item(line, c_receipt_no, std::move(receipt));
-      d.set_item(line, c_should_sum, item_of(should));
-      d.set_item(line, c_should_sum2, item_of(should2));
-      d.set_item(line, c_already_sum, item_of(already));
-      d.set_item(line, c_already_sum2, item_of(already2));
-      d.set_item(line, c_branch_no, std::move(branch));
       // The open test leaves out items with a missing amount.
       const Amount due_amount = should.value_or(Amount());
       total = total + due_amount;
-      if (pay_auto_set == "1") {
-        const Amount unpaid = due_amount - already.value_or(Amount()) - already2.value_or(Amount());
-        d.set_item(line, c_bill_sum, Item(unpaid));
+      const Amount unpaid =
+          pay ? due_amount - already.value_or(Amount()) - already2.value_or(Amount()) : Amount();
+      const host::dw::DataWindow::LineCell cells[] = {
+          {c_receipt_no, std::move(receipt)},  {c_should_sum, item_of(should)},
+          {c_should_sum2, item_of(should2)},   {c_already_sum, item_of(already)},
+          {c_already_sum2, item_of(already2)}, {c_branch_no, std::move(branch)},
+          {c_bill_sum, Item(unpaid)},          {c_other3, std::move(remark)},
+          {c_pay_date, std::move(pay_date)}};
+      const int64_t line = d.append_row(cells);
+      if (pay) {
         EventArgs args{static_cast<long long>(line), DwoRef{"c_bill_sum"},
                        bill::amount_text(unpaid)};
         lines.trigger_event_ref("itemchanged", args);
         filled = true;
-      } else {
-        d.set_item(line, c_bill_sum, Item(Amount()));
       }
-      d.set_item(line, c_other3, std::move(remark));
-      d.set_item(line, c_pay_date, std::move(pay_date));
     }
     rc = lcur_supcust_data.fetch(item);
   }

@@ -198,6 +198,67 @@ TEST_F(DetailTest, ACellHandedOverIsStoredAsACopiedOneIs) {
   }
 }
 
+// A line appended whole holds what insertrow(0) and a set_item() of each of
+// its cells in turn give: the same values, originals and statuses, with
+// conversions and refusals alike, a column named twice taking its last
+// value, a column that does not exist ignored. So it does whether or not
+// the store caches sums, and whether or not an initial value is a long
+// text; and the rows save alike.
+TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
+  const auto dec = [](const char* s) { return Item(*CellDecimal::parse(s)); };
+  const int bill = 2, name = 3, sum = 4, tax = 5, date = 6, qty = 7;
+  using Line = std::vector<DataWindow::LineCell>;
+  const Line lines[] = {
+      {},
+      {{bill, Item("B1")}, {name, Item("ab")}, {sum, dec("2.5")}, {qty, Item(int64_t{3})}},
+      {{bill, Item("B1-0000000001")}, {sum, dec("1.00005")}, {date, Item("2009-10-01")}},
+      {{name, Item("abcd")}, {sum, Item("abc")}, {qty, dec("12.9")}, {tax, Item()}},
+      {{sum, dec("1")}, {sum, dec("7.25")}, {name, Item("x")}, {name, Item("y")}},
+      {{0, Item("nowhere")},
+       {99, dec("1")},
+       {qty, dec("5")},
+       {date, Item(*CellDateTime::parse("2025-03-04 10:11:12"))}},
+  };
+  auto state = [&](int64_t r) {
+    std::string out = std::string(status_name(dw.getrowstatus(r))) + ":";
+    for (int c = 1; c <= qty; ++c)  // c_seq_id is 1
+      out += " " + show(dw.item(r, c)) + "/" +
+             status_name(dw.getitemstatus(r, dw.layout()->columns[c - 1].name, Buffer::Primary));
+    return out;
+  };
+  for (const char* setup : {"", "sums cached", "long initial"}) {
+    ASSERT_EQ(dw.set_dataobject("d_detail"), 1);
+    dw.settransobject(&db);
+    db.exec("DELETE FROM t_detail");
+    if (std::string(setup) == "long initial") {
+      ASSERT_EQ(dw.modify("c_bill_no.Initial='B1-INITIAL'"), "");
+    }
+    for (const Line& line : lines) {
+      if (std::string(setup) == "sums cached") show(dw.getitem(1, "c_total"));
+      const int64_t by_sets = dw.insertrow(0);
+      for (const auto& [column, value] : line) dw.set_item(by_sets, column, value);
+      const int64_t whole = dw.append_row(line);
+      ASSERT_EQ(whole, by_sets + 1) << setup;
+      EXPECT_EQ(state(whole), state(by_sets)) << setup << ", line of " << line.size();
+    }
+    // Each line twice: 2 x (2.5 + 1.0001 + 7.25), an amount of five places
+    // rounded to the column's four.
+    EXPECT_EQ(show(dw.getitem(1, "c_total")), "21.5002") << setup;
+    dw.check_invariants();
+    ASSERT_EQ(dw.update(), 1) << setup;
+    std::vector<std::vector<Item>> rows;
+    db.select(
+        "SELECT c_bill_no, c_name, c_bill_sum, tax, c_date, c_qty FROM t_detail ORDER BY "
+        "c_seq_id",
+        {}, rows);
+    // The empty line's two rows were never set: they are not stored.
+    ASSERT_EQ(rows.size(), 2 * (std::size(lines) - 1)) << setup;
+    for (size_t i = 0; i < rows.size(); i += 2)
+      for (size_t c = 0; c < rows[i].size(); ++c)
+        EXPECT_EQ(show(rows[i + 1][c]), show(rows[i][c])) << setup << ", row " << i / 2 + 1;
+  }
+}
+
 TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
   seed();
   EXPECT_THROW(dw.getitemstring(1, "c_nosuch"), ScriptError);
