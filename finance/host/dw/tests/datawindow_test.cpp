@@ -719,6 +719,31 @@ TEST_F(DetailTest, TextLongerThanItsColumnInCodePage936BytesFailsTheUpdate) {
   EXPECT_EQ(table(), "1:null:已审:null ");
 }
 
+// A retrieved row is judged by the cells it writes too: a text or an
+// amount changed past its column fails the update, writing nothing.
+TEST_F(DetailTest, AChangedCellOfARetrievedRowIsJudgedAsANewRowsIs) {
+  db.exec("INSERT INTO t_detail (c_bill_no, c_name, c_bill_sum) VALUES ('B1', 'a', 1)");
+  struct Case {
+    const char* column;
+    Value value;
+    const char* error;
+  } cases[] = {
+      {"c_name", Value("已审核"), "string would be truncated"},
+      {"c_bill_sum", V("199999999999.9998"),
+       "数值超出可精确保存的范围（整数最多 11 位，小数最多 4 位）：c_bill_sum = "
+       "199999999999.9998"},
+  };
+  SilentRecorder rec;
+  dw.set_observer(&rec);
+  for (const Case& c : cases) {
+    ASSERT_EQ(dw.retrieve({Value("B1")}), 1);
+    dw.setitem(1, c.column, c.value);
+    EXPECT_EQ(dw.update(), -1) << c.column;
+    EXPECT_EQ(db.last_error().text, c.error);
+    EXPECT_EQ(table(), "1:B1:a:1 ") << c.column;
+  }
+}
+
 TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
   watch_writes();
   SilentRecorder rec;
