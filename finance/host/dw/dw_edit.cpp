@@ -267,18 +267,7 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
   }
   const int64_t row = insertrow(0);
   if (row < 0) return -1;
-  const uint32_t id = row_id(row, Buffer::Primary);
-  for (const LineCell& cell : cells) {
-    const size_t c = static_cast<size_t>(cell.column) - 1;
-    if (c >= n) continue;
-    StoredRow& r = m_store->row(id);
-    if (of_column_kind(columns[c], cell.value) && being_filled(r, *m_store)) {
-      m_store->set_cell(id, static_cast<int>(c), cell.value);
-      filled(r, static_cast<int>(c));
-    } else {
-      store_item(id, static_cast<int>(c), cell.value, false);
-    }
-  }
+  for (const LineCell& cell : cells) set_item(row, cell.column, cell.value);
   return row;
 }
 

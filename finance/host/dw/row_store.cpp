@@ -260,17 +260,10 @@ std::vector<uint32_t>& RowStore::buf(Buffer b) {
 }
 
 void RowStore::append_primary(uint32_t id) {
+  const bool in_order = m_primary_in_order;
   // With no dead places and nothing cached, there is nothing to compact or
   // invalidate: a generation appends its lines one by one.
-  if (m_dead_count == 0 && keeps_nothing()) [[likely]] {
-    auto& p = m_buffers[0];
-    m_primary_in_order =
-        m_primary_in_order && (p.empty() || m_rows[p.back()].m_seq < m_rows[id].m_seq);
-    p.push_back(id);
-    return;
-  }
-  const bool in_order = m_primary_in_order;
-  auto& p = buf(Buffer::Primary);
+  auto& p = m_dead_count == 0 && keeps_nothing() ? m_buffers[0] : buf(Buffer::Primary);
   m_primary_in_order = in_order && (p.empty() || m_rows[p.back()].m_seq < m_rows[id].m_seq);
   p.push_back(id);
 }
