@@ -241,7 +241,7 @@ struct DecimalAccess {
   static CellDecimal make(i128 m, int s) { return CellDecimal(m, s); }
 };
 
-CellDecimal operator+(const CellDecimal& a, const CellDecimal& b) {
+CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);

@@ -76,7 +76,21 @@ class __attribute__((packed)) CellDecimal {
   int scale() const { return m_scale; }
 
   CellDecimal operator-() const { return CellDecimal(-mant(), m_scale); }
-  friend CellDecimal operator+(const CellDecimal& a, const CellDecimal& b);
+  // Inline for two mantissas of 64 bits whose sum at the larger scale stays
+  // in 64 bits (a running total of amounts): exact, and within every limit.
+  friend CellDecimal operator+(const CellDecimal& a, const CellDecimal& b) {
+    int64_t x, y, sum;
+    if (a.narrow(x) && b.narrow(y)) {
+      const int scale = a.m_scale > b.m_scale ? a.m_scale : b.m_scale;
+      const int up_a = scale - a.m_scale, up_b = scale - b.m_scale;
+      if (up_a < 19 && up_b < 19 &&
+          !__builtin_mul_overflow(x, static_cast<int64_t>(kPow10Small[up_a]), &x) &&
+          !__builtin_mul_overflow(y, static_cast<int64_t>(kPow10Small[up_b]), &y) &&
+          !__builtin_add_overflow(x, y, &sum))
+        return CellDecimal(sum, scale);
+    }
+    return add_wide(a, b);
+  }
   friend CellDecimal operator-(const CellDecimal& a, const CellDecimal& b);
   // REQUIRES: the result keeps at most 28 integer digits (see checked()).
   friend CellDecimal operator*(const CellDecimal& a, const CellDecimal& b);
@@ -120,6 +134,12 @@ class __attribute__((packed)) CellDecimal {
     m_hi = static_cast<int64_t>(m >> 64);
   }
   CellDecimal normalized() const;
+  // The mantissa as 64 bits, where it fits.
+  bool narrow(int64_t& m) const {
+    m = static_cast<int64_t>(m_lo);
+    return m_hi == (m >> 63);
+  }
+  static CellDecimal add_wide(const CellDecimal& a, const CellDecimal& b);
   bool fits_wide(int integer_digits, int places) const;
   double to_double_by_text() const;
   static constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

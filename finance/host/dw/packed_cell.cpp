@@ -73,7 +73,12 @@ CellDateTime unpack_datetime(uint64_t b) {
 
 // Whether the fields survive packing: a date-time the calendar checks
 // always does; anything else a cell holds as an Item would not.
-bool packs_exactly(const CellDateTime& d) { return unpack_datetime(pack_datetime(d)) == d; }
+// Each field within its bits (the year takes all 16 of its own).
+bool packs_exactly(const CellDateTime& d) {
+  return static_cast<uint8_t>(d.month) <= 0xF && static_cast<uint8_t>(d.day) <= 0x1F &&
+         static_cast<uint8_t>(d.hour) <= 0x1F && static_cast<uint8_t>(d.minute) <= 0x3F &&
+         static_cast<uint8_t>(d.second) <= 0x3F && static_cast<uint32_t>(d.micro) <= 0xFFFFF;
+}
 
 }  // namespace
 

@@ -25,8 +25,9 @@ class FetchedRow {
   using Value = BoundValue;
 
   std::size_t size() const;
-  // Inline: a fetch reads every column of every row through it.
-  Value value(std::size_t i) const {
+  // Inline, into the caller too: a fetch reads every column of every row
+  // through it.
+  [[gnu::always_inline]] Value value(std::size_t i) const {
     if (m_row) [[unlikely]]
       return kept_value(i);
     // The column's value read through one call; the connection is this

@@ -1,14 +1,15 @@
 // CellDecimal division against plain long division, one digit a step: the same
 // mantissa and the same scale (not only the same value), for quotients that
 // end early, that repeat, that round up, and for divisors of every length;
-// the checked sums and products against the plain ones; items copied and
-// moved.
+// sums across 64-bit mantissas; the checked sums and products against the
+// plain ones; items copied and moved.
 #include "finance/host/dw/item.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -318,6 +319,48 @@ TEST(DecimalChecked, SumsAndProductsAreThePlainOnesWithinTheBound) {
     return CellDecimal::from_mantissa(gen() % 2 ? -m : m, scale);
   };
   for (int i = 0; i < 20000 && !HasFailure(); ++i) expect_checked_by_rule(value(), value());
+}
+
+// A sum at the larger scale is the two mantissas scaled up and added, with
+// no digit lost, whether it stays in 64 bits or crosses them: at the
+// edges of 64 bits, where scaling up overflows them, and scales 18 and 19
+// apart.
+TEST(DecimalSum, IsTheMantissasAddedAtTheLargerScaleAcrossSixtyFourBits) {
+  const int64_t kMax = std::numeric_limits<int64_t>::max();
+  const int64_t kMin = std::numeric_limits<int64_t>::min();
+  struct Term {
+    Int128 m;
+    int scale;
+  };
+  const std::vector<std::pair<Term, Term>> cases = {
+      {{12345, 2}, {-7, 4}},
+      {{kMax, 0}, {1, 0}},
+      {{kMin, 0}, {-1, 0}},
+      {{kMax, 4}, {kMin, 4}},
+      {{kMax / 10 + 1, 0}, {0, 1}},
+      {{kMax / 10, 0}, {7, 1}},
+      {{1, 0}, {1, 18}},
+      {{1, 0}, {1, 19}},
+      {{-1, 0}, {1, 28}},
+      {{Int128(kMax) + 1, 0}, {-1, 0}},
+      {{0, 0}, {0, 4}},
+  };
+  for (const auto& [x, y] : cases) {
+    const int scale = std::max(x.scale, y.scale);
+    auto up = [scale](const Term& t) {
+      Int128 m = t.m;
+      for (int k = t.scale; k < scale; ++k) m *= 10;
+      return m;
+    };
+    const Int128 want = up(x) + up(y);
+    for (const auto& [a, b] : {std::pair{x, y}, std::pair{y, x}}) {
+      const CellDecimal sum =
+          CellDecimal::from_mantissa(a.m, a.scale) + CellDecimal::from_mantissa(b.m, b.scale);
+      EXPECT_TRUE(sum.mantissa() == want && sum.scale() == scale)
+          << static_cast<int64_t>(a.m) << "@" << a.scale << " + " << static_cast<int64_t>(b.m)
+          << "@" << b.scale << " gives " << sum.to_string() << "@" << sum.scale();
+    }
+  }
 }
 
 // A product of more than 37 digits in all gives up places of its operands

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,25 @@ TEST(PackedCells, ReadBackEveryValueAsItWasWritten) {
   EXPECT_TRUE(cells[3].in_arena());
   EXPECT_FALSE(cells[12].in_arena());
   EXPECT_TRUE(cells[13].in_arena());
+}
+
+// A date-time is kept as its fields in their bits: each field at the top
+// of its bits reads back as it was; one past it, or below zero, would read
+// back as another date-time, so it is refused.
+TEST(PackedCells, KeepADateTimeWhoseFieldsFitTheirBitsAndRefuseOneThatDoesNot) {
+  const CellDateTime top{-1, 15, 31, 31, 63, 63, 0xFFFFF};
+  TextArena arena;
+  EXPECT_TRUE(PackedCell::pack(Item(top), arena).get() == Item(top));
+  std::vector<CellDateTime> past(7, top);
+  past[0].month = 16;
+  past[1].day = 32;
+  past[2].hour = 32;
+  past[3].minute = 64;
+  past[4].second = 64;
+  past[5].micro = 0x100000;
+  past[6].day = -1;
+  for (size_t i = 0; i < past.size(); ++i)
+    EXPECT_THROW(PackedCell::pack(Item(past[i]), arena), std::logic_error) << "field " << i;
 }
 
 // What a save binds: the kind and value the cell's Item binds.
