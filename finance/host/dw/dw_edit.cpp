@@ -234,26 +234,28 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
   if (m_initial_cells.size() == n && n <= 64 && m_store->keeps_nothing() &&
       m_store->pending_identity.empty()) {
     Cells line = m_store->inserted_cells(std::span<const PackedCell>(m_initial_cells));
-    uint64_t given = 0;
+    PackedCell* const out = line.begin();
+    const ColumnDef* const defs = columns.data();
+    uint64_t given = 0;  // n <= 64: a column's bit is its modified flag
     bool to_convert = false;
     for (const LineCell& cell : cells) {
       const size_t c = static_cast<size_t>(cell.column) - 1;
       if (c >= n) continue;
-      if (!of_column_kind(columns[c], cell.value)) {
+      if (!of_column_kind(defs[c], cell.value)) [[unlikely]] {
         to_convert = true;
         continue;
       }
-      if (given & (uint64_t{1} << c)) m_store->drop_packed(line[c]);
-      line[c] = m_store->pack_for_insert(cell.value);
-      given |= uint64_t{1} << c;
+      const uint64_t bit = uint64_t{1} << c;
+      if (given & bit) [[unlikely]]
+        m_store->drop_packed(out[c]);
+      out[c] = m_store->pack_for_insert(cell.value);
+      given |= bit;
     }
     const int64_t count = m_store->primary_count();
     const uint32_t id = m_store->alloc(
         std::move(line),
         given != 0 ? RowStatus::NewModified : next_status(RowStatus::New, RowEvent::Inserted));
-    StoredRow& r = m_store->row(id);
-    for (uint64_t bits = given; bits != 0; bits &= bits - 1)
-      r.set_modified(std::countr_zero(bits), true);
+    m_store->row(id).modified_low = given;
     m_store->append_primary(id);
     if (count == 0) set_current_row(1);
     if (to_convert) {

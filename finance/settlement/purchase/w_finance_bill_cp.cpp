@@ -412,35 +412,37 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   while (rc == 0) {
     const MaybeAmount should2 = amount(item.value(2));
     if (should2 && should2->is_zero()) {
-      Item receipt = receipt_of(item.value(0));
       const MaybeAmount should = amount(item.value(1));
       const MaybeAmount already = amount(item.value(3));
       const MaybeAmount already2 = amount(item.value(4));
       const std::optional<host::dw::CellDateTime> paid_by = due_of(item.value(5));
-      Item branch = branch_prefix(item.value(6));
-      Item remark{std::string_view()};
-      Item pay_date = paid_by ? Item(*paid_by) : Item();
+      // The open test leaves out items with a missing amount.
+      const Amount due_amount = should.value_or(Amount());
+      total = total + due_amount;
+      const Amount unpaid =
+          pay ? due_amount - already.value_or(Amount()) - already2.value_or(Amount()) : Amount();
+      // Each cell made where the line hands it over: a line is many
+      // thousand times over.
+      host::dw::DataWindow::LineCell cells[] = {{c_receipt_no, receipt_of(item.value(0))},
+                                                {c_should_sum, item_of(should)},
+                                                {c_should_sum2, item_of(should2)},
+                                                {c_already_sum, item_of(already)},
+                                                {c_already_sum2, item_of(already2)},
+                                                {c_branch_no, branch_prefix(item.value(6))},
+                                                {c_bill_sum, Item(unpaid)},
+                                                {c_other3, Item(std::string_view())},
+                                                {c_pay_date, paid_by ? Item(*paid_by) : Item()}};
+      const Item& receipt = cells[0].value;
       if (receipt.is_string() && receipt.str().starts_with("PI")) {
         Value other1(""), agreed = Value::initial(Kind::DateTime);
         if (host::sql::select_into(
                 sqlca(),
                 "select c_other1, c_pay_date from t_price_bill_master where c_bill_no = :no",
                 {Value(std::string(receipt.str()))}, {&other1, &agreed}) == 0) {
-          remark = host::dw::from_value(other1);
-          pay_date = host::dw::from_value(agreed);
+          cells[7].value = host::dw::from_value(other1);
+          cells[8].value = host::dw::from_value(agreed);
         }
       }
-      // The open test leaves out items with a missing amount.
-      const Amount due_amount = should.value_or(Amount());
-      total = total + due_amount;
-      const Amount unpaid =
-          pay ? due_amount - already.value_or(Amount()) - already2.value_or(Amount()) : Amount();
-      const host::dw::DataWindow::LineCell cells[] = {
-          {c_receipt_no, std::move(receipt)},  {c_should_sum, item_of(should)},
-          {c_should_sum2, item_of(should2)},   {c_already_sum, item_of(already)},
-          {c_already_sum2, item_of(already2)}, {c_branch_no, std::move(branch)},
-          {c_bill_sum, Item(unpaid)},          {c_other3, std::move(remark)},
-          {c_pay_date, std::move(pay_date)}};
       const int64_t line = d.append_row(cells);
       if (pay) {
         EventArgs args{static_cast<long long>(line), DwoRef{"c_bill_sum"},
