@@ -50,7 +50,11 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstring>
+#include <span>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "finance/host/dw/packed_cell.h"
@@ -70,7 +74,7 @@ bool maps_large();
 size_t mapped_bytes();
 
 // A standard allocator over one of this unit's pairs of functions: the
-// storage of blocks, or of row tables (take_table, give_back_table).
+// storage of row tables (take_table, give_back_table).
 template <class T, void* (*Take)(size_t), void (*GiveBack)(void*, size_t) noexcept>
 struct Allocator {
   using value_type = T;
@@ -86,7 +90,82 @@ struct Allocator {
   friend bool operator==(const Allocator&, const Allocator&) { return true; }
 };
 
-using Block = std::vector<PackedCell, Allocator<PackedCell, take_storage, give_back_storage>>;
+// The cells of the rows read or inserted together: room for a number of
+// cells fixed when it is made (rows point into it, so it never moves),
+// filled from the front. Its storage is row storage (take_storage), given
+// back when the block goes.
+class Block {
+ public:
+  Block() = default;
+  Block(Block&& o) noexcept
+      : m_cells(std::exchange(o.m_cells, nullptr)),
+        m_size(std::exchange(o.m_size, 0)),
+        m_capacity(std::exchange(o.m_capacity, 0)) {}
+  Block& operator=(Block&& o) noexcept {
+    if (this != &o) {
+      free();
+      m_cells = std::exchange(o.m_cells, nullptr);
+      m_size = std::exchange(o.m_size, 0);
+      m_capacity = std::exchange(o.m_capacity, 0);
+    }
+    return *this;
+  }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  ~Block() { free(); }
+
+  // Room for `cells` cells. REQUIRES: the block is empty.
+  void reserve(size_t cells) {
+    assert(m_size == 0 && "a block with cells never moves");
+    if (cells <= m_capacity) return;
+    auto* fresh = static_cast<PackedCell*>(take_storage(cells * sizeof(PackedCell)));
+    free();
+    m_cells = fresh;
+    m_capacity = cells;
+  }
+  size_t size() const { return m_size; }
+  size_t capacity() const { return m_capacity; }
+  bool empty() const { return m_size == 0; }
+  PackedCell* data() { return m_cells; }
+  const PackedCell* data() const { return m_cells; }
+  const PackedCell& operator[](size_t i) const { return m_cells[i]; }
+  const PackedCell& back() const { return m_cells[m_size - 1]; }
+  // Drops the cells; the room stays.
+  void clear() { m_size = 0; }
+
+  // Appending: REQUIRES room for what is appended.
+  void push_back(const PackedCell& c) {
+    assert(m_size < m_capacity);
+    ::new (m_cells + m_size) PackedCell(c);
+    ++m_size;
+  }
+  void emplace_back() { push_back(PackedCell()); }
+  // The cells copied as bytes: a generation's line starts from the same
+  // initial cells thousands of times.
+  void append(std::span<const PackedCell> cells) {
+    assert(cells.size() <= m_capacity - m_size);
+    if (!cells.empty()) std::memcpy(m_cells + m_size, cells.data(), cells.size_bytes());
+    m_size += cells.size();
+  }
+  // Fills up to `cells` cells with `c`. REQUIRES: room for them.
+  void resize(size_t cells, const PackedCell& c) {
+    while (m_size < cells) push_back(c);
+    m_size = cells;
+  }
+
+ private:
+  void free() noexcept {
+    if (m_cells != nullptr) give_back_storage(m_cells, m_capacity * sizeof(PackedCell));
+    m_cells = nullptr;
+    m_capacity = 0;
+    m_size = 0;
+  }
+
+  PackedCell* m_cells = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
+static_assert(std::is_trivially_copyable_v<PackedCell>);
 
 // What the pool of a thread keeps at most, blocks and tables together:
 // with the session's page cache (about 2 MB), a process whose windows all

@@ -208,7 +208,7 @@ Cells RowStore::inserted_cells(std::span<const PackedCell> initial) {
   const size_t n = initial.size();
   if (n == 0) return Cells();
   row_memory::Block& b = insert_block(n);
-  b.insert(b.end(), initial.begin(), initial.end());
+  b.append(initial);
   return Cells::borrowed(b.data() + b.size() - n, n);
 }
 
