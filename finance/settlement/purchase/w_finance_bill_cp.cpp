@@ -2,6 +2,8 @@
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
@@ -326,9 +328,9 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   host::sql::Cursor lcur_supcust_data(sqlca(), select);
   host::sql::open(lcur_supcust_data, sqlca(), params);
 
-  // The items are read where the database holds them and turned into cells
-  // directly: a listing may hold many thousand items. A line takes all it
-  // reads of its item before anything else runs a statement.
+  // The items are read where the database holds them, a listing may hold
+  // many thousand; what a line needs of its item is copied before anything
+  // else runs a statement.
   host::sql::FetchedRow item;
   auto fail = [&] {
     host::report_read_error(gvar.appname, &lcur_supcust_data);
@@ -409,26 +411,60 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     return item_of(text(v));
   };
   const bool pay = pay_auto_set == "1";
+  // The items are read a few dozen at a time, their texts copied, and then
+  // made into lines: the database's code and the lines' code each run over
+  // many items in a row and stay in the processor's instruction cache,
+  // where one after the other for each item they keep evicting each other.
+  constexpr size_t kBatch = 32;
+  constexpr size_t kColumns = 7;
+  using ReadItem = std::array<Column, kColumns>;
+  std::array<ReadItem, kBatch> batch;
+  // The batch's texts: the items' views point into it, so it never grows
+  // while it holds any.
+  std::vector<char> texts(4096);
   while (rc == 0) {
-    const MaybeAmount should2 = amount(item.value(2));
-    if (should2 && should2->is_zero()) {
-      const MaybeAmount should = amount(item.value(1));
-      const MaybeAmount already = amount(item.value(3));
-      const MaybeAmount already2 = amount(item.value(4));
-      const std::optional<host::dw::CellDateTime> paid_by = due_of(item.value(5));
+    size_t read = 0, used = 0;
+    while (read < kBatch && rc == 0) {
+      ReadItem& r = batch[read];
+      size_t bytes = 0;
+      for (size_t c = 0; c < kColumns; ++c) {
+        r[c] = item.value(c);
+        if (r[c].kind == K::text) bytes += r[c].text.size();
+      }
+      if (bytes > texts.size() - used) {
+        if (read > 0) break;  // the item opens the next batch
+        texts.resize(bytes);
+      }
+      for (Column& v : r) {
+        if (v.kind != K::text || v.text.empty()) continue;
+        char* at = texts.data() + used;
+        std::memcpy(at, v.text.data(), v.text.size());
+        v.text = std::string_view(at, v.text.size());
+        used += v.text.size();
+      }
+      ++read;
+      rc = lcur_supcust_data.fetch(item);
+    }
+    for (size_t i = 0; i < read; ++i) {
+      const ReadItem& v = batch[i];
+      const MaybeAmount should2 = amount(v[2]);
+      if (!should2 || !should2->is_zero()) continue;
+      const MaybeAmount should = amount(v[1]);
+      const MaybeAmount already = amount(v[3]);
+      const MaybeAmount already2 = amount(v[4]);
+      const std::optional<host::dw::CellDateTime> paid_by = due_of(v[5]);
       // The open test leaves out items with a missing amount.
       const Amount due_amount = should.value_or(Amount());
       total = total + due_amount;
       const Amount unpaid =
           pay ? due_amount - already.value_or(Amount()) - already2.value_or(Amount()) : Amount();
-      // Each cell made where the line hands it over: a line is many
-      // thousand times over.
-      host::dw::DataWindow::LineCell cells[] = {{c_receipt_no, receipt_of(item.value(0))},
+      // Each cell made where the line hands it over.
+      host::dw::DataWindow::LineCell cells[] = {{c_receipt_no, receipt_of(v[0])},
                                                 {c_should_sum, item_of(should)},
                                                 {c_should_sum2, item_of(should2)},
                                                 {c_already_sum, item_of(already)},
                                                 {c_already_sum2, item_of(already2)},
-                                                {c_branch_no, branch_prefix(item.value(6))},
+                                                {c_branch_no, branch_prefix(v[6])},
                                                 {c_bill_sum, Item(unpaid)},
                                                 {c_other3, Item(std::string_view())},
                                                 {c_pay_date, paid_by ? Item(*paid_by) : Item()}};
@@ -451,7 +487,6 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
         filled = true;
       }
     }
-    rc = lcur_supcust_data.fetch(item);
   }
   if (filled) wf_set_amount();
   if (rc == -1) return fail();

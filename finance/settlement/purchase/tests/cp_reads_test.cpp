@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "finance/settlement/purchase/tests/purchase_fixture.h"
 
 namespace fin::settlement::cp_test {
@@ -46,6 +49,38 @@ TEST_F(PurchaseReads, LedgerCodesMatchLiterally) {
   w.dw_1().setitem(1, "c_branch_no", host::dw::Item("ALL"));
   w.trigger_event("ue_generate");
   EXPECT_EQ(w.dw_2().dw().rowcount(), 4);
+}
+
+// A supplier of many items, a few of whose numbers are longer than a
+// column holds (another program's rows): each item becomes its own line,
+// its amount with it, whatever lines came before it.
+TEST_F(PurchaseReads, ManyItemsEachBecomeTheirOwnLineWhateverTheLengthOfTheirTexts) {
+  std::map<std::string, std::string> due;  // a line's number and its amount
+  for (int k = 1; k <= 100; ++k) {
+    std::string no = "RQ" + std::to_string(100000 + k);
+    if (k % 10 == 3) no += std::string(k == 53 ? 9000 : 3000, static_cast<char>('a' + k % 26));
+    due[no] = std::to_string(k);
+    ASSERT_EQ(m_tx.execute("insert into t_finance_recpay_seq (c_receipt_no, c_supplierclient_no, "
+                           "c_branch_no, c_acc_date, c_should_sum, c_should_sum2, c_already_sum, "
+                           "c_already_sum2) values ('" +
+                           no + "', 'Q_08', '01', '2026-11-01 00:00:00', " + std::to_string(k) +
+                           ", 0, 0, 0)"),
+              0)
+        << m_tx.sqlerrtext();
+  }
+  ASSERT_EQ(m_tx.execute("insert into t_base_suppliercust_message (c_supplierclient_no, "
+                         "c_supplierclient_tag) values ('Q_08', 'S')"),
+            0);
+  m_tx.commit();
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().setitem(1, "c_supplier_no", host::dw::Item("Q_08"));
+  w.trigger_event("ue_generate");
+  ASSERT_EQ(w.dw_2().dw().rowcount(), 100);
+  std::map<std::string, std::string> listed;
+  for (long r = 1; r <= 100; ++r)
+    listed[cell(w.dw_2(), r, "c_receipt_no")] = cell(w.dw_2(), r, "c_should_sum");
+  EXPECT_TRUE(listed == due);
+  EXPECT_EQ(cell(w.dw_1(), 1, "c_sum_amount"), "5050");  // 1 + 2 + … + 100
 }
 
 TEST_F(PurchaseReads, AFailedLedgerReadIsReportedAndLeavesTheTotals) {
