@@ -413,8 +413,8 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   const bool pay = pay_auto_set == "1";
   // The items are read a few dozen at a time, their texts copied, and then
   // made into lines: the database's code and the lines' code each run over
-  // many items in a row and stay in the processor's instruction cache,
-  // where one after the other for each item they keep evicting each other.
+  // many items in a row and stay in the processor's instruction cache.
+  // Taken an item at a time, each evicted the other for every item.
   constexpr size_t kBatch = 32;
   constexpr size_t kColumns = 7;
   using ReadItem = std::array<Column, kColumns>;
