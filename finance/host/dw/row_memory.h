@@ -148,7 +148,7 @@ class Block {
     m_size += cells.size();
   }
   // Fills up to `cells` cells with `c`. REQUIRES: room for them.
-  void resize(size_t cells, const PackedCell& c) {
+  void resize(size_t cells, const PackedCell& c = PackedCell()) {
     while (m_size < cells) push_back(c);
     m_size = cells;
   }
