@@ -238,6 +238,7 @@ int DataWindow::update(bool accept, bool resetflag) {
   // built once per call; a row only puts its values in.
   struct Statement {
     std::string sql;
+    std::string shape;                      // as statement_for writes it below
     SqlParams params;                       // ":p1", ":p2", … as the text names them
     std::vector<const PackedCell*> values;  // a row's cells for them, in that order
     std::vector<int> columns;               // the written columns, in parameter order
@@ -247,12 +248,16 @@ int DataWindow::update(bool accept, bool resetflag) {
   auto make = [&](const std::vector<int>& written, const StoredRow* key_row, bool insert) {
     Statement s;
     s.columns = written;
+    auto sized = [&s]() -> Statement& {
+      s.values.resize(s.params.size());
+      return s;
+    };
     std::vector<std::string> names;
     std::vector<Item> blanks(written.size());
     for (int c : written) names.push_back(db_names[static_cast<size_t>(c)]);
     if (insert) {
       s.sql = build.insert(names, blanks, s.params);
-      return s;
+      return sized();
     }
     std::vector<Item> kv;
     for (int k : keys) {
@@ -261,7 +266,7 @@ int DataWindow::update(bool accept, bool resetflag) {
     }
     if (written.empty()) {
       s.sql = build.remove(key_names, kv, s.params);
-      return s;
+      return sized();
     }
     // A written key column is matched by its original value already.
     std::vector<StatementBuilder::Held> held;
@@ -273,34 +278,44 @@ int DataWindow::update(bool accept, bool resetflag) {
       if (!held.back().original.is_null()) s.held.push_back(c);
     }
     s.sql = build.update(names, blanks, key_names, kv, held, s.params);
-    return s;
+    return sized();
   };
   // The row's cells are bound where they lie, not copied.
   auto fill = [&](Statement& s, const StoredRow& r) -> Statement& {
-    s.values.resize(s.params.size());
-    size_t p = 0;
-    for (int c : s.columns) s.values[p++] = &r.packed(c);
-    for (int k : s.keys) s.values[p++] = &original(r, k);
-    for (int c : s.held) s.values[p++] = &original(r, c);
+    const PackedCell** to = s.values.data();
+    for (int c : s.columns) *to++ = &r.packed(c);
+    for (int k : s.keys) *to++ = &original(r, k);
+    for (int c : s.held) *to++ = &original(r, c);
     return s;
   };
   // Shape of an UPDATE or DELETE: one character per written column (its
-  // original null or not) and key, written into one buffer row after row.
-  // The rows of a save mostly share their shape: while it stays, the
-  // statement of the row before is taken without a search.
+  // original null or not) and key. The rows of a save mostly share their
+  // shape: a row that has the shape of the statement before takes it
+  // without its shape written out or searched for.
   std::map<std::string, Statement> shapes;
   std::string shape;
-  const std::string* previous_shape = nullptr;
   Statement* previous = nullptr;
-  auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
-    shape.assign(cols.size() + keys.size(), '0');
-    for (int c : written) shape[static_cast<size_t>(c)] = original(r, c).is_null() ? '2' : '1';
+  auto has_shape_of = [&](const Statement& s, const StoredRow& r, const std::vector<int>& written) {
+    // As many columns, each written by the statement too ('0' marks one it
+    // does not write): the same columns.
+    if (s.columns.size() != written.size()) return false;
+    for (int c : written)
+      if (s.shape[static_cast<size_t>(c)] != (original(r, c).is_null() ? '2' : '1')) return false;
     for (size_t k = 0; k < keys.size(); ++k)
-      if (original(r, keys[k]).is_null()) shape[cols.size() + k] = '1';
-    if (previous == nullptr || *previous_shape != shape) {
+      if (s.shape[cols.size() + k] != (original(r, keys[k]).is_null() ? '1' : '0')) return false;
+    return true;
+  };
+  auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
+    if (previous == nullptr || !has_shape_of(*previous, r, written)) {
+      shape.assign(cols.size() + keys.size(), '0');
+      for (int c : written) shape[static_cast<size_t>(c)] = original(r, c).is_null() ? '2' : '1';
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (original(r, keys[k]).is_null()) shape[cols.size() + k] = '1';
       auto it = shapes.find(shape);
-      if (it == shapes.end()) it = shapes.emplace(shape, make(written, &r, false)).first;
-      previous_shape = &it->first;
+      if (it == shapes.end()) {
+        it = shapes.emplace(shape, make(written, &r, false)).first;
+        it->second.shape = shape;
+      }
       previous = &it->second;
     }
     return fill(*previous, r);

@@ -128,12 +128,26 @@ struct Transaction::Impl {
   // Whether last_stmt was reset after its last step (by step_write), so
   // that the next use need not reset it again.
   bool last_reset = false;
+  // Whether last_stmt last ran through execute_bound with as many values as
+  // it takes, and is no transaction control: run again with as many, it
+  // needs neither check again.
+  bool last_bound = false;
+  std::size_t last_bound_count = 0;
 
   void clear_cache() {
     cache.clear();
     last_key = nullptr;
     last_stmt = nullptr;
     last_reset = false;
+    last_bound = false;
+  }
+
+  // last_stmt, when it is `sql` and last ran through execute_bound with
+  // `count` values; else null.
+  sqlite3_stmt* bound_again(std::string_view sql, std::size_t count) {
+    if (!last_bound || last_bound_count != count || *last_key != sql) return nullptr;
+    if (!std::exchange(last_reset, false)) sqlite3_reset(last_stmt);
+    return last_stmt;
   }
 
   void close() {
@@ -151,6 +165,7 @@ struct Transaction::Impl {
       return last_stmt;
     }
     last_reset = false;
+    last_bound = false;
     if (auto* cached = cache.find_entry(sql)) {
       sqlite3_reset(cached->second.get());
       last_key = &cached->first;
@@ -384,6 +399,22 @@ long Transaction::execute_values(std::string_view sql, const std::vector<BoundVa
 
 long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
                                     const std::function<void(ValueBinder&)>& put) {
+  // A save runs one text line after line: from its second line on, the
+  // statement goes straight from its last step to its next bind. The fewer
+  // places a line passes through between two steps, the more of SQLite's
+  // own code stays in the processor's cache.
+  if (m_observer == nullptr) {
+    if (sqlite3_stmt* stmt = m_impl->bound_again(sql, count)) {
+      ValueBinder b(stmt, true);
+      put(b);
+      if (b.failure() != SQLITE_OK) return set_status(db_error(m_impl->db));
+      if (!m_impl->in_txn) {
+        SqlStatus st = m_impl->before(stmt);
+        if (!st.ok()) return set_status(std::move(st));
+      }
+      return step_write(stmt);
+    }
+  }
   // The observer and transaction control take the values as Params.
   if (m_observer || (m_impl->db && is_control(sql))) {
     Params& params = m_impl->values_copy;
@@ -399,6 +430,8 @@ long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
   // Each caller steps and resets the statement before it returns.
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(count)) return set_status(count_error(expected, count));
+  m_impl->last_bound = true;
+  m_impl->last_bound_count = count;
   ValueBinder b(stmt, true);
   put(b);
   st = b.failure() == SQLITE_OK ? m_impl->before(stmt) : db_error(m_impl->db);
@@ -437,8 +470,9 @@ long Transaction::step_write(sqlite3_stmt* stmt) {
       m_has_writes = true;
     }
   }
-  return set_status(
-      SqlStatus::success(static_cast<long>(sqlite3_total_changes64(m_impl->db) - before_total)));
+  set_success();
+  m_status.sqlnrows = static_cast<long>(sqlite3_total_changes64(m_impl->db) - before_total);
+  return kSqlOk;
 }
 
 long Transaction::execute_immediate(std::string_view text) {

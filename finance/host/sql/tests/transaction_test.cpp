@@ -706,5 +706,60 @@ TEST_F(TransactionTest, ValuesReadInPlaceStoreAndFailAsParamsDo) {
   EXPECT_EQ(run(cases[11], Way::in_place).stored[1], "2|text|'x'|text|'z'|1|");
 }
 
+// A save runs one text line after line. Each run of it again must store,
+// fail, count its values and be heard as its first run was, and after the
+// transaction ended under it, begin the next one.
+TEST_F(TransactionTest, ATextRunAgainAtOnceIsCheckedAndBegunAsItsFirstRunWas) {
+  exec("CREATE TABLE t_bound (k INTEGER PRIMARY KEY, a, b NOT NULL)");
+  ASSERT_EQ(tx.commit(), 0);
+  using K = SqlValue::Kind;
+  auto line = [](std::int64_t k, std::string_view b) {
+    return std::vector<BoundValue>{
+        {K::integer, k, 0, {}}, {K::real, 0, 0.5, {}}, {K::text, 0, 0, b}};
+  };
+  // A key taken rolls the whole transaction back under the statement.
+  const char* insert = "INSERT OR ROLLBACK INTO t_bound (k, a, b) VALUES (:k, :a, :b)";
+  auto keys = [&] {
+    ResultSet rs;
+    EXPECT_EQ(tx.query("SELECT group_concat(k) FROM (SELECT k FROM t_bound ORDER BY k)", {}, rs),
+              0);
+    return rs.rows.at(0).at(0).to_text();
+  };
+
+  EXPECT_EQ(tx.execute_values(insert, line(1, "a")), 0);
+  EXPECT_EQ(tx.execute_values(insert, line(2, "b")), 0);
+  EXPECT_EQ(tx.sqlnrows(), 1);
+  EXPECT_EQ(tx.commit(), 0);
+
+  EXPECT_EQ(tx.execute_values(insert, line(3, "c")), 0);
+  EXPECT_EQ(tx.execute_values(insert, line(1, "again")), -1);  // taken: 3 is gone with it
+  EXPECT_FALSE(tx.has_pending_writes());
+  // The same text again begins a transaction of its own: a rollback undoes it.
+  EXPECT_EQ(tx.execute_values(insert, line(4, "d")), 0);
+  EXPECT_TRUE(tx.has_pending_writes());
+  EXPECT_EQ(tx.rollback(), 0);
+  EXPECT_EQ(keys(), "1,2");
+
+  EXPECT_EQ(tx.execute_values(insert, line(5, "e")), 0);
+  // Too few values for it, and a null where the column refuses one.
+  EXPECT_EQ(tx.execute_values(insert, {{K::integer, 6, 0, {}}}), -1);
+  EXPECT_EQ(tx.sqldbcode(), kErrBind);
+  EXPECT_EQ(tx.execute_values(insert, line(6, "f")), 0);
+  std::vector<BoundValue> no_b = line(7, "");
+  no_b[2] = BoundValue();
+  EXPECT_EQ(tx.execute_values(insert, no_b), -1);
+  EXPECT_EQ(keys(), "1,2");  // the failure rolled 5 and 6 back as well
+
+  LineObserver seen;
+  EXPECT_EQ(tx.execute_values(insert, line(8, "h")), 0);
+  tx.set_observer(&seen);
+  EXPECT_EQ(tx.execute_values(insert, line(9, "i")), 0);
+  tx.set_observer(nullptr);
+  EXPECT_EQ(seen.lines,
+            std::vector<std::string>{std::string("execute ") + insert + " [9] [0.5] [i] -> 0/1"});
+  EXPECT_EQ(tx.commit(), 0);
+  EXPECT_EQ(keys(), "1,2,8,9");
+}
+
 }  // namespace
 }  // namespace fin::host::sql::testing
