@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,36 @@ std::size_t FetchedRow::size() const {
 
 FetchedRow::Value FetchedRow::kept_value(std::size_t i) const {
   return detail::view_of((*m_row)[i]);
+}
+
+FetchedBatch::FetchedBatch(std::size_t columns)
+    : m_columns(columns), m_values(kRows * columns), m_offsets(kRows * columns), m_texts(4096) {}
+
+std::size_t FetchedBatch::take(Cursor& cursor, long& rc) {
+  FetchedRow row;
+  std::size_t taken = 0, used = 0;
+  while (taken < kRows && (rc = cursor.fetch(row)) == 0) {
+    const std::size_t first = taken * m_columns;
+    for (std::size_t c = 0; c < m_columns; ++c) {
+      BoundValue& v = m_values[first + c];
+      v = row.value(c);
+      if (v.kind != SqlValue::Kind::text || v.text.empty()) continue;
+      // The buffer may grow under the texts copied so far: each is placed
+      // by its offset and viewed once the batch is complete.
+      if (v.text.size() > m_texts.size() - used)
+        m_texts.resize(std::max(2 * m_texts.size(), used + v.text.size()));
+      std::memcpy(m_texts.data() + used, v.text.data(), v.text.size());
+      m_offsets[first + c] = used;
+      used += v.text.size();
+    }
+    ++taken;
+  }
+  for (std::size_t i = 0; i < taken * m_columns; ++i) {
+    BoundValue& v = m_values[i];
+    if (v.kind == SqlValue::Kind::text && !v.text.empty())
+      v.text = std::string_view(m_texts.data() + m_offsets[i], v.text.size());
+  }
+  return taken;
 }
 
 struct Cursor::State {

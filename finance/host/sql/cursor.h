@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "finance/host/sql/transaction.h"
 
@@ -99,6 +100,35 @@ class Cursor final : private detail::OpenCursor {
   std::string m_sql;
   struct State;
   std::unique_ptr<State> m_state;
+};
+
+// A cursor's rows read a few dozen at a time, each row's values copied and
+// its texts into the batch's own buffer, for a caller that does much with
+// each row: SQLite's code then runs over many rows in a row and the
+// caller's over as many, where row by row each evicted the other from the
+// processor's instruction cache. No row is left read in place between two
+// takes, so the caller may run any statement while it works on a batch.
+class FetchedBatch {
+ public:
+  static constexpr std::size_t kRows = 32;
+
+  // Rows of `columns` columns (a row's first ones, when it has more).
+  explicit FetchedBatch(std::size_t columns);
+
+  // Fetches up to kRows rows from `cursor` and keeps them; `rc` becomes
+  // what the last fetch gave (0: the batch is full, more may follow; 100:
+  // no more rows; -1: a fetch failed, the rows before it kept). Returns how
+  // many rows were taken. The rows stay as they are until the next take.
+  std::size_t take(Cursor& cursor, long& rc);
+
+  // Row `r` of those taken: its values, column by column.
+  const BoundValue* row(std::size_t r) const { return m_values.data() + r * m_columns; }
+
+ private:
+  std::size_t m_columns;
+  std::vector<BoundValue> m_values;    // kRows rows of m_columns values
+  std::vector<std::size_t> m_offsets;  // where each text starts in m_texts
+  std::vector<char> m_texts;           // the texts the values view
 };
 
 }  // namespace fin::host::sql

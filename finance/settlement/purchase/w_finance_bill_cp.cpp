@@ -2,8 +2,6 @@
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
@@ -328,18 +326,18 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
   host::sql::Cursor lcur_supcust_data(sqlca(), select);
   host::sql::open(lcur_supcust_data, sqlca(), params);
 
-  // The items are read where the database holds them, a listing may hold
-  // many thousand; what a line needs of its item is copied before anything
-  // else runs a statement.
-  host::sql::FetchedRow item;
+  // The items are read a few dozen at a time (a listing may hold many
+  // thousand), and then made into lines.
+  host::sql::FetchedBatch items(7);
   auto fail = [&] {
     host::report_read_error(gvar.appname, &lcur_supcust_data);
     lines.dw().setredraw(true);
     return -1;
   };
-  long rc = lcur_supcust_data.fetch(item);
-  if (rc == -1) return fail();
-  if (rc == 100) {
+  long rc = 0;
+  size_t read = items.take(lcur_supcust_data, rc);
+  if (read == 0 && rc == -1) return fail();
+  if (read == 0) {
     lines.dw().setredraw(true);
     lcur_supcust_data.close();
     host::messagebox(gvar.apptitle, "您和此单位没有帐款信息，或你们的往来账已平衡！");
@@ -411,42 +409,9 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
     return item_of(text(v));
   };
   const bool pay = pay_auto_set == "1";
-  // The items are read a few dozen at a time, their texts copied, and then
-  // made into lines: the database's code and the lines' code each run over
-  // many items in a row and stay in the processor's instruction cache.
-  // Taken an item at a time, each evicted the other for every item.
-  constexpr size_t kBatch = 32;
-  constexpr size_t kColumns = 7;
-  using ReadItem = std::array<Column, kColumns>;
-  std::array<ReadItem, kBatch> batch;
-  // The batch's texts: the items' views point into it, so it never grows
-  // while it holds any.
-  std::vector<char> texts(4096);
-  while (rc == 0) {
-    size_t read = 0, used = 0;
-    while (read < kBatch && rc == 0) {
-      ReadItem& r = batch[read];
-      size_t bytes = 0;
-      for (size_t c = 0; c < kColumns; ++c) {
-        r[c] = item.value(c);
-        if (r[c].kind == K::text) bytes += r[c].text.size();
-      }
-      if (bytes > texts.size() - used) {
-        if (read > 0) break;  // the item opens the next batch
-        texts.resize(bytes);
-      }
-      for (Column& v : r) {
-        if (v.kind != K::text || v.text.empty()) continue;
-        char* at = texts.data() + used;
-        std::memcpy(at, v.text.data(), v.text.size());
-        v.text = std::string_view(at, v.text.size());
-        used += v.text.size();
-      }
-      ++read;
-      rc = lcur_supcust_data.fetch(item);
-    }
+  while (read > 0) {
     for (size_t i = 0; i < read; ++i) {
-      const ReadItem& v = batch[i];
+      const Column* v = items.row(i);
       const MaybeAmount should2 = amount(v[2]);
       if (!should2 || !should2->is_zero()) continue;
       const MaybeAmount should = amount(v[1]);
@@ -487,6 +452,7 @@ int w_finance_bill_cp::list_ledger_items(DueBound bound) {
         filled = true;
       }
     }
+    read = rc == 0 ? items.take(lcur_supcust_data, rc) : 0;
   }
   if (filled) wf_set_amount();
   if (rc == -1) return fail();

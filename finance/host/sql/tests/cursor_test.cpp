@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "finance/host/sql/tests/sql_test_util.h"
 
@@ -173,6 +174,66 @@ TEST_F(CursorTest, RowReadInPlaceHoldsWhatAFetchHolds) {
     }
     EXPECT_EQ(in_place.fetch(fetched), 100);
     EXPECT_EQ(plain.fetch(row), 100);
+    ASSERT_EQ(tx.rollback(), 0);
+  }
+}
+
+// Rows taken a batch at a time hold what each fetch held, in order, whatever
+// the lengths of their texts (the buffer grows under the texts of a batch,
+// one row's longer than it has room for), until the next take; a statement
+// that writes between two takes (it reads the cursor's rows ahead) takes
+// nothing of them.
+TEST_F(CursorTest, RowsTakenInBatchesHoldWhatEachFetchHeld) {
+  exec("CREATE TABLE t_batch (k INTEGER PRIMARY KEY, doc, amount)");
+  // 70 rows: mostly short numbers, some of 3,000 and one of 9,000 bytes, a
+  // null, a blob and a real.
+  auto doc_of = [](int k) -> std::string {
+    if (k == 5 || k == 6 || k == 40) return std::string(3000, static_cast<char>('a' + k % 26));
+    if (k == 41) return std::string(9000, 'z');
+    return "D" + std::to_string(k);
+  };
+  for (int k = 1; k <= 70; ++k) {
+    if (k == 7)
+      exec("INSERT INTO t_batch VALUES (7, NULL, 2.5)");
+    else if (k == 8)
+      exec("INSERT INTO t_batch VALUES (8, x'4142', 8)");
+    else
+      exec("INSERT INTO t_batch VALUES (" + std::to_string(k) + ", '" + doc_of(k) + "', " +
+           std::to_string(k) + ")");
+  }
+  ASSERT_EQ(tx.commit(), 0);
+  auto expected_doc = [&](int k) -> std::string {
+    return k == 7 ? "null" : k == 8 ? "AB" : doc_of(k);
+  };
+  for (bool write_between : {false, true}) {
+    SCOPED_TRACE(write_between ? "a write between takes" : "takes alone");
+    Cursor c(tx, "SELECT k, doc, amount FROM t_batch ORDER BY k");
+    ASSERT_EQ(c.open(), 0);
+    FetchedBatch batch(3);
+    std::vector<std::size_t> sizes;
+    long rc = 0;
+    int next = 1;
+    while (rc == 0) {
+      const std::size_t taken = batch.take(c, rc);
+      sizes.push_back(taken);
+      if (write_between) exec("UPDATE t_base_branch_message SET c_branch_man = 'm'");
+      for (std::size_t i = 0; i < taken; ++i, ++next) {
+        const BoundValue* v = batch.row(i);
+        ASSERT_EQ(v[0].kind, SqlValue::Kind::integer);
+        EXPECT_EQ(v[0].integer, next);
+        EXPECT_EQ(v[1].kind == SqlValue::Kind::null ? "null" : std::string(v[1].text),
+                  expected_doc(next))
+            << next;
+        if (next == 7) {
+          EXPECT_EQ(v[2].real, 2.5);
+        } else {
+          EXPECT_EQ(v[2].integer, next);
+        }
+      }
+    }
+    EXPECT_EQ(rc, 100);
+    EXPECT_EQ(next, 71);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{32, 32, 6}));
     ASSERT_EQ(tx.rollback(), 0);
   }
 }
