@@ -295,22 +295,28 @@ int DataWindow::update(bool accept, bool resetflag) {
   std::map<std::string, Statement> shapes;
   std::string shape;
   Statement* previous = nullptr;
+  // A written column's mark and a key's; a column not written is '0'.
+  auto written_mark = [&](const StoredRow& r, int c) {
+    return original(r, c).is_null() ? '2' : '1';
+  };
+  auto key_mark = [&](const StoredRow& r, size_t k) {
+    return original(r, keys[k]).is_null() ? '1' : '0';
+  };
   auto has_shape_of = [&](const Statement& s, const StoredRow& r, const std::vector<int>& written) {
     // As many columns, each written by the statement too ('0' marks one it
     // does not write): the same columns.
     if (s.columns.size() != written.size()) return false;
     for (int c : written)
-      if (s.shape[static_cast<size_t>(c)] != (original(r, c).is_null() ? '2' : '1')) return false;
+      if (s.shape[static_cast<size_t>(c)] != written_mark(r, c)) return false;
     for (size_t k = 0; k < keys.size(); ++k)
-      if (s.shape[cols.size() + k] != (original(r, keys[k]).is_null() ? '1' : '0')) return false;
+      if (s.shape[cols.size() + k] != key_mark(r, k)) return false;
     return true;
   };
   auto statement_for = [&](const StoredRow& r, const std::vector<int>& written) -> Statement& {
     if (previous == nullptr || !has_shape_of(*previous, r, written)) {
       shape.assign(cols.size() + keys.size(), '0');
-      for (int c : written) shape[static_cast<size_t>(c)] = original(r, c).is_null() ? '2' : '1';
-      for (size_t k = 0; k < keys.size(); ++k)
-        if (original(r, keys[k]).is_null()) shape[cols.size() + k] = '1';
+      for (int c : written) shape[static_cast<size_t>(c)] = written_mark(r, c);
+      for (size_t k = 0; k < keys.size(); ++k) shape[cols.size() + k] = key_mark(r, k);
       auto it = shapes.find(shape);
       if (it == shapes.end()) {
         it = shapes.emplace(shape, make(written, &r, false)).first;

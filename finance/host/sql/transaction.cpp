@@ -404,16 +404,7 @@ long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
   // places a line passes through between two steps, the more of SQLite's
   // own code stays in the processor's cache.
   if (m_observer == nullptr) {
-    if (sqlite3_stmt* stmt = m_impl->bound_again(sql, count)) {
-      ValueBinder b(stmt, true);
-      put(b);
-      if (b.failure() != SQLITE_OK) return set_status(db_error(m_impl->db));
-      if (!m_impl->in_txn) {
-        SqlStatus st = m_impl->before(stmt);
-        if (!st.ok()) return set_status(std::move(st));
-      }
-      return step_write(stmt);
-    }
+    if (sqlite3_stmt* stmt = m_impl->bound_again(sql, count)) return bind_and_step(stmt, put);
   }
   // The observer and transaction control take the values as Params.
   if (m_observer || (m_impl->db && is_control(sql))) {
@@ -432,10 +423,19 @@ long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
   if (expected != static_cast<int>(count)) return set_status(count_error(expected, count));
   m_impl->last_bound = true;
   m_impl->last_bound_count = count;
+  return bind_and_step(stmt, put);
+}
+
+// The values put into a statement prepared (and reset), the transaction
+// begun when it writes, and the statement stepped.
+long Transaction::bind_and_step(sqlite3_stmt* stmt, const std::function<void(ValueBinder&)>& put) {
   ValueBinder b(stmt, true);
   put(b);
-  st = b.failure() == SQLITE_OK ? m_impl->before(stmt) : db_error(m_impl->db);
-  if (!st.ok()) return set_status(std::move(st));
+  if (b.failure() != SQLITE_OK) return set_status(db_error(m_impl->db));
+  if (!m_impl->in_txn) {
+    SqlStatus st = m_impl->before(stmt);
+    if (!st.ok()) return set_status(std::move(st));
+  }
   return step_write(stmt);
 }
 

@@ -244,6 +244,7 @@ class Transaction {
   long run_execute(std::string_view sql, const Params& params);
   long run_execute_bound(std::string_view sql, std::size_t count,
                          const std::function<void(ValueBinder&)>& put);
+  long bind_and_step(sqlite3_stmt* stmt, const std::function<void(ValueBinder&)>& put);
   long step_write(sqlite3_stmt* stmt);
   long run_query(std::string_view sql, const Params& params, ResultSet& out);
   long run_commit();
