@@ -131,6 +131,10 @@ class DataWindow {
   Item item(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary,
             bool original = false) const;
   Item item(int64_t row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+  // Whether the cell holds the text `text`: compared where it lies, not
+  // copied out (a bill's many thousand lines each checked for its number).
+  bool item_is_text(int64_t row, int column, std::string_view text,
+                    Buffer buffer = Buffer::Primary) const;
   int set_item(int64_t row, std::string_view column, const Item& value);
   int set_item(int64_t row, int column, const Item& value);
   // The same taking the value over: a cell made for the column (a

@@ -15,6 +15,14 @@ namespace fin::host::dw {
 
 // ------------------------------------------------------------ items
 
+namespace {
+// A script's column number names a column of the layout, or the script stops.
+void require_column(const LayoutDef* layout, int column) {
+  if (!layout || column < 1 || column > static_cast<int>(layout->columns.size()))
+    throw ScriptError("DataWindow column number out of range: " + std::to_string(column));
+}
+}  // namespace
+
 Item DataWindow::item(int64_t row, std::string_view column, Buffer buffer, bool original) const {
   int c = column_index(column);
   if (c >= 0) return item(row, c + 1, buffer, original);
@@ -32,12 +40,19 @@ Item DataWindow::item(int64_t row, std::string_view column, Buffer buffer, bool 
 }
 
 Item DataWindow::item(int64_t row, int column, Buffer buffer, bool original) const {
-  if (!m_layout || column < 1 || column > static_cast<int>(m_layout->columns.size()))
-    throw ScriptError("DataWindow column number out of range: " + std::to_string(column));
+  require_column(m_layout, column);
   uint32_t id = row_id(row, buffer);
   if (id == kNoRow) return Item();
   const StoredRow& r = m_store->row(id);
   return original ? m_store->original_value(id, column - 1) : r.cell(column - 1);
+}
+
+bool DataWindow::item_is_text(int64_t row, int column, std::string_view text, Buffer buffer) const {
+  require_column(m_layout, column);
+  const uint32_t id = row_id(row, buffer);
+  if (id == kNoRow) return false;
+  const PackedCell& cell = m_store->row(id).packed(column - 1);
+  return cell.is_text() && cell.text() == text;
 }
 
 namespace {

@@ -130,6 +130,7 @@ class __attribute__((packed)) PackedCell {
     }
   }
   bool is_null() const { return kind() == Kind::Null; }
+  bool is_text() const { return kind() == Kind::Text; }
   bool is_decimal() const { return kind() == Kind::Decimal || kind() == Kind::WideDecimal; }
   // Whether the cell's bytes are in an arena, and how many of them.
   bool in_arena() const {

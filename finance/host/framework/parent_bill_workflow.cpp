@@ -371,9 +371,8 @@ int w_parent_bill::wf_save_sheet() {
     // The column found once: a bill may have many thousand lines.
     const int bill_no = l.layout()->column_index("c_bill_no") + 1;
     for (int64_t r = 1; r <= l.rowcount(); ++r) {
-      if (l.getrowstatus(r) == dw::RowStatus::New) continue;
-      const dw::Item cell = l.item(r, bill_no);
-      if (!cell.is_string() || cell.str() != number) l.set_item(r, bill_no, dw::Item(number));
+      if (l.getrowstatus(r) == dw::RowStatus::New || l.item_is_text(r, bill_no, number)) continue;
+      l.set_item(r, bill_no, dw::Item(number));
     }
     if (all_lines) {
       all_lines->sharedataoff();

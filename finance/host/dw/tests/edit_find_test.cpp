@@ -270,6 +270,48 @@ TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
   EXPECT_EQ(show(dw.getitemdecimal(4, "c_bill_sum")), "5.5");
 }
 
+// A cell compared with a text where it lies answers as its item compared
+// would: only a text cell of that very text, short (kept in the cell) or
+// long (kept in the store's arena), as it holds it now.
+TEST_F(DetailTest, ACellComparedWithATextIsEqualOnlyToThatText) {
+  seed();
+  const int bill = dw.layout()->column_index("c_bill_no") + 1;
+  const int sum = dw.layout()->column_index("c_bill_sum") + 1;
+  ASSERT_EQ(dw.set_item(2, bill, Item(std::string("CP012612140001"))), 1);
+  ASSERT_EQ(dw.set_item(4, bill, Item(std::string("B2"))), 1);
+  struct Case {
+    int64_t row;
+    int column;
+    std::string text;
+    bool is;
+  };
+  const Case cases[] = {
+      {1, bill, "B1", true},
+      {1, bill, "B10", false},
+      {1, bill, "B", false},
+      {1, bill, "", false},
+      {2, bill, "CP012612140001", true},
+      {2, bill, "CP012612140002", false},
+      {2, bill, "B1", false},  // what it was read with
+      {4, bill, "B2", true},
+      {1, sum, "10", false},   // a number is no text
+      {3, sum, "", false},     // nor is a null
+      {5, bill, "B1", false},  // no such row
+      {0, bill, "B1", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dw.item_is_text(c.row, c.column, c.text), c.is)
+        << "row " << c.row << " column " << c.column << " '" << c.text << "'";
+  EXPECT_THROW(dw.item_is_text(1, 0, "B1"), ScriptError);
+  EXPECT_THROW(dw.item_is_text(1, 99, "B1"), ScriptError);
+
+  // A row filtered out is found in its own buffer.
+  dw.setfilter("c_name <> 'b'");
+  ASSERT_EQ(dw.filter(), 1);
+  EXPECT_TRUE(dw.item_is_text(1, bill, "CP012612140001", Buffer::Filter));
+  EXPECT_FALSE(dw.item_is_text(2, bill, "CP012612140001"));
+}
+
 TEST_F(DetailTest, FindSearchesForwardBackwardAndRefusesBadText) {
   seed();
   struct Case {
