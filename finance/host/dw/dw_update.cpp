@@ -12,6 +12,7 @@
 //
 // Every failure past the edit's acceptance goes out the same way: the port
 // hears first that the update was not done, then the window its error.
+#include <bit>
 #include <map>
 #include <optional>
 #include <string>
@@ -170,13 +171,40 @@ int DataWindow::update(bool accept, bool resetflag) {
     int places;     // number: places kept
   };
   std::vector<Limit> limits;
+  std::vector<int> limit_at(cols.size(), -1);  // a column's limit
+  std::vector<int> limited;                    // the columns with one
   for (int c : inserted) {
     const ColumnDef& col = cols[static_cast<size_t>(c)];
     if (col.type == ColType::Char && col.length > 0)
       limits.push_back({c, true, static_cast<size_t>(col.length), 0, 0});
     else if (col.type == ColType::Decimal)
       limits.push_back({c, false, 0, col.kept_integer_digits(), col.scale});
+    else
+      continue;
+    limit_at[static_cast<size_t>(c)] = static_cast<int>(limits.size() - 1);
+    limited.push_back(c);
   }
+  // The columns of `among` (ascending) that a changed row changed, each to
+  // `f` until it answers true. A line of a stored bill mostly changes one
+  // or two of many columns: the row's own flags are read as one word.
+  struct Among {
+    uint64_t low = 0;       // the columns below StoredRow::kLowColumns, as bits
+    std::vector<int> high;  // the others
+    explicit Among(const std::vector<int>& columns) {
+      for (int c : columns)
+        if (c < StoredRow::kLowColumns)
+          low |= uint64_t{1} << c;
+        else
+          high.push_back(c);
+    }
+  };
+  auto each_changed = [](const StoredRow& r, const Among& among, auto&& f) {
+    for (uint64_t m = r.modified_low & among.low; m != 0; m &= m - 1)
+      if (f(std::countr_zero(m))) return;
+    for (int c : among.high)
+      if (r.item_modified(c) && f(c)) return;
+  };
+  const Among limited_columns(limited), written_columns(inserted);
   auto beyond = [](const Item& v, const Limit& l) {
     // A character takes no more code-page-936 bytes than UTF-8 bytes, so a
     // text no longer in bytes than the column fits without counting.
@@ -193,12 +221,10 @@ int DataWindow::update(bool accept, bool resetflag) {
       const StoredRow& r = st.row(ids[i]);
       bool is_new = r.status == RowStatus::NewModified;
       if (!is_new && r.status != RowStatus::DataModified) continue;
-      for (const Limit& l : limits) {
-        // Only a written cell is read: a line of a stored bill mostly
-        // changes one or two of its columns.
-        if (!(is_new || r.item_modified(l.column))) continue;
+      // Only a written cell is read.
+      auto judged_beyond = [&](const Limit& l) {
         const Item v = r.cell(l.column);
-        if (!beyond(v, l)) continue;
+        if (!beyond(v, l)) return false;
         const std::string text = l.text ? std::string("string would be truncated")
                                         : "数值超出可精确保存的范围（整数最多 " +
                                               std::to_string(l.digits) + " 位，小数最多 " +
@@ -207,7 +233,15 @@ int DataWindow::update(bool accept, bool resetflag) {
                                               v.as_text().value_or(std::string());
         fail({l.text ? kTruncatedCode : kOutOfRangeCode, text}, std::string(), b,
              static_cast<int64_t>(i + 1));
-        break;
+        return true;
+      };
+      if (is_new) {
+        for (const Limit& l : limits)
+          if (judged_beyond(l)) break;
+      } else {
+        each_changed(r, limited_columns, [&](int c) {
+          return judged_beyond(limits[static_cast<size_t>(limit_at[static_cast<size_t>(c)])]);
+        });
       }
     }
   }
@@ -428,8 +462,10 @@ int DataWindow::update(bool accept, bool resetflag) {
         }
       } else if (r.status == RowStatus::DataModified) {
         written.clear();
-        for (int c : inserted)
-          if (r.item_modified(c)) written.push_back(c);
+        each_changed(r, written_columns, [&written](int c) {
+          written.push_back(c);
+          return false;
+        });
         if (written.empty()) continue;  // nothing of this table changed
         if (keys.empty()) {
           fail({kRowChangedCode, "no key columns to update by"}, std::string(), b, row);

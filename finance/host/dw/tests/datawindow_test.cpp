@@ -323,6 +323,59 @@ TEST(ModifiedFlags, ColumnsPastTheSixtyFourthKeepTheirOwnFlags) {
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::NotModified);
 }
 
+// A row of a layout wider than a row's own flags writes, and has judged
+// against its column first, each column it changed on either side of the
+// sixty-fourth, and none it did not change.
+TEST(ModifiedFlags, AnUpdateWritesAndJudgesTheChangedColumnsOnEitherSideOfTheSixtyFourth) {
+  LayoutBuilder b("d_wide_update");
+  ColumnDef id = long_col("c_id");
+  id.key = id.updatable = true;
+  b.column(id);
+  std::string select = "SELECT c_id", create = "CREATE TABLE t_wide (c_id INTEGER PRIMARY KEY",
+              values = "1";
+  for (int c = 1; c <= 70; ++c) {
+    const std::string name = "c" + std::to_string(c);
+    ColumnDef col = char_col(name, 4);
+    col.updatable = true;
+    b.column(col);
+    select += ", " + name;
+    create += ", " + name + " TEXT";
+    values += ", 'a'";
+  }
+  LayoutRegistry::add(b.select(select + " FROM t_wide").update_table("t_wide").build());
+  testing::TestDb db;
+  db.exec(create + ")");
+  db.exec("INSERT INTO t_wide VALUES (" + values + ")");
+  DataWindow dw;
+  ASSERT_EQ(dw.set_dataobject("d_wide_update"), 1);
+  dw.settransobject(&db);
+  ASSERT_EQ(dw.retrieve(), 1);
+  auto stored = [&db](const char* columns) {
+    std::vector<std::vector<Item>> rows;
+    db.select(std::string("SELECT ") + columns + " FROM t_wide", {}, rows);
+    std::string out;
+    for (const Item& v : rows.at(0)) out += show(v) + " ";
+    return out;
+  };
+
+  for (const char* c : {"c2", "c64", "c65", "c70"}) ASSERT_EQ(dw.setitem(1, c, Value("b")), 1);
+  ASSERT_EQ(dw.update(), 1);
+  ASSERT_FALSE(db.statements.empty());
+  const std::string& sql = db.statements.back();
+  EXPECT_EQ(sql.substr(0, sql.find(" WHERE")),
+            "UPDATE t_wide SET c2 = :p1, c64 = :p2, c65 = :p3, c70 = :p4");
+  EXPECT_EQ(stored("c1, c2, c63, c64, c65, c66, c69, c70"), "a b a b b a a b ");
+
+  // A text too long for its column past the sixty-fourth fails the whole
+  // update before anything is written, the change below it included.
+  const size_t ran = db.statements.size();
+  ASSERT_EQ(dw.setitem(1, "c3", Value("z")), 1);
+  ASSERT_EQ(dw.setitem(1, "c66", Value("zzzzz")), 1);
+  EXPECT_EQ(dw.update(), -1);
+  EXPECT_EQ(db.statements.size(), ran);
+  EXPECT_EQ(stored("c3, c66"), "a a ");
+}
+
 // Tables of tens of thousands of rows take storage that tables before them
 // gave back: each store, the one before it gone or still open, keeps its
 // own rows whole.
