@@ -56,6 +56,20 @@ class __attribute__((packed)) CellDecimal {
       return static_cast<double>(lo) / kExactPow10[m_scale];
     return to_double_by_text();
   }
+  // How the value is bound in SQL, to `out` (integer() or real()): a whole
+  // number as the integer it is, as a numeric column stores it and a key is
+  // sought by it; any other as its nearest double (the column's scale keeps
+  // it exact). Whole: no places and 64 bits, or a nearest double that is a
+  // whole number below 2^53, which a numeric column stores as that integer.
+  template <class Out>
+  void bind_to(Out& out) const {
+    if (int64_t whole; m_scale == 0 && narrow(whole)) return out.integer(whole);
+    const double d = to_double();
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    if (d > -kExact && d < kExact && d == static_cast<double>(static_cast<int64_t>(d)))
+      return out.integer(static_cast<int64_t>(d));
+    out.real(d);
+  }
   // Truncates toward zero.
   int64_t to_int() const;
   // Plain digits, no exponent, trailing fractional zeros dropped ("500", "0.5").

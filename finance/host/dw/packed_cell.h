@@ -141,9 +141,9 @@ class __attribute__((packed)) PackedCell {
   // The same cell with its arena bytes copied into `arena`.
   PackedCell moved_to(TextArena& arena) const;
   // The value handed to `out` as a statement binds it: null(), integer(),
-  // real() or text(); a decimal as its nearest double (the column's scale
-  // keeps it exact), a date as its text, written into `date`, a boolean as
-  // 1 or 0. Inline: a save binds every cell it writes.
+  // real() or text(); a decimal as CellDecimal::bind_to() gives it, a date
+  // as its text, written into `date`, a boolean as 1 or 0. Inline: a save
+  // binds every cell it writes.
   template <class Out>
   void put(Out& out, char (&date)[CellDateTime::kTextSize]) const {
     switch (kind()) {
@@ -155,7 +155,7 @@ class __attribute__((packed)) PackedCell {
         return;
       case Kind::Decimal:
       case Kind::WideDecimal:
-        out.real(decimal().to_double());
+        decimal().bind_to(out);
         return;
       case Kind::Long:
       case Kind::Bool:

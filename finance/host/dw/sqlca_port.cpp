@@ -13,8 +13,8 @@
 namespace fin::host::dw {
 namespace {
 
-// How a cell travels to SQL, read where it lies: decimals as the nearest
-// double (the column's scale keeps them exact), a date as its text, written
+// How a cell travels to SQL, read where it lies: a decimal as
+// CellDecimal::bind_to() gives it, a date as its text, written
 // into `date`, a boolean as 1 or 0. `out` takes null(), integer(), real()
 // or text().
 template <class Out>
@@ -26,7 +26,7 @@ void put_cell(const Item& v, Out& out, char (&date)[CellDateTime::kTextSize]) {
     } else if constexpr (std::is_same_v<T, CellText>) {
       out.text(x.view());
     } else if constexpr (std::is_same_v<T, CellDecimal>) {
-      out.real(x.to_double());
+      x.bind_to(out);
     } else if constexpr (std::is_same_v<T, int64_t>) {
       out.integer(x);
     } else if constexpr (std::is_same_v<T, double>) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/sql/cursor.h"
 #include "finance/host/sql/status.h"
 
 namespace fin::host::dw {
@@ -239,6 +240,73 @@ TEST_F(SqlcaTest, RepeatedTextBindsEachCallsValuesByName) {
     EXPECT_EQ(row[0].to_text(), c.bill);
     EXPECT_EQ(row[1].is_null() ? std::string() : row[1].to_text(), c.sum) << c.bill;
   }
+}
+
+// A decimal reaches SQL as a whole number's integer, as a numeric column
+// would store it, and otherwise as its double: the same through a
+// DataWindow's save and through a statement's own parameters, seen where
+// no column converts it (no type), in a text column and in a decimal one.
+TEST_F(SqlcaTest, AWholeDecimalIsBoundAsItsIntegerAndAnyOtherAsItsDouble) {
+  ASSERT_EQ(tx.execute("CREATE TABLE t_kinds (c_id INTEGER PRIMARY KEY AUTOINCREMENT, c_how "
+                       "CHAR(4), c_any, c_text TEXT, c_num DECIMAL(18,4))"),
+            0);
+  ColumnDef id = dec_col("c_id", 0);
+  id.key = id.identity = id.updatable = true;
+  ColumnDef how = char_col("c_how", 4);
+  how.updatable = true;
+  LayoutBuilder b("d_kinds");
+  b.select("SELECT c_id, c_how, c_any, c_text, c_num FROM t_kinds").update_table("t_kinds");
+  b.column(id).column(how);
+  for (const char* name : {"c_any", "c_text", "c_num"}) {
+    ColumnDef c = dec_col(name, 4);
+    c.updatable = true;
+    b.column(c);
+  }
+  LayoutRegistry::add(b.build());
+  DataWindow kinds;
+  ASSERT_EQ(kinds.set_dataobject("d_kinds"), 1);
+  kinds.settransobject(&port);
+
+  struct Case {
+    const char* value;
+    const char* stored;  // typeof(c_any) c_text typeof(c_num)
+  } cases[] = {
+      {"5", "integer 5 integer"},   {"5.00", "integer 5 integer"},
+      {"-7", "integer -7 integer"}, {"0", "integer 0 integer"},
+      {"5.5", "real 5.5 real"},     {"0.1", "real 0.1 real"},
+      {"-0.25", "real -0.25 real"}, {"12345678901", "integer 12345678901 integer"},
+  };
+  for (const Case& c : cases) {
+    const CellDecimal v = *CellDecimal::parse(c.value);
+    const int64_t r = kinds.insertrow(0);
+    kinds.set_item(r, "c_how", Item(std::string("dw")));
+    for (const char* name : {"c_any", "c_text", "c_num"}) kinds.set_item(r, name, Item(v));
+    long long changed = 0;
+    ASSERT_TRUE(
+        port.execute("INSERT INTO t_kinds (c_how, c_any, c_text, c_num) VALUES ('sql', :v, :v, :v)",
+                     {{"v", Item(v)}}, changed))
+        << tx.sqlerrtext();
+  }
+  ASSERT_EQ(kinds.update(), 1) << tx.sqlerrtext();
+  for (const char* way : {"dw", "sql"}) {
+    size_t i = 0;
+    sql::Cursor rows(tx,
+                     "SELECT typeof(c_any) || ' ' || c_text || ' ' || typeof(c_num) FROM t_kinds "
+                     "WHERE c_how = :how ORDER BY c_id");
+    ASSERT_EQ(rows.open({sql::SqlValue::text(way)}), 0) << tx.sqlerrtext();
+    sql::Row row;
+    for (; rows.fetch(row) == 0; ++i)
+      EXPECT_EQ(row[0].to_text(), cases[i].stored) << way << " " << cases[i].value;
+    EXPECT_EQ(i, std::size(cases)) << way;
+  }
+
+  // A stored row is found by its key and its written column's value, both
+  // bound as they were stored.
+  ASSERT_EQ(kinds.retrieve(), static_cast<int64_t>(2 * std::size(cases)));
+  kinds.resetupdate();
+  ASSERT_EQ(kinds.set_item(1, "c_num", Item(*CellDecimal::parse("6"))), 1);
+  ASSERT_EQ(kinds.set_item(5, "c_num", Item(*CellDecimal::parse("6.5"))), 1);
+  ASSERT_EQ(kinds.update(), 1) << tx.sqlerrtext();
 }
 
 TEST(PositionalParams, FollowFirstAppearanceAndSkipQuotedText) {
