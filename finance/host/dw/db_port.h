@@ -6,6 +6,8 @@
 // parameter; statement texts carry ":name" placeholders only.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +86,24 @@ class DbPort {
   virtual bool execute_in_order(const std::string& sql,
                                 const std::vector<const PackedCell*>& values, long long& changed) {
     return execute(sql, named_in_order(values), changed);
+  }
+  // The same text for `rows` rows in turn, row i's values the `per_row`
+  // cells from values[i * per_row]: it stops at the first row that fails
+  // (`failed`) or changes no row, and returns how many rows ran before it.
+  // This one runs execute_in_order() row by row; a port may run the rows
+  // from one step to the next.
+  virtual size_t execute_rows_in_order(const std::string& sql,
+                                       const std::vector<const PackedCell*>& values, size_t per_row,
+                                       size_t rows, bool& failed) {
+    failed = false;
+    std::vector<const PackedCell*> row(per_row);
+    for (size_t i = 0; i < rows; ++i) {
+      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(i * per_row), per_row, row.begin());
+      long long changed = 0;
+      if (!execute_in_order(sql, row, changed)) failed = true;
+      if (failed || changed == 0) return i;
+    }
+    return rows;
   }
   // The identity value of the last INSERT on this connection.
   virtual long long last_identity() = 0;

@@ -205,12 +205,18 @@ int DataWindow::update(bool accept, bool resetflag) {
       if (r.item_modified(c) && f(c)) return;
   };
   const Among limited_columns(limited), written_columns(inserted);
-  auto beyond = [](const Item& v, const Limit& l) {
+  // Judged where the cell lies; a number of another kind than an amount
+  // (an integer, a double) as an item.
+  auto beyond = [](const PackedCell& p, const Limit& l) {
     // A character takes no more code-page-936 bytes than UTF-8 bytes, so a
     // text no longer in bytes than the column fits without counting.
-    if (l.text)
-      return v.is_string() && v.str().size() > l.length && cp936_length(v.str()) > l.length;
-    if (v.is_decimal()) return !v.dec().fits(l.digits, l.places);
+    if (l.text) {
+      if (!p.is_text()) return false;
+      const std::string_view t = p.text();
+      return t.size() > l.length && cp936_length(t) > l.length;
+    }
+    if (p.is_decimal()) return !p.decimal().fits(l.digits, l.places);
+    const Item v = p.get();
     if (!v.is_number()) return false;
     const std::optional<CellDecimal> d = v.as_decimal();
     return !d || !d->fits(l.digits, l.places);
@@ -223,8 +229,8 @@ int DataWindow::update(bool accept, bool resetflag) {
       if (!is_new && r.status != RowStatus::DataModified) continue;
       // Only a written cell is read.
       auto judged_beyond = [&](const Limit& l) {
+        if (!beyond(r.packed(l.column), l)) return false;
         const Item v = r.cell(l.column);
-        if (!beyond(v, l)) return false;
         const std::string text = l.text ? std::string("string would be truncated")
                                         : "数值超出可精确保存的范围（整数最多 " +
                                               std::to_string(l.digits) + " 位，小数最多 " +
@@ -432,8 +438,46 @@ int DataWindow::update(bool accept, bool resetflag) {
     if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
   }
 
-  std::optional<Statement> insert;
+  // Rows in a row that update through one statement run together: their
+  // values are made ready first, then they go from one step to the next
+  // with nothing of the window's between (a few hundred at a time).
+  struct Waiting {
+    Buffer buffer;
+    int64_t row;
+    uint32_t id;
+  };
+  constexpr size_t kRun = 256;
+  const Statement* run_of = nullptr;
+  std::vector<const PackedCell*> run_values;
+  std::vector<Waiting> waiting;
+  waiting.reserve(kRun);
   std::vector<int> written;
+  auto written_by = [&](const StoredRow& r) -> const std::vector<int>& {
+    written.clear();
+    each_changed(r, written_columns, [&written](int c) {
+      written.push_back(c);
+      return false;
+    });
+    return written;
+  };
+  auto run_waiting = [&]() {
+    if (waiting.empty()) return;
+    const Statement& s = *run_of;
+    bool failed = false;
+    const size_t done =
+        m_port->execute_rows_in_order(s.sql, run_values, s.values.size(), waiting.size(), failed);
+    if (done < waiting.size()) {
+      const Waiting& w = waiting[done];
+      if (failed)
+        fail(m_port->last_error(), s.sql, w.buffer, w.row);
+      else if (const StoredRow& r = st.row(w.id); !unreadable(r, written_by(r), w.buffer, w.row))
+        row_gone(s, w.buffer, w.row);
+    }
+    waiting.clear();
+    run_values.clear();
+  };
+
+  std::optional<Statement> insert;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = st.view(b);
     for (size_t i = 0; i < ids.size() && !failure; ++i) {
@@ -441,6 +485,8 @@ int DataWindow::update(bool accept, bool resetflag) {
       int64_t row = static_cast<int64_t>(i + 1);
       long long changed = 0;
       if (r.status == RowStatus::NewModified) {
+        run_waiting();
+        if (failure) break;
         if (!insert) insert = make(inserted, nullptr, true);
         if (!run(fill(*insert, r), b, row, changed)) break;
         if (changed == 0) {
@@ -461,25 +507,25 @@ int DataWindow::update(bool accept, bool resetflag) {
             identities.push_back({ids[i], identity, value});
         }
       } else if (r.status == RowStatus::DataModified) {
-        written.clear();
-        each_changed(r, written_columns, [&written](int c) {
-          written.push_back(c);
-          return false;
-        });
-        if (written.empty()) continue;  // nothing of this table changed
+        if (written_by(r).empty()) continue;  // nothing of this table changed
         if (keys.empty()) {
-          fail({kRowChangedCode, "no key columns to update by"}, std::string(), b, row);
+          run_waiting();
+          if (!failure)
+            fail({kRowChangedCode, "no key columns to update by"}, std::string(), b, row);
           break;
         }
         const Statement& s = statement_for(r, written);
-        if (!run(s, b, row, changed)) break;
-        if (changed == 0) {
-          if (!unreadable(r, written, b, row)) row_gone(s, b, row);
-          break;
+        if (&s != run_of || waiting.size() == kRun) {
+          run_waiting();
+          if (failure) break;
+          run_of = &s;
         }
+        run_values.insert(run_values.end(), s.values.begin(), s.values.end());
+        waiting.push_back({b, row, ids[i]});
       }
     }
   }
+  if (!failure) run_waiting();
 
   if (failure) {
     m_port->rollback_to(kSavepoint);

@@ -247,6 +247,21 @@ bool SqlcaPort::execute_in_order(const std::string& text,
   return rc == sql::kSqlOk;
 }
 
+size_t SqlcaPort::execute_rows_in_order(const std::string& text,
+                                        const std::vector<const PackedCell*>& values,
+                                        size_t per_row, size_t rows, bool& failed) {
+  std::vector<DateText>& dates = m_plans->dates;
+  if (dates.size() < per_row) dates.resize(per_row);
+  const size_t done =
+      m_tx->execute_bound_rows(text, per_row, rows, [&](size_t row, sql::ValueBinder& b) {
+        const PackedCell* const* cells = values.data() + row * per_row;
+        DateText* texts = dates.data();
+        for (size_t i = 0; i < per_row; ++i) cells[i]->put(b, texts[i].text);
+      });
+  failed = done < rows && m_tx->sqlcode() != sql::kSqlOk;
+  return done;
+}
+
 bool SqlcaPort::savepoint(const std::string& name) {
   return m_tx->execute("SAVEPOINT " + name) == sql::kSqlOk;
 }

@@ -23,6 +23,8 @@ class SqlcaPort : public DbPort {
   bool execute(const std::string& sql, const SqlParams& params, long long& changed) override;
   bool execute_in_order(const std::string& sql, const std::vector<const PackedCell*>& values,
                         long long& changed) override;
+  size_t execute_rows_in_order(const std::string& sql, const std::vector<const PackedCell*>& values,
+                               size_t per_row, size_t rows, bool& failed) override;
   long long last_identity() override { return m_tx->last_insert_id(); }
   bool savepoint(const std::string& name) override;
   bool release(const std::string& name) override;

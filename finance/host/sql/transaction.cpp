@@ -414,21 +414,59 @@ long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
     params.resize(static_cast<std::size_t>(kept.count()));
     return execute(sql, params);
   }
-  if (!m_impl->db) return set_status(db_error(nullptr));
+  sqlite3_stmt* stmt = bound_statement(sql, count);
+  return stmt ? bind_and_step(stmt, put) : m_status.sqlcode;
+}
+
+std::size_t Transaction::run_execute_bound_rows(
+    std::string_view sql, std::size_t count, std::size_t rows,
+    const std::function<void(std::size_t, ValueBinder&)>& put) {
+  std::size_t done = 0;
+  auto changed_a_row = [this](long rc) { return rc == kSqlOk && m_status.sqlnrows != 0; };
+  // Heard by an observer, or transaction control: each row as its own run.
+  if (m_observer || !m_impl->db || is_control(sql)) {
+    while (done < rows && changed_a_row(run_execute_bound(
+                              sql, count, [&put, done](ValueBinder& b) { put(done, b); })))
+      ++done;
+    return done;
+  }
+  // Otherwise the rows go from one step to the next bind with nothing
+  // between: the caller made every row's values ready before.
+  sqlite3_stmt* stmt = m_impl->bound_again(sql, count);
+  if (stmt == nullptr && (stmt = bound_statement(sql, count)) == nullptr) return 0;
+  // Each step leaves the statement reset for the next row's values.
+  while (done < rows &&
+         changed_a_row(bind_and_step(stmt, [&put, done](ValueBinder& b) { put(done, b); })))
+    ++done;
+  return done;
+}
+
+sqlite3_stmt* Transaction::bound_statement(std::string_view sql, std::size_t count) {
+  if (!m_impl->db) {
+    set_status(db_error(nullptr));
+    return nullptr;
+  }
   SqlStatus st;
   sqlite3_stmt* stmt = m_impl->prepare(sql, st);
-  if (!stmt) return set_status(std::move(st));
+  if (!stmt) {
+    set_status(std::move(st));
+    return nullptr;
+  }
   // Each caller steps and resets the statement before it returns.
   const int expected = sqlite3_bind_parameter_count(stmt);
-  if (expected != static_cast<int>(count)) return set_status(count_error(expected, count));
+  if (expected != static_cast<int>(count)) {
+    set_status(count_error(expected, count));
+    return nullptr;
+  }
   m_impl->last_bound = true;
   m_impl->last_bound_count = count;
-  return bind_and_step(stmt, put);
+  return stmt;
 }
 
 // The values put into a statement prepared (and reset), the transaction
 // begun when it writes, and the statement stepped.
-long Transaction::bind_and_step(sqlite3_stmt* stmt, const std::function<void(ValueBinder&)>& put) {
+template <class Put>
+long Transaction::bind_and_step(sqlite3_stmt* stmt, const Put& put) {
   ValueBinder b(stmt, true);
   put(b);
   if (b.failure() != SQLITE_OK) return set_status(db_error(m_impl->db));

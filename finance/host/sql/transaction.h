@@ -147,6 +147,16 @@ class Transaction {
   long execute_bound(std::string_view sql, std::size_t count, Put&& put) {
     return run_execute_bound(sql, count, [&put](ValueBinder& b) { put(b); });
   }
+  // execute_bound() of one text for rows 0 … rows-1 in turn, row i's values
+  // put by put(i, binder): it stops at the first row that fails or changes
+  // no row, and returns how many rows ran before it, each changing a row.
+  // The status is the last run's.
+  template <class Put>
+  std::size_t execute_bound_rows(std::string_view sql, std::size_t count, std::size_t rows,
+                                 Put&& put) {
+    return run_execute_bound_rows(sql, count, rows,
+                                  [&put](std::size_t i, ValueBinder& b) { put(i, b); });
+  }
 
   // EXECUTE IMMEDIATE: the text goes through the dialect translator and runs
   // without parameters.
@@ -244,7 +254,13 @@ class Transaction {
   long run_execute(std::string_view sql, const Params& params);
   long run_execute_bound(std::string_view sql, std::size_t count,
                          const std::function<void(ValueBinder&)>& put);
-  long bind_and_step(sqlite3_stmt* stmt, const std::function<void(ValueBinder&)>& put);
+  std::size_t run_execute_bound_rows(std::string_view sql, std::size_t count, std::size_t rows,
+                                     const std::function<void(std::size_t, ValueBinder&)>& put);
+  // The statement of a bound text, prepared, checked and reset; null with the
+  // status set when it cannot run so.
+  sqlite3_stmt* bound_statement(std::string_view sql, std::size_t count);
+  template <class Put>
+  long bind_and_step(sqlite3_stmt* stmt, const Put& put);
   long step_write(sqlite3_stmt* stmt);
   long run_query(std::string_view sql, const Params& params, ResultSet& out);
   long run_commit();
