@@ -146,10 +146,8 @@ PackedCell PackedCell::pack_other(const Item& v, TextArena& arena) {
       c.set(Kind::Null, 0, 0);
     } else if constexpr (std::is_same_v<T, CellText>) {
       const std::string_view s = x.view();
-      if (s.size() <= sizeof c.m_bits) {
-        uint64_t bits = 0;
-        if (!s.empty()) std::memcpy(&bits, s.data(), s.size());
-        c.set(Kind::Text, static_cast<uint8_t>(s.size()), bits);
+      if (s.size() <= kShortText) {
+        c = short_text(s);
       } else {
         c.set(Kind::Text, kArenaText, address_bits(put_text(s, arena)));
       }

@@ -116,6 +116,17 @@ class __attribute__((packed)) PackedCell {
     return pack_other(v, arena);
   }
 
+  // The cell of a text of at most kShortText bytes, which holds its bytes
+  // itself.
+  static constexpr size_t kShortText = sizeof(uint64_t);
+  static PackedCell short_text(std::string_view s) {
+    PackedCell c;
+    uint64_t bits = 0;
+    if (!s.empty()) std::memcpy(&bits, s.data(), s.size());
+    c.set(Kind::Text, static_cast<uint8_t>(s.size()), bits);
+    return c;
+  }
+
   // The value the cell holds; inline for the same kinds.
   Item get() const {
     switch (kind()) {

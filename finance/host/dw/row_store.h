@@ -329,7 +329,12 @@ struct RowStore {
   Cells inserted_cells(std::span<const PackedCell> initial);
   // The cell of `v` for a row about to be inserted, to be written into the
   // cells inserted_cells() gave: a long text goes into the store's arena.
-  PackedCell pack_for_insert(const Item& v) { return PackedCell::pack(v, m_texts); }
+  // A short text (a code, an empty text) is packed here, without a call.
+  PackedCell pack_for_insert(const Item& v) {
+    if (v.is_string() && v.str().size() <= PackedCell::kShortText)
+      return PackedCell::short_text(v.str());
+    return PackedCell::pack(v, m_texts);
+  }
   // A cell packed for an insert and then dropped: its arena bytes are no
   // cell's.
   void drop_packed(const PackedCell& c) { leave_texts(c.arena_bytes()); }

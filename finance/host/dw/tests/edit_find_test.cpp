@@ -214,6 +214,10 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
       {{bill, Item("B1-0000000001")}, {sum, dec("1.00005")}, {date, Item("2009-10-01")}},
       {{name, Item("abcd")}, {sum, Item("abc")}, {qty, dec("12.9")}, {tax, Item()}},
       {{sum, dec("1")}, {sum, dec("7.25")}, {name, Item("x")}, {name, Item("y")}},
+      // Texts about the most a cell holds itself (8 bytes), one byte past it,
+      // empty, and not ASCII.
+      {{bill, Item("B1234567")}, {name, Item("")}},
+      {{bill, Item("B12345678")}, {name, Item("一")}},
       {{0, Item("nowhere")},
        {99, dec("1")},
        {qty, dec("5")},
