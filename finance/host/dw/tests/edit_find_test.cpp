@@ -263,6 +263,22 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
   }
 }
 
+// A date-time whose fields do not fit a cell's bits (no calendar date
+// makes one) is refused by a line appended whole as by a set of the cell.
+TEST_F(DetailTest, ALineAppendedWholeRefusesADateTimeACellCannotHoldAsASetDoes) {
+  const int date = 6;
+  CellDateTime month_past{2026, 16, 1, 0, 0, 0, 0}, micro_past{2026, 1, 1, 0, 0, 0, 0x100000};
+  for (const CellDateTime& bad : {month_past, micro_past}) {
+    const int64_t r = dw.insertrow(0);
+    EXPECT_THROW(dw.set_item(r, date, Item(bad)), std::logic_error);
+    const DataWindow::LineCell line[] = {{date, Item(bad)}};
+    EXPECT_THROW(dw.append_row(line), std::logic_error);
+  }
+  const DataWindow::LineCell fits[] = {{date, Item(CellDateTime{2026, 12, 31, 23, 59, 59, 0})}};
+  const int64_t r = dw.append_row(fits);
+  EXPECT_EQ(show(dw.item(r, date)), show(Item(CellDateTime{2026, 12, 31, 23, 59, 59, 0})));
+}
+
 TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
   seed();
   EXPECT_THROW(dw.getitemstring(1, "c_nosuch"), ScriptError);
