@@ -40,19 +40,6 @@ uint32_t text_length(const char* p) {
   return n;
 }
 
-// A date-time's fields in 62 bits: year 16, month 4, day 5, hour 5,
-// minute 6, second 6, microseconds 20.
-uint64_t pack_datetime(const CellDateTime& d) {
-  uint64_t b = static_cast<uint16_t>(d.year);
-  b = (b << 4) | static_cast<uint64_t>(static_cast<uint8_t>(d.month) & 0xF);
-  b = (b << 5) | static_cast<uint64_t>(static_cast<uint8_t>(d.day) & 0x1F);
-  b = (b << 5) | static_cast<uint64_t>(static_cast<uint8_t>(d.hour) & 0x1F);
-  b = (b << 6) | static_cast<uint64_t>(static_cast<uint8_t>(d.minute) & 0x3F);
-  b = (b << 6) | static_cast<uint64_t>(static_cast<uint8_t>(d.second) & 0x3F);
-  b = (b << 20) | static_cast<uint64_t>(static_cast<uint32_t>(d.micro) & 0xFFFFF);
-  return b;
-}
-
 CellDateTime unpack_datetime(uint64_t b) {
   CellDateTime d;
   d.micro = static_cast<int32_t>(b & 0xFFFFF);
@@ -69,15 +56,6 @@ CellDateTime unpack_datetime(uint64_t b) {
   b >>= 4;
   d.year = static_cast<int16_t>(static_cast<uint16_t>(b & 0xFFFF));
   return d;
-}
-
-// Whether the fields survive packing: a date-time the calendar checks
-// always does; anything else a cell holds as an Item would not.
-// Each field within its bits (the year takes all 16 of its own).
-bool packs_exactly(const CellDateTime& d) {
-  return static_cast<uint8_t>(d.month) <= 0xF && static_cast<uint8_t>(d.day) <= 0x1F &&
-         static_cast<uint8_t>(d.hour) <= 0x1F && static_cast<uint8_t>(d.minute) <= 0x3F &&
-         static_cast<uint8_t>(d.second) <= 0x3F && static_cast<uint32_t>(d.micro) <= 0xFFFFF;
 }
 
 }  // namespace
@@ -146,10 +124,8 @@ PackedCell PackedCell::pack_other(const Item& v, TextArena& arena) {
       c.set(Kind::Null, 0, 0);
     } else if constexpr (std::is_same_v<T, CellText>) {
       const std::string_view s = x.view();
-      if (s.size() <= sizeof c.m_bits) {
-        uint64_t bits = 0;
-        if (!s.empty()) std::memcpy(&bits, s.data(), s.size());
-        c.set(Kind::Text, static_cast<uint8_t>(s.size()), bits);
+      if (s.size() <= kShortText) {
+        c = short_text(s);
       } else {
         c.set(Kind::Text, kArenaText, address_bits(put_text(s, arena)));
       }
@@ -171,7 +147,7 @@ PackedCell PackedCell::pack_other(const Item& v, TextArena& arena) {
       c.set(Kind::Double, 0, bits);
     } else if constexpr (std::is_same_v<T, CellDateTime>) {
       if (!packs_exactly(x)) throw std::logic_error("a date-time out of the calendar in a cell");
-      c.set(Kind::DateTime, 0, pack_datetime(x));
+      c = of_datetime(x);
     } else {
       static_assert(std::is_same_v<T, bool>);
       c.set(Kind::Bool, 0, x ? 1 : 0);

@@ -116,6 +116,41 @@ class __attribute__((packed)) PackedCell {
     return pack_other(v, arena);
   }
 
+  // The cell of a text of at most kShortText bytes, which holds its bytes
+  // itself.
+  static constexpr size_t kShortText = sizeof(uint64_t);
+  static PackedCell short_text(std::string_view s) {
+    PackedCell c;
+    uint64_t bits = 0;
+    if (!s.empty()) std::memcpy(&bits, s.data(), s.size());
+    c.set(Kind::Text, static_cast<uint8_t>(s.size()), bits);
+    return c;
+  }
+
+  // Whether a date-time's fields survive packing: a date-time the calendar
+  // checks always does; anything else a cell holds as an Item would not.
+  // Each field within its bits (the year takes all 16 of its own).
+  static bool packs_exactly(const CellDateTime& d) {
+    return static_cast<uint8_t>(d.month) <= 0xF && static_cast<uint8_t>(d.day) <= 0x1F &&
+           static_cast<uint8_t>(d.hour) <= 0x1F && static_cast<uint8_t>(d.minute) <= 0x3F &&
+           static_cast<uint8_t>(d.second) <= 0x3F && static_cast<uint32_t>(d.micro) <= 0xFFFFF;
+  }
+  // The cell of a date-time: its fields in 62 bits, year 16, month 4, day
+  // 5, hour 5, minute 6, second 6, microseconds 20. REQUIRES:
+  // packs_exactly(d).
+  static PackedCell of_datetime(const CellDateTime& d) {
+    uint64_t b = static_cast<uint16_t>(d.year);
+    b = (b << 4) | static_cast<uint64_t>(static_cast<uint8_t>(d.month) & 0xF);
+    b = (b << 5) | static_cast<uint64_t>(static_cast<uint8_t>(d.day) & 0x1F);
+    b = (b << 5) | static_cast<uint64_t>(static_cast<uint8_t>(d.hour) & 0x1F);
+    b = (b << 6) | static_cast<uint64_t>(static_cast<uint8_t>(d.minute) & 0x3F);
+    b = (b << 6) | static_cast<uint64_t>(static_cast<uint8_t>(d.second) & 0x3F);
+    b = (b << 20) | static_cast<uint64_t>(static_cast<uint32_t>(d.micro) & 0xFFFFF);
+    PackedCell c;
+    c.set(Kind::DateTime, 0, b);
+    return c;
+  }
+
   // The value the cell holds; inline for the same kinds.
   Item get() const {
     switch (kind()) {

@@ -329,7 +329,16 @@ struct RowStore {
   Cells inserted_cells(std::span<const PackedCell> initial);
   // The cell of `v` for a row about to be inserted, to be written into the
   // cells inserted_cells() gave: a long text goes into the store's arena.
-  PackedCell pack_for_insert(const Item& v) { return PackedCell::pack(v, m_texts); }
+  // A short text (a code, an empty text) and a date-time are packed here,
+  // without a call.
+  PackedCell pack_for_insert(const Item& v) {
+    if (v.is_string()) {
+      if (v.str().size() <= PackedCell::kShortText) return PackedCell::short_text(v.str());
+    } else if (v.is_datetime() && PackedCell::packs_exactly(v.dt())) {
+      return PackedCell::of_datetime(v.dt());
+    }
+    return PackedCell::pack(v, m_texts);
+  }
   // A cell packed for an insert and then dropped: its arena bytes are no
   // cell's.
   void drop_packed(const PackedCell& c) { leave_texts(c.arena_bytes()); }

@@ -26,7 +26,7 @@ FetchedRow::Value FetchedRow::kept_value(std::size_t i) const {
 }
 
 FetchedBatch::FetchedBatch(std::size_t columns)
-    : m_columns(columns), m_values(kRows * columns), m_offsets(kRows * columns), m_texts(4096) {}
+    : m_columns(columns), m_values(kRows * columns), m_texts(4096) {}
 
 std::size_t FetchedBatch::take(Cursor& cursor, long& rc) {
   FetchedRow row;
@@ -37,22 +37,28 @@ std::size_t FetchedBatch::take(Cursor& cursor, long& rc) {
       BoundValue& v = m_values[first + c];
       v = row.value(c);
       if (v.kind != SqlValue::Kind::text || v.text.empty()) continue;
-      // The buffer may grow under the texts copied so far: each is placed
-      // by its offset and viewed once the batch is complete.
-      if (v.text.size() > m_texts.size() - used)
-        m_texts.resize(std::max(2 * m_texts.size(), used + v.text.size()));
-      std::memcpy(m_texts.data() + used, v.text.data(), v.text.size());
-      m_offsets[first + c] = used;
+      if (v.text.size() > m_texts.size() - used) grow(first + c, used, used + v.text.size());
+      char* const at = m_texts.data() + used;
+      std::memcpy(at, v.text.data(), v.text.size());
+      v.text = std::string_view(at, v.text.size());
       used += v.text.size();
     }
     ++taken;
   }
-  for (std::size_t i = 0; i < taken * m_columns; ++i) {
+  return taken;
+}
+
+void FetchedBatch::grow(std::size_t values, std::size_t used, std::size_t bytes) {
+  std::vector<char> bigger(std::max(2 * m_texts.size(), bytes));
+  std::memcpy(bigger.data(), m_texts.data(), used);
+  // Every text of the batch so far lies in the buffer: each is viewed again
+  // where it is copied to.
+  for (std::size_t i = 0; i < values; ++i) {
     BoundValue& v = m_values[i];
     if (v.kind == SqlValue::Kind::text && !v.text.empty())
-      v.text = std::string_view(m_texts.data() + m_offsets[i], v.text.size());
+      v.text = std::string_view(bigger.data() + (v.text.data() - m_texts.data()), v.text.size());
   }
-  return taken;
+  m_texts.swap(bigger);
 }
 
 struct Cursor::State {

@@ -125,10 +125,13 @@ class FetchedBatch {
   const BoundValue* row(std::size_t r) const { return m_values.data() + r * m_columns; }
 
  private:
+  // Makes room for `bytes` bytes of texts, of which `used` are the texts
+  // of the batch's first `values` values.
+  void grow(std::size_t values, std::size_t used, std::size_t bytes);
+
   std::size_t m_columns;
-  std::vector<BoundValue> m_values;    // kRows rows of m_columns values
-  std::vector<std::size_t> m_offsets;  // where each text starts in m_texts
-  std::vector<char> m_texts;           // the texts the values view
+  std::vector<BoundValue> m_values;  // kRows rows of m_columns values
+  std::vector<char> m_texts;         // the texts the values view
 };
 
 }  // namespace fin::host::sql

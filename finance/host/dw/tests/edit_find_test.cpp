@@ -214,6 +214,10 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
       {{bill, Item("B1-0000000001")}, {sum, dec("1.00005")}, {date, Item("2009-10-01")}},
       {{name, Item("abcd")}, {sum, Item("abc")}, {qty, dec("12.9")}, {tax, Item()}},
       {{sum, dec("1")}, {sum, dec("7.25")}, {name, Item("x")}, {name, Item("y")}},
+      // Texts about the most a cell holds itself (8 bytes), one byte past it,
+      // empty, and not ASCII.
+      {{bill, Item("B1234567")}, {name, Item("")}},
+      {{bill, Item("B12345678")}, {name, Item("一")}},
       {{0, Item("nowhere")},
        {99, dec("1")},
        {qty, dec("5")},
@@ -257,6 +261,22 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
       for (size_t c = 0; c < rows[i].size(); ++c)
         EXPECT_EQ(show(rows[i + 1][c]), show(rows[i][c])) << setup << ", row " << i / 2 + 1;
   }
+}
+
+// A date-time whose fields do not fit a cell's bits (no calendar date
+// makes one) is refused by a line appended whole as by a set of the cell.
+TEST_F(DetailTest, ALineAppendedWholeRefusesADateTimeACellCannotHoldAsASetDoes) {
+  const int date = 6;
+  CellDateTime month_past{2026, 16, 1, 0, 0, 0, 0}, micro_past{2026, 1, 1, 0, 0, 0, 0x100000};
+  for (const CellDateTime& bad : {month_past, micro_past}) {
+    const int64_t r = dw.insertrow(0);
+    EXPECT_THROW(dw.set_item(r, date, Item(bad)), std::logic_error);
+    const DataWindow::LineCell line[] = {{date, Item(bad)}};
+    EXPECT_THROW(dw.append_row(line), std::logic_error);
+  }
+  const DataWindow::LineCell fits[] = {{date, Item(CellDateTime{2026, 12, 31, 23, 59, 59, 0})}};
+  const int64_t r = dw.append_row(fits);
+  EXPECT_EQ(show(dw.item(r, date)), show(Item(CellDateTime{2026, 12, 31, 23, 59, 59, 0})));
 }
 
 TEST_F(DetailTest, ReadingAnUnknownColumnIsAScriptError) {
