@@ -761,5 +761,51 @@ TEST_F(TransactionTest, ATextRunAgainAtOnceIsCheckedAndBegunAsItsFirstRunWas) {
   EXPECT_EQ(keys(), "1,2,8,9");
 }
 
+// Rows of one text run in turn stop at the first that fails or finds no
+// row, the rows before it written; heard by an observer, each row is heard
+// as its own run, and the rows stop alike.
+TEST_F(TransactionTest, RowsOfOneTextStopAtTheFirstThatFailsOrFindsNoRow) {
+  exec("CREATE TABLE t_rows (k INTEGER PRIMARY KEY, v CHECK (v < 100))");
+  exec("INSERT INTO t_rows VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0)");
+  ASSERT_EQ(tx.commit(), 0);
+  const char* update = "UPDATE t_rows SET v = :v WHERE k = :k";
+  auto values = [&] {
+    ResultSet rs;
+    EXPECT_EQ(tx.query("SELECT group_concat(v) FROM (SELECT v FROM t_rows ORDER BY k)", {}, rs), 0);
+    return rs.rows.at(0).at(0).to_text();
+  };
+  struct Case {
+    std::vector<std::int64_t> keys, values;
+    std::size_t done;
+    long sqlcode;
+    long sqlnrows;  // of the last run
+    const char* stored;
+  } cases[] = {
+      {{1, 2, 3}, {10, 20, 30}, 3, 0, 1, "10,20,30,0,0"},
+      {{1, 2, 3, 4}, {10, 20, 300, 40}, 2, -1, 0, "10,20,0,0,0"},  // v too large
+      {{1, 9, 3}, {10, 20, 30}, 1, 0, 0, "10,0,0,0,0"},            // no row 9
+      {{}, {}, 0, 0, 0, "0,0,0,0,0"},
+  };
+  for (bool heard : {false, true}) {
+    LineObserver seen;
+    for (const Case& c : cases) {
+      tx.set_observer(heard ? &seen : nullptr);
+      seen.lines.clear();
+      const std::size_t done =
+          tx.execute_bound_rows(update, 2, c.keys.size(), [&c](std::size_t i, ValueBinder& b) {
+            b.integer(c.values[i]);
+            b.integer(c.keys[i]);
+          });
+      tx.set_observer(nullptr);
+      EXPECT_EQ(done, c.done) << heard << " " << c.stored;
+      EXPECT_EQ(tx.sqlcode(), c.sqlcode) << heard << " " << c.stored;
+      if (c.sqlcode == 0 && !c.keys.empty()) EXPECT_EQ(tx.sqlnrows(), c.sqlnrows) << c.stored;
+      EXPECT_EQ(seen.lines.size(), heard ? std::min(c.done + 1, c.keys.size()) : 0) << c.stored;
+      EXPECT_EQ(values(), c.stored) << heard;
+      ASSERT_EQ(tx.rollback(), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fin::host::sql::testing
