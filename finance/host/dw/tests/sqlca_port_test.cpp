@@ -98,6 +98,43 @@ TEST_F(SqlcaTest, AFailedUpdateLeavesTheCallersTransactionAsItWas) {
   EXPECT_EQ(dw.getrowstatus(2), RowStatus::NewModified);
 }
 
+// Changed rows saved through one statement run a few hundred at a time:
+// every row of every run is written, and a row changed since it was read,
+// in the first run or a later one, fails the whole save with nothing of it
+// kept and every row still to be saved.
+TEST_F(SqlcaTest, ChangedRowsRunTogetherAndARowChangedSinceStopsThemAll) {
+  constexpr int kRows = 300;
+  for (int gone : {0, 3, 290}) {
+    ASSERT_EQ(tx.execute("DELETE FROM t_lines"), 0);
+    for (int i = 1; i <= kRows; ++i)
+      ASSERT_EQ(tx.execute("INSERT INTO t_lines (c_seq_id, c_bill_no, c_sum) VALUES (" +
+                           std::to_string(i) + ", 'B1', " + std::to_string(i) + ")"),
+                0);
+    ASSERT_EQ(tx.commit(), 0);
+    ASSERT_EQ(dw.retrieve({Value("B1")}), kRows);
+    for (int i = 1; i <= kRows; ++i) dw.setitem(i, "c_sum", Value(1000 + i));
+    if (gone > 0)
+      ASSERT_EQ(
+          tx.execute("UPDATE t_lines SET c_sum = -1 WHERE c_seq_id = " + std::to_string(gone)), 0);
+    sql::Row sums{sql::SqlValue(), sql::SqlValue()};
+    if (gone == 0) {
+      ASSERT_EQ(dw.update(), 1) << tx.sqlerrtext();
+      ASSERT_EQ(tx.select_into("SELECT sum(c_sum), count(*) FROM t_lines", {}, sums), 0);
+      // Each row i holds 1000 + i.
+      EXPECT_EQ(sums[0].to_text(), std::to_string(1000 * kRows + kRows * (kRows + 1) / 2));
+    } else {
+      EXPECT_EQ(dw.update(), -1) << gone;
+      EXPECT_EQ(tx.sqldbcode(), sql::kErrNotFoundForUpdate) << gone;
+      ASSERT_EQ(tx.select_into("SELECT sum(c_sum), count(*) FROM t_lines", {}, sums), 0);
+      // Each row i holds i still, but the changed one.
+      EXPECT_EQ(sums[0].to_text(), std::to_string(kRows * (kRows + 1) / 2 - gone - 1)) << gone;
+      EXPECT_EQ(dw.modifiedcount(), kRows) << gone;
+    }
+    EXPECT_EQ(sums[1].to_text(), std::to_string(kRows));
+    ASSERT_EQ(tx.rollback(), 0);
+  }
+}
+
 // A cell as "kind:value": S text, D decimal, L long, T date-time, or null.
 std::string cell(const Item& v) {
   if (v.is_null()) return "null";
