@@ -320,12 +320,15 @@ int DataWindow::update(bool accept, bool resetflag) {
     s.sql = build.update(names, blanks, key_names, kv, held, s.params);
     return sized();
   };
-  // The row's cells are bound where they lie, not copied.
-  auto fill = [&](Statement& s, const StoredRow& r) -> Statement& {
-    const PackedCell** to = s.values.data();
+  // The row's cells for the statement's parameters, from `to` on: they are
+  // bound where they lie, not copied.
+  auto fill = [&](const Statement& s, const StoredRow& r, const PackedCell** to) {
     for (int c : s.columns) *to++ = &r.packed(c);
     for (int k : s.keys) *to++ = &original(r, k);
     for (int c : s.held) *to++ = &original(r, c);
+  };
+  auto filled = [&](Statement& s, const StoredRow& r) -> const Statement& {
+    fill(s, r, s.values.data());
     return s;
   };
   // Shape of an UPDATE or DELETE: one character per written column (its
@@ -364,7 +367,7 @@ int DataWindow::update(bool accept, bool resetflag) {
       }
       previous = &it->second;
     }
-    return fill(*previous, r);
+    return *previous;
   };
   auto run = [&](const Statement& s, Buffer b, int64_t row, long long& changed) {
     if (m_port->execute_in_order(s.sql, s.values, changed)) return true;
@@ -434,7 +437,8 @@ int DataWindow::update(bool accept, bool resetflag) {
   for (size_t i = 0; i < deleted.size() && !failure; ++i) {
     long long changed = 0;
     const int64_t row = static_cast<int64_t>(i + 1);
-    const Statement& s = statement_for(st.row(deleted[i]), {});
+    const StoredRow& r = st.row(deleted[i]);
+    const Statement& s = filled(statement_for(r, {}), r);
     if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
   }
 
@@ -488,7 +492,7 @@ int DataWindow::update(bool accept, bool resetflag) {
         run_waiting();
         if (failure) break;
         if (!insert) insert = make(inserted, nullptr, true);
-        if (!run(fill(*insert, r), b, row, changed)) break;
+        if (!run(filled(*insert, r), b, row, changed)) break;
         if (changed == 0) {
           DbError e{kNotInsertedCode, "row not stored: the insert changed no row"};
           m_port->set_error(e);
@@ -520,7 +524,9 @@ int DataWindow::update(bool accept, bool resetflag) {
           if (failure) break;
           run_of = &s;
         }
-        run_values.insert(run_values.end(), s.values.begin(), s.values.end());
+        const size_t at = run_values.size();
+        run_values.resize(at + s.values.size());
+        fill(s, r, run_values.data() + at);
         waiting.push_back({b, row, ids[i]});
       }
     }

@@ -232,24 +232,18 @@ bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long l
 
 bool SqlcaPort::execute_in_order(const std::string& text,
                                  const std::vector<const PackedCell*>& values, long long& changed) {
-  // Each cell is bound from where it lies, as it is kept (a decimal straight
-  // to its double, a text from its bytes); only a date needs text of its
-  // own while the statement runs.
-  std::vector<DateText>& dates = m_plans->dates;
-  if (dates.size() < values.size()) dates.resize(values.size());
-  long rc = m_tx->execute_bound(text, values.size(), [&](sql::ValueBinder& b) {
-    const PackedCell* const* cells = values.data();
-    DateText* texts = dates.data();
-    const size_t n = values.size();
-    for (size_t i = 0; i < n; ++i) cells[i]->put(b, texts[i].text);
-  });
+  bool failed = false;
+  execute_rows_in_order(text, values, values.size(), 1, failed);
   changed = m_tx->sqlnrows();
-  return rc == sql::kSqlOk;
+  return !failed;
 }
 
 size_t SqlcaPort::execute_rows_in_order(const std::string& text,
                                         const std::vector<const PackedCell*>& values,
                                         size_t per_row, size_t rows, bool& failed) {
+  // Each cell is bound from where it lies, as it is kept (a decimal as its
+  // integer or double, a text from its bytes); only a date needs text of
+  // its own while the statement runs.
   std::vector<DateText>& dates = m_plans->dates;
   if (dates.size() < per_row) dates.resize(per_row);
   const size_t done =
