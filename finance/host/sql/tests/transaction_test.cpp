@@ -799,7 +799,9 @@ TEST_F(TransactionTest, RowsOfOneTextStopAtTheFirstThatFailsOrFindsNoRow) {
       tx.set_observer(nullptr);
       EXPECT_EQ(done, c.done) << heard << " " << c.stored;
       EXPECT_EQ(tx.sqlcode(), c.sqlcode) << heard << " " << c.stored;
-      if (c.sqlcode == 0 && !c.keys.empty()) EXPECT_EQ(tx.sqlnrows(), c.sqlnrows) << c.stored;
+      if (c.sqlcode == 0 && !c.keys.empty()) {
+        EXPECT_EQ(tx.sqlnrows(), c.sqlnrows) << c.stored;
+      }
       EXPECT_EQ(seen.lines.size(), heard ? std::min(c.done + 1, c.keys.size()) : 0) << c.stored;
       EXPECT_EQ(values(), c.stored) << heard;
       ASSERT_EQ(tx.rollback(), 0);
