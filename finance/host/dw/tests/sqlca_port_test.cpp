@@ -113,9 +113,10 @@ TEST_F(SqlcaTest, ChangedRowsRunTogetherAndARowChangedSinceStopsThemAll) {
     ASSERT_EQ(tx.commit(), 0);
     ASSERT_EQ(dw.retrieve({Value("B1")}), kRows);
     for (int i = 1; i <= kRows; ++i) dw.setitem(i, "c_sum", Value(1000 + i));
-    if (gone > 0)
+    if (gone > 0) {
       ASSERT_EQ(
           tx.execute("UPDATE t_lines SET c_sum = -1 WHERE c_seq_id = " + std::to_string(gone)), 0);
+    }
     sql::Row sums{sql::SqlValue(), sql::SqlValue()};
     if (gone == 0) {
       ASSERT_EQ(dw.update(), 1) << tx.sqlerrtext();
