@@ -225,11 +225,6 @@ class __attribute__((packed)) PackedCell {
       return CellDecimal::from_mantissa(static_cast<int64_t>(m_bits), length_bits());
     return wide_decimal();
   }
-  // Whether the cell is a decimal of value zero.
-  bool is_zero_decimal() const {
-    return (kind() == Kind::Decimal && m_bits == 0) ||
-           (kind() == Kind::WideDecimal && decimal().is_zero());
-  }
   // The same bits (and so the same value held the same way).
   bool same_as(const PackedCell& o) const { return m_bits == o.m_bits && m_tag == o.m_tag; }
 

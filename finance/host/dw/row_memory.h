@@ -235,8 +235,8 @@ class ThreadCheck {
 
 // What the thread's pool keeps now.
 struct Pooled {
-  size_t blocks = 0;
-  size_t tables = 0;
+  size_t block_bytes = 0;
+  size_t table_bytes = 0;
   size_t bytes = 0;  // both together
 };
 Pooled pooled();

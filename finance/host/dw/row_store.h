@@ -430,6 +430,7 @@ struct RowStore {
     uint32_t next = StoredRow::kNoOriginal;
     PackedCell value;
   };
+  static_assert(sizeof(OriginalCell) == 20);
   std::vector<OriginalCell> m_originals;
   uint32_t m_free_original = StoredRow::kNoOriginal;
   size_t m_originals_kept = 0;  // entries on the rows' lists

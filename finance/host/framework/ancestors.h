@@ -178,10 +178,6 @@ class w_system_main_frame : public Window {
   std::string is_module_name = "finance";
   long pointerx() const { return m_px; }
   long pointery() const { return m_py; }
-  void set_pointer(long x, long y) {
-    m_px = x;
-    m_py = y;
-  }
 
  private:
   long m_px = 0;

@@ -66,7 +66,6 @@ class DwControl::Observer : public dw::DataWindowObserver {
   explicit Observer(DwControl& c) : m_c(c) {}
   int accept_text(dw::DataWindow&) override { return m_c.DataWindowControl::accepttext(); }
   int dberror(dw::DataWindow&, const dw::DbErrorEvent& e) override {
-    m_c.m_last_error = e;
     if (!m_c.attached()) return 0;
     EventArgs args{static_cast<long long>(e.code), e.text, static_cast<long long>(e.row),
                    static_cast<long long>(e.buffer)};

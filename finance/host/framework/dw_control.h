@@ -46,9 +46,6 @@ class DwControl : public DataWindowControl {
   // Null-aware string of a cell.
   std::optional<std::string> string_at(long row, std::string_view column) const;
 
-  // The last database error reported for this control (dberror).
-  const dw::DbErrorEvent& last_dberror() const { return m_last_error; }
-
  private:
   class EngineStore;
   class Observer;
@@ -56,7 +53,6 @@ class DwControl : public DataWindowControl {
 
   std::unique_ptr<dw::DataWindow> m_dw;
   std::unique_ptr<Observer> m_observer;
-  dw::DbErrorEvent m_last_error;
 };
 
 }  // namespace fin::host

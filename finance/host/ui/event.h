@@ -33,7 +33,6 @@ class Event {
   // The result of the ancestor script that ran before this one; 0 when there
   // was none or it returned nothing. It is not the event's result.
   long long ancestorreturnvalue() const { return m_ancestor.value_or(0); }
-  const EventResult& ancestor_result() const { return m_ancestor; }
 
   // True when a class further down the chain has its own script for this
   // event. An ancestor user event that does real work does it only when the

@@ -266,7 +266,8 @@ void BM_PoolTakeBlock(benchmark::State& state) {
       small.push_back(rm::take_block(16, 16));
     rm::give_back(std::move(small));
   }
-  state.counters["pooled blocks"] = static_cast<double>(rm::pooled().blocks / (16 * sizeof(Item)));
+  state.counters["pooled blocks"] =
+      static_cast<double>(rm::pooled().block_bytes / (16 * sizeof(Item)));
   for (auto _ : state) {
     rm::Block b = rm::take_block(17, 17 * 256);
     benchmark::DoNotOptimize(b.data());

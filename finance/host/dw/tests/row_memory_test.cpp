@@ -106,17 +106,17 @@ TEST_F(RowMemory, ThePoolKeepsBlocksAndTablesWithinItsBoundTogether) {
   std::vector<rm::Block> blocks;
   for (size_t i = 0; i < count; ++i) blocks.push_back(block_of(block_cells));
   rm::give_back(std::move(blocks));
-  EXPECT_EQ(rm::pooled().blocks, count * block_bytes);
+  EXPECT_EQ(rm::pooled().block_bytes, count * block_bytes);
   // Tables fill what is left of the bound; the rest is freed.
   for (int i = 0; i < 6; ++i)
     rm::give_back_table(rm::take_storage(size_t{2} << 20), size_t{2} << 20);
-  EXPECT_EQ(rm::pooled().tables, size_t{8} << 20);
+  EXPECT_EQ(rm::pooled().table_bytes, size_t{8} << 20);
   EXPECT_EQ(rm::pooled().bytes, count * block_bytes + (size_t{8} << 20));
   EXPECT_LE(rm::pooled().bytes, rm::kPoolBytes);
   std::vector<rm::Block> more;
   more.push_back(block_of(block_cells));
   rm::give_back(std::move(more));
-  EXPECT_EQ(rm::pooled().blocks, count * block_bytes);
+  EXPECT_EQ(rm::pooled().block_bytes, count * block_bytes);
   // Small tables are the allocator's.
   rm::release_pool();
   rm::give_back_table(rm::take_storage(rm::kPooledTable / 2), rm::kPooledTable / 2);
@@ -131,11 +131,11 @@ TEST_F(RowMemory, ATableTakesPooledStorageOfItsOwnSizeOnly) {
   // than twice what it needs.
   void* smaller = rm::take_table(large / 4);
   EXPECT_NE(smaller, kept);
-  EXPECT_EQ(rm::pooled().tables, held(large));
+  EXPECT_EQ(rm::pooled().table_bytes, held(large));
   rm::give_back_table(smaller, large / 4);
   void* same = rm::take_table(large);
   EXPECT_EQ(same, kept);
-  EXPECT_EQ(rm::pooled().tables, held(large / 4));
+  EXPECT_EQ(rm::pooled().table_bytes, held(large / 4));
   rm::give_back_table(same, large);
 }
 
@@ -148,7 +148,7 @@ TEST_F(RowMemory, ABlockTakesPooledStorageThatFitsAndIsNoMoreThanTwiceTheAsk) {
   rm::Block small = rm::take_block(16, 16 * 16);
   EXPECT_NE(small.data(), pooled_at);
   EXPECT_GE(small.capacity(), 16u * 16);
-  EXPECT_EQ(rm::pooled().blocks, held(4096 * 16 * sizeof(PackedCell)));
+  EXPECT_EQ(rm::pooled().block_bytes, held(4096 * 16 * sizeof(PackedCell)));
   // Asked for 4096 rows (at least one): the pooled block, emptied.
   rm::Block large = rm::take_block(16, 4096 * 16);
   EXPECT_EQ(large.data(), pooled_at);
@@ -172,17 +172,17 @@ TEST_F(RowMemory, APoolFullOfSmallBlocksServesEachTakeFromTheSizeItAsks) {
   larger.push_back(rm::take_block(33, 33));
   const PackedCell* of_33 = larger.back().data();
   rm::give_back(std::move(small));
-  ASSERT_EQ(rm::pooled().blocks, pooled);
+  ASSERT_EQ(rm::pooled().block_bytes, pooled);
 
   rm::Block line = rm::take_block(17, 17 * 256);  // one line of 17 cells at least
   EXPECT_GE(line.capacity(), 17u * 256);
-  EXPECT_EQ(rm::pooled().blocks, pooled);
+  EXPECT_EQ(rm::pooled().block_bytes, pooled);
   rm::give_back(std::move(larger));
   rm::Block fits = rm::take_block(20, 30);  // 33 and 40 cells fit, 33 given back last
   EXPECT_EQ(fits.data(), of_33);
   rm::Block sixteen = rm::take_block(16, 16);
   EXPECT_EQ(sixteen.data(), latest_small);
-  EXPECT_EQ(rm::pooled().blocks, pooled - each + 40 * sizeof(PackedCell));
+  EXPECT_EQ(rm::pooled().block_bytes, pooled - each + 40 * sizeof(PackedCell));
 }
 
 #ifndef NDEBUG
@@ -244,10 +244,11 @@ TEST_F(RowMemory, ThePoolCountsWhatItsStorageHoldsNotWhatWasAsked) {
   // All 31 went: what the process still has of them is what the pool keeps.
   EXPECT_LE(rm::pooled().bytes, rm::kPoolBytes);
   const size_t each = held(bytes);
-  EXPECT_EQ(rm::pooled().tables, std::min<size_t>(31, rm::kPoolBytes / each) * each);
+  EXPECT_EQ(rm::pooled().table_bytes, std::min<size_t>(31, rm::kPoolBytes / each) * each);
   EXPECT_LE(rm::mapped_bytes(), rm::kPoolBytes);
   if (rm::maps_large()) {
-    EXPECT_GE(before - std::min(before, status_bytes("VmSize")), 31 * each - rm::pooled().tables);
+    EXPECT_GE(before - std::min(before, status_bytes("VmSize")),
+              31 * each - rm::pooled().table_bytes);
   }
 }
 
@@ -427,9 +428,9 @@ TEST_F(RowMemory, AStoreGrowingKeepsNoTableItOutgrew) {
     RowStore store;
     for (uint32_t r = 0; r < 200000; ++r) store.alloc(Cells(), RowStatus::New);
     ASSERT_GE(store.rows().capacity() / 2 * sizeof(StoredRow), rm::kPooledTable);
-    EXPECT_EQ(rm::pooled().tables, 0u);
+    EXPECT_EQ(rm::pooled().table_bytes, 0u);
   }
-  EXPECT_GT(rm::pooled().tables, 0u);
+  EXPECT_GT(rm::pooled().table_bytes, 0u);
 }
 
 // Windows of tens of thousands of rows opened and closed, again and again:
@@ -449,7 +450,7 @@ TEST_F(RowMemory, StoresMadeAndGoneLeaveThePoolWithinItsBound) {
     }
     EXPECT_LE(rm::pooled().bytes, rm::kPoolBytes) << "round " << round;
   }
-  EXPECT_GT(rm::pooled().blocks, 0u);
+  EXPECT_GT(rm::pooled().block_bytes, 0u);
 }
 
 // An edited row keeps the values as retrieved of the cells that changed
