@@ -3,10 +3,12 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/host/value/ascii.h"
 
 namespace fin::host {
 
@@ -27,10 +29,62 @@ std::vector<const WindowRecord*> in_order(std::span<const WindowRecord* const> r
   return out;
 }
 
-// The registry generation each record last registered its layouts in.
-std::map<const WindowRecord*, uint64_t>& layouts_registered() {
-  static std::map<const WindowRecord*, uint64_t> done;
-  return done;
+// What the records installed in the process claim, for the lifetime of the
+// layout registry's generation: the records installed, and each class, menu
+// and kind code name (lower-cased) with the record that claimed it.
+struct Claims {
+  uint64_t generation = 0;
+  std::set<const WindowRecord*> installed;
+  std::map<std::string, const WindowRecord*> classes;
+  std::map<std::string, const WindowRecord*> menus;
+  std::map<std::string, const WindowRecord*> sheet_codes;
+};
+
+// The claims of this generation: those of an earlier one are forgotten.
+Claims& claims() {
+  static Claims c;
+  if (c.generation != dw::LayoutRegistry::generation()) {
+    c = Claims{};
+    c.generation = dw::LayoutRegistry::generation();
+  }
+  return c;
+}
+
+// Refuses a name of `record` that another record claimed in `taken`.
+void check_free(const std::map<std::string, const WindowRecord*>& taken, std::string_view kind,
+                const std::string& name, const WindowRecord& record) {
+  auto it = taken.find(lower_ascii(name));
+  if (it != taken.end() && it->second != &record)
+    throw RecordNameTaken(std::string(kind) + " " + name +
+                          " is installed twice: by the record of " + it->second->name +
+                          " and by the record of " + record.name);
+}
+
+// Claims every name of the record, or refuses it whole: nothing of a
+// refused record is claimed.
+void claim(Claims& c, const WindowRecord& r) {
+  for (const WindowClassRecord& k : r.classes) {
+    check_free(c.classes, "window class", k.name, r);
+    if (!k.sheet_code.empty()) check_free(c.sheet_codes, "bill kind code", k.sheet_code, r);
+  }
+  for (const MenuRecord& m : r.menus) check_free(c.menus, "menu", m.name, r);
+  for (const WindowClassRecord& k : r.classes) {
+    c.classes[lower_ascii(k.name)] = &r;
+    if (!k.sheet_code.empty()) c.sheet_codes[lower_ascii(k.sheet_code)] = &r;
+  }
+  for (const MenuRecord& m : r.menus) c.menus[lower_ascii(m.name)] = &r;
+}
+
+// What a record installs in the process: its menus, kind codes and layouts.
+void install_in_process(const WindowRecord& r) {
+  for (const MenuRecord& m : r.menus) add_host_menu(m.name, m.items);
+  for (const WindowClassRecord& k : r.classes) {
+    if (!k.sheet_code.empty()) set_sheet_code(k.name, k.sheet_code);
+  }
+  if (r.layouts != nullptr) {
+    dw::LayoutRegistry::Registering owner("the record of " + r.name);
+    r.layouts();
+  }
 }
 
 }  // namespace
@@ -38,24 +92,19 @@ std::map<const WindowRecord*, uint64_t>& layouts_registered() {
 void install_records(Runtime& runtime, std::span<const WindowRecord* const> records) {
   ClassRegistry& classes = runtime.classes();
   for (const WindowRecord* r : in_order(records)) {
+    Claims& c = claims();
+    if (!c.installed.contains(r)) {
+      claim(c, *r);
+      c.installed.insert(r);
+      install_in_process(*r);
+    }
     for (const MenuRecord& m : r->menus) {
-      add_host_menu(m.name, m.items);
       classes.add(m.name, "menu",
                   [name = m.name, b = m.items] { return std::make_unique<HostMenu>(name, b); });
     }
-    if (r->layouts != nullptr) {
-      const uint64_t now = dw::LayoutRegistry::generation();
-      auto at = layouts_registered().find(r);
-      if (at == layouts_registered().end() || at->second != now) {
-        dw::LayoutRegistry::Registering owner("the record of " + r->name);
-        r->layouts();
-        layouts_registered()[r] = now;
-      }
-    }
-    for (const WindowClassRecord& c : r->classes) {
-      classes.add(c.name, c.ancestor, c.make);
-      classes.set_purpose(c.name, c.purpose);
-      if (!c.sheet_code.empty()) set_sheet_code(c.name, c.sheet_code);
+    for (const WindowClassRecord& k : r->classes) {
+      classes.add(k.name, k.ancestor, k.make);
+      classes.set_purpose(k.name, k.purpose);
     }
   }
 }

@@ -5,13 +5,19 @@
 // from. A record may name records it stands on (a folder's shared layouts),
 // which are installed with it.
 //
-// A host installs a module's records once per session runtime: the classes
-// go to the runtime, and the layouts are registered in the name of their
-// record, once in the process (again only after LayoutRegistry::clear()),
-// so that a name two records register is refused with both named.
+// A host installs a module's records once per session runtime. All a record
+// installs (its window classes, menus, bill kind codes and layouts) is
+// claimed in the record's name for one lifetime, the layout registry's: from
+// the first install until LayoutRegistry::clear(). The menus, kind codes and
+// layouts are installed in the process once in that lifetime, the classes in
+// each runtime the record is installed in. A class, menu, kind code or layout
+// name that another record claimed is refused with both records named, so
+// that a second definition under one name never silently replaces the first.
+// One record may give its kind code to several of its classes.
 #pragma once
 
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,8 +59,17 @@ struct WindowRecord {
   std::vector<const WindowRecord*> uses = {};
 };
 
+// A window class, menu or bill kind code that two records install; what()
+// names it and both records.
+class RecordNameTaken : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 // Installs the records (and those they use) with the runtime; see above.
-// THROWS dw::LayoutNameTaken when two records register one layout name.
+// THROWS RecordNameTaken when a class, menu or kind code of a record is
+// another record's (before installing anything of that record), and
+// dw::LayoutNameTaken when two records register one layout name.
 void install_records(Runtime& runtime, std::span<const WindowRecord* const> records);
 inline void install_record(Runtime& runtime, const WindowRecord& record) {
   const WindowRecord* one[] = {&record};

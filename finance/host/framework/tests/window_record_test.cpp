@@ -1,8 +1,9 @@
 // Window records: what a host installs to open a module's windows. A record
 // registers its layouts once in the process, in its own name; a layout name
 // that two records (or a record and a later add) register is refused with
-// both places named; the classes, their purposes and bill kind codes, and
-// the menus reach the runtime; demo rows go in with a record's uses first.
+// both places named, and so is a class, menu or bill kind code two records
+// install; the classes, their purposes and bill kind codes, and the menus
+// reach the runtime; demo rows go in with a record's uses first.
 #include "finance/host/framework/window_record.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,72 @@ TEST_F(WindowRecordTest, ANameTwoRecordsRegisterIsRefusedWithBothNamed) {
   }
   // The first definition stands.
   EXPECT_EQ(dw::LayoutRegistry::find("d_record_a")->name, "d_record_a");
+}
+
+// A class, menu or kind code of the first record that another record
+// installs: refused whole, naming both records, and the first stands.
+TEST_F(WindowRecordTest, AClassMenuOrKindCodeTwoRecordsInstallIsRefusedWithBothNamed) {
+  const auto plain = [] { return std::make_unique<w_host_test_bill>(); };
+  const auto test_menu = [](Menu& m) { bill_menu_items(m, "ue_thief_generate", false); };
+  struct Case {
+    const char* id;
+    WindowRecord thief;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"class",
+       {.name = "the class thief",
+        .classes = {{"W_RECORD_TEST_BILL", "w_parent_bill", plain, "another bill", "RX"}}},
+       "window class W_RECORD_TEST_BILL is installed twice: by the record of the first test "
+       "record and by the record of the class thief"},
+      {"menu",
+       {.name = "the menu thief",
+        .classes = {{"w_record_menu_thief", "w_parent_bill", plain, "another bill", "RX"}},
+        .menus = {{"m_record_test", test_menu}}},
+       "menu m_record_test is installed twice: by the record of the first test record and by "
+       "the record of the menu thief"},
+      {"kind code",
+       {.name = "the code thief",
+        .classes = {{"w_record_code_thief", "w_parent_bill", plain, "another bill", "RT"}}},
+       "bill kind code RT is installed twice: by the record of the first test record and by the "
+       "record of the code thief"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    dw::LayoutRegistry::clear();
+    Runtime rt;
+    register_framework(rt);
+    install_record(rt, kFirst);
+    try {
+      install_record(rt, c.thief);
+      ADD_FAILURE() << "the second install was taken";
+    } catch (const RecordNameTaken& e) {
+      EXPECT_EQ(std::string(e.what()), c.named);
+    }
+    // Nothing of the refused record was installed; the first record's stand.
+    EXPECT_FALSE(rt.classes().contains("w_record_menu_thief"));
+    EXPECT_FALSE(rt.classes().contains("w_record_code_thief"));
+    EXPECT_EQ(rt.classes().purpose("w_record_test_bill"), "a bill of the test");
+    EXPECT_EQ(sheet_code_for_class("w_record_test_bill"), "RT");
+    n_toolbar_object tb;
+    ASSERT_EQ(tb.of_readmenu("m_record_test", 1), 1);
+    ASSERT_NE(tb.find("账款生成"), nullptr);
+    EXPECT_EQ(tb.find("账款生成")->event, "ue_record_generate");
+    // Refused again in a later session, and the first record installs there.
+    Runtime later;
+    register_framework(later);
+    EXPECT_THROW(install_record(later, c.thief), RecordNameTaken);
+    install_record(later, kFirst);
+    EXPECT_TRUE(later.classes().contains("w_record_test_bill"));
+  }
+  // One record may give its kind code to several of its classes.
+  const WindowRecord pair{
+      .name = "a pair of bills",
+      .classes = {{"w_record_pair_a", "w_parent_bill", plain, "a bill", "RP"},
+                  {"w_record_pair_b", "w_parent_bill", plain, "its later layout", "RP"}}};
+  Runtime rt;
+  EXPECT_NO_THROW(install_record(rt, pair));
+  EXPECT_EQ(sheet_code_for_class("w_record_pair_b"), "RP");
 }
 
 TEST_F(WindowRecordTest, ARecordsLayoutIsNotReplacedAtRunTime) {
