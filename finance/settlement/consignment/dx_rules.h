@@ -1,6 +1,6 @@
 // Rules of the consignment settlement bills that depend on no window: the
-// settlement cut-off date a supplier's terms give, the LIKE pattern of a
-// bill's branch, and the purchase tax contained in a tax-inclusive amount.
+// settlement cut-off date a supplier's terms give and the purchase tax
+// contained in a tax-inclusive amount.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "finance/host/dw/item.h"
 #include "finance/host/value/datetime.h"
 #include "finance/host/value/value.h"
+#include "finance/settlement/settlement_rules.h"
 
 namespace fin::settlement {
 
@@ -36,34 +37,6 @@ struct Cutoff {
 //        number counts 0; a missing setting clears the date)
 Cutoff cutoff_date(const CheckOutTerms& terms, host::Date today,
                    const std::optional<std::string>& external_acc);
-
-// The LIKE pattern of a bill's branch: "%" for every branch ("ALL"; with
-// `AllMatch::any_case` also "all" and the empty code), else the code as a
-// literal prefix (its wildcards escaped; the statement needs the ESCAPE
-// clause). A missing branch gives no pattern.
-enum class AllMatch { exact, any_case };
-std::optional<std::string> branch_like(const std::optional<std::string>& branch, AllMatch all);
-
-// The part of a tax-inclusive amount that is its tax at a rate r (0.17 for
-// 17 %): r / (1 + r), a missing rate counting 0. `no_share` where 1 + r is
-// 0; `part` none where the quotient cannot be had.
-struct TaxShare {
-  bool no_share = false;
-  std::optional<host::dw::CellDecimal> part;
-};
-TaxShare tax_share(const std::optional<host::dw::CellDecimal>& rate);
-
-// The tax share of the rate last asked for, kept: a generation's lines of
-// one item share its rate, and the division is the costly step.
-class TaxShareOfRate {
- public:
-  const TaxShare& of(const std::optional<host::dw::CellDecimal>& rate);
-
- private:
-  bool m_known = false;
-  std::optional<host::dw::CellDecimal> m_rate;
-  TaxShare m_share;
-};
 
 // The tax contained in a tax-inclusive amount at `rate` (0.17 for 17 %):
 // amount × rate / (1 + rate). A missing amount gives none; a missing rate

@@ -14,9 +14,9 @@
 #include "finance/host/sql/embedded.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
-#include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_cells.h"
+#include "finance/settlement/settlement_rules.h"
 #include "finance/settlement/settlement_scripts.h"
 #include "finance/settlement/stock_flow/stock_flow_demo_rows.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "finance/host/dw/item.h"
-#include "finance/settlement/consignment/dx_rules.h"
+#include "finance/settlement/settlement_rules.h"
 
 namespace fin::settlement {
 

@@ -1,5 +1,5 @@
 // The consignment bills' rules: the cut-off date as one table of (terms,
-// today) -> date, the branch LIKE pattern and the contained tax.
+// today) -> date and the contained tax.
 #include "finance/settlement/consignment/dx_rules.h"
 
 #include <gtest/gtest.h>
@@ -79,34 +79,6 @@ TEST(CutoffDate, FollowsTheSupplierTerms) {
     } else {
       ASSERT_EQ(got.action, CutoffAction::set);
       EXPECT_EQ(got.date.to_string(), expected);
-    }
-  }
-}
-
-TEST(BranchLike, AllCodesOrALiteralPrefix) {
-  struct Case {
-    const char* branch;
-    AllMatch all;
-    const char* expected;  // nullptr: no pattern
-  };
-  const Case cases[] = {
-      {"ALL", AllMatch::exact, "%"},
-      {"all", AllMatch::exact, "all%"},
-      {"all", AllMatch::any_case, "%"},
-      {"", AllMatch::any_case, "%"},
-      {"01", AllMatch::exact, "01%"},
-      // Wildcards in a code are matched as themselves.
-      {"0_%", AllMatch::exact, "0\\_\\%%"},
-      {nullptr, AllMatch::exact, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.branch ? c.branch : "null");
-    const auto got =
-        branch_like(c.branch ? std::optional<std::string>(c.branch) : std::nullopt, c.all);
-    if (c.expected == nullptr) {
-      EXPECT_FALSE(got.has_value());
-    } else {
-      EXPECT_EQ(got.value_or("<none>"), c.expected);
     }
   }
 }
