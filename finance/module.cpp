@@ -14,7 +14,7 @@
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
-#include "finance/voucher/voucher_windows.h"
+#include "finance/voucher/voucher_demo_rows.h"
 
 namespace fin {
 namespace {

@@ -1,5 +1,5 @@
-// The voucher export set-up; see voucher_windows.h.
-#include "finance/voucher/voucher_windows.h"
+// The voucher export set-up; see voucher_demo_rows.h.
+#include "finance/voucher/voucher_demo_rows.h"
 
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/window_record.h"
