@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "finance/cash/cash_record.h"
-#include "finance/fees/fee_bill.h"
+#include "finance/fees/fee_record.h"
 #include "finance/host/framework/window_record.h"
-#include "finance/inquiry/inquiry_window.h"
-#include "finance/receivables/receipt_bill.h"
-#include "finance/settlement/consignment/consignment_bill.h"
-#include "finance/settlement/deduction/w_finance_bill_kldx.h"
-#include "finance/settlement/joint/w_finance_bill_ly.h"
-#include "finance/settlement/lease/w_finance_bill_zl.h"
-#include "finance/settlement/purchase/w_finance_bill_cp.h"
-#include "finance/voucher/voucher_demo_rows.h"
+#include "finance/inquiry/inquiry_record.h"
+#include "finance/receivables/receivables_record.h"
+#include "finance/settlement/consignment/consignment_record.h"
+#include "finance/settlement/deduction/deduction_record.h"
+#include "finance/settlement/joint/joint_record.h"
+#include "finance/settlement/lease/lease_record.h"
+#include "finance/settlement/purchase/purchase_record.h"
+#include "finance/voucher/voucher_record.h"
 
 namespace fin {
 namespace {

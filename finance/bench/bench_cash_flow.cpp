@@ -20,6 +20,7 @@
 #include "finance/bench/cash_flow_bench.h"
 #include "finance/bench/raw_sqlite.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
+#include "finance/cash/cash_record.h"
 #include "finance/host/framework/expr_quote.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "finance/bench/period_bill.h"
 #include "finance/bench/raw_sqlite.h"
 #include "finance/settlement/consignment/consignment_bill.h"
+#include "finance/settlement/consignment/consignment_record.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "finance/bench/bench_session.h"
 #include "finance/bench/purchase_bench.h"
 #include "finance/bench/raw_sqlite.h"
+#include "finance/settlement/purchase/purchase_record.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 namespace {

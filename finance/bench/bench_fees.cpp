@@ -16,6 +16,7 @@
 #include "finance/bench/raw_sqlite.h"
 #include "finance/fees/fee_bill.h"
 #include "finance/fees/fee_layouts.h"
+#include "finance/fees/fee_record.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
+#include "finance/inquiry/inquiry_record.h"
 #include "finance/inquiry/inquiry_window.h"
 #include "finance/module.h"
 

@@ -7,6 +7,7 @@
 
 #include "finance/bench/daily_sum_bench.h"
 #include "finance/bench/period_bill.h"
+#include "finance/settlement/joint/joint_record.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 
 namespace {

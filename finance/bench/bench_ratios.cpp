@@ -33,9 +33,11 @@
 #include "finance/bench/raw_sqlite.h"
 #include "finance/bench/saved_rows.h"
 #include "finance/cash/analysis/w_finance_cash_summary.h"
+#include "finance/cash/cash_record.h"
 #include "finance/host/dw/bench/bench_table.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/sqlca_port.h"
+#include "finance/settlement/purchase/purchase_record.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 namespace {

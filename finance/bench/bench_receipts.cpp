@@ -19,6 +19,7 @@
 #include "finance/bench/receipt_bench.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/receivables/receipt_bill.h"
+#include "finance/receivables/receivables_record.h"
 
 namespace {
 

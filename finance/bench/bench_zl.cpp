@@ -8,6 +8,7 @@
 
 #include "finance/bench/daily_sum_bench.h"
 #include "finance/bench/period_bill.h"
+#include "finance/settlement/lease/lease_record.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 
 namespace {

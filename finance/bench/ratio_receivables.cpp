@@ -13,11 +13,14 @@
 #include "finance/bench/receipt_bench.h"
 #include "finance/bench/saved_rows.h"
 #include "finance/fees/fee_bill.h"
+#include "finance/fees/fee_record.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/event.h"
+#include "finance/inquiry/inquiry_record.h"
 #include "finance/inquiry/inquiry_window.h"
 #include "finance/receivables/receipt_bill.h"
+#include "finance/receivables/receivables_record.h"
 
 namespace fin::bench {
 

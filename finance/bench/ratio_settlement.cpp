@@ -20,9 +20,13 @@
 #include "finance/bill/bill_ancestor.h"
 #include "finance/bill/cells.h"
 #include "finance/settlement/consignment/consignment_bill.h"
+#include "finance/settlement/consignment/consignment_record.h"
+#include "finance/settlement/deduction/deduction_record.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
+#include "finance/settlement/joint/joint_record.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
+#include "finance/settlement/lease/lease_record.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
 
 namespace fin::bench {

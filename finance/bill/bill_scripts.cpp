@@ -3,7 +3,6 @@
 
 #include "finance/bill/cells.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/value/builtins.h"
 
 namespace fin::bill {
@@ -86,15 +85,6 @@ void stamp_valid_date(DwControl& master) {
     return;
   }
   master.setitem(master.getrow(), "c_valid_date", Item(days_from_today(gvar.order_valid_day)));
-}
-
-const host::WindowRecord& bill_record() {
-  static const host::WindowRecord record{
-      .name = "the shared bill menus (finance/bill)",
-      .menus = {{"m_parent_bill_sp",
-                 [](host::Menu& m) { host::bill_menu_items(m, "ue_generate", false); }}},
-  };
-  return record;
 }
 
 }  // namespace fin::bill

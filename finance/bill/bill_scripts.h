@@ -21,15 +21,7 @@
 
 #include "finance/bill/bill_ancestor.h"
 
-namespace fin::host {
-struct WindowRecord;
-}
-
 namespace fin::bill {
-
-// The record of what the bill windows of several folders share: the menu
-// m_parent_bill_sp of the fee and receipt bills.
-const host::WindowRecord& bill_record();
 
 // ---- The row of an itemchanged event: its first argument, or 0 (nothing
 // to do) where the event names no row from 1 or no column.

@@ -48,4 +48,20 @@ const host::WindowRecord& cash_record() {
   return record;
 }
 
+void register_cash_bill_windows(host::Runtime& runtime) {
+  host::install_record(runtime, cash_record());
+}
+
+void register_transfer_window(host::Runtime& runtime) {
+  host::install_record(runtime, cash_record());
+}
+
+void register_account_window(host::Runtime& runtime) {
+  host::install_record(runtime, cash_record());
+}
+
+void register_cash_summary_window(host::Runtime& runtime) {
+  host::install_record(runtime, cash_record());
+}
+
 }  // namespace fin::cash

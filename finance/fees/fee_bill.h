@@ -13,11 +13,6 @@
 #include "finance/bill/bill_ancestor.h"
 #include "finance/fees/fee_rules.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::fees {
 
 using host::Event;
@@ -81,11 +76,5 @@ class w_finance_bill_fee : public bill::BillAncestor {
 
   const FeeVariant& m_v;
 };
-
-// Registers the host framework (when not done yet), the fee layouts and the
-// four fee bill classes.
-void register_fee_windows(host::Runtime& runtime);
-// What the host needs to open the four windows.
-const host::WindowRecord& fee_record();
 
 }  // namespace fin::fees

@@ -8,12 +8,10 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/text_funcs.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
-#include "finance/inquiry/inquiry_demo_rows.h"
 #include "finance/inquiry/inquiry_layouts.h"
 
 namespace fin::inquiry {
@@ -533,31 +531,6 @@ const ScriptTable& w_finance_summary_zp::table() {
     return s;
   }());
   return t;
-}
-
-const host::WindowRecord& inquiry_record() {
-  static const host::WindowRecord record{
-      .name = "the account inquiries (finance/inquiry)",
-      .classes = {{"w_finance_summary", "w_parent_search_multi",
-                   [] { return std::make_unique<w_finance_summary>(); },
-                   "payables inquiry: suppliers' accounts, due, detail and paid"},
-                  {"w_finance_summary_rp", "w_parent_search_multi",
-                   [] { return std::make_unique<w_finance_summary_rp>(); },
-                   "receivables inquiry: customers' accounts and credit lines"},
-                  {"w_finance_summary_zp", "w_parent_search_multi",
-                   [] { return std::make_unique<w_finance_summary_zp>(); },
-                   "internal-account inquiry: the franchise branches' accounts"}},
-      .menus = {{"m_base_toolbar_search_fin", &host::search_menu_items},
-                {"m_base_toolbar_search_fin_rp", &host::search_menu_items},
-                {"m_base_toolbar_search_fin_zp", &host::search_menu_items}},
-      .layouts = &register_inquiry_layouts,
-      .demo_rows = {&fill_inquiry_demo_rows},
-  };
-  return record;
-}
-
-void register_inquiry_windows(host::Runtime& runtime) {
-  host::install_record(runtime, inquiry_record());
 }
 
 }  // namespace fin::inquiry

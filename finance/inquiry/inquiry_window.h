@@ -22,11 +22,6 @@
 #include "finance/host/framework/form_chooser.h"
 #include "finance/host/value/value.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::inquiry {
 
 using host::Event;
@@ -157,10 +152,5 @@ class w_finance_summary_zp : public InquiryWindow {
   const host::ScriptTable* script_table() const override { return &table(); }
   static const host::ScriptTable& table();
 };
-
-// Registers the three windows (and the framework beneath them).
-void register_inquiry_windows(host::Runtime& runtime);
-// What the host needs to open the three inquiries.
-const host::WindowRecord& inquiry_record();
 
 }  // namespace fin::inquiry

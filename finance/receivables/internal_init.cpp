@@ -8,7 +8,6 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
@@ -386,10 +385,6 @@ long long w_base_internal_init::dw_1_itemchanged(Event& e) {
 long long w_base_internal_init::dw_1_ue_enter_tab(Event&) {
   wf_set_tab(*dw_1, 1, ii_tab1, dw_1->dw().getcolumnname());
   return 1;
-}
-
-void register_internal_init_window(host::Runtime& runtime) {
-  host::install_record(runtime, receivables_record());
 }
 
 }  // namespace fin::receivables

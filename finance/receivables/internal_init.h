@@ -17,10 +17,6 @@
 
 #include "finance/host/framework/ancestors.h"
 
-namespace fin::host {
-class Runtime;
-}
-
 namespace fin::receivables {
 
 // True when a row's counterpart code is missing: null, empty after its
@@ -73,8 +69,5 @@ class w_base_internal_init : public host::w_parent_basemessage {
   void show_row_count();
   bool entry_under_way() const { return ii_opr_status == 1 || ii_opr_status == 100; }
 };
-
-// Registers the host framework (when not done yet) and the window.
-void register_internal_init_window(host::Runtime& runtime);
 
 }  // namespace fin::receivables

@@ -15,15 +15,12 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/ledger_sql.h"
 #include "finance/host/framework/sql_text.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/builtins.h"
 #include "finance/receivables/internal_init.h"
-#include "finance/receivables/internal_init_demo_rows.h"
-#include "finance/receivables/receipt_demo_rows.h"
 #include "finance/receivables/receipt_layouts.h"
 #include "finance/receivables/receipt_rules.h"
 
@@ -40,17 +37,6 @@ namespace {
 
 constexpr const char* kOverpaid = "本张单据的现付金额大于未付金额";
 constexpr const char* kNoItems = "您和此单位没有帐款信息，或你们的往来账已平衡！";
-
-const ReceiptVariant kVariants[] = {
-    {"w_finance_bill_rp", "客户结算单", "dw_finance_rp_master", "dw_finance_rp_detail",
-     Ledger::receivable, "customer_no", "t_supcust_t", "cb_cust_no",
-     "收款单中只能选择或者输入已经存在的客户，或者选择‘新增’添加新的客户！",
-     "单号已经存在,操作禁止!请选回原来的客户!", "请选择收款的客户！", true, true, 500},
-    {"w_finance_bill_zp", "内部收款单", "dw_finance_zp_master", "dw_finance_zp_detail",
-     Ledger::internal, "c_branch_no", "t_branch_t", "cb_c_branch_no",
-     "收款单中只能选择或者输入已经存在的加盟分店！", "单号已经存在,操作禁止!请选回原来的加盟分店!",
-     "请选择收款的加盟分店！", false, false, 0},
-};
 
 bool has_object(const host::DwControl& c, std::string_view name) {
   return host::pos(Value(c.describe("datawindow.objects")), Value(std::string(name))).as_int64() >
@@ -119,13 +105,6 @@ const std::string kInternalItemsSql =
     "select c_receipt_no, c_pay_type, c_should_sum, c_already_sum from t_finance_internal_seq "
     "where c_supplierclient_no = :code and " +
     host::internal_item_open_sql("");
-
-const ReceiptVariant& receipt_variant(std::string_view class_name) {
-  for (const ReceiptVariant& v : kVariants) {
-    if (host::same_name(v.class_name, class_name)) return v;
-  }
-  return kVariants[0];
-}
 
 w_finance_bill_receipt::w_finance_bill_receipt(const ReceiptVariant& variant)
     : BillAncestor(variant.class_name, variant.master, variant.detail), m_v(variant) {
@@ -559,39 +538,6 @@ int w_finance_bill_receipt::wf_allocation_total_sum() {
     lines.set_item(static_cast<int64_t>(r + 1), "c_bill_sum", Item(s.amounts[r]));
   }
   return 1;
-}
-
-// ---------------------------------------------------------------- registration
-
-const host::WindowRecord& receivables_record() {
-  // The variants' classes in their order, each with its purpose and code.
-  static const std::pair<const char*, const char*> kAbout[std::size(kVariants)] = {
-      {"customer settlement: a receipt spread over a customer's open items", "RP"},
-      {"internal receipt: a franchise branch pays in on the internal ledger", "ZP"},
-  };
-  static const host::WindowRecord record = [] {
-    host::WindowRecord r{
-        .name = "the receivables (finance/receivables)",
-        .layouts = &register_receipt_layouts,
-        .demo_rows = {&fill_receipt_demo_rows, &fill_internal_init_demo_rows},
-        .uses = {&bill::bill_record()},
-    };
-    for (std::size_t i = 0; i < std::size(kVariants); ++i) {
-      const ReceiptVariant& v = kVariants[i];
-      r.classes.push_back({v.class_name, "w_parent_bill",
-                           [&v] { return std::make_unique<w_finance_bill_receipt>(v); },
-                           kAbout[i].first, kAbout[i].second});
-    }
-    r.classes.push_back({"w_base_internal_init", "w_parent_basemessage",
-                         [] { return std::make_unique<w_base_internal_init>(); },
-                         "opening balances of the suppliers' internal accounts"});
-    return r;
-  }();
-  return record;
-}
-
-void register_receipt_windows(host::Runtime& runtime) {
-  host::install_record(runtime, receivables_record());
 }
 
 }  // namespace fin::receivables

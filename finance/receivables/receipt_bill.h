@@ -14,11 +14,6 @@
 
 #include "finance/bill/bill_ancestor.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::receivables {
 
 using host::Event;
@@ -50,9 +45,6 @@ struct ReceiptVariant {
   bool own_toolbar;   // the bill frame's toolbar look
   long master_height;
 };
-
-// The two classes: w_finance_bill_rp and w_finance_bill_zp.
-const ReceiptVariant& receipt_variant(std::string_view class_name);
 
 class w_finance_bill_receipt : public bill::BillAncestor {
  public:
@@ -100,12 +92,5 @@ class w_finance_bill_receipt : public bill::BillAncestor {
 
   const ReceiptVariant& m_v;
 };
-
-// Registers the host framework (when not done yet), the receipt layouts and
-// the two receipt bill classes.
-void register_receipt_windows(host::Runtime& runtime);
-// What the host needs to open the folder's windows: both receipt bills and
-// the internal accounts' opening balances.
-const host::WindowRecord& receivables_record();
 
 }  // namespace fin::receivables

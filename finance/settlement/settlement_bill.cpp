@@ -1,7 +1,6 @@
 // The settlement windows' view of the bill ancestor; see settlement_bill.h.
 #include "finance/settlement/settlement_bill.h"
 
-#include "finance/host/framework/window_record.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
@@ -29,16 +28,6 @@ void SettlementBill::destroy() {
   bill::BillAncestor::destroy();
   if (m_dw_print != nullptr) destroy_child(*m_dw_print);
   m_dw_print = nullptr;
-}
-
-const host::WindowRecord& settlement_record() {
-  static const host::WindowRecord record{
-      .name = "the settlement windows (finance/settlement)",
-      .menus = {{"m_fm_bill_ds",
-                 [](host::Menu& m) { host::bill_menu_items(m, "ue_generate", false); }}},
-      .layouts = &register_item_lookup_layout,
-  };
-  return record;
 }
 
 }  // namespace fin::settlement

@@ -9,15 +9,7 @@
 
 #include "finance/bill/bill_ancestor.h"
 
-namespace fin::host {
-struct WindowRecord;
-}
-
 namespace fin::settlement {
-
-// The record of what the settlement windows share: the item look-up layout
-// and the daily-summary windows' menu m_fm_bill_ds.
-const host::WindowRecord& settlement_record();
 
 struct UnapprovedRule;
 

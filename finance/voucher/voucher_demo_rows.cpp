@@ -1,39 +1,9 @@
-// The voucher export set-up; see voucher_demo_rows.h.
+// The voucher export set-up's demo rows; see voucher_demo_rows.h.
 #include "finance/voucher/voucher_demo_rows.h"
 
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/demo_rows.h"
-#include "finance/host/ui/class_registry.h"
-#include "finance/host/ui/runtime.h"
-#include "finance/voucher/voucher_layouts.h"
-#include "finance/voucher/w_finance_c_account_preview.h"
-#include "finance/voucher/w_finance_supplier_import.h"
-#include "finance/voucher/w_finance_sys_setup.h"
 
 namespace fin::voucher {
-
-const host::WindowRecord& voucher_record() {
-  static const host::WindowRecord record{
-      .name = "the voucher export set-up (finance/voucher)",
-      .classes = {{"w_finance_sys_setup", "w_parent_reponse",
-                   [] { return std::make_unique<w_finance_sys_setup>(); },
-                   "voucher export settings (a response window)"},
-                  {"w_finance_c_account_preview", "",
-                   [] { return std::make_unique<w_finance_c_account_preview>(); },
-                   "voucher column templates, kept as report files"},
-                  {"w_finance_supplier_import", "w_main",
-                   [] { return std::make_unique<w_finance_supplier_import>(); },
-                   "partner and warehouse codes for vouchers, with a file import"}},
-      .layouts = &register_voucher_layouts,
-      .demo_rows = {&fill_voucher_demo_rows},
-  };
-  return record;
-}
-
-void register_voucher_windows(host::Runtime& runtime) {
-  host::install_record(runtime, voucher_record());
-}
 
 long fill_voucher_demo_rows(host::sql::Transaction& tx) {
   using host::sql::demo::null;

@@ -1,12 +1,10 @@
 // The cash accounts window; see w_finance_account_message.h.
 #include "finance/cash/accounts/w_finance_account_message.h"
 
-#include "finance/cash/cash_record.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/layout_columns.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
@@ -241,10 +239,6 @@ long long w_finance_account_message::tv_1_selectionchanged(Event& e) {
   }
   show_row_count();
   return 0;
-}
-
-void register_account_window(host::Runtime& runtime) {
-  host::install_record(runtime, cash_record());
 }
 
 }  // namespace fin::cash

@@ -9,10 +9,6 @@
 
 #include "finance/host/framework/ancestors.h"
 
-namespace fin::host {
-class Runtime;
-}
-
 namespace fin::cash {
 
 class w_finance_account_message : public host::w_parent_basemessage {
@@ -48,9 +44,5 @@ class w_finance_account_message : public host::w_parent_basemessage {
 
 // The grid's object `dw_finance_account_message`.
 void register_account_layout();
-
-// Registers the host framework (when not done yet), the grid's object and
-// the window.
-void register_account_window(host::Runtime& runtime);
 
 }  // namespace fin::cash

@@ -11,14 +11,12 @@
 
 #include "finance/cash/analysis/cash_flow_layouts.h"
 #include "finance/cash/bills/cash_layouts.h"
-#include "finance/cash/cash_record.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/form_chooser.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/sql/statement_io.h"
 #include "finance/host/svc/services.h"
@@ -717,10 +715,6 @@ int w_finance_cash_summary::wf_open_sheet(host::DwControl& adw_check, long al_ro
     sheet->bringtotop();
   }
   return 1;
-}
-
-void register_cash_summary_window(host::Runtime& runtime) {
-  host::install_record(runtime, cash_record());
 }
 
 }  // namespace fin::cash

@@ -14,10 +14,6 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/toolbar.h"
 
-namespace fin::host {
-class Runtime;
-}
-
 namespace fin::cash {
 
 // The account page's two statements: the accounts of a branch (and of
@@ -80,9 +76,5 @@ class w_finance_cash_summary : public host::w_bill {
 
   host::uo_dw_view_gr* m_page_dw[3] = {nullptr, nullptr, nullptr};
 };
-
-// Registers the host framework (when not done yet), the objects and the
-// window.
-void register_cash_summary_window(host::Runtime& runtime);
 
 }  // namespace fin::cash

@@ -7,12 +7,10 @@
 
 #include "finance/cash/bills/cash_layouts.h"
 #include "finance/cash/bills/w_finance_bill_cash.h"
-#include "finance/cash/cash_record.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/framework/stamp.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 
@@ -181,10 +179,6 @@ void w_finance_bill_az::of_resize(long al_width, long al_height) {
   dw_2->width = dw_1->width;
   dw_2->height = 0;
   setredraw(true);
-}
-
-void register_transfer_window(host::Runtime& runtime) {
-  host::install_record(runtime, cash_record());
 }
 
 }  // namespace fin::cash

@@ -10,10 +10,6 @@
 
 #include "finance/host/framework/parent_bill.h"
 
-namespace fin::host {
-class Runtime;
-}
-
 namespace fin::cash {
 
 class w_finance_bill_az : public host::w_parent_bill {
@@ -40,9 +36,5 @@ class w_finance_bill_az : public host::w_parent_bill {
   void dw_1_of_mark(host::Event& e);
   host::EventResult dw_1_itemchanged(host::Event& e);
 };
-
-// Registers the host framework (when not done yet), the cash bill objects
-// and the window.
-void register_transfer_window(host::Runtime& runtime);
 
 }  // namespace fin::cash

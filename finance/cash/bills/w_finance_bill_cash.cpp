@@ -4,11 +4,9 @@
 #include <memory>
 
 #include "finance/cash/bills/cash_layouts.h"
-#include "finance/cash/cash_record.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
@@ -184,10 +182,6 @@ EventResult w_finance_bill_cash::dw_2_itemchanged(Event& e) {
   dw_2->setitem(static_cast<long>(row), "c_code_name",
                 host::dw::Item(name.is_null() ? std::string() : name.as_string()));
   return std::nullopt;
-}
-
-void register_cash_bill_windows(host::Runtime& runtime) {
-  host::install_record(runtime, cash_record());
 }
 
 }  // namespace fin::cash

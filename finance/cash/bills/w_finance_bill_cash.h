@@ -12,10 +12,6 @@
 
 #include "finance/host/framework/parent_bill.h"
 
-namespace fin::host {
-class Runtime;
-}
-
 namespace fin::cash {
 
 using host::Event;
@@ -67,9 +63,5 @@ bool blank_code(const std::optional<std::string>& code);
 // Save checks' refusal: the message, and the cursor on the cell to fill.
 // Always -1.
 int refuse_save(host::DwControl& dw, long row, const char* column, const std::string& message);
-
-// Registers the host framework (when not done yet), the cash bill objects
-// and both windows.
-void register_cash_bill_windows(host::Runtime& runtime);
 
 }  // namespace fin::cash

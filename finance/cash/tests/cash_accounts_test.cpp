@@ -4,6 +4,7 @@
 
 #include "finance/cash/accounts/w_finance_account_message.h"
 #include "finance/cash/cash_demo_rows.h"
+#include "finance/cash/cash_record.h"
 #include "finance/testing/window_session.h"
 
 namespace fin::cash {

@@ -10,6 +10,7 @@
 
 #include "finance/cash/bills/w_finance_bill_cash.h"
 #include "finance/cash/cash_demo_rows.h"
+#include "finance/cash/cash_record.h"
 #include "finance/testing/window_session.h"
 
 namespace fin::cash {

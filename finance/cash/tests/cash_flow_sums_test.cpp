@@ -8,6 +8,7 @@
 
 #include "finance/cash/analysis/w_finance_cash_summary.h"
 #include "finance/cash/cash_demo_rows.h"
+#include "finance/cash/cash_record.h"
 #include "finance/testing/window_session.h"
 
 namespace fin::cash {

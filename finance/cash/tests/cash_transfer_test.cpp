@@ -11,6 +11,7 @@
 
 #include "finance/cash/bills/w_finance_bill_az.h"
 #include "finance/cash/cash_demo_rows.h"
+#include "finance/cash/cash_record.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/sql/transaction.h"

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "finance/fees/fee_demo_rows.h"
+#include "finance/fees/fee_record.h"
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/globals.h"

@@ -10,6 +10,7 @@
 
 #include "finance/host/framework/globals.h"
 #include "finance/receivables/internal_init_demo_rows.h"
+#include "finance/receivables/receivables_record.h"
 #include "finance/testing/window_session.h"
 
 namespace fin::receivables {

@@ -13,6 +13,7 @@
 #include "finance/host/framework/tests/layout_shape.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/receivables/receipt_demo_rows.h"
+#include "finance/receivables/receivables_record.h"
 #include "finance/testing/window_session.h"
 
 namespace fin::receivables {

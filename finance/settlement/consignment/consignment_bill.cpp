@@ -10,12 +10,10 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/consignment/dx_demo_rows.h"
 #include "finance/settlement/consignment/dx_layouts.h"
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/w_finance_bill_dx.h"
@@ -346,30 +344,6 @@ EventResult ConsignmentBill::cb_2_constructor(Event&) {
                          {}, {&ls_value});
   if (!ls_value.is_null() && !host::trim(ls_value).as_string().empty()) cb_2().visible = true;
   return std::nullopt;
-}
-
-// ---------------------------------------------------------------- registration
-
-const host::WindowRecord& consignment_record() {
-  static const host::WindowRecord record{
-      .name = "the consignment settlements (finance/settlement/consignment)",
-      .classes = {{"w_finance_bill_dx", "w_parent_bill",
-                   [] { return std::make_unique<w_finance_bill_dx>(); },
-                   "consignment settlement of consigned goods from open out-batches", "DX"},
-                  {"w_finance_bill_dx_v6", "w_parent_bill",
-                   [] { return std::make_unique<w_finance_bill_dx_v6>(); },
-                   "consignment settlement, later layout: by batch or by daily sales", "DX"}},
-      .menus = {{"m_parent_bill_dx",
-                 [](host::Menu& m) { host::bill_menu_items(m, "ue_compute", true); }}},
-      .layouts = &register_dx_layouts,
-      .demo_rows = {&fill_consignment_demo_rows},
-      .uses = {&settlement_record()},
-  };
-  return record;
-}
-
-void register_consignment_windows(host::Runtime& runtime) {
-  host::install_record(runtime, consignment_record());
 }
 
 }  // namespace fin::settlement

@@ -27,11 +27,6 @@
 #include "finance/host/ui/controls.h"
 #include "finance/settlement/settlement_bill.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::settlement {
 
 using host::Event;
@@ -115,11 +110,5 @@ class ConsignmentBill : public SettlementBill {
   host::CommandButton* m_cb_1 = nullptr;
   host::CommandButton* m_cb_2 = nullptr;
 };
-
-// Registers the host framework (when not done yet), then both consignment
-// windows, their layouts and the host print layouts they need.
-void register_consignment_windows(host::Runtime& runtime);
-// What the host needs to open the two windows.
-const host::WindowRecord& consignment_record();
 
 }  // namespace fin::settlement

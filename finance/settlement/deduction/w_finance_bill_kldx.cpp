@@ -5,10 +5,8 @@
 #include "finance/bill/cells.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
-#include "finance/settlement/deduction/kldx_demo_rows.h"
 #include "finance/settlement/deduction/kldx_layouts.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
@@ -74,23 +72,6 @@ EventResult w_finance_bill_kldx::ue_print(Event&) {
                    host::Buttons::yesno, 2);
   print_header();
   return std::nullopt;
-}
-
-const host::WindowRecord& deduction_record() {
-  static const host::WindowRecord record{
-      .name = "the deduction-rate settlement (finance/settlement/deduction)",
-      .classes = {{"w_finance_bill_kldx", "w_parent_bill",
-                   [] { return std::make_unique<w_finance_bill_kldx>(); },
-                   "consignment settlement by a deduction rate on the goods' sales", "KL"}},
-      .layouts = &register_kldx_layouts,
-      .demo_rows = {&fill_deduction_demo_rows},
-      .uses = {&stock_flow_record()},
-  };
-  return record;
-}
-
-void register_deduction_window(host::Runtime& runtime) {
-  host::install_record(runtime, deduction_record());
 }
 
 }  // namespace fin::settlement

@@ -9,11 +9,6 @@
 
 #include "finance/settlement/stock_flow/stock_flow_bill.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::settlement {
 
 using host::Event;
@@ -33,11 +28,5 @@ class w_finance_bill_kldx : public StockFlowBill {
   void supplier_accepted(const std::string& code, const SupplierRow& s) override;
   EventResult ue_print(Event& e) override;
 };
-
-// Registers the host framework (when not done yet), the window and its
-// layouts.
-void register_deduction_window(host::Runtime& runtime);
-// What the host needs to open the window.
-const host::WindowRecord& deduction_record();
 
 }  // namespace fin::settlement

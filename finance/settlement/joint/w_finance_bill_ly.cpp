@@ -7,12 +7,10 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/joint/ly_demo_rows.h"
 #include "finance/settlement/joint/ly_layouts.h"
 #include "finance/settlement/joint/w_finance_bill_ly_old.h"
 #include "finance/settlement/settlement_cells.h"
@@ -236,26 +234,6 @@ void w_finance_bill_ly::wf_print_total() {
   request.as = host::OpenAs::sheet;
   request.arrangement = 1;
   runtime().open(request);
-}
-
-const host::WindowRecord& joint_record() {
-  static const host::WindowRecord record{
-      .name = "the joint-operation settlements (finance/settlement/joint)",
-      .classes = {{"w_finance_bill_ly", "w_parent_bill",
-                   [] { return std::make_unique<w_finance_bill_ly>(); },
-                   "joint-operation (concession) settlement from daily sales", "LY"},
-                  {"w_finance_bill_ly_old", "w_parent_bill",
-                   [] { return std::make_unique<w_finance_bill_ly_old>(); },
-                   "joint-operation settlement, the earlier form", "LY"}},
-      .layouts = &register_ly_layouts,
-      .demo_rows = {&fill_joint_demo_rows},
-      .uses = {&stock_flow_record()},
-  };
-  return record;
-}
-
-void register_joint_window(host::Runtime& runtime) {
-  host::install_record(runtime, joint_record());
 }
 
 }  // namespace fin::settlement

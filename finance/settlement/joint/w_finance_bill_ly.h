@@ -9,8 +9,6 @@
 #include "finance/settlement/stock_flow/stock_flow_bill.h"
 
 namespace fin::host {
-class Runtime;
-struct WindowRecord;
 class uo_dw_view_gr;
 }  // namespace fin::host
 
@@ -53,11 +51,5 @@ class w_finance_bill_ly : public StockFlowBill {
 
   host::uo_dw_view_gr* m_dw_3 = nullptr;
 };
-
-// Registers the host framework (when not done yet), the window and its
-// layouts.
-void register_joint_window(host::Runtime& runtime);
-// What the host needs to open both joint-operation windows.
-const host::WindowRecord& joint_record();
 
 }  // namespace fin::settlement

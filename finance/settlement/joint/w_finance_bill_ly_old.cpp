@@ -12,7 +12,6 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
@@ -292,10 +291,6 @@ EventResult w_finance_bill_ly_old::ue_print(Event&) {
   for (const auto& [label, text] : kOwnLabels) texts.emplace_back(label, text);
   print_header("dw_finance_ly_master_print", texts);
   return std::nullopt;
-}
-
-void register_joint_old_window(host::Runtime& runtime) {
-  host::install_record(runtime, joint_record());
 }
 
 }  // namespace fin::settlement

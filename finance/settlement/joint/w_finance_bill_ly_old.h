@@ -13,10 +13,6 @@
 #include "finance/settlement/daily_summary_bill.h"
 #include "finance/settlement/settlement_scripts.h"
 
-namespace fin::host {
-class Runtime;
-}
-
 namespace fin::settlement {
 
 using host::Event;
@@ -53,9 +49,5 @@ class w_finance_bill_ly_old : public DailySummaryBill {
   // of itemchanged runs.
   BeforePick m_before_pick;
 };
-
-// Registers the host framework (when not done yet), the window and its
-// layouts.
-void register_joint_old_window(host::Runtime& runtime);
 
 }  // namespace fin::settlement

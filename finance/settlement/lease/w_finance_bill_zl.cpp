@@ -8,12 +8,10 @@
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/lease/lease_demo_rows.h"
 #include "finance/settlement/lease/lease_rules.h"
 #include "finance/settlement/lease/zl_layouts.h"
 #include "finance/settlement/line_cells.h"
@@ -289,23 +287,6 @@ EventResult w_finance_bill_zl::ue_print(Event&) {
     texts.emplace_back(object, master.dw().object_text(object));
   print_header("dw_finance_zl_master_print", texts);
   return std::nullopt;
-}
-
-const host::WindowRecord& lease_record() {
-  static const host::WindowRecord record{
-      .name = "the counter-lease settlement (finance/settlement/lease)",
-      .classes = {{"w_finance_bill_zl", "w_parent_bill",
-                   [] { return std::make_unique<w_finance_bill_zl>(); },
-                   "counter-lease settlement: rent and commission of a leased counter", "ZL"}},
-      .layouts = &register_zl_layouts,
-      .demo_rows = {&fill_lease_demo_rows},
-      .uses = {&settlement_record()},
-  };
-  return record;
-}
-
-void register_lease_window(host::Runtime& runtime) {
-  host::install_record(runtime, lease_record());
 }
 
 }  // namespace fin::settlement

@@ -11,11 +11,6 @@
 
 #include "finance/settlement/daily_summary_bill.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::settlement {
 
 using host::Event;
@@ -45,10 +40,5 @@ class w_finance_bill_zl : public DailySummaryBill {
   EventResult dw_1_itemchanged(Event& e);
   EventResult ue_print(Event& e);
 };
-
-// Registers the host framework (when not done yet) and the window.
-void register_lease_window(host::Runtime& runtime);
-// What the host needs to open the window.
-const host::WindowRecord& lease_record();
 
 }  // namespace fin::settlement

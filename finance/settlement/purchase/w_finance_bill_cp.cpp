@@ -14,13 +14,11 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/ledger_sql.h"
 #include "finance/host/framework/sql_text.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/dialect.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/ui/class_registry.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
-#include "finance/settlement/purchase/cp_demo_rows.h"
 #include "finance/settlement/purchase/cp_layouts.h"
 #include "finance/settlement/purchase/cp_rules.h"
 #include "finance/settlement/settlement_cells.h"
@@ -689,26 +687,5 @@ EventResult w_finance_bill_cp::dw_2_doubleclicked(Event& e) {
 void w_finance_bill_cp::wf_select_ac_data() { select_ac_data(*this, SalesQuantity::with_returns); }
 
 void w_finance_bill_cp::wf_recompute_amt() { recompute_amt(*this); }
-
-// ---------------------------------------------------------------- registration
-
-const host::WindowRecord& purchase_record() {
-  static const host::WindowRecord record{
-      .name = "the purchase settlement (finance/settlement/purchase)",
-      .classes = {{"w_finance_bill_cp", "w_parent_bill",
-                   [] { return std::make_unique<w_finance_bill_cp>(); },
-                   "supplier settlement: pays a supplier's open ledger items, with rebate", "CP"}},
-      .menus = {{"m_parent_bill_cp",
-                 [](host::Menu& m) { host::bill_menu_items(m, "ue_generate", false); }}},
-      .layouts = &register_cp_layouts,
-      .demo_rows = {&fill_purchase_demo_rows},
-      .uses = {&settlement_record()},
-  };
-  return record;
-}
-
-void register_purchase_window(host::Runtime& runtime) {
-  host::install_record(runtime, purchase_record());
-}
 
 }  // namespace fin::settlement

@@ -19,11 +19,6 @@
 #include "finance/host/dw/item.h"
 #include "finance/settlement/settlement_bill.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::settlement {
 
 using host::Event;
@@ -81,11 +76,5 @@ class w_finance_bill_cp : public SettlementBill {
   // not re-summed after each filled line.
   bool m_generating_lines = false;
 };
-
-// Registers the host framework (when not done yet), then the purchase
-// settlement window and its layouts.
-void register_purchase_window(host::Runtime& runtime);
-// What the host needs to open the window.
-const host::WindowRecord& purchase_record();
 
 }  // namespace fin::settlement

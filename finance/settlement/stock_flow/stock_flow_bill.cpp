@@ -10,7 +10,6 @@
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/sql_text.h"
-#include "finance/host/framework/window_record.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/value/builtins.h"
 #include "finance/host/value/datetime.h"
@@ -18,7 +17,6 @@
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_rules.h"
 #include "finance/settlement/settlement_scripts.h"
-#include "finance/settlement/stock_flow/stock_flow_demo_rows.h"
 
 namespace fin::settlement {
 
@@ -460,15 +458,6 @@ EventResult StockFlowBill::ue_printdetail(Event&) {
 EventResult StockFlowBill::ue_showdetail(Event&) {
   show_detail(*this, is_showdetail, "该供应商不存在账款信息!", DetailFactors::halved);
   return std::nullopt;
-}
-
-const host::WindowRecord& stock_flow_record() {
-  static const host::WindowRecord record{
-      .name = "the stock-flow settlements (finance/settlement/stock_flow)",
-      .demo_rows = {&fill_stock_flow_demo_rows},
-      .uses = {&settlement_record()},
-  };
-  return record;
 }
 
 }  // namespace fin::settlement

@@ -29,11 +29,6 @@
 #include "finance/settlement/settlement_scripts.h"
 #include "finance/settlement/stock_flow/stock_flow_rules.h"
 
-namespace fin::host {
-class Runtime;
-struct WindowRecord;
-}  // namespace fin::host
-
 namespace fin::settlement {
 
 using host::Event;
@@ -140,9 +135,5 @@ class StockFlowBill : public SettlementBill {
 // The supplier filter of the header's drop-down: suppliers of `sale_way`
 // settled at the login branch.
 std::string stock_flow_supplier_filter(std::string_view sale_way);
-
-// The record of what the stock-flow bills share: the daily sales and
-// stock of their demo roads.
-const host::WindowRecord& stock_flow_record();
 
 }  // namespace fin::settlement

@@ -12,9 +12,14 @@
 #include "finance/host/framework/tests/bill_fixture.h"
 #include "finance/host/framework/tests/layout_shape.h"
 #include "finance/settlement/consignment/consignment_bill.h"
+#include "finance/settlement/consignment/consignment_record.h"
+#include "finance/settlement/deduction/deduction_record.h"
 #include "finance/settlement/deduction/w_finance_bill_kldx.h"
+#include "finance/settlement/joint/joint_record.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
+#include "finance/settlement/lease/lease_record.h"
 #include "finance/settlement/lease/w_finance_bill_zl.h"
+#include "finance/settlement/purchase/purchase_record.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 
 namespace fin::host::testing {

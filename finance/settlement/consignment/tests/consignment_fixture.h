@@ -5,6 +5,7 @@
 #include <string>
 
 #include "finance/settlement/consignment/consignment_bill.h"
+#include "finance/settlement/consignment/consignment_record.h"
 #include "finance/settlement/consignment/dx_demo_rows.h"
 #include "finance/settlement/consignment/w_finance_bill_dx.h"
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "finance/settlement/purchase/cp_demo_rows.h"
+#include "finance/settlement/purchase/purchase_record.h"
 #include "finance/settlement/purchase/w_finance_bill_cp.h"
 #include "finance/testing/window_session.h"
 

@@ -1,0 +1,21 @@
+// The record of the joint-operation settlements: what the host needs to open
+// w_finance_bill_ly and w_finance_bill_ly_old.
+#pragma once
+
+namespace fin::host {
+class Runtime;
+struct WindowRecord;
+}  // namespace fin::host
+
+namespace fin::settlement {
+
+// Registers the host framework (when not done yet), the window and its
+// layouts.
+void register_joint_window(host::Runtime& runtime);
+// Registers the host framework (when not done yet), the window and its
+// layouts.
+void register_joint_old_window(host::Runtime& runtime);
+// What the host needs to open both joint-operation windows.
+const host::WindowRecord& joint_record();
+
+}  // namespace fin::settlement
