@@ -1,9 +1,8 @@
 // Window records: what a host installs to open a module's windows. A record
-// registers its layouts once in the process, in its own name; a layout name
-// that two records (or a record and a later add) register is refused with
-// both places named, and so is a class, menu or bill kind code two records
-// install; the classes, their purposes and bill kind codes, and the menus
-// reach the runtime; demo rows go in with a record's uses first.
+// registers its layouts once in the process, in its own name; a layout, class,
+// menu or bill kind code that two records install is refused with both named;
+// the classes, their purposes and bill kind codes, and the menus reach the
+// runtime; demo rows go in with a record's uses first.
 #include "finance/host/framework/window_record.h"
 
 #include <gtest/gtest.h>
