@@ -30,8 +30,4 @@ const host::WindowRecord& voucher_record() {
   return record;
 }
 
-void register_voucher_windows(host::Runtime& runtime) {
-  host::install_record(runtime, voucher_record());
-}
-
 }  // namespace fin::voucher

@@ -9,11 +9,9 @@ struct WindowRecord;
 
 namespace fin::settlement {
 
-// Registers the host framework (when not done yet), the window and its
-// layouts.
+// Each registers the host framework (when not done yet), both windows and
+// their layouts.
 void register_joint_window(host::Runtime& runtime);
-// Registers the host framework (when not done yet), the window and its
-// layouts.
 void register_joint_old_window(host::Runtime& runtime);
 // What the host needs to open both joint-operation windows.
 const host::WindowRecord& joint_record();
