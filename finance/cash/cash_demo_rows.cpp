@@ -79,6 +79,9 @@ long fill_cash_demo_rows(host::sql::Transaction& tx) {
   const char* account_sql =
       "INSERT INTO t_finance_cash_account_message (c_account_no, c_account_name, c_branch_no, "
       "memo) VALUES (?,?,?,?)";
+  f.row(account_sql, {t("A001"), t("总部现金"), t("00"), t("")});
+  f.row(account_sql, {t("A002"), t("一分店现金"), t("01"), t("")});
+  f.row(account_sql, {t("A003"), t("公用账户"), t("ALL"), t("")});
   f.row(account_sql, {t("01"), t("一分店现金"), t("01"), t("收银台")});
   f.row(account_sql, {t("010"), t("一分店备用金"), t("01"), t("")});
   f.row(account_sql, {t("0123"), t("公共备用金"), t("ALL"), t("")});

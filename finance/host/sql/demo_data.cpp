@@ -202,13 +202,6 @@ long fill_demo_data(Transaction& tx, const DemoOptions& options) {
   f.row(code_sql, {t("IN"), t("02"), t("其他收入")});
   f.row(code_sql, {t("IN"), t("03"), t("办公费用")});
 
-  const char* account_sql =
-      "INSERT INTO t_finance_cash_account_message (c_account_no, c_account_name, c_branch_no, "
-      "memo) VALUES (?,?,?,?)";
-  f.row(account_sql, {t("A001"), t("总部现金"), t("00"), t("")});
-  f.row(account_sql, {t("A002"), t("一分店现金"), t("01"), t("")});
-  f.row(account_sql, {t("A003"), t("公用账户"), t("ALL"), t("")});
-
   const char* setup_sql =
       "INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) VALUES (?,?)";
   f.row(setup_sql, {t("vk_dx_zhiyou_pd"), t("0")});
