@@ -95,8 +95,10 @@ void install_records(Runtime& runtime, std::span<const WindowRecord* const> reco
     Claims& c = claims();
     if (!c.installed.contains(r)) {
       claim(c, *r);
-      c.installed.insert(r);
+      // Marked installed once all of it is: a record whose layouts were
+      // refused is refused again at its next install.
       install_in_process(*r);
+      c.installed.insert(r);
     }
     for (const MenuRecord& m : r->menus) {
       classes.add(m.name, "menu",

@@ -76,8 +76,9 @@ TEST_F(WindowRecordTest, ANameTwoRecordsRegisterIsRefusedWithBothNamed) {
     EXPECT_NE(what.find("window_record_test.cpp:24"), std::string::npos) << what;
     EXPECT_NE(what.find("window_record_test.cpp:25"), std::string::npos) << what;
   }
-  // The first definition stands.
+  // The first definition stands, and the second record is refused again.
   EXPECT_EQ(dw::LayoutRegistry::find("d_record_a")->name, "d_record_a");
+  EXPECT_THROW(install_record(rt, kSecond), dw::LayoutNameTaken);
 }
 
 // A class, menu or kind code of the first record that another record
