@@ -123,7 +123,14 @@ std::string w_finance_bill_zl::wf_textset(std::string_view,
   for (int i = 0; i < 5; ++i) {
     dw_1().dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
   }
+  show_renter(dw_1().getrow(), t[0]);
   return "1";
+}
+
+// The renter's name beside its code, under 承租人信息, on screen and on paper.
+void w_finance_bill_zl::show_renter(long row, const Value& name) {
+  if (row < 1) return;
+  dw_1().setitem(row, "t_supcust_t", host::dw::Item(opt_string(name).value_or("")));
 }
 
 void w_finance_bill_zl::wf_clear_lines() { drop_lines(*this); }
@@ -166,6 +173,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
   for (int i = 0; i < 5; ++i) {
     master.dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
   }
+  show_renter(row, t[0]);
   // Lines of another counter never stay under this one.
   wf_clear_lines();
   return 0;
