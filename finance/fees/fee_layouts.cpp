@@ -164,7 +164,7 @@ LayoutBuilder charge_detail_layout(std::string name) {
   code.dddw_data = "c_charge_no";
   ColumnDef charge_name = host::schema_column("t_base_pay_message", "c_pay_name", "charge_name");
   ColumnDef amount = col("c_sub_sum", true, 20);
-  amount.format = bill::kMoneyFormat;
+  amount.format = "money";
   auto held = [&](const char* column) {
     ColumnDef c = col(column, true);
     c.visible = false;
