@@ -474,8 +474,12 @@ bool free_form(const std::string& layout) {
   return def != nullptr && def->free_form;
 }
 
+// Whose headings must read once: a grid's only, or a form's labels too.
+enum class Labels { of_grids, of_grids_and_forms };
+
 // What holds of every printed part, a page or the lines under it.
-void check_part(const PrintRequest& p, const std::vector<const char*>& money) {
+void check_part(const PrintRequest& p, const std::vector<const char*>& money,
+                Labels labels = Labels::of_grids) {
   SCOPED_TRACE(p.layout);
   const bool banded = !p.summary.empty() || !p.totals.empty();
   if (banded) {
@@ -483,7 +487,7 @@ void check_part(const PrintRequest& p, const std::vector<const char*>& money) {
   }
   // A grid's headings: each once, none as the band's label. A form heads
   // its fields by their labels, which the form's own printing places.
-  if (!free_form(p.layout)) {
+  if (labels == Labels::of_grids_and_forms || !free_form(p.layout)) {
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < p.headings.size(); ++i) {
       const std::string h = bare(p.headings[i]);
@@ -526,42 +530,146 @@ void check_named(const PrintRequest& p, const Named& n) {
   EXPECT_TRUE(found) << n.column << " " << n.code << " printed without " << n.name;
 }
 
+// The print the steps end on; nullptr (and a test failure) for none.
+const PrintRequest* printed(host::driver::Session* s) {
+  if (s == nullptr) return nullptr;
+  const auto& prints = test_support::live(*s).services().print_requests();
+  EXPECT_FALSE(prints.empty()) << "nothing printed";
+  return prints.empty() ? nullptr : &prints.back();
+}
+
+// One print of the table, read as the rules ask.
+void check_paper(DemoDatabase& db, const Paper& c) {
+  std::unique_ptr<host::driver::Session> s = test_support::demo_session(db, c.steps);
+  const PrintRequest* print = printed(s.get());
+  if (print == nullptr) return;
+  const PrintRequest& page = *print;
+  EXPECT_EQ(page.layout, c.layout);
+  EXPECT_FALSE(page.rows.empty()) << "a page of no rows shows nothing of its rules";
+  check_part(page, c.money);
+  if (*c.lines) {
+    ASSERT_EQ(page.parts.size(), 1u) << "the lines are not under the header";
+    EXPECT_EQ(page.parts.front().layout, c.lines);
+    check_part(page.parts.front(), c.money);
+  } else {
+    EXPECT_TRUE(page.parts.empty()) << "lines printed under " << page.layout;
+  }
+  for (const Named& n : c.named) {
+    // A code of the lines prints on the lines.
+    const PrintRequest& part =
+        column_of(page, n.column) < 0 && !page.parts.empty() ? page.parts.front() : page;
+    check_named(part, n);
+  }
+  if (c.condition != nullptr) {
+    EXPECT_EQ(page.condition, c.condition);
+  }
+  if (*c.stored_total) {
+    const auto stored = s->sql_value(c.stored_total);
+    ASSERT_TRUE(stored.value.has_value()) << stored.error;
+    ASSERT_TRUE(stored.value->has_value()) << "no stored rows";
+    const PrintRequest& lines = page.parts.empty() ? page : page.parts.front();
+    EXPECT_EQ(total_under(lines, c.total_column), as_money(**stored.value)) << c.total_column;
+  }
+}
+
 TEST(Paper, EveryPrintReadsAsTheScreenAndAddsUp) {
   DemoDatabase db;
   ASSERT_TRUE(db.outcome.ok) << db.outcome.error;
   for (const Paper& c : kPapers) {
     SCOPED_TRACE(c.id);
+    check_paper(db, c);
+  }
+}
+
+// What the page shows of the window as its scripts left it: a text a script
+// set, a format it changed, the item summary's rows under the header.
+struct AsShown {
+  const char* id;
+  std::vector<std::string> steps;
+  bool on_lines;     // read on the part under the page
+  const char* what;  // "text" (a text of the page) or a column of row `row`
+  const char* name;  // the text's name; "" for a column
+  long row;
+  const char* value;
+};
+
+const AsShown kAsShown[] = {
+    {"deduction header: the supplier's texts",
+     {"open w_finance_bill_kldx", "edit dw_1 1 c_supplier_no K001", "answer no", "toolbar 打印"},
+     false,
+     "text",
+     "t_taxno",
+     0,
+     "330200000001"},
+    {"deduction header: the supplier's bank",
+     {"open w_finance_bill_kldx", "edit dw_1 1 c_supplier_no K001", "answer no", "toolbar 打印"},
+     false,
+     "text",
+     "t_bank",
+     0,
+     "中国银行"},
+    {"joint operation header: the supplier's address",
+     bill("w_finance_bill_ly", "LY010000000002", {"answer no", "toolbar 打印"}), false, "text",
+     "t_addr", 0, "宁波市"},
+    {"joint operation header: the supplier's tax number",
+     bill("w_finance_bill_ly", "LY010000000002", {"answer no", "toolbar 打印"}), false, "text",
+     "t_taxno", 0, "3302000000010"},
+    {"joint operation header: the supplier's bank",
+     bill("w_finance_bill_ly", "LY010000000002", {"answer no", "toolbar 打印"}), false, "text",
+     "t_bank", 0, "中国银行"},
+    {"joint operation item summary: its first item",
+     bill("w_finance_bill_ly", "LY010000000002", {"answer cancel", "toolbar 打印"}), true,
+     "c_entry_name", "", 1, "扣率毛巾"},
+    {"joint operation item summary: its second item",
+     bill("w_finance_bill_ly", "LY010000000002", {"answer cancel", "toolbar 打印"}), true,
+     "c_entry_name", "", 2, "散装糖果"},
+    {"consignment header: the end date as the screen shows it",
+     {"setting print_need_approve 0", "open w_finance_bill_dx", "edit dw_1 1 c_supplier_no D001",
+      "toolbar 打印"},
+     false,
+     "c_end_date",
+     "",
+     1,
+     "2027-01-13"},
+};
+
+// One page read for what the window shows.
+void check_as_shown(DemoDatabase& db, const AsShown& c) {
+  std::unique_ptr<host::driver::Session> s = test_support::demo_session(db, c.steps);
+  const PrintRequest* page = printed(s.get());
+  if (page == nullptr) return;
+  if (c.on_lines) {
+    ASSERT_EQ(page->parts.size(), 1u) << "nothing printed under the header";
+    page = &page->parts.front();
+  }
+  if (std::string(c.what) == "text") {
+    const auto text = std::find_if(page->texts.begin(), page->texts.end(),
+                                   [&](const auto& t) { return t.first == c.name; });
+    ASSERT_NE(text, page->texts.end()) << "no text " << c.name;
+    EXPECT_EQ(text->second, c.value);
+    return;
+  }
+  const long at = column_of(*page, c.what);
+  ASSERT_GE(at, 0) << c.what << " is not printed";
+  ASSERT_GE(static_cast<long>(page->rows.size()), c.row);
+  EXPECT_EQ(page->rows[static_cast<std::size_t>(c.row - 1)][static_cast<std::size_t>(at)], c.value);
+}
+
+// What waits for the page to print the window as it stands and a header as
+// its form (the host's print window): enable with the host's change.
+TEST(Paper, DISABLED_HeadersPrintAsTheirFormsAndAsTheScreenShowsThem) {
+  DemoDatabase db;
+  ASSERT_TRUE(db.outcome.ok) << db.outcome.error;
+  for (const Paper& c : kPapers) {
+    SCOPED_TRACE(c.id);
     std::unique_ptr<host::driver::Session> s = test_support::demo_session(db, c.steps);
-    if (!s) continue;
-    const auto& prints = test_support::live(*s).services().print_requests();
-    ASSERT_FALSE(prints.empty()) << "nothing printed";
-    const PrintRequest& page = prints.back();
-    EXPECT_EQ(page.layout, c.layout);
-    EXPECT_FALSE(page.rows.empty()) << "a page of no rows shows nothing of its rules";
-    check_part(page, c.money);
-    if (*c.lines) {
-      ASSERT_EQ(page.parts.size(), 1u) << "the lines are not under the header";
-      EXPECT_EQ(page.parts.front().layout, c.lines);
-      check_part(page.parts.front(), c.money);
-    } else {
-      EXPECT_TRUE(page.parts.empty()) << "lines printed under " << page.layout;
+    if (const PrintRequest* page = printed(s.get())) {
+      check_part(*page, c.money, Labels::of_grids_and_forms);
     }
-    for (const Named& n : c.named) {
-      // A code of the lines prints on the lines.
-      const PrintRequest& part =
-          column_of(page, n.column) < 0 && !page.parts.empty() ? page.parts.front() : page;
-      check_named(part, n);
-    }
-    if (c.condition != nullptr) {
-      EXPECT_EQ(page.condition, c.condition);
-    }
-    if (*c.stored_total) {
-      const auto stored = s->sql_value(c.stored_total);
-      ASSERT_TRUE(stored.value.has_value()) << stored.error;
-      ASSERT_TRUE(stored.value->has_value()) << "no stored rows";
-      const PrintRequest& lines = page.parts.empty() ? page : page.parts.front();
-      EXPECT_EQ(total_under(lines, c.total_column), as_money(**stored.value)) << c.total_column;
-    }
+  }
+  for (const AsShown& c : kAsShown) {
+    SCOPED_TRACE(c.id);
+    check_as_shown(db, c);
   }
 }
 
