@@ -73,9 +73,6 @@ std::vector<std::string> inquiry(const char* window, int page, const char* party
 
 constexpr const char* kOctober = "日期：2009-10-01 到 2009-10-31";
 
-const std::vector<const char*> kSettlementHeaderMoney = {
-    "c_sum_amount",   "c_dct_amount", "c_bill_sum",    "c_get_sum",
-    "c_get_sum_sub1", "c_taxsum",     "c_withtax_sum", "c_sub_sum"};
 const std::vector<const char*> kDeductionMoney = {
     "c_sum_amount",        "c_num1",    "c_num2",        "c_taxsum",    "c_withtax_sum",
     "c_get_sum",           "c_sub_sum", "c_sale_amount", "c_ac_amount", "c_supplier_amount",
