@@ -118,6 +118,8 @@ std::string w_finance_bill_zl::wf_textset(std::string_view,
   if (host::sql::select_into(sqlca(), kRenter, {Value(*as_data)},
                              {&t[0], &t[1], &t[2], &t[3], &t[4]}) != 0) {
     host::messagebox("提示", "该承租人编码不存在");
+    // No renter's name stays beside a code it does not belong to.
+    show_renter(dw_1().getrow(), Value(""));
     return "2";
   }
   for (int i = 0; i < 5; ++i) {
@@ -149,6 +151,12 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
     return 0;
   }
   if (period_edit_dropped_lines(column)) return 0;
+  // A renter typed over the counter's shows its own texts, never the
+  // previous renter's beside the new code.
+  if (column == "c_supplier_no") {
+    wf_textset(column, master.string_at(row, column));
+    return 0;
+  }
   if (column != "c_counter_id") return 0;
 
   const std::string counter =
