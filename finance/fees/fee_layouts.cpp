@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "finance/bill/approval_texts.h"
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/layout_columns.h"
@@ -89,8 +90,10 @@ host::dw::LayoutDef fg_master() {
   display.source = "'' AS t_supcust_t";
   ColumnDef internal = master_column("c_is_internal", 60, "0");
   internal.edit = EditStyle::CheckBox;
+  // The branch by its code and name, on screen and on paper.
   ColumnDef branch =
-      drop_down(master_column("c_branch_no", 10), "dw_base_ie_c_branch_price", "c_branch_no");
+      drop_down(master_column("c_branch_no", 10), "dw_base_branch_ds_message", "c_branch_no");
+  branch.dddw_display = "no_name";
 
   LayoutBuilder b("dw_finance_fg_master");
   b.free_form();
@@ -132,6 +135,7 @@ host::dw::LayoutDef fg_master() {
                host::dw::ComputeBand::Detail, "yyyy-mm-dd")
       .text("t_title", "供应商费用单");
   host::dw::LayoutDef def = b.build();
+  bill::show_money(def, {"c_bill_sum"});
   draw_fee_header(def, "供应商：");
   return def;
 }
@@ -211,23 +215,23 @@ LayoutBuilder charge_detail_layout(std::string name) {
 host::dw::LayoutDef fee_master(const char* name, const char* kind, const char* counterpart_text,
                                const char* counterpart_label, const char* counterpart_dddw) {
   host::dw::LayoutDef def =
-      host::master_layout(
-          {name,
-           kMaster,
-           {{"c_approve_tag", "0"},
-            {"c_convert_no", kind},
-            {"c_bill_sum", "0"},
-            {"c_inout_tag", "1"},
-            {"c_is_internal", "0"}},
-           {counterpart_text},
-           {"cb_c_supplierclient_no"},
-           {counterpart_dddw, "c_branch_no:dw_base_ie_c_branch_price:c_branch_no:c_branch_no"},
-           "",
-           {},
-           {"c_supplierclient_no"},
-           {{"udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
-             host::dw::ComputeBand::Detail, "yyyy-mm-dd"}}})
+      host::master_layout({name,
+                           kMaster,
+                           {{"c_approve_tag", "0"},
+                            {"c_convert_no", kind},
+                            {"c_bill_sum", "0"},
+                            {"c_inout_tag", "1"},
+                            {"c_is_internal", "0"}},
+                           {counterpart_text},
+                           {"cb_c_supplierclient_no"},
+                           {counterpart_dddw, host::kBranchDddw},
+                           "",
+                           {},
+                           {"c_supplierclient_no"},
+                           {{"udate", "if( isnull(c_work_date ) , c_operation_date , c_work_date )",
+                             host::dw::ComputeBand::Detail, "yyyy-mm-dd"}}})
           .build();
+  bill::show_money(def, {"c_bill_sum"});
   draw_fee_header(def, counterpart_label);
   return def;
 }
@@ -280,7 +284,7 @@ void register_fee_layouts() {
   host::dw::LayoutRegistry::add(
       fee_master("dw_finance_ng_master", "NG", "t_branch_t", "加盟分店：",
                  "c_supplierclient_no:dw_base_branch_ds_message:c_branch_no:c_branch_no"));
-  host::dw::LayoutRegistry::add(fee_list().build());
+  host::dw::LayoutRegistry::add(bill::with_money(fee_list().build(), {"c_bill_sum"}));
   host::dw::LayoutRegistry::add(charge_detail_layout("dw_finance_cg_detail").build());
   host::dw::LayoutRegistry::add(charge_detail_layout("dw_finance_fc_detail").build());
   host::dw::LayoutRegistry::add(fg_master());

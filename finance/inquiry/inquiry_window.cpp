@@ -1,6 +1,7 @@
 // The account inquiries; see inquiry_window.h.
 #include "finance/inquiry/inquiry_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "finance/host/dw/value_bridge.h"
@@ -175,6 +176,11 @@ std::vector<Value> page_arguments(const InquiryPage& page, const QueryValues& q)
   return out;
 }
 
+bool follows_period(const InquiryPage& page) {
+  return std::any_of(page.args.begin(), page.args.end(),
+                     [](QueryArg a) { return a == QueryArg::from || a == QueryArg::to; });
+}
+
 namespace {
 
 std::string day_text(const Value& v) {
@@ -268,7 +274,7 @@ std::vector<host::ChooserList> internal_chooser_lists(const bool* price_invisibl
 // ---------------------------------------------------------------- window
 
 InquiryWindow::InquiryWindow(const InquiryDef& def)
-    : host::w_parent_search_multi(def.class_name), m_def(def) {
+    : host::w_parent_search_multi(def.class_name), m_def(def), m_page_conditions(def.pages.size()) {
   if (def.chooser == FormChooser::generic) {
     m_lists = internal_chooser_lists(&ib_inprc_invisible);
   } else {
@@ -368,6 +374,8 @@ void InquiryWindow::ue_change_report(Event& e) {
     const int n = std::stoi(accepted);
     for (int p : m_def.switched_pages) tab_1->page(p)->visible = p == n;
     tab_1->selecttab(n);
+    // The paper of the page now shown states the condition of its own rows.
+    is_condition = m_page_conditions.at(static_cast<std::size_t>(n - 1));
     break;
   }
   tab_1->setredraw(true);
@@ -382,10 +390,16 @@ void InquiryWindow::ue_query(Event&) {
   const Value party = form.getitemstring(1, m_def.party_column);
   q.party =
       party_pattern(party.is_null() ? std::nullopt : std::optional<std::string>(party.as_string()));
-  is_condition = condition_text(from, to);
+  const int page = tab_1->selectedtab();
+  // A page retrieved without the period (every date) prints no period.
+  const bool dated = page >= 1 && page <= static_cast<int>(m_def.pages.size()) &&
+                     follows_period(m_def.pages[static_cast<std::size_t>(page - 1)]);
+  is_condition = dated ? condition_text(from, to) : std::string();
+  if (page >= 1 && page <= static_cast<int>(m_page_conditions.size())) {
+    m_page_conditions[static_cast<std::size_t>(page - 1)] = is_condition;
+  }
   q.from = at_time(from, "00:00:00");
   q.to = at_time(to, m_def.end_of_day);
-  const int page = tab_1->selectedtab();
   if (m_def.order_man_on_detail && page == 3) {
     const Value man = form.getitemstring(1, "c_order_man");
     q.order_man =

@@ -81,6 +81,10 @@ struct QueryValues {
 // The arguments of a page for one query, in their order.
 std::vector<host::Value> page_arguments(const InquiryPage& page, const QueryValues& q);
 
+// Whether a page's rows follow the query's period: it is retrieved with
+// the period's first or last day.
+bool follows_period(const InquiryPage& page);
+
 // "日期：" + first day + " 到 " + last day ("yyyy-mm-dd"); "" when a date is
 // missing (the text joined from a null).
 std::string condition_text(const host::Value& from, const host::Value& to);
@@ -130,6 +134,11 @@ class InquiryWindow : public host::w_parent_search_multi {
  private:
   const InquiryDef& m_def;
   std::vector<host::ChooserList> m_lists;
+  // The condition each page's rows were retrieved under, by page (index
+  // page - 1): the period of its last query, or "" for a page whose rows
+  // take no period or that was never queried. is_condition holds the
+  // selected page's, so its paper claims no period its rows do not follow.
+  std::vector<std::string> m_page_conditions;
 };
 
 class w_finance_summary : public InquiryWindow {

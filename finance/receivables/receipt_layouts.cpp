@@ -198,9 +198,9 @@ LayoutDef rp_detail() {
       .column(c.seq)
       .column(c.bill)
       .column(amount(column_of(s, "c_should_sum", false, 0, "0")))
-      .column(column_of(s, "c_should_sum2", false, 0, "0"))
+      .column(amount(column_of(s, "c_should_sum2", false, 0, "0")))
       .column(amount(column_of(s, "c_already_sum", false, 0, "0")))
-      .column(column_of(s, "c_already_sum2", false, 0, "0"))
+      .column(amount(column_of(s, "c_already_sum2", false, 0, "0")))
       .column(c.discount)
       .column(c.sum)
       .column(c.native)
@@ -276,7 +276,7 @@ LayoutDef zp_detail() {
   // Seven columns; the keys, the discount and the spare texts are held but
   // not shown.
   LayoutDef def = b.build();
-  host::dw::show_as_grid(def, {{"c_chr_selected", "合计"},
+  host::dw::show_as_grid(def, {{"c_chr_selected", "选择"},
                                {"c_receipt_no", "单号"},
                                {"c_should_sum", "应收金额"},
                                {"c_already_sum", "已收金额"},
@@ -330,6 +330,7 @@ LayoutDef zp_master() {
     for (const char* held : {"c_convert_no", "c_supplierclient_no", "c_exp_char2", "c_exp_char3"}) {
       if (c.name == held) c.visible = false;
     }
+    if (c.name == "c_bill_sum") c = amount(std::move(c));
   }
   return def;
 }
@@ -343,7 +344,7 @@ host::dw::LayoutDef receipt_list() {
                                   {"c_supplierclient_no", "往来单位", ""},
                                   {"c_branch_no", "分店", ""},
                                   {"c_settle_date", "结算日期", "yyyy-mm-dd"},
-                                  {"c_bill_sum", "金额", ""},
+                                  {"c_bill_sum", "金额", "#,##0.00"},
                                   {"c_affirm_man", "审核人", ""},
                                   {"c_operation_id", "制单人", ""},
                                   {"c_work_date", "审核日期", ""},

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "finance/bill/money_format.h"
+
 namespace fin::settlement {
 
 // The labels of a supplier settlement master: the bill's own first, then
@@ -46,6 +48,10 @@ std::vector<host::BillListColumn> settlement_list_columns(
                                       {"c_supplier_no", "供应商", ""},
                                       {"c_start_date", "结算开始日期", "yyyy-mm-dd"},
                                       {"c_end_date", "结算结束日期", "yyyy-mm-dd"}};
+  // An amount shows in the money format unless the list gives it another.
+  for (host::BillListColumn& a : amounts) {
+    if (a.format.empty()) a.format = bill::kMoneyFormat;
+  }
   c.insert(c.end(), amounts.begin(), amounts.end());
   for (host::BillListColumn tail :
        std::initializer_list<host::BillListColumn>{{"c_affirm_man", "审核人", ""},

@@ -10,13 +10,10 @@
 // the window's state (a new bill voided, lines added to an approved bill)
 // is not offered in that state.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,15 +26,17 @@
 #include "finance/host/ui/object.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/module.h"
+#include "finance/tests/demo_sessions.h"
 
 namespace fin {
 namespace {
 
-using host::driver::Command;
-using host::driver::LiveSession;
 using host::driver::Outcome;
 using host::driver::RecordLine;
 using host::driver::Session;
+using test_support::command;
+using test_support::DemoDatabase;
+using test_support::live;
 
 const host::driver::ModuleHooks kModule{register_finance_windows, fill_finance_demo_rows};
 
@@ -102,13 +101,6 @@ std::vector<std::string> module_windows() {
   return out;
 }
 
-Command command(const std::string& line) {
-  std::string error;
-  std::optional<Command> c = host::driver::parse_line(line, 1, error);
-  EXPECT_TRUE(c.has_value()) << line << ": " << error;
-  return c.value_or(Command{});
-}
-
 template <class T>
 void for_each_of(const host::Object& parent, const std::function<void(const T&)>& visit) {
   for (const auto& child : parent.children()) {
@@ -117,68 +109,12 @@ void for_each_of(const host::Object& parent, const std::function<void(const T&)>
   }
 }
 
-// A copy of the demo database, made once, for each press.
-class DemoDatabase {
- public:
-  DemoDatabase() {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string stem = "toolbar_items_" + std::to_string(::getpid());
-    m_template = (dir / (stem + "_demo.db")).string();
-    m_work = (dir / (stem + "_work.db")).string();
-    remove(m_template);
-    host::driver::InitOptions demo;
-    demo.demo_data = true;
-    outcome = host::driver::init_database(m_template, demo, kModule);
-  }
-  ~DemoDatabase() {
-    remove(m_template);
-    remove(m_work);
-  }
-  DemoDatabase(const DemoDatabase&) = delete;
-  DemoDatabase& operator=(const DemoDatabase&) = delete;
-
-  // A fresh copy of the demo database; its path.
-  const std::string& fresh() {
-    remove(m_work);
-    std::filesystem::copy_file(m_template, m_work);
-    return m_work;
-  }
-
-  Outcome outcome;
-
- private:
-  static void remove(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-  }
-  std::string m_template;
-  std::string m_work;
-};
-
 // A session on a fresh copy with the window open as the accountant opens it
 // on the demo's day; empty (and a test failure) when it does not open.
 std::unique_ptr<Session> opened(DemoDatabase& db, const Opening& o) {
-  std::string error;
-  std::unique_ptr<Session> s =
-      host::driver::open_session(db.fresh(), {}, host::driver::Answerer::defaults, error, kModule);
-  if (!s) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  const std::string open = std::string("open ") + o.window + (*o.parm ? " " : "") + o.parm;
-  for (const std::string& line :
-       {std::string("login 0012 01"), std::string("clock today 2026-12-14"),
-        std::string("clock now 10:00:00"), std::string("clock server \"2026-12-14 10:00:00\""),
-        open}) {
-    if (Outcome done = s->perform(command(line)); !done.ok) {
-      ADD_FAILURE() << line << ": " << done.error;
-      return nullptr;
-    }
-  }
-  s->take_records();
-  return s;
+  return test_support::demo_session(
+      db, {std::string("open ") + o.window + (*o.parm ? " " : "") + o.parm});
 }
-
-LiveSession& live(Session& s) { return dynamic_cast<LiveSession&>(s); }
 
 // The items a person can press now.
 std::vector<host::ToolbarItem> offered_items(Session& s) {

@@ -42,7 +42,7 @@ foreach(held c_seq_id c_bill_no c_should_sum2 c_other1 c_discount c_bill_sum_nat
     message(FATAL_ERROR "the printed detail shows the held column ${held}")
   endif()
 endforeach()
-string(REGEX MATCH "\\| √ +01一分店 +PI010000000101 +1,000.00 +300 +500 +500 +0 +2026-11-15 +十月文具进货\n" line "${printed}")
+string(REGEX MATCH "\\| √ +01一分店 +PI010000000101 +1,000.00 +300.00 +500.00 +500.00 +0.00 +2026-11-15 +十月文具进货\n" line "${printed}")
 if(NOT line)
   message(FATAL_ERROR "the printed line does not read as the grid shows it")
 endif()

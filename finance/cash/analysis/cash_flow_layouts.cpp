@@ -1,6 +1,7 @@
 // The cash-flow analysis objects; see cash_flow_layouts.h.
 #include "finance/cash/analysis/cash_flow_layouts.h"
 
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
 
@@ -24,6 +25,7 @@ ColumnDef amount(const char* name, bool visible = true) {
   ColumnDef c = host::dw::dec_col(name, 4);
   c.initial = "0";
   c.visible = visible;
+  c.format = bill::kMoneyFormat;
   return c;
 }
 
@@ -137,6 +139,7 @@ void add_detail_grid() {
           // show on its first line.
           .suppress_repeats({"c_account_no", "c_account_name", "c_convert_no", "c_bill_sum"})
           .build();
+  bill::show_money(grid, {"c_fee_sum", "c_bill_sum"});
   host::dw::show_as_grid(grid, {{"c_account_no", "帐户"},
                                 {"c_account_name", "帐户名称"},
                                 {"c_convert_no", "交易方式"},
@@ -168,8 +171,10 @@ void register_cash_flow_layouts() {
           .column(amount("c_ao_sum"))
           // Held for the page's scripts; none fills it, so it is not shown.
           .column(amount("c_sum", false))
-          .compute("compute_sum", " c_ai_sum  -  c_ao_sum ", ComputeBand::Detail, "[GENERAL]")
-          .compute("compute_1", "sum(  compute_sum  for all )", ComputeBand::Summary)
+          .compute("compute_sum", " c_ai_sum  -  c_ao_sum ", ComputeBand::Detail,
+                   bill::kMoneyFormat)
+          .compute("compute_1", "sum(  compute_sum  for all )", ComputeBand::Summary,
+                   bill::kMoneyFormat)
           .text("c_account_no_t", "帐户")
           .text("c_account_name_t", "帐户名称")
           .text("c_ai_sum_t", "收入金额")
@@ -177,20 +182,21 @@ void register_cash_flow_layouts() {
           .text("compute_sum_t", "总金额")
           .summary_text("t_total", "合计:")
           .build());
-  host::dw::LayoutRegistry::add(
-      LayoutBuilder("dw_finance_feecode_detail")
-          .column(host::dw::char_col("c_fee_code", 4))
-          .column(host::dw::char_col("c_fee_name", 30))
-          .column(amount("c_ai_sum"))
-          .column(amount("c_ao_sum"))
-          .compute("compute_1", "sum(  c_ai_sum  for all )", ComputeBand::Summary)
-          .compute("compute_2", "sum(  c_ao_sum  for all )", ComputeBand::Summary, "[GENERAL]")
-          .text("c_fee_code_t", "收支类别")
-          .text("c_fee_name_t", "类别名称")
-          .text("c_ai_sum_t", "收入金额")
-          .text("c_ao_sum_t", "支出金额")
-          .summary_text("t_total", "合计:")
-          .build());
+  host::dw::LayoutRegistry::add(LayoutBuilder("dw_finance_feecode_detail")
+                                    .column(host::dw::char_col("c_fee_code", 4))
+                                    .column(host::dw::char_col("c_fee_name", 30))
+                                    .column(amount("c_ai_sum"))
+                                    .column(amount("c_ao_sum"))
+                                    .compute("compute_1", "sum(  c_ai_sum  for all )",
+                                             ComputeBand::Summary, bill::kMoneyFormat)
+                                    .compute("compute_2", "sum(  c_ao_sum  for all )",
+                                             ComputeBand::Summary, bill::kMoneyFormat)
+                                    .text("c_fee_code_t", "收支类别")
+                                    .text("c_fee_name_t", "类别名称")
+                                    .text("c_ai_sum_t", "收入金额")
+                                    .text("c_ao_sum_t", "支出金额")
+                                    .summary_text("t_total", "合计:")
+                                    .build());
 }
 
 }  // namespace fin::cash

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "finance/bill/approval_texts.h"
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
 
@@ -154,7 +155,7 @@ void add_master(const MasterKind& k) {
   b.text("t_account_no_t_t", k.account_label);
   if (k.transfer) b.text("t_d_account_no_t_t", "转入帐户：");
   b.text("t_supcust_t_t", "往来单位：");
-  family().add(b);
+  family().add(bill::with_money(b.build(), {"c_bill_sum"}));
 }
 
 // The income and expense lines: each line with its category's name.
@@ -187,11 +188,12 @@ void add_lines(const char* name) {
       .column(limited(col(kDetail, "memo", 30), 100))
       .column(com)
       .compute("c_total_amount", "sum(  c_fee_sum  for all )", ComputeBand::Summary, "[GENERAL]")
+      .summary_text("t_total", "合计:")
       .text("c_fee_code_t", "收支类别")
       .text("c_code_name_t", "名称")
       .text("c_fee_sum_t", "金额")
       .text("memo_t", "备注");
-  family().add(b);
+  family().add(bill::with_money(b.build(), {"c_fee_sum", "c_total_amount"}));
 }
 
 // Lines over the cash detail alone, all columns updatable.
@@ -215,7 +217,7 @@ void add_transfer_lines(const char* name, bool by_bill) {
       .column(col(kDetail, "c_fee_sum", 2 * tab))
       .column(col(kDetail, "memo", 3 * tab))
       .column(col(kDetail, "c_com_tag"));
-  family().add(b);
+  family().add(bill::with_money(b.build(), {"c_fee_sum"}));
 }
 
 }  // namespace
@@ -240,7 +242,7 @@ void register_cash_bill_layouts() {
     ColumnDef approve = with_approval_texts(col(kMaster, "c_approve_tag", 0, false));
     ColumnDef convert = col(kMaster, "c_convert_no", 0, false);
     convert.visible = false;
-    family().add(
+    family().add(bill::with_money(
         LayoutBuilder("dw_finance_cash_in_browse")
             .select("SELECT c_approve_tag, c_bill_no, c_account_no, c_branch_no, c_bill_sum, "
                     "c_operation_id, c_operation_date, memo, c_convert_no "
@@ -269,7 +271,9 @@ void register_cash_bill_layouts() {
             .text("c_bill_sum_t", "单据金额")
             .text("c_operation_id_t", "操作员")
             .text("c_operation_date_t", "操作日期")
-            .text("memo_t", "备注"));
+            .text("memo_t", "备注")
+            .build(),
+        {"c_bill_sum", "compute_1"}));
   }
 
   // The drop-down lists.

@@ -73,7 +73,8 @@ TEST_F(CashBillTest, BrowsePageApprovalLeavesTheEntryPageBill) {
 
 // On paper the bill: each looked-up name right after its code under the
 // code's label (not at the end of the header), then the category lines with
-// their total, the amount these headers do not show.
+// their total under its label, the amount these headers do not show, every
+// amount in the money format.
 TEST_F(CashBillTest, PrintPutsEachNameBesideItsCodeAndTheLinesUnderTheHeader) {
   struct Case {
     const char* window;
@@ -81,8 +82,8 @@ TEST_F(CashBillTest, PrintPutsEachNameBesideItsCodeAndTheLinesUnderTheHeader) {
     const char* account_label;
     std::vector<std::string> amounts;
     const char* total;
-  } cases[] = {{"w_finance_bill_ai", "AI012612010001", "收入帐户：", {"100", "50"}, "150"},
-               {"w_finance_bill_ao", "AO012612030001", "支出帐户：", {"30"}, "30"}};
+  } cases[] = {{"w_finance_bill_ai", "AI012612010001", "收入帐户：", {"100.00", "50.00"}, "150.00"},
+               {"w_finance_bill_ao", "AO012612030001", "支出帐户：", {"30.00"}, "30.00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     auto& w = open<w_finance_bill_cash>(c.window, c.bill);

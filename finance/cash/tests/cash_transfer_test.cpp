@@ -258,7 +258,7 @@ TEST_F(TransferKindStepsTest, PrintIsTheHeaderAlone) {
   EXPECT_EQ(*(to + 1), "t_d_account_no_t");
   const auto sum = std::find(p.columns.begin(), p.columns.end(), "c_bill_sum");
   ASSERT_NE(sum, p.columns.end());
-  EXPECT_EQ(p.rows.at(0).at(static_cast<std::size_t>(sum - p.columns.begin())), "50");
+  EXPECT_EQ(p.rows.at(0).at(static_cast<std::size_t>(sum - p.columns.begin())), "50.00");
 }
 
 }  // namespace

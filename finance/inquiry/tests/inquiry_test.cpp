@@ -188,10 +188,11 @@ TEST_F(InquiryTest, AQueryRetrievesThePageInFrontOnly) {
   r.dw_where->setitem(1, "c_order_man", host::dw::Item(std::string("0002")));
   r.trigger_event("ue_query");
   EXPECT_THAT(column(*r.dw_3, "c_receipt_no"), ElementsAre("SO0100000913"));
-  // The form's defaults: yesterday 00:00:00 to today 23:59:59.
-  EXPECT_EQ(r.is_condition, "日期：2009-10-19 到 2009-10-20");
+  // The detail lists every date's items: its paper claims no period.
+  EXPECT_EQ(r.is_condition, "");
   report(r, std::string("2"));
   EXPECT_EQ(r.dw_where->dw().dataobject(), "dw_public_search_cond_rp");
+  // The form's defaults: yesterday 00:00:00 to today 23:59:59.
   EXPECT_EQ(cell(*r.dw_where, 1, "cust_no"), "null");
   EXPECT_EQ(cell(*r.dw_where, 1, "bdate"), "2009-10-19 00:00:00");
   EXPECT_EQ(cell(*r.dw_where, 1, "edate").substr(0, 19), "2009-10-20 23:59:59");

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/layouts_lists.h"
@@ -54,6 +55,16 @@ ColumnDef dropdown(ColumnDef c, const char* object) {
   return c;
 }
 
+// The warehouse of a line by its code and name, as the purchase lines show
+// their branch.
+ColumnDef warehouse(ColumnDef c) {
+  c.edit = EditStyle::DropDownDw;
+  c.dddw_object = "dw_base_branch_ds_message";
+  c.dddw_display = "no_name";
+  c.dddw_data = "c_branch_no";
+  return c;
+}
+
 void dx_detail() {
   const char* d = "t_finance_recpay_dx_detail";
   ColumnDef cur = stored(host::dw::dec_col("c_cur_qty", 4), d, "0");
@@ -74,7 +85,7 @@ void dx_detail() {
           .column(stored(host::dw::char_col("c_batch_no", 14), d))
           .column(stored(host::dw::char_col("c_c_batch_no2", 14), d))
           .column(formatted(stored(host::dw::datetime_col("c_operation_date"), d), "yyyy-mm-dd"))
-          .column(formatted(stored(host::dw::char_col("c_branch_no", 6), d), "[general]"))
+          .column(warehouse(stored(host::dw::char_col("c_branch_no", 6), d)))
           .column(stored(host::dw::char_col("c_entry_no", 20), d))
           .column(cur)
           .column(formatted(stored(host::dw::dec_col("c_ac_qty", 4), d, "0"), "0.00"))
@@ -103,8 +114,10 @@ void dx_detail() {
           .compute("compute_2", "sum(c_cur_qty for all)", ComputeBand::Summary)
           .compute("c_total_amount", "sum(yj_amt for all)", ComputeBand::Summary, "#,##0.00")
           .compute("c_total_tax", "sum(c_taxsum for all)", ComputeBand::Summary)
+          .summary_text("t_total", "合计:")
           .zero_test("c_cur_qty")
           .build();
+  bill::show_money(def, {"c_num1", "yj_amt", "c_taxsum", "c_total_amount", "c_total_tax"});
   host::dw::show_as_grid(def, {{"c_branch_no", "仓库"},
                                {"c_operation_date", "出库日期"},
                                {"c_entry_no", "条码"},
@@ -158,7 +171,7 @@ void dx_detail_v6() {
           .column(key(stored(host::dw::dec_col("c_seq_id", 0), d)))
           .column(stored(host::dw::char_col("c_bill_no", 14), d))
           .column(stored(host::dw::dec_col("c_seq_no", 0), d))
-          .column(stored(host::dw::char_col("c_branch_no", 6), d))
+          .column(warehouse(stored(host::dw::char_col("c_branch_no", 6), d)))
           .column(dropdown(stored(host::dw::char_col("c_convert_no", 2), d), "sa_d_sheetno_all"))
           .column(stored(host::dw::char_col("c_receipt_no", 14), d))
           .column(stored(host::dw::char_col("c_operation_date", 10), d))
@@ -198,8 +211,11 @@ void dx_detail_v6() {
           .compute("c_total_tax", "sum(c_taxsum for all)", ComputeBand::Summary)
           .compute("compute_2", "sum(c_out_sum for all)", ComputeBand::Summary)
           .compute("sum_c_cost_sum", "sum(c_cost_sum for all)", ComputeBand::Summary)
+          .summary_text("t_total", "合计:")
           .zero_test("c_cur_qty")
           .build();
+  bill::show_money(def, {"c_out_sum", "c_ac_rtn_sum", "c_cost_sum", "c_ac_amount", "c_taxsum",
+                         "c_total_amount", "c_total_tax", "compute_2", "sum_c_cost_sum"});
   host::dw::show_as_grid(def, {{"c_branch_no", "仓库"},
                                {"c_entry_no", "商品编码"},
                                {"c_entry_name", "商品名称"},
@@ -245,7 +261,7 @@ void dx_detail_v4() {
           .update_table(d)
           .column(formatted(stored(host::dw::datetime_col("c_operation_date"), d), "yyyy-mm-dd"))
           .column(formatted(stored(host::dw::char_col("c_entry_no", 20), d), "[general]"))
-          .column(stored(host::dw::char_col("c_branch_no", 6), d))
+          .column(warehouse(stored(host::dw::char_col("c_branch_no", 6), d)))
           .column(formatted(stored(host::dw::dec_col("c_sale_qty", 4), d), "[general]"))
           .column(stored(host::dw::dec_col("c_ac_qty", 4), d))
           .column(stored(host::dw::dec_col("c_ac_amount", 4), d))
@@ -264,6 +280,7 @@ void dx_detail_v4() {
           .compute("compute_1", "sum(c_num1 for all)", ComputeBand::Summary)
           .zero_test("c_ac_amount")
           .build();
+  bill::show_money(def, {"c_ac_amount", "c_num1", "c_total_amount", "compute_1"});
   host::dw::show_as_grid(def, {{"c_entry_no", "商品编码"},
                                {"c_entry_subno", "自定义码"},
                                {"c_entry_name", "商品名称"},
@@ -319,7 +336,7 @@ void dx_masters() {
                              {{"c_approve_tag", "0"}, {"c_convert_no", "DX"}},
                              {"t_supcust_t", "t_branch_t"},
                              {"cb_c_supplier_no"},
-                             {host::kSupplierDddw, host::kBranchDddw, host::kPaywayDddw},
+                             {kSupplierByCodeDddw, host::kBranchDddw, host::kPaywayDddw},
                              "",
                              {},
                              {"c_supplier_no"},
@@ -329,6 +346,8 @@ void dx_masters() {
                              labels})
             .build();
     mark_approval(def);
+    bill::show_money(def, {"c_sum_amount", "c_dct_amount", "noc_taxsum", "c_taxsum",
+                           "c_withtax_sum", "c_get_sum_sub1", "c_get_sum", "c_sub_sum"});
     LayoutRegistry::add(std::move(def));
   }
   host::register_print_of("dw_finance_dx_master", "dw_finance_dx_master_print");

@@ -66,11 +66,11 @@ void w_finance_bill_kldx::supplier_accepted(const std::string& code, const Suppl
 }
 
 EventResult w_finance_bill_kldx::ue_print(Event&) {
-  // Yes (item details) and No both print the header: the lines print
-  // through the detail print.
-  host::messagebox(gvar.apptitle, "是否需要打印商明细?", host::Icon::exclamation,
-                   host::Buttons::yesno, 2);
-  print_header();
+  // Yes (item details) prints the bill's lines under the header, No the
+  // header alone.
+  const int answer = host::messagebox(gvar.apptitle, "是否需要打印商明细?", host::Icon::exclamation,
+                                      host::Buttons::yesno, 2);
+  print_header(answer == 1 ? ItemLines::printed : ItemLines::left_out);
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/layout_columns.h"
 #include "finance/host/framework/layouts_lists.h"
@@ -43,7 +44,8 @@ void ly_amount_print() {
       .column(host::schema_column(d, "c_supplier_ly_amount"))
       .column(host::schema_column(d, "tax"))
       .compute("c_taxsum", "c_sale_amount * tax / (1 + tax)");
-  LayoutRegistry::add(b.build());
+  LayoutRegistry::add(
+      bill::with_money(b.build(), {"c_sale_amount", "c_supplier_ly_amount", "c_taxsum"}));
 }
 
 }  // namespace

@@ -187,9 +187,9 @@ EventResult w_finance_bill_ly::ue_print(Event&) {
     wf_print_total();
     return std::nullopt;
   }
-  // Yes and No print the header alike: the lines print through the detail
-  // print.
-  print_header();
+  // Yes (item details) prints the bill's lines under the header, No the
+  // header alone.
+  print_header(answer == 1 ? ItemLines::printed : ItemLines::left_out);
   return std::nullopt;
 }
 

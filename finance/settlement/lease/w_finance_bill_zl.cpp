@@ -116,12 +116,21 @@ std::string w_finance_bill_zl::wf_textset(std::string_view,
   if (host::sql::select_into(sqlca(), kRenter, {Value(*as_data)},
                              {&t[0], &t[1], &t[2], &t[3], &t[4]}) != 0) {
     host::messagebox("提示", "该承租人编码不存在");
+    // No renter's name stays beside a code it does not belong to.
+    show_renter(dw_1().getrow(), Value(""));
     return "2";
   }
   for (int i = 0; i < 5; ++i) {
     dw_1().dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
   }
+  show_renter(dw_1().getrow(), t[0]);
   return "1";
+}
+
+// The renter's name beside its code, under 承租人信息, on screen and on paper.
+void w_finance_bill_zl::show_renter(long row, const Value& name) {
+  if (row < 1) return;
+  dw_1().setitem(row, "t_supcust_t", host::dw::Item(opt_string(name).value_or("")));
 }
 
 void w_finance_bill_zl::wf_clear_lines() { drop_lines(*this); }
@@ -140,6 +149,12 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
     return 0;
   }
   if (period_edit_dropped_lines(column)) return 0;
+  // A renter typed over the counter's shows its own texts, never the
+  // previous renter's beside the new code.
+  if (column == "c_supplier_no") {
+    wf_textset(column, master.string_at(row, column));
+    return 0;
+  }
   if (column != "c_counter_id") return 0;
 
   const std::string counter =
@@ -164,6 +179,7 @@ EventResult w_finance_bill_zl::dw_1_itemchanged(Event& e) {
   for (int i = 0; i < 5; ++i) {
     master.dw().set_object_text(kTextObjects[i], opt_string(t[i]).value_or(""));
   }
+  show_renter(row, t[0]);
   // Lines of another counter never stay under this one.
   wf_clear_lines();
   return 0;

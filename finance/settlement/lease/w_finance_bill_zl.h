@@ -37,6 +37,8 @@ class w_finance_bill_zl : public DailySummaryBill {
   void wf_clear_lines();
 
  private:
+  // The renter's name under 承租人信息 of the header's `row`.
+  void show_renter(long row, const host::Value& name);
   EventResult dw_1_itemchanged(Event& e);
   EventResult ue_print(Event& e);
 };

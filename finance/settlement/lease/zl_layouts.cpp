@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/layouts_lists.h"
@@ -62,6 +63,9 @@ void zl_master() {
   }
   host::dw::LayoutDef def = b.build();
   mark_approval(def);
+  bill::show_money(def, {"c_fixed_charge1", "c_fixed_charge2", "c_fixed_charge3", "c_fixed_charge4",
+                         "c_fixed_rent", "c_sale_amount", "c_card_amount", "c_apport_amount1",
+                         "c_apport_amount2", "c_sum_amount"});
   LayoutRegistry::add(def);
   LayoutRegistry::add(host::print_layout_of(def, "dw_finance_zl_master_print"));
 }
@@ -79,6 +83,7 @@ void zl_detail() {
   for (host::dw::ColumnDef& c : def.columns) {
     if (c.name == "c_operation_date") c.format = "yyyy-mm-dd";
   }
+  bill::show_money(def, {"c_sale_amount", "c_card_amount", "c_c_sale_amount", "c_c_card_amount"});
   host::dw::show_as_grid(def, {{"c_operation_date", "销售日期"},
                                {"c_entry_no", "条码"},
                                {"c_entry_subno", "自编码"},

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/host/framework/master_layout.h"
@@ -88,6 +89,8 @@ void cp_lines_and_list() {
           .summary_text("t_total", "合   计：")
           .zero_test("c_bill_sum")
           .build();
+  bill::show_money(detail, {"c_should_sum2", "c_already_sum", "c_already_sum2", "c_bill_sum",
+                            "c_bill_sum_native", "c_other_sum", "not_paid1"});
   host::dw::show_as_grid(detail, {{"c_chr_selected", "选择"},
                                   {"c_branch_no", "机构"},
                                   {"c_receipt_no", "单号"},
@@ -144,6 +147,7 @@ void cp_lines_and_list() {
           .column(pay_way)
           .compute("appr_flag", "if(c_approve_tag = '1', '√', '')")
           .build();
+  bill::show_money(browse, {"c_sum_amount", "c_dct_amount", "c_sub_sum"});
   host::dw::show_as_grid(browse, {{"appr_flag", "审核"},
                                   {"c_bill_no", "单号"},
                                   {"c_supplier_no", "供应商"},
@@ -173,7 +177,7 @@ void cp_master() {
                            {"t_supcust_t", "t_branch_t", "t_d_branch_t", "t_supname", "t_addr",
                             "t_taxno", "t_bank", "t_c_accountno"},
                            {"cb_c_supplier_no"},
-                           {host::kSupplierDddw, host::kBranchDddw, host::kPaywayDddw},
+                           {kSupplierByCodeDddw, host::kBranchDddw, host::kPaywayDddw},
                            "",
                            {},
                            {},
@@ -194,6 +198,8 @@ void cp_master() {
                                               {"c_other2", "是否按单"}})})
           .build();
   mark_approval(def);
+  bill::show_money(def, {"c_sum_amount", "c_dct_amount", "c_bill_sum", "c_get_sum",
+                         "c_get_sum_sub1", "c_taxsum", "noc_taxsum", "c_withtax_sum", "c_sub_sum"});
   // The payment mode is picked by its text, as the bill list shows it.
   for (ColumnDef& c : def.columns) {
     if (c.name == "c_other2") {

@@ -438,9 +438,10 @@ EventResult StockFlowBill::ue_approve(Event&) {
 
 // ---------------------------------------------------------------- print and view
 
-void StockFlowBill::print_header() {
+void StockFlowBill::print_header(ItemLines lines) {
   host::rpt_s_report report;
   report.adw_current = &dw_1();
+  if (lines == ItemLines::printed) report.adw_lines = &dw_2();
   report.as_mainname = title;
   report.as_handletype = "BROWSE";
   report.as_handleobject = "BASEINFO";

@@ -99,8 +99,11 @@ class StockFlowBill : public SettlementBill {
   // Empties the lines: reset for a bill never stored, row by row otherwise
   // (the stored lines are then deleted by the next save).
   void clear_lines(bool always_delete);
-  // The header's print on the report window.
-  void print_header();
+  // Whether the header's print carries the bill's lines under it.
+  enum class ItemLines { left_out, printed };
+  // The header's print on the report window; with the lines under it when
+  // the user asked for the item details.
+  void print_header(ItemLines lines);
   // Toolbar after an edit of the bill: "保存" on, "审核" (and "作废") off.
   void mark_edited();
 

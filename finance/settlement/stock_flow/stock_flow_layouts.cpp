@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "finance/bill/money_format.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/framework/host_layouts.h"
 #include "finance/settlement/settlement_layouts.h"
@@ -94,6 +95,8 @@ void register_stock_flow_lines(const StockFlowLines& l) {
       .compute(l.share_total, "sum(" + std::string(l.share) + " for all)", ComputeBand::Summary)
       .compute("c_c_taxsum", "sum(c_taxsum for all)", ComputeBand::Summary);
   LayoutDef def = b.build();
+  bill::show_money(def, {"c_sale_amount", "c_ac_amount", l.share, "c_taxsum", "c_c_ac_amount",
+                         l.share_total, "c_c_taxsum"});
   // The line id, bill number, settled amount, figures and free texts are
   // held but not shown. The totals stand under the columns they sum, after
   // the summary label.
@@ -125,7 +128,7 @@ void register_stock_flow_master(const char* name, const char* table, const char*
                                        {{"c_approve_tag", "0"}},
                                        {"t_supcust_t", "t_branch_t"},
                                        {"cb_c_supplier_no"},
-                                       {host::kSupplierDddw, host::kBranchDddw},
+                                       {kSupplierByCodeDddw, host::kBranchDddw},
                                        "",
                                        {},
                                        {},
@@ -141,6 +144,12 @@ void register_stock_flow_master(const char* name, const char* table, const char*
     if (c.name == "c_supplier_no" || c.name == "c_branch_no") c.dddw_allow_edit = true;
   }
   mark_approval(def);
+  // noc_taxsum holds the tax rate of the deduction, no amount.
+  bill::show_money(def, {"c_sum_amount", "c_num1", "c_num2", "c_taxsum", "c_withtax_sum",
+                         "c_get_sum", "c_get_sum_sub1", "c_sub_sum"});
+  if (def.column_index("c_dct_amount") >= 0) {
+    bill::show_money(def, {"c_dct_amount", "c_get_sum_sub2", "c_get_sum_sub3"});
+  }
   LayoutBuilder extra(name);
   for (const char* t : {"t_supname", "t_addr", "t_taxno", "t_bank", "t_c_accountno"}) {
     if (!has_object(def, t)) extra.text(t, "");

@@ -418,8 +418,9 @@ TEST_F(PurchaseBill, DetailPrintReadsAsTheLinesGrid) {
             (std::vector<std::string>{"选择", "机构", "单号", "应付金额", "已付金额", "未付金额",
                                       "实付金额", "优惠金额", "约定付款日期", "备注"}));
   ASSERT_EQ(printed.rows.size(), 1u);
-  EXPECT_EQ(printed.rows[0], (std::vector<std::string>{"√", "01一分店", "PI010000000502", "300.00",
-                                                       "300", "0", "300", "0", "2026-11-05", ""}));
+  EXPECT_EQ(printed.rows[0],
+            (std::vector<std::string>{"√", "01一分店", "PI010000000502", "300.00", "300.00", "0.00",
+                                      "300.00", "0.00", "2026-11-05", ""}));
 }
 
 TEST_F(PurchaseBill, ABillOfZeroIsNotApproved) {
