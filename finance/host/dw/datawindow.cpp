@@ -768,7 +768,18 @@ DataWindow::SummaryBand DataWindow::summary_band() const {
         break;
       }
     }
-    band.totals.push_back({o->name, under, shown_text(1, o->name)});
+    // A total with no format of its own shows in the format of the column
+    // it stands under, so that an amount's total has the amount's places.
+    std::string text = shown_text(1, o->name);
+    const std::string own = lower_ascii(o->attrs.at("format"));
+    if (!under.empty() && (own.empty() || own == "[general]")) {
+      const RuntimeObject* column = find_object(under);
+      const auto f = column != nullptr ? column->attrs.find("format") : o->attrs.end();
+      if (column != nullptr && f != column->attrs.end() && !f->second.empty() &&
+          lower_ascii(f->second) != "[general]")
+        text = format_figure(item(1, o->name), f->second);
+    }
+    band.totals.push_back({o->name, under, std::move(text)});
   }
   return band;
 }
@@ -807,6 +818,30 @@ int DataWindow::sharedata(DataWindow& target) {
   target.m_share_primary = primary;
   primary->m_share_secondaries.push_back(&target);
   target.clamp_current_row();
+  return 1;
+}
+
+int DataWindow::share_as_shown(DataWindow& copy) {
+  if (!m_layout || &copy == this) return -1;
+  ChangeCheck check(copy);
+  copy.m_dataobject = m_dataobject;
+  copy.load_layout(m_layout_held);
+  if (sharedata(copy) != 1) return -1;
+  copy.m_objects.clear();
+  for (const auto& o : m_objects) copy.m_objects.push_back(std::make_unique<RuntimeObject>(*o));
+  copy.m_readonly = m_readonly;
+  copy.m_color = m_color;
+  // A list the scripts narrowed (a filter) or filled reads on the copy as
+  // it reads here, and is not retrieved a second time.
+  for (const auto& [key, child] : m_children) {
+    if (!child->m_layout) continue;
+    auto list = std::make_unique<DataWindow>();
+    list->m_dataobject = child->m_dataobject;
+    list->load_layout(child->m_layout_held);
+    if (child->sharedata(*list) != 1) continue;
+    list->m_retrieved_once = child->m_retrieved_once;
+    copy.m_children.emplace_back(key, std::move(list));
+  }
   return 1;
 }
 
