@@ -136,7 +136,8 @@ PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::s
 
 namespace {
 
-// The lines of a cell's text: a memo's line breaks print inside its column.
+// The lines of a cell's text: a memo's line breaks print inside its column;
+// a break that ends the text starts no empty line.
 std::vector<std::string> cell_lines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (char c : text) {
@@ -146,6 +147,7 @@ std::vector<std::string> cell_lines(const std::string& text) {
       lines.back() += c;
     }
   }
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   return lines;
 }
 

@@ -613,7 +613,7 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
   dw::DataStore data("d_print_form");
   const int64_t row = data.insertrow(0);
   ASSERT_EQ(data.setitem(row, "c_supplier_no", Value("S001")), 1);
-  ASSERT_EQ(data.setitem(row, "t_supcust_t", Value("联华")), 1);
+  ASSERT_EQ(data.setitem(row, "t_supcust_t", Value("联华\n上海市\n")), 1);
   svc::PrintRequest r;
   print_rows(data, r);
   EXPECT_EQ(r.columns,
@@ -622,12 +622,14 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
   EXPECT_EQ(r.headings, (std::vector<std::string>{"单号：", "供应商：", "供应商：", "分店：",
                                                   "分店：", "帐户：", "帐户："}));
   EXPECT_EQ(r.beside, (std::vector<bool>{false, false, true, false, true, false, true}));
-  EXPECT_EQ(r.rows.front()[2], "联华");
+  EXPECT_EQ(r.rows.front()[2], "联华\n上海市\n");
   EXPECT_EQ(layout_heading(data, "t_supcust_t"), "供应商：");
-  // The form: a label a line, the code and its text on the code's line.
+  // The form: a label a line, the values after the widest label, the code
+  // and its text (its lines under one another) on the code's line.
   EXPECT_EQ(svc::Services::render(r),
             "单号：\n"
             "供应商：  S001  联华\n"
+            "                上海市\n"
             "分店：\n"
             "帐户：\n");
 
