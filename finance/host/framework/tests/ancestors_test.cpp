@@ -21,7 +21,33 @@
 namespace fin::host {
 namespace {
 
-class AncestorsTest : public testing::SessionTest {};
+class AncestorsTest : public testing::SessionTest {
+ protected:
+  // A text typed into a cell of row 1: whether the cell takes it, and what
+  // the cell then holds.
+  struct Typed {
+    const char* column;
+    const char* typed;
+    EditResult result;
+    const char* stored;
+  };
+  // Types each case; a refusal shows "输入的值无效：" and the text once,
+  // and the cell keeps its value.
+  void expect_typed(DwControl& c, std::initializer_list<Typed> cases) {
+    for (const Typed& k : cases) {
+      const std::size_t before = messages();
+      EXPECT_EQ(c.edit(1, k.column, k.typed), k.result) << k.column << " " << k.typed;
+      if (k.result == EditResult::refused) {
+        EXPECT_EQ(messages(), before + 1) << k.typed;
+        EXPECT_EQ(last_message(), std::string("输入的值无效：") + k.typed);
+        c.discard_edit();
+      } else {
+        EXPECT_EQ(messages(), before) << k.typed;
+      }
+      EXPECT_EQ(c.dw().item_text(1, k.column), k.stored) << k.column << " " << k.typed;
+    }
+  }
+};
 
 TEST_F(AncestorsTest, BaseMessageTreeAndHooksLeaveTheStateAlone) {
   auto* w = open<w_parent_basemessage>("w_parent_basemessage");
@@ -331,34 +357,17 @@ TEST_F(AncestorsTest, ACodeTablesColumnTakesTheTextItShows) {
   auto& c = *w->dw_where;
   c.set_dataobject("d_typed_codes");
   ASSERT_EQ(c.dw().insertrow(0), 1);
-  struct Case {
-    const char* column;
-    const char* typed;
-    EditResult result;
-    const char* stored;
-  };
-  const Case cases[] = {
-      {"c_way", "按单付款", EditResult::stored, "1"},
-      {"c_way", "不按单付款", EditResult::stored, "0"},
-      {"c_way", "1", EditResult::stored, "1"},
-      {"c_way", "按单", EditResult::refused, "1"},
-      {"c_inout", "应付款", EditResult::stored, "-1"},
-      {"c_inout", "1", EditResult::stored, "1"},
-      {"c_mode", "数量比", EditResult::stored, "1"},
-      {"c_swap", "2", EditResult::stored, "2"},
-      {"c_note", "比率", EditResult::stored, "比率"},
-  };
-  for (const Case& k : cases) {
-    const std::size_t before = messages();
-    EXPECT_EQ(c.edit(1, k.column, k.typed), k.result) << k.column << " " << k.typed;
-    if (k.result == EditResult::refused) {
-      EXPECT_EQ(messages(), before + 1) << k.typed;
-      c.discard_edit();
-    } else {
-      EXPECT_EQ(messages(), before) << k.typed;
-    }
-    EXPECT_EQ(c.dw().item_text(1, k.column), k.stored) << k.column << " " << k.typed;
-  }
+  expect_typed(c, {
+                      {"c_way", "按单付款", EditResult::stored, "1"},
+                      {"c_way", "不按单付款", EditResult::stored, "0"},
+                      {"c_way", "1", EditResult::stored, "1"},
+                      {"c_way", "按单", EditResult::refused, "1"},
+                      {"c_inout", "应付款", EditResult::stored, "-1"},
+                      {"c_inout", "1", EditResult::stored, "1"},
+                      {"c_mode", "数量比", EditResult::stored, "1"},
+                      {"c_swap", "2", EditResult::stored, "2"},
+                      {"c_note", "比率", EditResult::stored, "比率"},
+                  });
 }
 
 // A drop-down list's column takes, typed, the text the list shows for a
@@ -401,31 +410,13 @@ TEST_F(AncestorsTest, ADropDownListsColumnTakesTheTextItShows) {
   ASSERT_EQ(free_list->insertrow(0), 1);
   ASSERT_EQ(free_list->setitem(1, "c_pay_way", Value("USD")), 1);
   ASSERT_EQ(free_list->setitem(1, "c_pay_name", Value("美元")), 1);
-  struct Case {
-    const char* column;
-    const char* typed;
-    EditResult result;
-    const char* stored;
-  };
-  const Case cases[] = {
-      {"c_pay_way", "美元", EditResult::stored, "USD"},
-      {"c_pay_way", "CHQ", EditResult::stored, "CHQ"},
-      {"c_pay_way", "欧元", EditResult::refused, "CHQ"},
-      {"c_pay_way", "人民币", EditResult::stored, "RMB"},
-      {"c_free_way", "美元", EditResult::stored, "美元"},
-  };
-  for (const Case& k : cases) {
-    const std::size_t before = messages();
-    EXPECT_EQ(c.edit(1, k.column, k.typed), k.result) << k.column << " " << k.typed;
-    if (k.result == EditResult::refused) {
-      EXPECT_EQ(messages(), before + 1) << k.typed;
-      EXPECT_EQ(last_message(), std::string("输入的值无效：") + k.typed);
-      c.discard_edit();
-    } else {
-      EXPECT_EQ(messages(), before) << k.typed;
-    }
-    EXPECT_EQ(c.dw().item_text(1, k.column), k.stored) << k.column << " " << k.typed;
-  }
+  expect_typed(c, {
+                      {"c_pay_way", "美元", EditResult::stored, "USD"},
+                      {"c_pay_way", "CHQ", EditResult::stored, "CHQ"},
+                      {"c_pay_way", "欧元", EditResult::refused, "CHQ"},
+                      {"c_pay_way", "人民币", EditResult::stored, "RMB"},
+                      {"c_free_way", "美元", EditResult::stored, "美元"},
+                  });
   // A row the list's filter hides is not offered: its text is refused.
   ASSERT_EQ(list->setfilter("c_pay_way <> 'USD'"), 1);
   ASSERT_EQ(list->filter(), 1);
