@@ -624,6 +624,22 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
             "分店：\n"
             "帐户：\n");
 
+  // Laid out as a grid, the same fields print as a table: the text beside
+  // its code, under the code's one heading.
+  dw::LayoutDef grid = print_form("d_print_grid_texts", {"c_supplier_no"}, {"t_supcust_t"},
+                                  {{"c_supplier_no", "供应商"}});
+  grid.free_form = false;
+  dw::LayoutRegistry::add(grid);
+  dw::DataStore table("d_print_grid_texts");
+  ASSERT_EQ(table.setitem(table.insertrow(0), "c_supplier_no", Value("S001")), 1);
+  ASSERT_EQ(table.setitem(1, "t_supcust_t", Value("联华")), 1);
+  svc::PrintRequest t;
+  print_rows(table, t);
+  EXPECT_FALSE(t.form);
+  EXPECT_EQ(svc::Services::render(t),
+            "供应商\n"
+            "S001    联华\n");
+
   // A text with a label of its own, laid out after every other field, still
   // prints beside its code: the one that label names when a code has it
   // (a franchise branch's text under the counterpart's label "加盟分店：",
