@@ -670,14 +670,22 @@ std::string DataWindow::list_text(std::string_view name, const std::string& code
   return code;  // a code the list lacks shows as typed
 }
 
+namespace {
+
+// The display format an object shows its value in, in lower case; "" for
+// none ("[general]", or no format at all).
+std::string display_format(const RuntimeObject& o) {
+  auto it = o.attrs.find("format");
+  const std::string f = it == o.attrs.end() ? std::string() : lower_ascii(it->second);
+  return f == "!" || f == "?" || f == "[general]" ? std::string() : f;
+}
+
+}  // namespace
+
 std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
   const RuntimeObject* o = find_object(name);
   if (!o || (o->kind != ObjectKind::Column && o->kind != ObjectKind::Compute)) return std::string();
-  auto format = [&] {
-    auto it = o->attrs.find("format");
-    return it == o->attrs.end() ? std::string_view() : std::string_view(it->second);
-  };
-  if (o->kind == ObjectKind::Compute) return format_figure(item(row, name), format());
+  if (o->kind == ObjectKind::Compute) return format_figure(item(row, name), display_format(*o));
   if (repeats_above(row, name)) return std::string();
   const std::string code = item_text(row, name);
   if (const int d = m_layout->display_index(name); d >= 0) {
@@ -696,9 +704,8 @@ std::string DataWindow::shown_text(int64_t row, std::string_view name) const {
     for (const auto& [display, value] : c.code_table)
       if (value == code) return display;
   }
-  const std::string f = lower_ascii(format());
-  const bool formatted = !f.empty() && f != "!" && f != "?" && f != "[general]";
-  return formatted ? format_value(item(row, name), f) : code;
+  const std::string f = display_format(*o);
+  return f.empty() ? code : format_value(item(row, name), f);
 }
 
 std::vector<std::string> DataWindow::shown_names() const {
@@ -768,7 +775,13 @@ DataWindow::SummaryBand DataWindow::summary_band() const {
         break;
       }
     }
-    band.totals.push_back({o->name, under, shown_text(1, o->name)});
+    // A total with no format of its own shows in the format of the column
+    // it stands under, so that an amount's total has the amount's places.
+    std::string format = display_format(*o);
+    if (const RuntimeObject* column = under.empty() ? nullptr : find_object(under);
+        format.empty() && column != nullptr)
+      format = display_format(*column);
+    band.totals.push_back({o->name, under, format_figure(item(1, o->name), format)});
   }
   return band;
 }
@@ -807,6 +820,30 @@ int DataWindow::sharedata(DataWindow& target) {
   target.m_share_primary = primary;
   primary->m_share_secondaries.push_back(&target);
   target.clamp_current_row();
+  return 1;
+}
+
+int DataWindow::share_as_shown(DataWindow& copy) {
+  if (!m_layout || &copy == this) return -1;
+  ChangeCheck check(copy);
+  copy.m_dataobject = m_dataobject;
+  copy.load_layout(m_layout_held);
+  if (sharedata(copy) != 1) return -1;
+  copy.m_objects.clear();
+  for (const auto& o : m_objects) copy.m_objects.push_back(std::make_unique<RuntimeObject>(*o));
+  copy.m_readonly = m_readonly;
+  copy.m_color = m_color;
+  // A list the scripts narrowed (a filter) or filled reads on the copy as
+  // it reads here, and is not retrieved a second time.
+  for (const auto& [key, child] : m_children) {
+    if (!child->m_layout) continue;
+    auto list = std::make_unique<DataWindow>();
+    list->m_dataobject = child->m_dataobject;
+    list->load_layout(child->m_layout_held);
+    if (child->sharedata(*list) != 1) continue;
+    list->m_retrieved_once = child->m_retrieved_once;
+    copy.m_children.emplace_back(key, std::move(list));
+  }
   return 1;
 }
 

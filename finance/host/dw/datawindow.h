@@ -173,8 +173,11 @@ class DataWindow {
   // fits; else the text.
   std::string limit_edit_text(std::string_view column, std::string_view text) const;
   // What a text typed into a column that shows its values through a code
-  // table stands for: one of the table's texts stands for its code; a code,
-  // or any other text, stands for itself.
+  // table or a drop-down list stands for: one of the table's texts, or the
+  // display text of a row the list offers, stands for its code; a code, or
+  // any other text, stands for itself (and a list then refuses what it
+  // lacks). A list that takes any typed text (free entry) takes every text
+  // as typed.
   std::string code_of_typed_text(std::string_view column, std::string_view text) const;
   // A cell as the screen and the print show it, for the console and the
   // print (the one reader of a cell's shown text): blank for null, for a
@@ -306,6 +309,14 @@ class DataWindow {
   int pick_child_row(std::string_view column, int64_t child_row);
   int sharedata(DataWindow& target);
   int sharedataoff();
+  // Makes `copy` show this DataWindow as it stands, for a printed page: the
+  // same layout, the rows shared (sharedata), and the run-time objects as
+  // the scripts left them (texts, formats, visibility, objects created or
+  // destroyed) together with the rows of its drop-down lists, shared too,
+  // so that each code reads as the screen shows it. A modify of the copy
+  // then changes the page and leaves this DataWindow's look as it was.
+  // 1, or -1 without a layout (or with `copy` this DataWindow).
+  int share_as_shown(DataWindow& copy);
 
   // A text picture of the DataWindow for print and console: one line of
   // headings (the text object "<name>_t" where the layout has one, else the
@@ -385,6 +396,8 @@ class DataWindow {
   // a code of the list, or any text with free entry, or one of its free codes;
   // on a code table, one of its data values.
   static bool list_takes(const ColumnDef& c, std::string_view text, int64_t match);
+  // code_of_typed_text() on a drop-down list's column.
+  std::string code_of_list_text(const ColumnDef& c, std::string_view text) const;
   void load_layout(std::shared_ptr<const LayoutDef> def);
   // Compiles the computed fields (one Expression each, empty where one does
   // not compile) and the group keys of `def`, adding to `faults` what

@@ -33,9 +33,28 @@ std::string format_value(const Item& v, std::string_view format) {
   if (v.is_number()) {
     auto d = v.as_decimal();
     if (!d) return *v.as_text();
-    if (f == "#,##0.00" || f == "money") return group_thousands(d->to_fixed(2));
-    if (f == "0.00") return d->to_fixed(2);
-    if (f == "0.00%") return (*d * CellDecimal::from_int(100)).to_fixed(2) + "%";
+    if (f == "money") return group_thousands(d->to_fixed(2));
+    // A number pattern: "0" or "#,##0" (grouped), then "." and a zero for
+    // each place, then "%" for a hundredth ("#,##0.00", "0.0000", "0.00%").
+    std::string_view rest = f;
+    const bool grouped = rest.starts_with("#,##0");
+    if (grouped || rest.starts_with("0")) {
+      rest.remove_prefix(grouped ? 5 : 1);
+      int places = 0;
+      if (rest.starts_with(".")) {
+        rest.remove_prefix(1);
+        while (rest.starts_with("0")) {
+          ++places;
+          rest.remove_prefix(1);
+        }
+      }
+      const bool percent = rest == "%";
+      if (rest.empty() || percent) {
+        const CellDecimal n = percent ? *d * CellDecimal::from_int(100) : *d;
+        const std::string fixed = n.to_fixed(places);
+        return (grouped ? group_thousands(fixed) : fixed) + (percent ? "%" : "");
+      }
+    }
   }
   return *v.as_text();
 }

@@ -12,9 +12,11 @@ namespace fin::host::dw {
 
 // Formats the layouts name: "[general]" (any case) and "" show the value as
 // is; "yyyy-mm-dd" shows a date-time's date; "[shortdate] [time]" the date
-// and time; "#,##0.00" and "money" group thousands with two places; "0.00"
-// two places; "0.00%" the value times 100 with two places and "%". Null shows
-// as "". An unknown format shows the value as is.
+// and time; "money" groups thousands with two places; a number pattern
+// "0" or "#,##0" (thousands grouped), then "." and one "0" a place, then
+// "%" for a percentage ("#,##0.00", "0.0000", "0.00%") shows a number
+// rounded half away from zero to those places. Null shows as "". An
+// unknown format shows the value as is.
 std::string format_value(const Item& value, std::string_view format);
 
 // The places a computed figure shows without a format of its own: those of

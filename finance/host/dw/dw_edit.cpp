@@ -549,11 +549,30 @@ std::string DataWindow::code_of_typed_text(std::string_view column, std::string_
   const int ci = column_index(column);
   if (ci < 0 || text.empty()) return std::string(text);
   const ColumnDef& c = m_layout->columns[static_cast<size_t>(ci)];
+  if (c.edit == EditStyle::DropDownDw) return code_of_list_text(c, text);
   // A code typed as itself stays itself, so a code that is also another
   // entry's text keeps its meaning.
   if (!c.shows_code_table() || is_code_of(c, text)) return std::string(text);
   for (const auto& [display, value] : c.code_table) {
     if (display == text) return value;
+  }
+  return std::string(text);
+}
+
+std::string DataWindow::code_of_list_text(const ColumnDef& c, std::string_view text) const {
+  // A list that takes any typed text takes this one as typed; a code of the
+  // list stays itself, as on a code table.
+  if (c.dddw_allow_edit || iequals(c.dddw_display, c.dddw_data)) return std::string(text);
+  DataWindow* list = nullptr;
+  if (const_cast<DataWindow*>(this)->list_row(c, text, list) != 0 || list == nullptr)
+    return std::string(text);
+  const int data = list->column_index(c.dddw_data);
+  const int display = list->column_index(c.dddw_display);
+  if (data < 0 || display < 0) return std::string(text);
+  // The rows the list offers now (a filter narrows them), the first whose
+  // shown text this is.
+  for (int64_t r = 1; r <= list->rowcount(); ++r) {
+    if (list->item_is_text(r, display + 1, text)) return list->item_text(r, c.dddw_data);
   }
   return std::string(text);
 }

@@ -191,8 +191,8 @@ std::string layout_heading(const dw::DataWindow& dw, const std::string& name) {
 void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request) {
   svc::printed_rows(dw, request);
   // A display field prints right after the code it shows the text of,
-  // under its own label or else that code's: the columns' new order, as
-  // indexes of the old.
+  // beside it under the code's label, so that the label is printed once:
+  // the columns' new order, as indexes of the old.
   const std::vector<std::string>& columns = request.columns;
   std::vector<std::string> fields(columns.size());  // a display field's code
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -216,9 +216,15 @@ void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request) {
   for (auto& row : request.rows) reorder(row);
   for (auto& line : request.summary) reorder(line);
   request.headings.clear();
-  for (const std::string& name : request.columns) {
-    request.headings.push_back(layout_heading(dw, name));
+  request.beside.clear();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    request.headings.push_back(layout_heading(dw, request.columns[k]));
+    request.beside.push_back(!fields[order[k]].empty());
   }
+  // The headings a code and its display texts print under: the code's.
+  for (std::size_t i = 1; i < request.headings.size(); ++i)
+    if (request.beside[i]) request.headings[i] = request.headings[i - 1];
+  request.form = dw.layout() != nullptr && dw.layout()->free_form;
 }
 
 int GlobalFunctions::pub_f_direct_preview(const dw::DataWindow& dw, std::string_view title,

@@ -64,7 +64,9 @@ std::string layout_heading(const dw::DataWindow& dw, const std::string& name);
 
 // What a print shows (svc::printed_rows: rows, summary band, page texts)
 // into the request, each column headed as the layout heads it
-// (layout_heading), a display field right after the code it describes.
+// (layout_heading), a display field right after the code it describes and
+// beside it, under the code's label (PrintRequest::beside); a free-form
+// layout's page is a form (PrintRequest::form).
 void print_rows(const dw::DataWindow& dw, svc::PrintRequest& request);
 
 extern GlobalVars gvar;

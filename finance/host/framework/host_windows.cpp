@@ -25,41 +25,48 @@ const ScriptTable& w_bill::table() {
 
 namespace {
 
-void record_print(std::string kind, dw::DataWindow* dw, std::string title,
-                  std::vector<std::pair<std::string, std::string>> fields, std::string modify,
-                  std::string condition, const dw::DataWindow* lines = nullptr) {
-  svc::PrintRequest r;
-  r.kind = std::move(kind);
-  r.title = std::move(title);
-  r.fields = std::move(fields);
-  r.condition = std::move(condition);
-  r.modify = modify;
+// What a page prints of `dw`, as it stands (its texts, formats and
+// visibility as its scripts left them), with `modify` applied to a copy:
+// the window's own DataWindow keeps its look, and what the modify sets (a
+// counterpart's texts) is on the paper.
+void print_as_shown(dw::DataWindow& dw, const std::string& modify, svc::PrintRequest& r) {
+  dw::DataStore copy;
+  if (dw.share_as_shown(copy) == 1) {
+    if (!modify.empty()) copy.modify(modify);
+    print_rows(copy, r);
+  } else {
+    print_rows(dw, r);
+  }
+}
+
+// A part printed under the page's rows: `dw`'s rows, with `modify` applied
+// to its copy; none when it has no layout.
+void print_part(dw::DataWindow* dw, const std::string& modify, svc::PrintRequest& r) {
+  if (dw == nullptr || dw->layout() == nullptr) return;
+  svc::PrintRequest part;
+  part.layout = dw->dataobject();
+  print_as_shown(*dw, modify, part);
+  r.parts.push_back(std::move(part));
+}
+
+// The page of `dw` with its head (title, condition) into `r`.
+void print_page(dw::DataWindow* dw, svc::PrintRequest& r) {
   if (dw != nullptr) {
     r.layout = dw->dataobject();
-    // The page is a copy of the layout over the DataWindow's rows, with the
-    // modify text applied to it: the window's own DataWindow keeps its look,
-    // and what the modify sets (a counterpart's texts) is on the paper.
-    dw::DataStore copy(dw->dataobject());
-    if (dw->sharedata(copy) == 1) {
-      if (!modify.empty()) copy.modify(modify);
-      print_rows(copy, r);
-    } else {
-      print_rows(*dw, r);
-    }
+    print_as_shown(*dw, r.modify, r);
   }
   head_page(r);
-  if (lines != nullptr && lines->layout() != nullptr) {
-    svc::PrintRequest part;
-    part.layout = lines->dataobject();
-    print_rows(*lines, part);
-    r.parts.push_back(std::move(part));
-  }
+}
+
+void hand_over(svc::PrintRequest r) {
   if (host().services != nullptr) {
     host().services->print(std::move(r));
   } else if (host().runtime != nullptr) {
     host().runtime->transcript().add("print", {{"kind", r.kind}, {"layout", r.layout}});
   }
 }
+
+dw::DataWindow* dw_of(DwControl* control) { return control != nullptr ? &control->dw() : nullptr; }
 
 }  // namespace
 
@@ -76,14 +83,18 @@ long long w_fm_print::open(Event&) {
   if (r != nullptr) {
     // The control belongs to the window that asked for the print, which may
     // have closed since: a closed window's control reads as nullptr.
-    DwControl* current = r->adw_current.get();
-    DwControl* lines = r->adw_lines.get();
-    record_print(class_name(), current != nullptr ? &current->dw() : nullptr, r->as_mainname,
-                 {{"as_mainname", r->as_mainname},
-                  {"as_handletype", r->as_handletype},
-                  {"as_handleobject", r->as_handleobject},
-                  {"as_report_title", r->as_report_title}},
-                 r->as_modify_string, r->as_condition, lines != nullptr ? &lines->dw() : nullptr);
+    svc::PrintRequest page;
+    page.kind = class_name();
+    page.title = r->as_mainname;
+    page.fields = {{"as_mainname", r->as_mainname},
+                   {"as_handletype", r->as_handletype},
+                   {"as_handleobject", r->as_handleobject},
+                   {"as_report_title", r->as_report_title}};
+    page.modify = r->as_modify_string;
+    page.condition = r->as_condition;
+    print_page(dw_of(r->adw_current.get()), page);
+    print_part(dw_of(r->adw_lines.get()), "", page);
+    hand_over(std::move(page));
   }
   return 0;
 }
@@ -99,14 +110,22 @@ const ScriptTable& w_report_bill_preview::table() {
 long long w_report_bill_preview::open(Event&) {
   const auto* r = std::any_cast<rpt_s_sheet_preview>(&runtime().message().powerobjectparm);
   if (r != nullptr) {
-    DwControl* master = r->sheet_master.get();
-    DwControl* detail = r->sheet_detail.get();
-    record_print(class_name(), master != nullptr ? &master->dw() : nullptr, r->c_main_name,
-                 {{"temp_name", r->temp_name},
-                  {"attr_master", r->attr_master},
-                  {"attr_detail", r->attr_detail},
-                  {"sheet_detail", detail != nullptr ? detail->dw().dataobject() : ""}},
-                 "", "");
+    // The bill's header with its attribute text applied, then the detail
+    // (its rows under their headings, with its own attribute text) and the
+    // footer, each as its window shows it.
+    dw::DataWindow* detail = dw_of(r->sheet_detail.get());
+    svc::PrintRequest page;
+    page.kind = class_name();
+    page.title = r->c_main_name;
+    page.fields = {{"temp_name", r->temp_name},
+                   {"attr_master", r->attr_master},
+                   {"attr_detail", r->attr_detail},
+                   {"sheet_detail", detail != nullptr ? detail->dataobject() : ""}};
+    page.modify = r->attr_master;
+    print_page(dw_of(r->sheet_master.get()), page);
+    print_part(detail, r->attr_detail, page);
+    print_part(dw_of(r->sheet_footer.get()), "", page);
+    hand_over(std::move(page));
   }
   return 0;
 }

@@ -136,7 +136,8 @@ PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::s
 
 namespace {
 
-// The lines of a cell's text: a memo's line breaks print inside its column.
+// The lines of a cell's text: a memo's line breaks print inside its column;
+// a break that ends the text starts no empty line.
 std::vector<std::string> cell_lines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (char c : text) {
@@ -146,44 +147,114 @@ std::vector<std::string> cell_lines(const std::string& text) {
       lines.back() += c;
     }
   }
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
 }  // namespace
 
-std::string render_print(const PrintRequest& request) {
-  const std::vector<std::string>& heads =
-      request.headings.size() == request.columns.size() ? request.headings : request.columns;
-  std::vector<std::vector<std::vector<std::string>>> table;  // rows of cells of lines
-  auto add_row = [&table](const std::vector<std::string>& cells) {
-    table.emplace_back();
-    for (const std::string& cell : cells) table.back().push_back(cell_lines(cell));
+namespace {
+
+// Cells side by side, each a block of lines padded to its width (`widths`,
+// or else its widest line), two blanks apart: the lines they make together.
+std::vector<std::string> side_by_side(const std::vector<std::vector<std::string>>& cells,
+                                      std::vector<std::size_t> widths = {}) {
+  std::size_t height = 1;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (widths.size() <= c) {
+      std::size_t w = 0;
+      for (const std::string& l : cells[c]) w = std::max(w, display_width(l));
+      widths.push_back(w);
+    }
+    height = std::max(height, cells[c].size());
+  }
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < height; ++k) {
+    std::string line;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      const std::string part = c < cells.size() && k < cells[c].size() ? cells[c][k] : "";
+      if (c) line += "  ";
+      line += c + 1 < widths.size() ? pad(part, widths[c]) : part;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+bool is_beside(const PrintRequest& request, std::size_t column) {
+  return column > 0 && column < request.beside.size() && request.beside[column];
+}
+
+// A form's rows: each field on a line of its own, its label first and the
+// values aligned after the widest label; a field beside the one before it
+// joins that one's line.
+std::string render_form(const PrintRequest& request, const std::vector<std::string>& heads) {
+  struct Line {
+    std::string label;
+    std::vector<std::vector<std::string>> cells;
   };
-  add_row(heads);
-  for (const auto& row : request.rows) add_row(row);
-  for (const auto& line : request.summary) add_row(line);
-  std::vector<std::size_t> widths(request.columns.size(), 0);
-  for (const auto& row : table) {
-    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-      for (const std::string& l : row[c]) widths[c] = std::max(widths[c], display_width(l));
+  std::string out;
+  for (std::size_t r = 0; r < request.rows.size(); ++r) {
+    const auto& row = request.rows[r];
+    std::vector<Line> lines;
+    for (std::size_t c = 0; c < row.size() && c < heads.size(); ++c) {
+      if (!is_beside(request, c) || lines.empty()) lines.push_back({heads[c], {}});
+      lines.back().cells.push_back(cell_lines(row[c]));
+    }
+    std::size_t label_width = 0;
+    for (const Line& l : lines) label_width = std::max(label_width, display_width(l.label));
+    if (r > 0) out += "\n";
+    for (const Line& l : lines) {
+      const std::vector<std::string> values = side_by_side(l.cells);
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        std::string text = pad(k == 0 ? l.label : "", label_width);
+        if (!values[k].empty()) text += "  " + values[k];
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        out += text + "\n";
+      }
     }
   }
+  for (const auto& line : request.summary) {
+    std::string text;
+    for (const std::string& cell : line)
+      if (!cell.empty()) text += (text.empty() ? "" : "  ") + cell;
+    out += text + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string render_print(const PrintRequest& request) {
+  std::vector<std::string> heads =
+      request.headings.size() == request.columns.size() ? request.headings : request.columns;
   std::string out = request.title.empty() ? "" : request.title + "\n";
   for (const auto& [name, text] : request.texts) {
     if (!text.empty()) out += text + "\n";
   }
-  for (const auto& row : table) {
-    std::size_t height = 1;
-    for (const auto& cell : row) height = std::max(height, cell.size());
-    for (std::size_t k = 0; k < height; ++k) {
-      std::string line;
-      for (std::size_t c = 0; c < widths.size(); ++c) {
-        const std::string part = c < row.size() && k < row[c].size() ? row[c][k] : "";
-        if (c) line += "  ";
-        line += c + 1 < widths.size() ? pad(part, widths[c]) : part;
+  if (request.form) {
+    out += render_form(request, heads);
+  } else {
+    // A column beside the one before it stands under that one's heading.
+    for (std::size_t c = 0; c < heads.size(); ++c)
+      if (is_beside(request, c)) heads[c].clear();
+    std::vector<std::vector<std::vector<std::string>>> table;  // rows of cells of lines
+    auto add_row = [&table](const std::vector<std::string>& cells) {
+      table.emplace_back();
+      for (const std::string& cell : cells) table.back().push_back(cell_lines(cell));
+    };
+    add_row(heads);
+    for (const auto& row : request.rows) add_row(row);
+    for (const auto& line : request.summary) add_row(line);
+    std::vector<std::size_t> widths(request.columns.size(), 0);
+    for (const auto& row : table) {
+      for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+        for (const std::string& l : row[c]) widths[c] = std::max(widths[c], display_width(l));
       }
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      out += line + "\n";
+    }
+    for (const auto& row : table) {
+      for (const std::string& line : side_by_side(row, widths)) out += line + "\n";
     }
   }
   for (const std::string& name : request.unplaced) {

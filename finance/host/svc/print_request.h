@@ -18,6 +18,14 @@ struct PrintRequest {
   std::string title;
   std::vector<std::string> columns;
   std::vector<std::string> headings;  // what the page heads each column with; empty: the names
+  // Per column (empty: none): whether it prints beside the column before it,
+  // under that one's label (a code's display text beside the code), so
+  // that the label is printed once.
+  std::vector<bool> beside;
+  // A free-form layout's page: each row prints as the form it is, a field a
+  // line in the layout's order, its label and then its value (a display
+  // text beside its code on the code's line); else a table under headings.
+  bool form = false;
   std::vector<std::vector<std::string>> rows;  // the rows shown, as text
   // The summary band under the rows, line by line, a cell per column: the
   // band's label in the first cell, each total under the column it sums (a
@@ -64,9 +72,12 @@ PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::s
 // The request as text: title, the page's texts, then the rows under their
 // columns' headings and the summary band's lines under the rows, aligned
 // for a console where East Asian wide characters take two columns (a
-// memo's line breaks stay inside its cell), then each summary field that
-// stands under no column as "name: text"; then each part the same way,
-// after an empty line.
+// memo's line breaks stay inside its cell; a column beside the one before
+// it has no heading of its own); a form's rows instead each as its form,
+// every label with its value(s) on its line, the values aligned, rows
+// apart by an empty line, and the band's lines after them; then each
+// summary field that stands under no column as "name: text"; then each
+// part the same way, after an empty line.
 std::string render_print(const PrintRequest& request);
 
 // The requests of a session, in order, each recorded as it is made. Not

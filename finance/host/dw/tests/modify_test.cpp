@@ -267,6 +267,13 @@ TEST(DisplayFormat, ChangesOnlyHowAValueLooks) {
       {Item(*CellDecimal::parse("0.175")), "0.00%", "17.50%"},
       {big, "[GENERAL]", "-1234567.005"},
       {Item(*CellDecimal::parse("999")), "#,##0.00", "999.00"},
+      // Any number pattern: grouped or not, a place a zero, a percentage.
+      {big, "#,##0", "-1,234,567"},
+      {big, "0.0000", "-1234567.0050"},
+      {big, "#,##0.0000", "-1,234,567.0050"},
+      {Item(*CellDecimal::parse("62.5")), "0.00", "62.50"},
+      {Item(*CellDecimal::parse("0.175")), "0.0%", "17.5%"},
+      {big, "#,##0.00元", "-1234567.005"},  // not a pattern: the value as is
       {Item(), "0.00", ""},
       {Item("abc"), "#,##0.00", "abc"},
   };

@@ -21,7 +21,33 @@
 namespace fin::host {
 namespace {
 
-class AncestorsTest : public testing::SessionTest {};
+class AncestorsTest : public testing::SessionTest {
+ protected:
+  // A text typed into a cell of row 1: whether the cell takes it, and what
+  // the cell then holds.
+  struct Typed {
+    const char* column;
+    const char* typed;
+    EditResult result;
+    const char* stored;
+  };
+  // Types each case; a refusal shows "输入的值无效：" and the text once,
+  // and the cell keeps its value.
+  void expect_typed(DwControl& c, std::initializer_list<Typed> cases) {
+    for (const Typed& k : cases) {
+      const std::size_t before = messages();
+      EXPECT_EQ(c.edit(1, k.column, k.typed), k.result) << k.column << " " << k.typed;
+      if (k.result == EditResult::refused) {
+        EXPECT_EQ(messages(), before + 1) << k.typed;
+        EXPECT_EQ(last_message(), std::string("输入的值无效：") + k.typed);
+        c.discard_edit();
+      } else {
+        EXPECT_EQ(messages(), before) << k.typed;
+      }
+      EXPECT_EQ(c.dw().item_text(1, k.column), k.stored) << k.column << " " << k.typed;
+    }
+  }
+};
 
 TEST_F(AncestorsTest, BaseMessageTreeAndHooksLeaveTheStateAlone) {
   auto* w = open<w_parent_basemessage>("w_parent_basemessage");
@@ -331,34 +357,72 @@ TEST_F(AncestorsTest, ACodeTablesColumnTakesTheTextItShows) {
   auto& c = *w->dw_where;
   c.set_dataobject("d_typed_codes");
   ASSERT_EQ(c.dw().insertrow(0), 1);
-  struct Case {
-    const char* column;
-    const char* typed;
-    EditResult result;
-    const char* stored;
+  expect_typed(c, {
+                      {"c_way", "按单付款", EditResult::stored, "1"},
+                      {"c_way", "不按单付款", EditResult::stored, "0"},
+                      {"c_way", "1", EditResult::stored, "1"},
+                      {"c_way", "按单", EditResult::refused, "1"},
+                      {"c_inout", "应付款", EditResult::stored, "-1"},
+                      {"c_inout", "1", EditResult::stored, "1"},
+                      {"c_mode", "数量比", EditResult::stored, "1"},
+                      {"c_swap", "2", EditResult::stored, "2"},
+                      {"c_note", "比率", EditResult::stored, "比率"},
+                  });
+}
+
+// A drop-down list's column takes, typed, the text the list shows for a
+// row it offers: the text stores that row's code, as choosing the row
+// would. A code stays itself; a text the list does not offer (none of its
+// rows, or a row its filter hides) is refused as before; a list that takes
+// any typed text (free entry) takes the text as typed.
+TEST_F(AncestorsTest, ADropDownListsColumnTakesTheTextItShows) {
+  dw::ColumnDef code = dw::char_col("c_pay_way", 10);
+  code.source = "";
+  dw::LayoutRegistry::add(
+      dw::LayoutBuilder("d_pay_list").column(code).column(dw::char_col("c_pay_name", 20)).build());
+  const auto listed = [](const char* name, bool free_entry) {
+    dw::ColumnDef c = dw::char_col(name, 10);
+    c.edit = dw::EditStyle::DropDownDw;
+    c.dddw_object = "d_pay_list";
+    c.dddw_display = "c_pay_name";
+    c.dddw_data = "c_pay_way";
+    c.dddw_allow_edit = free_entry;
+    c.tab_order = 10;
+    return c;
   };
-  const Case cases[] = {
-      {"c_way", "按单付款", EditResult::stored, "1"},
-      {"c_way", "不按单付款", EditResult::stored, "0"},
-      {"c_way", "1", EditResult::stored, "1"},
-      {"c_way", "按单", EditResult::refused, "1"},
-      {"c_inout", "应付款", EditResult::stored, "-1"},
-      {"c_inout", "1", EditResult::stored, "1"},
-      {"c_mode", "数量比", EditResult::stored, "1"},
-      {"c_swap", "2", EditResult::stored, "2"},
-      {"c_note", "比率", EditResult::stored, "比率"},
-  };
-  for (const Case& k : cases) {
-    const std::size_t before = messages();
-    EXPECT_EQ(c.edit(1, k.column, k.typed), k.result) << k.column << " " << k.typed;
-    if (k.result == EditResult::refused) {
-      EXPECT_EQ(messages(), before + 1) << k.typed;
-      c.discard_edit();
-    } else {
-      EXPECT_EQ(messages(), before) << k.typed;
-    }
-    EXPECT_EQ(c.dw().item_text(1, k.column), k.stored) << k.column << " " << k.typed;
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_typed_list")
+                              .column(listed("c_pay_way", false))
+                              .column(listed("c_free_way", true))
+                              .build());
+  auto* w = open<w_parent_search_multi>("w_parent_search_multi");
+  auto& c = *w->dw_where;
+  c.set_dataobject("d_typed_list");
+  ASSERT_EQ(c.dw().insertrow(0), 1);
+  dw::DataWindow* list = nullptr;
+  ASSERT_EQ(c.dw().getchild("c_pay_way", list), 1);
+  for (const auto& [way, name] : {std::pair{"RMB", "人民币"}, {"USD", "美元"}, {"CHQ", "支票"}}) {
+    const int64_t row = list->insertrow(0);
+    ASSERT_EQ(list->setitem(row, "c_pay_way", Value(way)), 1);
+    ASSERT_EQ(list->setitem(row, "c_pay_name", Value(name)), 1);
   }
+  dw::DataWindow* free_list = nullptr;
+  ASSERT_EQ(c.dw().getchild("c_free_way", free_list), 1);
+  ASSERT_EQ(free_list->insertrow(0), 1);
+  ASSERT_EQ(free_list->setitem(1, "c_pay_way", Value("USD")), 1);
+  ASSERT_EQ(free_list->setitem(1, "c_pay_name", Value("美元")), 1);
+  expect_typed(c, {
+                      {"c_pay_way", "美元", EditResult::stored, "USD"},
+                      {"c_pay_way", "CHQ", EditResult::stored, "CHQ"},
+                      {"c_pay_way", "欧元", EditResult::refused, "CHQ"},
+                      {"c_pay_way", "人民币", EditResult::stored, "RMB"},
+                      {"c_free_way", "美元", EditResult::stored, "美元"},
+                  });
+  // A row the list's filter hides is not offered: its text is refused.
+  ASSERT_EQ(list->setfilter("c_pay_way <> 'USD'"), 1);
+  ASSERT_EQ(list->filter(), 1);
+  EXPECT_EQ(c.edit(1, "c_pay_way", "美元"), EditResult::refused);
+  c.discard_edit();
+  EXPECT_EQ(c.dw().item_text(1, "c_pay_way"), "RMB");
 }
 
 TEST_F(AncestorsTest, FolderChooserAnswersThroughTheServices) {
@@ -472,20 +536,20 @@ TEST_F(AncestorsTest, PrintShowsTheGridsColumnsAsTheScreenShowsThem) {
 }
 
 // A print carries the summary band of its layout under the rows: the band's
-// label at the left, each total under the column it sums; a total of
-// nothing printed follows the band by name.
+// label at the left, each total under the column it sums, in its own format
+// or else in that column's (an amount's total with the amount's places); a
+// total of nothing printed follows the band by name.
 TEST_F(AncestorsTest, PrintCarriesTheSummaryBandUnderTheRows) {
   dw::ColumnDef amount = dw::dec_col("c_amount", 4);
   amount.format = "#,##0.00";
-  dw::LayoutDef grid =
-      dw::LayoutBuilder("d_print_totals")
-          .column(dw::char_col("c_code", 4))
-          .column(amount)
-          .column(dw::dec_col("c_tax", 4))
-          .compute("c_total", "sum(c_amount for all)", dw::ComputeBand::Summary, "#,##0.00")
-          .compute("c_total_tax", "sum(c_tax for all)", dw::ComputeBand::Summary)
-          .summary_text("t_total", "合计:")
-          .build();
+  dw::LayoutDef grid = dw::LayoutBuilder("d_print_totals")
+                           .column(dw::char_col("c_code", 4))
+                           .column(amount)
+                           .column(dw::dec_col("c_tax", 4))
+                           .compute("c_total", "sum(c_amount for all)", dw::ComputeBand::Summary)
+                           .compute("c_total_tax", "sum(c_tax for all)", dw::ComputeBand::Summary)
+                           .summary_text("t_total", "合计:")
+                           .build();
   dw::show_as_grid(grid, {{"c_code", "编码"}, {"c_amount", "金额"}});
   dw::LayoutRegistry::add(grid);
   dw::DataStore data("d_print_totals");
@@ -526,8 +590,8 @@ dw::LayoutDef print_form(std::string name, std::initializer_list<const char*> co
 }
 
 // A display field beside a code (the counterpart's text) prints right after
-// that code under the code's label, never under its own name; a field with
-// a label of its own keeps it, and prints beside its code all the same.
+// that code, beside it under the code's label, never under its own name nor
+// under a label of its own: the label is printed once.
 TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
   dw::LayoutRegistry::add(print_form("d_print_form",
                                      {"c_bill_no", "c_supplier_no", "c_branch_no", "c_account_no"},
@@ -540,16 +604,41 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
   dw::DataStore data("d_print_form");
   const int64_t row = data.insertrow(0);
   ASSERT_EQ(data.setitem(row, "c_supplier_no", Value("S001")), 1);
-  ASSERT_EQ(data.setitem(row, "t_supcust_t", Value("联华")), 1);
+  ASSERT_EQ(data.setitem(row, "t_supcust_t", Value("联华\n上海市\n")), 1);
   svc::PrintRequest r;
   print_rows(data, r);
   EXPECT_EQ(r.columns,
             (std::vector<std::string>{"c_bill_no", "c_supplier_no", "t_supcust_t", "c_branch_no",
                                       "t_branch_t", "c_account_no", "t_account_no_t"}));
   EXPECT_EQ(r.headings, (std::vector<std::string>{"单号：", "供应商：", "供应商：", "分店：",
-                                                  "分店：", "帐户：", "帐户名称："}));
-  EXPECT_EQ(r.rows.front()[2], "联华");
+                                                  "分店：", "帐户：", "帐户："}));
+  EXPECT_EQ(r.beside, (std::vector<bool>{false, false, true, false, true, false, true}));
+  EXPECT_EQ(r.rows.front()[2], "联华\n上海市\n");
   EXPECT_EQ(layout_heading(data, "t_supcust_t"), "供应商：");
+  // The form: a label a line, the values after the widest label, the code
+  // and its text (its lines under one another) on the code's line.
+  EXPECT_EQ(svc::Services::render(r),
+            "单号：\n"
+            "供应商：  S001  联华\n"
+            "                上海市\n"
+            "分店：\n"
+            "帐户：\n");
+
+  // Laid out as a grid, the same fields print as a table: the text beside
+  // its code, under the code's one heading.
+  dw::LayoutDef grid = print_form("d_print_grid_texts", {"c_supplier_no"}, {"t_supcust_t"},
+                                  {{"c_supplier_no", "供应商"}});
+  grid.free_form = false;
+  dw::LayoutRegistry::add(grid);
+  dw::DataStore table("d_print_grid_texts");
+  ASSERT_EQ(table.setitem(table.insertrow(0), "c_supplier_no", Value("S001")), 1);
+  ASSERT_EQ(table.setitem(1, "t_supcust_t", Value("联华")), 1);
+  svc::PrintRequest t;
+  print_rows(table, t);
+  EXPECT_FALSE(t.form);
+  EXPECT_EQ(svc::Services::render(t),
+            "供应商\n"
+            "S001    联华\n");
 
   // A text with a label of its own, laid out after every other field, still
   // prints beside its code: the one that label names when a code has it
@@ -577,22 +666,34 @@ TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
                                                   "收入帐户：", "收入帐户：", "备注："}));
 }
 
-// The print window applies its modify text to a copy of the layout over the
-// DataWindow's rows and prints that copy: what the modify sets is on the
-// paper, and the window's own DataWindow keeps its texts.
-TEST_F(AncestorsTest, PrintWindowPrintsTheCopyItsModifyTextChanged) {
+// The print window prints the DataWindow as it stands, with what its
+// scripts changed at run time (a text, a column's format, a column hidden),
+// and applies its own modify text to a copy: what the modify sets is on the
+// paper, and the window's own DataWindow keeps its texts. A free-form
+// header prints as its form, each label with its value on its line.
+TEST_F(AncestorsTest, PrintWindowPrintsTheDataWindowAsItStandsWithItsModifyText) {
   dw::LayoutRegistry::add(dw::LayoutBuilder("d_print_texts")
                               .free_form()
                               .column(dw::char_col("c_bill_no", 14))
+                              .column(dw::datetime_col("c_end_date"))
+                              .column(dw::char_col("c_other", 10))
                               .text("c_bill_no_t", "单号：")
+                              .text("c_end_date_t", "结算结束日期：")
+                              .text("c_other_t", "其他：")
                               .text("t_title", "结算单")
                               .text("t_supname", "")
+                              .text("t_taxno", "")
                               .build());
   auto* bill = open<w_host_test_bill>("w_host_test_bill");
   ASSERT_NE(bill, nullptr);
+  dw::DataWindow& shown = bill->dw_1->dw();
   ASSERT_EQ(bill->dw_1->set_dataobject("d_print_texts"), 1);
-  const int64_t row = bill->dw_1->dw().insertrow(0);
-  ASSERT_EQ(bill->dw_1->dw().setitem(row, "c_bill_no", Value("TT01")), 1);
+  const int64_t row = shown.insertrow(0);
+  ASSERT_EQ(shown.setitem(row, "c_bill_no", Value("TT01")), 1);
+  ASSERT_EQ(shown.setitem(row, "c_end_date", Value("2026-12-14 00:00:00")), 1);
+  // What the window's scripts did to its header after it loaded.
+  ASSERT_EQ(shown.set_object_text("t_taxno", "330200000001"), 1);
+  ASSERT_EQ(shown.modify("c_end_date.format='yyyy-mm-dd' c_other.visible=0"), "");
   rpt_s_report report;
   report.adw_current = bill->dw_1;
   report.as_mainname = "测试单据";
@@ -601,16 +702,18 @@ TEST_F(AncestorsTest, PrintWindowPrintsTheCopyItsModifyTextChanged) {
   const auto& p = services->print_requests().back();
   // The title the modify wrote is the page's one title.
   EXPECT_EQ(p.title, "供应商结算单");
-  EXPECT_EQ(p.texts, (std::vector<std::pair<std::string, std::string>>{{"t_title", ""},
-                                                                       {"t_supname", "联华超市"}}));
-  EXPECT_EQ(p.rows, (std::vector<std::vector<std::string>>{{"TT01"}}));
+  EXPECT_EQ(p.texts, (std::vector<std::pair<std::string, std::string>>{
+                         {"t_title", ""}, {"t_supname", "联华超市"}, {"t_taxno", "330200000001"}}));
+  EXPECT_EQ(p.rows, (std::vector<std::vector<std::string>>{{"TT01", "2026-12-14"}}));
   EXPECT_EQ(svc::Services::render(p),
             "供应商结算单\n"
             "联华超市\n"
-            "单号：\n"
-            "TT01\n");
-  EXPECT_EQ(bill->dw_1->dw().object_text("t_supname"), "");
-  EXPECT_EQ(bill->dw_1->dw().object_text("t_title"), "结算单");
+            "330200000001\n"
+            "单号：          TT01\n"
+            "结算结束日期：  2026-12-14\n");
+  EXPECT_EQ(shown.object_text("t_supname"), "");
+  EXPECT_EQ(shown.object_text("t_title"), "结算单");
+  EXPECT_EQ(shown.object_text("t_taxno"), "330200000001");
 }
 
 // A page carries one title: a layout's own title text where it has one
@@ -671,6 +774,78 @@ TEST_F(AncestorsTest, APageCarriesOneTitleAndItsConditionUnderIt) {
       EXPECT_EQ(bill->dw_1->dw().object_text("t_title"), "供应商费用单");
     }
   }
+}
+
+// The bill preview prints the header, then the detail it was handed (an
+// item summary) with its rows under their headings and its attribute text
+// applied (a column the window's lines hide is hidden), then the footer:
+// each under the one before, as the window shows it.
+TEST_F(AncestorsTest, BillPreviewPrintsTheHeaderTheDetailsRowsAndTheFooter) {
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_preview_head")
+                              .free_form()
+                              .column(dw::char_col("c_bill_no", 14))
+                              .text("c_bill_no_t", "单号：")
+                              .build());
+  dw::ColumnDef amount = dw::dec_col("c_sale_amount", 4);
+  amount.format = "#,##0.00";
+  dw::LayoutDef summary =
+      dw::LayoutBuilder("d_preview_items")
+          .column(dw::char_col("c_entry_name", 20))
+          .column(dw::char_col("c_entry_subno", 10))
+          .column(amount)
+          .compute("c_total", "sum(c_sale_amount for all)", dw::ComputeBand::Summary)
+          .summary_text("t_total", "合计")
+          .build();
+  dw::show_as_grid(
+      summary, {{"c_entry_name", "品名"}, {"c_entry_subno", "自编码"}, {"c_sale_amount", "金额"}});
+  dw::LayoutRegistry::add(summary);
+  dw::LayoutRegistry::add(dw::LayoutBuilder("d_preview_foot")
+                              .free_form()
+                              .column(dw::char_col("c_maker", 10))
+                              .text("c_maker_t", "制单：")
+                              .build());
+  auto* bill = open<w_host_test_bill>("w_host_test_bill");
+  ASSERT_NE(bill, nullptr);
+  ASSERT_EQ(bill->dw_1->set_dataobject("d_preview_head"), 1);
+  ASSERT_EQ(bill->dw_1->dw().setitem(bill->dw_1->dw().insertrow(0), "c_bill_no", Value("LY01")), 1);
+  ASSERT_EQ(bill->dw_2->set_dataobject("d_preview_items"), 1);
+  for (const auto& [name, sum] : {std::pair{"扣率毛巾", "200"}, {"散装糖果", "50"}}) {
+    const int64_t row = bill->dw_2->dw().insertrow(0);
+    ASSERT_EQ(bill->dw_2->dw().setitem(row, "c_entry_name", Value(name)), 1);
+    ASSERT_EQ(bill->dw_2->dw().setitem(row, "c_entry_subno", Value("Z")), 1);
+    ASSERT_EQ(bill->dw_2->dw().setitem(row, "c_sale_amount", Value(sum)), 1);
+  }
+  ASSERT_EQ(bill->dw_footer->set_dataobject("d_preview_foot"), 1);
+  ASSERT_EQ(
+      bill->dw_footer->dw().setitem(bill->dw_footer->dw().insertrow(0), "c_maker", Value("0012")),
+      1);
+  rpt_s_sheet_preview preview;
+  preview.c_main_name = "供应商联营结算单";
+  preview.sheet_master = bill->dw_1;
+  preview.sheet_detail = bill->dw_2;
+  preview.sheet_footer = bill->dw_footer;
+  preview.attr_detail = " c_entry_subno.visible = 0 c_entry_subno.width = 480 ";
+  OpenRequest request;
+  request.class_name = "w_report_bill_preview";
+  request.powerobjectparm = preview;
+  request.as = OpenAs::sheet;
+  ASSERT_NE(rt.open(request), nullptr);
+  const auto& p = services->print_requests().back();
+  ASSERT_EQ(p.parts.size(), 2u);
+  EXPECT_EQ(p.parts[0].layout, "d_preview_items");
+  EXPECT_EQ(p.parts[0].rows.size(), 2u);
+  EXPECT_EQ(svc::Services::render(p),
+            "供应商联营结算单\n"
+            "单号：  LY01\n"
+            "\n"
+            "品名      金额\n"
+            "扣率毛巾  200.00\n"
+            "散装糖果  50.00\n"
+            "合计      250.00\n"
+            "\n"
+            "制单：  0012\n");
+  // The window's own lines keep the column their attribute text hid.
+  EXPECT_EQ(bill->dw_2->dw().describe("c_entry_subno.visible"), "1");
 }
 
 TEST_F(AncestorsTest, ResponseMainAndPrintWindows) {
