@@ -487,6 +487,8 @@ void check_part(const PrintRequest& p, const std::vector<const char*>& money,
   if (labels == Labels::of_grids_and_forms || !free_form(p.layout)) {
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < p.headings.size(); ++i) {
+      // A display text beside its code prints under the code's label.
+      if (i < p.beside.size() && p.beside[i]) continue;
       const std::string h = bare(p.headings[i]);
       if (h.empty()) continue;
       EXPECT_EQ(std::count(seen.begin(), seen.end(), h), 0) << "heading twice: " << h;
@@ -652,9 +654,8 @@ void check_as_shown(DemoDatabase& db, const AsShown& c) {
   EXPECT_EQ(page->rows[static_cast<std::size_t>(c.row - 1)][static_cast<std::size_t>(at)], c.value);
 }
 
-// What waits for the page to print the window as it stands and a header as
-// its form (the host's print window): enable with the host's change.
-TEST(Paper, DISABLED_HeadersPrintAsTheirFormsAndAsTheScreenShowsThem) {
+// The page prints the window as it stands and a header as its form.
+TEST(Paper, HeadersPrintAsTheirFormsAndAsTheScreenShowsThem) {
   DemoDatabase db;
   ASSERT_TRUE(db.outcome.ok) << db.outcome.error;
   for (const Paper& c : kPapers) {
