@@ -816,7 +816,10 @@ std::vector<RecordLine> LiveSession::take_records() {
   for (; s.seen_records < records.size(); ++s.seen_records) {
     out.push_back(detail::record_line(records[s.seen_records], s.services, s.seen_prints));
   }
-  // The prints shown go too, but the latest, which a check may still read.
+  // Every print made so far was shown, or its record is gone (a cleared
+  // transcript): none is shown later. They go, but the latest, which a
+  // check may still read.
+  s.seen_prints = s.services.prints_made();
   s.services.keep_prints_from(s.seen_prints);
   // Nothing reads a record once it is taken: the session keeps none, or a
   // long session would keep every statement it ever ran. Room made for a
