@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "finance/cash/bills/cash_layouts.h"
+#include "finance/host/framework/bill_write.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/sql_text.h"
@@ -140,19 +141,23 @@ void w_finance_bill_cash::ue_approve(Event&) {
     }
     // The delete commits before the approval statement runs: it touches
     // only a bill that is unapproved under the write lock it runs under.
-    if (!lock_unapproved_for_approval("t_finance_cash_master", is_sheetno)) return;
     host::sql::Transaction& tx = host::sqlca();
+    host::BillWrite approval(tx, host::kApprovalOfBill);
+    if (!lock_unapproved_for_approval("t_finance_cash_master", is_sheetno, approval)) return;
     long rc = host::sql::execute(
         tx, "DELETE FROM t_finance_cash_detail WHERE c_bill_no = :no AND c_fee_sum = 0",
         {Value(is_sheetno)});
     if (rc == 0) rc = tx.commit();
     if (rc != 0) {
-      const std::string text =
-          "错误代码：" + std::to_string(tx.sqlcode()) + "\n\n错误信息：" + tx.sqlerrtext();
+      const std::string why = tx.sqlerrtext();
+      const std::string text = "错误代码：" + std::to_string(tx.sqlcode()) + "\n\n错误信息：" + why;
       tx.rollback();
+      approval.refused(why);
       host::messagebox(gvar.apptitle, text);
       return;
     }
+    // The approval statement's own guard tells of the rest.
+    approval.done();
     // The rows are gone from the database already: they leave the window
     // without waiting for a DELETE of their own at a later save.
     const int64_t deleted_before = l.deletedcount();

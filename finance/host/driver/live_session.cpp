@@ -486,7 +486,10 @@ Outcome LiveSession::Impl::open(const std::string& class_name, const std::string
   return Outcome::success();
 }
 
-LiveSession::LiveSession() : m_impl(std::make_unique<Impl>()) {}
+LiveSession::LiveSession() : m_impl(std::make_unique<Impl>()) {
+  // Every print is kept until take_records() has shown it.
+  m_impl->services.keep_prints_from(0);
+}
 LiveSession::~LiveSession() = default;
 
 Runtime& LiveSession::runtime() { return m_impl->runtime; }
@@ -813,6 +816,11 @@ std::vector<RecordLine> LiveSession::take_records() {
   for (; s.seen_records < records.size(); ++s.seen_records) {
     out.push_back(detail::record_line(records[s.seen_records], s.services, s.seen_prints));
   }
+  // Every print made so far was shown, or its record is gone (a cleared
+  // transcript): none is shown later. They go, but the latest, which a
+  // check may still read.
+  s.seen_prints = s.services.prints_made();
+  s.services.keep_prints_from(s.seen_prints);
   // Nothing reads a record once it is taken: the session keeps none, or a
   // long session would keep every statement it ever ran. Room made for a
   // step of very many records goes too.

@@ -130,13 +130,16 @@ void Player::flush_records() {
   }
 }
 
+// One line a failure, "SCRIPT:LINE: COMMAND: KIND: WHY", as a caller parses
+// it: a reason carrying a box's text of several lines shows its breaks as
+// "\n", as the transcript writes a box's.
 void Player::report_error(const Command& cmd, const std::string& kind, const std::string& why) {
   if (m_errors == nullptr) return;
   *m_errors << m_name
             << (cmd.line > 0         ? ":" + std::to_string(cmd.line)
                 : cmd.input_line > 0 ? ": line " + std::to_string(cmd.input_line)
                                      : std::string())
-            << ": " << cmd.source << ": " << kind << ": " << why << "\n";
+            << ": " << one_line(cmd.source) << ": " << kind << ": " << one_line(why) << "\n";
 }
 
 bool Player::fail_check(const Command& cmd, const std::string& why) {

@@ -227,10 +227,12 @@ RecordLine record_line(const Record& r, const svc::Services& services, std::size
   line.detail = record_fields(r);
   if (r.kind == "print") {
     line.kind = RecordLine::Kind::print;
-    const auto& prints = services.print_requests();
-    if (seen_prints < prints.size()) {
-      std::istringstream text(svc::Services::render(prints[seen_prints++]));
-      for (std::string l; std::getline(text, l);) line.body.push_back(l);
+    if (seen_prints < services.prints_made()) {
+      if (const svc::PrintRequest* p = services.print_made_at(seen_prints)) {
+        std::istringstream text(svc::Services::render(*p));
+        for (std::string l; std::getline(text, l);) line.body.push_back(l);
+      }
+      ++seen_prints;
     }
   }
   return line;

@@ -110,7 +110,7 @@ std::string tx_error(const sql::Transaction& tx);
 
 // A transcript record as the line a script's output shows. A print record
 // takes the rendered page of the next print request not yet shown
-// (`services.print_requests()[seen_prints]`) as its body and counts it in
+// (`services.print_made_at(seen_prints)`) as its body and counts it in
 // `seen_prints`.
 RecordLine record_line(const Record& r, const svc::Services& services, std::size_t& seen_prints);
 

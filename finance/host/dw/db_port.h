@@ -29,6 +29,10 @@ struct DbError {
 // since it was retrieved; the save and the delete of a bill report a bill
 // gone meanwhile in the same words.
 inline constexpr std::string_view kRowChangedText = "row changed or deleted since it was retrieved";
+// What an update reports of a row it found as it was retrieved and still
+// did not write: the database skipped the statement (a trigger ignored it).
+inline constexpr std::string_view kRowSkippedText =
+    "row not written: the database skipped the write (a trigger)";
 
 // The column a fetched value is read into (see cell_from_integer()).
 struct CellType {

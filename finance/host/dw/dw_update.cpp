@@ -9,6 +9,8 @@
 // save overwrites a change it never saw. A DELETE finds its row by its key.
 // An INSERT that stores no row (a trigger of the database dropped it) fails
 // the update as well: a header is never kept without the lines saved with it.
+// Only the statement's own rows tell that it wrote: a trigger that writes a
+// row of its own and skips the statement wrote, but the row was not.
 //
 // Every failure past the edit's acceptance goes out the same way: the port
 // hears first that the update was not done, then the window its error.
@@ -376,9 +378,21 @@ int DataWindow::update(bool accept, bool resetflag) {
   };
 
   // A statement that found its row no more: someone changed or deleted it
-  // since it was retrieved, and the whole update fails.
-  auto row_gone = [&](const Statement& s, Buffer b, int64_t row) {
-    DbError e{kRowChangedCode, std::string(kRowChangedText)};
+  // since it was retrieved, and the whole update fails. A row still there
+  // as the statement looked for it (`values` its parameters) was not
+  // changed by anyone: the database skipped the write itself (a trigger
+  // that ignores the statement), and the failure says so.
+  auto row_gone = [&](const Statement& s, const PackedCell* const* values, Buffer b, int64_t row) {
+    const size_t where = s.sql.find(" WHERE ");
+    FetchedCells found;
+    const bool skipped =
+        where != std::string::npos &&
+        m_port->select(
+            "SELECT 1 FROM " + m_layout->update_table + s.sql.substr(where),
+            named_in_order(std::vector<const PackedCell*>(values, values + s.values.size())), {},
+            found) &&
+        found.rows > 0;
+    DbError e{kRowChangedCode, std::string(skipped ? kRowSkippedText : kRowChangedText)};
     m_port->set_error(e);
     fail(e, s.sql, b, row);
   };
@@ -439,7 +453,8 @@ int DataWindow::update(bool accept, bool resetflag) {
     const int64_t row = static_cast<int64_t>(i + 1);
     const StoredRow& r = st.row(deleted[i]);
     const Statement& s = filled(statement_for(r, {}), r);
-    if (run(s, Buffer::Delete, row, changed) && changed == 0) row_gone(s, Buffer::Delete, row);
+    if (run(s, Buffer::Delete, row, changed) && changed == 0)
+      row_gone(s, s.values.data(), Buffer::Delete, row);
   }
 
   // Rows in a row that update through one statement run together: their
@@ -475,7 +490,7 @@ int DataWindow::update(bool accept, bool resetflag) {
       if (failed)
         fail(m_port->last_error(), s.sql, w.buffer, w.row);
       else if (const StoredRow& r = st.row(w.id); !unreadable(r, written_by(r), w.buffer, w.row))
-        row_gone(s, w.buffer, w.row);
+        row_gone(s, run_values.data() + done * s.values.size(), w.buffer, w.row);
     }
     waiting.clear();
     run_values.clear();

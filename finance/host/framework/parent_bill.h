@@ -36,6 +36,8 @@ class Transaction;
 
 namespace fin::host {
 
+class BillWrite;
+
 // Class of the sheets a drill-down opens; every bill window is one.
 class w_master_6 : public Window {
  public:
@@ -238,7 +240,10 @@ class w_parent_bill : public w_master_6 {
   // back, the user is told as the approval statement would tell him, and
   // false comes back, so that nothing of that bill is touched. True: the
   // bill is stored and unapproved, and stays so until this transaction ends.
-  bool lock_unapproved_for_approval(const std::string& table, const std::string& bill_no);
+  // `write` is the caller's guard of the approval: a refusal here is told
+  // through it, and it stays open for the steps that follow.
+  bool lock_unapproved_for_approval(const std::string& table, const std::string& bill_no,
+                                    BillWrite& write);
 
   // True when a class below w_parent_bill scripts the event itself.
   bool window_scripts(std::string_view event) const;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/framework/bill_write.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/parent_bill.h"
@@ -85,36 +86,16 @@ Stored stored_bill(sql::Transaction& tx, const std::string& table, const std::st
   return Stored::unreadable;
 }
 
-// A save, approval or delete of a bill the host has set out to carry out.
-// Unless it is marked done, the transaction hears that it was not
-// (Transaction::report_not_done), whatever stopped it: refused() tells it
-// with the reason before the box that says so, and a way out that told
-// nothing is told when the attempt ends. So no new way for these writes to
-// fail can pass for done.
-class BillWrite {
- public:
-  BillWrite(sql::Transaction& tx, std::string_view what) : m_tx(tx), m_what(what) {}
-  BillWrite(const BillWrite&) = delete;
-  BillWrite& operator=(const BillWrite&) = delete;
-  ~BillWrite() {
-    if (!m_done) refused("it stopped before its commit and what it wrote was taken back");
-  }
-
-  void refused(std::string_view why) {
-    if (std::exchange(m_done, true)) return;
-    m_tx.report_not_done(m_what, sql::SqlStatus::error(sql::kSqlError, std::string(why)));
-  }
-  void done() { m_done = true; }
-
- private:
-  sql::Transaction& m_tx;
-  std::string m_what;
-  bool m_done = false;
-};
-
-constexpr std::string_view kSaveOfBill = "the save of the bill";
-constexpr std::string_view kApprovalOfBill = "the approval of the bill";
-constexpr std::string_view kDeleteOfBill = "the delete of the bill";
+// Whether bill `bill_no` of the master `master` is stored and unapproved,
+// as this transaction reads it.
+bool still_waiting(sql::Transaction& tx, const dw::DataWindow& master, const std::string& bill_no) {
+  const dw::LayoutDef* def = master.layout();
+  if (def == nullptr || def->update_table.empty() || bill_no.empty()) return false;
+  sql::Row out{sql::SqlValue()};
+  return tx.select_into("select c_approve_tag from " + def->update_table + " where c_bill_no = :no",
+                        {sql::SqlValue::text(bill_no)}, out) == 0 &&
+         out[0].to_text() != "1";
+}
 
 // Every DataWindow control below `o`, in creation order.
 void collect_dws(const Object& o, std::vector<DataWindowControl*>& out) {
@@ -481,7 +462,17 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
     return -1;
   }
   if (tx->sqlnrows() < 1) {
+    // No waiting bill was approved: another session approved or deleted it,
+    // unless it is stored and waiting still, and the database skipped the
+    // statement itself (a trigger ignored it).
+    const bool skipped = still_waiting(*tx, dw_1->dw(), approved_no);
     tx->rollback();
+    if (skipped) {
+      write.refused(dw::kRowSkippedText);
+      messagebox(gvar.apptitle, std::string(kApproveFailed) + std::string(dw::kRowSkippedText),
+                 Icon::stop);
+      return -1;
+    }
     write.refused(kApprovedByOther);
     messagebox(gvar.apptitle, kApprovedByOther, Icon::exclamation);
     return -1;
@@ -539,14 +530,14 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
 }
 
 bool w_parent_bill::lock_unapproved_for_approval(const std::string& table,
-                                                 const std::string& bill_no) {
+                                                 const std::string& bill_no, BillWrite& write) {
   sql::Transaction* tx = host().sqlca;
   if (tx == nullptr) return false;
   std::string error;
-  BillWrite write(*tx, kApprovalOfBill);
   switch (stored_bill(*tx, table, bill_no, error)) {
     case Stored::unapproved:
-      write.done();  // the approval's own steps go on under the lock
+      // The approval's own steps go on under the lock; the caller's guard
+      // tells whether they were done.
       return true;
     case Stored::approved:
     case Stored::gone:

@@ -34,7 +34,7 @@ struct SqlStatus {
   long sqlcode = kSqlOk;  // 0 success, 100 no row / end of rows, -1 error
   long sqldbcode = 0;     // the database's (or host's) error code
   std::string sqlerrtext;
-  long sqlnrows = 0;  // rows changed by the last DML statement
+  long sqlnrows = 0;  // rows the last DML statement changed itself (not its triggers)
 
   bool ok() const { return sqlcode == kSqlOk; }
   static SqlStatus success(long nrows = 0) { return {kSqlOk, 0, {}, nrows}; }

@@ -481,8 +481,13 @@ long Transaction::bind_and_step(sqlite3_stmt* stmt, const Put& put) {
 long Transaction::step_write(sqlite3_stmt* stmt) {
   SqlStatus st;
   bool changes = writes(stmt);
-  // Rows changed by this statement alone (DDL and transaction control: 0).
-  sqlite3_int64 before_total = sqlite3_total_changes64(m_impl->db);
+  // The rows of the statement alone, not those its triggers wrote: an
+  // audit trigger that writes a row of its own and then skips the statement
+  // (RAISE(IGNORE)) changed rows, but the statement wrote nothing. SQLite's
+  // own count of the statement is left as it was by a statement that is no
+  // INSERT, UPDATE or DELETE (DDL, transaction control): such a one changed
+  // no row, which the total shows unmoved.
+  const sqlite3_int64 before_total = sqlite3_total_changes64(m_impl->db);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
@@ -509,7 +514,8 @@ long Transaction::step_write(sqlite3_stmt* stmt) {
     }
   }
   set_success();
-  m_status.sqlnrows = static_cast<long>(sqlite3_total_changes64(m_impl->db) - before_total);
+  if (sqlite3_total_changes64(m_impl->db) != before_total)
+    m_status.sqlnrows = static_cast<long>(sqlite3_changes64(m_impl->db));
   return kSqlOk;
 }
 

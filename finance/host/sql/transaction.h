@@ -128,7 +128,7 @@ class Transaction {
   long select_into(std::string_view sql, const Params& params, Row& targets);
 
   // A statement without a result set (static DML, DDL). `sqlnrows` holds
-  // the rows it changed.
+  // the rows it changed itself; the rows its triggers wrote are not counted.
   long execute(std::string_view sql, const Params& params = {});
 
   // execute(sql, values) for a text run row after row with values read

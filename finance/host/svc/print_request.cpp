@@ -54,6 +54,21 @@ void PrintLog::print(PrintRequest request) {
   if (!parts.empty()) record.emplace_back("parts", parts);
   m_transcript.add("print", std::move(record));
   m_requests.push_back(std::move(request));
+  drop_unneeded();
+}
+
+void PrintLog::keep_from(std::size_t n) {
+  m_keep_from = n;
+  drop_unneeded();
+}
+
+void PrintLog::drop_unneeded() {
+  if (m_requests.empty()) return;
+  const std::size_t needed = std::min(m_keep_from.value_or(made()), made() - 1);
+  if (needed <= m_first) return;
+  m_requests.erase(m_requests.begin(),
+                   m_requests.begin() + static_cast<std::ptrdiff_t>(needed - m_first));
+  m_first = needed;
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // Printing and preview: what a print or preview request hands over, kept in
-// full and recorded, and rendered as text for the console. No page is ever
+// full while it is shown and recorded, and rendered as text for the console. No page is ever
 // laid out; a request is the rows and fields a printed page would show.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,8 +82,13 @@ PrintRequest print_snapshot(std::string kind, const dw::DataWindow& data, std::s
 // part the same way, after an empty line.
 std::string render_print(const PrintRequest& request);
 
-// The requests of a session, in order, each recorded as it is made. Not
-// copyable: it records into the session's transcript, which must outlive it.
+// The requests of a session, each recorded as it is made. A session keeps
+// only what it shows: the latest request (what a check of the printed page
+// reads), and the requests a showing of the transcript has not shown yet
+// while one is under way (keep_from()); every other request goes, so a
+// session that prints a large bill again and again keeps one copy of it.
+// Not copyable: it records into the session's transcript, which must
+// outlive it.
 class PrintLog {
  public:
   explicit PrintLog(Transcript& transcript) : m_transcript(transcript) {}
@@ -89,11 +96,29 @@ class PrintLog {
   PrintLog& operator=(const PrintLog&) = delete;
 
   void print(PrintRequest request);
+  // The requests kept, oldest first; the latest is the last.
   const std::vector<PrintRequest>& requests() const { return m_requests; }
+  // Requests made in the session, kept or not.
+  std::size_t made() const { return m_first + m_requests.size(); }
+  // Request `n` of the session (from 0); null when it is no longer kept.
+  const PrintRequest* made_at(std::size_t n) const {
+    return n >= m_first && n < made() ? &m_requests[n - m_first] : nullptr;
+  }
+  // A showing of the transcript has shown the requests before `n`: those
+  // from `n` on are kept until it has shown them too, the earlier ones go
+  // (but the latest).
+  void keep_from(std::size_t n);
 
  private:
+  void drop_unneeded();
+
   Transcript& m_transcript;
+  // Invariant: m_requests holds requests m_first … made()-1, the latest
+  // last, and none before m_keep_from but the latest.
   std::vector<PrintRequest> m_requests;
+  std::size_t m_first = 0;
+  // The first request still to be shown; made() when nobody shows them.
+  std::optional<std::size_t> m_keep_from;
 };
 
 }  // namespace fin::host::svc

@@ -134,7 +134,11 @@ class Services : public UiHost, public dw::FilePort, public Screen {
   static PrintRequest snapshot(std::string kind, const dw::DataWindow& data, std::string title) {
     return print_snapshot(std::move(kind), data, std::move(title));
   }
+  // The requests kept (see PrintLog): the latest last.
   const std::vector<PrintRequest>& print_requests() const { return m_prints.requests(); }
+  std::size_t prints_made() const { return m_prints.made(); }
+  const PrintRequest* print_made_at(std::size_t n) const { return m_prints.made_at(n); }
+  void keep_prints_from(std::size_t n) { m_prints.keep_from(n); }
   static std::string render(const PrintRequest& request) { return render_print(request); }
 
   // ---- Pickers and choosers.

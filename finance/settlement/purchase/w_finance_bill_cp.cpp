@@ -8,6 +8,7 @@
 #include "finance/bill/line_entry.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/bill_number.h"
+#include "finance/host/framework/bill_write.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
 #include "finance/host/framework/globals.h"
@@ -611,7 +612,8 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
     // The deletion stands on its own commit, made only while the bill is
     // unapproved under its write lock; a commit the database refuses is
     // reported as a refused delete, and nothing is approved.
-    if (!lock_unapproved_for_approval("t_finance_recpay_gx_master", is_sheetno)) {
+    host::BillWrite approval(sqlca(), host::kApprovalOfBill);
+    if (!lock_unapproved_for_approval("t_finance_recpay_gx_master", is_sheetno, approval)) {
       d.setfilter("");
       d.filter();
       return std::nullopt;
@@ -623,6 +625,7 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
         sqlca().commit() != 0) {
       const std::string text = sqlca().sqlerrtext();
       sqlca().rollback();
+      approval.refused(text);
       host::messagebox(gvar.apptitle, "在删除“实付金额”为零的记录发生错误：\n\n " + text,
                        host::Icon::exclamation);
       return std::nullopt;
@@ -638,6 +641,8 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
     // save for them.
     if (d.deletedcount() > 0) d.rowsdiscard(1, d.deletedcount(), host::dw::Buffer::Delete);
     d.setredraw(true);
+    // The approval statement's own guard tells of the rest.
+    approval.done();
   }
   const std::string now = host::host_now().to_string();
   wf_approve_sheet(host::approval_statement("t_finance_recpay_gx_master", gvar.operinfo.operid, now,

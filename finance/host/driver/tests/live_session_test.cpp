@@ -405,6 +405,25 @@ TEST_F(LiveSessionTest, ALongSessionKeepsNoRecordOnceItIsTaken) {
   EXPECT_LE(grown, std::size_t{512} * 1024);
 }
 
+// A session keeps only the print it shows last: each print's page is in
+// the transcript of its step, and what `expect-print` reads is the latest.
+TEST_F(LiveSessionTest, ALongSessionKeepsOnlyTheLatestPrint) {
+  ASSERT_TRUE(play("open w_host_test_form").ok);
+  session.take_records();
+  for (int i = 1; i <= 20; ++i) {
+    ASSERT_TRUE(play("click cb_print").ok);
+    const std::vector<RecordLine> lines = session.take_records();
+    const bool page_shown = std::any_of(lines.begin(), lines.end(), [](const RecordLine& r) {
+      return r.kind == RecordLine::Kind::print && !r.body.empty();
+    });
+    EXPECT_TRUE(page_shown) << i;
+    EXPECT_EQ(session.services().print_requests().size(), 1u) << i;
+  }
+  EXPECT_EQ(session.services().prints_made(), 20u);
+  std::string error;
+  EXPECT_TRUE(session.inspect(*parse_line("expect-print rows 0", 1, error)).error.empty());
+}
+
 // Two races queued before one step are both played, each another session's
 // own commit, in the order written: the second sees the first's row.
 TEST_F(LiveSessionTest, RacesQueuedBeforeOneStepAllCommitInOrder) {

@@ -505,6 +505,72 @@ TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
   EXPECT_EQ(dw.getrowstatus(1), RowStatus::DataModified);
 }
 
+// Only the statement's own rows tell that it wrote. A trigger that writes an
+// audit row and then skips the statement leaves the row as it was read: the
+// update fails, says the database skipped the write (nobody changed the
+// row), and keeps nothing, the audit row included. An audit trigger that
+// lets the statement be saves as without it.
+TEST_F(DetailTest, AWriteATriggerSkippedFailsTheUpdateAndSaysSo) {
+  struct Case {
+    const char* name;
+    const char* trigger;
+    bool remove;       // delete row 4 ('d') rather than change row 2's name
+    const char* text;  // the failure; null: the update saves
+    const char* stored;
+    int audited;  // audit rows kept
+  } cases[] = {
+      {"update skipped after its audit row",
+       "CREATE TRIGGER trg BEFORE UPDATE ON t_detail BEGIN INSERT INTO t_audit VALUES "
+       "(old.c_seq_id); SELECT RAISE(IGNORE); END",
+       false, "row not written: the database skipped the write (a trigger)",
+       "1:B1:a:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ", 0},
+      {"update skipped",
+       "CREATE TRIGGER trg BEFORE UPDATE ON t_detail BEGIN SELECT RAISE(IGNORE); END", false,
+       "row not written: the database skipped the write (a trigger)",
+       "1:B1:a:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ", 0},
+      {"delete skipped after its audit row",
+       "CREATE TRIGGER trg BEFORE DELETE ON t_detail BEGIN INSERT INTO t_audit VALUES "
+       "(old.c_seq_id); SELECT RAISE(IGNORE); END",
+       true, "row not written: the database skipped the write (a trigger)",
+       "1:B1:a:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 ", 0},
+      {"update audited after it",
+       "CREATE TRIGGER trg AFTER UPDATE ON t_detail BEGIN INSERT INTO t_audit VALUES "
+       "(old.c_seq_id); END",
+       false, nullptr, "1:B1:a:10 2:B1:z:0 3:B1:c:null 4:B1:d:5.5 ", 1},
+      {"delete audited after it",
+       "CREATE TRIGGER trg AFTER DELETE ON t_detail BEGIN INSERT INTO t_audit VALUES "
+       "(old.c_seq_id); END",
+       true, nullptr, "1:B1:a:10 2:B1:b:0 3:B1:c:null ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("DROP TABLE IF EXISTS t_audit");
+    db.exec("DROP TRIGGER IF EXISTS trg");
+    db.exec("DELETE FROM t_detail");
+    db.exec("DELETE FROM sqlite_sequence");
+    seed();
+    db.exec("CREATE TABLE t_audit (id)");
+    db.exec(c.trigger);
+    if (c.remove)
+      dw.deleterow(4);
+    else
+      dw.setitem(2, "c_name", Value("z"));
+    SilentRecorder rec;
+    dw.set_observer(&rec);
+    EXPECT_EQ(dw.update(), c.text ? -1 : 1);
+    dw.set_observer(nullptr);
+    EXPECT_EQ(table(), c.stored);
+    std::vector<std::vector<Item>> audit;
+    db.select("SELECT count(*) FROM t_audit", {}, audit);
+    EXPECT_EQ(show(audit.at(0).at(0)), std::to_string(c.audited));
+    if (!c.text) continue;
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].text, c.text);
+    EXPECT_EQ(rec.errors[0].buffer, c.remove ? Buffer::Delete : Buffer::Primary);
+    EXPECT_EQ(rec.errors[0].row, c.remove ? 1 : 2);
+  }
+}
+
 // An UPDATE finds its row by the key and by what each column it writes held
 // when it was read: a value as it is, an amount at its column's places, a
 // date-time by its canonical text, a null original by IS NULL. Rows of one

@@ -83,6 +83,71 @@ TEST_F(TransactionTest, EveryStatementResetsAllFourStatusFields) {
   EXPECT_EQ(tx.commit(), 0);
 }
 
+// `sqlnrows` counts the statement's own rows: a trigger's rows are no sign
+// that the statement wrote, and a statement that skipped its row (an audit
+// trigger that writes its own row, then RAISE(IGNORE)) changed none. A
+// statement that is no DML after it changed none either.
+TEST_F(TransactionTest, ChangedRowsAreTheStatementsOwnNotItsTriggers) {
+  exec("CREATE TABLE t_lines (k INTEGER PRIMARY KEY, v)");
+  exec("CREATE TABLE t_audit (k, what)");
+  exec("INSERT INTO t_lines VALUES (1, 0), (2, 0)");
+  ASSERT_EQ(tx.commit(), 0);
+  struct Case {
+    const char* id;
+    const char* trigger;  // created before the statement, dropped after
+    const char* statement;
+    long sqlnrows;
+    long audit_rows;  // what the trigger wrote
+  } cases[] = {
+      {"plain update", nullptr, "UPDATE t_lines SET v = 1", 2, 0},
+      {"after-update audit",
+       "CREATE TRIGGER trg AFTER UPDATE ON t_lines BEGIN "
+       "INSERT INTO t_audit VALUES (new.k, 'u'); END",
+       "UPDATE t_lines SET v = 1", 2, 2},
+      {"audit, then update skipped",
+       "CREATE TRIGGER trg BEFORE UPDATE ON t_lines BEGIN "
+       "INSERT INTO t_audit VALUES (new.k, 'u'); SELECT RAISE(IGNORE); END",
+       "UPDATE t_lines SET v = 1", 0, 2},
+      {"one of two skipped",
+       "CREATE TRIGGER trg BEFORE UPDATE ON t_lines WHEN old.k = 2 BEGIN "
+       "SELECT RAISE(IGNORE); END",
+       "UPDATE t_lines SET v = 1", 1, 0},
+      {"audit, then delete skipped",
+       "CREATE TRIGGER trg BEFORE DELETE ON t_lines BEGIN "
+       "INSERT INTO t_audit VALUES (old.k, 'd'); SELECT RAISE(IGNORE); END",
+       "DELETE FROM t_lines", 0, 2},
+      {"audit, then insert skipped",
+       "CREATE TRIGGER trg BEFORE INSERT ON t_lines BEGIN "
+       "INSERT INTO t_audit VALUES (new.k, 'i'); SELECT RAISE(IGNORE); END",
+       "INSERT INTO t_lines VALUES (3, 0)", 0, 1},
+      {"after-delete audit",
+       "CREATE TRIGGER trg AFTER DELETE ON t_lines BEGIN "
+       "INSERT INTO t_audit VALUES (old.k, 'd'); END",
+       "DELETE FROM t_lines WHERE k = 1", 1, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.trigger) exec(c.trigger);
+    EXPECT_EQ(tx.execute(c.statement), 0) << c.id;
+    EXPECT_EQ(tx.sqlnrows(), c.sqlnrows) << c.id;
+    EXPECT_EQ(value("SELECT count(*) FROM t_audit"), I(c.audit_rows)) << c.id;
+    // DDL right after changes no row, whatever the statement before did.
+    exec("CREATE TABLE t_after (a)");
+    EXPECT_EQ(tx.sqlnrows(), 0) << c.id;
+    ASSERT_EQ(tx.rollback(), 0);
+  }
+  // Rows run one after another stop at the first the trigger skipped.
+  exec(
+      "CREATE TRIGGER trg BEFORE UPDATE ON t_lines WHEN old.k = 2 BEGIN "
+      "INSERT INTO t_audit VALUES (new.k, 'u'); SELECT RAISE(IGNORE); END");
+  const std::int64_t keys[] = {1, 2};
+  EXPECT_EQ(tx.execute_bound_rows("UPDATE t_lines SET v = 5 WHERE k = :k", 1, 2,
+                                  [&keys](std::size_t i, ValueBinder& b) { b.integer(keys[i]); }),
+            1u);
+  EXPECT_EQ(tx.sqlcode(), 0);
+  EXPECT_EQ(tx.sqlnrows(), 0);
+  ASSERT_EQ(tx.rollback(), 0);
+}
+
 TEST_F(TransactionTest, CommitKeepsAndRollbackDiscardsOnlyTheOpenTransaction) {
   exec("INSERT INTO t_system_setup (c_system_var_id, c_system_var_value) VALUES ('a', '1')");
   EXPECT_TRUE(tx.has_pending_writes());

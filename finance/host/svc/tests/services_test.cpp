@@ -518,6 +518,59 @@ TEST_F(ServicesTest, PrintRequestIsRecordedAndRenderedAligned) {
   EXPECT_EQ(svc.pixelstounits(10, Axis::x), 10);
 }
 
+// A session keeps the latest request, and while its transcript is shown
+// the requests not shown yet; every other request goes. Twenty prints of
+// a bill of 100,000 lines keep what two keep: one request of its lines.
+TEST_F(ServicesTest, PrintsKeepOnlyTheLatestAndTheOnesNotShownYet) {
+  PrintRequest bill;
+  bill.kind = "w_fm_print";
+  bill.layout = "d_big_bill";
+  bill.columns = {"c_code", "c_sum"};
+  bill.rows.assign(100000, {"A", "1.00"});
+  // Rows kept in all: what the kept requests cost grows with these.
+  auto rows_kept = [&] {
+    std::size_t rows = 0;
+    for (const PrintRequest& p : svc.print_requests()) rows += p.rows.size();
+    return rows;
+  };
+  // Nobody shows the transcript: each print lets the one before go.
+  std::size_t after_two = 0;
+  for (int i = 1; i <= 20; ++i) {
+    svc.print(bill);
+    if (i == 2) after_two = rows_kept();
+    EXPECT_EQ(svc.print_requests().size(), 1u) << i;
+  }
+  EXPECT_EQ(after_two, 100000u);
+  EXPECT_EQ(rows_kept(), after_two);
+  EXPECT_EQ(svc.prints_made(), 20u);
+  EXPECT_EQ(svc.print_made_at(19), &svc.print_requests().back());
+  EXPECT_EQ(svc.print_made_at(18), nullptr);
+
+  // A showing under way keeps what it has not shown: two prints of one
+  // step are both there to show, then only the latest stays.
+  svc.keep_prints_from(svc.prints_made());
+  PrintRequest small;
+  small.layout = "d_small";
+  small.rows = {{"x"}};
+  svc.print(small);
+  svc.print(bill);
+  ASSERT_NE(svc.print_made_at(20), nullptr);
+  EXPECT_EQ(svc.print_made_at(20)->layout, "d_small");
+  ASSERT_NE(svc.print_made_at(21), nullptr);
+  EXPECT_EQ(svc.print_made_at(21)->rows.size(), 100000u);
+  svc.keep_prints_from(22);
+  EXPECT_EQ(svc.print_requests().size(), 1u);
+  EXPECT_EQ(svc.print_made_at(20), nullptr);
+  EXPECT_EQ(svc.print_requests().back().layout, "d_big_bill");
+  // Shown all along, twenty more prints keep one request still.
+  for (std::size_t i = 22; i < 42; ++i) {
+    svc.print(bill);
+    svc.keep_prints_from(i + 1);
+  }
+  EXPECT_EQ(svc.print_requests().size(), 1u);
+  EXPECT_EQ(rows_kept(), after_two);
+}
+
 // A bill's print: its header's row, then after an empty line its lines under
 // their own headings with their summary band; the record names the part by
 // its layout and rows.
