@@ -1,19 +1,12 @@
 // Each process of the host's tests adds the host's test tables to the
-// schema before its first test, as a host adds its module's.
-#include <gtest/gtest.h>
-
+// schema before its first test.
+#include "finance/host/sql/tables_before_tests.h"
 #include "finance/host/sql/test_tables.h"
 
 namespace fin::host::sql::testing {
 namespace {
 
-class HostTestTables : public ::testing::Environment {
- public:
-  void SetUp() override { add_host_test_tables(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const kHostTestTables =
-    ::testing::AddGlobalTestEnvironment(new HostTestTables);
+[[maybe_unused]] const bool kAdded = add_tables_before_tests(&add_host_test_tables);
 
 }  // namespace
 }  // namespace fin::host::sql::testing
