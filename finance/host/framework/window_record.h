@@ -2,8 +2,8 @@
 // folder: the window classes (each with its ancestor, its purpose and the
 // kind code it numbers its bills under), the menus its toolbars read, the
 // layouts its windows draw and print, the tables they keep their rows in,
-// and the demo rows its roads start from. A record may name records it stands on (a folder's shared
-// layouts), which are installed with it.
+// and the demo rows its roads start from. A record may name records it
+// stands on (a folder's shared layouts), which are installed with it.
 //
 // A host installs a module's records once per session runtime. All a record
 // installs (its window classes, menus, bill kind codes and layouts) is
