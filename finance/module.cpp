@@ -1,5 +1,5 @@
-// One place that lists the module's window records, so a host installs them
-// all and fills their demo rows.
+// One place that lists the module's window records, so a host adds their
+// tables, installs them all and fills their demo rows.
 #include "finance/module.h"
 
 #include <vector>
@@ -33,9 +33,15 @@ const std::vector<const host::WindowRecord*>& records() {
 
 }  // namespace
 
-void register_finance_windows(host::Runtime& runtime) { host::install_records(runtime, records()); }
+void add_finance_tables() { host::add_records_tables(records()); }
+
+void register_finance_windows(host::Runtime& runtime) {
+  add_finance_tables();
+  host::install_records(runtime, records());
+}
 
 long fill_finance_demo_rows(host::sql::Transaction& tx) {
+  add_finance_tables();
   return host::fill_records_demo_rows(tx, records());
 }
 

@@ -5,6 +5,8 @@
 #include "finance/module.h"
 
 int main(int argc, char** argv) {
+  // The module's tables join the schema before anything reads it.
+  fin::add_finance_tables();
   static const fin::host::driver::ModuleHooks finance{fin::register_finance_windows,
                                                       fin::fill_finance_demo_rows};
   return fin::host::driver::run_console_host(argc, argv, finance);

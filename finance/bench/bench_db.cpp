@@ -16,6 +16,7 @@
 #include "finance/bench/raw_sqlite.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/value/datetime.h"
+#include "finance/module.h"
 
 namespace fin::bench {
 
@@ -173,6 +174,7 @@ BenchDatabase::BenchDatabase(std::string_view name, std::optional<DemoOptions> d
               ("bench-" + std::string(name) + "-" + std::to_string(::getpid()) + ".db"))
                  .string()) {
   remove_file(m_path);
+  fin::add_finance_tables();
   {
     sql::Transaction tx;
     long code = tx.connect(m_path);

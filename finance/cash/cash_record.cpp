@@ -43,6 +43,25 @@ const host::WindowRecord& cash_record() {
                    [] { return std::make_unique<w_finance_cash_summary>(); },
                    "cash-flow analysis of the cash accounts over a period"}},
       .layouts = &register_cash_layouts,
+      .tables = {host::record_table(
+                     "t_finance_cash_master",
+                     "c_bill_no char(14); c_account_no, c_d_account_no char(10); c_convert_no "
+                     "char(2); c_branch_no char(6); c_receipt_no char(14); c_order_man char(6); "
+                     "c_pay_way, c_coin_no char(3); c_approve_tag char(1); c_bill_sum dec(4); "
+                     "c_operation_id, c_affirm_man char(6); c_operation_date, c_work_date "
+                     "datetime; memo, memo2 char(100); c_com_tag char(1); c_supplierclient_no "
+                     "char(8)",
+                     "c_bill_no"),
+                 host::record_table(
+                     "t_finance_cash_detail",
+                     "c_seq_id identity; c_bill_no char(14); c_fee_code char(4); c_fee_sum "
+                     "dec(4); memo char(100); c_com_tag char(1)",
+                     "c_seq_id", {{"c_bill_no"}}),
+                 host::record_table(
+                     "t_finance_cash_account_message",
+                     "c_account_no char(10); c_account_name char(30); c_branch_no char(6); memo "
+                     "char(100)",
+                     "c_account_no")},
       .demo_rows = {&fill_cash_demo_rows},
   };
   return record;

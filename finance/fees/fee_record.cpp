@@ -40,6 +40,22 @@ const host::WindowRecord& fee_record() {
     host::WindowRecord r{
         .name = "the fee bills (finance/fees)",
         .layouts = &register_fee_layouts,
+        .tables = {host::record_table(
+                       "t_finance_charge_master",
+                       "c_bill_no char(14); c_supplierclient_no char(8); c_inout_tag long; "
+                       "c_receipt_no char(50); c_convert_no char(2); c_is_internal char(1); memo "
+                       "char(80); c_operation_id, c_affirm_man char(4); c_operation_date, "
+                       "c_work_date, c_pay_date, c_valid_date datetime; c_approve_tag char(1); "
+                       "c_other1, c_other2, c_other3 char(20); c_branch_no char(6); c_exp_char1, "
+                       "c_exp_char2, c_exp_char3 char(100); c_exp_num1, c_exp_num2, c_exp_num3 "
+                       "dec(4); c_bill_sum dec(4)",
+                       "c_bill_no"),
+                   host::record_table(
+                       "t_finance_charge_detail",
+                       "c_seq_id identity; c_bill_no char(14); c_charge_no char(2); c_sub_sum "
+                       "dec(4); remark char(50); c_other1, c_other2, c_other3 char(20); c_num1, "
+                       "c_num2, c_num3 dec(4)",
+                       "c_seq_id", {{"c_bill_no"}})},
         .demo_rows = {&fill_fee_demo_rows},
         .uses = {&bill::bill_record()},
     };

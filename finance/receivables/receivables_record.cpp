@@ -49,6 +49,15 @@ const host::WindowRecord& receivables_record() {
     host::WindowRecord r{
         .name = "the receivables (finance/receivables)",
         .layouts = &register_receipt_layouts,
+        .tables = {host::record_table(
+            "t_finance_recpay_master",
+            "c_bill_no char(14); c_convert_no char(2); c_supplierclient_no char(8); "
+            "c_branch_no char(6); c_bill_sum dec(4); c_is_bybill, c_is_internal char(1); "
+            "c_operation_id, c_affirm_man char(4); c_settle_date, c_operation_date, "
+            "c_work_date datetime; c_approve_tag char(1); c_other1, c_other2, c_other3 "
+            "char(20); c_exp_char1, c_exp_char2, c_exp_char3 char(100); c_exp_num1, "
+            "c_exp_num2, c_exp_num3 dec(4); c_pay_way char(3)",
+            "c_bill_no")},
         .demo_rows = {&fill_receipt_demo_rows, &fill_internal_init_demo_rows},
         .uses = {&bill::bill_record()},
     };

@@ -25,14 +25,14 @@ dw::ColumnDef stored(dw::ColumnDef c, const std::string& table, int tab_order = 
 }
 
 void register_layouts() {
-  const std::string master = "t_finance_recpay_gx_master";
+  const std::string master = "t_host_demo_master";
   dw::ColumnDef bill_no = stored(dw::char_col("c_bill_no", 14), master);
   bill_no.key = true;
   dw::LayoutRegistry::add(
       dw::LayoutBuilder(kMaster)
           .select("select c_bill_no, c_supplier_no, c_branch_no, c_operation_date, c_operation_id, "
                   "c_sum_amount, c_bill_sum, c_approve_tag, c_affirm_man, c_work_date "
-                  "from t_finance_recpay_gx_master where c_bill_no = :as_bill_no")
+                  "from t_host_demo_master where c_bill_no = :as_bill_no")
           .arg("as_bill_no", dw::ColType::Char)
           .update_table(master)
           .column(bill_no)
@@ -47,7 +47,7 @@ void register_layouts() {
           .column(stored(dw::datetime_col("c_work_date"), master))
           .build());
 
-  const std::string lines = "t_finance_recpay_detail";
+  const std::string lines = "t_host_demo_detail";
   dw::ColumnDef seq = stored(dw::long_col("c_seq_id"), lines);
   seq.key = true;
   seq.identity = true;
@@ -60,7 +60,7 @@ void register_layouts() {
       dw::LayoutBuilder(kLines)
           .select(
               "select c_seq_id, c_bill_no, c_receipt_no, c_chr_selected, c_other_sum, c_bill_sum "
-              "from t_finance_recpay_detail where c_bill_no = :as_bill_no order by c_seq_id")
+              "from t_host_demo_detail where c_bill_no = :as_bill_no order by c_seq_id")
           .arg("as_bill_no", dw::ColType::Char)
           .update_table(lines)
           .column(seq)
@@ -215,11 +215,11 @@ void w_host_demo_bill::ue_approve(Event&) {
     return;
   }
   // Values spliced into the fixed approval text are quoted as literals.
-  const std::string stmt =
-      "update t_finance_recpay_gx_master set c_approve_tag = '1', c_affirm_man = '" +
-      sql::quote_literal_body(gvar.operinfo.operid) + "', c_work_date = '" +
-      sql::quote_literal_body(gfunc.pub_f_server_date().to_string()) + "' where c_bill_no = '" +
-      sql::quote_literal_body(is_sheetno) + "' and (c_approve_tag <> '1' or c_approve_tag is null)";
+  const std::string stmt = "update t_host_demo_master set c_approve_tag = '1', c_affirm_man = '" +
+                           sql::quote_literal_body(gvar.operinfo.operid) + "', c_work_date = '" +
+                           sql::quote_literal_body(gfunc.pub_f_server_date().to_string()) +
+                           "' where c_bill_no = '" + sql::quote_literal_body(is_sheetno) +
+                           "' and (c_approve_tag <> '1' or c_approve_tag is null)";
   wf_approve_sheet(stmt);
 }
 

@@ -1,11 +1,12 @@
 // The host's demo bill, a test window: a small supplier settlement bill on
-// the bill ancestor, over the standard schema, on which the driver's tests
+// the bill ancestor, over the host's test tables (sql/test_tables.h, which
+// its host adds to the schema), on which the driver's tests
 // and scenario scripts walk a bill's road (new bill, supplier, lines, a
 // tick, save, approve, detail print, reopen) with no module window. It
 // ships in no host: register_host_test_windows() registers it.
 //
 // It settles a supplier's open ledger items up to the client's today, in
-// the supplier settlement tables: the header in dw_1, one line per open
+// t_host_demo_master and t_host_demo_detail: the header in dw_1, one line per open
 // item in dw_2, a tick taking the whole unpaid amount.
 #pragma once
 

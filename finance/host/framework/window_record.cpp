@@ -111,6 +111,17 @@ void install_records(Runtime& runtime, std::span<const WindowRecord* const> reco
   }
 }
 
+void add_records_tables(std::span<const WindowRecord* const> records) {
+  // The schema lives as long as the process, so what was added stays added
+  // (unlike the claims, which end with the layout registry's lifetime).
+  static std::set<const WindowRecord*> added;
+  for (const WindowRecord* r : in_order(records)) {
+    if (added.contains(r)) continue;
+    sql::SchemaRegistry::add_standard_tables(r->tables);
+    added.insert(r);
+  }
+}
+
 long fill_records_demo_rows(sql::Transaction& tx, std::span<const WindowRecord* const> records) {
   for (const WindowRecord* r : in_order(records)) {
     for (auto fill : r->demo_rows) {

@@ -1,9 +1,9 @@
 // What the host needs to open a module's windows, one record a window
 // folder: the window classes (each with its ancestor, its purpose and the
 // kind code it numbers its bills under), the menus its toolbars read, the
-// layouts its windows draw and print, and the demo rows its roads start
-// from. A record may name records it stands on (a folder's shared layouts),
-// which are installed with it.
+// layouts its windows draw and print, the tables they keep their rows in,
+// and the demo rows its roads start from. A record may name records it
+// stands on (a folder's shared layouts), which are installed with it.
 //
 // A host installs a module's records once per session runtime. All a record
 // installs (its window classes, menus, bill kind codes and layouts) is
@@ -14,14 +14,21 @@
 // name that another record claimed is refused with both records named, so
 // that a second definition under one name never silently replaces the first.
 // One record may give its kind code to several of its classes.
+//
+// A record's tables join the schema once in the process, before anything
+// reads it (add_records_tables): the schema is fixed from its first read on,
+// so a host adds its module's tables as it loads the module.
 #pragma once
 
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finance/host/framework/menus.h"
+#include "finance/host/sql/schema.h"
 #include "finance/host/ui/class_registry.h"
 
 namespace fin::host {
@@ -53,6 +60,9 @@ struct WindowRecord {
   std::vector<MenuRecord> menus = {};
   // Registers the layouts the record's windows draw and print.
   void (*layouts)() = nullptr;
+  // The tables the record's windows keep their rows in (those it shares
+  // with another record are the record both use).
+  std::vector<sql::TableDef> tables = {};
   // Each fills demo rows; 0 on success, else the transaction holds the error.
   std::vector<long (*)(sql::Transaction&)> demo_rows = {};
   // Records this one stands on, installed (and filled) before it.
@@ -75,6 +85,18 @@ inline void install_record(Runtime& runtime, const WindowRecord& record) {
   const WindowRecord* one[] = {&record};
   install_records(runtime, one);
 }
+
+// A table of a record, in make_table's column notation.
+inline sql::TableDef record_table(std::string name, std::string_view columns, std::string_view key,
+                                  std::vector<std::vector<std::string>> indexes = {}) {
+  return sql::make_table(std::move(name), sql::Owner::module, columns, key, std::move(indexes));
+}
+
+// Adds the records' tables (those of a record it uses first) to the
+// standard schema, each record's once in the process.
+// THROWS std::logic_error as sql::SchemaRegistry::add_standard_tables does:
+// once the schema has been read, or for a table another record added.
+void add_records_tables(std::span<const WindowRecord* const> records);
 
 // Fills the records' demo rows (those of a record it uses first, each
 // record once). Returns 0, or the first failure's sqlcode.

@@ -1,7 +1,8 @@
 // The registry of every table and the DDL generated from it. Tables are
 // written in a compact column notation ("name type" separated by ';', names
-// sharing a type separated by ',') and parsed once at start-up; a mistake in
-// the notation is a programmer error caught by the tests.
+// sharing a type separated by ','; see make_table) and parsed once at
+// start-up; a mistake in the notation is a programmer error caught by the
+// tests.
 #include "finance/host/sql/schema.h"
 
 #include <sqlite3.h>
@@ -10,7 +11,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 
 #include "finance/host/sql/transaction.h"
@@ -88,29 +91,10 @@ std::vector<ColumnDef> columns(std::string_view notation) {
   return out;
 }
 
-TableDef table(std::string name, Owner owner, std::string_view cols, std::string_view key,
+TableDef table(std::string name, std::string_view cols, std::string_view key,
                std::vector<std::vector<std::string>> indexes = {}) {
-  TableDef t;
-  t.name = std::move(name);
-  t.owner = owner;
-  t.columns = columns(cols);
-  for (std::string_view k : split(key, ',')) t.key.emplace_back(k);
-  t.indexes = std::move(indexes);
-  for (ColumnDef& c : t.columns)
-    for (const std::string& k : t.key)
-      if (c.name == k) c.nullable = Nullable::no;
-  return t;
+  return make_table(std::move(name), Owner::host, cols, key, std::move(indexes));
 }
-
-constexpr Owner M = Owner::module;
-constexpr Owner H = Owner::host;
-
-const char* const kKldxMaster =
-    "c_bill_no char(14); c_supplier_no char(8); c_branch_no char(6); "
-    "c_start_date, c_end_date, c_operation_date, c_settle_date, c_work_date, c_valid_date, "
-    "c_pay_date datetime; c_operation_id, c_affirm_man char(4); c_approve_tag char(1); "
-    "c_sum_amount, c_num1, c_num2, c_taxsum, noc_taxsum, c_withtax_sum, c_get_sum, "
-    "c_get_sum_sub1, c_sub_sum dec(4)";
 
 const char* const kPartner =
     "c_supplierclient_no char(8); c_supplierclient_tag char(1); c_supplier_name char(60); "
@@ -132,193 +116,78 @@ const char* const kPriceBill =
     "c_valid_date, c_pay_date, c_operation_date datetime; c_branch_no, c_d_c_branch_no char(6); "
     "c_other1 char(20); c_operation_id char(4)";
 
-std::vector<TableDef> standard_tables() {
-  std::string kldx_master = kKldxMaster;
+// The host's own tables, in the order a database has always created them
+// (after those a module adds).
+std::vector<TableDef> host_tables() {
   std::vector<TableDef> t;
-  // Module-owned.
-  t.push_back(table("t_finance_recpay_gx_master", M,
-                    "c_bill_no char(14); c_supplier_no char(8); c_branch_no char(6); "
-                    "c_start_date, c_end_date, c_operation_date, c_work_date datetime; "
-                    "c_sum_amount, c_dct_amount, c_bill_sum, c_get_sum, c_get_sum_sub1, "
-                    "c_taxsum, noc_taxsum, c_withtax_sum, c_sub_sum dec(4); "
-                    "c_affirm_man, c_operation_id char(4); c_approve_tag char(1); "
-                    "c_other2 char(20); c_pay_way char(10)",
-                    "c_bill_no"));
-  t.push_back(table("t_finance_recpay_detail", M,
-                    "c_seq_id identity; c_receipt_no, c_bill_no char(14); c_discount, c_bill_sum, "
-                    "c_bill_sum_native dec(4); c_other1, c_other2, c_other3 char(20); "
-                    "c_other_sum dec(4); c_chr_selected char(1)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_recpay_dx_master", M,
-                    "c_bill_no char(14); c_supplier_no char(8); c_branch_no char(6); "
-                    "c_convert_no char(2); c_start_date, c_end_date, c_settle_date, "
-                    "c_operation_date, c_work_date datetime; c_operation_id, c_affirm_man "
-                    "char(4); c_approve_tag char(1); c_supplier_name varchar(60); sup_c_taxno "
-                    "varchar(30); c_supplier_c_acct_back varchar(60); c_supplier_c_acct_no "
-                    "varchar(30); c_pay_way char(10); c_sum_amount, c_dct_amount, noc_taxsum, "
-                    "c_taxsum, c_withtax_sum, c_get_sum_sub1, c_get_sum, c_sub_sum dec(4)",
-                    "c_bill_no"));
-  t.push_back(table("t_finance_recpay_dx_detail", M,
-                    "c_seq_id identity; c_batch_no, c_c_batch_no2 char(14); c_operation_date "
-                    "datetime; c_branch_no char(6); c_entry_no char(20); c_cur_qty, c_ac_qty, "
-                    "c_yj_qty, c_ac_price, tax, c_num1 dec(4); c_other1, c_other2 char(20); "
-                    "c_bill_no, c_receipt_no char(14); c_seq_no dec(0); c_convert_no char(2)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_recpay_dx_detail_v6", M,
-                    "c_seq_id identity; c_bill_no, c_receipt_no, c_batch_no char(14); c_seq_no "
-                    "dec(0); c_branch_no char(6); c_convert_no, in_c_convert_no char(2); "
-                    "c_operation_date char(10); c_entry_no char(20); c_out_qty, c_out_price, "
-                    "c_out_sum, c_in_price, c_dx_qty, c_al_qty, c_cur_qty, tax, c_ac_rtn_rate, "
-                    "c_ac_rtn_sum, c_num1, c_num2 dec(4); in_c_operation_date, c_acc_date "
-                    "datetime; c_paid_tag char(1); memo, c_other1, c_other2 char(20)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_recpay_dx_detail_v4", M,
-                    "c_seq_id identity; c_operation_date datetime; c_entry_no char(20); "
-                    "c_branch_no char(6); c_sale_qty, c_ac_qty, c_ac_amount, c_ac_price, tax, "
-                    "c_num1, c_num2 dec(4); c_other1, c_other2 char(20); c_bill_no char(14)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_recpay_kldx_master", M, kldx_master, "c_bill_no"));
-  t.push_back(table("t_finance_recpay_kldx_detail", M,
-                    "c_seq_id identity; c_operation_date datetime; c_entry_no char(20); "
-                    "c_branch_no char(6); c_sale_qty, c_sale_amount, c_ac_amount, "
-                    "c_supplier_rate, c_supplier_amount, tax, c_num1, c_num2 dec(4); c_other1, "
-                    "c_other2 char(20); c_bill_no char(14)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_recpay_ly_master", M,
-                    kldx_master + "; c_dct_amount, c_get_sum_sub2, c_get_sum_sub3 dec(4)",
-                    "c_bill_no"));
-  t.push_back(table("t_finance_recpay_ly_detail", M,
-                    "c_seq_id identity; c_operation_date datetime; c_entry_no char(20); "
-                    "c_branch_no char(6); c_sale_qty, c_sale_amount, c_ac_amount, "
-                    "c_supplier_ly_rate, c_supplier_ly_amount, tax, c_num1, c_num2 dec(4); "
-                    "c_other1, c_other2 char(20); c_bill_no char(14)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_recpay_zl_master", M,
-                    "c_bill_no char(14); c_counter_id char(10); c_compact_no char(14); "
-                    "c_supplier_no char(8); c_branch_no char(6); c_start_date, c_end_date, "
-                    "c_operation_date, c_work_date, c_valid_date, c_pay_date datetime; "
-                    "c_operation_id, c_affirm_man char(4); c_approve_tag char(1); "
-                    "c_fixed_charge1, c_fixed_charge2, c_fixed_charge3, c_fixed_charge4, "
-                    "c_fixed_rent, c_sale_amount, c_sale_rate, c_card_amount, c_card_rate, "
-                    "c_apport_rate1, c_apport_rate2, c_apport_amount1, c_apport_amount2, "
-                    "c_sum_amount dec(4)",
-                    "c_bill_no"));
-  t.push_back(table("t_finance_recpay_zl_detail", M,
-                    "c_seq_id identity; c_bill_no char(14); c_operation_date datetime; "
-                    "c_entry_no char(20); c_entry_subno char(15); c_entry_name varchar(40); "
-                    "c_branch_no char(6); c_sale_qty, c_sale_amount, c_card_amount dec(4)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_recpay_master", M,
-                    "c_bill_no char(14); c_convert_no char(2); c_supplierclient_no char(8); "
-                    "c_branch_no char(6); c_bill_sum dec(4); c_is_bybill, c_is_internal char(1); "
-                    "c_operation_id, c_affirm_man char(4); c_settle_date, c_operation_date, "
-                    "c_work_date datetime; c_approve_tag char(1); c_other1, c_other2, c_other3 "
-                    "char(20); c_exp_char1, c_exp_char2, c_exp_char3 char(100); c_exp_num1, "
-                    "c_exp_num2, c_exp_num3 dec(4); c_pay_way char(3)",
-                    "c_bill_no"));
-  t.push_back(table("t_finance_charge_master", M,
-                    "c_bill_no char(14); c_supplierclient_no char(8); c_inout_tag long; "
-                    "c_receipt_no char(50); c_convert_no char(2); c_is_internal char(1); memo "
-                    "char(80); c_operation_id, c_affirm_man char(4); c_operation_date, "
-                    "c_work_date, c_pay_date, c_valid_date datetime; c_approve_tag char(1); "
-                    "c_other1, c_other2, c_other3 char(20); c_branch_no char(6); c_exp_char1, "
-                    "c_exp_char2, c_exp_char3 char(100); c_exp_num1, c_exp_num2, c_exp_num3 "
-                    "dec(4); c_bill_sum dec(4)",
-                    "c_bill_no"));
-  t.push_back(table("t_finance_charge_detail", M,
-                    "c_seq_id identity; c_bill_no char(14); c_charge_no char(2); c_sub_sum "
-                    "dec(4); remark char(50); c_other1, c_other2, c_other3 char(20); c_num1, "
-                    "c_num2, c_num3 dec(4)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_cash_master", M,
-                    "c_bill_no char(14); c_account_no, c_d_account_no char(10); c_convert_no "
-                    "char(2); c_branch_no char(6); c_receipt_no char(14); c_order_man char(6); "
-                    "c_pay_way, c_coin_no char(3); c_approve_tag char(1); c_bill_sum dec(4); "
-                    "c_operation_id, c_affirm_man char(6); c_operation_date, c_work_date "
-                    "datetime; memo, memo2 char(100); c_com_tag char(1); c_supplierclient_no "
-                    "char(8)",
-                    "c_bill_no"));
-  t.push_back(table("t_finance_cash_detail", M,
-                    "c_seq_id identity; c_bill_no char(14); c_fee_code char(4); c_fee_sum "
-                    "dec(4); memo char(100); c_com_tag char(1)",
-                    "c_seq_id", {{"c_bill_no"}}));
-  t.push_back(table("t_finance_cash_account_message", M,
-                    "c_account_no char(10); c_account_name char(30); c_branch_no char(6); memo "
-                    "char(100)",
-                    "c_account_no"));
-  t.push_back(table("t_finance_system", M,
-                    "c_system_cls varchar(20); c_system_entry varchar(40); c_system_value "
-                    "varchar(200)",
-                    "c_system_cls, c_system_entry"));
-  t.push_back(table("t_finance_supplier_set", M,
-                    "c_supplier_tag char(1); c_supplier_no varchar(20); c_ext_code varchar(30); "
-                    "c_ext_name varchar(60)",
-                    "c_supplier_tag, c_supplier_no"));
-  // Host-owned, read by the module.
-  t.push_back(table("t_finance_recpay_seq", H,
+  // Host-owned, read by the module. The two ledgers keep the names every
+  // stored database gives them, though the host's own code (its demo data,
+  // its ledger reads and the opening balances of the internal accounts)
+  // uses them.
+  t.push_back(table("t_finance_recpay_seq",
                     "c_seq_id identity; c_receipt_no char(14); c_supplierclient_no char(8); "
                     "c_branch_no char(6); c_pay_type int; c_sale_way char(1); c_acc_date "
                     "datetime; c_should_sum, c_should_sum2, c_already_sum, c_already_sum2 dec(4); "
                     "c_order_man char(6)",
                     "c_seq_id", {{"c_receipt_no"}, {"c_supplierclient_no"}}));
-  t.push_back(table("t_finance_internal_seq", H,
+  t.push_back(table("t_finance_internal_seq",
                     "c_seq_id identity; c_receipt_no char(14); c_supplierclient_no char(8); "
                     "c_pay_type int; c_should_sum, c_already_sum dec(4); c_operation_date "
                     "datetime; c_convert_no char(2); c_currency_no char(3); c_other3 char(20)",
                     "c_seq_id", {{"c_supplierclient_no"}}));
-  t.push_back(table("t_base_suppliercust_message", H, kPartner, "c_supplierclient_no"));
-  t.push_back(table("t_base_branch_message", H,
+  t.push_back(table("t_base_suppliercust_message", kPartner, "c_supplierclient_no"));
+  t.push_back(table("t_base_branch_message",
                     "c_branch_no char(6); c_branch_name char(40); c_branch_man, c_branch_tel, "
                     "c_branch_fax char(18); address char(60); zip char(10); property char(1); "
                     "c_other3 char(20); c_trade_type char(1)",
                     "c_branch_no"));
-  t.push_back(table("t_base_pay_message", H,
+  t.push_back(table("t_base_pay_message",
                     "c_pay_way char(3); c_pay_name char(20); c_pay_tag char(1); rate, "
                     "c_default_sum dec(4)",
                     "c_pay_way"));
-  t.push_back(table("t_base_entry_message", H,
+  t.push_back(table("t_base_entry_message",
                     "c_entry_no char(20); c_entry_name varchar(100); c_entry_subno char(15); "
                     "c_entry_subname varchar(60); c_entry_clsno char(18); c_dw_no char(4); "
                     "c_entry_size varchar(100); c_product_extent char(18); price, c_base_price, "
                     "c_sale_price, c_buy_tax, c_sale_tax dec(4); c_supplier_ly_type char(1)",
                     "c_entry_no"));
-  t.push_back(table("t_base_entry_cls", H,
+  t.push_back(table("t_base_entry_cls",
                     "c_entry_clsno char(18); c_entry_clsname char(40); c_entry_tag char(1)",
                     "c_entry_clsno"));
-  t.push_back(table("t_base_base_code", H, "c_typeno, c_code_id char(4); c_code_name char(30)",
+  t.push_back(table("t_base_base_code", "c_typeno, c_code_id char(4); c_code_name char(30)",
                     "c_typeno, c_code_id"));
-  t.push_back(table("t_base_place_entry_message", H,
+  t.push_back(table("t_base_place_entry_message",
                     "c_place_no char(10); c_branch_no char(6); c_entry_no char(20)", ""));
-  t.push_back(table("t_price_bill_master", H, kPriceBill, "c_bill_no"));
-  t.push_back(table("t_wholesale_bill_master", H, kPriceBill, "c_bill_no"));
-  t.push_back(table("t_system_bill_setup", H,
+  t.push_back(table("t_price_bill_master", kPriceBill, "c_bill_no"));
+  t.push_back(table("t_wholesale_bill_master", kPriceBill, "c_bill_no"));
+  t.push_back(table("t_system_bill_setup",
                     "c_bill_id char(2); c_bill_name char(20); c_bill_type char(1); w_code, parm "
                     "varchar(40)",
                     "c_bill_id"));
-  t.push_back(table("t_system_setup", H,
+  t.push_back(table("t_system_setup",
                     "c_system_var_id varchar(40); c_system_var_value varchar(200)",
                     "c_system_var_id"));
-  t.push_back(table("t_da_jxc_daysum", H,
+  t.push_back(table("t_da_jxc_daysum",
                     "c_entry_no char(20); c_operation_date datetime; c_branch_no char(6); "
                     "c_so_qty, c_pos_qty, ri_qty, c_so_sum, c_pos_sum, ri_amt, "
                     "c_supplier_c_in_price, c_supplier_ly_rate dec(4); c_main_sup char(8); "
                     "item_c_supplier_tag, c_dx_tag char(1); c_other1 char(20); c_entry_counter "
                     "char(10)",
                     "", {{"c_main_sup", "c_operation_date"}}));
-  t.push_back(table("t_stock_batch_out", H,
+  t.push_back(table("t_stock_batch_out",
                     "c_seq_no dec(0); c_supplierclient_no char(8); c_branch_no char(6); "
                     "c_convert_no, in_c_convert_no char(2); c_receipt_no, c_batch_no char(14); "
                     "c_operation_date, in_c_operation_date, c_acc_date, c_valid_date datetime; "
                     "c_entry_no char(20); c_out_qty, c_out_price, c_out_sum, c_in_price, "
                     "c_dx_qty, c_al_qty dec(4); c_sale_way, c_paid_tag char(1)",
                     "c_seq_no", {{"c_supplierclient_no"}}));
-  t.push_back(table("t_stock_seq", H,
+  t.push_back(table("t_stock_seq",
                     "c_entry_no char(20); c_operation_date datetime; c_branch_no char(6); "
                     "c_rec_al_qty, c_supplier_ly_rate, c_bill_sum dec(4); c_convert_no char(2); "
                     "c_sale_way, db_no char(1); c_supplierclient_no char(8); c_supplier_paid "
                     "char(1)",
                     "", {{"c_supplierclient_no", "c_operation_date"}}));
-  t.push_back(table("t_tm_contract_message", H,
+  t.push_back(table("t_tm_contract_message",
                     "c_compact_no char(14); c_counter_id char(10); c_compact_tag char(1); "
                     "c_supplierclient_no char(8); c_fixed_charge1, c_fixed_charge2, "
                     "c_fixed_charge3, c_fixed_charge4, c_sale_grade1, c_sale_grade2, "
@@ -326,44 +195,33 @@ std::vector<TableDef> standard_tables() {
                     "c_c_sale_rate3, c_c_sale_rate4, c_card_rate, c_apport_rate1, "
                     "c_apport_rate2, c_fixed_rent dec(4)",
                     "c_compact_no"));
-  t.push_back(table("t_tm_renter_info", H,
+  t.push_back(table("t_tm_renter_info",
                     "c_supplierclient_no char(8); c_supplier_name char(60); c_supplier_address "
                     "char(40); sup_c_taxno char(30); c_supplier_c_acct_back char(60); "
                     "c_supplier_c_acct_no char(30)",
                     "c_supplierclient_no"));
-  t.push_back(
-      table("t_sale_member_type", H, "c_typeid char(4); c_typename varchar(40)", "c_typeid"));
-  t.push_back(table("t_sale_member_message", H,
+  t.push_back(table("t_sale_member_type", "c_typeid char(4); c_typename varchar(40)", "c_typeid"));
+  t.push_back(table("t_sale_member_message",
                     "c_card_id char(20); c_card_type char(4); c_member_name varchar(40); "
                     "c_card_mood char(1)",
                     "c_card_id"));
-  t.push_back(table("t_sale_counter", H,
+  t.push_back(table("t_sale_counter",
                     "c_counter_id char(10); c_counter_name varchar(40); c_sale_mood char(1); "
                     "memo varchar(100)",
                     "c_counter_id"));
-  t.push_back(table("t_finance_setup", H,
-                    "c_bill_type char(2); c_sign char(10); c_entry_code varchar(30); "
-                    "c_entry_value varchar(60); c_select_tag char(1); title varchar(40)",
-                    ""));
-  t.push_back(table("t_finance_temp", H,
-                    "money dec(4); c_supplier_name varchar(60); c_supplierclient_no char(8); "
-                    "to_accno varchar(30); to_accname varchar(60); to_accdesc varchar(60); "
-                    "c_account_no varchar(30); c_account_name varchar(60); acc_desc "
-                    "varchar(60); in_out char(2)",
-                    ""));
   // Host-internal.
-  t.push_back(table("t_system_oper_log", H,
+  t.push_back(table("t_system_oper_log",
                     "c_seq_id identity; c_module varchar(60); c_action varchar(100); c_bill_no "
                     "char(14); c_operation_id char(6); c_oper_date datetime",
                     "c_seq_id"));
   t.push_back(
-      table("t_system_sheetno", H, "c_code char(4); c_date char(6); c_seq int", "c_code, c_date"));
-  t.push_back(table("t_system_grant", H,
+      table("t_system_sheetno", "c_code char(4); c_date char(6); c_seq int", "c_code, c_date"));
+  t.push_back(table("t_system_grant",
                     "c_operation_id char(6); c_bill_name varchar(40); c_right char(10)",
                     "c_operation_id, c_bill_name"));
-  t.push_back(table("t_system_oper", H, "c_operation_id char(6); c_operation_name varchar(20)",
+  t.push_back(table("t_system_oper", "c_operation_id char(6); c_operation_name varchar(20)",
                     "c_operation_id"));
-  t.push_back(table("t_host_registry", H,
+  t.push_back(table("t_host_registry",
                     "c_key varchar(200); c_name varchar(100); c_type varchar(20); c_value "
                     "varchar(1000)",
                     "c_key, c_name"));
@@ -400,7 +258,33 @@ std::string column_ddl(const ColumnDef& c, bool single_key) {
   return s;
 }
 
+// The tables added to the standard registry, and whether it has been read.
+struct AddedTables {
+  std::mutex lock;
+  std::vector<TableDef> tables;
+  bool read = false;
+};
+
+AddedTables& added_tables() {
+  static AddedTables added;
+  return added;
+}
+
 }  // namespace
+
+TableDef make_table(std::string name, Owner owner, std::string_view columns_notation,
+                    std::string_view key, std::vector<std::vector<std::string>> indexes) {
+  TableDef t;
+  t.name = std::move(name);
+  t.owner = owner;
+  t.columns = columns(columns_notation);
+  for (std::string_view k : split(key, ',')) t.key.emplace_back(k);
+  t.indexes = std::move(indexes);
+  for (ColumnDef& c : t.columns)
+    for (const std::string& k : t.key)
+      if (c.name == k) c.nullable = Nullable::no;
+  return t;
+}
 
 const ColumnDef* TableDef::find(std::string_view column) const {
   for (const ColumnDef& c : columns)
@@ -434,8 +318,34 @@ SchemaRegistry::SchemaRegistry(std::vector<TableDef> tables) : m_tables(std::mov
 }
 
 const SchemaRegistry& SchemaRegistry::standard() {
-  static const SchemaRegistry registry(standard_tables());
+  static const SchemaRegistry registry([] {
+    AddedTables& added = added_tables();
+    const std::lock_guard<std::mutex> hold(added.lock);
+    added.read = true;
+    std::vector<TableDef> all = added.tables;
+    for (TableDef& t : host_tables()) all.push_back(std::move(t));
+    return all;
+  }());
   return registry;
+}
+
+void SchemaRegistry::add_standard_tables(std::span<const TableDef> tables) {
+  AddedTables& added = added_tables();
+  const std::lock_guard<std::mutex> hold(added.lock);
+  if (tables.empty()) return;
+  std::set<std::string> taken;
+  for (const TableDef& t : added.tables) taken.insert(lower_ascii(t.name));
+  for (const TableDef& t : host_tables()) taken.insert(lower_ascii(t.name));
+  for (const TableDef& t : tables) {
+    if (!taken.insert(lower_ascii(t.name)).second)
+      throw std::logic_error("table " + t.name + " is added to the schema twice");
+  }
+  if (added.read) {
+    throw std::logic_error("table " + tables.front().name +
+                           " is added to the schema after the schema was read: a module adds "
+                           "its tables before anything reads the schema");
+  }
+  added.tables.insert(added.tables.end(), tables.begin(), tables.end());
 }
 
 const TableDef* SchemaRegistry::find(std::string_view table) const {

@@ -1,5 +1,5 @@
 // The schema registry: the single description of every table the system
-// uses (the module's and the host's), from which the SQLite DDL is
+// uses (the host's own and those a module adds), from which the SQLite DDL is
 // generated, the translator learns the declared column types and the
 // DataWindow update learns the byte limits of text columns. Also the
 // database set-up used by the console host and the tests: create the schema
@@ -56,10 +56,28 @@ struct TableDef {
   const ColumnDef* find(std::string_view column) const;
 };
 
+// A table in the compact column notation: groups of "names type" separated
+// by ';', names sharing a type separated by ','; the types are "char(n)",
+// "varchar(n)", "dec(s)" (decimal(18,s)), "int", "long", "datetime", "date"
+// and "identity" (decimal(18,0) identity). `key` names the primary key's
+// columns separated by ',' ("" for none). A mistake in the notation is a
+// programmer error, caught by an assertion in the checking build.
+TableDef make_table(std::string name, Owner owner, std::string_view columns, std::string_view key,
+                    std::vector<std::vector<std::string>> indexes = {});
+
 class SchemaRegistry {
  public:
-  // Every table of the module and the host.
+  // Every table of the system: those added with add_standard_tables (a
+  // module's), in the order added, then the host's own. Fixed by its first
+  // read.
   static const SchemaRegistry& standard();
+
+  // Adds tables to the standard registry. A module adds its tables when it
+  // is loaded, before anything reads the registry (a database created,
+  // checked or read): the registry is fixed from its first read on.
+  // THROWS std::logic_error when the standard registry has been read
+  // already, or when it holds a table of one of these names (nothing added).
+  static void add_standard_tables(std::span<const TableDef> tables);
 
   explicit SchemaRegistry(std::vector<TableDef> tables);
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "finance/bill/bill_record.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/window_record.h"
 #include "finance/settlement/purchase/cp_demo_rows.h"
@@ -21,8 +22,17 @@ const host::WindowRecord& purchase_record() {
       .menus = {{"m_parent_bill_cp",
                  [](host::Menu& m) { host::bill_menu_items(m, "ue_generate", false); }}},
       .layouts = &register_cp_layouts,
+      .tables = {host::record_table(
+          "t_finance_recpay_gx_master",
+          "c_bill_no char(14); c_supplier_no char(8); c_branch_no char(6); "
+          "c_start_date, c_end_date, c_operation_date, c_work_date datetime; "
+          "c_sum_amount, c_dct_amount, c_bill_sum, c_get_sum, c_get_sum_sub1, "
+          "c_taxsum, noc_taxsum, c_withtax_sum, c_sub_sum dec(4); "
+          "c_affirm_man, c_operation_id char(4); c_approve_tag char(1); "
+          "c_other2 char(20); c_pay_way char(10)",
+          "c_bill_no")},
       .demo_rows = {&fill_purchase_demo_rows},
-      .uses = {&settlement_record()},
+      .uses = {&settlement_record(), &bill::bill_record()},
   };
   return record;
 }

@@ -504,18 +504,16 @@ TEST_F(LiveSessionTest, ApprovalShowsItsUpdateOnceAndTheCommit) {
   }
   lines = record_lines();
   // The DataWindows' statements show once each, with their parameter names.
-  std::size_t insert = find_line(lines, "sql INSERT INTO t_finance_recpay_gx_master");
+  std::size_t insert = find_line(lines, "sql INSERT INTO t_host_demo_master");
   ASSERT_NE(insert, std::string::npos) << ::testing::PrintToString(lines);
-  EXPECT_EQ(find_line(lines, "sql INSERT INTO t_finance_recpay_gx_master", insert + 1),
-            std::string::npos);
+  EXPECT_EQ(find_line(lines, "sql INSERT INTO t_host_demo_master", insert + 1), std::string::npos);
   EXPECT_NE(find_line(lines, "commit", insert), std::string::npos);
   EXPECT_EQ(find_line(lines, "rollback"), std::string::npos);
 
   ASSERT_TRUE(play("answer yes").ok);
   ASSERT_TRUE(play("toolbar 审核").ok);
   lines = record_lines();
-  std::size_t update =
-      find_line(lines, "sql update t_finance_recpay_gx_master set c_approve_tag = '1'");
+  std::size_t update = find_line(lines, "sql update t_host_demo_master set c_approve_tag = '1'");
   ASSERT_NE(update, std::string::npos) << ::testing::PrintToString(lines);
   EXPECT_NE(lines[update].find("-> 1 changed"), std::string::npos) << lines[update];
   std::size_t commit = find_line(lines, "commit", update);
@@ -542,7 +540,7 @@ TEST_F(LiveSessionTest, AQuestionNobodyAnswersAbandonsTheStep) {
     ASSERT_TRUE(play(step).ok) << step;
   }
   const std::string approved =
-      "select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'S002' and "
+      "select count(*) from t_host_demo_master where c_supplier_no = 'S002' and "
       "c_approve_tag = '1'";
   // The suite's database is shared: an earlier test may have approved a
   // bill of S002 already.
@@ -716,7 +714,7 @@ TEST_F(LiveSessionTest, FailedSaveShowsTheFailingStatementAndTheRollback) {
   // A trigger of this connection alone refuses every line of a bill.
   ASSERT_TRUE(session
                   .run_sql("create temp trigger refuse_lines before insert on "
-                           "main.t_finance_recpay_detail begin select raise(abort, "
+                           "main.t_host_demo_detail begin select raise(abort, "
                            "'lines refused'); end")
                   .ok);
   for (const char* step :
@@ -726,7 +724,7 @@ TEST_F(LiveSessionTest, FailedSaveShowsTheFailingStatementAndTheRollback) {
   session.take_records();
   ASSERT_TRUE(play("toolbar 保存").ok);
   std::vector<std::string> lines = record_lines();
-  std::size_t failed = find_line(lines, "sql INSERT INTO t_finance_recpay_detail");
+  std::size_t failed = find_line(lines, "sql INSERT INTO t_host_demo_detail");
   ASSERT_NE(failed, std::string::npos) << ::testing::PrintToString(lines);
   EXPECT_NE(lines[failed].find("-> error: lines refused"), std::string::npos) << lines[failed];
   std::size_t rollback = find_line(lines, "rollback", failed);
@@ -736,8 +734,8 @@ TEST_F(LiveSessionTest, FailedSaveShowsTheFailingStatementAndTheRollback) {
   ASSERT_NE(box, std::string::npos) << ::testing::PrintToString(lines);
   EXPECT_NE(lines[box].find("lines refused"), std::string::npos) << lines[box];
   // The master row written before the refusal went with the rollback.
-  Read<CellValue> n = session.sql_value(
-      "select count(*) from t_finance_recpay_gx_master where c_supplier_no = 'S001'");
+  Read<CellValue> n =
+      session.sql_value("select count(*) from t_host_demo_master where c_supplier_no = 'S001'");
   ASSERT_TRUE(n.value.has_value()) << n.error;
   EXPECT_EQ(*n.value, "0");
 }

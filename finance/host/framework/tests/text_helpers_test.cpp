@@ -23,14 +23,14 @@ TEST(QuoteExpr, EscapesQuotesAndTildeOnly) {
 }
 
 TEST(SqlText, ApprovalStatementKeepsTheKnownTextAndDoublesQuotes) {
-  EXPECT_EQ(approval_statement("t_finance_recpay_gx_master", "0001", "2010-03-05 14:20:00",
-                               "00000000000001"),
-            "update t_finance_recpay_gx_master set c_approve_tag='1', c_affirm_man='0001', "
-            "c_work_date='2010-03-05 14:20:00' where c_bill_no = '00000000000001' and "
-            "(c_approve_tag <> '1' or c_approve_tag is null)");
-  EXPECT_EQ(approval_statement("t_finance_recpay_ly_master", "0012", "2009-03-01 09:05:07", "B0001",
+  EXPECT_EQ(
+      approval_statement("t_host_demo_master", "0001", "2010-03-05 14:20:00", "00000000000001"),
+      "update t_host_demo_master set c_approve_tag='1', c_affirm_man='0001', "
+      "c_work_date='2010-03-05 14:20:00' where c_bill_no = '00000000000001' and "
+      "(c_approve_tag <> '1' or c_approve_tag is null)");
+  EXPECT_EQ(approval_statement("t_host_demo_master", "0012", "2009-03-01 09:05:07", "B0001",
                                SettleDate::stamped),
-            "update t_finance_recpay_ly_master set c_approve_tag='1', c_affirm_man='0012', "
+            "update t_host_demo_master set c_approve_tag='1', c_affirm_man='0012', "
             "c_work_date='2009-03-01 09:05:07', c_settle_date='2009-03-01 09:05:07' where "
             "c_bill_no = 'B0001' and (c_approve_tag <> '1' or c_approve_tag is null)");
   // A quote in a value stays inside its literal.

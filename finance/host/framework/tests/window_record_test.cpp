@@ -209,5 +209,24 @@ TEST_F(WindowRecordTest, DemoRowsGoInUsesFirstEachRecordOnce) {
   EXPECT_EQ(filled, "shared;one;one more;failing;");
 }
 
+// A record's tables join the schema only before its first read: once it
+// is read, a record with tables is refused each time (nothing of it added,
+// and it is not taken as added), while one without passes.
+TEST(WindowRecordTables, AfterTheSchemaIsReadARecordWithTablesIsRefusedEachTime) {
+  (void)sql::SchemaRegistry::standard();
+  static const WindowRecord bare{.name = "a record without tables"};
+  static const WindowRecord late{
+      .name = "a record with a table",
+      .tables = {record_table("t_record_late", "c_no char(4); c_sum dec(4)", "c_no")},
+      .uses = {&bare}};
+  const WindowRecord* records[] = {&late};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_THROW(add_records_tables(records), std::logic_error) << attempt;
+  }
+  EXPECT_EQ(sql::SchemaRegistry::standard().find("t_record_late"), nullptr);
+  const WindowRecord* without[] = {&bare};
+  EXPECT_NO_THROW(add_records_tables(without));
+}
+
 }  // namespace
 }  // namespace fin::host

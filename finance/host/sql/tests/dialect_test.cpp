@@ -1,6 +1,6 @@
 // The dialect translator: golden texts for every form it rewrites, the
 // forms it refuses, idempotence, and the literal statement texts of the
-// module run against a database.
+// module's shapes run against a database (on the host's test tables).
 #include "finance/host/sql/dialect.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@ const Case kCases[] = {
     {"top with getdate", "select top 1 getdate() from t_system_bill_setup",
      "select host_now() from t_system_bill_setup LIMIT 1"},
     {"top goes after order by, before ;",
-     "select top 1 c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :s "
+     "select top 1 c_bill_no from t_host_demo_master where c_supplier_no = :s "
      "order by c_bill_no desc;",
-     "select c_bill_no from t_finance_recpay_gx_master where c_supplier_no = :s "
+     "select c_bill_no from t_host_demo_master where c_supplier_no = :s "
      "order by c_bill_no desc LIMIT 1;"},
     {"top in a subquery",
      "select count(*) from t_finance_recpay_seq where c_receipt_no in (select top 2 c_receipt_no "
@@ -66,9 +66,9 @@ const Case kCases[] = {
     {"substring", "select 1 from t_base_branch_message b where b.c_branch_no = substring(:r, 3, 2)",
      "select 1 from t_base_branch_message b where b.c_branch_no = substr(:r, 3, 2)"},
     {"text column against an unquoted number, both sides",
-     "select count(*) from t_finance_recpay_gx_master where c_approve_tag = 0 or 1 = "
+     "select count(*) from t_host_demo_master where c_approve_tag = 0 or 1 = "
      "m.c_approve_tag or c_approve_tag = -1",
-     "select count(*) from t_finance_recpay_gx_master where host_num(c_approve_tag) = 0 or 1 = "
+     "select count(*) from t_host_demo_master where host_num(c_approve_tag) = 0 or 1 = "
      "host_num(m.c_approve_tag) or host_num(c_approve_tag) = -1"},
     {"number column against quoted text is left to affinity",
      "select count(*) from t_finance_internal_seq where c_pay_type = '1'",
@@ -88,8 +88,8 @@ const Case kCases[] = {
      "select 1 from t_stock_batch_out where c_operation_date between dt('2009-09-01') and "
      "dt(:to)"},
     {"char(10) date column of one table stays text",
-     "select 1 from t_finance_recpay_dx_detail_v6 where c_operation_date = '2009-09-30'",
-     "select 1 from t_finance_recpay_dx_detail_v6 where c_operation_date = '2009-09-30'"},
+     "select 1 from t_host_demo_detail where c_operation_date = '2009-09-30'",
+     "select 1 from t_host_demo_detail where c_operation_date = '2009-09-30'"},
     {"comments and LIKE patterns untouched",
      "select c_supplierclient_no -- top 1 \"x\"\nfrom t_base_suppliercust_message where "
      "c_supplier_name like '%' || upper(:t) || '%'",
@@ -323,11 +323,11 @@ TEST_F(TranslatedStatements, ConvertDecRoundsTheExactQuotient) {
 
 TEST_F(TranslatedStatements, TagComparedAsNumberFailsOnNonNumericText) {
   exec(
-      "INSERT INTO t_finance_recpay_gx_master (c_bill_no, c_supplier_no, c_approve_tag) VALUES "
+      "INSERT INTO t_host_demo_master (c_bill_no, c_supplier_no, c_approve_tag) VALUES "
       "('B1', 'S1', '0'), ('B2', 'S1', '1'), ('B3', 'S1', ' '), ('B4', 'S1', '2'), "
       "('B5', 'S1', NULL), ('B6', 'S2', 'x')");
   Translation t = translate(
-      "select count(*) from t_finance_recpay_gx_master where c_supplier_no = :s and "
+      "select count(*) from t_host_demo_master where c_supplier_no = :s and "
       "(c_approve_tag is null or c_approve_tag = 0)");
   ASSERT_TRUE(t.ok) << t.error;
   Row row;
@@ -341,10 +341,7 @@ TEST_F(TranslatedStatements, ApprovalStatementsChangeABillOnce) {
   struct Master {
     const char* table;
     bool settles;  // also stamps c_settle_date
-  } masters[] = {{"t_finance_recpay_gx_master", false},  {"t_finance_recpay_dx_master", false},
-                 {"t_finance_recpay_zl_master", false},  {"t_finance_recpay_master", false},
-                 {"t_finance_charge_master", false},     {"t_finance_cash_master", false},
-                 {"t_finance_recpay_kldx_master", true}, {"t_finance_recpay_ly_master", true}};
+  } masters[] = {{"t_host_demo_master", false}, {"t_host_demo_master", true}};
   const std::string when = "2010-03-05 14:20:00";
   for (const Master& m : masters) {
     exec(std::string("INSERT INTO ") + m.table +
@@ -369,16 +366,17 @@ TEST_F(TranslatedStatements, ApprovalStatementsChangeABillOnce) {
               0)
         << m.table;
     EXPECT_EQ(row, (Row{T("0001"), T(when.c_str())})) << m.table;
+    exec(std::string("DELETE FROM ") + m.table);
   }
   // The example texts with a different shape of date are canonicalised.
-  exec("INSERT INTO t_finance_recpay_ly_master (c_bill_no, c_approve_tag) VALUES ('B0001', '0')");
+  exec("INSERT INTO t_host_demo_master (c_bill_no, c_approve_tag) VALUES ('B0001', '0')");
   ASSERT_EQ(tx.execute_immediate(
-                "update t_finance_recpay_ly_master set c_approve_tag='1', c_affirm_man='0012', "
+                "update t_host_demo_master set c_approve_tag='1', c_affirm_man='0012', "
                 "c_work_date='2009-03-01 09:05:07', c_settle_date='2009-03-01' where c_bill_no = "
                 "'B0001' and (c_approve_tag <> '1' or c_approve_tag is null)"),
             0)
       << tx.sqlerrtext();
-  EXPECT_EQ(value("SELECT c_settle_date FROM t_finance_recpay_ly_master WHERE c_bill_no = 'B0001'"),
+  EXPECT_EQ(value("SELECT c_settle_date FROM t_host_demo_master WHERE c_bill_no = 'B0001'"),
             T("2009-03-01 00:00:00"));
 }
 

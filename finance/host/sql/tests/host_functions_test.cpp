@@ -160,17 +160,16 @@ TEST_F(HostFunctions, HostNowReadsTheServerClock) {
 
 TEST_F(HostFunctions, DsumAddsStoredDecimalsExactly) {
   for (int k = 0; k < 10; ++k)
-    exec("INSERT INTO t_finance_cash_detail (c_bill_no, c_fee_sum) VALUES ('B1', 0.1)");
-  exec("INSERT INTO t_finance_cash_detail (c_bill_no, c_fee_sum) VALUES ('B1', NULL)");
-  exec("INSERT INTO t_finance_cash_detail (c_bill_no, c_fee_sum) VALUES ('B2', -12.3456)");
+    exec("INSERT INTO t_host_demo_detail (c_bill_no, c_bill_sum) VALUES ('B1', 0.1)");
+  exec("INSERT INTO t_host_demo_detail (c_bill_no, c_bill_sum) VALUES ('B1', NULL)");
+  exec("INSERT INTO t_host_demo_detail (c_bill_no, c_bill_sum) VALUES ('B2', -12.3456)");
   // Ten doubles of 0.1 add up to 0.9999999999999999 in binary.
-  EXPECT_NE(value("SELECT sum(c_fee_sum) FROM t_finance_cash_detail WHERE c_bill_no = 'B1'"),
-            R(1.0));
-  EXPECT_EQ(value("SELECT dsum(c_fee_sum) FROM t_finance_cash_detail WHERE c_bill_no = 'B1'"),
+  EXPECT_NE(value("SELECT sum(c_bill_sum) FROM t_host_demo_detail WHERE c_bill_no = 'B1'"), R(1.0));
+  EXPECT_EQ(value("SELECT dsum(c_bill_sum) FROM t_host_demo_detail WHERE c_bill_no = 'B1'"),
             T("1"));
-  EXPECT_EQ(value("SELECT dsum(c_fee_sum) FROM t_finance_cash_detail WHERE c_bill_no = 'B2'"),
+  EXPECT_EQ(value("SELECT dsum(c_bill_sum) FROM t_host_demo_detail WHERE c_bill_no = 'B2'"),
             T("-12.3456"));
-  EXPECT_EQ(value("SELECT dsum(c_fee_sum) FROM t_finance_cash_detail WHERE c_bill_no = 'none'"),
+  EXPECT_EQ(value("SELECT dsum(c_bill_sum) FROM t_host_demo_detail WHERE c_bill_no = 'none'"),
             SqlValue());
 }
 

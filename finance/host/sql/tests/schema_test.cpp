@@ -1,6 +1,9 @@
 // The schema registry, its DDL and the demo data.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "finance/host/sql/tests/sql_test_util.h"
 
 namespace fin::host::sql::testing {
@@ -79,14 +82,11 @@ TEST(SchemaRegistryTest, DescribesTheColumnsOthersRelyOn) {
     ColumnKind kind;
     int length;
   } cases[] = {
-      {"t_finance_recpay_gx_master", "c_bill_no", ColumnKind::char_n, 14},
-      {"t_finance_recpay_dx_detail_v6", "c_operation_date", ColumnKind::char_n, 10},
-      {"t_finance_recpay_dx_master", "c_supplier_name", ColumnKind::varchar_n, 60},
+      {"t_finance_recpay_seq", "c_receipt_no", ColumnKind::char_n, 14},
       {"t_finance_internal_seq", "c_pay_type", ColumnKind::integer, 0},
-      {"t_finance_charge_master", "c_inout_tag", ColumnKind::long_integer, 0},
-      {"t_finance_cash_master", "c_operation_id", ColumnKind::char_n, 6},
-      {"t_finance_recpay_ly_master", "c_get_sum_sub3", ColumnKind::decimal, 0},
-      {"t_finance_recpay_ly_detail", "c_supplier_ly_amount", ColumnKind::decimal, 0},
+      {"t_base_entry_message", "c_entry_name", ColumnKind::varchar_n, 100},
+      {"t_finance_recpay_seq", "c_should_sum", ColumnKind::decimal, 0},
+      {"t_host_demo_detail", "c_operation_date", ColumnKind::char_n, 10},
       {"t_stock_batch_out", "c_operation_date", ColumnKind::datetime, 0},
   };
   for (const Case& c : cases) {
@@ -97,17 +97,42 @@ TEST(SchemaRegistryTest, DescribesTheColumnsOthersRelyOn) {
     EXPECT_EQ(col->kind, c.kind) << c.table << "." << c.column;
     EXPECT_EQ(col->length, c.length) << c.table << "." << c.column;
   }
-  // Module tables are the module's; every detail table has its identity.
+  // Every detail table has its identity.
   for (const TableDef& t : reg.tables()) {
-    if (t.name.starts_with("t_finance_recpay_") && t.name.ends_with("master")) {
-      EXPECT_EQ(t.owner, Owner::module) << t.name;
-    }
     if (t.name.ends_with("_detail") || t.name.find("_detail_") != std::string::npos) {
       const ColumnDef* id = t.find("c_seq_id");
       ASSERT_NE(id, nullptr) << t.name;
       EXPECT_TRUE(id->identity) << t.name;
     }
   }
+}
+
+// Tables join the schema ahead of the host's own (as the test tables did
+// before the first test), and only before its first read: a later one, or
+// a name the schema holds, is refused and changes nothing.
+TEST(SchemaRegistryTest, AddedTablesComeFirstAndOnlyBeforeTheFirstRead) {
+  const SchemaRegistry& reg = SchemaRegistry::standard();
+  const TableDef* added = reg.find("t_host_demo_master");
+  const TableDef* host = reg.find("t_finance_recpay_seq");
+  ASSERT_NE(added, nullptr);
+  ASSERT_NE(host, nullptr);
+  EXPECT_LT(added, host);
+  const std::size_t count = reg.tables().size();
+  const auto refusal = [](const TableDef& table) {
+    try {
+      SchemaRegistry::add_standard_tables(std::span<const TableDef>(&table, 1));
+    } catch (const std::logic_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("added");
+  };
+  EXPECT_EQ(refusal(make_table("t_late", Owner::module, "c_no char(4)", "c_no")),
+            "table t_late is added to the schema after the schema was read: a module adds its "
+            "tables before anything reads the schema");
+  EXPECT_EQ(refusal(make_table("T_SYSTEM_SHEETNO", Owner::module, "c_no char(4)", "c_no")),
+            "table T_SYSTEM_SHEETNO is added to the schema twice");
+  EXPECT_EQ(reg.tables().size(), count);
+  EXPECT_EQ(reg.find("t_late"), nullptr);
 }
 
 class DemoData : public SchemaDb {};
