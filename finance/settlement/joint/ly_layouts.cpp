@@ -43,9 +43,28 @@ void ly_amount_print() {
       .column(host::schema_column(d, "c_supplier_ly_rate"))
       .column(host::schema_column(d, "c_supplier_ly_amount"))
       .column(host::schema_column(d, "tax"))
-      .compute("c_taxsum", "c_sale_amount * tax / (1 + tax)");
-  LayoutRegistry::add(
-      bill::with_money(b.build(), {"c_sale_amount", "c_supplier_ly_amount", "c_taxsum"}));
+      .compute("c_taxsum", "c_sale_amount * tax / (1 + tax)")
+      .summary_text("t_total", "合计")
+      .compute("c_c_ac_amount", "sum(c_sale_amount for all)", host::dw::ComputeBand::Summary)
+      .compute("c_c_supplier_ly_amount", "sum(c_supplier_ly_amount for all)",
+               host::dw::ComputeBand::Summary)
+      .compute("c_c_taxsum", "sum(c_taxsum for all)", host::dw::ComputeBand::Summary);
+  host::dw::LayoutDef def =
+      bill::with_money(b.build(), {"c_sale_amount", "c_supplier_ly_amount", "c_taxsum",
+                                   "c_c_ac_amount", "c_c_supplier_ly_amount", "c_c_taxsum"});
+  // Headed as the bill's lines are, the rate as a percentage, the sums
+  // under the columns they total.
+  def.columns[static_cast<std::size_t>(def.column_index("c_supplier_ly_rate"))].format = "0.00%";
+  host::dw::show_as_grid(def, {{"c_entry_no", "条码"},
+                               {"c_entry_subno", "自编码"},
+                               {"c_entry_name", "品名"},
+                               {"c_sale_qty", "销售数量"},
+                               {"c_sale_amount", "销售金额"},
+                               {"c_supplier_ly_rate", "扣率"},
+                               {"c_supplier_ly_amount", "分成"},
+                               {"tax", "税率"},
+                               {"c_taxsum", "税额"}});
+  LayoutRegistry::add(std::move(def));
 }
 
 }  // namespace
