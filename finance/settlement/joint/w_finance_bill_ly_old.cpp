@@ -208,14 +208,9 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
                                    &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
   // Columns by number: each line is appended whole with its cells.
-  const host::dw::LayoutDef& layout = *lines.layout();
-  auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
-  const int c_operation_date = col("c_operation_date"), c_entry_no = col("c_entry_no"),
-            c_entry_subno = col("c_entry_subno"), c_entry_name = col("c_entry_name"),
-            c_branch_no = col("c_branch_no"), c_sale_qty = col("c_sale_qty"),
-            c_sale_amount = col("c_sale_amount"), c_ac_amount = col("c_ac_amount"),
-            c_supplier_ly_rate = col("c_supplier_ly_rate"),
-            c_supplier_ly_amount = col("c_supplier_ly_amount");
+  const SalesLineColumns c(*lines.layout());
+  const int c_supplier_ly_rate = c.of("c_supplier_ly_rate"),
+            c_supplier_ly_amount = c.of("c_supplier_ly_amount");
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const Amount amount =
@@ -227,14 +222,14 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
     const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
                                        : Amount(host::dw::CellDecimal());
     const host::dw::DataWindow::LineCell cells[] = {
-        {c_operation_date, day_item(day)},
-        {c_entry_no, host::dw::from_value(entry)},
-        {c_entry_subno, Item(items.subno)},
-        {c_entry_name, Item(items.name)},
-        {c_branch_no, host::dw::from_value(branch)},
-        {c_sale_qty, item_or_null(qty)},
-        {c_sale_amount, item_or_null(amount)},
-        {c_ac_amount, item_or_null(amount)},
+        {c.operation_date, day_item(day)},
+        {c.entry_no, host::dw::from_value(entry)},
+        {c.entry_subno, Item(items.subno)},
+        {c.entry_name, Item(items.name)},
+        {c.branch_no, host::dw::from_value(branch)},
+        {c.sale_qty, item_or_null(qty)},
+        {c.sale_amount, item_or_null(amount)},
+        {c.ac_amount, item_or_null(amount)},
         {c_supplier_ly_rate, item_or_null(r)},
         {c_supplier_ly_amount, item_or_null(mul(r, amount))}};
     if (lines.append_row(cells) >= 1) tax_total = settlement::add(tax_total, line_tax);
