@@ -1,11 +1,11 @@
 // The project against SQLite alone, path by path. For each path: the
 // project's time, the time of the same work through SQLite alone (prepared
 // statements, one transaction, the rows read kept and what the window adds
-// up added up) and their ratio, the two sides run in turn three times and
-// the best of each kept; beside them the project's time at a quarter of the
-// rows and how much it grew, and the memory the path took (see
-// print_memory()). Two lines after the table say how the paths whose cost
-// once grew faster than their data grow now.
+// up added up) and their ratio, the two sides run in turn five times and
+// the best of each kept (in processor time, see Clock); beside them the
+// project's time at a quarter of the rows and how much it grew, and the
+// memory the path took (see print_memory()). Two lines after the table say
+// how the paths whose cost once grew faster than their data grow now.
 //
 //   bench_ratios [rows] [word…]    (rows: default 100000; arguments "--…" are
 //                                  ignored)
@@ -50,7 +50,7 @@ namespace cp = fin::bench::cp_bench;
 namespace flow = fin::bench::flow_bench;
 
 using fin::bench::Best;
-using fin::bench::best_of_three;
+using fin::bench::best_of_runs;
 using fin::bench::Clock;
 using fin::bench::ms_since;
 using fin::bench::Path;
@@ -471,12 +471,12 @@ int main(int argc, char** argv) {
       Best full;
       {
         auto p = r.make(rows);
-        full = best_of_three(*p, true);
+        full = best_of_runs(*p, true);
       }
       Best small;
       {
         auto p = r.make(quarter);
-        small = best_of_three(*p);
+        small = best_of_runs(*p);
       }
       // A path of several phases has its memory on the line of its name.
       if (r.phases.size() > 1) {
@@ -503,11 +503,11 @@ int main(int argc, char** argv) {
         Best a, b;
         {
           PurchaseBill small(small_bill, 100, write_back);
-          a = best_of_three(small);
+          a = best_of_runs(small);
         }
         {
           PurchaseBill large(small_bill * 8, 100, write_back);
-          b = best_of_three(large);
+          b = best_of_runs(large);
         }
         std::printf(
             "  purchase approval, every 100th line paid, %s: %ld lines %.1f ms, %ld lines "
@@ -522,11 +522,11 @@ int main(int argc, char** argv) {
       double a = 0, b = 0;
       {
         CashFlow few(bills, 50);
-        a = best_of_three(few).project[0];
+        a = best_of_runs(few).project[0];
       }
       {
         CashFlow many(bills, 3200);
-        b = best_of_three(many).project[0];
+        b = best_of_runs(many).project[0];
       }
       std::printf(
           "  cash-flow analysis, %ld bills: 50 accounts %.1f ms, 3200 accounts %.1f ms: 64x "

@@ -1,10 +1,11 @@
 // What every path of bench_ratios shares: a path measured on its own data,
-// each side's peak memory from a clean start, the best of three interleaved
-// runs, and the table row that makes a path at a given size. Each area adds
-// its rows in a file of its own.
+// each side's peak memory from a clean start, the best of kTimedRuns
+// interleaved runs, and the table row that makes a path at a given size.
+// Each area adds its rows in a file of its own.
 #pragma once
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +25,28 @@ namespace fin::bench {
 
 namespace host = fin::host;
 
-using Clock = std::chrono::steady_clock;
+// A path's time is the processor time of the process (user and system,
+// the page faults of its memory included), not the time on the wall: on a
+// machine shared with other work, a run waiting for a processor does no
+// slower work, and the two sides of a path, run one after the other, wait
+// differently. Neither side's time holds waiting for the disk (a
+// checkpoint's sync), which both sides do alike.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+  }
+};
 
-inline double ms_since(Clock::time_point t) { return bench::bench_ms(Clock::now() - t); }
+inline double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // A path measured on its own data: one run of each side gives the time of
 // each of its phases (retrieve and update; generate and save; …).
@@ -122,12 +142,18 @@ struct Best {
   long long project_kept = 0;
 };
 
-// The best of three interleaved runs of each side. With `memory`, one run
+// How many timed runs of each side a path takes, in turn: the best of each
+// side is kept. Even in processor time a run on a busy machine is slowed
+// by what shares its caches and its core; three left a path's ratio moving
+// by a quarter from one `make bench` to the next.
+inline constexpr int kTimedRuns = 5;
+
+// The best of kTimedRuns interleaved runs of each side. With `memory`, one run
 // of each side before them, untimed, each from a clean start, gives the
 // memory the path takes: the peak of a run does not depend on what paths
 // or runs went before it (a later run's rise is smaller by what the pool
 // and the allocator kept of an earlier one).
-inline Best best_of_three(Path& p, bool memory = false) {
+inline Best best_of_runs(Path& p, bool memory = false) {
   Best b;
   long long raw_kept = 0;
   size_t unused_peak = 0;
@@ -139,7 +165,7 @@ inline Best best_of_three(Path& p, bool memory = false) {
     measured([&p] { return p.raw(); }, b.raw_peak, raw_kept);
     p.after_raw();
   }
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kTimedRuns; ++k) {
     const std::vector<double> mine =
         measured([&p] { return p.project(); }, unused_peak, b.project_kept);
     p.after_project();

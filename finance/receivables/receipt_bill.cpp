@@ -259,13 +259,16 @@ int w_finance_bill_receipt::wf_get_recpay_data(
   // Read where the database holds it, every cell made before the row's
   // cells are written.
   host::sql::FetchedRow fetched;
-  std::vector<Item> cells(writes.size());
+  // A line's cells, its paid amount 0 last: each line is appended whole.
+  std::vector<host::dw::DataWindow::LineCell> cells;
+  for (const Write& w : writes) cells.push_back({w.column, Item()});
+  cells.push_back({bill_sum, Item(Amount())});
   // 0 with the row's cells, 100 at the end, -1 when the read fails.
   auto fetch = [&]() -> long {
     const long rc = items.fetch(fetched);
     if (rc != 0) return rc;
     for (std::size_t i = 0; i < writes.size(); ++i) {
-      if (!cell_of(fetched.value(writes[i].index), writes[i].amount, cells[i])) {
+      if (!cell_of(fetched.value(writes[i].index), writes[i].amount, cells[i].value)) {
         host::sqlca().report(host::sql::SqlStatus::error(
             host::sql::kErrBind,
             "column " + std::to_string(writes[i].index + 1) + ": text is no number for a decimal"));
@@ -283,10 +286,7 @@ int w_finance_bill_receipt::wf_get_recpay_data(
     return -1;
   }
   while (rc == 0) {
-    const int64_t line = lines.insertrow(0);
-    for (std::size_t i = 0; i < writes.size(); ++i)
-      lines.set_item(line, writes[i].column, std::move(cells[i]));
-    lines.set_item(line, bill_sum, Item(Amount()));
+    lines.append_row(cells);
     rc = fetch();
   }
   if (rc == -1) {

@@ -29,6 +29,20 @@ std::optional<host::dw::CellDecimal> amount_of(const host::Value& v);
 // cell at 00:00:00; null for a null or a text that is no date.
 host::dw::Item day_item(const host::Value& day);
 
+// The columns of a sales line that the generations of the stock-flow and
+// daily-sum bills fill, by number (0 where the layout has none): a
+// generation appends many thousand lines, each with its cells at once.
+struct SalesLineColumns {
+  explicit SalesLineColumns(const host::dw::LayoutDef& l) : layout(l) {}
+  int of(const char* name) const { return layout.column_index(name) + 1; }
+
+  const host::dw::LayoutDef& layout;
+  const int operation_date = of("c_operation_date"), entry_no = of("c_entry_no"),
+            entry_subno = of("c_entry_subno"), entry_name = of("c_entry_name"),
+            branch_no = of("c_branch_no"), sale_qty = of("c_sale_qty"),
+            sale_amount = of("c_sale_amount"), ac_amount = of("c_ac_amount");
+};
+
 inline host::dw::Item item_of(const std::optional<host::dw::CellDecimal>& d) {
   return d ? host::dw::Item(*d) : host::dw::Item();
 }

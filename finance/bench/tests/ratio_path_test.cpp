@@ -47,12 +47,12 @@ TEST(RatioPathMemory, APathsPeakDoesNotDependOnWhatRanBeforeIt) {
   GTEST_SKIP() << "the sanitizer's allocator keeps freed memory by design";
 #endif
   StorePath path(100000);
-  const Best first = best_of_three(path, true);
+  const Best first = best_of_runs(path, true);
   if (first.project_peak == 0) GTEST_SKIP() << "the peak cannot be reset here";
   // Another path leaves the row pool full and the allocator free pages.
   StorePath before(200000);
-  best_of_three(before, true);
-  const Best again = best_of_three(path, true);
+  best_of_runs(before, true);
+  const Best again = best_of_runs(path, true);
   const double ratio =
       static_cast<double>(again.project_peak) / static_cast<double>(first.project_peak);
   EXPECT_GT(ratio, 0.8) << first.project_peak << " then " << again.project_peak;
@@ -90,13 +90,13 @@ TEST(RatioPathMemory, WhatFollowsASideCountsInNeitherSidesMemory) {
   GTEST_SKIP() << "the sanitizer's allocator keeps freed memory by design";
 #endif
   CheckedPath path;
-  const Best b = best_of_three(path, true);
+  const Best b = best_of_runs(path, true);
   if (b.project_peak == 0 && b.raw_peak == 0) GTEST_SKIP() << "the peak cannot be reset here";
   EXPECT_LT(b.project_peak, size_t{8} << 20);
   EXPECT_LT(b.raw_peak, size_t{8} << 20);
   // Once after the measured run of each side and once after each timed run.
-  EXPECT_EQ(path.m_after_project, 4);
-  EXPECT_EQ(path.m_after_raw, 4);
+  EXPECT_EQ(path.m_after_project, 1 + kTimedRuns);
+  EXPECT_EQ(path.m_after_raw, 1 + kTimedRuns);
 }
 
 // SQLite's side keeps its rows as a plain program does: a vector grown a
@@ -117,7 +117,7 @@ TEST(RatioPathMemory, AGrowingVectorCountsAsInAProcessOfItsOwnAfterLargeBlocksWe
   GTEST_SKIP() << "the sanitizer's allocator keeps freed memory by design";
 #endif
   GrowingPath path;
-  const Best first = best_of_three(path, true);
+  const Best first = best_of_runs(path, true);
   if (first.raw_peak == 0) GTEST_SKIP() << "the peak cannot be reset here";
   // Large blocks freed, as the paths before one leave them.
   for (size_t mib = 1; mib <= 16; mib *= 2) {
@@ -125,7 +125,7 @@ TEST(RatioPathMemory, AGrowingVectorCountsAsInAProcessOfItsOwnAfterLargeBlocksWe
     volatile char last = block.back();
     (void)last;
   }
-  const Best again = best_of_three(path, true);
+  const Best again = best_of_runs(path, true);
   const double ratio = static_cast<double>(again.raw_peak) / static_cast<double>(first.raw_peak);
   EXPECT_LT(ratio, 1.25) << first.raw_peak << " then " << again.raw_peak;
 }

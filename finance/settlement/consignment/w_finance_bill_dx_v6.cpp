@@ -414,13 +414,14 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   Value so = Value::initial(Kind::Decimal), pos = so, so_sum = so, pos_sum = so, price = so;
   const host::sql::Targets targets{&entry, &day, &d_branch, &so, &pos, &so_sum, &pos_sum, &price};
   long rc = 0;
-  CellsByName cells(lines);
+  // Columns by number: each line is appended whole with its cells.
+  const SalesLineColumns c(*lines.layout());
+  const int c_ac_price = c.of("c_ac_price"), c_ac_qty = c.of("c_ac_qty"), c_num1 = c.of("c_num1");
+  using host::dw::from_value;
   std::optional<std::string> product;  // the product `name`, `subno` and `rate` belong to
   Value name, subno, rate;
   TaxShareOfRate share;
   while ((rc = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
-    const int64_t row = lines.insertrow(0);
-    if (row < 1) continue;
     const Value qty = so + pos;
     const Value amount = qty * price;
     // The rows come ordered by product: the product read for a row serves
@@ -441,16 +442,13 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     }
     const std::optional<host::dw::CellDecimal> line_tax =
         contained_tax(script_amount(amount), share.of(script_amount(rate)));
-    cells.set_item(row, "c_operation_date", day_item(day));
-    cells.setitem(row, "c_entry_no", entry);
-    cells.setitem(row, "c_entry_subno", subno);
-    cells.setitem(row, "c_entry_name", name);
-    cells.setitem(row, "c_branch_no", d_branch);
-    cells.setitem(row, "c_ac_price", price);
-    cells.setitem(row, "c_sale_qty", qty);
-    cells.setitem(row, "c_ac_qty", qty);
-    cells.setitem(row, "c_ac_amount", amount);
-    cells.setitem(row, "c_num1", so_sum + pos_sum);
+    const host::dw::DataWindow::LineCell cells[] = {
+        {c.operation_date, day_item(day)},   {c.entry_no, from_value(entry)},
+        {c.entry_subno, from_value(subno)},  {c.entry_name, from_value(name)},
+        {c.branch_no, from_value(d_branch)}, {c_ac_price, from_value(price)},
+        {c.sale_qty, from_value(qty)},       {c_ac_qty, from_value(qty)},
+        {c.ac_amount, from_value(amount)},   {c_num1, from_value(so_sum + pos_sum)}};
+    if (lines.append_row(cells) < 1) continue;
     if (tax_total && line_tax) {
       tax_total = *tax_total + *line_tax;
     } else {

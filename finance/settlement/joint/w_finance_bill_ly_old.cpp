@@ -18,7 +18,6 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/joint/ly_layouts.h"
 #include "finance/settlement/joint/w_finance_bill_ly.h"
-#include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 #include "finance/settlement/stock_flow/stock_flow_rules.h"
@@ -207,31 +206,32 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
         ri_amt = number();
   const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
                                    &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
-  CellsByName cells(lines);
+  // Columns by number: each line is appended whole with its cells.
+  const SalesLineColumns c(*lines.layout());
+  const int c_supplier_ly_rate = c.of("c_supplier_ly_rate"),
+            c_supplier_ly_amount = c.of("c_supplier_ly_amount");
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
-    const int64_t line = lines.insertrow(0);
-    if (line >= 1) {
-      const Amount amount = settlement::add(settlement::add(amount_of(so_sum), amount_of(pos_sum)),
-                                            amount_of(ri_amt));
-      const Amount qty = settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)),
-                                         amount_of(ri_qty));
-      const Amount r = amount_of(rate);
-      const bool item_found = items.find(entry);
-      const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
-                                         : Amount(host::dw::CellDecimal());
-      cells.set_item(line, "c_operation_date", day_item(day));
-      cells.setitem(line, "c_entry_no", entry);
-      cells.set_item(line, "c_entry_subno", Item(items.subno));
-      cells.set_item(line, "c_entry_name", Item(items.name));
-      cells.setitem(line, "c_branch_no", branch);
-      cells.set_item(line, "c_sale_qty", item_or_null(qty));
-      cells.set_item(line, "c_sale_amount", item_or_null(amount));
-      cells.set_item(line, "c_ac_amount", item_or_null(amount));
-      cells.set_item(line, "c_supplier_ly_rate", item_or_null(r));
-      cells.set_item(line, "c_supplier_ly_amount", item_or_null(mul(r, amount)));
-      tax_total = settlement::add(tax_total, line_tax);
-    }
+    const Amount amount =
+        settlement::add(settlement::add(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt));
+    const Amount qty =
+        settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty));
+    const Amount r = amount_of(rate);
+    const bool item_found = items.find(entry);
+    const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
+                                       : Amount(host::dw::CellDecimal());
+    const host::dw::DataWindow::LineCell cells[] = {
+        {c.operation_date, day_item(day)},
+        {c.entry_no, host::dw::from_value(entry)},
+        {c.entry_subno, Item(items.subno)},
+        {c.entry_name, Item(items.name)},
+        {c.branch_no, host::dw::from_value(branch)},
+        {c.sale_qty, item_or_null(qty)},
+        {c.sale_amount, item_or_null(amount)},
+        {c.ac_amount, item_or_null(amount)},
+        {c_supplier_ly_rate, item_or_null(r)},
+        {c_supplier_ly_amount, item_or_null(mul(r, amount))}};
+    if (lines.append_row(cells) >= 1) tax_total = settlement::add(tax_total, line_tax);
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
   if (!end_sales_read(ac_sup, rc, lines, days.first, days.last)) return;

@@ -1,6 +1,8 @@
 // The stock-flow settlement bills; see stock_flow_bill.h.
 #include "finance/settlement/stock_flow/stock_flow_bill.h"
 
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include "finance/bill/bill_scripts.h"
@@ -328,30 +330,33 @@ void StockFlowBill::wf_select_ac_data() {
   host::sql::Targets targets{&entry, &day, &line_branch, &qty, &rate, &amount, &tax, &name, &subno};
   if (m_kind.share_by_mode) targets.push_back(&mode);
   using host::dw::from_value;
-  CellsByName cells(lines);
+  // Columns by number: each line is appended whole with its cells.
+  const SalesLineColumns c(*lines.layout());
+  const int c_rate = c.of(m_kind.rate_column), c_share = c.of(m_kind.share_column),
+            c_tax = c.of("tax"), c_mode = c.of("c_supplier_ly_type");
+  auto dec = [](const Value& v) -> Amount {
+    const Item i = from_value(v);
+    return i.is_decimal() ? Amount(i.dec()) : std::nullopt;
+  };
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
-    const int64_t line = lines.insertrow(0);
-    if (line >= 1) {
-      const bool by_quantity = m_kind.share_by_mode && !mode.is_null() && mode.as_string() == "1";
-      auto dec = [](const Value& v) -> Amount {
-        const Item i = from_value(v);
-        return i.is_decimal() ? Amount(i.dec()) : std::nullopt;
-      };
-      cells.setitem(line, "c_operation_date", day);
-      cells.setitem(line, "c_entry_no", entry);
-      cells.setitem(line, "c_entry_subno", subno);
-      cells.setitem(line, "c_entry_name", name);
-      cells.setitem(line, "c_branch_no", line_branch);
-      cells.setitem(line, "c_sale_qty", qty);
-      cells.setitem(line, "c_sale_amount", amount);
-      cells.setitem(line, "c_ac_amount", amount);
-      if (m_kind.share_by_mode) cells.setitem(line, "c_supplier_ly_type", mode);
-      cells.setitem(line, m_kind.rate_column, rate);
-      cells.set_item(line, m_kind.share_column,
-                     item_or_null(line_share(dec(rate), dec(qty), dec(amount), by_quantity)));
-      cells.setitem(line, "tax", tax);
-    }
+    const bool by_quantity = m_kind.share_by_mode && !mode.is_null() && mode.as_string() == "1";
+    // The share-by mode, where the bill has it, last.
+    const host::dw::DataWindow::LineCell cells[] = {
+        {c.operation_date, from_value(day)},
+        {c.entry_no, from_value(entry)},
+        {c.entry_subno, from_value(subno)},
+        {c.entry_name, from_value(name)},
+        {c.branch_no, from_value(line_branch)},
+        {c.sale_qty, from_value(qty)},
+        {c.sale_amount, from_value(amount)},
+        {c.ac_amount, from_value(amount)},
+        {c_rate, from_value(rate)},
+        {c_share, item_or_null(line_share(dec(rate), dec(qty), dec(amount), by_quantity))},
+        {c_tax, from_value(tax)},
+        {c_mode, from_value(mode)}};
+    lines.append_row(
+        std::span(cells, m_kind.share_by_mode ? std::size(cells) : std::size(cells) - 1));
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   }
   if (!end_sales_read(ac_sup, rc, lines, period.start_text, period.end_text)) return;
