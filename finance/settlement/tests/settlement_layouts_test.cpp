@@ -84,10 +84,14 @@ TEST_F(SettlementLayoutsTest, EachBillListCarriesItsArgumentsAndColumns) {
   for (const Case& c : cases) {
     expect_layout_shape(c.layout, c.args, c.columns, c.update_table);
   }
-  // The item summary's tax is computed as on the lines.
+  // The item summary's tax is computed as on the lines; its band sums the
+  // sales, the shares and the tax.
   const dw::LayoutDef* ly = dw::LayoutRegistry::find("dw_finance_ly_detail_amount_print");
-  ASSERT_EQ(ly->computes.size(), 1u);
+  ASSERT_EQ(ly->computes.size(), 4u);
   EXPECT_EQ(ly->computes[0].name, "c_taxsum");
+  EXPECT_EQ(ly->computes[1].expression, "sum(c_sale_amount for all)");
+  EXPECT_EQ(ly->computes[2].expression, "sum(c_supplier_ly_amount for all)");
+  EXPECT_EQ(ly->computes[3].expression, "sum(c_taxsum for all)");
 }
 
 TEST_F(SettlementLayoutsTest, TheJointItemSummarySumsTheBillsLinesPerItemAndRate) {
