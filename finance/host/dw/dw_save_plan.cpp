@@ -176,10 +176,7 @@ SavePlan::SavePlan(const LayoutDef& layout, const RowStore& store)
 // ---------------------------------------------------------------------------
 // Before anything is written
 
-std::optional<Failure> SavePlan::beyond(const StoredRow& r, const Limit& l, Buffer b,
-                                        int64_t row) const {
-  if (!cell_beyond(r.packed(l.column), l)) return std::nullopt;
-  // Only a cell found beyond is read as an item.
+Failure SavePlan::beyond(const StoredRow& r, const Limit& l, Buffer b, int64_t row) const {
   const Item v = r.cell(l.column);
   const std::string text = l.text
                                ? std::string("string would be truncated")
@@ -187,32 +184,35 @@ std::optional<Failure> SavePlan::beyond(const StoredRow& r, const Limit& l, Buff
                                      " 位，小数最多 " + std::to_string(l.places) + " 位）：" +
                                      m_cols[static_cast<size_t>(l.column)].name + " = " +
                                      v.as_text().value_or(std::string());
-  return Failure{{l.text ? kTruncatedCode : kOutOfRangeCode, text}, std::string(), b, row};
+  return {{l.text ? kTruncatedCode : kOutOfRangeCode, text}, std::string(), b, row};
 }
 
 std::optional<Failure> SavePlan::value_beyond_its_column() const {
-  std::optional<Failure> failure;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = m_store.view(b);
-    for (size_t i = 0; i < ids.size() && !failure; ++i) {
+    for (size_t i = 0; i < ids.size(); ++i) {
       const StoredRow& r = m_store.row(ids[i]);
-      const int64_t row = static_cast<int64_t>(i + 1);
+      const Limit* found = nullptr;
       if (r.status == RowStatus::NewModified) {
         // A new row writes every column: each is judged.
         for (const Limit& l : m_limits)
-          if ((failure = beyond(r, l, b, row))) break;
+          if (cell_beyond(r.packed(l.column), l)) {
+            found = &l;
+            break;
+          }
       } else if (r.status == RowStatus::DataModified) {
         // A changed row only the cells it writes.
         each_changed(r, m_limited, [&](int c) {
-          failure =
-              beyond(r, m_limits[static_cast<size_t>(m_limit_at[static_cast<size_t>(c)])], b, row);
-          return failure.has_value();
+          const Limit& l = m_limits[static_cast<size_t>(m_limit_at[static_cast<size_t>(c)])];
+          if (cell_beyond(r.packed(c), l)) found = &l;
+          return found != nullptr;
         });
       }
+      // Only a cell found beyond is read as an item.
+      if (found) return beyond(r, *found, b, static_cast<int64_t>(i + 1));
     }
-    if (failure) break;
   }
-  return failure;
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -229,9 +229,10 @@ const std::vector<int>& SavePlan::written_by(const StoredRow& r) {
 
 bool SavePlan::next(Step& step) {
   static constexpr Buffer kOrder[] = {Buffer::Delete, Buffer::Primary, Buffer::Filter};
-  for (; m_buffer < std::size(kOrder); ++m_buffer, m_at = 0) {
+  for (; m_buffer < std::size(kOrder); ++m_buffer, m_at = 0, m_ids = nullptr) {
     const Buffer b = kOrder[m_buffer];
-    const std::vector<uint32_t>& ids = m_store.view(b);
+    if (m_ids == nullptr) m_ids = &m_store.view(b);
+    const std::vector<uint32_t>& ids = *m_ids;
     while (m_at < ids.size()) {
       const size_t i = m_at++;
       step.buffer = b;

@@ -139,7 +139,8 @@ class SavePlan {
     int digits;     // number: integer digits kept
     int places;     // number: places kept
   };
-  std::optional<Failure> beyond(const StoredRow& r, const Limit& l, Buffer b, int64_t row) const;
+  // The failure of a cell found beyond its column's limit.
+  Failure beyond(const StoredRow& r, const Limit& l, Buffer b, int64_t row) const;
 
   const LayoutDef& m_layout;
   const std::vector<ColumnDef>& m_cols;
@@ -162,8 +163,10 @@ class SavePlan {
   std::string m_shape;              // scratch of statement_for()
   std::vector<int> m_written;       // scratch of written_by()
 
-  // Where next() is: the buffer (deleted, primary, filter) and its row.
+  // Where next() is: the buffer (deleted, primary, filter), its rows and
+  // the row.
   size_t m_buffer = 0;
+  const std::vector<uint32_t>* m_ids = nullptr;
   size_t m_at = 0;
 };
 

@@ -406,13 +406,7 @@ long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
   sqlite3_stmt* stmt = m_impl->bound_again(sql, count);
   if (stmt == nullptr) {
     // Transaction control takes the values as Params.
-    if (m_impl->db && is_control(sql)) {
-      Params& params = m_impl->values_copy;
-      ValueBinder kept(params);
-      put(kept);
-      params.resize(static_cast<std::size_t>(kept.count()));
-      return execute(sql, params);
-    }
+    if (m_impl->db && is_control(sql)) return execute(sql, kept_values(put));
     stmt = bound_statement(sql, count);
   }
   if (stmt != nullptr) {
@@ -493,15 +487,22 @@ long Transaction::bind_and_step(sqlite3_stmt* stmt, const Put& put) {
   return step_write(stmt);
 }
 
-// The observer told of a statement run from values put in place, after it
-// ran: the values put again, into Params, and the status the run left.
+// The values `put` puts, kept as Params (their storage reused call after
+// call).
 template <class Put>
-void Transaction::tell_bound(std::string_view sql, const Put& put) {
+const Params& Transaction::kept_values(const Put& put) {
   Params& params = m_impl->values_copy;
   ValueBinder kept(params);
   put(kept);
   params.resize(static_cast<std::size_t>(kept.count()));
-  observe(TransactionObserver::StatementKind::execute, sql, params, m_status.sqlnrows);
+  return params;
+}
+
+// The observer told of a statement run from values put in place, after it
+// ran: the values put again, into Params, and the status the run left.
+template <class Put>
+void Transaction::tell_bound(std::string_view sql, const Put& put) {
+  observe(TransactionObserver::StatementKind::execute, sql, kept_values(put), m_status.sqlnrows);
 }
 
 // Steps a statement prepared, bound and begun: the rest of execute().

@@ -276,6 +276,8 @@ class Transaction {
   template <class Put>
   long bind_and_step(sqlite3_stmt* stmt, const Put& put);
   template <class Put>
+  const Params& kept_values(const Put& put);
+  template <class Put>
   void tell_bound(std::string_view sql, const Put& put);
   long step_write(sqlite3_stmt* stmt);
   long run_query(std::string_view sql, const Params& params, ResultSet& out);
