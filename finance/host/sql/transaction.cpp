@@ -411,6 +411,7 @@ long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
   }
   if (stmt != nullptr) {
     ++m_bound_writes.runs;
+    ++m_bound_writes.rows;
     bind_and_step(stmt, put);
   }
   if (m_observer) tell_bound(sql, put);
@@ -447,6 +448,8 @@ std::size_t Transaction::run_execute_bound_rows(
     if (!changed_a_row(rc)) break;
     ++done;
   }
+  // Every row before the one that stopped them, and that one.
+  m_bound_writes.rows += std::min(done + 1, rows);
   return done;
 }
 
@@ -476,7 +479,6 @@ sqlite3_stmt* Transaction::bound_statement(std::string_view sql, std::size_t cou
 // begun when it writes, and the statement stepped.
 template <class Put>
 long Transaction::bind_and_step(sqlite3_stmt* stmt, const Put& put) {
-  ++m_bound_writes.rows;
   ValueBinder b(stmt, true);
   put(b);
   if (b.failure() != SQLITE_OK) return set_status(db_error(m_impl->db));

@@ -224,9 +224,9 @@ class Transaction {
   void set_observer(TransactionObserver* observer) { m_observer = observer; }
 
   // The runs of execute_bound() and execute_bound_rows() that reached their
-  // statement, and the rows they bound and stepped in all: which way a
-  // caller's writes went (a save's changed rows, each run of one text, go
-  // many rows a run), for a test to tell.
+  // statement, and the rows they ran in all (the one that stopped a run
+  // included): which way a caller's writes went (a save's changed rows of
+  // one text go many rows a run), for a test to tell.
   struct BoundWrites {
     std::uint64_t runs = 0;
     std::uint64_t rows = 0;
