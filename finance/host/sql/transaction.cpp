@@ -441,15 +441,15 @@ std::size_t Transaction::run_execute_bound_rows(
   }
   ++m_bound_writes.runs;
   // Each step leaves the statement reset for the next row's values.
+  TransactionObserver* const heard = m_observer;
   while (done < rows) {
-    auto row = [&put, done](ValueBinder& b) { put(done, b); };
-    const long rc = bind_and_step(stmt, row);
-    if (m_observer) tell_bound(sql, row);
+    const long rc = bind_and_step(stmt, [&put, done](ValueBinder& b) { put(done, b); });
+    if (heard) tell_bound(sql, [&put, done](ValueBinder& b) { put(done, b); });
     if (!changed_a_row(rc)) break;
     ++done;
   }
   // Every row before the one that stopped them, and that one.
-  m_bound_writes.rows += std::min(done + 1, rows);
+  m_bound_writes.rows += done < rows ? done + 1 : done;
   return done;
 }
 
