@@ -490,21 +490,12 @@ TEST_F(DetailTest, AnInsertThatStoresNoRowFailsTheUpdate) {
 // delete or update: such a row fails the update at its place, after what
 // went before it ran, and nothing of the update stays written.
 TEST_F(DetailTest, WithoutAKeyOnlyInsertsAreWritten) {
-  ColumnDef seq = dec_col("c_seq_id", 0);
-  seq.identity = seq.updatable = true;
-  ColumnDef bill = char_col("c_bill_no", 14);
-  bill.updatable = true;
-  ColumnDef name = char_col("c_name", 4);
-  name.updatable = true;
-  LayoutRegistry::add(LayoutBuilder("d_detail_no_key")
-                          .select("SELECT c_seq_id, c_bill_no, c_name FROM t_detail "
-                                  "WHERE c_bill_no = :bill ORDER BY c_seq_id")
-                          .arg("bill", ColType::Char)
-                          .update_table("t_detail")
-                          .column(seq)
-                          .column(bill)
-                          .column(name)
-                          .build());
+  LayoutDef no_key = *LayoutRegistry::find("d_detail");
+  no_key.name = "d_detail_no_key";
+  for (ColumnDef& c : no_key.columns) c.key = false;
+  LayoutRegistry::add(no_key);
+  ASSERT_EQ(dw.set_dataobject("d_detail_no_key"), 1);
+  dw.settransobject(&db);
   struct Case {
     const char* name;
     std::function<void(DataWindow&)> change;
@@ -531,12 +522,7 @@ TEST_F(DetailTest, WithoutAKeyOnlyInsertsAreWritten) {
     SCOPED_TRACE(c.name);
     db.exec("DELETE FROM t_detail");
     db.exec("DELETE FROM sqlite_sequence");
-    ASSERT_EQ(dw.set_dataobject("d_detail"), 1);
-    dw.settransobject(&db);
     seed();
-    ASSERT_EQ(dw.set_dataobject("d_detail_no_key"), 1);
-    dw.settransobject(&db);
-    ASSERT_EQ(dw.retrieve({Value("B1")}), 4);
     SilentRecorder rec;
     dw.set_observer(&rec);
     c.change(dw);
