@@ -440,14 +440,20 @@ std::size_t Transaction::run_execute_bound_rows(
     return 0;
   }
   ++m_bound_writes.runs;
-  // Each step leaves the statement reset for the next row's values.
-  TransactionObserver* const heard = m_observer;
-  while (done < rows) {
-    const long rc = bind_and_step(stmt, [&put, done](ValueBinder& b) { put(done, b); });
-    if (heard) tell_bound(sql, [&put, done](ValueBinder& b) { put(done, b); });
-    if (!changed_a_row(rc)) break;
-    ++done;
-  }
+  // Each step leaves the statement reset for the next row's values; `told`
+  // follows each row (the rows run alike whether it tells anyone).
+  auto run_rows = [&](auto&& told) {
+    while (done < rows) {
+      const long rc = bind_and_step(stmt, [&put, done](ValueBinder& b) { put(done, b); });
+      told(done);
+      if (!changed_a_row(rc)) break;
+      ++done;
+    }
+  };
+  if (m_observer == nullptr)
+    run_rows([](std::size_t) {});
+  else
+    run_rows([&](std::size_t i) { tell_bound(sql, [&put, i](ValueBinder& b) { put(i, b); }); });
   // Every row before the one that stopped them, and that one.
   m_bound_writes.rows += done < rows ? done + 1 : done;
   return done;
