@@ -2,6 +2,7 @@
 // script's output makes of the transcript's records.
 #include "finance/host/driver/transcript_recording.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -64,6 +65,10 @@ std::string record_fields(const Record& r) {
 void TranscriptObserver::statement(StatementKind kind, std::string_view sql,
                                    const sql::Params& params, const sql::SqlStatus& status,
                                    long rows) {
+  if (m_run != nullptr) {
+    m_run->m_row_ran(m_run->m_next++, status, rows);
+    return;
+  }
   if (m_quiet > 0) return;
   std::vector<std::pair<std::string, std::string>> fields{{"sql", std::string(sql)},
                                                           {"params", values_text(params)}};
@@ -120,7 +125,7 @@ bool RecordingPort::execute(const std::string& sql, const dw::SqlParams& params,
                             long long& changed) {
   TranscriptObserver::Quiet quiet(m_observer);
   bool ok = m_port.execute(sql, params, changed);
-  record_sql(sql, params, ok, changed);
+  record_sql(sql, params, ok, changed, ok ? std::string() : error_text());
   return ok;
 }
 
@@ -129,8 +134,22 @@ bool RecordingPort::execute_in_order(const std::string& sql,
                                      long long& changed) {
   TranscriptObserver::Quiet quiet(m_observer);
   bool ok = m_port.execute_in_order(sql, values, changed);
-  record_sql(sql, dw::named_in_order(values), ok, changed);
+  record_sql(sql, dw::named_in_order(values), ok, changed, ok ? std::string() : error_text());
   return ok;
+}
+
+size_t RecordingPort::execute_rows_in_order(const std::string& sql,
+                                            const std::vector<const dw::PackedCell*>& values,
+                                            size_t per_row, size_t rows, bool& failed) {
+  std::vector<const dw::PackedCell*> row(per_row);
+  TranscriptObserver::Run run(m_observer, [&](std::size_t i, const sql::SqlStatus& status,
+                                              long changed) {
+    const auto first = values.begin() + static_cast<std::ptrdiff_t>(i * per_row);
+    std::copy(first, first + static_cast<std::ptrdiff_t>(per_row), row.begin());
+    const std::string& text = status.sqlerrtext;
+    record_sql(sql, dw::named_in_order(row), status.ok(), changed, text.empty() ? "failed" : text);
+  });
+  return m_port.execute_rows_in_order(sql, values, per_row, rows, failed);
 }
 
 bool RecordingPort::savepoint(const std::string& name) {
@@ -154,12 +173,12 @@ std::string RecordingPort::error_text() const {
 }
 
 void RecordingPort::record_sql(const std::string& sql, const dw::SqlParams& params, bool ok,
-                               long long changed) {
+                               long long changed, const std::string& error) {
   Record r{"sql",
            {{"sql", sql},
             {"params", params_text(params)},
             {"changed", ok ? std::to_string(changed) : "error"}}};
-  if (!ok) r.fields.emplace_back("error", error_text());
+  if (!ok) r.fields.emplace_back("error", error);
   m_log.add(std::move(r));
 }
 

@@ -3,15 +3,19 @@
 // statements, commits and rollbacks reach the transcript through an
 // observer on the transaction; the DataWindows' statements through a port
 // wrapped around sqlca's, which shows them with their parameter names. Each
-// statement shows once: the port keeps the observer quiet while it runs.
+// statement shows once: the port keeps the observer quiet while it runs, or
+// takes what the observer hears of a run of rows for its own record. Both
+// hear what ran after it ran: the statements run as they do unheard.
 //
 // Internal to the driver: the live session's source files share it; nothing
 // outside the driver includes it.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "finance/host/driver/session.h"
 #include "finance/host/dw/db_port.h"
@@ -50,6 +54,29 @@ class TranscriptObserver : public sql::TransactionObserver {
   // True while a Quiet is alive: what runs then is not the application's.
   bool quiet() const { return m_quiet > 0; }
 
+  // While a Run lives, each statement the transaction tells is the next row
+  // of a DataWindow's run of one text (row 0, 1, … in turn): it goes to
+  // `row_ran`, with the status the row left and the rows it changed, not
+  // into the transcript from here (the recording port records it with its
+  // cells).
+  using RowRan = std::function<void(std::size_t row, const sql::SqlStatus& status, long changed)>;
+  class Run {
+   public:
+    Run(TranscriptObserver& o, RowRan row_ran) : m_o(o), m_row_ran(std::move(row_ran)) {
+      m_outer = std::exchange(m_o.m_run, this);
+    }
+    ~Run() { m_o.m_run = m_outer; }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    friend class TranscriptObserver;
+    TranscriptObserver& m_o;
+    RowRan m_row_ran;
+    std::size_t m_next = 0;
+    Run* m_outer = nullptr;
+  };
+
   void statement(StatementKind kind, std::string_view sql, const sql::Params& params,
                  const sql::SqlStatus& status, long rows) override;
   void commit(const sql::SqlStatus& status) override { end("commit", status); }
@@ -65,12 +92,16 @@ class TranscriptObserver : public sql::TransactionObserver {
 
   Transcript& m_log;
   int m_quiet = 0;
+  Run* m_run = nullptr;
 };
 
 // The DataWindows' port onto sqlca, recording every statement with its
 // bound values in the transcript (and keeping the transaction's observer
-// quiet meanwhile, so each shows once). REQUIRES: `inner`, `transcript` and
-// `observer` outlive it.
+// quiet meanwhile, so each shows once). A run of rows goes to `inner` whole,
+// as it goes unrecorded, and each row is recorded as the transaction tells
+// the observer it ran. REQUIRES: `inner` runs its statements on the
+// transaction `observer` watches; `inner`, `transcript` and `observer`
+// outlive it.
 class RecordingPort : public dw::DbPort {
  public:
   RecordingPort(dw::DbPort& inner, Transcript& transcript, TranscriptObserver& observer)
@@ -83,6 +114,9 @@ class RecordingPort : public dw::DbPort {
   bool execute(const std::string& sql, const dw::SqlParams& params, long long& changed) override;
   bool execute_in_order(const std::string& sql, const std::vector<const dw::PackedCell*>& values,
                         long long& changed) override;
+  size_t execute_rows_in_order(const std::string& sql,
+                               const std::vector<const dw::PackedCell*>& values, size_t per_row,
+                               size_t rows, bool& failed) override;
   long long last_identity() override { return m_port.last_identity(); }
   // Savepoints stay inside one update: the transcript shows the update's
   // statements and the commit or rollback that ends it.
@@ -97,7 +131,8 @@ class RecordingPort : public dw::DbPort {
 
  private:
   std::string error_text() const;
-  void record_sql(const std::string& sql, const dw::SqlParams& params, bool ok, long long changed);
+  void record_sql(const std::string& sql, const dw::SqlParams& params, bool ok, long long changed,
+                  const std::string& error);
 
   dw::DbPort& m_port;
   Transcript& m_log;

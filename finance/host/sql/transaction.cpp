@@ -403,19 +403,19 @@ long Transaction::run_execute_bound(std::string_view sql, std::size_t count,
   // statement goes straight from its last step to its next bind. The fewer
   // places a line passes through between two steps, the more of SQLite's
   // own code stays in the processor's cache.
-  if (m_observer == nullptr) {
-    if (sqlite3_stmt* stmt = m_impl->bound_again(sql, count)) return bind_and_step(stmt, put);
+  sqlite3_stmt* stmt = m_impl->bound_again(sql, count);
+  if (stmt == nullptr) {
+    // Transaction control takes the values as Params.
+    if (m_impl->db && is_control(sql)) return execute(sql, kept_values(put));
+    stmt = bound_statement(sql, count);
   }
-  // The observer and transaction control take the values as Params.
-  if (m_observer || (m_impl->db && is_control(sql))) {
-    Params& params = m_impl->values_copy;
-    ValueBinder kept(params);
-    put(kept);
-    params.resize(static_cast<std::size_t>(kept.count()));
-    return execute(sql, params);
+  if (stmt != nullptr) {
+    ++m_bound_writes.runs;
+    ++m_bound_writes.rows;
+    bind_and_step(stmt, put);
   }
-  sqlite3_stmt* stmt = bound_statement(sql, count);
-  return stmt ? bind_and_step(stmt, put) : m_status.sqlcode;
+  if (m_observer) tell_bound(sql, put);
+  return m_status.sqlcode;
 }
 
 std::size_t Transaction::run_execute_bound_rows(
@@ -423,21 +423,39 @@ std::size_t Transaction::run_execute_bound_rows(
     const std::function<void(std::size_t, ValueBinder&)>& put) {
   std::size_t done = 0;
   auto changed_a_row = [this](long rc) { return rc == kSqlOk && m_status.sqlnrows != 0; };
-  // Heard by an observer, or transaction control: each row as its own run.
-  if (m_observer || !m_impl->db || is_control(sql)) {
+  // Transaction control: each row as its own run.
+  if (m_impl->db && is_control(sql)) {
     while (done < rows && changed_a_row(run_execute_bound(
                               sql, count, [&put, done](ValueBinder& b) { put(done, b); })))
       ++done;
     return done;
   }
-  // Otherwise the rows go from one step to the next bind with nothing
-  // between: the caller made every row's values ready before.
+  // The rows go from one step to the next bind with nothing between: the
+  // caller made every row's values ready before. An observer hears each
+  // row after it ran, and chooses nothing of how it runs.
   sqlite3_stmt* stmt = m_impl->bound_again(sql, count);
-  if (stmt == nullptr && (stmt = bound_statement(sql, count)) == nullptr) return 0;
-  // Each step leaves the statement reset for the next row's values.
-  while (done < rows &&
-         changed_a_row(bind_and_step(stmt, [&put, done](ValueBinder& b) { put(done, b); })))
-    ++done;
+  if (stmt == nullptr && (stmt = bound_statement(sql, count)) == nullptr) {
+    // The first row could not run: heard as it would have run alone.
+    if (m_observer && rows > 0) tell_bound(sql, [&put](ValueBinder& b) { put(0, b); });
+    return 0;
+  }
+  ++m_bound_writes.runs;
+  // Each step leaves the statement reset for the next row's values; `told`
+  // follows each row (the rows run alike whether it tells anyone).
+  auto run_rows = [&](auto&& told) {
+    while (done < rows) {
+      const long rc = bind_and_step(stmt, [&put, done](ValueBinder& b) { put(done, b); });
+      told(done);
+      if (!changed_a_row(rc)) break;
+      ++done;
+    }
+  };
+  if (m_observer == nullptr)
+    run_rows([](std::size_t) {});
+  else
+    run_rows([&](std::size_t i) { tell_bound(sql, [&put, i](ValueBinder& b) { put(i, b); }); });
+  // Every row before the one that stopped them, and that one.
+  m_bound_writes.rows += done < rows ? done + 1 : done;
   return done;
 }
 
@@ -475,6 +493,24 @@ long Transaction::bind_and_step(sqlite3_stmt* stmt, const Put& put) {
     if (!st.ok()) return set_status(std::move(st));
   }
   return step_write(stmt);
+}
+
+// The values `put` puts, kept as Params (their storage reused call after
+// call).
+template <class Put>
+const Params& Transaction::kept_values(const Put& put) {
+  Params& params = m_impl->values_copy;
+  ValueBinder kept(params);
+  put(kept);
+  params.resize(static_cast<std::size_t>(kept.count()));
+  return params;
+}
+
+// The observer told of a statement run from values put in place, after it
+// ran: the values put again, into Params, and the status the run left.
+template <class Put>
+void Transaction::tell_bound(std::string_view sql, const Put& put) {
+  observe(TransactionObserver::StatementKind::execute, sql, kept_values(put), m_status.sqlnrows);
 }
 
 // Steps a statement prepared, bound and begun: the rest of execute().

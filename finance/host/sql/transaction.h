@@ -133,16 +133,18 @@ class Transaction {
 
   // execute(sql, values) for a text run row after row with values read
   // where the caller keeps them (a save binding each row's cells): the
-  // values go to the cached statement directly, with no Params in between.
-  // The same statement, status fields, changed rows, errors and observer
-  // record as execute() with the values as Params. REQUIRES: every text of
-  // `values` stays as it is until the call returns.
+  // values go to the cached statement directly, with no Params in between,
+  // whether an observer listens or not. The same statement, status fields,
+  // changed rows, errors and observer record as execute() with the values
+  // as Params. REQUIRES: every text of `values` stays as it is until the
+  // call returns.
   long execute_values(std::string_view sql, const std::vector<BoundValue>& values);
 
   // The same with no list of values at all: `put(binder)` puts the `count`
-  // values in order, each straight from where it lies. REQUIRES: `put` puts
-  // exactly `count` values, and every text it puts stays as it is until the
-  // call returns.
+  // values in order, each straight from where it lies. An observer hears
+  // the statement after it ran, its values put a second time, into Params.
+  // REQUIRES: `put` puts exactly `count` values, the same each time it is
+  // called, and every text it puts stays as it is until the call returns.
   template <class Put>
   long execute_bound(std::string_view sql, std::size_t count, Put&& put) {
     return run_execute_bound(sql, count, [&put](ValueBinder& b) { put(b); });
@@ -150,7 +152,8 @@ class Transaction {
   // execute_bound() of one text for rows 0 … rows-1 in turn, row i's values
   // put by put(i, binder): it stops at the first row that fails or changes
   // no row, and returns how many rows ran before it, each changing a row.
-  // The status is the last run's.
+  // The status is the last run's. An observer hears each row that ran (the
+  // one that stopped them too) after it ran, as execute_bound() tells one.
   template <class Put>
   std::size_t execute_bound_rows(std::string_view sql, std::size_t count, std::size_t rows,
                                  Put&& put) {
@@ -216,8 +219,19 @@ class Transaction {
   void before_next_write_lock(std::function<void()> hook);
 
   // The observer told of every statement, commit, rollback and independent
-  // write from now on; nullptr for none. REQUIRES: it outlives its use here.
+  // write from now on; nullptr for none. It hears what ran and chooses
+  // nothing of how it runs. REQUIRES: it outlives its use here.
   void set_observer(TransactionObserver* observer) { m_observer = observer; }
+
+  // The runs of execute_bound() and execute_bound_rows() that reached their
+  // statement, and the rows they ran in all (the one that stopped a run
+  // included): which way a caller's writes went (a save's changed rows of
+  // one text go many rows a run), for a test to tell.
+  struct BoundWrites {
+    std::uint64_t runs = 0;
+    std::uint64_t rows = 0;
+  };
+  const BoundWrites& bound_writes() const { return m_bound_writes; }
 
   // Independent writer. Neither call touches `sqlca`'s status fields.
   SqlStatus independent_execute(std::string_view sql, const Params& params);
@@ -261,6 +275,10 @@ class Transaction {
   sqlite3_stmt* bound_statement(std::string_view sql, std::size_t count);
   template <class Put>
   long bind_and_step(sqlite3_stmt* stmt, const Put& put);
+  template <class Put>
+  const Params& kept_values(const Put& put);
+  template <class Put>
+  void tell_bound(std::string_view sql, const Put& put);
   long step_write(sqlite3_stmt* stmt);
   long run_query(std::string_view sql, const Params& params, ResultSet& out);
   long run_commit();
@@ -283,6 +301,7 @@ class Transaction {
   SqlStatus m_status;
   bool m_has_writes = false;
   TransactionObserver* m_observer = nullptr;
+  BoundWrites m_bound_writes;
 };
 
 // PREPARE SQLSA FROM :text; EXECUTE SQLSA USING :p…. The text goes through

@@ -740,6 +740,77 @@ TEST_F(LiveSessionTest, FailedSaveShowsTheFailingStatementAndTheRollback) {
   EXPECT_EQ(*n.value, "0");
 }
 
+// A save in the console, its transcript listening, runs its statements as
+// a save does unheard (each row bound from its cells, the changed lines of
+// one statement run together) and the transcript shows every row of a run
+// with its values and outcome, the row that stopped a run included.
+TEST_F(LiveSessionTest, ASaveTheTranscriptHearsRunsItsLinesTogether) {
+  for (const char* step :
+       {"open w_host_demo_bill", "edit dw_1 1 c_supplier_no S004", "tick dw_2 1 c_chr_selected",
+        "tick dw_2 2 c_chr_selected", "tick dw_2 3 c_chr_selected", "toolbar 保存"}) {
+    ASSERT_TRUE(play(step).ok) << step;
+  }
+  const Read<CellValue> read = session.cell("dw_1", 1, "c_bill_no");
+  ASSERT_TRUE(read.value && *read.value) << read.error;
+  const std::string bill = **read.value;
+  auto reopen_with_sums = [&](const std::vector<const char*>& sums) {
+    if (!play("close").ok || !play("open w_host_demo_bill " + bill).ok) return false;
+    for (std::size_t r = 0; r < sums.size(); ++r) {
+      if (!play("edit dw_2 " + std::to_string(r + 1) + " c_bill_sum " + sums[r]).ok) return false;
+    }
+    session.take_records();
+    return true;
+  };
+  // The lines' statements in the transcript, as "p1 -> outcome".
+  auto line_updates = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+      if (!starts_with(l, "sql UPDATE t_host_demo_detail SET c_bill_sum = :p1")) continue;
+      const std::size_t p1 = l.find("[p1=");
+      const std::size_t arrow = l.rfind("-> ");
+      if (p1 == std::string::npos || arrow == std::string::npos) return std::vector<std::string>{l};
+      out.push_back(l.substr(p1 + 4, l.find(',', p1) - p1 - 4) + " " + l.substr(arrow));
+    }
+    return out;
+  };
+
+  ASSERT_TRUE(reopen_with_sums({"1", "2", "3"}));
+  const sql::Transaction::BoundWrites before = sqlca().bound_writes();
+  ASSERT_TRUE(play("toolbar 保存").ok);
+  const sql::Transaction::BoundWrites after = sqlca().bound_writes();
+  std::vector<std::string> lines = record_lines();
+  EXPECT_EQ(line_updates(lines),
+            (std::vector<std::string>{"1 -> 1 changed", "2 -> 1 changed", "3 -> 1 changed"}))
+      << ::testing::PrintToString(lines);
+  EXPECT_NE(find_line(lines, "sql UPDATE t_host_demo_master"), std::string::npos);
+  EXPECT_NE(find_line(lines, "commit"), std::string::npos);
+  // The header's update and the three lines', each bound from its cells:
+  // the header alone, the lines in one run.
+  EXPECT_EQ(after.rows - before.rows, 4u);
+  EXPECT_EQ(after.runs - before.runs, 2u);
+
+  // Another session changes the second line meanwhile: the run stops there,
+  // and the transcript shows the lines up to it, then the rollback.
+  ASSERT_TRUE(reopen_with_sums({"4", "5", "6"}));
+  ASSERT_TRUE(session
+                  .run_sql("update t_host_demo_detail set c_bill_sum = 9 where c_bill_no = '" +
+                           bill + "' and c_bill_sum = 2")
+                  .ok);
+  session.take_records();
+  ASSERT_TRUE(play("toolbar 保存").ok);
+  lines = record_lines();
+  EXPECT_EQ(line_updates(lines), (std::vector<std::string>{"4 -> 1 changed", "5 -> 0 changed"}))
+      << ::testing::PrintToString(lines);
+  EXPECT_NE(find_line(lines, "rollback"), std::string::npos) << ::testing::PrintToString(lines);
+  EXPECT_EQ(find_line(lines, "commit"), std::string::npos) << ::testing::PrintToString(lines);
+  Read<CellValue> sums = session.sql_value(
+      "select group_concat(c_bill_sum) from (select c_bill_sum from t_host_demo_detail "
+      "where c_bill_no = '" +
+      bill + "' order by c_seq_id)");
+  ASSERT_TRUE(sums.value.has_value()) << sums.error;
+  EXPECT_EQ(*sums.value, "1,9,3");
+}
+
 TEST_F(LiveSessionTest, RespondPlaysStepsWhileTheResponseWindowIsOpen) {
   std::vector<std::string> played;
   auto queue = [&](const std::string& cls, const std::string& line) {

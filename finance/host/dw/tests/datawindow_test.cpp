@@ -486,6 +486,61 @@ TEST_F(DetailTest, AnInsertThatStoresNoRowFailsTheUpdate) {
   EXPECT_EQ(dw.getrowstatus(6), RowStatus::NewModified);
 }
 
+// A layout that names no key column can insert rows but finds none to
+// delete or update: such a row fails the update at its place, after what
+// went before it ran, and nothing of the update stays written.
+TEST_F(DetailTest, WithoutAKeyOnlyInsertsAreWritten) {
+  LayoutDef no_key = *LayoutRegistry::find("d_detail");
+  no_key.name = "d_detail_no_key";
+  for (ColumnDef& c : no_key.columns) c.key = false;
+  LayoutRegistry::add(no_key);
+  ASSERT_EQ(dw.set_dataobject("d_detail_no_key"), 1);
+  dw.settransobject(&db);
+  struct Case {
+    const char* name;
+    std::function<void(DataWindow&)> change;
+    int result;
+    const char* error;
+    Buffer buffer;
+    int64_t row;
+    const char* stored;
+  } cases[] = {
+      {"a new row", [](DataWindow& d) { d.setitem(d.insertrow(0), "c_name", Value("e")); }, 1, "",
+       Buffer::Primary, 0, "1:B1:a:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 5:null:e:null "},
+      {"a deleted row", [](DataWindow& d) { d.deleterow(2); }, -1, "no key columns to delete by",
+       Buffer::Delete, 1, "1:B1:a:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 "},
+      // The new row goes first and is taken back with the update.
+      {"a changed row after a new one",
+       [](DataWindow& d) {
+         d.setitem(d.insertrow(1), "c_name", Value("e"));
+         d.setitem(3, "c_name", Value("x"));
+       },
+       -1, "no key columns to update by", Buffer::Primary, 3,
+       "1:B1:a:10 2:B1:b:0 3:B1:c:null 4:B1:d:5.5 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.exec("DELETE FROM t_detail");
+    db.exec("DELETE FROM sqlite_sequence");
+    seed();
+    SilentRecorder rec;
+    dw.set_observer(&rec);
+    c.change(dw);
+    EXPECT_EQ(dw.update(), c.result);
+    dw.set_observer(nullptr);
+    if (c.result == 1) {
+      EXPECT_TRUE(rec.errors.empty());
+    } else {
+      ASSERT_EQ(rec.errors.size(), 1u);
+      EXPECT_EQ(rec.errors[0].code, sql::kErrNotFoundForUpdate);
+      EXPECT_EQ(rec.errors[0].text, c.error);
+      EXPECT_EQ(rec.errors[0].buffer, c.buffer);
+      EXPECT_EQ(rec.errors[0].row, c.row);
+    }
+    EXPECT_EQ(table(), c.stored);
+  }
+}
+
 TEST_F(DetailTest, ADeleteOfARowGoneSinceTheRetrieveFailsTheUpdate) {
   seed();
   dw.deleterow(4);  // delete 'd'

@@ -136,6 +136,53 @@ TEST_F(SqlcaTest, ChangedRowsRunTogetherAndARowChangedSinceStopsThemAll) {
   }
 }
 
+// Heard by an observer or not, a save's changed rows run alike: each bound
+// from its cells, the rows of one statement a few hundred a run. The
+// observer hears each row after it ran, with the values it ran with.
+TEST_F(SqlcaTest, AnObserverHearsEachRowOfARunAndTheRowsRunAsUnheard) {
+  constexpr int kRows = 300;
+  for (int i = 1; i <= kRows; ++i)
+    ASSERT_EQ(tx.execute("INSERT INTO t_lines (c_seq_id, c_bill_no, c_sum) VALUES (" +
+                         std::to_string(i) + ", 'B1', " + std::to_string(i) + ")"),
+              0);
+  ASSERT_EQ(tx.commit(), 0);
+  // The UPDATEs heard, each as its values and the rows it changed.
+  struct Updates : sql::TransactionObserver {
+    std::vector<std::string> heard;
+    void statement(StatementKind, std::string_view sql, const sql::Params& params,
+                   const sql::SqlStatus&, long rows) override {
+      if (sql.substr(0, 6) != "UPDATE") return;
+      std::string line;
+      for (const sql::SqlValue& v : params) line += v.to_text() + "|";
+      heard.push_back(line + " " + std::to_string(rows));
+    }
+    void commit(const sql::SqlStatus&) override {}
+    void rollback(const sql::SqlStatus&) override {}
+    void independent_write(std::string_view, const sql::Params&, const sql::SqlStatus&,
+                           bool) override {}
+  };
+  for (bool listened : {false, true}) {
+    ASSERT_EQ(dw.retrieve({Value("B1")}), kRows);
+    for (int i = 1; i <= kRows; ++i) dw.setitem(i, "c_sum", Value(1000 + i));
+    Updates seen;
+    tx.set_observer(listened ? &seen : nullptr);
+    const sql::Transaction::BoundWrites before = tx.bound_writes();
+    EXPECT_EQ(dw.update(), 1) << tx.sqlerrtext();
+    const sql::Transaction::BoundWrites after = tx.bound_writes();
+    tx.set_observer(nullptr);
+    // 256 rows and then 44.
+    EXPECT_EQ(after.runs - before.runs, 2u) << listened;
+    EXPECT_EQ(after.rows - before.rows, static_cast<uint64_t>(kRows)) << listened;
+    if (listened) {
+      ASSERT_EQ(seen.heard.size(), static_cast<size_t>(kRows));
+      // The new sum, the key, the sum as read; one row changed.
+      EXPECT_EQ(seen.heard.front(), "1001|1|1| 1");
+      EXPECT_EQ(seen.heard.back(), "1300|300|300| 1");
+    }
+    ASSERT_EQ(tx.rollback(), 0);
+  }
+}
+
 // A cell as "kind:value": S text, D decimal, L long, T date-time, or null.
 std::string cell(const Item& v) {
   if (v.is_null()) return "null";

@@ -827,8 +827,8 @@ TEST_F(TransactionTest, ATextRunAgainAtOnceIsCheckedAndBegunAsItsFirstRunWas) {
 }
 
 // Rows of one text run in turn stop at the first that fails or finds no
-// row, the rows before it written; heard by an observer, each row is heard
-// as its own run, and the rows stop alike.
+// row, the rows before it written. Heard by an observer or not, they run
+// alike, as one run; the observer hears each row that ran after it ran.
 TEST_F(TransactionTest, RowsOfOneTextStopAtTheFirstThatFailsOrFindsNoRow) {
   exec("CREATE TABLE t_rows (k INTEGER PRIMARY KEY, v CHECK (v < 100))");
   exec("INSERT INTO t_rows VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0)");
@@ -856,6 +856,7 @@ TEST_F(TransactionTest, RowsOfOneTextStopAtTheFirstThatFailsOrFindsNoRow) {
     for (const Case& c : cases) {
       tx.set_observer(heard ? &seen : nullptr);
       seen.lines.clear();
+      const Transaction::BoundWrites before = tx.bound_writes();
       const std::size_t done =
           tx.execute_bound_rows(update, 2, c.keys.size(), [&c](std::size_t i, ValueBinder& b) {
             b.integer(c.values[i]);
@@ -867,7 +868,10 @@ TEST_F(TransactionTest, RowsOfOneTextStopAtTheFirstThatFailsOrFindsNoRow) {
       if (c.sqlcode == 0 && !c.keys.empty()) {
         EXPECT_EQ(tx.sqlnrows(), c.sqlnrows) << c.stored;
       }
-      EXPECT_EQ(seen.lines.size(), heard ? std::min(c.done + 1, c.keys.size()) : 0) << c.stored;
+      const std::size_t ran = std::min(c.done + 1, c.keys.size());
+      EXPECT_EQ(seen.lines.size(), heard ? ran : 0) << c.stored;
+      EXPECT_EQ(tx.bound_writes().runs - before.runs, 1u) << heard << " " << c.stored;
+      EXPECT_EQ(tx.bound_writes().rows - before.rows, ran) << heard << " " << c.stored;
       EXPECT_EQ(values(), c.stored) << heard;
       ASSERT_EQ(tx.rollback(), 0);
     }
