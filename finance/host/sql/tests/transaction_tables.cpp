@@ -1,7 +1,6 @@
 // The two tables the transaction tests' statements name, added to the
-// schema before the first test. They keep the names of the module's cash and
-// fee bill masters those statements were written on, with the columns the
-// statements use; once the statements name the host's test tables, these go.
+// schema before the first test: two bill masters of the shape a window's
+// approval writes, with the columns the statements use.
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/tables_before_tests.h"
 
@@ -10,11 +9,11 @@ namespace {
 
 void add_transaction_tables() {
   const TableDef tables[] = {
-      make_table("t_finance_cash_master", Owner::host,
+      make_table("t_host_cash_master", Owner::host,
                  "c_bill_no char(14); c_approve_tag char(1); c_operation_id, c_affirm_man "
                  "char(6); c_work_date datetime; memo char(100)",
                  "c_bill_no"),
-      make_table("t_finance_charge_master", Owner::host,
+      make_table("t_host_charge_master", Owner::host,
                  "c_bill_no char(14); c_approve_tag char(1); c_operation_id, c_affirm_man "
                  "char(4); c_work_date datetime",
                  "c_bill_no"),

@@ -244,38 +244,38 @@ TEST_F(TransactionTest, LockForWriteLetsAnotherSessionCommitFirstThenKeepsItOut)
 }
 
 TEST_F(TransactionTest, ImmediateAndPreparedDynamicStatements) {
-  exec("INSERT INTO t_finance_cash_master (c_bill_no, c_approve_tag) VALUES ('AI0001', '0')");
+  exec("INSERT INTO t_host_cash_master (c_bill_no, c_approve_tag) VALUES ('AI0001', '0')");
   EXPECT_EQ(tx.execute_immediate(
-                "update t_finance_cash_master set c_approve_tag='1' where c_bill_no = 'AI0001'"),
+                "update t_host_cash_master set c_approve_tag='1' where c_bill_no = 'AI0001'"),
             0);
   EXPECT_EQ(tx.sqlnrows(), 1);
-  EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'a' + c_bill_no"), -1);
+  EXPECT_EQ(tx.execute_immediate("update t_host_cash_master set memo = 'a' + c_bill_no"), -1);
   EXPECT_EQ(tx.sqldbcode(), kErrTranslate);
   EXPECT_EQ(tx.execute_immediate(""), -1);
   // One statement per text: a second one is refused, not run.
-  EXPECT_EQ(tx.execute_immediate("update t_finance_cash_master set memo = 'b'; delete from "
-                                 "t_finance_cash_master"),
+  EXPECT_EQ(tx.execute_immediate("update t_host_cash_master set memo = 'b'; delete from "
+                                 "t_host_cash_master"),
             -1);
-  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(1));
+  EXPECT_EQ(value("SELECT count(*) FROM t_host_cash_master"), I(1));
 
   DynamicStatement ds(tx);
   EXPECT_EQ(ds.execute({T("x")}), -1);  // not prepared
-  ASSERT_EQ(ds.prepare("update t_finance_cash_master set memo = ? where c_bill_no = 'AI0001'"), 0);
+  ASSERT_EQ(ds.prepare("update t_host_cash_master set memo = ? where c_bill_no = 'AI0001'"), 0);
   ASSERT_EQ(ds.execute({T("PI")}), 0);
   EXPECT_EQ(tx.sqlnrows(), 1);
-  EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("PI"));
+  EXPECT_EQ(value("SELECT memo FROM t_host_cash_master"), T("PI"));
   EXPECT_EQ(ds.prepare("update no_such_table set a = 1"), -1);
   // EXECUTE IMMEDIATE "COMMIT" ends the transaction like commit(), in
   // either spelling; so does "begin transaction" begin one.
   EXPECT_EQ(tx.execute_immediate("commit"), 0);
   EXPECT_FALSE(tx.has_pending_writes());
   ASSERT_EQ(tx.execute_immediate("begin transaction"), 0);
-  exec("UPDATE t_finance_cash_master SET memo = 'c'");
+  exec("UPDATE t_host_cash_master SET memo = 'c'");
   ASSERT_EQ(tx.execute_immediate("commit transaction"), 0);
   EXPECT_FALSE(tx.has_pending_writes());
-  exec("UPDATE t_finance_cash_master SET memo = 'd'");
+  exec("UPDATE t_host_cash_master SET memo = 'd'");
   ASSERT_EQ(tx.rollback(), 0);
-  EXPECT_EQ(value("SELECT memo FROM t_finance_cash_master"), T("c"));
+  EXPECT_EQ(value("SELECT memo FROM t_host_cash_master"), T("c"));
 }
 
 TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
@@ -290,7 +290,7 @@ TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
 
   // With uncommitted work it waits for the end of the transaction, then
   // survives its rollback; the number is the caller's at once.
-  exec("INSERT INTO t_finance_cash_master (c_bill_no) VALUES ('AI0002')");
+  exec("INSERT INTO t_host_cash_master (c_bill_no) VALUES ('AI0002')");
   ASSERT_TRUE(tx.independent_execute(log, entry).ok());
   long first = 0, second = 0;
   ASSERT_TRUE(draw(tx, "AI", first).ok());
@@ -302,7 +302,7 @@ TEST_F(TransactionTest, IndependentWriterSurvivesRollback) {
   ASSERT_EQ(tx.rollback(), 0);
   EXPECT_EQ(tx.queued_independent_writes(), 0u);
   EXPECT_EQ(value("SELECT count(*) FROM t_system_oper_log"), I(2));
-  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(0));
+  EXPECT_EQ(value("SELECT count(*) FROM t_host_cash_master"), I(0));
   EXPECT_EQ(value("SELECT c_seq FROM t_system_sheetno WHERE c_code = 'AI'"), I(2));
 
   // Drawn directly, and by a second session, the series goes on.
@@ -355,11 +355,11 @@ TEST_F(TransactionTest, IndependentWritesCommitAtOnceBesideAnOpenCursor) {
   ASSERT_TRUE(draw(tx, "AI", number).ok());
   EXPECT_EQ(seen_by_other(logged), I(4));
   EXPECT_EQ(seen_by_other(drawn), I(2));
-  exec("INSERT INTO t_finance_cash_master (c_bill_no) VALUES ('AI0002')");
+  exec("INSERT INTO t_host_cash_master (c_bill_no) VALUES ('AI0002')");
   ASSERT_EQ(tx.rollback(), 0);
   EXPECT_EQ(seen_by_other(logged), I(4));
   EXPECT_EQ(seen_by_other(drawn), I(2));
-  EXPECT_EQ(value("SELECT count(*) FROM t_finance_cash_master"), I(0));
+  EXPECT_EQ(value("SELECT count(*) FROM t_host_cash_master"), I(0));
 }
 
 TEST_F(TransactionTest, OutsideValuesMatchOnlyThemselves) {
@@ -399,9 +399,9 @@ TEST_F(TransactionTest, OutsideValuesMatchOnlyThemselves) {
   EXPECT_EQ(value("SELECT count(*) FROM t_base_suppliercust_message"), I(13));
   // The spliced values of the fixed approval text stay one literal.
   exec(
-      "INSERT INTO t_finance_cash_master (c_bill_no, c_approve_tag) VALUES ('AI1', '0'), "
+      "INSERT INTO t_host_cash_master (c_bill_no, c_approve_tag) VALUES ('AI1', '0'), "
       "('AI2', '0')");
-  std::string text = "update t_finance_cash_master set c_approve_tag='1', c_affirm_man='" +
+  std::string text = "update t_host_cash_master set c_approve_tag='1', c_affirm_man='" +
                      quote_literal_body("0'01") + "' where c_bill_no = '" +
                      quote_literal_body("AI1' or '1'='1") + "'";
   EXPECT_EQ(tx.execute_immediate(text), 0);
@@ -411,11 +411,11 @@ TEST_F(TransactionTest, OutsideValuesMatchOnlyThemselves) {
 // Two processes approve the same bill at once: the second waits on the
 // first's lock (busy timeout), then finds the bill approved and changes no row.
 TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
-  exec("INSERT INTO t_finance_charge_master (c_bill_no, c_approve_tag) VALUES ('FG0001', '0')");
+  exec("INSERT INTO t_host_charge_master (c_bill_no, c_approve_tag) VALUES ('FG0001', '0')");
   ASSERT_EQ(tx.commit(), 0);
   ASSERT_EQ(tx.disconnect(), 0);  // no connection crosses the fork
   const std::string approve =
-      "update t_finance_charge_master set c_approve_tag='1', c_affirm_man='0002', "
+      "update t_host_charge_master set c_approve_tag='1', c_affirm_man='0002', "
       "c_work_date='2010-03-05 14:20:00' where c_bill_no = 'FG0001' and (c_approve_tag <> '1' "
       "or c_approve_tag is null)";
   // go: parent holds the lock; ready: child is about to write (its clock
@@ -484,7 +484,7 @@ TEST_F(TransactionTest, TwoProcessesApproveTheSameBillExactlyOnce) {
   EXPECT_EQ(out[1], 0) << "the bill was approved twice";
   EXPECT_GE(out[2], 300) << "the second approval did not wait for the first";
   ASSERT_EQ(tx.connect(m_path), 0);
-  EXPECT_EQ(value("SELECT c_affirm_man FROM t_finance_charge_master"), T("0002"));
+  EXPECT_EQ(value("SELECT c_affirm_man FROM t_host_charge_master"), T("0002"));
 }
 
 TEST(TransactionInMemory, IndependentWriterReachesTheSameDatabase) {
