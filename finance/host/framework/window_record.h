@@ -6,9 +6,9 @@
 // stands on (a folder's shared layouts), which are installed with it.
 //
 // A host installs a module's records once per session runtime. All a record
-// installs (its window classes, menus, bill kind codes and layouts) is
-// claimed in the record's name for one lifetime, the layout registry's: from
-// the first install until LayoutRegistry::clear(). The menus, kind codes and
+// installs (its window classes, menus, bill kind codes, display fields and
+// layouts) is claimed in the record's name for one lifetime, the layout
+// registry's: from the first install until LayoutRegistry::clear(). The menus, kind codes and
 // layouts are installed in the process once in that lifetime, the classes in
 // each runtime the record is installed in. A class, menu, kind code or layout
 // name that another record claimed is refused with both records named, so
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "finance/host/framework/menus.h"
+#include "finance/host/framework/text_funcs.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/ui/class_registry.h"
 
@@ -63,6 +64,9 @@ struct WindowRecord {
   // The tables the record's windows keep their rows in (those it shares
   // with another record are the record both use).
   std::vector<sql::TableDef> tables = {};
+  // The display fields whose text the record's tables hold, added with its
+  // layouts.
+  std::vector<DisplayField> display_fields = {};
   // Each fills demo rows; 0 on success, else the transaction holds the error.
   std::vector<long (*)(sql::Transaction&)> demo_rows = {};
   // Records this one stands on, installed (and filled) before it.
