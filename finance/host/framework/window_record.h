@@ -6,14 +6,16 @@
 // stands on (a folder's shared layouts), which are installed with it.
 //
 // A host installs a module's records once per session runtime. All a record
-// installs (its window classes, menus, bill kind codes, display fields and
-// layouts) is claimed in the record's name for one lifetime, the layout
-// registry's: from the first install until LayoutRegistry::clear(). The menus, kind codes and
+// installs (its window classes, menus, bill kind codes and layouts) is
+// claimed in the record's name for one lifetime, the layout registry's: from
+// the first install until LayoutRegistry::clear(). The menus, kind codes and
 // layouts are installed in the process once in that lifetime, the classes in
 // each runtime the record is installed in. A class, menu, kind code or layout
 // name that another record claimed is refused with both records named, so
 // that a second definition under one name never silently replaces the first.
 // One record may give its kind code to several of its classes.
+// Its display fields join the host's with its first install and stay for
+// the process (add_display_field).
 //
 // A record's tables join the schema once in the process, before anything
 // reads it (add_records_tables): the schema is fixed from its first read on,
