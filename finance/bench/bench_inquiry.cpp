@@ -6,15 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 
 #include "finance/bench/bench_db.h"
+#include "finance/bench/bench_session.h"
 #include "finance/bench/raw_sqlite.h"
-#include "finance/host/dw/layout.h"
-#include "finance/host/framework/framework.h"
-#include "finance/host/framework/globals.h"
 #include "finance/host/sql/transaction.h"
-#include "finance/host/svc/services.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/inquiry/inquiry_record.h"
 #include "finance/inquiry/inquiry_window.h"
@@ -43,17 +41,28 @@ const std::string& database() {
   return db.path();
 }
 
+const std::string& history_select() {
+  static const std::string select = [] {
+    host::Runtime rt;
+    fin::inquiry::register_inquiry_windows(rt);
+    return bench::layout_select("dw_finance_supplier_recpay_detail");
+  }();
+  return select;
+}
+
+// The history's rows as SQLite alone reads them over the whole period.
+int64_t raw_history_rows(sqlite3* db) {
+  bench::Stmt st(db, history_select().c_str());
+  st.named(":as_from", "2009-01-01 00:00:00").named(":as_to", "2011-12-31 23:59:59");
+  return bench::step_all(st.named(":as_party", "%").get());
+}
+
 void BM_WindowHistoryQuery(benchmark::State& state) {
-  sql::Transaction tx;
-  tx.connect(database());
-  host::Runtime rt;
-  host::svc::Services services(rt);
-  services.set_transaction(&tx);
-  fin::inquiry::register_inquiry_windows(rt);
-  host::bind_session(rt, &services, &tx);
-  host::OpenRequest request;
-  request.class_name = "w_finance_summary";
-  auto& w = static_cast<fin::inquiry::InquiryWindow&>(*rt.open(request));
+  // The window needs the framework's ancestors (which bind its lists to the
+  // transaction): without them the query reads nothing.
+  bench::BenchSession s{database()};
+  fin::inquiry::register_inquiry_windows(s.runtime());
+  auto& w = s.open<fin::inquiry::InquiryWindow>("w_finance_summary");
   host::EventArgs four{std::string("4")};
   w.trigger_event_ref("ue_change_report", four);
   w.dw_where->setitem(1, "bdate", *host::dw::CellDateTime::parse("2009-01-01"));
@@ -64,26 +73,21 @@ void BM_WindowHistoryQuery(benchmark::State& state) {
     rows = w.dw_4->dw().rowcount();
   }
   state.counters["rows"] = static_cast<double>(rows);
-  rt.close(w);
-  host::unbind_session();
-  tx.disconnect();
+  sqlite3* db = bench::open_raw_connection(database());
+  const int64_t raw = raw_history_rows(db);
+  bench::close_raw_connection(db);
+  if (rows != raw) {
+    state.SkipWithError(
+        ("the window read " + std::to_string(rows) + " rows, SQLite alone " + std::to_string(raw))
+            .c_str());
+  }
 }
 
 void BM_RawHistorySelect(benchmark::State& state) {
-  const host::dw::LayoutDef* layout =
-      host::dw::LayoutRegistry::find("dw_finance_supplier_recpay_detail");
-  if (layout == nullptr) {
-    host::Runtime rt;
-    fin::inquiry::register_inquiry_windows(rt);
-    layout = host::dw::LayoutRegistry::find("dw_finance_supplier_recpay_detail");
-  }
+  history_select();
   sqlite3* db = bench::open_raw_connection(database());
   int64_t rows = 0;
-  for (auto _ : state) {
-    bench::Stmt st(db, layout->select.c_str());
-    st.named(":as_from", "2009-01-01 00:00:00").named(":as_to", "2011-12-31 23:59:59");
-    rows = bench::step_all(st.named(":as_party", "%").get());
-  }
+  for (auto _ : state) rows = raw_history_rows(db);
   state.counters["rows"] = static_cast<double>(rows);
   bench::close_raw_connection(db);
 }

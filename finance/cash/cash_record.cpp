@@ -2,6 +2,7 @@
 #include "finance/cash/cash_record.h"
 
 #include <memory>
+#include <string_view>
 
 #include "finance/cash/accounts/w_finance_account_message.h"
 #include "finance/cash/analysis/cash_flow_layouts.h"
@@ -15,6 +16,11 @@
 namespace fin::cash {
 
 namespace {
+
+// An account's name and memo, beside its code on a cash bill.
+constexpr std::string_view kAccountText =
+    "select c_account_name, memo, null, null from t_finance_cash_account_message where "
+    "c_account_no = :code";
 
 void register_cash_layouts() {
   register_cash_bill_layouts();
@@ -62,6 +68,8 @@ const host::WindowRecord& cash_record() {
                      "c_account_no char(10); c_account_name char(30); c_branch_no char(6); memo "
                      "char(100)",
                      "c_account_no")},
+      .display_fields = {{"t_account_no_t", {"c_account_no"}, kAccountText},
+                         {"t_d_account_no_t", {"c_d_account_no"}, kAccountText}},
       .demo_rows = {&fill_cash_demo_rows},
   };
   return record;

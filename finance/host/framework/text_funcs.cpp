@@ -2,6 +2,7 @@
 #include "finance/host/framework/text_funcs.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "finance/host/value/ascii.h"
 
@@ -32,24 +33,38 @@ std::string party_display_text(const std::optional<std::string>& name,
          pub_f_str2str(zip_part) + pub_f_str2str(tel);
 }
 
-const std::vector<DisplayField>& display_fields() {
+namespace {
+
+// The host's own display fields (a counterpart's or a branch's text, read
+// from the base tables), then those the module's records add.
+std::vector<DisplayField>& registered_fields() {
   static constexpr std::string_view kParty =
       "select c_supplier_name, c_supplier_address, zip, c_supplier_tel from "
       "t_base_suppliercust_message where c_supplierclient_no = :code";
   static constexpr std::string_view kBranch =
       "select c_branch_name, address, zip, c_branch_tel from t_base_branch_message where "
       "c_branch_no = :code";
-  static constexpr std::string_view kAccount =
-      "select c_account_name, memo, null, null from t_finance_cash_account_message where "
-      "c_account_no = :code";
-  static const std::vector<DisplayField> fields = {
+  static std::vector<DisplayField> fields = {
       {"t_supcust_t", {"c_supplierclient_no", "c_supplier_no", "customer_no", "cust_no"}, kParty},
       {"t_branch_t", {"c_branch_no"}, kBranch},
       {"t_d_branch_t", {"c_d_c_branch_no"}, kBranch},
-      {"t_account_no_t", {"c_account_no"}, kAccount},
-      {"t_d_account_no_t", {"c_d_account_no"}, kAccount},
   };
   return fields;
+}
+
+}  // namespace
+
+const std::vector<DisplayField>& display_fields() { return registered_fields(); }
+
+void add_display_field(const DisplayField& field) {
+  std::vector<DisplayField>& fields = registered_fields();
+  for (const DisplayField& f : fields) {
+    if (!iequals(f.name, field.name)) continue;
+    if (f.codes == field.codes && f.lookup == field.lookup) return;
+    throw std::logic_error("display field " + std::string(field.name) +
+                           " is added twice, with different codes or lookups");
+  }
+  fields.push_back(field);
 }
 
 const DisplayField* display_field_of_code(std::string_view code) {

@@ -36,7 +36,12 @@ struct DisplayField {
   std::vector<std::string_view> codes;
   std::string_view lookup;
 };
+// The host's display fields and those added, in the order they were added.
 const std::vector<DisplayField>& display_fields();
+// Adds a display field whose lookup reads a module's tables (a window
+// record's, installed with it). Adding the same field again does nothing.
+// THROWS std::logic_error when a field of that name reads otherwise.
+void add_display_field(const DisplayField& field);
 // The display field of a code column (or lookup type), nullptr when none.
 const DisplayField* display_field_of_code(std::string_view code);
 // The display field named `name`, nullptr when it is none.

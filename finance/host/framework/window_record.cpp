@@ -75,8 +75,10 @@ void claim(Claims& c, const WindowRecord& r) {
   for (const MenuRecord& m : r.menus) c.menus[lower_ascii(m.name)] = &r;
 }
 
-// What a record installs in the process: its menus, kind codes and layouts.
+// What a record installs in the process: its menus, kind codes, display
+// fields and layouts.
 void install_in_process(const WindowRecord& r) {
+  for (const DisplayField& f : r.display_fields) add_display_field(f);
   for (const MenuRecord& m : r.menus) add_host_menu(m.name, m.items);
   for (const WindowClassRecord& k : r.classes) {
     if (!k.sheet_code.empty()) set_sheet_code(k.name, k.sheet_code);

@@ -14,6 +14,8 @@
 // name that another record claimed is refused with both records named, so
 // that a second definition under one name never silently replaces the first.
 // One record may give its kind code to several of its classes.
+// Its display fields join the host's with its first install and stay for
+// the process (add_display_field).
 //
 // A record's tables join the schema once in the process, before anything
 // reads it (add_records_tables): the schema is fixed from its first read on,
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "finance/host/framework/menus.h"
+#include "finance/host/framework/text_funcs.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/ui/class_registry.h"
 
@@ -63,6 +66,9 @@ struct WindowRecord {
   // The tables the record's windows keep their rows in (those it shares
   // with another record are the record both use).
   std::vector<sql::TableDef> tables = {};
+  // The display fields whose text the record's tables hold, added with its
+  // layouts.
+  std::vector<DisplayField> display_fields = {};
   // Each fills demo rows; 0 on success, else the transaction holds the error.
   std::vector<long (*)(sql::Transaction&)> demo_rows = {};
   // Records this one stands on, installed (and filled) before it.

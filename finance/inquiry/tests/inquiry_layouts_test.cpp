@@ -12,6 +12,8 @@
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/framework/tests/bill_fixture.h"
 #include "finance/host/framework/tests/layout_shape.h"
+#include "finance/host/framework/window_record.h"
+#include "finance/inquiry/inquiry_record.h"
 
 namespace fin::host::testing {
 namespace {
@@ -21,7 +23,9 @@ class InquiryLayoutsTest : public SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     if (HasFatalFailure()) return;
-    inquiry::register_inquiry_layouts();
+    // Through the record, as the windows' tests install it: the layouts are
+    // registered once in the process, whichever test comes first.
+    install_record(rt, inquiry::inquiry_record());
     const char* statements[] = {
         "insert into t_base_suppliercust_message (c_supplierclient_no, c_supplierclient_tag, "
         "c_supplier_name, c_supplier_sum) values ('C001', 'C', '丙商店', 1000), "

@@ -13,6 +13,7 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/menus.h"
 #include "finance/host/framework/tests/bill_fixture.h"
+#include "finance/host/framework/text_funcs.h"
 #include "finance/host/sql/cursor.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/svc/services.h"
@@ -593,6 +594,12 @@ dw::LayoutDef print_form(std::string name, std::initializer_list<const char*> co
 // that code, beside it under the code's label, never under its own name nor
 // under a label of its own: the label is printed once.
 TEST_F(AncestorsTest, PrintPutsADisplayFieldUnderItsCodesLabel) {
+  // The host has no account field of its own: one as a module adds it (the
+  // lookup, on the host's test master, is never read by a print).
+  add_display_field({"t_account_no_t",
+                     {"c_account_no"},
+                     "select c_supplier_no, null, null, null from t_host_demo_master where "
+                     "c_bill_no = :code"});
   dw::LayoutRegistry::add(print_form("d_print_form",
                                      {"c_bill_no", "c_supplier_no", "c_branch_no", "c_account_no"},
                                      {"t_supcust_t", "t_branch_t", "t_account_no_t"},
