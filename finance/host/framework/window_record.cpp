@@ -31,13 +31,15 @@ std::vector<const WindowRecord*> in_order(std::span<const WindowRecord* const> r
 
 // What the records installed in the process claim, for the lifetime of the
 // layout registry's generation: the records installed, and each class, menu
-// and kind code name (lower-cased) with the record that claimed it.
+// kind code and display field name (lower-cased) with the record that
+// claimed it.
 struct Claims {
   uint64_t generation = 0;
   std::set<const WindowRecord*> installed;
   std::map<std::string, const WindowRecord*> classes;
   std::map<std::string, const WindowRecord*> menus;
   std::map<std::string, const WindowRecord*> sheet_codes;
+  std::map<std::string, const WindowRecord*> display_fields;
 };
 
 // The claims of this generation: those of an earlier one are forgotten.
@@ -68,11 +70,15 @@ void claim(Claims& c, const WindowRecord& r) {
     if (!k.sheet_code.empty()) check_free(c.sheet_codes, "bill kind code", k.sheet_code, r);
   }
   for (const MenuRecord& m : r.menus) check_free(c.menus, "menu", m.name, r);
+  for (const DisplayField& f : r.display_fields)
+    check_free(c.display_fields, "display field", std::string(f.name), r);
   for (const WindowClassRecord& k : r.classes) {
     c.classes[lower_ascii(k.name)] = &r;
     if (!k.sheet_code.empty()) c.sheet_codes[lower_ascii(k.sheet_code)] = &r;
   }
   for (const MenuRecord& m : r.menus) c.menus[lower_ascii(m.name)] = &r;
+  for (const DisplayField& f : r.display_fields)
+    c.display_fields[lower_ascii(std::string(f.name))] = &r;
 }
 
 // What a record installs in the process: its menus, kind codes, display

@@ -75,8 +75,8 @@ struct WindowRecord {
   std::vector<const WindowRecord*> uses = {};
 };
 
-// A window class, menu or bill kind code that two records install; what()
-// names it and both records.
+// A window class, menu, bill kind code or display field that two records
+// install; what() names it and both records.
 class RecordNameTaken : public std::logic_error {
  public:
   using std::logic_error::logic_error;

@@ -32,6 +32,7 @@ const WindowRecord kFirst{
                  [] { return std::make_unique<w_host_test_bill>(); }, "a bill of the test", "RT"}},
     .menus = {{"m_record_test", [](Menu& m) { bill_menu_items(m, "ue_record_generate", false); }}},
     .layouts = &layout_a,
+    .display_fields = {{"t_record_test_t", {"c_record_code"}, "select 'a', null, null, null"}},
     .uses = {&kBase},
 };
 const WindowRecord kSecond{.name = "the second test record", .layouts = &layout_a_again};
@@ -81,7 +82,7 @@ TEST_F(WindowRecordTest, ANameTwoRecordsRegisterIsRefusedWithBothNamed) {
   EXPECT_THROW(install_record(rt, kSecond), dw::LayoutNameTaken);
 }
 
-// A class, menu or kind code of the first record that another record
+// A class, menu, kind code or display field of the first record that another record
 // installs: refused whole, naming both records, and the first stands.
 TEST_F(WindowRecordTest, AClassMenuOrKindCodeTwoRecordsInstallIsRefusedWithBothNamed) {
   const auto plain = [] { return std::make_unique<w_host_test_bill>(); };
@@ -108,6 +109,12 @@ TEST_F(WindowRecordTest, AClassMenuOrKindCodeTwoRecordsInstallIsRefusedWithBothN
         .classes = {{"w_record_code_thief", "w_parent_bill", plain, "another bill", "RT"}}},
        "bill kind code RT is installed twice: by the record of the first test record and by the "
        "record of the code thief"},
+      {"display field",
+       {.name = "the field thief",
+        .classes = {{"w_record_field_thief", "w_parent_bill", plain, "another bill", "RX"}},
+        .display_fields = {{"T_RECORD_TEST_T", {"c_record_code"}, "select 'b', null, null, null"}}},
+       "display field T_RECORD_TEST_T is installed twice: by the record of the first test record "
+       "and by the record of the field thief"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -124,6 +131,7 @@ TEST_F(WindowRecordTest, AClassMenuOrKindCodeTwoRecordsInstallIsRefusedWithBothN
     // Nothing of the refused record was installed; the first record's stand.
     EXPECT_FALSE(rt.classes().contains("w_record_menu_thief"));
     EXPECT_FALSE(rt.classes().contains("w_record_code_thief"));
+    EXPECT_FALSE(rt.classes().contains("w_record_field_thief"));
     EXPECT_EQ(rt.classes().purpose("w_record_test_bill"), "a bill of the test");
     EXPECT_EQ(sheet_code_for_class("w_record_test_bill"), "RT");
     n_toolbar_object tb;
