@@ -1,8 +1,9 @@
 // The project against SQLite alone, path by path. For each path: the
 // project's time, the time of the same work through SQLite alone (prepared
 // statements, one transaction, the rows read kept and what the window adds
-// up added up) and their ratio, the two sides run in turn five times and
-// the best of each kept (in processor time, see Clock); beside them the
+// up added up), each side's best (in processor time, see Clock) and their
+// ratio: the median of the ratios of five to eleven interleaved pairs of
+// runs (see best_of_runs); beside them the
 // project's time at a quarter of the rows and how much it grew, and the
 // memory the path took (see print_memory()). Two lines after the table say
 // how the paths whose cost once grew faster than their data grow now.
@@ -401,14 +402,14 @@ void print_memory(const Best& b, long rows) {
 // ratio to nothing. The raw side's growth stands beside the project's: a
 // path grows as linearly as it can when it grows as SQLite alone does on
 // the same rows.
-void print_line(const std::string& path, long rows, double mine, double theirs, double quarter,
-                double theirs_quarter, long entries, const Best* memory) {
+void print_line(const std::string& path, long rows, double mine, double theirs, double ratio,
+                double quarter, double theirs_quarter, long entries, const Best* memory) {
   std::printf("%-40s %9ld %11.*f %11.*f ", path.c_str(), rows, decimals(mine), mine,
               decimals(theirs), theirs);
   if (entries > 0)
     std::printf("%8s", "-");
   else
-    std::printf("%7.2fx", mine / theirs);
+    std::printf("%7.2fx", ratio);
   std::printf(" %13.*f %8.2fx", decimals(quarter), quarter, mine / quarter);
   if (entries > 0)
     std::printf(" %10s", "-");
@@ -487,7 +488,7 @@ int main(int argc, char** argv) {
       }
       for (size_t i = 0; i < r.phases.size(); ++i)
         print_line(r.phases.size() > 1 ? "  " + r.phases[i] : r.name, rows, full.project[i],
-                   full.raw[i], small.project[i], small.raw[i], full.entries[i],
+                   full.raw[i], full.ratio[i], small.project[i], small.raw[i], full.entries[i],
                    r.phases.size() > 1 ? nullptr : &full);
     }
 

@@ -1,6 +1,6 @@
 // What every path of bench_ratios shares: a path measured on its own data,
-// each side's peak memory from a clean start, the best of kTimedRuns
-// interleaved runs, and the table row that makes a path at a given size.
+// each side's peak memory from a clean start, its ratio over interleaved
+// pairs of runs, and the table row that makes a path at a given size.
 // Each area adds its rows in a file of its own.
 #pragma once
 
@@ -133,8 +133,11 @@ inline void clean_start() {
 }
 
 struct Best {
-  std::vector<double> project, raw;
+  // Each side's best time of each phase, and each phase's ratio: the
+  // median of the ratios of the interleaved pairs (see best_of_runs).
+  std::vector<double> project, raw, ratio;
   std::vector<long> entries;  // Path::entries of each phase
+  int runs = 0;               // timed runs of each side
   // The rise of the resident size in one run of each side from a clean
   // start (0 when not measured), and what the project's last timed run
   // left resident (may be negative).
@@ -142,17 +145,50 @@ struct Best {
   long long project_kept = 0;
 };
 
-// How many timed runs of each side a path takes, in turn: the best of each
-// side is kept. Even in processor time a run on a busy machine is slowed
-// by what shares its caches and its core; three left a path's ratio moving
-// by a quarter from one `make bench` to the next.
+// How many timed runs of each side a path takes, in pairs: at least
+// kTimedRuns, and, while the ratios of the pairs nearest their median
+// still disagree by more than kSettled, two more at a time up to
+// kMostRuns.
 inline constexpr int kTimedRuns = 5;
+inline constexpr int kMostRuns = 11;
+inline constexpr double kSettled = 0.04;
 
-// The best of kTimedRuns interleaved runs of each side. With `memory`, one run
-// of each side before them, untimed, each from a clean start, gives the
-// memory the path takes: the peak of a run does not depend on what paths
-// or runs went before it (a later run's rise is smaller by what the pool
-// and the allocator kept of an earlier one).
+// The ratio of a phase over pairs of runs, the window's time over SQLite's
+// side's in the same pair: the median of the pairs' ratios. A machine
+// shared with other work slows a stretch of runs, for seconds at a time;
+// the two runs of a pair, one after the other, share that stretch, where
+// the best of each side apart may come from a quiet pair on one side and
+// a slowed pair on the other (a ratio off by 1.5x, seen).
+inline double median_ratio(const std::vector<double>& mine, const std::vector<double>& theirs) {
+  std::vector<double> r;
+  for (size_t k = 0; k < mine.size() && k < theirs.size(); ++k)
+    r.push_back(theirs[k] > 0 ? mine[k] / theirs[k] : 0);
+  if (r.empty()) return 0;
+  std::sort(r.begin(), r.end());
+  const size_t m = r.size() / 2;
+  return r.size() % 2 == 1 ? r[m] : (r[m - 1] + r[m]) / 2;
+}
+
+// Whether the three ratios nearest the median of the pairs' ratios lie
+// within kSettled of it: the median then does not hang on one pair.
+inline bool settled(const std::vector<double>& mine, const std::vector<double>& theirs) {
+  std::vector<double> r;
+  for (size_t k = 0; k < mine.size() && k < theirs.size(); ++k)
+    r.push_back(theirs[k] > 0 ? mine[k] / theirs[k] : 0);
+  if (r.size() < 3) return false;
+  std::sort(r.begin(), r.end());
+  const size_t m = r.size() / 2;
+  const double median = median_ratio(mine, theirs);
+  return median > 0 && r[m - 1] >= median * (1 - kSettled) && r[m + 1] <= median * (1 + kSettled);
+}
+
+// The timed runs of a path, in interleaved pairs, the window's run first
+// in one pair and SQLite's side's first in the next, so that neither side
+// always runs in what the other left. With `memory`, one run of each side
+// before them, untimed, each from a clean start, gives the memory the
+// path takes: the peak of a run does not depend on what paths or runs went
+// before it (a later run's rise is smaller by what the pool and the
+// allocator kept of an earlier one).
 inline Best best_of_runs(Path& p, bool memory = false) {
   Best b;
   long long raw_kept = 0;
@@ -165,21 +201,43 @@ inline Best best_of_runs(Path& p, bool memory = false) {
     measured([&p] { return p.raw(); }, b.raw_peak, raw_kept);
     p.after_raw();
   }
-  for (int k = 0; k < kTimedRuns; ++k) {
-    const std::vector<double> mine =
-        measured([&p] { return p.project(); }, unused_peak, b.project_kept);
+  // Each phase's times, a run each.
+  std::vector<std::vector<double>> mine, theirs;
+  const auto keep = [](std::vector<std::vector<double>>& runs, const std::vector<double>& t) {
+    if (runs.size() < t.size()) runs.resize(t.size());
+    for (size_t i = 0; i < t.size(); ++i) runs[i].push_back(t[i]);
+  };
+  const auto window_run = [&] {
+    keep(mine, measured([&p] { return p.project(); }, unused_peak, b.project_kept));
     p.after_project();
-    const std::vector<double> theirs = measured([&p] { return p.raw(); }, unused_peak, raw_kept);
+  };
+  const auto raw_run = [&] {
+    keep(theirs, measured([&p] { return p.raw(); }, unused_peak, raw_kept));
     p.after_raw();
-    if (b.project.empty()) {
-      b.project = mine;
-      b.raw = theirs;
-      continue;
+  };
+  const auto all_settled = [&] {
+    for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+      if (p.entries(i) == 0 && !settled(mine[i], theirs[i])) return false;
+    return true;
+  };
+  while (b.runs < kTimedRuns || (b.runs < kMostRuns && (b.runs % 2 == 0 || !all_settled()))) {
+    if (b.runs % 2 == 0) {
+      window_run();
+      raw_run();
+    } else {
+      raw_run();
+      window_run();
     }
-    for (size_t i = 0; i < mine.size(); ++i) b.project[i] = std::min(b.project[i], mine[i]);
-    for (size_t i = 0; i < theirs.size(); ++i) b.raw[i] = std::min(b.raw[i], theirs[i]);
+    ++b.runs;
   }
-  for (size_t i = 0; i < b.project.size(); ++i) b.entries.push_back(p.entries(i));
+  for (size_t i = 0; i < mine.size(); ++i) {
+    b.project.push_back(*std::min_element(mine[i].begin(), mine[i].end()));
+    b.raw.push_back(i < theirs.size() && !theirs[i].empty()
+                        ? *std::min_element(theirs[i].begin(), theirs[i].end())
+                        : 0);
+    b.ratio.push_back(i < theirs.size() ? median_ratio(mine[i], theirs[i]) : 0);
+    b.entries.push_back(p.entries(i));
+  }
   return b;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
@@ -95,8 +96,9 @@ TEST(RatioPathMemory, WhatFollowsASideCountsInNeitherSidesMemory) {
   EXPECT_LT(b.project_peak, size_t{8} << 20);
   EXPECT_LT(b.raw_peak, size_t{8} << 20);
   // Once after the measured run of each side and once after each timed run.
-  EXPECT_EQ(path.m_after_project, 1 + kTimedRuns);
-  EXPECT_EQ(path.m_after_raw, 1 + kTimedRuns);
+  EXPECT_EQ(path.m_after_project, 1 + b.runs);
+  EXPECT_EQ(path.m_after_raw, 1 + b.runs);
+  EXPECT_GE(b.runs, kTimedRuns);
 }
 
 // SQLite's side keeps its rows as a plain program does: a vector grown a
@@ -128,6 +130,47 @@ TEST(RatioPathMemory, AGrowingVectorCountsAsInAProcessOfItsOwnAfterLargeBlocksWe
   const Best again = best_of_runs(path, true);
   const double ratio = static_cast<double>(again.raw_peak) / static_cast<double>(first.raw_peak);
   EXPECT_LT(ratio, 1.25) << first.raw_peak << " then " << again.raw_peak;
+}
+
+// Scripted times: both sides slowed together in a stretch of pairs, as a
+// machine shared with other work slows them.
+class ScriptedPath : public Path {
+ public:
+  ScriptedPath(std::vector<double> mine, std::vector<double> theirs)
+      : m_mine(std::move(mine)), m_theirs(std::move(theirs)) {}
+  std::vector<double> project() override { return {m_mine[m_p++ % m_mine.size()]}; }
+  std::vector<double> raw() override { return {m_theirs[m_r++ % m_theirs.size()]}; }
+
+ private:
+  std::vector<double> m_mine, m_theirs;
+  size_t m_p = 0, m_r = 0;
+};
+
+TEST(RatioPathTime, TheRatioComesFromPairsRunTogetherNotFromEachSidesBestApart) {
+  // The window's best falls in a quiet pair, SQLite's side was slowed in
+  // that one; the best of each apart would give 100 / 150.
+  ScriptedPath path({100, 200, 200, 200, 200}, {150, 100, 100, 100, 100});
+  const Best b = best_of_runs(path);
+  EXPECT_DOUBLE_EQ(b.project[0], 100);
+  EXPECT_DOUBLE_EQ(b.raw[0], 100);
+  EXPECT_DOUBLE_EQ(b.ratio[0], 2.0);
+  EXPECT_EQ(b.runs, kTimedRuns);
+}
+
+TEST(RatioPathTime, PairsAreAddedWhileTheirRatiosDisagreeUpToTheMost) {
+  // Ratios 1.0, 1.3, 1.6, 1.9, … never settle: the most pairs are run.
+  ScriptedPath scattered({100, 130, 160, 190}, {100});
+  EXPECT_EQ(best_of_runs(scattered).runs, kMostRuns);
+  // One pair off among settled ones does not hold the run up.
+  ScriptedPath one_off({100, 100, 300, 100, 100}, {100, 100, 100, 100, 100});
+  const Best b = best_of_runs(one_off);
+  EXPECT_EQ(b.runs, kTimedRuns);
+  EXPECT_DOUBLE_EQ(b.ratio[0], 1.0);
+}
+
+TEST(RatioPathTime, TheMedianOfAnEvenCountIsTheMeanOfTheMiddleTwo) {
+  EXPECT_DOUBLE_EQ(median_ratio({1, 2, 3, 4}, {1, 1, 1, 1}), 2.5);
+  EXPECT_DOUBLE_EQ(median_ratio({}, {}), 0);
 }
 
 }  // namespace
