@@ -330,34 +330,53 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     lines.setredraw(true);
     return -1;
   }
-  CellsByName cells(lines);
+  // Columns by number: each line is appended whole with its cells.
+  const host::dw::LayoutDef& layout = *lines.layout();
+  const auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
+  const int c_seq_no = col("c_seq_no"), c_branch_no = col("c_branch_no"),
+            c_convert_no = col("c_convert_no"), c_receipt_no = col("c_receipt_no"),
+            c_operation_date = col("c_operation_date"), c_entry_no = col("c_entry_no"),
+            c_out_qty = col("c_out_qty"), c_out_price = col("c_out_price"),
+            c_out_sum = col("c_out_sum"), c_batch_no = col("c_batch_no"),
+            in_c_convert_no = col("in_c_convert_no"), c_acc_date = col("c_acc_date"),
+            in_c_operation_date = col("in_c_operation_date"), c_in_price = col("c_in_price"),
+            c_dx_qty = col("c_dx_qty"), c_al_qty = col("c_al_qty"), c_cur_qty = col("c_cur_qty"),
+            c_tax = col("tax"), c_cost_sum = col("c_cost_sum");
+  const ProductColumns product(layout);
+  using host::dw::from_value;
   while (rc == 0) {
-    const int64_t row = lines.insertrow(0);
-    cells.setitem(row, "c_seq_no", seq);
-    cells.setitem(row, "c_branch_no", b_branch);
-    cells.setitem(row, "c_convert_no", convert);
-    cells.setitem(row, "c_receipt_no", receipt);
-    // The line keeps the day of the batch: the column holds ten characters.
-    cells.set_item(row, "c_operation_date",
-                   day.is_null() ? Item() : Item(day.as_string().substr(0, 10)));
-    cells.setitem(row, "c_entry_no", entry);
-    cells.setitem(row, "c_out_qty", out_qty);
-    cells.setitem(row, "c_out_price", out_price);
-    cells.setitem(row, "c_out_sum", out_sum);
-    cells.setitem(row, "c_batch_no", batch);
-    cells.setitem(row, "in_c_convert_no", in_convert);
-    cells.setitem(row, "c_acc_date", acc_date);
-    cells.setitem(row, "in_c_operation_date", valid_date);
-    cells.setitem(row, "c_in_price", in_price);
-    cells.setitem(row, "c_dx_qty", dx_qty);
-    cells.setitem(row, "c_al_qty", al_qty);
-    cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
-    set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
-    cells.setitem(row, "tax", buy_tax);
-    // The sales amount is shown as a whole number (the variable holds a
-    // decimal: round() of it, without the general call).
-    cells.set_item(row, "c_cost_sum",
-                   out_sum.is_null() ? Item() : Item(out_sum.as_decimal().round(0).to_int64()));
+    host::dw::DataWindow::LineCell cells[] = {
+        {c_seq_no, from_value(seq)},
+        {c_branch_no, from_value(b_branch)},
+        {c_convert_no, from_value(convert)},
+        {c_receipt_no, from_value(receipt)},
+        // The line keeps the day of the batch: the column holds ten characters.
+        {c_operation_date, day.is_null() ? Item() : Item(day.as_string().substr(0, 10))},
+        {c_entry_no, from_value(entry)},
+        {c_out_qty, from_value(out_qty)},
+        {c_out_price, from_value(out_price)},
+        {c_out_sum, from_value(out_sum)},
+        {c_batch_no, from_value(batch)},
+        {in_c_convert_no, from_value(in_convert)},
+        {c_acc_date, from_value(acc_date)},
+        {in_c_operation_date, from_value(valid_date)},
+        {c_in_price, from_value(in_price)},
+        {c_dx_qty, from_value(dx_qty)},
+        {c_al_qty, from_value(al_qty)},
+        {c_cur_qty, from_value(dx_qty - al_qty)},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {c_tax, from_value(buy_tax)},
+        // The sales amount is shown as a whole number (the variable holds a
+        // decimal: round() of it, without the general call).
+        {c_cost_sum, out_sum.is_null() ? Item() : Item(out_sum.as_decimal().round(0).to_int64())}};
+    product_line_cells(product, {name, subno, clsno, dw_no, size, extent, price}, cells + 17);
+    lines.append_row(cells);
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();
