@@ -256,7 +256,8 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
     for (const LineCell& cell : cells) {
       const size_t c = static_cast<size_t>(cell.column) - 1;
       if (c >= n) continue;
-      if (!of_column_kind(defs[c], cell.value)) [[unlikely]] {
+      // A null is stored as it is in a column of any kind.
+      if (!cell.value.is_null() && !of_column_kind(defs[c], cell.value)) [[unlikely]] {
         to_convert = true;
         continue;
       }
@@ -276,7 +277,7 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
     if (to_convert) {
       for (const LineCell& cell : cells) {
         const size_t c = static_cast<size_t>(cell.column) - 1;
-        if (c < n && !of_column_kind(columns[c], cell.value))
+        if (c < n && !cell.value.is_null() && !of_column_kind(columns[c], cell.value))
           store_item(id, static_cast<int>(c), cell.value, false);
       }
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "finance/host/value/datetime.h"
 #include "finance/host/value/decimal.h"
@@ -454,6 +455,34 @@ bool CellDateTime::has_time_part(std::string_view text) {
 }
 
 std::optional<CellDateTime> CellDateTime::parse(std::string_view text) {
+  // The form stored and read back a million times, "yyyy-mm-dd hh:mm:ss"
+  // or "yyyy-mm-dd", read at its fixed places: what the general reading
+  // below gives for it (no blank to trim, each field its full width).
+  if (text.size() == 19 || text.size() == 10) {
+    const auto digit = [&text](size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+    const auto two = [&digit](size_t i) { return static_cast<int>(digit(i) * 10 + digit(i + 1)); };
+    const bool timed = text.size() == 19;
+    const bool date_form = text[4] == '-' && text[7] == '-' &&
+                           ((digit(0) > 9) | (digit(1) > 9) | (digit(2) > 9) | (digit(3) > 9) |
+                            (digit(5) > 9) | (digit(6) > 9) | (digit(8) > 9) | (digit(9) > 9)) == 0;
+    const bool time_form = !timed || (text[10] == ' ' && text[13] == ':' && text[16] == ':' &&
+                                      ((digit(11) > 9) | (digit(12) > 9) | (digit(14) > 9) |
+                                       (digit(15) > 9) | (digit(17) > 9) | (digit(18) > 9)) == 0);
+    if (date_form && time_form) {
+      const int y = two(0) * 100 + two(2), m = two(5), d = two(8);
+      const int hh = timed ? two(11) : 0, mi = timed ? two(14) : 0, ss = timed ? two(17) : 0;
+      if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m) || hh > 23 || mi > 59 || ss > 59)
+        return std::nullopt;
+      CellDateTime r;
+      r.year = static_cast<int16_t>(y);
+      r.month = static_cast<int8_t>(m);
+      r.day = static_cast<int8_t>(d);
+      r.hour = static_cast<int8_t>(hh);
+      r.minute = static_cast<int8_t>(mi);
+      r.second = static_cast<int8_t>(ss);
+      return r;
+    }
+  }
   std::string_view s = trim_blanks(text);
   auto num = [&](size_t& i, int min_len, int max_len, int& out) {
     size_t start = i;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -129,6 +132,29 @@ sql::Params positional_params(const std::string& text, const SqlParams& params) 
 
 namespace {
 
+// The decimal cell_from_real() makes of a stored amount of at most `places`
+// places (every amount this program writes), found from its scaled whole
+// number: none for any other value, which goes the general way. The
+// shortest decimal that gives the double back is the whole number with its
+// trailing zeros dropped, as a double holds any decimal of 15 significant
+// digits apart from every other.
+std::optional<CellDecimal> decimal_at_places(double v, int places) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (places < 0 || places > 8) return std::nullopt;
+  const double scaled = std::nearbyint(v * kPow10[places]);
+  // Not finite, beyond the digits that way finds (14 before the point, 15
+  // in all), or not a value of `places` places.
+  if (!(std::fabs(v) < 1e14) || !(std::fabs(scaled) < 1e15) || scaled / kPow10[places] != v)
+    return std::nullopt;
+  auto m = static_cast<int64_t>(scaled);
+  int scale = places;
+  while (scale > 0 && m % 10 == 0) {
+    m /= 10;
+    --scale;
+  }
+  return CellDecimal::from_mantissa(m, scale);
+}
+
 // A row's cells appended to `cells`: each value read once, straight into
 // its cell.
 void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, size_t width,
@@ -148,10 +174,22 @@ void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, 
                              texts));
         break;
       case sql::SqlValue::Kind::real:
+        if (typed && types[c].type == ColType::Decimal) {
+          if (const std::optional<CellDecimal> d = decimal_at_places(v.real, types[c].scale)) {
+            cells.push_back(PackedCell::pack(Item(*d), texts));
+            break;
+          }
+        }
         cells.push_back(PackedCell::pack(
             typed ? cell_from_real(v.real, types[c].type, types[c].scale) : Item(v.real), texts));
         break;
       case sql::SqlValue::Kind::text:
+        // A short text of a text column holds its bytes in its cell, as
+        // packing its item would give: no item made.
+        if (typed && types[c].type == ColType::Char && v.text.size() <= PackedCell::kShortText) {
+          cells.push_back(PackedCell::short_text(v.text));
+          break;
+        }
         cells.push_back(PackedCell::pack(
             typed ? cell_from_text(v.text, types[c].type, types[c].scale) : Item(v.text), texts));
         break;

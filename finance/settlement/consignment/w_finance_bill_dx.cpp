@@ -254,22 +254,38 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     master.dw().setfocus();
     return -1;
   }
-  CellsByName cells(lines);
+  // Columns by number: each line is appended whole with its cells.
+  const host::dw::LayoutDef& layout = *lines.layout();
+  const auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
+  const int c_branch_no = col("c_branch_no"), c_batch_no = col("c_batch_no"),
+            c_seq_no = col("c_seq_no"), c_operation_date = col("c_operation_date"),
+            c_convert_no = col("c_convert_no"), c_receipt_no = col("c_receipt_no"),
+            c_entry_no = col("c_entry_no"), c_num1 = col("c_num1"), c_cur_qty = col("c_cur_qty"),
+            c_yj_qty = col("c_yj_qty"), c_ac_qty = col("c_ac_qty"), c_ac_price = col("c_ac_price");
+  const ProductColumns product(layout);
+  using host::dw::from_value;
   while (rc == 0) {
-    const int64_t row = lines.insertrow(0);
-    cells.setitem(row, "c_branch_no", b_branch);
-    cells.setitem(row, "c_batch_no", batch);
-    cells.setitem(row, "c_seq_no", seq);
-    cells.set_item(row, "c_operation_date", day_item(day));
-    cells.setitem(row, "c_convert_no", convert);
-    cells.setitem(row, "c_receipt_no", receipt);
-    cells.setitem(row, "c_entry_no", entry);
-    cells.setitem(row, "c_num1", out_sum);
-    cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
-    cells.setitem(row, "c_yj_qty", dx_qty);
-    cells.setitem(row, "c_ac_qty", al_qty);
-    cells.setitem(row, "c_ac_price", in_price);
-    set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
+    host::dw::DataWindow::LineCell cells[] = {{c_branch_no, from_value(b_branch)},
+                                              {c_batch_no, from_value(batch)},
+                                              {c_seq_no, from_value(seq)},
+                                              {c_operation_date, day_item(day)},
+                                              {c_convert_no, from_value(convert)},
+                                              {c_receipt_no, from_value(receipt)},
+                                              {c_entry_no, from_value(entry)},
+                                              {c_num1, from_value(out_sum)},
+                                              {c_cur_qty, from_value(dx_qty - al_qty)},
+                                              {c_yj_qty, from_value(dx_qty)},
+                                              {c_ac_qty, from_value(al_qty)},
+                                              {c_ac_price, from_value(in_price)},
+                                              {},
+                                              {},
+                                              {},
+                                              {},
+                                              {},
+                                              {},
+                                              {}};
+    product_line_cells(product, {name, subno, clsno, dw_no, size, extent, price}, cells + 12);
+    lines.append_row(cells);
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();

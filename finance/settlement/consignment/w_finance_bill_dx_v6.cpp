@@ -43,6 +43,18 @@ std::optional<std::string> day_of(const Item& v) {
   return v.dt().date_string();
 }
 
+// The sales amount shown as a whole number: round() of the decimal the
+// variable holds (half away from zero), without the general call; `cell` is
+// the variable as a cell. A sum too wide for its cell's 18 digits goes the
+// general way, which refuses one beyond a long.
+Item whole_amount(const Item& cell, const Value& sum) {
+  if (sum.is_null()) return Item();
+  constexpr int64_t kNarrow = 1'000'000'000'000'000'000;
+  if (cell.is_decimal() && cell.dec().mantissa() < kNarrow && cell.dec().mantissa() > -kNarrow)
+    return Item(cell.dec().rounded(0).to_int());
+  return Item(sum.as_decimal().round(0).to_int64());
+}
+
 // An out-batch is open while a quantity is left to settle and its movement
 // is one settled here. Dates are stored at 00:00:00: comparing their day
 // keeps both ends of the period in.
@@ -330,34 +342,52 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     lines.setredraw(true);
     return -1;
   }
-  CellsByName cells(lines);
+  // Columns by number: each line is appended whole with its cells.
+  const host::dw::LayoutDef& layout = *lines.layout();
+  const auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
+  const int c_seq_no = col("c_seq_no"), c_branch_no = col("c_branch_no"),
+            c_convert_no = col("c_convert_no"), c_receipt_no = col("c_receipt_no"),
+            c_operation_date = col("c_operation_date"), c_entry_no = col("c_entry_no"),
+            c_out_qty = col("c_out_qty"), c_out_price = col("c_out_price"),
+            c_out_sum = col("c_out_sum"), c_batch_no = col("c_batch_no"),
+            in_c_convert_no = col("in_c_convert_no"), c_acc_date = col("c_acc_date"),
+            in_c_operation_date = col("in_c_operation_date"), c_in_price = col("c_in_price"),
+            c_dx_qty = col("c_dx_qty"), c_al_qty = col("c_al_qty"), c_cur_qty = col("c_cur_qty"),
+            c_tax = col("tax"), c_cost_sum = col("c_cost_sum");
+  const ProductColumns product(layout);
+  using host::dw::from_value;
   while (rc == 0) {
-    const int64_t row = lines.insertrow(0);
-    cells.setitem(row, "c_seq_no", seq);
-    cells.setitem(row, "c_branch_no", b_branch);
-    cells.setitem(row, "c_convert_no", convert);
-    cells.setitem(row, "c_receipt_no", receipt);
-    // The line keeps the day of the batch: the column holds ten characters.
-    cells.set_item(row, "c_operation_date",
-                   day.is_null() ? Item() : Item(day.as_string().substr(0, 10)));
-    cells.setitem(row, "c_entry_no", entry);
-    cells.setitem(row, "c_out_qty", out_qty);
-    cells.setitem(row, "c_out_price", out_price);
-    cells.setitem(row, "c_out_sum", out_sum);
-    cells.setitem(row, "c_batch_no", batch);
-    cells.setitem(row, "in_c_convert_no", in_convert);
-    cells.setitem(row, "c_acc_date", acc_date);
-    cells.setitem(row, "in_c_operation_date", valid_date);
-    cells.setitem(row, "c_in_price", in_price);
-    cells.setitem(row, "c_dx_qty", dx_qty);
-    cells.setitem(row, "c_al_qty", al_qty);
-    cells.setitem(row, "c_cur_qty", dx_qty - al_qty);
-    set_product_cells(cells, row, {name, subno, clsno, dw_no, size, extent, price});
-    cells.setitem(row, "tax", buy_tax);
-    // The sales amount is shown as a whole number (the variable holds a
-    // decimal: round() of it, without the general call).
-    cells.set_item(row, "c_cost_sum",
-                   out_sum.is_null() ? Item() : Item(out_sum.as_decimal().round(0).to_int64()));
+    const Item sum = from_value(out_sum);
+    host::dw::DataWindow::LineCell cells[] = {
+        {c_seq_no, from_value(seq)},
+        {c_branch_no, from_value(b_branch)},
+        {c_convert_no, from_value(convert)},
+        {c_receipt_no, from_value(receipt)},
+        // The line keeps the day of the batch: the column holds ten characters.
+        {c_operation_date, day.is_null() ? Item() : Item(day.as_string().substr(0, 10))},
+        {c_entry_no, from_value(entry)},
+        {c_out_qty, from_value(out_qty)},
+        {c_out_price, from_value(out_price)},
+        {c_out_sum, sum},
+        {c_batch_no, from_value(batch)},
+        {in_c_convert_no, from_value(in_convert)},
+        {c_acc_date, from_value(acc_date)},
+        {in_c_operation_date, from_value(valid_date)},
+        {c_in_price, from_value(in_price)},
+        {c_dx_qty, from_value(dx_qty)},
+        {c_al_qty, from_value(al_qty)},
+        {c_cur_qty, from_value(dx_qty - al_qty)},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {c_tax, from_value(buy_tax)},
+        {c_cost_sum, whole_amount(sum, out_sum)}};
+    product_line_cells(product, {name, subno, clsno, dw_no, size, extent, price}, cells + 17);
+    lines.append_row(cells);
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
   if (rc == -1) return fail();
@@ -420,6 +450,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
   using host::dw::from_value;
   std::optional<std::string> product;  // the product `name`, `subno` and `rate` belong to
   Value name, subno, rate;
+  std::optional<host::dw::CellDecimal> rate_amount;  // `rate` as an amount
   TaxShareOfRate share;
   while ((rc = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
     const Value qty = so + pos;
@@ -439,15 +470,23 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
                                  {entry}, {&name, &subno, &rate}) != 0) {
         rate = Value(host::Decimal(0));
       }
+      rate_amount = script_amount(rate);
     }
-    const std::optional<host::dw::CellDecimal> line_tax =
-        contained_tax(script_amount(amount), share.of(script_amount(rate)));
-    const host::dw::DataWindow::LineCell cells[] = {
-        {c.operation_date, day_item(day)},   {c.entry_no, from_value(entry)},
-        {c.entry_subno, from_value(subno)},  {c.entry_name, from_value(name)},
-        {c.branch_no, from_value(d_branch)}, {c_ac_price, from_value(price)},
-        {c.sale_qty, from_value(qty)},       {c_ac_qty, from_value(qty)},
-        {c.ac_amount, from_value(amount)},   {c_num1, from_value(so_sum + pos_sum)}};
+    // The amount's cell is the amount the tax is taken of: a decimal made once.
+    const Item amount_cell = from_value(amount), qty_cell = from_value(qty);
+    const std::optional<host::dw::CellDecimal> line_tax = contained_tax(
+        amount_cell.is_decimal() ? std::optional(amount_cell.dec()) : script_amount(amount),
+        share.of(rate_amount));
+    const host::dw::DataWindow::LineCell cells[] = {{c.operation_date, day_item(day)},
+                                                    {c.entry_no, from_value(entry)},
+                                                    {c.entry_subno, from_value(subno)},
+                                                    {c.entry_name, from_value(name)},
+                                                    {c.branch_no, from_value(d_branch)},
+                                                    {c_ac_price, from_value(price)},
+                                                    {c.sale_qty, qty_cell},
+                                                    {c_ac_qty, qty_cell},
+                                                    {c.ac_amount, amount_cell},
+                                                    {c_num1, from_value(so_sum + pos_sum)}};
     if (lines.append_row(cells) < 1) continue;
     if (tax_total && line_tax) {
       tax_total = *tax_total + *line_tax;

@@ -218,6 +218,8 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
       // empty, and not ASCII.
       {{bill, Item("B1234567")}, {name, Item("")}},
       {{bill, Item("B12345678")}, {name, Item("一")}},
+      // Nulls in columns of each kind: stored as they are, the cells set.
+      {{bill, Item("B2")}, {name, Item()}, {date, Item()}, {qty, Item()}},
       {{0, Item("nowhere")},
        {99, dec("1")},
        {qty, dec("5")},

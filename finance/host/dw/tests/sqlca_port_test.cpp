@@ -8,6 +8,7 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/sql/cursor.h"
+#include "finance/host/sql/statement_io.h"
 #include "finance/host/sql/status.h"
 
 namespace fin::host::dw {
@@ -266,6 +267,70 @@ TEST_F(SqlcaTest, StoredFormsBecomeTheCellsOfTheirColumns) {
       const Item stored = stood_for && t == ColType::Decimal ? Item(*stood_for) : c.value;
       EXPECT_EQ(cell(read), cell(convert_to_column(stored, t, scale).value_or(Item())));
       EXPECT_EQ(cell(read), cell(got));
+    }
+  }
+}
+
+// An amount of a declared DECIMAL column is read into a decimal cell of its
+// shortest places, as cell_from_real() makes it of the double SQLite hands
+// back rounded to the declared places: the same mantissa and scale (1.5 is
+// not 1.50), whatever the layout's places, up to the limits of 15 digits.
+TEST_F(SqlcaTest, AStoredAmountBecomesTheDecimalOfItsShortestPlaces) {
+  const char* const amounts[] = {"2.5",
+                                 "2.50",
+                                 "0.0001",
+                                 "-0.25",
+                                 "0",
+                                 "-0.0",
+                                 "1e-300",
+                                 "0.1 + 0.2",
+                                 "1.00005",
+                                 "123456789.1234",
+                                 "-99999999999.9999",
+                                 "12345678901234.5",
+                                 "123456789012345.6",
+                                 "1e20",
+                                 "7.0",
+                                 "0.30000000000000004",
+                                 "1000.1",
+                                 "-1000000",
+                                 "0.0105",
+                                 "5e-5"};
+  ASSERT_EQ(tx.execute("CREATE TABLE t_amounts (k INTEGER, v DECIMAL(18,4))"), 0);
+  for (size_t k = 0; k < std::size(amounts); ++k)
+    ASSERT_EQ(
+        tx.execute("INSERT INTO t_amounts VALUES (" + std::to_string(k) + ", " + amounts[k] + ")"),
+        0)
+        << amounts[k];
+  ASSERT_EQ(tx.commit(), 0);
+  std::vector<double> stored;
+  {
+    sql::Cursor c(tx, "SELECT CAST(v AS REAL) FROM t_amounts ORDER BY k");
+    ASSERT_EQ(c.open(), 0);
+    sql::Row row;
+    while (c.fetch(row) == 0) stored.push_back(row[0].to_double());
+  }
+  ASSERT_EQ(stored.size(), std::size(amounts));
+  for (const int places : {0, 2, 4, 6}) {
+    SCOPED_TRACE(places);
+    const std::string name = "d_amounts_" + std::to_string(places);
+    LayoutRegistry::add(LayoutBuilder(name)
+                            .column(dec_col("c_v", places))
+                            .select("SELECT v FROM t_amounts ORDER BY k")
+                            .build());
+    DataWindow amounts_dw;
+    amounts_dw.set_dataobject(name);
+    amounts_dw.settransobject(&port);
+    ASSERT_EQ(amounts_dw.retrieve(), static_cast<int64_t>(std::size(amounts)));
+    for (size_t k = 0; k < std::size(amounts); ++k) {
+      SCOPED_TRACE(amounts[k]);
+      const Item got = amounts_dw.item(static_cast<int64_t>(k + 1), 1);
+      const Item want =
+          cell_from_real(sql::at_declared_places(stored[k], 4), ColType::Decimal, places);
+      ASSERT_EQ(got.is_decimal(), want.is_decimal()) << cell(got) << " " << cell(want);
+      if (!want.is_decimal()) continue;
+      EXPECT_TRUE(got.dec().mantissa() == want.dec().mantissa()) << cell(got) << " " << cell(want);
+      EXPECT_EQ(got.dec().scale(), want.dec().scale()) << cell(got);
     }
   }
 }
