@@ -12,7 +12,6 @@
 #include <cctype>
 #include <map>
 #include <memory>
-#include <string>
 #include <utility>
 
 #include "finance/host/sql/dialect.h"
@@ -748,43 +747,6 @@ SqlStatus Transaction::draw_counter(std::string_view read, std::string_view stor
 std::size_t Transaction::queued_independent_writes() const { return m_impl->queue.size(); }
 
 sqlite3* Transaction::connection() const { return m_impl->db; }
-
-namespace {
-// A pragma's number; 0 when it gives none.
-long long pragma_number(sqlite3* db, const char* pragma) {
-  sqlite3_stmt* st = nullptr;
-  long long n = 0;
-  if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    n = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
-  return n;
-}
-}  // namespace
-
-Transaction::PageCacheAtLeast::PageCacheAtLeast(Transaction& tx, std::size_t bytes) : m_tx(tx) {
-  sqlite3* const db = tx.connection();
-  if (db == nullptr) return;
-  // cache_size counts pages when positive, KiB when negative.
-  const long long before = pragma_number(db, "PRAGMA cache_size");
-  const long long kib_before =
-      before < 0 ? -before : before * pragma_number(db, "PRAGMA page_size") / 1024;
-  const long long kib = static_cast<long long>(bytes / 1024);
-  if (kib <= kib_before) return;
-  if (sqlite3_exec(db, ("PRAGMA cache_size = -" + std::to_string(kib)).c_str(), nullptr, nullptr,
-                   nullptr) != SQLITE_OK)
-    return;
-  m_epoch = tx.connection_epoch();
-  m_before = before;
-}
-
-Transaction::PageCacheAtLeast::~PageCacheAtLeast() {
-  // A connection closed since took its cache with it.
-  sqlite3* const db = m_tx.connection();
-  if (m_epoch < 0 || db == nullptr || m_tx.connection_epoch() != m_epoch) return;
-  sqlite3_exec(db, ("PRAGMA cache_size = " + std::to_string(m_before)).c_str(), nullptr, nullptr,
-               nullptr);
-}
 
 int Transaction::connection_epoch() const { return m_impl->epoch; }
 

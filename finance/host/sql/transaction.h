@@ -248,25 +248,6 @@ class Transaction {
   // Independent writes still waiting for `sqlca`'s transaction to end.
   std::size_t queued_independent_writes() const;
 
-  // The connection's page cache allowed at least `bytes` while the object
-  // lives, then put back as it was, the pages beyond it freed. A statement
-  // that changes more pages than the cache holds writes them out and reads
-  // them back as it goes; one that changes a known number of rows holds
-  // them for its length alone. Never lowers the cache; nothing without a
-  // connection.
-  class PageCacheAtLeast {
-   public:
-    PageCacheAtLeast(Transaction& tx, std::size_t bytes);
-    ~PageCacheAtLeast();
-    PageCacheAtLeast(const PageCacheAtLeast&) = delete;
-    PageCacheAtLeast& operator=(const PageCacheAtLeast&) = delete;
-
-   private:
-    Transaction& m_tx;
-    int m_epoch = -1;        // the connection raised; -1 when nothing was
-    long long m_before = 0;  // the cache_size setting put back
-  };
-
  private:
   friend class Cursor;
   friend class DynamicStatement;

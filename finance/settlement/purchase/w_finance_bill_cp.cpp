@@ -38,11 +38,6 @@ using host::dw::Item;
 
 namespace {
 
-// Room in the page cache a line of the bill takes while the approval deletes
-// the unpaid ones: its row and index entries take about 100 bytes of pages.
-// The cache fills only with the pages read.
-constexpr std::size_t kApprovalCacheBytesPerLine = 256;
-
 MaybeAmount opt_amount(const Value& v) {
   if (v.is_null() || !v.is_numeric()) return std::nullopt;
   return Amount::parse(v.to_decimal().to_string());
@@ -623,20 +618,11 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
       d.filter();
       return std::nullopt;
     }
-    bool deleted = false;
-    {
-      // The delete changes nearly every page of the bill's lines: a cache
-      // that holds them while it runs and commits keeps it from writing them
-      // out and reading them back, so it grows with the lines.
-      const host::sql::Transaction::PageCacheAtLeast pages(
-          sqlca(), static_cast<std::size_t>(before) * kApprovalCacheBytesPerLine);
-      deleted = host::sql::execute(sqlca(),
-                                   "delete from t_finance_recpay_detail where c_bill_no = :no and "
-                                   "c_bill_sum = 0",
-                                   {Value(is_sheetno)}) == 0 &&
-                sqlca().commit() == 0;
-    }
-    if (!deleted) {
+    if (host::sql::execute(sqlca(),
+                           "delete from t_finance_recpay_detail where c_bill_no = :no and "
+                           "c_bill_sum = 0",
+                           {Value(is_sheetno)}) != 0 ||
+        sqlca().commit() != 0) {
       const std::string text = sqlca().sqlerrtext();
       sqlca().rollback();
       approval.refused(text);

@@ -878,51 +878,5 @@ TEST_F(TransactionTest, RowsOfOneTextStopAtTheFirstThatFailsOrFindsNoRow) {
   }
 }
 
-// The page cache raised for a scope is put back as it was when the scope
-// ends, and one already as large is left as it is; a connection closed in
-// between is not touched.
-TEST_F(TransactionTest, APageCacheRaisedForAScopeIsPutBackAfter) {
-  const auto cache_size = [this] {
-    Row row{SqlValue()};
-    EXPECT_EQ(tx.select_into("PRAGMA cache_size", {}, row), 0);
-    return row[0].to_double();
-  };
-  ASSERT_EQ(tx.execute("PRAGMA cache_size = -2000"), 0);
-  {
-    const Transaction::PageCacheAtLeast raised(tx, 64u << 20);
-    EXPECT_EQ(cache_size(), -65536);
-    {
-      const Transaction::PageCacheAtLeast within(tx, 8u << 20);
-      EXPECT_EQ(cache_size(), -65536);
-    }
-    EXPECT_EQ(cache_size(), -65536);
-    // Rows written and committed under the raised cache stay.
-    exec("INSERT INTO t_base_suppliercust_message (c_supplierclient_no) VALUES ('S003')");
-    ASSERT_EQ(tx.commit(), 0);
-  }
-  EXPECT_EQ(cache_size(), -2000);
-  // Pages counted, not KiB: 500 pages of 4 KiB hold 2,000 KiB.
-  ASSERT_EQ(tx.execute("PRAGMA cache_size = 500"), 0);
-  {
-    const Transaction::PageCacheAtLeast raised(tx, 4u << 20);
-    EXPECT_EQ(cache_size(), -4096);
-  }
-  EXPECT_EQ(cache_size(), 500);
-  {
-    const Transaction::PageCacheAtLeast same(tx, 1u << 20);
-    EXPECT_EQ(cache_size(), 500);
-  }
-  {
-    const Transaction::PageCacheAtLeast raised(tx, 64u << 20);
-    const std::string path = tx.path();
-    ASSERT_EQ(tx.disconnect(), 0);
-    ASSERT_EQ(tx.connect(path), 0);
-  }
-  EXPECT_NE(cache_size(), -65536);
-  Row count{SqlValue()};
-  ASSERT_EQ(tx.select_into("SELECT count(*) FROM t_base_suppliercust_message", {}, count), 0);
-  EXPECT_EQ(count[0].to_double(), 3);
-}
-
 }  // namespace
 }  // namespace fin::host::sql::testing
