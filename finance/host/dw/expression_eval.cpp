@@ -82,15 +82,29 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
   double dtotal = 0;
   bool any_double = false;
   Item tmp;
+  // A computed field of exact arithmetic over its row's cells (a line's tax
+  // share) is worked out here, row by row, as eval() of the field would:
+  // without the field's call and an Item for each row.
+  const ExprNode* field = nullptr;
+  if (arg.kind == NodeKind::Computed)
+    if (const Expression* e = ctx.row_computed(arg.index))
+      if (const ExprNode* root = e->root();
+          root && root->kind == NodeKind::Function && root->exact_op != 0)
+        field = root;
   for (int64_t r = first; r <= last; ++r) {
-    const Item& v = eval_ref(arg, ctx, r, tmp);
-    if (v.is_double()) {
-      any_double = true;
-      dtotal += v.dbl();
-      continue;
+    CellDecimal d;
+    const Exact e = field ? eval_exact(*field, ctx, r, d) : Exact::other;
+    if (e == Exact::null) continue;
+    if (e == Exact::other) {
+      const Item& v = eval_ref(arg, ctx, r, tmp);
+      if (v.is_double()) {
+        any_double = true;
+        dtotal += v.dbl();
+        continue;
+      }
+      if (!v.is_decimal() && !v.is_long()) continue;
+      d = v.is_decimal() ? v.dec() : CellDecimal::from_int(v.lng());
     }
-    if (!v.is_decimal() && !v.is_long()) continue;
-    const CellDecimal d = v.is_decimal() ? v.dec() : CellDecimal::from_int(v.lng());
     if (!in_order) {
       if (exact.add_within(d)) continue;
       // Terms so large that a step may round: only adding in order tells.
