@@ -14,7 +14,6 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/lease/lease_rules.h"
 #include "finance/settlement/lease/zl_layouts.h"
-#include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
@@ -233,23 +232,23 @@ void w_finance_bill_zl::wf_select_ac_data() {
         ri_qty = number(), so_sum = number(), pos_sum = number(), ri_amt = number();
   const host::sql::Targets row_targets{&entry,  &day,    &branch,  &so_qty, &pos_qty,
                                        &ri_qty, &so_sum, &pos_sum, &ri_amt};
-  CellsByName cells(lines);
+  // Columns by number: each line is appended whole with its cells.
+  const SalesLineColumns c(*lines.layout());
+  const int c_card_amount = c.of("c_card_amount");
   long rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   while (rc == 0) {
-    const int64_t line = lines.insertrow(0);
-    if (line >= 1) {
-      items.find(entry);
-      cells.set_item(line, "c_operation_date", day_item(day));
-      cells.setitem(line, "c_entry_no", entry);
-      cells.set_item(line, "c_entry_subno", Item(items.subno));
-      cells.set_item(line, "c_entry_name", Item(items.name));
-      cells.setitem(line, "c_branch_no", branch);
-      cells.set_item(line, "c_sale_qty",
-                     item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
-      cells.set_item(line, "c_sale_amount",
-                     item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt))));
-      cells.set_item(line, "c_card_amount", Item(CellDecimal()));
-    }
+    items.find(entry);
+    const host::dw::DataWindow::LineCell cells[] = {
+        {c.operation_date, day_item(day)},
+        {c.entry_no, host::dw::from_value(entry)},
+        {c.entry_subno, Item(items.subno)},
+        {c.entry_name, Item(items.name)},
+        {c.branch_no, host::dw::from_value(branch)},
+        {c.sale_qty, item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty)))},
+        {c.sale_amount,
+         item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt)))},
+        {c_card_amount, Item(CellDecimal())}};
+    lines.append_row(cells);
     rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
   }
   if (!end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
