@@ -334,27 +334,29 @@ void StockFlowBill::wf_select_ac_data() {
   const SalesLineColumns c(*lines.layout());
   const int c_rate = c.of(m_kind.rate_column), c_share = c.of(m_kind.share_column),
             c_tax = c.of("tax"), c_mode = c.of("c_supplier_ly_type");
-  auto dec = [](const Value& v) -> Amount {
-    const Item i = from_value(v);
+  auto dec = [](const Item& i) -> Amount {
     return i.is_decimal() ? Amount(i.dec()) : std::nullopt;
   };
   long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
   while (rc == 0) {
     const bool by_quantity = m_kind.share_by_mode && !mode.is_null() && mode.as_string() == "1";
+    // The numbers made cells once: the share is worked out from them and the
+    // amount fills two cells.
+    Item qty_cell = from_value(qty), rate_cell = from_value(rate), amount_cell = from_value(amount);
+    const Amount share = line_share(dec(rate_cell), dec(qty_cell), dec(amount_cell), by_quantity);
     // The share-by mode, where the bill has it, last.
-    const host::dw::DataWindow::LineCell cells[] = {
-        {c.operation_date, from_value(day)},
-        {c.entry_no, from_value(entry)},
-        {c.entry_subno, from_value(subno)},
-        {c.entry_name, from_value(name)},
-        {c.branch_no, from_value(line_branch)},
-        {c.sale_qty, from_value(qty)},
-        {c.sale_amount, from_value(amount)},
-        {c.ac_amount, from_value(amount)},
-        {c_rate, from_value(rate)},
-        {c_share, item_or_null(line_share(dec(rate), dec(qty), dec(amount), by_quantity))},
-        {c_tax, from_value(tax)},
-        {c_mode, from_value(mode)}};
+    const host::dw::DataWindow::LineCell cells[] = {{c.operation_date, from_value(day)},
+                                                    {c.entry_no, from_value(entry)},
+                                                    {c.entry_subno, from_value(subno)},
+                                                    {c.entry_name, from_value(name)},
+                                                    {c.branch_no, from_value(line_branch)},
+                                                    {c.sale_qty, std::move(qty_cell)},
+                                                    {c.sale_amount, amount_cell},
+                                                    {c.ac_amount, std::move(amount_cell)},
+                                                    {c_rate, std::move(rate_cell)},
+                                                    {c_share, item_or_null(share)},
+                                                    {c_tax, from_value(tax)},
+                                                    {c_mode, from_value(mode)}};
     lines.append_row(
         std::span(cells, m_kind.share_by_mode ? std::size(cells) : std::size(cells) - 1));
     rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
