@@ -58,13 +58,21 @@ Exact exact_operand(const Item& v, CellDecimal& out) {
 // arith() computes it, without an Item for each step: a computed field such
 // as a line's tax share is worked out for every row of a sum. A null operand
 // gives null, as the dispatcher's null rule does, operands being read in
-// order.
-Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out) {
+// order. REQUIRES: `n` is an operator node marked exact_op.
+Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out);
+
+// An operand of an exact node: a cell or a literal read here, an operator
+// worked out by eval_exact.
+inline Exact exact_arg(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out) {
   if (n.kind == NodeKind::Column) return exact_operand(ctx.column_value(row, n.index), out);
   if (n.kind == NodeKind::Literal) return exact_operand(n.literal, out);
+  return eval_exact(n, ctx, row, out);
+}
+
+Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out) {
   CellDecimal x, y;
-  if (const Exact a = eval_exact(*n.args[0], ctx, row, x); a != Exact::value) return a;
-  if (const Exact b = eval_exact(*n.args[1], ctx, row, y); b != Exact::value) return b;
+  if (const Exact a = exact_arg(*n.args[0], ctx, row, x); a != Exact::value) return a;
+  if (const Exact b = exact_arg(*n.args[1], ctx, row, y); b != Exact::value) return b;
   const std::optional<CellDecimal> r = decimal_arith(n.exact_op, x, y);
   if (!r) return Exact::null;
   out = *r;
