@@ -43,6 +43,12 @@ host::dw::Item day_item(const host::Value& day) {
   return d ? host::dw::Item(*d) : host::dw::Item();
 }
 
+host::dw::Item day_item(const host::dw::Item& day) {
+  if (day.is_null()) return host::dw::Item();
+  const auto d = host::dw::CellDateTime::parse(day.str().substr(0, 10));
+  return d ? host::dw::Item(*d) : host::dw::Item();
+}
+
 void register_item_lookup_layout() {
   host::dw::LayoutBuilder b = host::list_layout("dw_finance_tax_message", "t_base_entry_message",
                                                 "where c_entry_no = :as_entry_no",
@@ -69,6 +75,14 @@ bool ItemLookup::find(const host::Value& entry) {
     buy_tax.reset();
   }
   return m_found;
+}
+
+bool ItemLookup::find(const host::dw::Item& entry) {
+  // The item's rows come together: the code of the row before is compared
+  // in place, and only another code made a value for the retrieve.
+  if (entry.is_string() && m_entry && *m_entry == entry.str()) return m_found;
+  return find(entry.is_string() ? host::Value(std::string(entry.str()))
+                                : host::Value::null(host::Kind::String));
 }
 
 }  // namespace fin::settlement

@@ -28,6 +28,8 @@ std::optional<host::dw::CellDecimal> amount_of(const host::Value& v);
 // A day read as text ("yyyy-mm-dd", maybe with a time after it) as a date
 // cell at 00:00:00; null for a null or a text that is no date.
 host::dw::Item day_item(const host::Value& day);
+// The same of a day fetched as a text cell.
+host::dw::Item day_item(const host::dw::Item& day);
 
 // The columns of a sales line that the generations of the stock-flow and
 // daily-sum bills fill, by number (0 where the layout has none): a
@@ -65,6 +67,8 @@ class ItemLookup {
   // Whether the item is found as exactly one row; name, subno and buy_tax
   // are then that row's (blank and none otherwise).
   bool find(const host::Value& entry);
+  // The same of a code fetched as a text cell (null: no code).
+  bool find(const host::dw::Item& entry);
 
   std::string name, subno;
   std::optional<host::dw::CellDecimal> buy_tax;

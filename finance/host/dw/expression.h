@@ -65,6 +65,11 @@ class EvalContext {
   // sum(column for all) when the context keeps it up to date through edits of
   // the column, else nullopt.
   virtual std::optional<CellDecimal> column_sum(int /*column*/) const { return std::nullopt; }
+  // Computed field `computed` when computed_value(row, computed) is its
+  // expression evaluated at `row` itself (no group band, no cut-off by
+  // depth), so that an aggregate over it may evaluate the expression
+  // directly; nullptr where it is not, or not known.
+  virtual const class Expression* row_computed(int /*computed*/) const { return nullptr; }
 };
 
 struct ExprNode;
@@ -158,6 +163,8 @@ class Expression {
   // column with a literal.
   std::optional<CellTest> cell_test() const;
   const std::string& text() const { return m_text; }
+  // The bound tree, for the evaluator; nullptr when empty.
+  const ExprNode* root() const { return m_root.get(); }
   // The value of this expression's "for all" aggregate `id` (see
   // EvalContext::keep_aggregate) over `ctx`'s rows, evaluated afresh;
   // nullopt when the expression has no aggregate of that id. For checking

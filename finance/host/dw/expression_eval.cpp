@@ -58,13 +58,21 @@ Exact exact_operand(const Item& v, CellDecimal& out) {
 // arith() computes it, without an Item for each step: a computed field such
 // as a line's tax share is worked out for every row of a sum. A null operand
 // gives null, as the dispatcher's null rule does, operands being read in
-// order.
-Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out) {
+// order. REQUIRES: `n` is an operator node marked exact_op.
+Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out);
+
+// An operand of an exact node: a cell or a literal read here, an operator
+// worked out by eval_exact.
+inline Exact exact_arg(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out) {
   if (n.kind == NodeKind::Column) return exact_operand(ctx.column_value(row, n.index), out);
   if (n.kind == NodeKind::Literal) return exact_operand(n.literal, out);
+  return eval_exact(n, ctx, row, out);
+}
+
+Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDecimal& out) {
   CellDecimal x, y;
-  if (const Exact a = eval_exact(*n.args[0], ctx, row, x); a != Exact::value) return a;
-  if (const Exact b = eval_exact(*n.args[1], ctx, row, y); b != Exact::value) return b;
+  if (const Exact a = exact_arg(*n.args[0], ctx, row, x); a != Exact::value) return a;
+  if (const Exact b = exact_arg(*n.args[1], ctx, row, y); b != Exact::value) return b;
   const std::optional<CellDecimal> r = decimal_arith(n.exact_op, x, y);
   if (!r) return Exact::null;
   out = *r;
@@ -82,15 +90,29 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
   double dtotal = 0;
   bool any_double = false;
   Item tmp;
+  // A computed field of exact arithmetic over its row's cells (a line's tax
+  // share) is worked out here, row by row, as eval() of the field would:
+  // without the field's call and an Item for each row.
+  const ExprNode* field = nullptr;
+  if (arg.kind == NodeKind::Computed)
+    if (const Expression* e = ctx.row_computed(arg.index))
+      if (const ExprNode* root = e->root();
+          root && root->kind == NodeKind::Function && root->exact_op != 0)
+        field = root;
   for (int64_t r = first; r <= last; ++r) {
-    const Item& v = eval_ref(arg, ctx, r, tmp);
-    if (v.is_double()) {
-      any_double = true;
-      dtotal += v.dbl();
-      continue;
+    CellDecimal d;
+    const Exact e = field ? eval_exact(*field, ctx, r, d) : Exact::other;
+    if (e == Exact::null) continue;
+    if (e == Exact::other) {
+      const Item& v = eval_ref(arg, ctx, r, tmp);
+      if (v.is_double()) {
+        any_double = true;
+        dtotal += v.dbl();
+        continue;
+      }
+      if (!v.is_decimal() && !v.is_long()) continue;
+      d = v.is_decimal() ? v.dec() : CellDecimal::from_int(v.lng());
     }
-    if (!v.is_decimal() && !v.is_long()) continue;
-    const CellDecimal d = v.is_decimal() ? v.dec() : CellDecimal::from_int(v.lng());
     if (!in_order) {
       if (exact.add_within(d)) continue;
       // Terms so large that a step may round: only adding in order tells.

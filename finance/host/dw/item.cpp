@@ -312,6 +312,13 @@ std::optional<CellDecimal> DecimalSum::value() const {
 }
 
 CellDecimal operator*(const CellDecimal& a, const CellDecimal& b) {
+  // Two amounts, rates or quantities whose product keeps to 64 bits and 28
+  // places: that product as it is, which is what reducing and normalising
+  // leave of it (neither touches a mantissa below 10^28).
+  if (int64_t x, y, p; a.narrow(x) && b.narrow(y) &&
+                       a.m_scale + b.m_scale <= CellDecimal::kMaxScale &&
+                       !__builtin_mul_overflow(x, y, &p))
+    return CellDecimal(p, a.m_scale + b.m_scale);
   // Reduce operands so that the product fits: each keeps at most 28 digits.
   u128 ua = uabs(a.mant()), ub = uabs(b.mant());
   int da = digit_count(ua), db = digit_count(ub);

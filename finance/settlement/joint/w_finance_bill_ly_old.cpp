@@ -7,6 +7,7 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
+#include "finance/host/dw/fetched_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -199,40 +200,43 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
 
   host::sql::Cursor ac_sup(sqlca(), kDaySums);
   host::sql::open(ac_sup, sqlca(), {Value(days.first), Value(days.last), Value(supplier)});
-  const auto text = [] { return Value::initial(Kind::String); };
-  const auto number = [] { return Value::initial(Kind::Decimal); };
-  Value entry = text(), day = text(), branch = text(), so_qty = number(), pos_qty = number(),
-        ri_qty = number(), rate = number(), so_sum = number(), pos_sum = number(),
-        ri_amt = number();
-  const host::sql::Targets targets{&entry,  &day,  &branch, &so_qty,  &pos_qty,
-                                   &ri_qty, &rate, &so_sum, &pos_sum, &ri_amt};
+  // Each row's columns are fetched straight into cells.
+  static constexpr Kind kKinds[] = {Kind::String,  Kind::String,  Kind::String,  Kind::Decimal,
+                                    Kind::Decimal, Kind::Decimal, Kind::Decimal, Kind::Decimal,
+                                    Kind::Decimal, Kind::Decimal};
+  enum { entry, day, branch, so_qty, pos_qty, ri_qty, rate, so_sum, pos_sum, ri_amt };
+  Item v[std::size(kKinds)];
+  const auto fetch = [&] { return host::dw::fetch_cells(ac_sup, sqlca(), kKinds, v); };
+  const auto number_of = [&v](int i) -> Amount {
+    return v[i].is_decimal() ? Amount(v[i].dec()) : std::nullopt;
+  };
   // Columns by number: each line is appended whole with its cells.
   const SalesLineColumns c(*lines.layout());
   const int c_supplier_ly_rate = c.of("c_supplier_ly_rate"),
             c_supplier_ly_amount = c.of("c_supplier_ly_amount");
-  long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
+  long rc = fetch();
   while (rc == 0) {
     const Amount amount =
-        settlement::add(settlement::add(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt));
+        settlement::add(settlement::add(number_of(so_sum), number_of(pos_sum)), number_of(ri_amt));
     const Amount qty =
-        settlement::add(settlement::add(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty));
-    const Amount r = amount_of(rate);
-    const bool item_found = items.find(entry);
+        settlement::add(settlement::add(number_of(so_qty), number_of(pos_qty)), number_of(ri_qty));
+    const Amount r = number_of(rate);
+    const bool item_found = items.find(v[entry]);
     const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
                                        : Amount(host::dw::CellDecimal());
     const host::dw::DataWindow::LineCell cells[] = {
-        {c.operation_date, day_item(day)},
-        {c.entry_no, host::dw::from_value(entry)},
+        {c.operation_date, day_item(v[day])},
+        {c.entry_no, std::move(v[entry])},
         {c.entry_subno, Item(items.subno)},
         {c.entry_name, Item(items.name)},
-        {c.branch_no, host::dw::from_value(branch)},
+        {c.branch_no, std::move(v[branch])},
         {c.sale_qty, item_or_null(qty)},
         {c.sale_amount, item_or_null(amount)},
         {c.ac_amount, item_or_null(amount)},
         {c_supplier_ly_rate, item_or_null(r)},
         {c_supplier_ly_amount, item_or_null(mul(r, amount))}};
     if (lines.append_row(cells) >= 1) tax_total = settlement::add(tax_total, line_tax);
-    rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
+    rc = fetch();
   }
   if (!end_sales_read(ac_sup, rc, lines, days.first, days.last)) return;
   // The amount net of tax is taken from the tax as its column keeps it, so

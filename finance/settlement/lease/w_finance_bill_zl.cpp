@@ -3,6 +3,7 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
+#include "finance/host/dw/fetched_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -14,7 +15,6 @@
 #include "finance/host/value/builtins.h"
 #include "finance/settlement/lease/lease_rules.h"
 #include "finance/settlement/lease/zl_layouts.h"
-#include "finance/settlement/line_cells.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
@@ -227,30 +227,34 @@ void w_finance_bill_zl::wf_select_ac_data() {
 
   host::sql::Cursor ac_sup(sqlca(), kLeaseDailySalesSql);
   host::sql::open(ac_sup, sqlca(), {Value(start), Value(end), counter});
-  const auto text = [] { return Value::initial(Kind::String); };
-  const auto number = [] { return Value::initial(Kind::Decimal); };
-  Value entry = text(), day = text(), branch = text(), so_qty = number(), pos_qty = number(),
-        ri_qty = number(), so_sum = number(), pos_sum = number(), ri_amt = number();
-  const host::sql::Targets row_targets{&entry,  &day,    &branch,  &so_qty, &pos_qty,
-                                       &ri_qty, &so_sum, &pos_sum, &ri_amt};
-  CellsByName cells(lines);
-  long rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
+  // Each row's columns are fetched straight into cells.
+  static constexpr Kind kKinds[] = {Kind::String,  Kind::String,  Kind::String,
+                                    Kind::Decimal, Kind::Decimal, Kind::Decimal,
+                                    Kind::Decimal, Kind::Decimal, Kind::Decimal};
+  enum { entry, day, branch, so_qty, pos_qty, ri_qty, so_sum, pos_sum, ri_amt };
+  Item v[std::size(kKinds)];
+  const auto fetch = [&] { return host::dw::fetch_cells(ac_sup, sqlca(), kKinds, v); };
+  const auto number_of = [&v](int i) -> LeaseAmount {
+    return v[i].is_decimal() ? LeaseAmount(v[i].dec()) : std::nullopt;
+  };
+  // Columns by number: each line is appended whole with its cells.
+  const SalesLineColumns c(*lines.layout());
+  const int c_card_amount = c.of("c_card_amount");
+  long rc = fetch();
   while (rc == 0) {
-    const int64_t line = lines.insertrow(0);
-    if (line >= 1) {
-      items.find(entry);
-      cells.set_item(line, "c_operation_date", day_item(day));
-      cells.setitem(line, "c_entry_no", entry);
-      cells.set_item(line, "c_entry_subno", Item(items.subno));
-      cells.set_item(line, "c_entry_name", Item(items.name));
-      cells.setitem(line, "c_branch_no", branch);
-      cells.set_item(line, "c_sale_qty",
-                     item_of(plus(plus(amount_of(so_qty), amount_of(pos_qty)), amount_of(ri_qty))));
-      cells.set_item(line, "c_sale_amount",
-                     item_of(plus(plus(amount_of(so_sum), amount_of(pos_sum)), amount_of(ri_amt))));
-      cells.set_item(line, "c_card_amount", Item(CellDecimal()));
-    }
-    rc = host::sql::fetch_into(ac_sup, sqlca(), row_targets);
+    items.find(v[entry]);
+    const host::dw::DataWindow::LineCell cells[] = {
+        {c.operation_date, day_item(v[day])},
+        {c.entry_no, std::move(v[entry])},
+        {c.entry_subno, Item(items.subno)},
+        {c.entry_name, Item(items.name)},
+        {c.branch_no, std::move(v[branch])},
+        {c.sale_qty, item_of(plus(plus(number_of(so_qty), number_of(pos_qty)), number_of(ri_qty)))},
+        {c.sale_amount,
+         item_of(plus(plus(number_of(so_sum), number_of(pos_sum)), number_of(ri_amt)))},
+        {c_card_amount, Item(CellDecimal())}};
+    lines.append_row(cells);
+    rc = fetch();
   }
   if (!end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
     // After a failed read no line of it stays.

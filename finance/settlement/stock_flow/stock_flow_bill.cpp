@@ -7,6 +7,7 @@
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
+#include "finance/host/dw/fetched_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
@@ -322,42 +323,46 @@ void StockFlowBill::wf_select_ac_data() {
       ac_sup, sqlca(),
       {Value(std::string(m_kind.sale_way)), Value(supplier), Value(period.lower.to_string()),
        Value(period.upper.to_string()), pattern ? Value(*pattern) : Value::null(Kind::String)});
-  const auto text = [] { return Value::initial(Kind::String); };
-  const auto number = [] { return Value::initial(Kind::Decimal); };
-  Value entry = text(), day = Value::initial(Kind::DateTime), line_branch = text(), qty = number(),
-        rate = number(), amount = number(), tax = number(), name = text(), subno = text(),
-        mode = text();
-  host::sql::Targets targets{&entry, &day, &line_branch, &qty, &rate, &amount, &tax, &name, &subno};
-  if (m_kind.share_by_mode) targets.push_back(&mode);
-  using host::dw::from_value;
+  // Each row's columns are fetched straight into cells: entry, day, branch,
+  // quantity, rate, amount, tax, name, sub-number and, where the bill has
+  // it, the share-by mode.
+  static constexpr Kind kKinds[] = {Kind::String,  Kind::DateTime, Kind::String,  Kind::Decimal,
+                                    Kind::Decimal, Kind::Decimal,  Kind::Decimal, Kind::String,
+                                    Kind::String,  Kind::String};
+  enum { entry, day, line_branch, qty, rate, amount, tax, name, subno, mode };
+  const size_t columns = m_kind.share_by_mode ? std::size(kKinds) : std::size(kKinds) - 1;
+  Item v[std::size(kKinds)];
+  const auto fetch = [&] {
+    return host::dw::fetch_cells(ac_sup, sqlca(), std::span(kKinds, columns),
+                                 std::span(v, columns));
+  };
   // Columns by number: each line is appended whole with its cells.
   const SalesLineColumns c(*lines.layout());
   const int c_rate = c.of(m_kind.rate_column), c_share = c.of(m_kind.share_column),
             c_tax = c.of("tax"), c_mode = c.of("c_supplier_ly_type");
-  auto dec = [](const Value& v) -> Amount {
-    const Item i = from_value(v);
+  auto dec = [](const Item& i) -> Amount {
     return i.is_decimal() ? Amount(i.dec()) : std::nullopt;
   };
-  long rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
+  long rc = fetch();
   while (rc == 0) {
-    const bool by_quantity = m_kind.share_by_mode && !mode.is_null() && mode.as_string() == "1";
+    const bool by_quantity = m_kind.share_by_mode && v[mode].is_string() && v[mode].str() == "1";
+    const Amount share = line_share(dec(v[rate]), dec(v[qty]), dec(v[amount]), by_quantity);
     // The share-by mode, where the bill has it, last.
-    const host::dw::DataWindow::LineCell cells[] = {
-        {c.operation_date, from_value(day)},
-        {c.entry_no, from_value(entry)},
-        {c.entry_subno, from_value(subno)},
-        {c.entry_name, from_value(name)},
-        {c.branch_no, from_value(line_branch)},
-        {c.sale_qty, from_value(qty)},
-        {c.sale_amount, from_value(amount)},
-        {c.ac_amount, from_value(amount)},
-        {c_rate, from_value(rate)},
-        {c_share, item_or_null(line_share(dec(rate), dec(qty), dec(amount), by_quantity))},
-        {c_tax, from_value(tax)},
-        {c_mode, from_value(mode)}};
+    const host::dw::DataWindow::LineCell cells[] = {{c.operation_date, std::move(v[day])},
+                                                    {c.entry_no, std::move(v[entry])},
+                                                    {c.entry_subno, std::move(v[subno])},
+                                                    {c.entry_name, std::move(v[name])},
+                                                    {c.branch_no, std::move(v[line_branch])},
+                                                    {c.sale_qty, std::move(v[qty])},
+                                                    {c.sale_amount, v[amount]},
+                                                    {c.ac_amount, std::move(v[amount])},
+                                                    {c_rate, std::move(v[rate])},
+                                                    {c_share, item_or_null(share)},
+                                                    {c_tax, std::move(v[tax])},
+                                                    {c_mode, std::move(v[mode])}};
     lines.append_row(
         std::span(cells, m_kind.share_by_mode ? std::size(cells) : std::size(cells) - 1));
-    rc = host::sql::fetch_into(ac_sup, sqlca(), targets);
+    rc = fetch();
   }
   if (!end_sales_read(ac_sup, rc, lines, period.start_text, period.end_text)) return;
   Value minimum = Value::initial(Kind::Decimal);
@@ -365,7 +370,7 @@ void StockFlowBill::wf_select_ac_data() {
                          "select c_supplier_sum from t_base_suppliercust_message where "
                          "c_supplierclient_tag = 'S' and c_supplierclient_no = :sup",
                          {Value(supplier)}, {&minimum});
-  const Item m = from_value(minimum);
+  const Item m = host::dw::from_value(minimum);
   const Amount min_share = m.is_decimal() ? m.dec() : host::dw::CellDecimal();
   master.setitem(row, "c_num2", Item(*min_share));
   const StockFlowHeader h = generated_header(bill::amount_at(lines, 1, "c_c_ac_amount"),

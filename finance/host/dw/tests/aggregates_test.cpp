@@ -26,16 +26,19 @@ void register_sums_layout() {
           .column(long_col("c_qty"))
           .column(char_col("c_code", 10))
           .compute("c_left", "c_amt - c_paid")
+          .compute("c_share", "(c_amt * c_paid) / (1 + c_paid)")
           .compute("s_amt", "sum(c_amt for all)", ComputeBand::Summary)
           .compute("s_paid", "sum(c_paid for all)", ComputeBand::Summary)
           .compute("s_qty", "sum(c_qty for all)", ComputeBand::Summary)
           .compute("s_left", "sum(c_amt - c_paid for all)", ComputeBand::Summary)
           .compute("s_left_field", "sum(c_left for all)", ComputeBand::Summary)
           .compute("s_twice", "sum(c_amt for all) + sum(c_amt * 2 for all)", ComputeBand::Summary)
+          .compute("s_share_field", "sum(c_share for all)", ComputeBand::Summary)
           .build());
 }
 
-const char* const kSums[] = {"s_amt", "s_paid", "s_qty", "s_left", "s_left_field", "s_twice"};
+const char* const kSums[] = {"s_amt",        "s_paid",  "s_qty",        "s_left",
+                             "s_left_field", "s_twice", "s_share_field"};
 
 // A value to compare: its kind, digits and scale ("1.50" is not "1.5").
 std::string exact(const Item& v) {
@@ -61,6 +64,8 @@ std::string expected(const DataWindow& dw, const std::string& name) {
   if (name == "s_paid") return exact(add_up(dw, cell("c_paid")));
   if (name == "s_qty") return exact(add_up(dw, cell("c_qty")));
   if (name == "s_left" || name == "s_left_field") return exact(add_up(dw, cell("c_left")));
+  // Each row's share rounded by its division, then added in order.
+  if (name == "s_share_field") return exact(add_up(dw, cell("c_share")));
   const Item once = add_up(dw, cell("c_amt"));
   const Item twice = add_up(dw, [&dw](int64_t r) {
     auto d = dw.item(r, "c_amt").as_decimal();

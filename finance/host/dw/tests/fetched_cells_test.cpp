@@ -1,0 +1,133 @@
+// A column fetched straight into a cell holds what FETCH INTO a variable of
+// the kind and from_value() of the variable give: the same kind, value and
+// scale, and the same refusal.
+#include "finance/host/dw/fetched_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "finance/host/dw/tests/test_db.h"
+#include "finance/host/dw/value_bridge.h"
+#include "finance/host/sql/cursor.h"
+#include "finance/host/sql/embedded.h"
+#include "finance/host/sql/statement_io.h"
+
+namespace fin::host::dw {
+namespace {
+
+using Column = sql::FetchedRow::Value;
+using K = sql::SqlValue::Kind;
+
+// A cell to compare: its kind, digits and scale ("1.50" is not "1.5").
+std::string exact(const Item& v) {
+  if (v.is_null()) return "null";
+  if (v.is_decimal())
+    return "dec " + v.dec().to_fixed(v.dec().scale()) + "@" + std::to_string(v.dec().scale());
+  if (v.is_datetime()) return "dt " + v.dt().to_string() + "." + std::to_string(v.dt().micro);
+  return "other " + v.as_text().value_or("?");
+}
+
+// Through the variable, as a fetch into script variables converts.
+std::string through_variable(const Column& c, Kind target) {
+  Value v = Value::initial(target);
+  std::string error;
+  if (!sql::from_column(c, target, v)) {
+    sql::SqlValue slow;
+    sql::assign(slow, c);
+    if (!sql::from_sql(slow, target, v, error)) return "refused: " + error;
+  }
+  return exact(from_value(v));
+}
+
+std::string straight(const Column& c, Kind target) {
+  Item out;
+  std::string error;
+  if (!cell_of_fetched(c, target, out, error)) return "refused: " + error;
+  return exact(out);
+}
+
+Column real(double v) { return Column{K::real, 0, v, {}}; }
+Column integer(int64_t v) { return Column{K::integer, v, 0, {}}; }
+Column text(std::string_view v) { return Column{K::text, 0, 0, v}; }
+
+TEST(FetchedCells, HoldWhatAVariableOfTheKindGives) {
+  struct Case {
+    Column column;
+    Kind target;
+  };
+  const Case cases[] = {
+      {real(37.5), Kind::Decimal},
+      {real(0.2), Kind::Decimal},
+      {real(0.17), Kind::Decimal},
+      {real(-12.3), Kind::Decimal},
+      {real(100), Kind::Decimal},
+      {real(-0.0), Kind::Decimal},
+      {real(1e-9), Kind::Decimal},
+      {real(1234567.891), Kind::Decimal},
+      {real(99999999999999.98), Kind::Decimal},
+      {real(1e20), Kind::Decimal},
+      {real(2.5), Kind::String},
+      {integer(3), Kind::Decimal},
+      {integer(-40), Kind::Decimal},
+      {integer(7), Kind::String},
+      {integer(70000), Kind::Long},
+      {text("K000001"), Kind::String},
+      {text(""), Kind::String},
+      {text("12.50"), Kind::Decimal},
+      {text("abc"), Kind::Decimal},
+      {text("2025-03-04 05:06:07"), Kind::DateTime},
+      {text("2024-02-29 23:59:59"), Kind::DateTime},
+      {text("2025-02-29 00:00:00"), Kind::DateTime},
+      {text("2025-13-01 00:00:00"), Kind::DateTime},
+      {text("2025-01-01 24:00:00"), Kind::DateTime},
+      {text("0000-01-01 00:00:00"), Kind::DateTime},
+      {text("2025-01-01"), Kind::DateTime},
+      {text(" 2025-01-01 00:00:00"), Kind::DateTime},
+      {text("2025-01-01 00:00:00.5"), Kind::DateTime},
+      {text("2025/01/01 00:00:00"), Kind::DateTime},
+      {Column{}, Kind::String},
+      {Column{}, Kind::Decimal},
+      {Column{}, Kind::DateTime},
+  };
+  for (const Case& c : cases) {
+    const std::string want = through_variable(c.column, c.target);
+    EXPECT_EQ(straight(c.column, c.target), want)
+        << "kind " << static_cast<int>(c.column.kind) << " " << c.column.real << " "
+        << c.column.integer << " '" << c.column.text << "'";
+  }
+  // Amounts, rates and quantities as stored doubles, of every size.
+  std::mt19937_64 random(20261217);
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 16) - 6);
+    const double v = static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) *
+                     scale / (random() % 2 ? 1 : 3);
+    ASSERT_EQ(straight(real(v), Kind::Decimal), through_variable(real(v), Kind::Decimal)) << v;
+  }
+}
+
+TEST(FetchedCells, ARowThatDoesNotConvertLeavesTheCellsAsTheyWere) {
+  testing::TestDb db;
+  db.exec("create table t_fetch (a varchar(10), b numeric, c varchar(20))");
+  db.exec("insert into t_fetch values ('K1', 37.5, '2025-01-02 03:04:05')");
+  db.exec("insert into t_fetch values ('K2', 'x', '2025-01-02 03:04:05')");
+  sql::Cursor cursor(db.tx, "select a, b, c from t_fetch order by a");
+  ASSERT_EQ(cursor.open(), sql::kSqlOk);
+  const Kind kinds[] = {Kind::String, Kind::Decimal, Kind::DateTime};
+  Item cells[3];
+  ASSERT_EQ(fetch_cells(cursor, db.tx, kinds, cells), sql::kSqlOk);
+  EXPECT_EQ(cells[0].str(), "K1");
+  EXPECT_EQ(exact(cells[1]), "dec 37.5@1");
+  EXPECT_EQ(exact(cells[2]), "dt 2025-01-02 03:04:05.0");
+  EXPECT_EQ(fetch_cells(cursor, db.tx, kinds, cells), -1);
+  EXPECT_NE(db.tx.sqlerrtext().find("column 2"), std::string::npos) << db.tx.sqlerrtext();
+  EXPECT_EQ(cells[0].str(), "K1");
+  EXPECT_EQ(exact(cells[1]), "dec 37.5@1");
+  const Kind two[] = {Kind::String, Kind::Decimal};
+  EXPECT_EQ(fetch_cells(cursor, db.tx, two, std::span(cells, 2)), 100);
+}
+
+}  // namespace
+}  // namespace fin::host::dw
