@@ -227,11 +227,6 @@ class __attribute__((packed)) PackedCell {
   }
   // The same bits (and so the same value held the same way).
   bool same_as(const PackedCell& o) const { return m_bits == o.m_bits && m_tag == o.m_tag; }
-  // Zero exactly when same_as(o), without a branch: many cells are compared
-  // at once by or-ing these.
-  uint64_t difference(const PackedCell& o) const {
-    return (m_bits ^ o.m_bits) | static_cast<uint8_t>(m_tag ^ o.m_tag);
-  }
 
  private:
   enum class Kind : uint8_t { Null, Text, Decimal, Long, Double, DateTime, Bool, WideDecimal };

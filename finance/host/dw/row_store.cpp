@@ -38,8 +38,8 @@ void StoredRow::set_modified_high(int c, bool on) {
 CellShape::Owned CellShape::make(std::span<const uint32_t> stored,
                                  std::span<const PackedCell> values, bool inserted) {
   const size_t n = values.size();
-  void* at = ::operator new(sizeof(CellShape) +
-                            n * (sizeof(Entry) + sizeof(uint32_t) + sizeof(PackedCell)));
+  void* at = ::operator new(sizeof(CellShape) + n * (sizeof(Entry) + sizeof(uint32_t) +
+                                                     sizeof(Run) + sizeof(PackedCell)));
   Owned shape(::new (at) CellShape(static_cast<uint32_t>(n), static_cast<uint32_t>(stored.size()),
                                    inserted));
   Entry* entries = shape->entries();
@@ -50,13 +50,18 @@ CellShape::Owned CellShape::make(std::span<const uint32_t> stored,
     entries[stored[s]].shared = PackedCell();
     order[s] = stored[s];
   }
-  auto* const shared = reinterpret_cast<PackedCell*>(order + n);
+  Run* const runs = shape->runs_at();
+  auto* const shared = reinterpret_cast<PackedCell*>(runs + n);
   size_t next = stored.size();
-  for (uint32_t c = 0; c < n; ++c)
-    if (entries[c].slot == kShared) {
-      ::new (shared + (next - stored.size())) PackedCell(values[c]);
-      order[next++] = c;
-    }
+  for (uint32_t c = 0; c < n; ++c) {
+    if (entries[c].slot != kShared) continue;
+    ::new (shared + (next - stored.size())) PackedCell(values[c]);
+    order[next++] = c;
+    if (shape->m_runs > 0 && runs[shape->m_runs - 1].column + runs[shape->m_runs - 1].count == c)
+      ++runs[shape->m_runs - 1].count;
+    else
+      runs[shape->m_runs++] = Run{c, 1};
+  }
   return shape;
 }
 
@@ -250,11 +255,13 @@ Cells RowStore::inserted_cells(std::span<const PackedCell> initial) {
     // Without a branch a column: a line holds the shared values but for a
     // few lines at the start.
     const CellShape& shape = *m_insert_shape;
-    const std::span<const uint32_t> shared = shape.shared_columns();
-    const PackedCell* const values = shape.shared_values();
-    uint64_t difference = 0;
-    for (size_t k = 0; k < shared.size(); ++k) difference |= in[shared[k]].difference(values[k]);
-    if (difference != 0) [[unlikely]] {
+    const PackedCell* values = shape.shared_values();
+    bool differs = false;
+    for (const CellShape::Run& run : shape.runs()) {
+      differs |= std::memcmp(in + run.column, values, run.count * sizeof(PackedCell)) != 0;
+      values += run.count;
+    }
+    if (differs) [[unlikely]] {
       std::vector<uint32_t> differ;
       for (uint32_t c : shape.shared_columns())
         if (!in[c].same_as(shape[c].shared)) differ.push_back(c);
@@ -297,28 +304,24 @@ void RowStore::relocate(uint32_t id, const CellShape* to, const PackedCell& valu
 }
 
 void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns) {
-  // The shapes of the inserted rows, `from` last (most rows have it).
-  std::vector<const CellShape*> shapes;
-  const CellShape* last = from;
-  for (const StoredRow& r : m_rows) {
-    const CellShape* shape = r.m_cells.shape();
-    if (shape == last || !r.m_live || shape == nullptr || !shape->inserted()) continue;
-    last = shape;
-    if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) shapes.push_back(shape);
-  }
-  shapes.push_back(from);
+  // Each shape the inserted rows have, with the columns stored too: found
+  // as the rows come, most of them of one shape.
   struct Lay {
     const CellShape* from;
     const CellShape* to;
   };
   std::vector<Lay> lays;
-  for (const CellShape* s : shapes) {
-    const CellShape* to = s;
+  auto lay_of = [&](const CellShape* shape) {
+    for (const Lay& l : lays)
+      if (l.from == shape) return l;
+    const CellShape* to = shape;
     for (uint32_t c : columns)
       if ((*to)[c].slot == CellShape::kShared) to = grown(to, c);
-    lays.push_back({s, to});
-  }
-  if (m_insert_shape == from) m_insert_shape = lays.back().to;
+    lays.push_back({shape, to});
+    return lays.back();
+  };
+  Lay lay = lay_of(from);
+  if (m_insert_shape == from) m_insert_shape = lay.to;
   // Every inserted row moves, so that the blocks they leave hold no row's
   // cells and can be filled again.
   std::vector<row_memory::Block> old = std::exchange(m_inserted, {});
@@ -326,21 +329,17 @@ void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns)
   m_relocated = 0;
   for (StoredRow& r : m_rows) {
     const CellShape* shape = r.m_cells.shape();
-    if (!r.m_live || shape == nullptr || !shape->inserted()) continue;
-    const Lay* lay = &lays.back();
-    if (shape != lay->from)
-      lay = &*std::find_if(lays.begin(), lays.end(),
-                           [shape](const Lay& l) { return l.from == shape; });
-    const CellShape* const to = lay->to;
-    const size_t n = to->stored();
+    if (shape == nullptr || !shape->inserted() || !r.m_live) continue;
+    if (shape != lay.from) lay = lay_of(shape);
+    const size_t n = lay.to->stored();
     if (n == 0) continue;
     PackedCell* const at = inserted_room(n);
     const PackedCell* const cells = r.m_cells.stored().data();
     const size_t kept = shape->stored();
     for (size_t s = 0; s < kept; ++s) at[s] = cells[s];
     // The columns a grown shape added, in the order added.
-    for (size_t s = kept; s < n; ++s) at[s] = (*shape)[to->stored_columns()[s]].shared;
-    r.m_cells = Cells::borrowed(at, to);
+    for (size_t s = kept; s < n; ++s) at[s] = (*shape)[lay.to->stored_columns()[s]].shared;
+    r.m_cells = Cells::borrowed(at, lay.to);
   }
   for (auto& b : old) {
     b.clear();
@@ -870,6 +869,14 @@ void RowStore::check_shapes() const {
         fault("a shape's shared columns are not those without a slot");
       if ((*s)[c].shared.in_arena()) fault("a shared cell is in the arena");
     }
+    size_t k = 0;
+    for (const CellShape::Run& run : s->runs())
+      for (uint32_t c = run.column; c < run.column + run.count; ++c, ++k)
+        if (k >= s->shared_columns().size() || s->shared_columns()[k] != c ||
+            !s->shared_values()[k].same_as((*s)[c].shared))
+          fault("a shape's runs of shared columns are not its shared columns");
+    if (k != s->shared_columns().size())
+      fault("a shape's runs of shared columns are not its shared columns");
   }
   if (m_insert_shape != nullptr && (!owned(m_insert_shape) || !m_insert_shape->inserted()))
     fault("the inserted rows' shape is not the store's");

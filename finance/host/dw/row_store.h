@@ -63,10 +63,17 @@ class CellShape {
   std::span<const uint32_t> shared_columns() const {
     return {order() + m_stored, m_columns - m_stored};
   }
-  // The shared columns' values, in the order of shared_columns().
+  // The shared columns' values, in the order of shared_columns(), and the
+  // runs of consecutive shared columns (whose values are consecutive too):
+  // a line is compared with them a run at a time.
+  struct Run {
+    uint32_t column;
+    uint32_t count;
+  };
   const PackedCell* shared_values() const {
-    return reinterpret_cast<const PackedCell*>(order() + m_columns);
+    return reinterpret_cast<const PackedCell*>(runs_at() + m_columns);
   }
+  std::span<const Run> runs() const { return {runs_at(), m_runs}; }
 
  private:
   CellShape(uint32_t columns, uint32_t stored, bool inserted)
@@ -75,8 +82,11 @@ class CellShape {
   const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }
   uint32_t* order() { return reinterpret_cast<uint32_t*>(entries() + m_columns); }
   const uint32_t* order() const { return reinterpret_cast<const uint32_t*>(entries() + m_columns); }
+  Run* runs_at() { return reinterpret_cast<Run*>(order() + m_columns); }
+  const Run* runs_at() const { return reinterpret_cast<const Run*>(order() + m_columns); }
   uint32_t m_columns = 0;
   uint32_t m_stored = 0;
+  uint32_t m_runs = 0;
   bool m_inserted = false;
 };
 
