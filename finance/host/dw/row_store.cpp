@@ -320,8 +320,9 @@ void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns)
     lays.push_back({shape, to});
     return lays.back();
   };
+  // The rows inserted next store the columns too, whatever shape wrote.
+  if (m_insert_shape != nullptr) m_insert_shape = lay_of(m_insert_shape).to;
   Lay lay = lay_of(from);
-  if (m_insert_shape == from) m_insert_shape = lay.to;
   // Every inserted row moves, so that the blocks they leave hold no row's
   // cells and can be filled again.
   std::vector<row_memory::Block> old = std::exchange(m_inserted, {});

@@ -464,12 +464,12 @@ struct RowStore {
   // first when the row's shape shares the column, kShared when the shared
   // value is `value` already (nothing to write).
   uint32_t slot_to_write(uint32_t id, int column, const Item& value);
-  // Columns `columns` of shape `from` stop being shared: a new shape stores
-  // them too, and every row of an inserted shape is copied into fresh
-  // blocks (those of `from` laid out by the new shape), the old blocks kept
-  // as spare. At most once per column of the inserted rows' shape while the
-  // store has rows: a generation sets the columns it fills on its first
-  // line.
+  // Columns `columns` of shape `from` stop being shared: every inserted
+  // row is copied into fresh blocks, laid out by its shape with the columns
+  // stored too (the old blocks kept as spare), and the rows inserted next
+  // store them as well. At most once per column of the inserted rows' shape
+  // while the store has rows: a generation sets the columns it fills on its
+  // first line.
   void unshare(const CellShape* from, std::span<const uint32_t> columns);
   const CellShape* keep_shape(CellShape::Owned shape);
   void check_shapes() const;

@@ -247,6 +247,11 @@ TEST(SharedCells, AreEachRowsOwnOnceWrittenWhereverTheRowIs) {
     store.set_cell(id, 1, Item(int64_t{id} + 100), RowPlace::Anywhere);
   }
   EXPECT_NO_THROW(store.check());
+  // The rows inserted after store the column written into every row.
+  const uint32_t next = store.alloc(store.inserted_cells(initial), RowStatus::New);
+  store.buf(Buffer::Primary).push_back(next);
+  EXPECT_NE((*store.row(next).cells().shape())[1].slot, CellShape::kShared);
+  EXPECT_EQ(store.row(next).cell(1), Item(int64_t{0}));
   const std::vector<PackedCell> other = {PackedCell::short_text("C1"), initial[1], initial[2]};
   const uint32_t last = store.alloc(store.inserted_cells(other), RowStatus::New);
   store.buf(Buffer::Primary).push_back(last);
