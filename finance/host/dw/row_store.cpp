@@ -324,16 +324,42 @@ void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns)
   if (m_insert_shape != nullptr) m_insert_shape = lay_of(m_insert_shape).to;
   Lay lay = lay_of(from);
   // Every inserted row moves, so that the blocks they leave hold no row's
-  // cells and can be filled again.
+  // cells and can be filled again: each old block is spare as soon as its
+  // last row moved out, and the rows after fill it, so that a re-lay of
+  // many rows holds about one block more than their cells.
   std::vector<row_memory::Block> old = std::exchange(m_inserted, {});
   m_insert_block = SIZE_MAX;
   m_relocated = 0;
-  for (StoredRow& r : m_rows) {
+  std::sort(old.begin(), old.end(), [](const row_memory::Block& a, const row_memory::Block& b) {
+    return std::less<const PackedCell*>()(a.data(), b.data());
+  });
+  // Where each old block starts, kept apart: a block made spare is gone
+  // from `old`.
+  std::vector<const PackedCell*> starts;
+  for (const row_memory::Block& b : old) starts.push_back(b.data());
+  auto block_of = [&starts](const PackedCell* cells) {
+    const auto after =
+        std::upper_bound(starts.begin(), starts.end(), cells, std::less<const PackedCell*>());
+    return static_cast<size_t>(after - starts.begin()) - 1;
+  };
+  auto moves = [](const StoredRow& r) {
     const CellShape* shape = r.m_cells.shape();
-    if (shape == nullptr || !shape->inserted() || !r.m_live) continue;
+    return r.m_live && shape != nullptr && shape->inserted() && shape->stored() > 0;
+  };
+  std::vector<size_t> rows_in(old.size(), 0);
+  for (const StoredRow& r : m_rows)
+    if (moves(r)) ++rows_in[block_of(r.m_cells.stored().data())];
+  auto spare = [this, &old](size_t b) {
+    old[b].clear();
+    m_spare.push_back(std::move(old[b]));
+  };
+  for (size_t b = 0; b < old.size(); ++b)
+    if (rows_in[b] == 0) spare(b);
+  for (StoredRow& r : m_rows) {
+    if (!moves(r)) continue;
+    const CellShape* shape = r.m_cells.shape();
     if (shape != lay.from) lay = lay_of(shape);
     const size_t n = lay.to->stored();
-    if (n == 0) continue;
     PackedCell* const at = inserted_room(n);
     const PackedCell* const cells = r.m_cells.stored().data();
     const size_t kept = shape->stored();
@@ -341,10 +367,19 @@ void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns)
     // The columns a grown shape added, in the order added.
     for (size_t s = kept; s < n; ++s) at[s] = (*shape)[lay.to->stored_columns()[s]].shared;
     r.m_cells = Cells::borrowed(at, lay.to);
+    const size_t b = block_of(cells);
+    if (--rows_in[b] == 0) spare(b);
   }
-  for (auto& b : old) {
-    b.clear();
-    m_spare.push_back(std::move(b));
+  // Rows that stored nothing take their grown shape too.
+  for (StoredRow& r : m_rows) {
+    const CellShape* shape = r.m_cells.shape();
+    if (!r.m_live || shape == nullptr || !shape->inserted() || shape->stored() > 0) continue;
+    if (shape != lay.from) lay = lay_of(shape);
+    if (lay.to->stored() == 0) continue;
+    PackedCell* const at = inserted_room(lay.to->stored());
+    for (size_t s = 0; s < lay.to->stored(); ++s)
+      at[s] = (*shape)[lay.to->stored_columns()[s]].shared;
+    r.m_cells = Cells::borrowed(at, lay.to);
   }
 }
 

@@ -227,11 +227,11 @@ TEST(SharedCells, AreEachRowsOwnOnceWrittenWhereverTheRowIs) {
   TextArena none;
   const std::vector<PackedCell> initial = {PackedCell::short_text("B9"),
                                            PackedCell::pack(Item(int64_t{0}), none), PackedCell()};
-  constexpr uint32_t kRows = 1000;
+  constexpr uint32_t kRows = 20000;
   std::vector<uint32_t> ids;
   for (uint32_t r = 0; r < kRows; ++r) {
     ids.push_back(store.alloc(store.inserted_cells(initial), RowStatus::NotModified));
-    const Buffer b = r < 800 ? Buffer::Primary : r < 900 ? Buffer::Filter : Buffer::Delete;
+    const Buffer b = r % 10 < 8 ? Buffer::Primary : r % 10 < 9 ? Buffer::Filter : Buffer::Delete;
     store.buf(b).push_back(ids.back());
   }
   for (uint32_t id : ids) EXPECT_EQ(store.row(id).cells().stored().size(), 0u);
