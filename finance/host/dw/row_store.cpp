@@ -337,10 +337,17 @@ void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns)
   // from `old`.
   std::vector<const PackedCell*> starts;
   for (const row_memory::Block& b : old) starts.push_back(b.data());
-  auto block_of = [&starts](const PackedCell* cells) {
-    const auto after =
-        std::upper_bound(starts.begin(), starts.end(), cells, std::less<const PackedCell*>());
-    return static_cast<size_t>(after - starts.begin()) - 1;
+  // Rows made one after another lie one after another: the block of the
+  // row before is tried first.
+  size_t last = 0;
+  auto block_of = [&starts, &last](const PackedCell* cells) {
+    const std::less<const PackedCell*> before;
+    if (!before(cells, starts[last]) &&
+        (last + 1 == starts.size() || before(cells, starts[last + 1])))
+      return last;
+    const auto after = std::upper_bound(starts.begin(), starts.end(), cells, before);
+    last = static_cast<size_t>(after - starts.begin()) - 1;
+    return last;
   };
   auto moves = [](const StoredRow& r) {
     const CellShape* shape = r.m_cells.shape();
