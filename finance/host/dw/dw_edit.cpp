@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/display_format.h"
@@ -248,8 +249,12 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
   // row is appended with them. Values to convert are stored after.
   if (m_initial_cells.size() == n && n <= 64 && m_store->keeps_nothing() &&
       m_store->pending_identity.empty()) {
-    Cells line = m_store->inserted_cells(std::span<const PackedCell>(m_initial_cells));
-    PackedCell* const out = line.begin();
+    // Room for the line's cells, begun as copies of the initial ones (the
+    // copy creates them: a cell is trivially copyable), without clearing all
+    // 64 first.
+    alignas(PackedCell) unsigned char room[64 * sizeof(PackedCell)];
+    auto* const out =
+        static_cast<PackedCell*>(std::memcpy(room, m_initial_cells.data(), n * sizeof(PackedCell)));
     const ColumnDef* const defs = columns.data();
     uint64_t given = 0;  // n <= 64: a column's bit is its modified flag
     bool to_convert = false;
@@ -269,7 +274,7 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
     }
     const int64_t count = m_store->primary_count();
     const uint32_t id = m_store->alloc(
-        std::move(line),
+        m_store->inserted_cells(std::span<const PackedCell>(out, n)),
         given != 0 ? RowStatus::NewModified : next_status(RowStatus::New, RowEvent::Inserted));
     m_store->row(id).modified_low = given;
     m_store->append_primary(id);

@@ -147,6 +147,13 @@ class Block {
     if (!cells.empty()) std::memcpy(m_cells + m_size, cells.data(), cells.size_bytes());
     m_size += cells.size();
   }
+  // The next `n` cells, for the caller to write. REQUIRES: room for them.
+  PackedCell* extend(size_t n) {
+    assert(n <= m_capacity - m_size);
+    PackedCell* const at = m_cells + m_size;
+    m_size += n;
+    return at;
+  }
   // Fills up to `cells` cells with `c`. REQUIRES: room for them.
   void resize(size_t cells, const PackedCell& c = PackedCell()) {
     while (m_size < cells) push_back(c);

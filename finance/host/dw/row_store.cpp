@@ -35,12 +35,42 @@ void StoredRow::set_modified_high(int c, bool on) {
   changes->modified_high[h] = on;
 }
 
+CellShape::Owned CellShape::make(std::span<const uint32_t> stored,
+                                 std::span<const PackedCell> values, bool inserted) {
+  const size_t n = values.size();
+  void* at = ::operator new(sizeof(CellShape) + n * (sizeof(Entry) + sizeof(uint32_t) +
+                                                     sizeof(Run) + sizeof(PackedCell)));
+  Owned shape(::new (at) CellShape(static_cast<uint32_t>(n), static_cast<uint32_t>(stored.size()),
+                                   inserted));
+  Entry* entries = shape->entries();
+  for (size_t c = 0; c < n; ++c) ::new (entries + c) Entry{kShared, values[c]};
+  uint32_t* order = shape->order();
+  for (size_t s = 0; s < stored.size(); ++s) {
+    entries[stored[s]].slot = static_cast<uint32_t>(s);
+    entries[stored[s]].shared = PackedCell();
+    order[s] = stored[s];
+  }
+  Run* const runs = shape->runs_at();
+  auto* const shared = reinterpret_cast<PackedCell*>(runs + n);
+  size_t next = stored.size();
+  for (uint32_t c = 0; c < n; ++c) {
+    if (entries[c].slot != kShared) continue;
+    ::new (shared + (next - stored.size())) PackedCell(values[c]);
+    order[next++] = c;
+    if (shape->m_runs > 0 && runs[shape->m_runs - 1].column + runs[shape->m_runs - 1].count == c)
+      ++runs[shape->m_runs - 1].count;
+    else
+      runs[shape->m_runs++] = Run{c, 1};
+  }
+  return shape;
+}
+
 RowStore::RowStore() = default;
 
 RowStore::~RowStore() {
   m_thread.check();
   size_t held = m_rows.capacity() * sizeof(StoredRow);
-  for (const auto& list : {&m_blocks, &m_spare})
+  for (const auto& list : {&m_blocks, &m_inserted, &m_spare})
     for (const auto& b : *list) held += b.capacity() * sizeof(PackedCell);
   held += m_texts.held();
   clear();
@@ -129,7 +159,7 @@ void RowStore::clear_changes(uint32_t id) {
 
 void RowStore::release(uint32_t id) {
   drop_original(id);
-  for (const PackedCell& c : m_rows[id].m_cells) leave_texts(c.arena_bytes());
+  for (const PackedCell& c : m_rows[id].m_cells.stored()) leave_texts(c.arena_bytes());
   m_rows[id] = StoredRow();
   free_ids.push_back(id);
   drop_pending_identity(id);
@@ -155,12 +185,19 @@ void RowStore::clear() {
   std::vector<OriginalCell>().swap(m_originals);
   m_free_original = StoredRow::kNoOriginal;
   m_originals_kept = 0;
-  for (auto& b : m_blocks) {
-    b.clear();
-    m_spare.push_back(std::move(b));
+  for (auto* list : {&m_blocks, &m_inserted}) {
+    for (auto& b : *list) {
+      b.clear();
+      m_spare.push_back(std::move(b));
+    }
+    list->clear();
   }
-  m_blocks.clear();
   m_insert_block = SIZE_MAX;
+  m_shapes.clear();
+  m_grown.clear();
+  m_relocated = 0;
+  m_insert_shape = nullptr;
+  m_fetched_shape = nullptr;
   free_ids.clear();
   for (auto& b : m_buffers) b.clear();
   m_primary_in_order = true;
@@ -173,8 +210,8 @@ void RowStore::clear() {
 }
 
 row_memory::Block& RowStore::insert_block(size_t n) {
-  if (m_insert_block >= m_blocks.size() ||
-      m_blocks[m_insert_block].size() + n > m_blocks[m_insert_block].capacity()) {
+  if (m_insert_block >= m_inserted.size() ||
+      m_inserted[m_insert_block].size() + n > m_inserted[m_insert_block].capacity()) {
     // A spare block (the store's own, or one of a store gone) is memory
     // already the process's; a new one holds as many rows as the store has
     // (256 at least, kMostRowsPerBlock at most), so that a few rows typed
@@ -190,26 +227,167 @@ row_memory::Block& RowStore::insert_block(size_t n) {
       const size_t rows = std::clamp<size_t>(m_rows.size(), kFewestRowsPerBlock, kMostRowsPerBlock);
       block = row_memory::take_block(n, rows * n);
     }
-    m_blocks.push_back(std::move(block));
-    m_insert_block = m_blocks.size() - 1;
+    m_inserted.push_back(std::move(block));
+    m_insert_block = m_inserted.size() - 1;
   }
-  return m_blocks[m_insert_block];
+  return m_inserted[m_insert_block];
 }
 
 Cells RowStore::inserted_cells(const std::vector<Item>& initial) {
-  const size_t n = initial.size();
-  if (n == 0) return Cells();
-  row_memory::Block& b = insert_block(n);
-  for (const Item& v : initial) b.push_back(PackedCell::pack(v, m_texts));
-  return Cells::borrowed(b.data() + b.size() - n, n);
+  std::vector<PackedCell> cells;
+  cells.reserve(initial.size());
+  for (const Item& v : initial) cells.push_back(PackedCell::pack(v, m_texts));
+  return inserted_cells(std::span<const PackedCell>(cells));
 }
 
 Cells RowStore::inserted_cells(std::span<const PackedCell> initial) {
   const size_t n = initial.size();
   if (n == 0) return Cells();
-  row_memory::Block& b = insert_block(n);
-  b.append(initial);
-  return Cells::borrowed(b.data() + b.size() - n, n);
+  const PackedCell* const in = initial.data();
+  if (m_insert_shape == nullptr || m_insert_shape->columns() != n) [[unlikely]] {
+    // The first row inserted shares every column whose cell is not in the
+    // arena; the rows after it show which of them vary.
+    std::vector<uint32_t> stored;
+    for (uint32_t c = 0; c < n; ++c)
+      if (in[c].in_arena()) stored.push_back(c);
+    m_insert_shape = keep_shape(CellShape::make(stored, initial, true));
+  } else {
+    // Without a branch a column: a line holds the shared values but for a
+    // few lines at the start.
+    const CellShape& shape = *m_insert_shape;
+    const PackedCell* values = shape.shared_values();
+    bool differs = false;
+    for (const CellShape::Run& run : shape.runs()) {
+      differs |= std::memcmp(in + run.column, values, run.count * sizeof(PackedCell)) != 0;
+      values += run.count;
+    }
+    if (differs) [[unlikely]] {
+      std::vector<uint32_t> differ;
+      for (uint32_t c : shape.shared_columns())
+        if (!in[c].same_as(shape[c].shared)) differ.push_back(c);
+      unshare(m_insert_shape, differ);
+    }
+  }
+  const CellShape& shape = *m_insert_shape;
+  const size_t stored = shape.stored();
+  if (stored == 0) return Cells::borrowed(nullptr, &shape);
+  PackedCell* const at = inserted_room(stored);
+  const uint32_t* const columns = shape.stored_columns().data();
+  for (size_t s = 0; s < stored; ++s) at[s] = in[columns[s]];
+  return Cells::borrowed(at, &shape);
+}
+
+const CellShape* RowStore::keep_shape(CellShape::Owned shape) {
+  m_shapes.push_back(std::move(shape));
+  return m_shapes.back().get();
+}
+
+const CellShape* RowStore::grown(const CellShape* from, uint32_t c) {
+  for (const Grown& g : m_grown)
+    if (g.from == from && g.column == c) return g.to;
+  std::vector<uint32_t> stored(from->stored_columns().begin(), from->stored_columns().end());
+  stored.push_back(c);
+  std::vector<PackedCell> values(from->columns());
+  for (uint32_t d : from->shared_columns()) values[d] = (*from)[d].shared;
+  const CellShape* const to = keep_shape(CellShape::make(stored, values, from->inserted()));
+  m_grown.push_back({from, c, to});
+  return to;
+}
+
+void RowStore::relocate(uint32_t id, const CellShape* to, const PackedCell& value) {
+  Cells& cells = m_rows[id].m_cells;
+  const auto old = cells.stored();
+  PackedCell* const at = inserted_room(to->stored());
+  if (!old.empty()) std::memcpy(at, old.data(), old.size_bytes());
+  for (size_t s = old.size(); s < to->stored(); ++s) at[s] = value;
+  cells = Cells::borrowed(at, to);
+}
+
+void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns) {
+  // Each shape the inserted rows have, with the columns stored too: found
+  // as the rows come, most of them of one shape.
+  struct Lay {
+    const CellShape* from;
+    const CellShape* to;
+  };
+  std::vector<Lay> lays;
+  auto lay_of = [&](const CellShape* shape) {
+    for (const Lay& l : lays)
+      if (l.from == shape) return l;
+    const CellShape* to = shape;
+    for (uint32_t c : columns)
+      if ((*to)[c].slot == CellShape::kShared) to = grown(to, c);
+    lays.push_back({shape, to});
+    return lays.back();
+  };
+  // The rows inserted next store the columns too, whatever shape wrote.
+  if (m_insert_shape != nullptr) m_insert_shape = lay_of(m_insert_shape).to;
+  Lay lay = lay_of(from);
+  // Every inserted row moves, so that the blocks they leave hold no row's
+  // cells and can be filled again: each old block is spare as soon as its
+  // last row moved out, and the rows after fill it, so that a re-lay of
+  // many rows holds about one block more than their cells.
+  std::vector<row_memory::Block> old = std::exchange(m_inserted, {});
+  m_insert_block = SIZE_MAX;
+  m_relocated = 0;
+  std::sort(old.begin(), old.end(), [](const row_memory::Block& a, const row_memory::Block& b) {
+    return std::less<const PackedCell*>()(a.data(), b.data());
+  });
+  // Where each old block starts, kept apart: a block made spare is gone
+  // from `old`.
+  std::vector<const PackedCell*> starts;
+  for (const row_memory::Block& b : old) starts.push_back(b.data());
+  // Rows made one after another lie one after another: the block of the
+  // row before is tried first.
+  size_t last = 0;
+  auto block_of = [&starts, &last](const PackedCell* cells) {
+    const std::less<const PackedCell*> before;
+    if (!before(cells, starts[last]) &&
+        (last + 1 == starts.size() || before(cells, starts[last + 1])))
+      return last;
+    const auto after = std::upper_bound(starts.begin(), starts.end(), cells, before);
+    last = static_cast<size_t>(after - starts.begin()) - 1;
+    return last;
+  };
+  auto moves = [](const StoredRow& r) {
+    const CellShape* shape = r.m_cells.shape();
+    return r.m_live && shape != nullptr && shape->inserted() && shape->stored() > 0;
+  };
+  std::vector<size_t> rows_in(old.size(), 0);
+  for (const StoredRow& r : m_rows)
+    if (moves(r)) ++rows_in[block_of(r.m_cells.stored().data())];
+  auto spare = [this, &old](size_t b) {
+    old[b].clear();
+    m_spare.push_back(std::move(old[b]));
+  };
+  for (size_t b = 0; b < old.size(); ++b)
+    if (rows_in[b] == 0) spare(b);
+  for (StoredRow& r : m_rows) {
+    if (!moves(r)) continue;
+    const CellShape* shape = r.m_cells.shape();
+    if (shape != lay.from) lay = lay_of(shape);
+    const size_t n = lay.to->stored();
+    PackedCell* const at = inserted_room(n);
+    const PackedCell* const cells = r.m_cells.stored().data();
+    const size_t kept = shape->stored();
+    for (size_t s = 0; s < kept; ++s) at[s] = cells[s];
+    // The columns a grown shape added, in the order added.
+    for (size_t s = kept; s < n; ++s) at[s] = (*shape)[lay.to->stored_columns()[s]].shared;
+    r.m_cells = Cells::borrowed(at, lay.to);
+    const size_t b = block_of(cells);
+    if (--rows_in[b] == 0) spare(b);
+  }
+  // Rows that stored nothing take their grown shape too.
+  for (StoredRow& r : m_rows) {
+    const CellShape* shape = r.m_cells.shape();
+    if (!r.m_live || shape == nullptr || !shape->inserted() || shape->stored() > 0) continue;
+    if (shape != lay.from) lay = lay_of(shape);
+    if (lay.to->stored() == 0) continue;
+    PackedCell* const at = inserted_room(lay.to->stored());
+    for (size_t s = 0; s < lay.to->stored(); ++s)
+      at[s] = (*shape)[lay.to->stored_columns()[s]].shared;
+    r.m_cells = Cells::borrowed(at, lay.to);
+  }
 }
 
 std::vector<row_memory::Block> RowStore::spare_blocks() { return std::exchange(m_spare, {}); }
@@ -233,9 +411,14 @@ void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
   }
   uint64_t seq = next_seq.fetch_add(fetched.rows, std::memory_order_relaxed);
   const size_t width = fetched.width;
+  if (m_fetched_shape == nullptr || m_fetched_shape->columns() != width) {
+    std::vector<uint32_t> all(width);
+    std::iota(all.begin(), all.end(), 0u);
+    m_fetched_shape = keep_shape(CellShape::make(all, std::vector<PackedCell>(width), false));
+  }
   for (auto& b : fetched.blocks) {
     for (size_t at = 0; at + width <= b.size(); at += width) {
-      StoredRow& r = m_rows.emplace_back(Cells::borrowed(b.data() + at, width), status);
+      StoredRow& r = m_rows.emplace_back(Cells::borrowed(b.data() + at, m_fetched_shape), status);
       r.m_live = true;
       r.m_seq = seq++;
       p.push_back(static_cast<uint32_t>(m_rows.size() - 1));
@@ -306,8 +489,28 @@ void RowStore::drop_index(int column) {
     }
 }
 
+uint32_t RowStore::slot_to_write(uint32_t id, int column, const Item& value) {
+  const CellShape* shape = m_rows[id].m_cells.shape();
+  const CellShape::Entry& e = (*shape)[static_cast<size_t>(column)];
+  if (e.slot != CellShape::kShared) return e.slot;
+  // A shared cell is never in an arena: a value packed into one differs.
+  const bool long_text = value.is_string() && value.str().size() > PackedCell::kShortText;
+  if (!long_text) {
+    TextArena none;
+    if (PackedCell::pack(value, none).same_as(e.shared)) return CellShape::kShared;
+  }
+  const uint32_t c = static_cast<uint32_t>(column);
+  if (++m_relocated <= 64 + m_rows.size() / 32)
+    relocate(id, grown(shape, c), e.shared);
+  else
+    unshare(shape, std::span<const uint32_t>(&c, 1));
+  return (*m_rows[id].m_cells.shape())[c].slot;
+}
+
 void RowStore::store_cell(uint32_t id, int column, const Item& value, RowPlace place) {
-  PackedCell& cell = m_rows[id].m_cells[static_cast<size_t>(column)];
+  const uint32_t slot = slot_to_write(id, column, value);
+  if (slot == CellShape::kShared) return;
+  PackedCell& cell = m_rows[id].m_cells.slot(slot);
   const auto write = [&] {
     if (cell.in_arena()) left_behind(id, column, cell);
     cell = PackedCell::pack(value, m_texts);
@@ -368,7 +571,7 @@ void RowStore::compact_texts() {
     c = slot.to;
   };
   for (StoredRow& r : m_rows)
-    for (PackedCell& c : r.m_cells) move(c);
+    for (PackedCell& c : r.m_cells.stored()) move(c);
   for (OriginalCell& o : m_originals) move(o.value);
   m_texts = std::move(fresh);
   m_texts_left = 0;
@@ -689,6 +892,51 @@ void RowStore::check() const {
   check_indexes();
   check_originals();
   check_texts();
+  check_shapes();
+}
+
+void RowStore::check_shapes() const {
+  auto owned = [this](const CellShape* shape) {
+    return std::any_of(m_shapes.begin(), m_shapes.end(),
+                       [shape](const CellShape::Owned& s) { return s.get() == shape; });
+  };
+  for (const CellShape::Owned& s : m_shapes) {
+    std::vector<uint8_t> seen(s->columns(), 0);
+    for (size_t slot = 0; slot < s->stored(); ++slot) {
+      const uint32_t c = s->stored_columns()[slot];
+      if (c >= s->columns() || (*s)[c].slot != slot || seen[c]++ != 0)
+        fault("a shape's slots and columns disagree");
+    }
+    for (uint32_t c : s->shared_columns()) {
+      if (c >= s->columns() || (*s)[c].slot != CellShape::kShared || seen[c]++ != 0)
+        fault("a shape's shared columns are not those without a slot");
+      if ((*s)[c].shared.in_arena()) fault("a shared cell is in the arena");
+    }
+    size_t k = 0;
+    for (const CellShape::Run& run : s->runs())
+      for (uint32_t c = run.column; c < run.column + run.count; ++c, ++k)
+        if (k >= s->shared_columns().size() || s->shared_columns()[k] != c ||
+            !s->shared_values()[k].same_as((*s)[c].shared))
+          fault("a shape's runs of shared columns are not its shared columns");
+    if (k != s->shared_columns().size())
+      fault("a shape's runs of shared columns are not its shared columns");
+  }
+  if (m_insert_shape != nullptr && (!owned(m_insert_shape) || !m_insert_shape->inserted()))
+    fault("the inserted rows' shape is not the store's");
+  auto within = [](const std::vector<row_memory::Block>& blocks, const PackedCell* at, size_t n) {
+    return std::any_of(blocks.begin(), blocks.end(), [at, n](const row_memory::Block& b) {
+      return at >= b.data() && at + n <= b.data() + b.size();
+    });
+  };
+  for (const StoredRow& r : m_rows) {
+    const CellShape* shape = r.m_cells.shape();
+    if (!r.m_live || shape == nullptr) continue;
+    if (!owned(shape)) fault("a row's shape is not the store's");
+    const auto cells = r.m_cells.stored();
+    if (!cells.empty() &&
+        !within(shape->inserted() ? m_inserted : m_blocks, cells.data(), cells.size()))
+      fault("a row's cells lie outside the store's blocks");
+  }
 }
 
 void RowStore::check_texts() const {
@@ -698,7 +946,7 @@ void RowStore::check_texts() const {
   if (m_texts_left > m_texts.used())
     fault("more text bytes counted left behind than the arena has");
   for (const StoredRow& r : m_rows)
-    for (const PackedCell& c : r.m_cells)
+    for (const PackedCell& c : r.m_cells.stored())
       if (c.in_arena() && !m_texts.owns(c.arena_address()))
         fault("a cell's text is outside the store's arena");
   for (const OriginalCell& o : m_originals)

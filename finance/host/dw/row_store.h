@@ -27,34 +27,105 @@ namespace fin::host::dw {
 
 constexpr uint32_t kNoRow = UINT32_MAX;
 
-// The cells of a row, packed (see PackedCell): a span of a block of the
-// store's that holds the cells of the rows read or inserted with it, so
-// that a retrieve or a loop inserting rows costs a few allocations, not one
-// a row. The store keeps its blocks as long as it has rows, and a long
-// text's bytes are its arena's: the span owns nothing.
+// How the cells of a row lie: for each column, the slot of the row's own
+// cells that holds it, or kShared when every row of this shape holds one
+// value there, kept here once. The columns of a generated line that hold
+// the same value on every line (an initial value, a bill's code) then cost
+// no bytes a line. A shape never changes once rows use it: a column that
+// stops being shared makes a new shape (RowStore::unshare()). Made by
+// make(): the entries follow the header in one allocation, so a cell is
+// found with one load more than an array's.
+class CellShape {
+ public:
+  static constexpr uint32_t kShared = UINT32_MAX;
+  struct Entry {
+    uint32_t slot = kShared;
+    PackedCell shared;  // the value of a shared column; never in an arena
+  };
+  struct Free {
+    void operator()(CellShape* s) const noexcept { ::operator delete(s); }
+  };
+  using Owned = std::unique_ptr<CellShape, Free>;
+
+  // A shape of `values.size()` columns: those of `stored` in slots 0, 1, …
+  // in that order, every other shared, holding its cell of `values`.
+  // `inserted` says its rows' cells lie in the blocks inserted rows fill.
+  static Owned make(std::span<const uint32_t> stored, std::span<const PackedCell> values,
+                    bool inserted);
+
+  size_t columns() const { return m_columns; }
+  // How many cells a row of this shape holds.
+  size_t stored() const { return m_stored; }
+  bool inserted() const { return m_inserted; }
+  const Entry& operator[](size_t c) const { return entries()[c]; }
+  // The columns in slot order, then the shared ones.
+  std::span<const uint32_t> stored_columns() const { return {order(), m_stored}; }
+  std::span<const uint32_t> shared_columns() const {
+    return {order() + m_stored, m_columns - m_stored};
+  }
+  // The shared columns' values, in the order of shared_columns(), and the
+  // runs of consecutive shared columns (whose values are consecutive too):
+  // a line is compared with them a run at a time.
+  struct Run {
+    uint32_t column;
+    uint32_t count;
+  };
+  const PackedCell* shared_values() const {
+    return reinterpret_cast<const PackedCell*>(runs_at() + m_columns);
+  }
+  std::span<const Run> runs() const { return {runs_at(), m_runs}; }
+
+ private:
+  CellShape(uint32_t columns, uint32_t stored, bool inserted)
+      : m_columns(columns), m_stored(stored), m_inserted(inserted) {}
+  Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
+  const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }
+  uint32_t* order() { return reinterpret_cast<uint32_t*>(entries() + m_columns); }
+  const uint32_t* order() const { return reinterpret_cast<const uint32_t*>(entries() + m_columns); }
+  Run* runs_at() { return reinterpret_cast<Run*>(order() + m_columns); }
+  const Run* runs_at() const { return reinterpret_cast<const Run*>(order() + m_columns); }
+  uint32_t m_columns = 0;
+  uint32_t m_stored = 0;
+  uint32_t m_runs = 0;
+  bool m_inserted = false;
+};
+
+// The cells of a row, packed (see PackedCell): its stored cells, a span of
+// a block of the store's that holds the cells of the rows read or inserted
+// with it (so that a retrieve or a loop inserting rows costs a few
+// allocations, not one a row), read through the row's shape. The store
+// keeps its blocks and shapes as long as it has rows, and a long text's
+// bytes are its arena's: the span owns nothing.
 class Cells {
  public:
   Cells() = default;
-  static Cells borrowed(PackedCell* cells, size_t n) {
+  static Cells borrowed(PackedCell* cells, const CellShape* shape) {
     Cells c;
     c.m_data = cells;
-    c.m_size = static_cast<uint32_t>(n);
+    c.m_shape = shape;
     return c;
   }
 
-  size_t size() const { return m_size; }
-  PackedCell& operator[](size_t i) { return m_data[i]; }
-  const PackedCell& operator[](size_t i) const { return m_data[i]; }
-  PackedCell* begin() { return m_data; }
-  PackedCell* end() { return m_data + m_size; }
-  const PackedCell* begin() const { return m_data; }
-  const PackedCell* end() const { return m_data + m_size; }
+  size_t size() const { return m_shape != nullptr ? m_shape->columns() : 0; }
+  // Cell `c`, where the shape puts it.
+  const PackedCell& operator[](size_t c) const {
+    const CellShape::Entry& e = (*m_shape)[c];
+    return e.slot != CellShape::kShared ? m_data[e.slot] : e.shared;
+  }
+  const CellShape* shape() const { return m_shape; }
+  // The cell in slot `s` (a column the shape does not share), to write.
+  PackedCell& slot(uint32_t s) { return m_data[s]; }
+  // The row's own cells, slot by slot.
+  std::span<PackedCell> stored() { return {m_data, m_shape != nullptr ? m_shape->stored() : 0}; }
+  std::span<const PackedCell> stored() const {
+    return {m_data, m_shape != nullptr ? m_shape->stored() : 0};
+  }
 
  private:
   // 16 bytes: a row record is read for every row a filter, sum or save
   // passes over.
   PackedCell* m_data = nullptr;
-  uint32_t m_size = 0;
+  const CellShape* m_shape = nullptr;
 };
 static_assert(sizeof(Cells) == 16);
 
@@ -242,10 +313,13 @@ struct RowStore {
   // `place` says whether the row is in the primary buffer (whose sums can
   // take the change in place) or may be anywhere. Inline: with nothing
   // cached (a generation filling the lines it inserts) it is the assignment
-  // alone.
+  // alone. A column the row's shape shares is made stored first (all rows
+  // of the shape laid anew) unless it holds `value` already.
   void set_cell(uint32_t id, int column, const Item& value, RowPlace place = RowPlace::Primary) {
-    if (keeps_nothing()) [[likely]] {
-      PackedCell& cell = m_rows[id].m_cells[static_cast<size_t>(column)];
+    Cells& cells = m_rows[id].m_cells;
+    const uint32_t s = (*cells.shape())[static_cast<size_t>(column)].slot;
+    if (keeps_nothing() && s != CellShape::kShared) [[likely]] {
+      PackedCell& cell = cells.slot(s);
       if (cell.in_arena()) [[unlikely]]
         left_behind(id, column, cell);
       cell = PackedCell::pack(value, m_texts);
@@ -321,11 +395,14 @@ struct RowStore {
   void add_fetched(FetchedCells&& fetched, RowStatus status);
   // The cells of a row inserted by a script or read from a file, copies of
   // `initial`, in a block shared with the rows inserted after it: a loop
-  // inserting many thousand rows allocates once for hundreds of them.
+  // inserting many thousand rows allocates once for hundreds of them. The
+  // columns every inserted row holds at one value are kept once, in the
+  // inserted rows' shape; a column of `initial` holding another value stops
+  // being shared (every inserted row is laid anew, see unshare()).
   Cells inserted_cells(const std::vector<Item>& initial);
-  // The same from cells already packed, none of them in an arena: copied as
-  // they are (a script inserting line after line packs its initial values
-  // once).
+  // The same from cells already packed, each copied as it is (a script
+  // inserting line after line packs its initial values once). Its arena
+  // cells become the row's.
   Cells inserted_cells(std::span<const PackedCell> initial);
   // The cell of `v` for a row about to be inserted, to be written into the
   // cells inserted_cells() gave: a long text goes into the store's arena.
@@ -383,6 +460,19 @@ struct RowStore {
     }
   };
   void store_cell(uint32_t id, int column, const Item& value, RowPlace place);
+  // The slot of cell `column` of row `id` about to take `value`: made one
+  // first when the row's shape shares the column, kShared when the shared
+  // value is `value` already (nothing to write).
+  uint32_t slot_to_write(uint32_t id, int column, const Item& value);
+  // Columns `columns` of shape `from` stop being shared: every inserted
+  // row is copied into fresh blocks, laid out by its shape with the columns
+  // stored too (the old blocks kept as spare), and the rows inserted next
+  // store them as well. At most once per column of the inserted rows' shape
+  // while the store has rows: a generation sets the columns it fills on its
+  // first line.
+  void unshare(const CellShape* from, std::span<const uint32_t> columns);
+  const CellShape* keep_shape(CellShape::Owned shape);
+  void check_shapes() const;
   // Cell `column` of row `id`, about to be overwritten, holds bytes in the
   // arena: they are left behind unless the row's original keeps them.
   void left_behind(uint32_t id, int column, const PackedCell& cell);
@@ -449,9 +539,47 @@ struct RowStore {
   size_t m_texts_left = 0;
   static constexpr size_t kTextsLeftAtMost = size_t{1} << 20;
   std::vector<row_memory::Block> m_spare;
-  size_t m_insert_block = SIZE_MAX;  // the block of m_blocks inserted rows fill
+  // The blocks of inserted rows' cells, and the one of them they fill.
+  // Invariant: the stored cells of every live row of an inserted shape lie
+  // in one of m_inserted, those of any other row in one of m_blocks.
+  std::vector<row_memory::Block> m_inserted;
+  size_t m_insert_block = SIZE_MAX;
+  // The shapes the rows use, and the one of the rows inserted next (null
+  // until the first) and of the rows retrieved last. A shape stays until
+  // clear(), so a reference to a shared cell stays good while its row is.
+  // Invariant: every live row's shape is one of m_shapes; a shared cell is
+  // never in the arena.
+  std::vector<CellShape::Owned> m_shapes;
+  const CellShape* m_insert_shape = nullptr;
+  const CellShape* m_fetched_shape = nullptr;
   // The block with room for `n` more cells that inserted rows fill.
   row_memory::Block& insert_block(size_t n);
+  // The next `n` cells of that block, for an inserted row.
+  PackedCell* inserted_room(size_t n) {
+    if (m_insert_block < m_inserted.size()) [[likely]] {
+      row_memory::Block& b = m_inserted[m_insert_block];
+      if (b.size() + n <= b.capacity()) [[likely]]
+        return b.extend(n);
+    }
+    return insert_block(n).extend(n);
+  }
+  // Shape `from` with column `c` stored too, made once.
+  const CellShape* grown(const CellShape* from, uint32_t c);
+  // Row `id` alone takes shape `to`, its cells copied to the insert block
+  // with `value` in the new slot: a few rows written in a shared column
+  // cost their own cells, not a pass over every row.
+  void relocate(uint32_t id, const CellShape* to, const PackedCell& value);
+  // (from, column, to) for each shape grown.
+  struct Grown {
+    const CellShape* from;
+    uint32_t column;
+    const CellShape* to;
+  };
+  std::vector<Grown> m_grown;
+  // Rows given a shape of their own since the rows were last laid anew:
+  // past 64 and a 32nd of the rows, a shared column written is stored for
+  // all (a loop writing every row then copies a row about once).
+  size_t m_relocated = 0;
   mutable std::vector<uint32_t> m_buffers[3];
   // Invariant: when set, the live ids of m_buffers[0] have ascending seq().
   bool m_primary_in_order = true;

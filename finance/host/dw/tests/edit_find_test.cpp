@@ -267,6 +267,62 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
 
 // A date-time whose fields do not fit a cell's bits (no calendar date
 // makes one) is refused by a line appended whole as by a set of the cell.
+// The columns every appended line holds at one value (the initial tax, no
+// date, no quantity) are kept once for the store. One line written there,
+// and later every line, reads, sorts, filters, deletes and saves as any
+// cell, and a saved line keeps its value as saved until the next save.
+TEST_F(DetailTest, AColumnEveryLineSharesWrittenOnOneLineOrAllIsACellAsAnyOther) {
+  const auto dec = [](const std::string& s) { return Item(*CellDecimal::parse(s)); };
+  const int bill = 2, name = 3, sum = 4, tax = 5, qty = 7;
+  constexpr int64_t kLines = 300;
+  for (int64_t i = 1; i <= kLines; ++i) {
+    const DataWindow::LineCell line[] = {
+        {bill, Item("B9")}, {name, Item("n")}, {sum, dec(std::to_string(i))}};
+    ASSERT_EQ(dw.append_row(line), i);
+  }
+  ASSERT_EQ(dw.set_item(150, tax, dec("0.2")), 1);
+  dw.check_invariants();
+  for (int64_t r : {1, 149, 151, 300}) EXPECT_EQ(show(dw.item(r, tax)), "0.17") << r;
+  EXPECT_EQ(show(dw.item(150, tax)), "0.2");
+  ASSERT_EQ(dw.setsort("tax D, c_bill_sum A"), 1);
+  ASSERT_EQ(dw.sort(), 1);
+  EXPECT_EQ(show(dw.item(1, sum)), "150");
+  EXPECT_EQ(show(dw.item(2, sum)), "1");
+  ASSERT_EQ(dw.setfilter("tax > 0.18"), 1);
+  ASSERT_EQ(dw.filter(), 1);
+  EXPECT_EQ(dw.rowcount(), 1);
+  EXPECT_EQ(dw.filteredcount(), kLines - 1);
+  ASSERT_EQ(dw.setfilter(""), 1);
+  ASSERT_EQ(dw.filter(), 1);
+  dw.check_invariants();
+  const int64_t written = dw.find("c_bill_sum = 150", 1, dw.rowcount());
+  ASSERT_GT(written, 0);
+  ASSERT_EQ(dw.update(), 1);
+  ASSERT_EQ(dw.deleterow(written), 1);
+  EXPECT_EQ(show(dw.item(1, tax, Buffer::Delete)), "0.2");
+  ASSERT_EQ(dw.update(), 1);
+
+  // With the lines saved, every line's quantity is typed: each keeps no
+  // quantity as its value as saved.
+  std::vector<std::vector<Item>> rows;
+  ASSERT_TRUE(db.select("SELECT count(*), round(sum(tax), 4), count(c_qty) FROM t_detail", {}, rows));
+  EXPECT_EQ(show(rows[0][0]), "299");
+  EXPECT_EQ(show(rows[0][1]), "50.83");
+  EXPECT_EQ(show(rows[0][2]), "0");
+  for (int64_t r = 1; r <= kLines - 1; ++r) ASSERT_EQ(dw.set_item(r, qty, Item(r)), 1);
+  dw.check_invariants();
+  for (int64_t r = 1; r <= kLines - 1; ++r) {
+    ASSERT_EQ(dw.item(r, qty), Item(r)) << r;
+    ASSERT_TRUE(dw.item(r, qty, Buffer::Primary, true).is_null()) << r;
+    ASSERT_EQ(dw.getrowstatus(r), RowStatus::DataModified) << r;
+  }
+  ASSERT_EQ(dw.update(), 1);
+  rows.clear();
+  ASSERT_TRUE(db.select("SELECT count(c_qty), sum(c_qty) FROM t_detail", {}, rows));
+  EXPECT_EQ(show(rows[0][0]), "299");
+  EXPECT_EQ(show(rows[0][1]), "44850");
+}
+
 TEST_F(DetailTest, ALineAppendedWholeRefusesADateTimeACellCannotHoldAsASetDoes) {
   const int date = 6;
   CellDateTime month_past{2026, 16, 1, 0, 0, 0, 0}, micro_past{2026, 1, 1, 0, 0, 0, 0x100000};

@@ -30,7 +30,8 @@ struct RowStoreProbe {
   static Cells& cells(DataWindow& dw, uint32_t id) { return store(dw).m_rows[id].m_cells; }
   // Writes a cell past the one write path.
   static void write(DataWindow& dw, uint32_t id, int c, const Item& v) {
-    cells(dw, id)[static_cast<size_t>(c)] = PackedCell::pack(v, store(dw).m_texts);
+    const uint32_t s = store(dw).slot_to_write(id, c, v);
+    if (s != CellShape::kShared) cells(dw, id).slot(s) = PackedCell::pack(v, store(dw).m_texts);
   }
   static RowStore::EqualIndex& index(DataWindow& dw, int column) {
     for (auto& i : store(dw).m_indexes)
@@ -68,13 +69,14 @@ struct RowStoreProbe {
     for (const StoredRow& r : st.m_rows) {
       put("row", r.live(), r.seq(), static_cast<int>(r.status), r.modified_low, r.selected,
           r.has_original());
-      for (const PackedCell& c : r.cells()) put(c.get());
+      for (size_t c = 0; c < r.cells().size(); ++c) put(r.cells()[c].get());
       out += '\n';
     }
     for (const auto& b : st.m_buffers) put("buffer", b);
     put("free", st.free_ids);
     for (const auto& p : st.pending_identity) put("identity", p.id, p.column, p.value, p.count);
-    put("blocks", st.m_blocks.size(), st.m_spare.size(), st.m_insert_block);
+    put("blocks", st.m_blocks.size(), st.m_inserted.size(), st.m_spare.size(), st.m_insert_block,
+        "shapes", st.m_shapes.size());
     put("order", st.m_primary_in_order, "nothing", st.keeps_nothing());
     put("dead", st.m_dead_count, st.m_dead, "tree", st.m_live_tree, "bounds", st.m_first_live,
         st.m_last_live, "known", st.m_known_row, st.m_known_place);

@@ -212,3 +212,64 @@ TEST(PackedCells, TheSameTextOnLineAfterLineIsKeptOnce) {
 
 }  // namespace
 }  // namespace fin::host::dw
+
+namespace fin::host::dw {
+namespace {
+
+// Columns every inserted row holds at one value cost those rows no bytes.
+// A value written into one row's such cell is that row's alone; written
+// into every row, in every buffer, with the originals kept, the column is
+// stored for all. Each cell and original then reads as written, and a row
+// inserted after with another initial value reads its own while the rows
+// before keep theirs.
+TEST(SharedCells, AreEachRowsOwnOnceWrittenWhereverTheRowIs) {
+  RowStore store;
+  TextArena none;
+  const std::vector<PackedCell> initial = {PackedCell::short_text("B9"),
+                                           PackedCell::pack(Item(int64_t{0}), none), PackedCell()};
+  constexpr uint32_t kRows = 20000;
+  std::vector<uint32_t> ids;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    ids.push_back(store.alloc(store.inserted_cells(initial), RowStatus::NotModified));
+    const Buffer b = r % 10 < 8 ? Buffer::Primary : r % 10 < 9 ? Buffer::Filter : Buffer::Delete;
+    store.buf(b).push_back(ids.back());
+  }
+  for (uint32_t id : ids) EXPECT_EQ(store.row(id).cells().stored().size(), 0u);
+  EXPECT_NO_THROW(store.check());
+
+  store.keep_original(ids[10], 2);
+  store.set_cell(ids[10], 2, Item(int64_t{5}));
+  EXPECT_EQ(store.row(ids[11]).cells().stored().size(), 0u);
+  EXPECT_NO_THROW(store.check());
+
+  for (uint32_t id : ids) {
+    store.keep_original(id, 1);
+    store.set_cell(id, 1, Item(int64_t{id} + 100), RowPlace::Anywhere);
+  }
+  EXPECT_NO_THROW(store.check());
+  // The rows inserted after store the column written into every row.
+  const uint32_t next = store.alloc(store.inserted_cells(initial), RowStatus::New);
+  store.buf(Buffer::Primary).push_back(next);
+  EXPECT_NE((*store.row(next).cells().shape())[1].slot, CellShape::kShared);
+  EXPECT_EQ(store.row(next).cell(1), Item(int64_t{0}));
+  const std::vector<PackedCell> other = {PackedCell::short_text("C1"), initial[1], initial[2]};
+  const uint32_t last = store.alloc(store.inserted_cells(other), RowStatus::New);
+  store.buf(Buffer::Primary).push_back(last);
+  EXPECT_NO_THROW(store.check());
+  for (uint32_t id : ids) {
+    ASSERT_EQ(store.row(id).cell(0), Item("B9")) << id;
+    ASSERT_EQ(store.row(id).cell(1), Item(int64_t{id} + 100)) << id;
+    ASSERT_EQ(store.original_value(id, 1), Item(int64_t{0})) << id;
+    if (id == ids[10])
+      ASSERT_EQ(store.row(id).cell(2), Item(int64_t{5}));
+    else
+      ASSERT_TRUE(store.row(id).cell(2).is_null()) << id;
+    ASSERT_TRUE(store.original_value(id, 2).is_null()) << id;
+  }
+  EXPECT_EQ(store.row(last).cell(0), Item("C1"));
+  EXPECT_EQ(store.row(last).cell(1), Item(int64_t{0}));
+  EXPECT_TRUE(store.row(last).cell(2).is_null());
+}
+
+}  // namespace
+}  // namespace fin::host::dw
