@@ -305,7 +305,8 @@ TEST_F(DetailTest, AColumnEveryLineSharesWrittenOnOneLineOrAllIsACellAsAnyOther)
   // With the lines saved, every line's quantity is typed: each keeps no
   // quantity as its value as saved.
   std::vector<std::vector<Item>> rows;
-  ASSERT_TRUE(db.select("SELECT count(*), round(sum(tax), 4), count(c_qty) FROM t_detail", {}, rows));
+  ASSERT_TRUE(
+      db.select("SELECT count(*), round(sum(tax), 4), count(c_qty) FROM t_detail", {}, rows));
   EXPECT_EQ(show(rows[0][0]), "299");
   EXPECT_EQ(show(rows[0][1]), "50.83");
   EXPECT_EQ(show(rows[0][2]), "0");
