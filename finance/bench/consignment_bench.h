@@ -133,7 +133,7 @@ class RawDx : public RawBill {
   }
 
   long m_lines = 0;
-  double m_total = 0;
+  MoneyTotal m_total;
 };
 
 // An open out-batch as a batch query reads it.
@@ -207,7 +207,7 @@ inline long read_batches(sqlite3* db, const char* kind, Stmt& query, const Batch
 
 // What is left to settle of `batches` at their in-prices, in `sum`, and the
 // tax it holds, in `tax`, as both windows add them up over their lines.
-inline void batch_totals(const Rows<Batch>& batches, double& sum, double& tax) {
+inline void batch_totals(const Rows<Batch>& batches, MoneyTotal& sum, double& tax) {
   sum = tax = 0;
   for (const Batch& b : batches) {
     const double amount = b.cur_qty * b.in_price;
@@ -251,7 +251,8 @@ class RawDxBatches : public RawDxBatchBill {
     return failed;
   }
   long save(sqlite3* db) override {
-    double sum = 0, tax = 0;
+    MoneyTotal sum;
+    double tax = 0;
     batch_totals(m_batches, sum, tax);
     m_total = sum;
     // The period starts on the earliest open batch's day, as the window

@@ -176,7 +176,8 @@ class RawJointDaily : public RawBill {
 
  private:
   Rows<DailyLine> m_lines;
-  double m_sum = 0, m_share = 0, m_tax = 0;
+  MoneyTotal m_sum;
+  double m_share = 0, m_tax = 0;
 };
 
 // The counter-lease bill: the contract's terms, the counter "ZB01"'s daily
@@ -289,7 +290,8 @@ class RawLease : public RawBill {
   }
 
   double m_terms[16] = {};
-  double m_sum = 0, m_rate = 0;
+  MoneyTotal m_sum;
+  double m_rate = 0;
 };
 
 }  // namespace fin::bench::bills

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -224,6 +226,26 @@ long read_rows(StmtRef st, std::vector<Row>& rows, Read read) {
 }
 
 // Runs `text` on `db`; whether it succeeded.
+// A total of amounts as a plain program keeps money: whole units of the
+// columns' fourth place. A double added to 400,000 times drifts in the fourth
+// place (10,560,000.0001 for 400,000 lines of 26.40), where the window's
+// decimals add up exactly; each amount added is one of four places.
+class MoneyTotal {
+ public:
+  MoneyTotal& operator=(double v) {
+    m_units = std::llround(v * 1e4);
+    return *this;
+  }
+  MoneyTotal& operator+=(double amount) {
+    m_units += std::llround(amount * 1e4);
+    return *this;
+  }
+  operator double() const { return static_cast<double>(m_units) / 1e4; }
+
+ private:
+  int64_t m_units = 0;
+};
+
 inline bool exec(sqlite3* db, const char* text) {
   return sqlite3_exec(db, text, nullptr, nullptr, nullptr) == SQLITE_OK;
 }

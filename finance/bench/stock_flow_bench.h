@@ -153,7 +153,8 @@ class RawStockFlow : public RawBill {
   };
   const Kind& m_kind;
   Rows<Line> m_lines;
-  double m_sum = 0, m_share = 0, m_tax = 0, m_minimum = 0;
+  MoneyTotal m_sum;
+  double m_share = 0, m_tax = 0, m_minimum = 0;
 };
 
 inline const RawStockFlow::Kind& kldx_kind() {

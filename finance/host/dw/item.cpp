@@ -224,15 +224,36 @@ CellDecimal CellDecimal::rounded(int places) const {
 }
 
 namespace {
-// Brings both to one scale; the mantissas stay within 128 bits for 28 digits.
+// Brings both to one scale. Scaled up, a mantissa must stay within 37 digits
+// (128 bits hold 38): 28 whole digits beside 28 places would need 56. Past
+// that the finer one is rounded to the finest scale both fit at, which keeps
+// 9 digits below the 28 a sum keeps; `ra`/`rb` tell which way a rounded
+// mantissa moved from its exact value (-1 below it, +1 above it, 0 exact), so
+// that a comparison stays exact.
 void align(const CellDecimal& a, const CellDecimal& b, i128& ma, i128& mb, int& scale,
-           i128 (*get)(const CellDecimal&), int (*sc)(const CellDecimal&)) {
+           i128 (*get)(const CellDecimal&), int (*sc)(const CellDecimal&), int* ra = nullptr,
+           int* rb = nullptr) {
   ma = get(a);
   mb = get(b);
-  int sa = sc(a), sb = sc(b);
-  scale = std::max(sa, sb);
-  ma *= static_cast<i128>(pow10(scale - sa));
-  mb *= static_cast<i128>(pow10(scale - sb));
+  const int sa = sc(a), sb = sc(b);
+  const int whole = std::max(digit_count(uabs(ma)) - sa, digit_count(uabs(mb)) - sb);
+  scale = std::min(std::max(sa, sb), 37 - whole);
+  const auto to_scale = [scale](i128& m, int s, int* moved) {
+    if (moved != nullptr) *moved = 0;
+    if (s <= scale) {
+      m *= static_cast<i128>(pow10(scale - s));
+      return;
+    }
+    const i128 exact = m;
+    m = drop_digits(m, s - scale);
+    if (moved != nullptr) {
+      // The rounded value against the exact one, both at the exact scale.
+      const i128 back = m * static_cast<i128>(pow10(s - scale));
+      *moved = back > exact ? 1 : back < exact ? -1 : 0;
+    }
+  };
+  to_scale(ma, sa, ra);
+  to_scale(mb, sb, rb);
 }
 }  // namespace
 
@@ -452,9 +473,12 @@ std::strong_ordering operator<=>(const CellDecimal& a, const CellDecimal& b) {
   auto sign = [](const CellDecimal& d) { return d.m_hi < 0 ? -1 : d.is_zero() ? 0 : 1; };
   if (const int sa = sign(a), sb = sign(b); sa != sb || sa == 0) return sa <=> sb;
   i128 ma, mb;
-  int s;
-  align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
-  return ma <=> mb;
+  int s, ra = 0, rb = 0;
+  align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s, &ra, &rb);
+  if (ma != mb) return ma <=> mb;
+  // Equal once rounded: the exact values order as their roundings moved
+  // (a rounded up lies below its rounding).
+  return rb <=> ra;
 }
 
 bool CellDateTime::has_time_part(std::string_view text) {

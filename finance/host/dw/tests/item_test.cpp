@@ -367,6 +367,28 @@ TEST(DecimalSum, IsTheMantissasAddedAtTheLargerScaleAcrossSixtyFourBits) {
 // to fit 128 bits, from whichever has places, and stays within a few units
 // of its last digit of the true product; a longer integer times a fraction
 // once stopped dropping and wrapped around.
+// 28 whole digits beside 28 places would be 56 digits at one scale: the finer
+// value is rounded first, and a sum keeps its 28 digits, an order its exact one.
+TEST(DecimalSum, OfTwentyEightWholeDigitsAndTwentyEightPlacesStaysWithinItsDigits) {
+  const CellDecimal whole = D("1234567890123456789012345678");
+  const CellDecimal fraction = D("0.6234567890123456789012345678");
+  struct Case {
+    CellDecimal a, b;
+    const char* sum;
+  };
+  for (const Case& c : {Case{whole, fraction, "1234567890123456789012345679"},
+                        Case{fraction, whole, "1234567890123456789012345679"},
+                        Case{-whole, fraction, "-1234567890123456789012345677"},
+                        Case{whole, -fraction, "1234567890123456789012345677"},
+                        Case{D("12345678901234567890.12345678"),
+                             D("0.0000000000000000000000000001"), "12345678901234567890.12345678"}})
+    EXPECT_EQ(c.a + c.b, D(c.sum)) << c.a.to_string() << " + " << c.b.to_string();
+  EXPECT_GT(whole, fraction);
+  EXPECT_LT(-whole, fraction);
+  EXPECT_LT(D("0.0000000001"), D("1000000000000000000000000000"));
+  EXPECT_GT(D("-0.0000000001"), D("-1000000000000000000000000000"));
+}
+
 TEST(DecimalProduct, OfManyDigitsGivesUpPlacesAndStaysNearTheTrueProduct) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"0.5445346243965531163", "87000000000000000001"},
