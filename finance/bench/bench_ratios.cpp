@@ -8,8 +8,9 @@
 // memory the path took (see print_memory()). Two lines after the table say
 // how the paths whose cost once grew faster than their data grow now.
 //
-//   bench_ratios [rows] [word…]    (rows: default 100000; arguments "--…" are
-//                                  ignored)
+//   bench_ratios [rows] [word…]    (rows: default 100000; "--once": one pair
+//                                  of runs a path, for counting instructions;
+//                                  other arguments "--…" are ignored)
 //
 // With words, only the paths whose name holds one of them are measured, and
 // the growth lines are left out unless one of the words is "growth".

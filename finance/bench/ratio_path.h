@@ -151,6 +151,9 @@ struct Best {
 // kMostRuns.
 inline constexpr int kTimedRuns = 5;
 inline constexpr int kMostRuns = 11;
+// One pair a path instead (`--once`): for counting instructions, which do
+// not vary from run to run, under a tool that runs fifty times slower.
+inline bool g_one_pair = false;
 inline constexpr double kSettled = 0.04;
 
 // The ratio of a phase over pairs of runs, the window's time over SQLite's
@@ -220,7 +223,8 @@ inline Best best_of_runs(Path& p, bool memory = false) {
       if (p.entries(i) == 0 && !settled(mine[i], theirs[i])) return false;
     return true;
   };
-  while (b.runs < kTimedRuns || (b.runs < kMostRuns && (b.runs % 2 == 0 || !all_settled()))) {
+  const int least = g_one_pair ? 1 : kTimedRuns, most = g_one_pair ? 1 : kMostRuns;
+  while (b.runs < least || (b.runs < most && (b.runs % 2 == 0 || !all_settled()))) {
     if (b.runs % 2 == 0) {
       window_run();
       raw_run();
@@ -242,8 +246,8 @@ inline Best best_of_runs(Path& p, bool memory = false) {
 }
 
 // The command line of bench_ratios and bench_plain: a count of rows and
-// words naming paths; arguments "--…" are ignored. A count is all digits:
-// "100th" is a word.
+// words naming paths; "--once" times one pair a path, and other arguments
+// "--…" are ignored. A count is all digits: "100th" is a word.
 struct Arguments {
   long rows = 100000;
   std::vector<std::string> words;
@@ -259,7 +263,10 @@ struct Arguments {
 inline Arguments arguments(int argc, char** argv) {
   Arguments a;
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-') continue;
+    if (argv[i][0] == '-') {
+      if (std::strcmp(argv[i], "--once") == 0) g_one_pair = true;
+      continue;
+    }
     char* end = nullptr;
     const long n = std::strtol(argv[i], &end, 10);
     if (*end == '\0' && n > 0) {
