@@ -3,6 +3,7 @@
 // its column's places, and the item look-up of the sales generations.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,21 @@ host::dw::Item day_item(const host::dw::Item& day);
 struct SalesLineColumns {
   explicit SalesLineColumns(const host::dw::LayoutDef& l) : layout(l) {}
   int of(const char* name) const { return layout.column_index(name) + 1; }
+
+  // A daily sales line's cells: its day, its item (code, own code and name
+  // as `items` found them) and its branch, then `rest`. The fetched code and
+  // branch are moved into the line.
+  template <class Items, class... Rest>
+  std::array<host::dw::DataWindow::LineCell, 5 + sizeof...(Rest)> daily_line(
+      const host::dw::Item& day, host::dw::Item& entry, const Items& items, host::dw::Item& branch,
+      Rest&&... rest) const {
+    return {host::dw::DataWindow::LineCell{operation_date, day_item(day)},
+            {entry_no, std::move(entry)},
+            {entry_subno, host::dw::Item(items.subno)},
+            {entry_name, host::dw::Item(items.name)},
+            {branch_no, std::move(branch)},
+            std::forward<Rest>(rest)...};
+  }
 
   const host::dw::LayoutDef& layout;
   const int operation_date = of("c_operation_date"), entry_no = of("c_entry_no"),

@@ -224,17 +224,12 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
     const bool item_found = items.find(v[entry]);
     const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
                                        : Amount(host::dw::CellDecimal());
-    const host::dw::DataWindow::LineCell cells[] = {
-        {c.operation_date, day_item(v[day])},
-        {c.entry_no, std::move(v[entry])},
-        {c.entry_subno, Item(items.subno)},
-        {c.entry_name, Item(items.name)},
-        {c.branch_no, std::move(v[branch])},
-        {c.sale_qty, item_or_null(qty)},
-        {c.sale_amount, item_or_null(amount)},
-        {c.ac_amount, item_or_null(amount)},
-        {c_supplier_ly_rate, item_or_null(r)},
-        {c_supplier_ly_amount, item_or_null(mul(r, amount))}};
+    using Cell = host::dw::DataWindow::LineCell;
+    const auto cells = c.daily_line(
+        v[day], v[entry], items, v[branch], Cell{c.sale_qty, item_or_null(qty)},
+        Cell{c.sale_amount, item_or_null(amount)}, Cell{c.ac_amount, item_or_null(amount)},
+        Cell{c_supplier_ly_rate, item_or_null(r)},
+        Cell{c_supplier_ly_amount, item_or_null(mul(r, amount))});
     if (lines.append_row(cells) >= 1) tax_total = settlement::add(tax_total, line_tax);
     rc = fetch();
   }

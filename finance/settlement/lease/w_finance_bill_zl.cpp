@@ -243,17 +243,14 @@ void w_finance_bill_zl::wf_select_ac_data() {
   long rc = fetch();
   while (rc == 0) {
     items.find(v[entry]);
-    const host::dw::DataWindow::LineCell cells[] = {
-        {c.operation_date, day_item(v[day])},
-        {c.entry_no, std::move(v[entry])},
-        {c.entry_subno, Item(items.subno)},
-        {c.entry_name, Item(items.name)},
-        {c.branch_no, std::move(v[branch])},
-        {c.sale_qty, item_of(plus(plus(number_of(so_qty), number_of(pos_qty)), number_of(ri_qty)))},
-        {c.sale_amount,
-         item_of(plus(plus(number_of(so_sum), number_of(pos_sum)), number_of(ri_amt)))},
-        {c_card_amount, Item(CellDecimal())}};
-    lines.append_row(cells);
+    using Cell = host::dw::DataWindow::LineCell;
+    lines.append_row(c.daily_line(
+        v[day], v[entry], items, v[branch],
+        Cell{c.sale_qty,
+             item_of(plus(plus(number_of(so_qty), number_of(pos_qty)), number_of(ri_qty)))},
+        Cell{c.sale_amount,
+             item_of(plus(plus(number_of(so_sum), number_of(pos_sum)), number_of(ri_amt)))},
+        Cell{c_card_amount, Item(CellDecimal())}));
     rc = fetch();
   }
   if (!end_sales_read(ac_sup, rc, lines, start, end, "承租人")) {
