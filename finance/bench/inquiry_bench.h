@@ -107,8 +107,8 @@ inline long raw_history(sqlite3* db, std::vector<HistoryRow>& rows) {
 inline long raw_due(sqlite3* db, std::vector<DueRow>& rows, std::vector<double>& groups,
                     double& total) {
   groups.clear();
-  total = 0;
-  return raw_page(
+  MoneyTotal sum;
+  const long bad = raw_page(
       db, "dw_finance_due_expire2", rows, [&](const StmtRef& st, std::vector<DueRow>& read) {
         DueRow& r = read.back();
         r.due = st.num(5);
@@ -118,8 +118,10 @@ inline long raw_due(sqlite3* db, std::vector<DueRow>& rows, std::vector<double>&
         if (read.size() == 1 || r.supplier.view() != read[read.size() - 2].supplier.view())
           groups.push_back(0);
         groups.back() += r.open;
-        total += r.open;
+        sum += r.open;
       });
+  total = sum;
+  return bad;
 }
 
 }  // namespace fin::bench::inquiry_bench

@@ -152,16 +152,18 @@ inline long raw_generate(sqlite3* db, double& total, std::vector<LedgerRow>& row
   exec(db, "BEGIN");
   StmtRef read = kept(db, kOpenItems);
   read.text(1, kSupplier).text(2, "01%");
-  total = 0;
-  return read_rows(read, rows, [&total](const StmtRef& st, LedgerRow& r) {
+  MoneyTotal sum;
+  const long bad = read_rows(read, rows, [&sum](const StmtRef& st, LedgerRow& r) {
     r.should = st.num(1);
     r.should2 = st.num(2);
     r.already = st.num(3);
     r.already2 = st.num(4);
-    total += r.should;
+    sum += r.should;
     return r.receipt.assign(st.view(0)) && r.acc_date.assign(st.view(5)) &&
            r.branch.assign(st.view(6));
   });
+  total = sum;
+  return bad;
 }
 
 // The end of a save: the commit and the operation log entry. The
@@ -180,11 +182,11 @@ inline long raw_commit_and_log(sqlite3* db) {
 // that failed.
 inline long raw_save(sqlite3* db, std::vector<LedgerRow>& rows, double due) {
   long failed = raw_draw_number(db, kBill);
-  double paid = 0;
+  MoneyTotal paid;
   for (const LedgerRow& r : rows) paid += r.paid;
   StmtRef master = kept(db, kInsertHeader);
   master.text(1, kBill).text(2, kSupplier).text(3, "01").text(6, kNow);
-  master.num(8, due).num(9, 0).num(10, paid).num(11, due).num(16, 0);
+  master.num(8, due).num(9, 0).num(10, static_cast<double>(paid)).num(11, due).num(16, 0);
   master.text(18, "0012").text(19, "0").text(21, "RMB");
   if (!master.run()) ++failed;
   StmtRef insert = kept(db, kInsertLine);

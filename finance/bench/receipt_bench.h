@@ -127,7 +127,7 @@ inline long raw_generate(sqlite3* db, Ledger ledger, std::vector<OpenItem>& line
 // but for the first `by_hand` of those, which raw_enter settles; the lines'
 // total.
 inline double raw_settle(std::vector<OpenItem>& lines, long paid_every, long by_hand) {
-  double total = 0;
+  MoneyTotal total;
   const size_t every = static_cast<size_t>(paid_every);
   for (size_t k = 0; k < lines.size(); ++k) {
     OpenItem& i = lines[k];
