@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -327,14 +328,12 @@ class StoredBillSave : public Path {
 class CashFlow : public Path {
  public:
   CashFlow(long bills, long accounts)
-      : m_db(flow::make_db(bills, accounts, std::max(1L, accounts / 10))),
-        m_session(m_db.path(), {"0012", "01", false}) {
-    fin::cash::register_cash_summary_window(m_session.runtime());
-    m_window = &m_session.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
-    m_window->dw_where->setitem(1, "bdate", *dw::CellDateTime::parse(flow::kFrom));
-    m_window->dw_where->setitem(1, "edate", *dw::CellDateTime::parse(flow::kTo));
-    m_raw = bench::open_raw_connection(m_db.path());
-  }
+      : CashFlow(std::optional<bench::BenchDatabase>(
+                     flow::make_db(bills, accounts, std::max(1L, accounts / 10))),
+                 "") {}
+  // The page over a database another keeps (the growth line's, opened anew
+  // for each of its runs).
+  explicit CashFlow(const std::string& path) : CashFlow(std::nullopt, path) {}
   ~CashFlow() override { bench::close_raw_connection(m_raw); }
   std::vector<double> project() override {
     const auto t = Clock::now();
@@ -366,7 +365,19 @@ class CashFlow : public Path {
   }
 
  private:
-  bench::BenchDatabase m_db;
+  CashFlow(std::optional<bench::BenchDatabase> db, const std::string& path)
+      : m_db(std::move(db)),
+        m_path(m_db ? m_db->path() : path),
+        m_session(m_path, {"0012", "01", false}) {
+    fin::cash::register_cash_summary_window(m_session.runtime());
+    m_window = &m_session.open<fin::cash::w_finance_cash_summary>("w_finance_cash_summary");
+    m_window->dw_where->setitem(1, "bdate", *dw::CellDateTime::parse(flow::kFrom));
+    m_window->dw_where->setitem(1, "edate", *dw::CellDateTime::parse(flow::kTo));
+    m_raw = bench::open_raw_connection(m_path);
+  }
+
+  std::optional<bench::BenchDatabase> m_db;  // none over a database another keeps
+  std::string m_path;
   bench::BenchSession m_session;
   fin::cash::w_finance_cash_summary* m_window = nullptr;
   sqlite3* m_raw = nullptr;
@@ -520,20 +531,29 @@ int main(int argc, char** argv) {
       }
     }
     {
+      // The two sizes' runs in pairs, as a path's two sides (see
+      // best_of_runs): each run on a page opened anew over its size's
+      // database, after a first query that warms it.
       const long bills = std::max(1L, rows / 2);
-      double a = 0, b = 0;
-      {
-        CashFlow few(bills, 50);
-        a = best_of_runs(few).project[0];
+      const bench::BenchDatabase few_db = flow::make_db(bills, 50, 5);
+      const bench::BenchDatabase many_db = flow::make_db(bills, 3200, 320);
+      const auto query = [](const bench::BenchDatabase& db) {
+        CashFlow page(db.path());
+        page.project();
+        return page.project()[0];
+      };
+      std::vector<double> few, many;
+      for (int k = 0; k < fin::bench::kTimedRuns; ++k) {
+        if (k % 2 == 0) few.push_back(query(few_db));
+        many.push_back(query(many_db));
+        if (k % 2 == 1) few.push_back(query(few_db));
       }
-      {
-        CashFlow many(bills, 3200);
-        b = best_of_runs(many).project[0];
-      }
+      const double a = *std::min_element(few.begin(), few.end());
+      const double b = *std::min_element(many.begin(), many.end());
       std::printf(
           "  cash-flow analysis, %ld bills: 50 accounts %.1f ms, 3200 accounts %.1f ms: 64x "
           "the accounts, %s\n",
-          bills, a, b, bounded(b / a, 1.3).c_str());
+          bills, a, b, bounded(fin::bench::median_ratio(many, few), 1.3).c_str());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_ratios: %s\n", e.what());
