@@ -150,14 +150,12 @@ class UpdateDataWindow : public Path {
 class PurchaseBill : public Path {
  public:
   PurchaseBill(long items, long paid_every, bool write_back = false)
-      : m_items(items),
-        m_paid_every(paid_every),
-        m_write_back(write_back),
-        m_db(cp::make_db(items)),
-        m_session(m_db.path(), {"0012", "01", true}) {
-    fin::settlement::register_purchase_window(m_session.runtime());
-    m_raw = bench::open_raw_connection(m_db.path());
-  }
+      : PurchaseBill(std::optional<bench::BenchDatabase>(cp::make_db(items)), "", items, paid_every,
+                     write_back) {}
+  // The bill over a database of `items` items another keeps (a growth
+  // line's, opened anew for each of its runs).
+  PurchaseBill(const std::string& path, long items, long paid_every, bool write_back)
+      : PurchaseBill(std::nullopt, path, items, paid_every, write_back) {}
   ~PurchaseBill() override { bench::close_raw_connection(m_raw); }
 
   std::vector<double> project() override {
@@ -225,11 +223,24 @@ class PurchaseBill : public Path {
                                                          "t_finance_recpay_gx_master",
                                                          "t_system_sheetno", "t_system_oper_log"};
 
+  PurchaseBill(std::optional<bench::BenchDatabase> db, const std::string& path, long items,
+               long paid_every, bool write_back)
+      : m_items(items),
+        m_paid_every(paid_every),
+        m_write_back(write_back),
+        m_db(std::move(db)),
+        m_path(m_db ? m_db->path() : path),
+        m_session(m_path, {"0012", "01", true}) {
+    fin::settlement::register_purchase_window(m_session.runtime());
+    m_raw = bench::open_raw_connection(m_path);
+  }
+
   long m_items;
   long m_paid_every;
   bool m_write_back;
   fin::bench::SavedCheck m_check{kSaved};
-  bench::BenchDatabase m_db;
+  std::optional<bench::BenchDatabase> m_db;  // none over a database another keeps
+  std::string m_path;
   bench::BenchSession m_session;
   sqlite3* m_raw = nullptr;
   std::vector<cp::LedgerRow> m_rows;  // the raw side's rows, their storage kept between runs
@@ -441,6 +452,41 @@ std::string bounded(double growth, double bound) {
   return text;
 }
 
+// How a phase's time grows from a path on small data to one on large: the
+// two sizes' runs in pairs, as a path's two sides are paired (see
+// best_of_runs), the growth the median of the pairs'. The bench holds one
+// session at once, so each run is made anew over its size's database;
+// with `warm`, a first run of each, untimed, warms its caches.
+struct Growth {
+  double small = 0, large = 0, ratio = 0;  // the window's best times, and its growth
+  double raw_small = 0, raw_large = 0, raw_ratio = 0;
+};
+template <class MakeSmall, class MakeLarge>
+Growth paired_growth(MakeSmall make_small, MakeLarge make_large, size_t phase, bool warm) {
+  std::vector<double> small, large, raw_small, raw_large;
+  const auto run = [phase, warm](std::unique_ptr<Path> p, std::vector<double>& mine,
+                                 std::vector<double>& theirs) {
+    if (warm) {
+      p->project();
+      p->after_project();
+    }
+    mine.push_back(p->project()[phase]);
+    p->after_project();
+    theirs.push_back(p->raw()[phase]);
+    p->after_raw();
+  };
+  for (int k = 0; k < fin::bench::kTimedRuns; ++k) {
+    if (k % 2 == 0) run(make_small(), small, raw_small);
+    run(make_large(), large, raw_large);
+    if (k % 2 == 1) run(make_small(), small, raw_small);
+  }
+  const auto best = [](const std::vector<double>& t) {
+    return *std::min_element(t.begin(), t.end());
+  };
+  return {best(small),     best(large),     fin::bench::median_ratio(large, small),
+          best(raw_small), best(raw_large), fin::bench::median_ratio(raw_large, raw_small)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -509,51 +555,40 @@ int main(int argc, char** argv) {
     std::printf("\ngrowth:\n");
     {
       const long small_bill = std::max(100L, rows / 8);
+      const bench::BenchDatabase small_db = cp::make_db(small_bill);
+      const bench::BenchDatabase large_db = cp::make_db(small_bill * 8);
       // Each approval's own write-back counted, then as committed. The raw
       // side's growth beside it: the delete of the unpaid lines is the
       // database's own work, whatever the window does.
       for (const bool write_back : {true, false}) {
-        Best a, b;
-        {
-          PurchaseBill small(small_bill, 100, write_back);
-          a = best_of_runs(small);
-        }
-        {
-          PurchaseBill large(small_bill * 8, 100, write_back);
-          b = best_of_runs(large);
-        }
+        const Growth g = paired_growth(
+            [&] {
+              return std::make_unique<PurchaseBill>(small_db.path(), small_bill, 100, write_back);
+            },
+            [&] {
+              return std::make_unique<PurchaseBill>(large_db.path(), small_bill * 8, 100,
+                                                    write_back);
+            },
+            2, false);
         std::printf(
             "  purchase approval, every 100th line paid, %s: %ld lines %.1f ms, %ld lines "
             "%.1f ms: 8x the lines, %s; raw side %.1f ms, %.1f ms: %.2fx\n",
-            write_back ? "its write-back counted" : "as committed", small_bill, a.project[2],
-            small_bill * 8, b.project[2], bounded(b.project[2] / a.project[2], 9).c_str(), a.raw[2],
-            b.raw[2], b.raw[2] / a.raw[2]);
+            write_back ? "its write-back counted" : "as committed", small_bill, g.small,
+            small_bill * 8, g.large, bounded(g.ratio, 9).c_str(), g.raw_small, g.raw_large,
+            g.raw_ratio);
       }
     }
     {
-      // The two sizes' runs in pairs, as a path's two sides (see
-      // best_of_runs): each run on a page opened anew over its size's
-      // database, after a first query that warms it.
       const long bills = std::max(1L, rows / 2);
       const bench::BenchDatabase few_db = flow::make_db(bills, 50, 5);
       const bench::BenchDatabase many_db = flow::make_db(bills, 3200, 320);
-      const auto query = [](const bench::BenchDatabase& db) {
-        CashFlow page(db.path());
-        page.project();
-        return page.project()[0];
-      };
-      std::vector<double> few, many;
-      for (int k = 0; k < fin::bench::kTimedRuns; ++k) {
-        if (k % 2 == 0) few.push_back(query(few_db));
-        many.push_back(query(many_db));
-        if (k % 2 == 1) few.push_back(query(few_db));
-      }
-      const double a = *std::min_element(few.begin(), few.end());
-      const double b = *std::min_element(many.begin(), many.end());
+      const Growth g =
+          paired_growth([&] { return std::make_unique<CashFlow>(few_db.path()); },
+                        [&] { return std::make_unique<CashFlow>(many_db.path()); }, 0, true);
       std::printf(
           "  cash-flow analysis, %ld bills: 50 accounts %.1f ms, 3200 accounts %.1f ms: 64x "
           "the accounts, %s\n",
-          bills, a, b, bounded(fin::bench::median_ratio(many, few), 1.3).c_str());
+          bills, g.small, g.large, bounded(g.ratio, 1.3).c_str());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_ratios: %s\n", e.what());
