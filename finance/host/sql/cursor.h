@@ -29,6 +29,16 @@ class FetchedRow {
   // Inline, into the caller too: a fetch reads every column of every row
   // through it.
   [[gnu::always_inline]] Value value(std::size_t i) const {
+    int places;
+    Value v = stored_value(i, places);
+    if (places >= 0 && v.kind == SqlValue::Kind::real) v.real = at_declared_places(v.real, places);
+    return v;
+  }
+  // The same, a real as the database keeps it, `places` the places its
+  // column declares (-1 for none, or where they were applied already): a
+  // caller making a decimal of it rounds and converts in one step.
+  [[gnu::always_inline]] Value stored_value(std::size_t i, int& places) const {
+    places = -1;
     if (m_row) [[unlikely]]
       return kept_value(i);
     // The column's value read through one call; the connection is this
@@ -43,7 +53,7 @@ class FetchedRow {
       case SQLITE_FLOAT:
         v.kind = SqlValue::Kind::real;
         v.real = sqlite3_value_double(x);
-        if (m_places != nullptr) v.real = at_declared_places(v.real, m_places[i]);
+        if (m_places != nullptr) places = m_places[i];
         break;
       case SQLITE_NULL:
         break;
