@@ -25,20 +25,18 @@ bool stored_datetime(std::string_view s, CellDateTime& out) {
   if (s.size() != 19) return false;
   const char* const p = s.data();
   if (p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
-  // The digits of each field, every one checked and none read twice.
-  const auto digit = [p](int at) { return static_cast<unsigned>(p[at] - '0'); };
-  const unsigned d[14] = {digit(0),  digit(1),  digit(2),  digit(3),  digit(5),
-                          digit(6),  digit(8),  digit(9),  digit(11), digit(12),
-                          digit(14), digit(15), digit(17), digit(18)};
-  for (unsigned x : d)
-    if (x > 9) return false;
-  const int year = static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
-  const int month = static_cast<int>(d[4] * 10 + d[5]), day = static_cast<int>(d[6] * 10 + d[7]);
-  const int hour = static_cast<int>(d[8] * 10 + d[9]),
-            minute = static_cast<int>(d[10] * 10 + d[11]);
-  const int second = static_cast<int>(d[12] * 10 + d[13]);
-  if (year < 1 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59 ||
-      (day > 28 && day > days_in_month(year, month)))
+  // Each field's two digits at once: both digits, or the field is none.
+  bool digits = true;
+  const auto two = [p, &digits](int at) {
+    const unsigned hi = static_cast<unsigned char>(p[at]) - unsigned{'0'};
+    const unsigned lo = static_cast<unsigned char>(p[at + 1]) - unsigned{'0'};
+    digits &= (hi < 10) & (lo < 10);
+    return static_cast<int>(hi * 10 + lo);
+  };
+  const int year = two(0) * 100 + two(2), month = two(5), day = two(8), hour = two(11),
+            minute = two(14), second = two(17);
+  if (!digits || year < 1 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 ||
+      second > 59 || (day > 28 && day > days_in_month(year, month)))
     return false;
   out = CellDateTime{static_cast<int16_t>(year),
                      static_cast<int8_t>(month),
@@ -64,10 +62,17 @@ bool stored_datetime(std::string_view s, CellDateTime& out) {
   if (scaled / kPow10[places] != real) return false;
   auto m = static_cast<int64_t>(scaled);
   int scale = places;
-  while (scale > 0 && m % 10 == 0) {
-    m /= 10;
-    --scale;
-  }
+  // Trailing zeros dropped, up to eight: four, two and one at a time.
+  const auto drop = [&m, &scale](int64_t power, int zeros) {
+    if (scale >= zeros && m % power == 0) {
+      m /= power;
+      scale -= zeros;
+    }
+  };
+  drop(10'000, 4);
+  drop(100, 2);
+  drop(10, 1);
+  drop(10, 1);
   out = Item(CellDecimal::from_mantissa(m, scale));
   return true;
 }
