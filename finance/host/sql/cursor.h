@@ -25,7 +25,8 @@ class FetchedRow {
   // text, as a fetch into a Row reads it).
   using Value = BoundValue;
 
-  std::size_t size() const;
+  // The row's columns (a statement's count, kept when it was opened).
+  std::size_t size() const { return m_size; }
   // Inline, into the caller too: a fetch reads every column of every row
   // through it.
   [[gnu::always_inline]] Value value(std::size_t i) const {
@@ -72,6 +73,7 @@ class FetchedRow {
   Value kept_value(std::size_t i) const;
   sqlite3_stmt* m_stmt = nullptr;
   const Row* m_row = nullptr;  // a row the cursor read ahead (see drain())
+  std::size_t m_size = 0;
   // Each column's declared places, -1 for none; null when no column has any.
   const std::int8_t* m_places = nullptr;
 };
