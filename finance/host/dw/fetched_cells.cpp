@@ -2,6 +2,7 @@
 // from_value(); see fetched_cells.h.
 #include "finance/host/dw/fetched_cells.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -21,37 +22,67 @@ namespace {
 // parse_datetime() reads it as, made a cell. False for any other text,
 // which parse_datetime() then reads.
 bool stored_datetime(std::string_view s, CellDateTime& out) {
-  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+  if (s.size() != 19) return false;
+  const char* const p = s.data();
+  if (p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
+  // Each field's two digits at once: both digits, or the field is none.
+  bool digits = true;
+  const auto two = [p, &digits](int at) {
+    const unsigned hi = static_cast<unsigned char>(p[at]) - unsigned{'0'};
+    const unsigned lo = static_cast<unsigned char>(p[at + 1]) - unsigned{'0'};
+    digits &= (hi < 10) & (lo < 10);
+    return static_cast<int>(hi * 10 + lo);
+  };
+  const int year = two(0) * 100 + two(2), month = two(5), day = two(8), hour = two(11),
+            minute = two(14), second = two(17);
+  if (!digits || year < 1 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 ||
+      second > 59 || (day > 28 && day > days_in_month(year, month)))
     return false;
-  int f[6];
-  static constexpr int kAt[6] = {0, 5, 8, 11, 14, 17};
-  for (int k = 0; k < 6; ++k) {
-    const char* p = s.data() + kAt[k];
-    const int digits = k == 0 ? 4 : 2;
-    int v = 0;
-    for (int i = 0; i < digits; ++i) {
-      if (p[i] < '0' || p[i] > '9') return false;
-      v = v * 10 + (p[i] - '0');
-    }
-    f[k] = v;
-  }
-  if (f[0] < 1 || f[1] < 1 || f[1] > 12 || f[2] < 1 || f[2] > days_in_month(f[0], f[1]) ||
-      f[3] > 23 || f[4] > 59 || f[5] > 59)
-    return false;
-  out = CellDateTime{static_cast<int16_t>(f[0]),
-                     static_cast<int8_t>(f[1]),
-                     static_cast<int8_t>(f[2]),
-                     static_cast<int8_t>(f[3]),
-                     static_cast<int8_t>(f[4]),
-                     static_cast<int8_t>(f[5]),
+  out = CellDateTime{static_cast<int16_t>(year),
+                     static_cast<int8_t>(month),
+                     static_cast<int8_t>(day),
+                     static_cast<int8_t>(hour),
+                     static_cast<int8_t>(minute),
+                     static_cast<int8_t>(second),
                      0};
   return true;
 }
 
-}  // namespace
+// The cell of a stored real read at its column's declared `places`, where
+// the real has that many places or fewer and lies below 10^6: the decimal
+// at_declared_places() and from_short_double() make of it, from one
+// product. The rounded product divided back gives the real exactly when
+// the real is a decimal of those places; that decimal is then the only
+// one of at most 8 places the real stands for, and from_short_double()
+// finds it. False for any other real, which takes that way.
+[[gnu::always_inline]] inline bool short_stored_amount(double real, int places, Item& out) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (places < 0 || places > 8 || !(std::fabs(real) < 1e6)) return false;
+  const double scaled = std::nearbyint(real * kPow10[places]);
+  if (scaled / kPow10[places] != real) return false;
+  auto m = static_cast<int64_t>(scaled);
+  int scale = places;
+  // Trailing zeros dropped, up to eight: four, two and one at a time.
+  const auto drop = [&m, &scale](int64_t power, int zeros) {
+    if (scale >= zeros && m % power == 0) {
+      m /= power;
+      scale -= zeros;
+    }
+  };
+  drop(10'000, 4);
+  drop(100, 2);
+  drop(10, 1);
+  drop(10, 1);
+  out = Item(CellDecimal::from_mantissa(m, scale));
+  return true;
+}
 
-bool cell_of_fetched(const sql::FetchedRow::Value& column, Kind target, Item& out,
-                     std::string& error) {
+// The cell of `column` through a variable of kind `target` where no
+// conversion can fail (see cell_of_fetched()); a real of declared `places`
+// (-1: applied already) rounded to them first. False where the general
+// conversion is to be asked, `out` untouched then.
+[[gnu::always_inline]] inline bool common_cell(const sql::FetchedRow::Value& column, int places,
+                                               Kind target, Item& out) {
   using K = sql::SqlValue::Kind;
   // The common columns go straight into their cells: what the variable
   // would hold, made a cell as from_value() makes it.
@@ -68,28 +99,36 @@ bool cell_of_fetched(const sql::FetchedRow::Value& column, Kind target, Item& ou
         out = Item(dt);
         return true;
       }
-      break;
+      return false;
     case K::integer:
-      if (target == Kind::Decimal) {
-        out = Item(CellDecimal::from_int(column.integer));
-        return true;
-      }
-      break;
-    case K::real:
-      if (fin::host::Decimal d;
-          target == Kind::Decimal && Decimal::from_short_double(column.real, d)) {
-        // Without places to drop (a whole number, or a last place that is no
-        // zero) the cell is the decimal as it is.
-        const auto c = d.coefficient();
-        if (d.scale() == 0 || (c > -1'000'000'000'000'000 && c < 1'000'000'000'000'000 &&
-                               static_cast<int64_t>(c) % 10 != 0))
-          out = Item(CellDecimal::from_mantissa(c, d.scale()));
-        else
-          out = Item(cell_decimal(d));
-        return true;
-      }
-      break;
+      if (target != Kind::Decimal) return false;
+      out = Item(CellDecimal::from_int(column.integer));
+      return true;
+    case K::real: {
+      if (target != Kind::Decimal) return false;
+      if (short_stored_amount(column.real, places, out)) return true;
+      const double real = places >= 0 ? sql::at_declared_places(column.real, places) : column.real;
+      fin::host::Decimal d;
+      if (!Decimal::from_short_double(real, d)) return false;
+      // Without places to drop (a whole number, or a last place that is no
+      // zero) the cell is the decimal as it is.
+      const auto c = d.coefficient();
+      if (d.scale() == 0 || (c > -1'000'000'000'000'000 && c < 1'000'000'000'000'000 &&
+                             static_cast<int64_t>(c) % 10 != 0))
+        out = Item(CellDecimal::from_mantissa(c, d.scale()));
+      else
+        out = Item(cell_decimal(d));
+      return true;
+    }
   }
+  return false;
+}
+
+}  // namespace
+
+bool cell_of_fetched(const sql::FetchedRow::Value& column, Kind target, Item& out,
+                     std::string& error) {
+  if (common_cell(column, -1, target, out)) return true;
   // Any other through the variable itself.
   Value v = Value::initial(target);
   if (!sql::from_column(column, target, v)) {
@@ -101,6 +140,25 @@ bool cell_of_fetched(const sql::FetchedRow::Value& column, Kind target, Item& ou
   return true;
 }
 
+namespace {
+
+// fetch_cells() of a row wider than the cells it can put aside: every
+// column converted apart before any cell changes.
+long fetch_cells_apart(const sql::FetchedRow& fetched, sql::Transaction& tx,
+                       std::span<const Kind> kinds, std::span<Item> cells) {
+  std::vector<Item> got(fetched.size());
+  std::string error;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (!cell_of_fetched(fetched.value(i), kinds[i], got[i], error)) [[unlikely]]
+      return tx.report(
+          sql::SqlStatus::error(sql::kErrBind, "column " + std::to_string(i + 1) + ": " + error));
+  }
+  for (std::size_t i = 0; i < got.size(); ++i) cells[i] = std::move(got[i]);
+  return tx.sqlcode();
+}
+
+}  // namespace
+
 long fetch_cells(sql::Cursor& cursor, sql::Transaction& tx, std::span<const Kind> kinds,
                  std::span<Item> cells) {
   sql::FetchedRow fetched;
@@ -110,18 +168,45 @@ long fetch_cells(sql::Cursor& cursor, sql::Transaction& tx, std::span<const Kind
     return tx.report(sql::SqlStatus::error(
         sql::kErrBind, "statement gives " + std::to_string(n) + " columns for " +
                            std::to_string(kinds.size()) + " targets"));
-  // Every column converted before any cell changes.
-  constexpr std::size_t kOnStack = 16;
-  Item on_stack[kOnStack];
-  std::vector<Item> on_heap(n > kOnStack ? n : 0);
-  Item* const got = n > kOnStack ? on_heap.data() : on_stack;
+  // Each column is made its cell where the cell is. A cell holding a value
+  // is put aside first, so that a column that does not convert leaves the
+  // cells as they were; a generation's cells, moved into its line, hold
+  // none.
+  constexpr std::size_t kAside = 16;
+  if (n > kAside) [[unlikely]]
+    return fetch_cells_apart(fetched, tx, kinds, cells);
+  alignas(Item) unsigned char room[kAside * sizeof(Item)];
+  Item* const aside = reinterpret_cast<Item*>(room);
+  uint32_t put_aside = 0;
   std::string error;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!cell_of_fetched(fetched.value(i), kinds[i], got[i], error)) [[unlikely]]
-      return tx.report(
-          sql::SqlStatus::error(sql::kErrBind, "column " + std::to_string(i + 1) + ": " + error));
+    int places;
+    sql::FetchedRow::Value column = fetched.stored_value(i, places);
+    Item& cell = cells[i];
+    if (!cell.is_null()) {
+      ::new (aside + i) Item(std::move(cell));
+      put_aside |= uint32_t{1} << i;
+    }
+    if (common_cell(column, places, kinds[i], cell)) [[likely]]
+      continue;
+    if (places >= 0) column.real = sql::at_declared_places(column.real, places);
+    if (Item got; cell_of_fetched(column, kinds[i], got, error)) [[likely]] {
+      cell = std::move(got);
+      continue;
+    }
+    for (std::size_t j = 0; j <= i; ++j) {
+      if (put_aside & (uint32_t{1} << j)) {
+        cells[j] = std::move(aside[j]);
+        aside[j].~Item();
+      } else {
+        cells[j] = Item();
+      }
+    }
+    return tx.report(
+        sql::SqlStatus::error(sql::kErrBind, "column " + std::to_string(i + 1) + ": " + error));
   }
-  for (std::size_t i = 0; i < n; ++i) cells[i] = std::move(got[i]);
+  for (std::size_t j = 0; put_aside != 0; ++j, put_aside >>= 1)
+    if (put_aside & 1) aside[j].~Item();
   return tx.sqlcode();
 }
 

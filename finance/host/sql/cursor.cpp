@@ -17,10 +17,6 @@ namespace fin::host::sql {
 using detail::db_error;
 using detail::read_row;
 
-std::size_t FetchedRow::size() const {
-  return m_row ? m_row->size() : static_cast<std::size_t>(sqlite3_column_count(m_stmt));
-}
-
 FetchedRow::Value FetchedRow::kept_value(std::size_t i) const {
   return detail::view_of((*m_row)[i]);
 }
@@ -70,6 +66,7 @@ struct Cursor::State {
   bool pending = false;
   int epoch = 0;                    // of the connection `stmt` was prepared on
   std::vector<std::int8_t> places;  // of `stmt`'s columns (see declared_places)
+  std::size_t columns = 0;          // how many columns `stmt` gives
   // After drain(): the remaining rows, then end of rows or a failure.
   bool drained = false;
   std::vector<Row> rows;
@@ -158,6 +155,9 @@ long Cursor::run_open(const Params& params) {
     // Run the query now so that its errors belong to OPEN.
     m_state->pending_rc = sqlite3_step(m_state->stmt);
     m_state->pending = true;
+    // Counted after the step, which prepares the statement anew where the
+    // schema changed.
+    m_state->columns = static_cast<std::size_t>(sqlite3_column_count(m_state->stmt));
     if (m_state->pending_rc != SQLITE_ROW && m_state->pending_rc != SQLITE_DONE) {
       st = db_error(db);
       sqlite3_reset(m_state->stmt);
@@ -198,6 +198,7 @@ long Cursor::fetch(FetchedRow& row) {
     if (m_state->next < m_state->rows.size()) {
       row.m_stmt = nullptr;
       row.m_row = &m_state->rows[m_state->next++];
+      row.m_size = row.m_row->size();
       return m_tx.set_success();
     }
     if (m_state->drain_failed) {
@@ -217,6 +218,7 @@ long Cursor::fetch(FetchedRow& row) {
     row.m_stmt = m_state->stmt;
     row.m_row = nullptr;
     row.m_places = m_state->places.empty() ? nullptr : m_state->places.data();
+    row.m_size = m_state->columns;
     return m_tx.set_success();
   }
   if (rc == SQLITE_DONE) {

@@ -25,10 +25,21 @@ class FetchedRow {
   // text, as a fetch into a Row reads it).
   using Value = BoundValue;
 
-  std::size_t size() const;
+  // The row's columns (a statement's count, kept when it was opened).
+  std::size_t size() const { return m_size; }
   // Inline, into the caller too: a fetch reads every column of every row
   // through it.
   [[gnu::always_inline]] Value value(std::size_t i) const {
+    int places;
+    Value v = stored_value(i, places);
+    if (places >= 0 && v.kind == SqlValue::Kind::real) v.real = at_declared_places(v.real, places);
+    return v;
+  }
+  // The same, a real as the database keeps it, `places` the places its
+  // column declares (-1 for none, or where they were applied already): a
+  // caller making a decimal of it rounds and converts in one step.
+  [[gnu::always_inline]] Value stored_value(std::size_t i, int& places) const {
+    places = -1;
     if (m_row) [[unlikely]]
       return kept_value(i);
     // The column's value read through one call; the connection is this
@@ -43,7 +54,7 @@ class FetchedRow {
       case SQLITE_FLOAT:
         v.kind = SqlValue::Kind::real;
         v.real = sqlite3_value_double(x);
-        if (m_places != nullptr) v.real = at_declared_places(v.real, m_places[i]);
+        if (m_places != nullptr) places = m_places[i];
         break;
       case SQLITE_NULL:
         break;
@@ -62,6 +73,7 @@ class FetchedRow {
   Value kept_value(std::size_t i) const;
   sqlite3_stmt* m_stmt = nullptr;
   const Row* m_row = nullptr;  // a row the cursor read ahead (see drain())
+  std::size_t m_size = 0;
   // Each column's declared places, -1 for none; null when no column has any.
   const std::int8_t* m_places = nullptr;
 };

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "finance/host/dw/tests/test_db.h"
 #include "finance/host/dw/value_bridge.h"
@@ -125,8 +127,43 @@ TEST(FetchedCells, ARowThatDoesNotConvertLeavesTheCellsAsTheyWere) {
   EXPECT_NE(db.tx.sqlerrtext().find("column 2"), std::string::npos) << db.tx.sqlerrtext();
   EXPECT_EQ(cells[0].str(), "K1");
   EXPECT_EQ(exact(cells[1]), "dec 37.5@1");
+  EXPECT_EQ(exact(cells[2]), "dt 2025-01-02 03:04:05.0");
   const Kind two[] = {Kind::String, Kind::Decimal};
   EXPECT_EQ(fetch_cells(cursor, db.tx, two, std::span(cells, 2)), 100);
+}
+
+// A real of a column of declared places is rounded to them and made the
+// decimal of its shortest places: in a fetch, as when the rounded real is
+// made a cell.
+TEST(FetchedCells, AnAmountOfDeclaredPlacesIsTheCellOfItsRoundedReal) {
+  testing::TestDb db;
+  db.exec("create table t_amounts (k integer, a decimal(18,4), r decimal(18,8))");
+  std::vector<double> values = {26.4,        0.00005,    -0.00005, 123456.78905, 999999.99995,
+                                999999.9999, 1e6,        -0.0,     1e-9,         12.3456,
+                                0.1,         -7.25,      100,      1234567.891,  99999999999999.98,
+                                0.30000001,  1.23456789, 5e-5,     -999999.0001, 0.00004999};
+  std::mt19937_64 random(20261218);
+  for (int i = 0; i < 4000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 13) - 8);
+    values.push_back(static_cast<double>(static_cast<int64_t>(random() % 20000001) - 10000000) *
+                     scale / (random() % 2 ? 1 : 3));
+  }
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    char sql[128];
+    std::snprintf(sql, sizeof sql, "insert into t_amounts values (%zu, %.17g, %.17g)", k, values[k],
+                  values[k]);
+    db.exec(sql);
+  }
+  sql::Cursor cursor(db.tx, "select a, r from t_amounts order by k");
+  ASSERT_EQ(cursor.open(), sql::kSqlOk);
+  const Kind kinds[] = {Kind::Decimal, Kind::Decimal};
+  Item cells[2];
+  for (double v : values) {
+    ASSERT_EQ(fetch_cells(cursor, db.tx, kinds, cells), sql::kSqlOk);
+    EXPECT_EQ(exact(cells[0]), straight(real(sql::at_declared_places(v, 4)), Kind::Decimal)) << v;
+    EXPECT_EQ(exact(cells[1]), straight(real(sql::at_declared_places(v, 8)), Kind::Decimal)) << v;
+  }
+  EXPECT_EQ(fetch_cells(cursor, db.tx, kinds, cells), 100);
 }
 
 }  // namespace
