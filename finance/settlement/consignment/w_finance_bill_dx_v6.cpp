@@ -19,9 +19,9 @@
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/consignment/batch_line.h"
 #include "finance/settlement/consignment/dx_rules.h"
 #include "finance/settlement/consignment/line_figures.h"
-#include "finance/settlement/consignment/product_cells.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
@@ -346,50 +346,46 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     return -1;
   }
   // Columns by number: each line is appended whole with its cells.
-  const host::dw::LayoutDef& layout = *lines.layout();
-  const auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
-  const int c_seq_no = col("c_seq_no"), c_branch_no = col("c_branch_no"),
-            c_convert_no = col("c_convert_no"), c_receipt_no = col("c_receipt_no"),
-            c_operation_date = col("c_operation_date"), c_entry_no = col("c_entry_no"),
-            c_out_qty = col("c_out_qty"), c_out_price = col("c_out_price"),
-            c_out_sum = col("c_out_sum"), c_batch_no = col("c_batch_no"),
-            in_c_convert_no = col("in_c_convert_no"), c_acc_date = col("c_acc_date"),
-            in_c_operation_date = col("in_c_operation_date"), c_in_price = col("c_in_price"),
-            c_dx_qty = col("c_dx_qty"), c_al_qty = col("c_al_qty"), c_cur_qty = col("c_cur_qty"),
-            c_tax = col("tax"), c_cost_sum = col("c_cost_sum");
-  const ProductColumns product(layout);
+  const BatchLineColumns c(*lines.layout(), "c_out_sum", "c_dx_qty", "c_al_qty", "c_in_price");
+  const int c_operation_date = c.of("c_operation_date"), c_out_qty = c.of("c_out_qty"),
+            c_out_price = c.of("c_out_price"), in_c_convert_no = c.of("in_c_convert_no"),
+            c_acc_date = c.of("c_acc_date"), in_c_operation_date = c.of("in_c_operation_date"),
+            c_tax = c.of("tax"), c_cost_sum = c.of("c_cost_sum");
   using host::dw::from_value;
   while (rc == 0) {
-    const Item sum = from_value(out_sum);
-    host::dw::DataWindow::LineCell cells[] = {
-        {c_seq_no, from_value(seq)},
-        {c_branch_no, from_value(b_branch)},
-        {c_convert_no, from_value(convert)},
-        {c_receipt_no, from_value(receipt)},
+    using Cell = host::dw::DataWindow::LineCell;
+    Item sum = from_value(out_sum);
+    const Item cost_sum = whole_amount(sum, out_sum);
+    const auto cells = batch_line_cells(
+        c,
+        {seq, b_branch, convert, receipt, entry, batch, sum, dx_qty, al_qty, in_price, name, subno,
+         clsno, dw_no, size, extent, price},
         // The line keeps the day of the batch: the column holds ten characters.
-        {c_operation_date, day.is_null() ? Item() : Item(day.as_string().substr(0, 10))},
-        {c_entry_no, from_value(entry)},
-        {c_out_qty, from_value(out_qty)},
-        {c_out_price, from_value(out_price)},
-        {c_out_sum, sum},
-        {c_batch_no, from_value(batch)},
-        {in_c_convert_no, from_value(in_convert)},
-        {c_acc_date, from_value(acc_date)},
-        {in_c_operation_date, from_value(valid_date)},
-        {c_in_price, from_value(in_price)},
-        {c_dx_qty, from_value(dx_qty)},
-        {c_al_qty, from_value(al_qty)},
-        {c_cur_qty, from_value(dx_qty - al_qty)},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {c_tax, from_value(buy_tax)},
-        {c_cost_sum, whole_amount(sum, out_sum)}};
-    product_line_cells(product, {name, subno, clsno, dw_no, size, extent, price}, cells + 17);
+        [&] {
+          return Cell{c_operation_date,
+                      day.is_null() ? Item() : Item(day.as_string().substr(0, 10))};
+        },
+        [&] {
+          return Cell{c_out_qty, from_value(out_qty)};
+        },
+        [&] {
+          return Cell{c_out_price, from_value(out_price)};
+        },
+        [&] {
+          return Cell{in_c_convert_no, from_value(in_convert)};
+        },
+        [&] {
+          return Cell{c_acc_date, from_value(acc_date)};
+        },
+        [&] {
+          return Cell{in_c_operation_date, from_value(valid_date)};
+        },
+        [&] {
+          return Cell{c_tax, from_value(buy_tax)};
+        },
+        [&] {
+          return Cell{c_cost_sum, cost_sum};
+        });
     lines.append_row(cells);
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
