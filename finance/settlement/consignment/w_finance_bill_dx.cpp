@@ -9,8 +9,8 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/consignment/batch_line.h"
 #include "finance/settlement/consignment/dx_rules.h"
-#include "finance/settlement/consignment/product_cells.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
@@ -255,36 +255,17 @@ int w_finance_bill_dx::wf_get_recpay_data() {
     return -1;
   }
   // Columns by number: each line is appended whole with its cells.
-  const host::dw::LayoutDef& layout = *lines.layout();
-  const auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
-  const int c_branch_no = col("c_branch_no"), c_batch_no = col("c_batch_no"),
-            c_seq_no = col("c_seq_no"), c_operation_date = col("c_operation_date"),
-            c_convert_no = col("c_convert_no"), c_receipt_no = col("c_receipt_no"),
-            c_entry_no = col("c_entry_no"), c_num1 = col("c_num1"), c_cur_qty = col("c_cur_qty"),
-            c_yj_qty = col("c_yj_qty"), c_ac_qty = col("c_ac_qty"), c_ac_price = col("c_ac_price");
-  const ProductColumns product(layout);
-  using host::dw::from_value;
+  const BatchLineColumns c(*lines.layout(), "c_num1", "c_yj_qty", "c_ac_qty", "c_ac_price");
+  const int c_operation_date = c.of("c_operation_date");
   while (rc == 0) {
-    host::dw::DataWindow::LineCell cells[] = {{c_branch_no, from_value(b_branch)},
-                                              {c_batch_no, from_value(batch)},
-                                              {c_seq_no, from_value(seq)},
-                                              {c_operation_date, day_item(day)},
-                                              {c_convert_no, from_value(convert)},
-                                              {c_receipt_no, from_value(receipt)},
-                                              {c_entry_no, from_value(entry)},
-                                              {c_num1, from_value(out_sum)},
-                                              {c_cur_qty, from_value(dx_qty - al_qty)},
-                                              {c_yj_qty, from_value(dx_qty)},
-                                              {c_ac_qty, from_value(al_qty)},
-                                              {c_ac_price, from_value(in_price)},
-                                              {},
-                                              {},
-                                              {},
-                                              {},
-                                              {},
-                                              {},
-                                              {}};
-    product_line_cells(product, {name, subno, clsno, dw_no, size, extent, price}, cells + 12);
+    Item sum = host::dw::from_value(out_sum);
+    const auto cells =
+        batch_line_cells(c,
+                         {seq, b_branch, convert, receipt, entry, batch, sum, dx_qty, al_qty,
+                          in_price, name, subno, clsno, dw_no, size, extent, price},
+                         [&] {
+                           return host::dw::DataWindow::LineCell{c_operation_date, day_item(day)};
+                         });
     lines.append_row(cells);
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }

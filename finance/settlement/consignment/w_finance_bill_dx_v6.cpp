@@ -2,12 +2,14 @@
 #include "finance/settlement/consignment/w_finance_bill_dx_v6.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
+#include "finance/host/dw/fetched_cells.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
@@ -17,8 +19,9 @@
 #include "finance/host/ui/menu.h"
 #include "finance/host/ui/runtime.h"
 #include "finance/host/value/builtins.h"
+#include "finance/settlement/consignment/batch_line.h"
 #include "finance/settlement/consignment/dx_rules.h"
-#include "finance/settlement/consignment/product_cells.h"
+#include "finance/settlement/consignment/line_figures.h"
 #include "finance/settlement/settlement_cells.h"
 #include "finance/settlement/settlement_scripts.h"
 
@@ -343,50 +346,46 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
     return -1;
   }
   // Columns by number: each line is appended whole with its cells.
-  const host::dw::LayoutDef& layout = *lines.layout();
-  const auto col = [&layout](const char* name) { return layout.column_index(name) + 1; };
-  const int c_seq_no = col("c_seq_no"), c_branch_no = col("c_branch_no"),
-            c_convert_no = col("c_convert_no"), c_receipt_no = col("c_receipt_no"),
-            c_operation_date = col("c_operation_date"), c_entry_no = col("c_entry_no"),
-            c_out_qty = col("c_out_qty"), c_out_price = col("c_out_price"),
-            c_out_sum = col("c_out_sum"), c_batch_no = col("c_batch_no"),
-            in_c_convert_no = col("in_c_convert_no"), c_acc_date = col("c_acc_date"),
-            in_c_operation_date = col("in_c_operation_date"), c_in_price = col("c_in_price"),
-            c_dx_qty = col("c_dx_qty"), c_al_qty = col("c_al_qty"), c_cur_qty = col("c_cur_qty"),
-            c_tax = col("tax"), c_cost_sum = col("c_cost_sum");
-  const ProductColumns product(layout);
+  const BatchLineColumns c(*lines.layout(), "c_out_sum", "c_dx_qty", "c_al_qty", "c_in_price");
+  const int c_operation_date = c.of("c_operation_date"), c_out_qty = c.of("c_out_qty"),
+            c_out_price = c.of("c_out_price"), in_c_convert_no = c.of("in_c_convert_no"),
+            c_acc_date = c.of("c_acc_date"), in_c_operation_date = c.of("in_c_operation_date"),
+            c_tax = c.of("tax"), c_cost_sum = c.of("c_cost_sum");
   using host::dw::from_value;
   while (rc == 0) {
-    const Item sum = from_value(out_sum);
-    host::dw::DataWindow::LineCell cells[] = {
-        {c_seq_no, from_value(seq)},
-        {c_branch_no, from_value(b_branch)},
-        {c_convert_no, from_value(convert)},
-        {c_receipt_no, from_value(receipt)},
+    using Cell = host::dw::DataWindow::LineCell;
+    Item sum = from_value(out_sum);
+    const Item cost_sum = whole_amount(sum, out_sum);
+    const auto cells = batch_line_cells(
+        c,
+        {seq, b_branch, convert, receipt, entry, batch, sum, dx_qty, al_qty, in_price, name, subno,
+         clsno, dw_no, size, extent, price},
         // The line keeps the day of the batch: the column holds ten characters.
-        {c_operation_date, day.is_null() ? Item() : Item(day.as_string().substr(0, 10))},
-        {c_entry_no, from_value(entry)},
-        {c_out_qty, from_value(out_qty)},
-        {c_out_price, from_value(out_price)},
-        {c_out_sum, sum},
-        {c_batch_no, from_value(batch)},
-        {in_c_convert_no, from_value(in_convert)},
-        {c_acc_date, from_value(acc_date)},
-        {in_c_operation_date, from_value(valid_date)},
-        {c_in_price, from_value(in_price)},
-        {c_dx_qty, from_value(dx_qty)},
-        {c_al_qty, from_value(al_qty)},
-        {c_cur_qty, from_value(dx_qty - al_qty)},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {},
-        {c_tax, from_value(buy_tax)},
-        {c_cost_sum, whole_amount(sum, out_sum)}};
-    product_line_cells(product, {name, subno, clsno, dw_no, size, extent, price}, cells + 17);
+        [&] {
+          return Cell{c_operation_date,
+                      day.is_null() ? Item() : Item(day.as_string().substr(0, 10))};
+        },
+        [&] {
+          return Cell{c_out_qty, from_value(out_qty)};
+        },
+        [&] {
+          return Cell{c_out_price, from_value(out_price)};
+        },
+        [&] {
+          return Cell{in_c_convert_no, from_value(in_convert)};
+        },
+        [&] {
+          return Cell{c_acc_date, from_value(acc_date)};
+        },
+        [&] {
+          return Cell{in_c_operation_date, from_value(valid_date)};
+        },
+        [&] {
+          return Cell{c_tax, from_value(buy_tax)};
+        },
+        [&] {
+          return Cell{c_cost_sum, cost_sum};
+        });
     lines.append_row(cells);
     rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
   }
@@ -440,53 +439,54 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
                   "10) <= :end and c_main_sup = :sup and ") +
           kUnsettledSalesFilter + " order by c_entry_no, c_operation_date");
   host::sql::open(ac_sup, sqlca(), {param(start), param(end), Value(supplier)});
-  Value entry = Value::initial(Kind::String), day = entry, d_branch = entry;
-  Value so = Value::initial(Kind::Decimal), pos = so, so_sum = so, pos_sum = so, price = so;
-  const host::sql::Targets targets{&entry, &day, &d_branch, &so, &pos, &so_sum, &pos_sum, &price};
+  // Each row's columns are fetched straight into cells.
+  static constexpr Kind kKinds[] = {Kind::String,  Kind::String,  Kind::String,  Kind::Decimal,
+                                    Kind::Decimal, Kind::Decimal, Kind::Decimal, Kind::Decimal};
+  enum { entry, day, d_branch, so, pos, so_sum, pos_sum, price };
+  Item v[std::size(kKinds)];
   long rc = 0;
   // Columns by number: each line is appended whole with its cells.
   const SalesLineColumns c(*lines.layout());
   const int c_ac_price = c.of("c_ac_price"), c_ac_qty = c.of("c_ac_qty"), c_num1 = c.of("c_num1");
-  using host::dw::from_value;
   std::optional<std::string> product;  // the product `name`, `subno` and `rate` belong to
-  Value name, subno, rate;
-  std::optional<host::dw::CellDecimal> rate_amount;  // `rate` as an amount
+  Item name, subno;                    // the product's cells, made once for its rows
+  std::optional<host::dw::CellDecimal> rate_amount;  // the product's rate as an amount
   TaxShareOfRate share;
-  while ((rc = host::sql::fetch_into(ac_sup, sqlca(), targets)) == 0) {
-    const Value qty = so + pos;
-    const Value amount = qty * price;
+  while ((rc = host::dw::fetch_cells(ac_sup, sqlca(), kKinds, v)) == 0) {
     // The rows come ordered by product: the product read for a row serves
     // the rows of the same product that follow.
-    if (entry.is_null() || !product || *product != entry.as_string()) {
-      product = opt_string(entry);
-      name = Value("");
-      subno = Value("");
-      rate = Value::initial(Kind::Decimal);
+    if (v[entry].is_null() || !product || *product != v[entry].str()) {
+      const Value code =
+          v[entry].is_null() ? Value::null(Kind::String) : Value(std::string(v[entry].str()));
+      product = opt_string(code);
+      Value product_name(""), product_subno(""), rate = Value::initial(Kind::Decimal);
       // A product missing from the product table has no tax share: its
       // rate is 0, never the rate of the line before.
       if (host::sql::select_into(sqlca(),
                                  "select c_entry_name, c_entry_subno, c_buy_tax from "
                                  "t_base_entry_message where c_entry_no = :entry",
-                                 {entry}, {&name, &subno, &rate}) != 0) {
+                                 {code}, {&product_name, &product_subno, &rate}) != 0) {
         rate = Value(host::Decimal(0));
       }
+      name = host::dw::from_value(product_name);
+      subno = host::dw::from_value(product_subno);
       rate_amount = script_amount(rate);
     }
+    const Item qty = cell_sum(v[so], v[pos]);
     // The amount's cell is the amount the tax is taken of: a decimal made once.
-    const Item amount_cell = from_value(amount), qty_cell = from_value(qty);
+    const Item amount = cell_product(qty, v[price]);
     const std::optional<host::dw::CellDecimal> line_tax = contained_tax(
-        amount_cell.is_decimal() ? std::optional(amount_cell.dec()) : script_amount(amount),
-        share.of(rate_amount));
-    const host::dw::DataWindow::LineCell cells[] = {{c.operation_date, day_item(day)},
-                                                    {c.entry_no, from_value(entry)},
-                                                    {c.entry_subno, from_value(subno)},
-                                                    {c.entry_name, from_value(name)},
-                                                    {c.branch_no, from_value(d_branch)},
-                                                    {c_ac_price, from_value(price)},
-                                                    {c.sale_qty, qty_cell},
-                                                    {c_ac_qty, qty_cell},
-                                                    {c.ac_amount, amount_cell},
-                                                    {c_num1, from_value(so_sum + pos_sum)}};
+        amount.is_decimal() ? std::optional(amount.dec()) : std::nullopt, share.of(rate_amount));
+    const host::dw::DataWindow::LineCell cells[] = {{c.operation_date, day_item(v[day])},
+                                                    {c.entry_no, std::move(v[entry])},
+                                                    {c.entry_subno, subno},
+                                                    {c.entry_name, name},
+                                                    {c.branch_no, std::move(v[d_branch])},
+                                                    {c_ac_price, std::move(v[price])},
+                                                    {c.sale_qty, qty},
+                                                    {c_ac_qty, qty},
+                                                    {c.ac_amount, amount},
+                                                    {c_num1, cell_sum(v[so_sum], v[pos_sum])}};
     if (lines.append_row(cells) < 1) continue;
     if (tax_total && line_tax) {
       tax_total = *tax_total + *line_tax;
