@@ -386,6 +386,9 @@ bool short_mantissa(i128 m) { return m < kShortMantissa && m > -kShortMantissa; 
 }  // namespace
 
 std::optional<CellDecimal> CellDecimal::checked_add(const CellDecimal& a, const CellDecimal& b) {
+  // Two 64-bit mantissas (one plus a rate): their sum as below, without
+  // 128-bit steps.
+  if (CellDecimal sum; add_narrow(a, b, sum)) return sum;
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb) && a.m_scale - b.m_scale <= 9 &&
       b.m_scale - a.m_scale <= 9) {
@@ -422,8 +425,46 @@ std::optional<CellDecimal> CellDecimal::checked_mul(const CellDecimal& a, const 
   return r;
 }
 
+// divide() for two mantissas of 64 bits (an amount's share: a product of
+// amounts and rates over one plus a rate) whose quotient needs no places
+// added before the point: the same digits, taken up to 19 at a time with the
+// remainder kept in 64 bits. REQUIRES: y != 0, 0 <= scale <= kMaxScale.
+CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
+  const bool neg = (x < 0) != (y < 0);
+  const uint64_t n = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  const uint64_t d = y < 0 ? 0 - static_cast<uint64_t>(y) : static_cast<uint64_t>(y);
+  const uint64_t q0 = n / d;
+  uint64_t r = n - q0 * d;
+  u128 q = q0;
+  // The quotient's significant digits so far (none while it is zero), and
+  // as many digits as the remainder times a power of ten holds in 128 bits.
+  int sig = q0 == 0 ? 0 : digit_count(q0);
+  const int room = 38 - digit_count(d);
+  while (r != 0 && scale < kMaxScale && sig < kMaxDigits) {
+    int taken = std::min(std::min(kMaxScale - scale, kMaxDigits - sig), room);
+    const u128 xr = static_cast<u128>(r) * kPow10.p[taken];
+    u128 digits = xr / d;
+    r = static_cast<uint64_t>(xr - digits * d);
+    if (r == 0) {
+      // Digit by digit the division would have stopped at the last digit
+      // that is not zero (a digit that leaves no remainder is never zero).
+      for (; taken > 1 && digits % 10 == 0; --taken) digits /= 10;
+    }
+    sig = q != 0 ? sig + taken : digits == 0 ? 0 : digit_count(digits);
+    q = q * kPow10.p[taken] + digits;
+    scale += taken;
+  }
+  if (r != 0 && r >= d - r) ++q;
+  const auto m = static_cast<i128>(q);
+  const CellDecimal out(neg ? -m : m, scale);
+  return q < kPow10.p[kMaxDigits] ? out : out.normalized();
+}
+
 std::optional<CellDecimal> CellDecimal::divide(const CellDecimal& a, const CellDecimal& b) {
   if (b.is_zero()) return std::nullopt;
+  if (int64_t x, y; a.narrow(x) && b.narrow(y) && a.m_scale >= b.m_scale && b.m_scale >= 0 &&
+                    a.m_scale <= kMaxScale)
+    return divide_narrow(x, y, a.m_scale - b.m_scale);
   bool neg = (a.mant() < 0) != (b.mant() < 0);
   u128 n = uabs(a.mant()), d = uabs(b.mant());
   // value = (n / d) * 10^(b.scale - a.scale)
