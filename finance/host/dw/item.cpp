@@ -36,7 +36,7 @@ u128 pow10(int n) {
   return r;
 }
 
-int digit_count(u128 v) {
+inline __attribute__((always_inline)) int digit_count(u128 v) {
   // The bit length gives the count to within one (1233 / 4096 is log10 2
   // closely enough for 128 bits); one comparison settles it.
   const auto hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
@@ -425,10 +425,9 @@ std::optional<CellDecimal> CellDecimal::checked_mul(const CellDecimal& a, const 
   return r;
 }
 
-// divide() for two mantissas of 64 bits (an amount's share: a product of
-// amounts and rates over one plus a rate) whose quotient needs no places
-// added before the point: the same digits, taken up to 19 at a time with the
-// remainder kept in 64 bits. REQUIRES: y != 0, 0 <= scale <= kMaxScale.
+// The digits of divide_wide() with the remainder kept in 64 bits and the
+// quotient's digits counted as they are taken (an amount's share: a product
+// of amounts and rates over one plus a rate).
 CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
   const bool neg = (x < 0) != (y < 0);
   const uint64_t n = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
@@ -460,11 +459,8 @@ CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
   return q < kPow10.p[kMaxDigits] ? out : out.normalized();
 }
 
-std::optional<CellDecimal> CellDecimal::divide(const CellDecimal& a, const CellDecimal& b) {
+std::optional<CellDecimal> CellDecimal::divide_wide(const CellDecimal& a, const CellDecimal& b) {
   if (b.is_zero()) return std::nullopt;
-  if (int64_t x, y; a.narrow(x) && b.narrow(y) && a.m_scale >= b.m_scale && b.m_scale >= 0 &&
-                    a.m_scale <= kMaxScale)
-    return divide_narrow(x, y, a.m_scale - b.m_scale);
   bool neg = (a.mant() < 0) != (b.mant() < 0);
   u128 n = uabs(a.mant()), d = uabs(b.mant());
   // value = (n / d) * 10^(b.scale - a.scale)

@@ -101,7 +101,14 @@ class __attribute__((packed)) CellDecimal {
   friend CellDecimal operator*(const CellDecimal& a, const CellDecimal& b);
   // Division rounded to 28 significant digits; nullopt for a zero divisor or
   // a quotient of more than 28 integer digits.
-  static std::optional<CellDecimal> divide(const CellDecimal& a, const CellDecimal& b);
+  // Inline for two 64-bit mantissas (a sum over a field with a division
+  // divides once a row).
+  static std::optional<CellDecimal> divide(const CellDecimal& a, const CellDecimal& b) {
+    if (int64_t x, y; a.narrow(x) && b.narrow(y) && y != 0 && a.m_scale >= b.m_scale &&
+                      b.m_scale >= 0 && a.m_scale <= kMaxScale)
+      return divide_narrow(x, y, a.m_scale - b.m_scale);
+    return divide_wide(a, b);
+  }
   // Sum, difference and product, nullopt when the result would need more
   // than 28 integer digits.
   static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b);
@@ -160,7 +167,10 @@ class __attribute__((packed)) CellDecimal {
     return true;
   }
   static CellDecimal add_wide(const CellDecimal& a, const CellDecimal& b);
+  // divide() of two 64-bit mantissas whose quotient needs no places put
+  // before the point. REQUIRES: y != 0, 0 <= scale <= kMaxScale.
   static CellDecimal divide_narrow(int64_t x, int64_t y, int scale);
+  static std::optional<CellDecimal> divide_wide(const CellDecimal& a, const CellDecimal& b);
   bool fits_wide(int integer_digits, int places) const;
   double to_double_by_text() const;
   static constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
