@@ -267,7 +267,16 @@ CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
-  return CellDecimal(ma + mb, s).normalized();
+  const i128 sum = ma + mb;
+  // A sum of more than 28 digits at a scale within 28 places (a running sum
+  // of quotients rounded to 28 digits): the places normalized() drops, here
+  // without its call and its second digit count.
+  if (const u128 magnitude = uabs(sum);
+      magnitude >= kPow10.p[kMaxDigits] && s > 0 && s <= kMaxScale) {
+    const int drop = std::min(digit_count(magnitude) - kMaxDigits, s);
+    return CellDecimal(drop_digits(sum, drop), s - drop);
+  }
+  return CellDecimal(sum, s).normalized();
 }
 
 CellDecimal operator-(const CellDecimal& a, const CellDecimal& b) { return a + (-b); }

@@ -428,6 +428,49 @@ TEST(DecimalSum, IsTheMantissasAddedAtTheLargerScaleAcrossSixtyFourBits) {
 // once stopped dropping and wrapped around.
 // 28 whole digits beside 28 places would be 56 digits at one scale: the finer
 // value is rounded first, and a sum keeps its 28 digits, an order its exact one.
+// A running sum of quotients of 28 digits each: the exact sum at the larger
+// scale, rounded half away from zero to 28 significant digits (places only),
+// as its mantissa and scale; the sums here need at most 37 digits exact.
+TEST(DecimalSum, OfTwentyEightDigitTermsIsTheExactSumRoundedToTwentyEightDigits) {
+  const auto rounded_sum = [](const CellDecimal& a, const CellDecimal& b) {
+    const int s = std::max(a.scale(), b.scale());
+    U128 pa = 1, pb = 1;
+    for (int i = a.scale(); i < s; ++i) pa *= 10;
+    for (int i = b.scale(); i < s; ++i) pb *= 10;
+    const Int128 m =
+        a.mantissa() * static_cast<Int128>(pa) + b.mantissa() * static_cast<Int128>(pb);
+    U128 u = static_cast<U128>(m < 0 ? -m : m);
+    const int drop = std::min(std::max(0, digits_of(u) - 28), s);
+    U128 p = 1;
+    for (int i = 0; i < drop; ++i) p *= 10;
+    const U128 rest = u % p;
+    u = u / p + (rest * 2 >= p && p > 1 ? 1 : 0);
+    const auto r = static_cast<Int128>(u);
+    return CellDecimal::from_mantissa(m < 0 ? -r : r, s - drop);
+  };
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"1234567.123456789012345678901", "18.16239316239316239316239316"},
+      {"1234567.123456789012345678901", "-18.16239316239316239316239316"},
+      {"-1234567.123456789012345678901", "18.16239316239316239316239316"},
+      {"12.34567890123456789012345678", "-12.34567890123456789012345677"},  // nearly nothing left
+      {"9999999.999999999999999999999", "0.0000000000000000000005"},  // carries into a 29th digit
+      {"1000000.000000000000000000000", "0.0000000000000000000005"},  // a half: away from zero
+      {"-1000000.000000000000000000000", "-0.0000000000000000000005"},
+      {"1000000.000000000000000000000", "0.0000000000000000000004999"},  // below a half
+      {"123456789012345678901234567", "0.5"},                            // no places to give
+      {"99999999999999999999", "0.12345678901234567"},                   // 28 digits exactly
+  };
+  for (const auto& [x, y] : cases) {
+    const CellDecimal a = D(x), b = D(y);
+    for (const auto& [l, r] : {std::pair{a, b}, std::pair{b, a}}) {
+      const CellDecimal got = l + r, want = rounded_sum(l, r);
+      EXPECT_TRUE(got.mantissa() == want.mantissa() && got.scale() == want.scale())
+          << x << " + " << y << " gives " << got.to_string() << "@" << got.scale() << ", not "
+          << want.to_string() << "@" << want.scale();
+    }
+  }
+}
+
 TEST(DecimalSum, OfTwentyEightWholeDigitsAndTwentyEightPlacesStaysWithinItsDigits) {
   const CellDecimal whole = D("1234567890123456789012345678");
   const CellDecimal fraction = D("0.6234567890123456789012345678");
