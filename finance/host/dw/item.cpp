@@ -36,7 +36,7 @@ u128 pow10(int n) {
   return r;
 }
 
-int digit_count(u128 v) {
+inline __attribute__((always_inline)) int digit_count(u128 v) {
   // The bit length gives the count to within one (1233 / 4096 is log10 2
   // closely enough for 128 bits); one comparison settles it.
   const auto hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
@@ -267,7 +267,16 @@ CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
   i128 ma, mb;
   int s;
   align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
-  return CellDecimal(ma + mb, s).normalized();
+  const i128 sum = ma + mb;
+  // A sum of more than 28 digits at a scale within 28 places (a running sum
+  // of quotients rounded to 28 digits): the places normalized() drops, here
+  // without its call and its second digit count.
+  if (const u128 magnitude = uabs(sum);
+      magnitude >= kPow10.p[kMaxDigits] && s > 0 && s <= kMaxScale) {
+    const int drop = std::min(digit_count(magnitude) - kMaxDigits, s);
+    return CellDecimal(drop_digits(sum, drop), s - drop);
+  }
+  return CellDecimal(sum, s).normalized();
 }
 
 CellDecimal operator-(const CellDecimal& a, const CellDecimal& b) { return a + (-b); }
@@ -386,6 +395,9 @@ bool short_mantissa(i128 m) { return m < kShortMantissa && m > -kShortMantissa; 
 }  // namespace
 
 std::optional<CellDecimal> CellDecimal::checked_add(const CellDecimal& a, const CellDecimal& b) {
+  // Two 64-bit mantissas (one plus a rate): their sum as below, without
+  // 128-bit steps.
+  if (CellDecimal sum; add_narrow(a, b, sum)) return sum;
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb) && a.m_scale - b.m_scale <= 9 &&
       b.m_scale - a.m_scale <= 9) {
@@ -422,7 +434,41 @@ std::optional<CellDecimal> CellDecimal::checked_mul(const CellDecimal& a, const 
   return r;
 }
 
-std::optional<CellDecimal> CellDecimal::divide(const CellDecimal& a, const CellDecimal& b) {
+// The digits of divide_wide() with the remainder kept in 64 bits and the
+// quotient's digits counted as they are taken (an amount's share: a product
+// of amounts and rates over one plus a rate).
+CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
+  const bool neg = (x < 0) != (y < 0);
+  const uint64_t n = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  const uint64_t d = y < 0 ? 0 - static_cast<uint64_t>(y) : static_cast<uint64_t>(y);
+  const uint64_t q0 = n / d;
+  uint64_t r = n - q0 * d;
+  u128 q = q0;
+  // The quotient's significant digits so far (none while it is zero), and
+  // as many digits as the remainder times a power of ten holds in 128 bits.
+  int sig = q0 == 0 ? 0 : digit_count(q0);
+  const int room = 38 - digit_count(d);
+  while (r != 0 && scale < kMaxScale && sig < kMaxDigits) {
+    int taken = std::min(std::min(kMaxScale - scale, kMaxDigits - sig), room);
+    const u128 xr = static_cast<u128>(r) * kPow10.p[taken];
+    u128 digits = xr / d;
+    r = static_cast<uint64_t>(xr - digits * d);
+    if (r == 0) {
+      // Digit by digit the division would have stopped at the last digit
+      // that is not zero (a digit that leaves no remainder is never zero).
+      for (; taken > 1 && digits % 10 == 0; --taken) digits /= 10;
+    }
+    sig = q != 0 ? sig + taken : digits == 0 ? 0 : digit_count(digits);
+    q = q * kPow10.p[taken] + digits;
+    scale += taken;
+  }
+  if (r != 0 && r >= d - r) ++q;
+  const auto m = static_cast<i128>(q);
+  const CellDecimal out(neg ? -m : m, scale);
+  return q < kPow10.p[kMaxDigits] ? out : out.normalized();
+}
+
+std::optional<CellDecimal> CellDecimal::divide_wide(const CellDecimal& a, const CellDecimal& b) {
   if (b.is_zero()) return std::nullopt;
   bool neg = (a.mant() < 0) != (b.mant() < 0);
   u128 n = uabs(a.mant()), d = uabs(b.mant());

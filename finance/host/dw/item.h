@@ -93,24 +93,22 @@ class __attribute__((packed)) CellDecimal {
   // Inline for two mantissas of 64 bits whose sum at the larger scale stays
   // in 64 bits (a running total of amounts): exact, and within every limit.
   friend CellDecimal operator+(const CellDecimal& a, const CellDecimal& b) {
-    int64_t x, y, sum;
-    if (a.narrow(x) && b.narrow(y)) {
-      const int scale = a.m_scale > b.m_scale ? a.m_scale : b.m_scale;
-      const int up_a = scale - a.m_scale, up_b = scale - b.m_scale;
-      if (up_a < 19 && up_b < 19 &&
-          !__builtin_mul_overflow(x, static_cast<int64_t>(kPow10Small[up_a]), &x) &&
-          !__builtin_mul_overflow(y, static_cast<int64_t>(kPow10Small[up_b]), &y) &&
-          !__builtin_add_overflow(x, y, &sum))
-        return CellDecimal(sum, scale);
-    }
-    return add_wide(a, b);
+    CellDecimal sum;
+    return add_narrow(a, b, sum) ? sum : add_wide(a, b);
   }
   friend CellDecimal operator-(const CellDecimal& a, const CellDecimal& b);
   // REQUIRES: the result keeps at most 28 integer digits (see checked()).
   friend CellDecimal operator*(const CellDecimal& a, const CellDecimal& b);
   // Division rounded to 28 significant digits; nullopt for a zero divisor or
   // a quotient of more than 28 integer digits.
-  static std::optional<CellDecimal> divide(const CellDecimal& a, const CellDecimal& b);
+  // Inline for two 64-bit mantissas (a sum over a field with a division
+  // divides once a row).
+  static std::optional<CellDecimal> divide(const CellDecimal& a, const CellDecimal& b) {
+    if (int64_t x, y; a.narrow(x) && b.narrow(y) && y != 0 && a.m_scale >= b.m_scale &&
+                      b.m_scale >= 0 && a.m_scale <= kMaxScale)
+      return divide_narrow(x, y, a.m_scale - b.m_scale);
+    return divide_wide(a, b);
+  }
   // Sum, difference and product, nullopt when the result would need more
   // than 28 integer digits.
   static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b);
@@ -153,7 +151,26 @@ class __attribute__((packed)) CellDecimal {
     m = static_cast<int64_t>(m_lo);
     return m_hi == (m >> 63);
   }
+  // The sum of two 64-bit mantissas at the larger scale, where it stays in
+  // 64 bits: exact, and within every limit.
+  static bool add_narrow(const CellDecimal& a, const CellDecimal& b, CellDecimal& out) {
+    int64_t x, y, sum;
+    if (!a.narrow(x) || !b.narrow(y)) return false;
+    const int scale = a.m_scale > b.m_scale ? a.m_scale : b.m_scale;
+    const int up_a = scale - a.m_scale, up_b = scale - b.m_scale;
+    if (up_a >= 19 || up_b >= 19 ||
+        __builtin_mul_overflow(x, static_cast<int64_t>(kPow10Small[up_a]), &x) ||
+        __builtin_mul_overflow(y, static_cast<int64_t>(kPow10Small[up_b]), &y) ||
+        __builtin_add_overflow(x, y, &sum))
+      return false;
+    out = CellDecimal(sum, scale);
+    return true;
+  }
   static CellDecimal add_wide(const CellDecimal& a, const CellDecimal& b);
+  // divide() of two 64-bit mantissas whose quotient needs no places put
+  // before the point. REQUIRES: y != 0, 0 <= scale <= kMaxScale.
+  static CellDecimal divide_narrow(int64_t x, int64_t y, int scale);
+  static std::optional<CellDecimal> divide_wide(const CellDecimal& a, const CellDecimal& b);
   bool fits_wide(int integer_digits, int places) const;
   double to_double_by_text() const;
   static constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

@@ -123,6 +123,65 @@ TEST(DecimalDivision, AgreesWithLongDivisionOnASweep) {
   }
 }
 
+// Two 64-bit mantissas divide by their own path; the same two scaled up by a
+// power of ten past 64 bits, which gives the same quotient at the same scale,
+// divide by the general one. Both must give the digits of long division, a
+// zero divisor nothing, and operands that leave 64 bits or put places
+// before the point (a divisor of more places) the general path's result.
+TEST(DecimalDivision, OfSixtyFourBitMantissasIsWhatTheGeneralPathGives) {
+  const int64_t kMax = std::numeric_limits<int64_t>::max();
+  const int64_t kMin = std::numeric_limits<int64_t>::min();
+  const auto m = [](Int128 mantissa, int scale) {
+    return CellDecimal::from_mantissa(mantissa, scale);
+  };
+  const std::vector<std::pair<CellDecimal, CellDecimal>> cases = {
+      {D("21.2500"), D("1.17")},                        // a line's tax share
+      {D("-21.2500"), D("1.17")},                       // a return line
+      {D("21.2500"), D("-1.17")},                       // a negative rate
+      {D("-0.0001"), D("-3")},                          // both negative, below one
+      {D("0"), D("1.17")},                              // nothing to divide
+      {D("12.34"), D("0")},                             // zero divisor: nothing
+      {D("-12.34"), D("0.0000")},                       // zero divisor with places
+      {D("1"), D("1099511627776")},                     // runs out of places before 28 digits
+      {D("5"), D("7")},                                 // repeats, rounds up
+      {D("6"), D("7")},                                 // repeats, rounds down
+      {D("7.5"), D("0.25")},                            // whole
+      {D("1"), D("1024")},                              // ends after ten places
+      {m(kMax, 0), m(3, 0)},                            // the largest dividend
+      {m(kMin, 0), m(7, 0)},                            // the smallest, its magnitude beyond int64
+      {m(kMin, 4), m(kMin, 2)},                         // the smallest by itself
+      {m(kMax, 10), m(kMax - 1, 0)},                    // a divisor of 19 digits
+      {m(1, 0), m(kMax, 0)},                            // a tiny quotient, its leading zeros
+      {m(kMax, 28), m(3, 0)},                           // 28 places already
+      {m(5, 28), m(10, 0)},                             // a half at the last place: away from zero
+      {m(-15, 28), m(10, 0)},                           // the same below zero
+      {m(4, 28), m(10, 0)},                             // below a half: down
+      {D("1.17"), D("0.0003")},                         // a divisor of more places: general path
+      {D("99999999999999999999999999.99"), D("1.17")},  // beyond 64 bits: general path
+      {D("3"), D("12345678901234567890123.4567")},      // a divisor beyond 64 bits
+  };
+  const auto magnitude = [](Int128 v) { return static_cast<U128>(v < 0 ? -v : v); };
+  for (const auto& [a, b] : cases) {
+    expect_same(a, b);
+    // As many places more as both keep within 28 places and 28 digits.
+    const int up = std::min(
+        28 - std::max(a.scale(), b.scale()),
+        28 - std::max(digits_of(magnitude(a.mantissa())), digits_of(magnitude(b.mantissa()))));
+    Int128 p = 1;
+    for (int i = 0; i < up; ++i) p *= 10;
+    const Int128 wa = a.mantissa() * p, wb = b.mantissa() * p;
+    if (std::max(magnitude(wa), magnitude(wb)) <= static_cast<U128>(kMax)) continue;
+    const std::optional<CellDecimal> narrow = CellDecimal::divide(a, b);
+    const std::optional<CellDecimal> wide =
+        CellDecimal::divide(m(wa, a.scale() + up), m(wb, b.scale() + up));
+    const std::string what = a.to_string() + " / " + b.to_string();
+    ASSERT_EQ(narrow.has_value(), wide.has_value()) << what;
+    EXPECT_TRUE(narrow->mantissa() == wide->mantissa())
+        << what << " gives " << narrow->to_string() << ", not " << wide->to_string();
+    EXPECT_EQ(narrow->scale(), wide->scale()) << what;
+  }
+}
+
 // The integer digits of values at and around every power of ten and of
 // two within 28 digits, counted against the digits of their text.
 TEST(DecimalDigits, IntegerDigitsAreThoseOfTheText) {
@@ -369,6 +428,49 @@ TEST(DecimalSum, IsTheMantissasAddedAtTheLargerScaleAcrossSixtyFourBits) {
 // once stopped dropping and wrapped around.
 // 28 whole digits beside 28 places would be 56 digits at one scale: the finer
 // value is rounded first, and a sum keeps its 28 digits, an order its exact one.
+// A running sum of quotients of 28 digits each: the exact sum at the larger
+// scale, rounded half away from zero to 28 significant digits (places only),
+// as its mantissa and scale; the sums here need at most 37 digits exact.
+TEST(DecimalSum, OfTwentyEightDigitTermsIsTheExactSumRoundedToTwentyEightDigits) {
+  const auto rounded_sum = [](const CellDecimal& a, const CellDecimal& b) {
+    const int s = std::max(a.scale(), b.scale());
+    U128 pa = 1, pb = 1;
+    for (int i = a.scale(); i < s; ++i) pa *= 10;
+    for (int i = b.scale(); i < s; ++i) pb *= 10;
+    const Int128 m =
+        a.mantissa() * static_cast<Int128>(pa) + b.mantissa() * static_cast<Int128>(pb);
+    U128 u = static_cast<U128>(m < 0 ? -m : m);
+    const int drop = std::min(std::max(0, digits_of(u) - 28), s);
+    U128 p = 1;
+    for (int i = 0; i < drop; ++i) p *= 10;
+    const U128 rest = u % p;
+    u = u / p + (rest * 2 >= p && p > 1 ? 1 : 0);
+    const auto r = static_cast<Int128>(u);
+    return CellDecimal::from_mantissa(m < 0 ? -r : r, s - drop);
+  };
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"1234567.123456789012345678901", "18.16239316239316239316239316"},
+      {"1234567.123456789012345678901", "-18.16239316239316239316239316"},
+      {"-1234567.123456789012345678901", "18.16239316239316239316239316"},
+      {"12.34567890123456789012345678", "-12.34567890123456789012345677"},  // nearly nothing left
+      {"9999999.999999999999999999999", "0.0000000000000000000005"},  // carries into a 29th digit
+      {"1000000.000000000000000000000", "0.0000000000000000000005"},  // a half: away from zero
+      {"-1000000.000000000000000000000", "-0.0000000000000000000005"},
+      {"1000000.000000000000000000000", "0.0000000000000000000004999"},  // below a half
+      {"123456789012345678901234567", "0.5"},                            // no places to give
+      {"99999999999999999999", "0.12345678901234567"},                   // 28 digits exactly
+  };
+  for (const auto& [x, y] : cases) {
+    const CellDecimal a = D(x), b = D(y);
+    for (const auto& [l, r] : {std::pair{a, b}, std::pair{b, a}}) {
+      const CellDecimal got = l + r, want = rounded_sum(l, r);
+      EXPECT_TRUE(got.mantissa() == want.mantissa() && got.scale() == want.scale())
+          << x << " + " << y << " gives " << got.to_string() << "@" << got.scale() << ", not "
+          << want.to_string() << "@" << want.scale();
+    }
+  }
+}
+
 TEST(DecimalSum, OfTwentyEightWholeDigitsAndTwentyEightPlacesStaysWithinItsDigits) {
   const CellDecimal whole = D("1234567890123456789012345678");
   const CellDecimal fraction = D("0.6234567890123456789012345678");
