@@ -77,10 +77,7 @@ bool ItemLookup::find(const host::Value& entry) {
   return m_found;
 }
 
-bool ItemLookup::find(const host::dw::Item& entry) {
-  // The item's rows come together: the code of the row before is compared
-  // in place, and only another code made a value for the retrieve.
-  if (entry.is_string() && m_entry && *m_entry == entry.str()) return m_found;
+bool ItemLookup::find_another(const host::dw::Item& entry) {
   return find(entry.is_string() ? host::Value(std::string(entry.str()))
                                 : host::Value::null(host::Kind::String));
 }

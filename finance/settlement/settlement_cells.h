@@ -83,13 +83,20 @@ class ItemLookup {
   // Whether the item is found as exactly one row; name, subno and buy_tax
   // are then that row's (blank and none otherwise).
   bool find(const host::Value& entry);
-  // The same of a code fetched as a text cell (null: no code).
-  bool find(const host::dw::Item& entry);
+  // The same of a code fetched as a text cell (null: no code). The item's
+  // rows come together: the code of the row before is compared in place,
+  // inline, and only another code goes to a retrieve.
+  bool find(const host::dw::Item& entry) {
+    if (entry.is_string() && m_entry && *m_entry == entry.str()) return m_found;
+    return find_another(entry);
+  }
 
   std::string name, subno;
   std::optional<host::dw::CellDecimal> buy_tax;
 
  private:
+  bool find_another(const host::dw::Item& entry);
+
   host::dw::DataStore m_items;
   std::optional<std::string> m_entry;  // the code last retrieved
   bool m_found = false;

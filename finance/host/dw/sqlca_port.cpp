@@ -210,7 +210,21 @@ size_t most_block_rows(size_t width) {
 
 bool SqlcaPort::select(const std::string& text, const SqlParams& params,
                        const std::vector<CellType>& types, FetchedCells& out) {
-  sql::Cursor cursor(*m_tx, text);
+  auto& kept = m_plans->cursors;
+  std::unique_ptr<sql::Cursor>* found = kept.find(text);
+  if (found == nullptr) found = &kept.put(text, std::make_unique<sql::Cursor>(*m_tx, text)).second;
+  sql::Cursor& cursor = **found;
+  // A cursor that does not end closed (a failed open or fetch, a throw) is
+  // dropped, its destruction closing it as a cursor of this call's would.
+  struct DropUnlessClosed {
+    TextCache<std::unique_ptr<sql::Cursor>>& kept;
+    const std::string& text;
+    bool closed = false;
+    ~DropUnlessClosed() {
+      if (!closed)
+        kept.erase_if([this](const std::string& key, const auto&) { return key == text; });
+    }
+  } drop{kept, text};
   if (cursor.open(positional_params(text, params)) != sql::kSqlOk) return false;
   for (auto& b : out.blocks) b.clear();
   out.texts.clear();
@@ -233,7 +247,9 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
     ++out.rows;
   }
   if (rc != sql::kSqlNotFound) return false;
-  return cursor.close() == sql::kSqlOk;
+  const bool closed = cursor.close() == sql::kSqlOk;
+  drop.closed = true;  // close() leaves it closed either way
+  return closed;
 }
 
 bool SqlcaPort::execute(const std::string& text, const SqlParams& params, long long& changed) {

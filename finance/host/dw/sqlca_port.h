@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "finance/host/dw/db_port.h"
+#include "finance/host/sql/cursor.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/value/bounded_cache.h"
 
@@ -48,12 +49,17 @@ class SqlcaPort : public DbPort {
     std::vector<int> positions;      // for each of `order`, its value's index, -1 none
   };
   static constexpr std::size_t kPlanLimit = 256;
+  // A DataStore retrieved again and again with other arguments (a look-up
+  // by code, once an item) runs one text: its cursor is kept, closed, with
+  // its statement prepared, where preparing it anew cost more than the read.
+  static constexpr std::size_t kCursorLimit = 32;
   struct Plans {
     TextCache<Plan> by_text{kPlanLimit};
     const std::string* last_text = nullptr;  // the key of the plan used last
     Plan* last = nullptr;
     sql::Params bound;            // the values of the statement being run
     std::vector<DateText> dates;  // and the texts of its dates
+    TextCache<std::unique_ptr<sql::Cursor>> cursors{kCursorLimit};  // every one closed
   };
   std::shared_ptr<Plans> m_plans = std::make_shared<Plans>();
 };

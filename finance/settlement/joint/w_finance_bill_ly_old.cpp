@@ -206,7 +206,8 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
                                     Kind::Decimal, Kind::Decimal};
   enum { entry, day, branch, so_qty, pos_qty, ri_qty, rate, so_sum, pos_sum, ri_amt };
   Item v[std::size(kKinds)];
-  const auto fetch = [&] { return host::dw::fetch_cells(ac_sup, sqlca(), kKinds, v); };
+  host::sql::Transaction& tx = sqlca();
+  const auto fetch = [&] { return host::dw::fetch_cells(ac_sup, tx, kKinds, v); };
   const auto number_of = [&v](int i) -> Amount {
     return v[i].is_decimal() ? Amount(v[i].dec()) : std::nullopt;
   };

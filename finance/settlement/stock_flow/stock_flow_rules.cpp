@@ -8,21 +8,6 @@ namespace fin::settlement {
 
 using host::dw::CellDecimal;
 
-Amount add(const Amount& a, const Amount& b) {
-  if (!a || !b) return std::nullopt;
-  return *a + *b;
-}
-
-Amount sub(const Amount& a, const Amount& b) {
-  if (!a || !b) return std::nullopt;
-  return *a - *b;
-}
-
-Amount mul(const Amount& a, const Amount& b) {
-  if (!a || !b) return std::nullopt;
-  return *a * *b;
-}
-
 namespace {
 
 CellDecimal dec(const char* text) { return *CellDecimal::parse(text); }

@@ -16,9 +16,20 @@ namespace fin::settlement {
 
 using Amount = std::optional<host::dw::CellDecimal>;
 
-Amount add(const Amount& a, const Amount& b);
-Amount sub(const Amount& a, const Amount& b);
-Amount mul(const Amount& a, const Amount& b);
+// Inline: a generation works out several a line, and the decimal's own
+// operators are inline for the amounts of 64 bits.
+inline Amount add(const Amount& a, const Amount& b) {
+  if (!a || !b) return std::nullopt;
+  return *a + *b;
+}
+inline Amount sub(const Amount& a, const Amount& b) {
+  if (!a || !b) return std::nullopt;
+  return *a - *b;
+}
+inline Amount mul(const Amount& a, const Amount& b) {
+  if (!a || !b) return std::nullopt;
+  return *a * *b;
+}
 
 // ---- Supplier entry.
 

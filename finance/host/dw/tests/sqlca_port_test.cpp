@@ -392,6 +392,44 @@ TEST_F(SqlcaTest, RepeatedTextBindsEachCallsValuesByName) {
   }
 }
 
+// A text retrieved again reads through the cursor kept from before: each
+// retrieve gives the rows of its own arguments, a failed one is reported
+// and the next one reads anew, and a cursor of a connection since closed is
+// never read from the new one.
+TEST_F(SqlcaTest, ARetrieveAgainGivesItsOwnRowsAfterAFailureAndAReconnect) {
+  ASSERT_EQ(tx.execute("INSERT INTO t_lines (c_bill_no, c_sum) VALUES ('B1', 1), ('B1', 2), "
+                       "('B2', 3)"),
+            0);
+  ASSERT_EQ(tx.commit(), 0);
+  for (const auto& [bill, rows] : {std::pair{"B1", 2}, {"B2", 1}, {"B3", 0}, {"B1", 2}})
+    EXPECT_EQ(dw.retrieve({Value(bill)}), rows) << bill;
+  EXPECT_EQ(dw.getitemdecimal(2, "c_sum").as_decimal().to_string(), "2");
+
+  ASSERT_EQ(tx.execute("ALTER TABLE t_lines RENAME TO t_gone"), 0);
+  EXPECT_EQ(dw.retrieve({Value("B1")}), -1);
+  ASSERT_EQ(tx.execute("ALTER TABLE t_gone RENAME TO t_lines"), 0);
+  EXPECT_EQ(dw.retrieve({Value("B2")}), 1);
+  // Nothing is left open on the transaction: it writes and commits.
+  ASSERT_EQ(tx.execute("INSERT INTO t_lines (c_bill_no, c_sum) VALUES ('B2', 4)"), 0);
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(dw.retrieve({Value("B2")}), 2);
+
+  // Another database under the same transaction: its rows, not the old ones.
+  tx.disconnect();
+  const std::string other = path + ".other";
+  fs::remove(other);
+  ASSERT_EQ(tx.connect(other), 0) << tx.sqlerrtext();
+  ASSERT_EQ(tx.execute("CREATE TABLE t_lines (c_seq_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "c_bill_no CHAR(14), c_sum DECIMAL(18,4), c_date TEXT)"),
+            0);
+  ASSERT_EQ(tx.execute("INSERT INTO t_lines (c_bill_no, c_sum) VALUES ('B1', 7)"), 0);
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(dw.retrieve({Value("B1")}), 1);
+  EXPECT_EQ(dw.getitemdecimal(1, "c_sum").as_decimal().to_string(), "7");
+  tx.disconnect();
+  for (const char* end : {"", "-wal", "-shm"}) fs::remove(other + end);
+}
+
 // A decimal reaches SQL as a whole number's integer, as a numeric column
 // would store it, and otherwise as its double: the same through a
 // DataWindow's save and through a statement's own parameters, seen where
