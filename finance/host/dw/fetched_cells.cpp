@@ -171,13 +171,14 @@ long fetch_cells(sql::Cursor& cursor, sql::Transaction& tx, std::span<const Kind
   // Each column is made its cell where the cell is. A cell holding a value
   // is put aside first, so that a column that does not convert leaves the
   // cells as they were; a generation's cells, moved into its line, hold
-  // none.
-  constexpr std::size_t kAside = 16;
+  // none. Rows as wide as a mask has bits are done so; only wider ones go
+  // apart.
+  constexpr std::size_t kAside = 64;
   if (n > kAside) [[unlikely]]
     return fetch_cells_apart(fetched, tx, kinds, cells);
   alignas(Item) unsigned char room[kAside * sizeof(Item)];
   Item* const aside = reinterpret_cast<Item*>(room);
-  uint32_t put_aside = 0;
+  uint64_t put_aside = 0;
   std::string error;
   for (std::size_t i = 0; i < n; ++i) {
     int places;
@@ -185,7 +186,7 @@ long fetch_cells(sql::Cursor& cursor, sql::Transaction& tx, std::span<const Kind
     Item& cell = cells[i];
     if (!cell.is_null()) {
       ::new (aside + i) Item(std::move(cell));
-      put_aside |= uint32_t{1} << i;
+      put_aside |= uint64_t{1} << i;
     }
     if (common_cell(column, places, kinds[i], cell)) [[likely]]
       continue;
@@ -195,7 +196,7 @@ long fetch_cells(sql::Cursor& cursor, sql::Transaction& tx, std::span<const Kind
       continue;
     }
     for (std::size_t j = 0; j <= i; ++j) {
-      if (put_aside & (uint32_t{1} << j)) {
+      if (put_aside & (uint64_t{1} << j)) {
         cells[j] = std::move(aside[j]);
         aside[j].~Item();
       } else {

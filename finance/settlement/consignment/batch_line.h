@@ -7,20 +7,17 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/layout.h"
-#include "finance/host/dw/value_bridge.h"
-#include "finance/host/value/value.h"
 #include "finance/settlement/consignment/line_figures.h"
 
 namespace fin::settlement {
 
-// An open out-batch as both batch generations fetch it with its product;
-// its sum as a cell, which the line takes over.
-struct BatchValues {
-  const host::Value &seq, &branch, &convert, &receipt, &entry, &batch;
-  host::dw::Item& out_sum;
-  const host::Value &dx_qty, &al_qty, &in_price;
+// An open out-batch as both batch generations fetch it with its product,
+// its columns fetched straight into cells, which the line takes over.
+struct BatchCells {
+  host::dw::Item &seq, &branch, &convert, &receipt, &entry, &batch, &out_sum, &dx_qty, &al_qty,
+      &in_price;
   // The product's.
-  const host::Value &name, &subno, &clsno, &unit, &size, &extent, &price;
+  host::dw::Item &name, &subno, &clsno, &unit, &size, &extent, &price;
 };
 
 // Where a batch line's cells stand in a layout (from 1), found once for a
@@ -52,28 +49,26 @@ struct BatchLineColumns {
 // in its place in the line's one table.
 template <class... Own>
 std::array<host::dw::DataWindow::LineCell, 18 + sizeof...(Own)> batch_line_cells(
-    const BatchLineColumns& c, const BatchValues& b, const Own&... own) {
-  using host::dw::from_value;
+    const BatchLineColumns& c, const BatchCells& b, const Own&... own) {
   // What is left to settle is worked on the quantities' cells.
-  host::dw::Item dx = from_value(b.dx_qty), al = from_value(b.al_qty);
-  return {{{c.cur_qty, cell_difference(dx, al)},
-           {c.dx_qty, std::move(dx)},
-           {c.al_qty, std::move(al)},
-           {c.seq, from_value(b.seq)},
-           {c.branch, from_value(b.branch)},
-           {c.convert, from_value(b.convert)},
-           {c.receipt, from_value(b.receipt)},
-           {c.entry, from_value(b.entry)},
-           {c.batch, from_value(b.batch)},
+  return {{{c.cur_qty, cell_difference(b.dx_qty, b.al_qty)},
+           {c.dx_qty, std::move(b.dx_qty)},
+           {c.al_qty, std::move(b.al_qty)},
+           {c.seq, std::move(b.seq)},
+           {c.branch, std::move(b.branch)},
+           {c.convert, std::move(b.convert)},
+           {c.receipt, std::move(b.receipt)},
+           {c.entry, std::move(b.entry)},
+           {c.batch, std::move(b.batch)},
            {c.out_sum, std::move(b.out_sum)},
-           {c.in_price, from_value(b.in_price)},
-           {c.name, from_value(b.name)},
-           {c.subno, from_value(b.subno)},
-           {c.clsno, from_value(b.clsno)},
-           {c.unit, from_value(b.unit)},
-           {c.size, from_value(b.size)},
-           {c.extent, from_value(b.extent)},
-           {c.price, from_value(b.price)},
+           {c.in_price, std::move(b.in_price)},
+           {c.name, std::move(b.name)},
+           {c.subno, std::move(b.subno)},
+           {c.clsno, std::move(b.clsno)},
+           {c.unit, std::move(b.unit)},
+           {c.size, std::move(b.size)},
+           {c.extent, std::move(b.extent)},
+           {c.price, std::move(b.price)},
            own()...}};
 }
 

@@ -1,9 +1,11 @@
 // The consignment settlement window; see w_finance_bill_dx.h.
 #include "finance/settlement/consignment/w_finance_bill_dx.h"
 
+#include <iterator>
+
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
-#include "finance/host/dw/value_bridge.h"
+#include "finance/host/dw/fetched_cells.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/globals.h"
 #include "finance/host/framework/host_windows.h"
@@ -231,21 +233,39 @@ int w_finance_bill_dx::wf_get_recpay_data() {
   host::sql::Cursor lcur_supcust_data(sqlca(), kOpenBatches);
   host::sql::open(lcur_supcust_data, sqlca(), {param(cutoff), Value(*supplier), param(pattern)});
 
-  const auto text = [] { return Value::initial(Kind::String); };
-  const auto number = [] { return Value::initial(Kind::Decimal); };
-  Value b_branch = text(), seq = number(), convert = text(), receipt = text(), day = text(),
-        entry = text(), out_sum = number(), dx_qty = number(), al_qty = number(),
-        in_price = number(), batch = text(), name = text(), subno = text(), clsno = text(),
-        dw_no = text(), size = text(), extent = text(), price = number();
-  const host::sql::Targets targets{&b_branch, &seq,    &convert, &receipt,  &day,    &entry,
-                                   &out_sum,  &dx_qty, &al_qty,  &in_price, &batch,  &name,
-                                   &subno,    &clsno,  &dw_no,   &size,     &extent, &price};
+  // Each row's columns are fetched straight into cells.
+  static constexpr Kind kKinds[] = {
+      Kind::String,  Kind::Decimal, Kind::String,  Kind::String,  Kind::String, Kind::String,
+      Kind::Decimal, Kind::Decimal, Kind::Decimal, Kind::Decimal, Kind::String, Kind::String,
+      Kind::String,  Kind::String,  Kind::String,  Kind::String,  Kind::String, Kind::Decimal};
+  enum {
+    b_branch,
+    seq,
+    convert,
+    receipt,
+    day,
+    entry,
+    out_sum,
+    dx_qty,
+    al_qty,
+    in_price,
+    batch,
+    name,
+    subno,
+    clsno,
+    dw_no,
+    size,
+    extent,
+    price
+  };
+  Item v[std::size(kKinds)];
+  const auto fetch = [&] { return host::dw::fetch_cells(lcur_supcust_data, sqlca(), kKinds, v); };
   auto fail = [&] {
     host::report_read_error(gvar.appname, &lcur_supcust_data);
     redraw_on();
     return -1;
   };
-  long rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  long rc = fetch();
   if (rc == -1) return fail();
   if (rc == 100) {
     redraw_on();
@@ -258,16 +278,16 @@ int w_finance_bill_dx::wf_get_recpay_data() {
   const BatchLineColumns c(*lines.layout(), "c_num1", "c_yj_qty", "c_ac_qty", "c_ac_price");
   const int c_operation_date = c.of("c_operation_date");
   while (rc == 0) {
-    Item sum = host::dw::from_value(out_sum);
-    const auto cells =
-        batch_line_cells(c,
-                         {seq, b_branch, convert, receipt, entry, batch, sum, dx_qty, al_qty,
-                          in_price, name, subno, clsno, dw_no, size, extent, price},
-                         [&] {
-                           return host::dw::DataWindow::LineCell{c_operation_date, day_item(day)};
-                         });
+    const auto cells = batch_line_cells(
+        c,
+        {v[seq], v[b_branch], v[convert], v[receipt], v[entry], v[batch], v[out_sum], v[dx_qty],
+         v[al_qty], v[in_price], v[name], v[subno], v[clsno], v[dw_no], v[size], v[extent],
+         v[price]},
+        [&] {
+          return host::dw::DataWindow::LineCell{c_operation_date, day_item(v[day])};
+        });
     lines.append_row(cells);
-    rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+    rc = fetch();
   }
   if (rc == -1) return fail();
   lcur_supcust_data.close();

@@ -46,16 +46,15 @@ std::optional<std::string> day_of(const Item& v) {
   return v.dt().date_string();
 }
 
-// The sales amount shown as a whole number: round() of the decimal the
-// variable holds (half away from zero), without the general call; `cell` is
-// the variable as a cell. A sum too wide for its cell's 18 digits goes the
-// general way, which refuses one beyond a long.
-Item whole_amount(const Item& cell, const Value& sum) {
+// The sales amount shown as a whole number: round() of the fetched sum's
+// decimal (half away from zero), without the general call. A sum too wide
+// for 18 digits goes the general way, which refuses one beyond a long.
+Item whole_amount(const Item& sum) {
   if (sum.is_null()) return Item();
   constexpr int64_t kNarrow = 1'000'000'000'000'000'000;
-  if (cell.is_decimal() && cell.dec().mantissa() < kNarrow && cell.dec().mantissa() > -kNarrow)
-    return Item(cell.dec().rounded(0).to_int());
-  return Item(sum.as_decimal().round(0).to_int64());
+  const auto m = sum.dec().mantissa();
+  if (m < kNarrow && m > -kNarrow) return Item(sum.dec().rounded(0).to_int());
+  return Item(host::Decimal::from_coefficient(m, sum.dec().scale()).round(0).to_int64());
 }
 
 // An out-batch is open while a quantity is left to settle and its movement
@@ -319,25 +318,46 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
           "escape '\\'");
   host::sql::open(lcur_supcust_data, sqlca(),
                   {Value(*supplier), param(start), param(end), param(pattern)});
-  const auto text = [] { return Value::initial(Kind::String); };
-  const auto number = [] { return Value::initial(Kind::Decimal); };
-  const auto when = [] { return Value::initial(Kind::DateTime); };
-  Value seq = number(), b_branch = text(), convert = text(), receipt = text(), day = text(),
-        entry = text(), out_qty = number(), out_price = number(), out_sum = number(),
-        batch = text(), in_convert = text(), acc_date = when(), valid_date = when(),
-        in_price = number(), dx_qty = number(), al_qty = number(), name = text(), subno = text(),
-        clsno = text(), dw_no = text(), size = text(), extent = text(), buy_tax = number(),
-        price = number();
-  const host::sql::Targets targets{
-      &seq,     &b_branch, &convert,    &receipt,  &day,        &entry,    &out_qty, &out_price,
-      &out_sum, &batch,    &in_convert, &acc_date, &valid_date, &in_price, &dx_qty,  &al_qty,
-      &name,    &subno,    &clsno,      &dw_no,    &size,       &extent,   &buy_tax, &price};
+  // Each row's columns are fetched straight into cells.
+  static constexpr Kind kKinds[] = {
+      Kind::Decimal,  Kind::String,  Kind::String,  Kind::String,  Kind::String,  Kind::String,
+      Kind::Decimal,  Kind::Decimal, Kind::Decimal, Kind::String,  Kind::String,  Kind::DateTime,
+      Kind::DateTime, Kind::Decimal, Kind::Decimal, Kind::Decimal, Kind::String,  Kind::String,
+      Kind::String,   Kind::String,  Kind::String,  Kind::String,  Kind::Decimal, Kind::Decimal};
+  enum {
+    seq,
+    b_branch,
+    convert,
+    receipt,
+    day,
+    entry,
+    out_qty,
+    out_price,
+    out_sum,
+    batch,
+    in_convert,
+    acc_date,
+    valid_date,
+    in_price,
+    dx_qty,
+    al_qty,
+    name,
+    subno,
+    clsno,
+    dw_no,
+    size,
+    extent,
+    buy_tax,
+    price
+  };
+  Item v[std::size(kKinds)];
+  const auto fetch = [&] { return host::dw::fetch_cells(lcur_supcust_data, sqlca(), kKinds, v); };
   auto fail = [&] {
     host::report_read_error(gvar.appname, &lcur_supcust_data);
     lines.setredraw(true);
     return -1;
   };
-  long rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+  long rc = fetch();
   if (rc == -1) return fail();
   if (rc == 100) {
     host::messagebox(gvar.apptitle, "此单位目前没有代销帐款信息！");
@@ -351,43 +371,42 @@ int w_finance_bill_dx_v6::wf_get_recpay_data() {
             c_out_price = c.of("c_out_price"), in_c_convert_no = c.of("in_c_convert_no"),
             c_acc_date = c.of("c_acc_date"), in_c_operation_date = c.of("in_c_operation_date"),
             c_tax = c.of("tax"), c_cost_sum = c.of("c_cost_sum");
-  using host::dw::from_value;
   while (rc == 0) {
     using Cell = host::dw::DataWindow::LineCell;
-    Item sum = from_value(out_sum);
-    const Item cost_sum = whole_amount(sum, out_sum);
+    const Item cost_sum = whole_amount(v[out_sum]);
     const auto cells = batch_line_cells(
         c,
-        {seq, b_branch, convert, receipt, entry, batch, sum, dx_qty, al_qty, in_price, name, subno,
-         clsno, dw_no, size, extent, price},
+        {v[seq], v[b_branch], v[convert], v[receipt], v[entry], v[batch], v[out_sum], v[dx_qty],
+         v[al_qty], v[in_price], v[name], v[subno], v[clsno], v[dw_no], v[size], v[extent],
+         v[price]},
         // The line keeps the day of the batch: the column holds ten characters.
         [&] {
           return Cell{c_operation_date,
-                      day.is_null() ? Item() : Item(day.as_string().substr(0, 10))};
+                      v[day].is_null() ? Item() : Item(std::string(v[day].str().substr(0, 10)))};
         },
         [&] {
-          return Cell{c_out_qty, from_value(out_qty)};
+          return Cell{c_out_qty, std::move(v[out_qty])};
         },
         [&] {
-          return Cell{c_out_price, from_value(out_price)};
+          return Cell{c_out_price, std::move(v[out_price])};
         },
         [&] {
-          return Cell{in_c_convert_no, from_value(in_convert)};
+          return Cell{in_c_convert_no, std::move(v[in_convert])};
         },
         [&] {
-          return Cell{c_acc_date, from_value(acc_date)};
+          return Cell{c_acc_date, std::move(v[acc_date])};
         },
         [&] {
-          return Cell{in_c_operation_date, from_value(valid_date)};
+          return Cell{in_c_operation_date, std::move(v[valid_date])};
         },
         [&] {
-          return Cell{c_tax, from_value(buy_tax)};
+          return Cell{c_tax, std::move(v[buy_tax])};
         },
         [&] {
           return Cell{c_cost_sum, cost_sum};
         });
     lines.append_row(cells);
-    rc = host::sql::fetch_into(lcur_supcust_data, sqlca(), targets);
+    rc = fetch();
   }
   if (rc == -1) return fail();
   lcur_supcust_data.close();

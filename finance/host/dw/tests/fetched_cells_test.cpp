@@ -132,6 +132,45 @@ TEST(FetchedCells, ARowThatDoesNotConvertLeavesTheCellsAsTheyWere) {
   EXPECT_EQ(fetch_cells(cursor, db.tx, two, std::span(cells, 2)), 100);
 }
 
+// Rows wider than 16 columns, converted in place and (past 64) apart: a
+// column late in the row that does not convert leaves every cell as it was,
+// the null ones null.
+TEST(FetchedCells, AWideRowThatDoesNotConvertLeavesTheCellsAsTheyWere) {
+  for (const std::size_t width : {18u, 24u, 64u, 70u}) {
+    SCOPED_TRACE(width);
+    testing::TestDb db;
+    std::string columns, first, second;
+    for (std::size_t i = 0; i < width; ++i) {
+      const std::string sep = i == 0 ? "" : ", ";
+      columns += sep + "c" + std::to_string(i) + " varchar(10)";
+      // The first row has a null every fifth column before the last two;
+      // the second row's amount, last but one, is no number.
+      first += sep + (i % 5 == 3 && i + 2 < width ? "null"
+                      : i == width - 2            ? "'2.50'"
+                                                  : "'r1c" + std::to_string(i) + "'");
+      second += sep + (i == width - 2 ? "'x'" : "'r2c" + std::to_string(i) + "'");
+    }
+    db.exec("create table t_wide (" + columns + ")");
+    db.exec("insert into t_wide values (" + first + ")");
+    db.exec("insert into t_wide values (" + second + ")");
+    sql::Cursor cursor(db.tx, "select * from t_wide order by c0");
+    ASSERT_EQ(cursor.open(), sql::kSqlOk);
+    std::vector<Kind> kinds(width, Kind::String);
+    kinds[width - 2] = Kind::Decimal;
+    std::vector<Item> cells(width);
+    ASSERT_EQ(fetch_cells(cursor, db.tx, kinds, cells), sql::kSqlOk);
+    std::vector<std::string> was;
+    for (const Item& cell : cells) was.push_back(exact(cell));
+    EXPECT_EQ(was[3], "null");
+    EXPECT_EQ(was[width - 2], "dec 2.5@1");
+    EXPECT_EQ(was[width - 1], "other r1c" + std::to_string(width - 1));
+    EXPECT_EQ(fetch_cells(cursor, db.tx, kinds, cells), -1);
+    EXPECT_NE(db.tx.sqlerrtext().find("column " + std::to_string(width - 1)), std::string::npos)
+        << db.tx.sqlerrtext();
+    for (std::size_t i = 0; i < width; ++i) EXPECT_EQ(exact(cells[i]), was[i]) << "column " << i;
+  }
+}
+
 // A real of a column of declared places is rounded to them and made the
 // decimal of its shortest places: in a fetch, as when the rounded real is
 // made a cell.
