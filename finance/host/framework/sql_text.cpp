@@ -3,13 +3,21 @@
 
 namespace fin::host {
 
-std::string sql_escape(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
+namespace {
+
+void append_escaped(std::string& out, std::string_view value) {
   for (char c : value) {
     if (c == '\'') out += '\'';
     out += c;
   }
+}
+
+}  // namespace
+
+std::string sql_escape(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  append_escaped(out, value);
   return out;
 }
 
@@ -23,9 +31,10 @@ SqlText& SqlText::raw(std::string_view text) {
 SqlText& SqlText::value(std::optional<std::string_view> v) {
   if (!v) {
     m_null = true;
-  } else {
-    m_text += sql_escape(*v);
+    return *this;
   }
+  // Escaped straight into the text, without a string of its own.
+  append_escaped(m_text, *v);
   return *this;
 }
 
