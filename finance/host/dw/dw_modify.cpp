@@ -14,6 +14,7 @@
 
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/dw_internal.h"
+#include "finance/host/value/bounded_cache.h"
 
 namespace fin::host::dw {
 namespace {
@@ -82,6 +83,21 @@ std::string trim(std::string s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   return s.substr(i);
+}
+
+// What a create statement makes depends on its text alone: the object a
+// text made before is copied instead of read again (the approval stamp sends
+// the same two creates at every approval). Kept by the text from the kind
+// on, up to the end of the modify text, with how much of it the statement
+// took; per thread, and started again when full.
+struct CreatedBefore {
+  std::unique_ptr<const RuntimeObject> object;
+  size_t length = 0;  // of the statement from the kind to its ')'
+};
+constexpr size_t kCreatedBeforeLimit = 256;
+TextCache<CreatedBefore>& created_before() {
+  thread_local TextCache<CreatedBefore> made(kCreatedBeforeLimit);
+  return made;
 }
 
 }  // namespace
@@ -215,6 +231,25 @@ class ModifyRunner {
 
   std::string create() {
     skip_blanks();
+    const std::string_view statement = m_s.substr(m_i);
+    auto& made = created_before();
+    if (const CreatedBefore* before = made.find(statement)) {
+      const RuntimeObject& o = *before->object;
+      if (m_dw.find_object(o.name)) return "an object named '" + o.name + "' already exists";
+      m_i += before->length;
+      m_dw.m_objects.push_back(std::make_unique<RuntimeObject>(o));
+      return std::string();
+    }
+    const size_t start = m_i;
+    std::string err = read_create();
+    if (err.empty()) {
+      made.put(std::string(statement),
+               {std::make_unique<RuntimeObject>(*m_dw.m_objects.back()), m_i - start});
+    }
+    return err;
+  }
+
+  std::string read_create() {
     std::string kind = lower_ascii(name());
     static const std::set<std::string> kinds = {"text", "roundrectangle", "rectangle", "line",
                                                 "ellipse"};

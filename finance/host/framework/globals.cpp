@@ -38,7 +38,22 @@ dw::CellDateTime system_now() {
 }
 
 dw::CellDateTime from_clock(const svc::Clock& c) {
-  if (auto d = dw::CellDateTime::parse(c.now().to_string())) return *d;
+  const DateTime now = c.now();
+  const Date& d = now.date();
+  // A four-digit year reads back from the clock's text as its fields: taken
+  // as they are, without the round trip through the text (the fraction of a
+  // second is dropped as the text drops it).
+  if (d.year() >= 1000 && d.year() <= 9999) {
+    const Time& t = now.time();
+    return dw::CellDateTime{static_cast<int16_t>(d.year()),
+                            static_cast<int8_t>(d.month()),
+                            static_cast<int8_t>(d.day()),
+                            static_cast<int8_t>(t.hour()),
+                            static_cast<int8_t>(t.minute()),
+                            static_cast<int8_t>(t.second()),
+                            0};
+  }
+  if (auto parsed = dw::CellDateTime::parse(now.to_string())) return *parsed;
   return system_now();
 }
 

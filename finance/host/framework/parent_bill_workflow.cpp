@@ -13,6 +13,7 @@
 #include "finance/host/framework/host_windows.h"
 #include "finance/host/framework/parent_bill.h"
 #include "finance/host/framework/parent_bill_internal.h"
+#include "finance/host/framework/sql_text.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/host/ui/runtime.h"
 
@@ -454,7 +455,11 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
     order_to_mark = approval_order_to_mark();
   }
   BillWrite write(*tx, kApprovalOfBill);
-  if (tx->execute_immediate(*as_updatesql) != 0) {
+  // The framework's own approval statement is SQLite's text already; any
+  // other is the window's, in the dialect.
+  const long ran = is_built_approval(*as_updatesql) ? tx->execute(*as_updatesql)
+                                                    : tx->execute_immediate(*as_updatesql);
+  if (ran != 0) {
     const std::string text = tx->sqlerrtext();
     tx->rollback();
     write.refused(text);

@@ -3,13 +3,21 @@
 
 namespace fin::host {
 
-std::string sql_escape(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
+namespace {
+
+void append_escaped(std::string& out, std::string_view value) {
   for (char c : value) {
     if (c == '\'') out += '\'';
     out += c;
   }
+}
+
+}  // namespace
+
+std::string sql_escape(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  append_escaped(out, value);
   return out;
 }
 
@@ -23,9 +31,10 @@ SqlText& SqlText::raw(std::string_view text) {
 SqlText& SqlText::value(std::optional<std::string_view> v) {
   if (!v) {
     m_null = true;
-  } else {
-    m_text += sql_escape(*v);
+    return *this;
   }
+  // Escaped straight into the text, without a string of its own.
+  append_escaped(m_text, *v);
   return *this;
 }
 
@@ -42,6 +51,37 @@ std::optional<std::string> SqlText::str() const {
   if (m_null) return std::nullopt;
   return m_text;
 }
+
+namespace {
+
+// The last approval statement built on this thread that needs no
+// translation; empty when the last one built does.
+std::string& built_approval() {
+  thread_local std::string built;
+  return built;
+}
+
+bool plain_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  }
+  return true;
+}
+
+// "yyyy-mm-dd hh:mm:ss" with digits where it has digits: never wrapped in
+// a date conversion by the translation.
+bool canonical_time(std::string_view text) {
+  constexpr std::string_view kShape = "0000-00-00 00:00:00";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    if (kShape[i] == '0' ? (text[i] < '0' || text[i] > '9') : text[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<std::string> approval_statement(std::string_view table,
                                               std::optional<std::string_view> operid,
@@ -63,7 +103,19 @@ std::optional<std::string> approval_statement(std::string_view table,
       .value(bill_no)
       .raw("'")
       .raw(" and (c_approve_tag <> '1' or c_approve_tag is null)");
-  return s.str();
+  std::optional<std::string> text = s.str();
+  std::string& built = built_approval();
+  if (text && plain_name(table) && canonical_time(*work_date)) {
+    built = *text;
+  } else {
+    built.clear();
+  }
+  return text;
+}
+
+bool is_built_approval(std::string_view text) {
+  const std::string& built = built_approval();
+  return !built.empty() && text == built;
 }
 
 std::string like_escape(std::string_view code) {

@@ -53,6 +53,13 @@ enum class SettleDate { kept, stamped };
     std::optional<std::string_view> work_date, std::optional<std::string_view> bill_no,
     SettleDate settle_date = SettleDate::kept);
 
+// Whether `text` is the statement approval_statement() last built on this
+// thread, of a table named by letters, digits and "_" and a work date of
+// the form "yyyy-mm-dd hh:mm:ss": such a text is SQLite's dialect as it
+// stands (the dialect translation gives it back unchanged), so it runs
+// without being translated again.
+[[nodiscard]] bool is_built_approval(std::string_view text);
+
 // LIKE with a stored code: the code matches literally. like_escape escapes
 // "%", "_" and the escape character "\" itself; the statement must append
 // kLikeEscapeClause after the pattern. Patterns a user types to search keep

@@ -27,15 +27,16 @@ std::optional<std::string> Services::sysvar(std::string_view key) {
 bool Services::check_grant(std::string_view bill_name, int right) {
   bool granted = false;
   if (m_sqlca != nullptr) {
-    sql::ResultSet rs;
-    long rc = m_sqlca->query(
+    // A count is one row: read into a row, without a result set's names.
+    sql::Row count;
+    long rc = m_sqlca->select_into(
         "SELECT count(*) FROM t_system_grant WHERE c_operation_id = :op "
         "AND (c_bill_name = :bill OR upper(c_bill_name) = 'ALL') "
         "AND (trim(c_right) = :right OR upper(trim(c_right)) = 'ALL')",
         {sql::SqlValue::text(operator_id), sql::SqlValue::text(std::string(bill_name)),
          sql::SqlValue::text(std::to_string(right))},
-        rs);
-    granted = rc == 0 && !rs.rows.empty() && rs.rows[0][0].to_double() > 0;
+        count);
+    granted = rc == 0 && !count.empty() && count[0].to_double() > 0;
   }
   transcript().add("grant", {{"operator", operator_id},
                              {"bill", std::string(bill_name)},

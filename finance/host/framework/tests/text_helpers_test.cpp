@@ -5,6 +5,7 @@
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/framework/stamp.h"
+#include "finance/host/sql/dialect.h"
 
 namespace fin::host {
 namespace {
@@ -42,6 +43,50 @@ TEST(SqlText, ApprovalStatementKeepsTheKnownTextAndDoublesQuotes) {
   EXPECT_FALSE(approval_statement("t", std::nullopt, "2010-03-05 14:20:00", "B1"));
   EXPECT_FALSE(approval_statement("t", "0001", "2010-03-05 14:20:00", std::nullopt));
   EXPECT_EQ(SqlText().raw("x = ").literal("it's").str(), "x = 'it''s'");
+}
+
+// The approval statement the framework built last runs without the dialect
+// translation only where the translation gives it back unchanged.
+TEST(SqlText, ABuiltApprovalIsItsOwnTranslationWhereItSkipsIt) {
+  struct Case {
+    const char* table;
+    const char* operid;
+    const char* work_date;
+    const char* bill_no;
+    SettleDate settle;
+    bool plain;
+  } cases[] = {
+      {"t_finance_recpay_zl_master", "0012", "2026-12-14 10:00:00", "ZL012611200001",
+       SettleDate::kept, true},
+      {"t_finance_recpay_ly_master", "0012", "2026-12-14 10:00:00", "LY01", SettleDate::stamped,
+       true},
+      {"t_finance_cash_master", "o'x", "2010-03-05 14:20:00", "B1' or '1'='1", SettleDate::kept,
+       true},
+      {"t_finance_cash_master", "0001", "2010-3-5 14:20:00", "B1", SettleDate::stamped, false},
+      {"t_finance_cash_master", "0001", "2010-03-05", "B1", SettleDate::kept, false},
+      {"t_finance_cash_master x", "0001", "2010-03-05 14:20:00", "B1", SettleDate::kept, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> s =
+        approval_statement(c.table, c.operid, c.work_date, c.bill_no, c.settle);
+    ASSERT_TRUE(s) << c.table;
+    EXPECT_EQ(is_built_approval(*s), c.plain) << *s;
+    if (c.plain) {
+      const sql::Translation t = sql::translate(*s);
+      ASSERT_TRUE(t.ok) << t.error;
+      EXPECT_EQ(t.text, *s);
+    }
+  }
+  // Only the last one built, and only as it was built.
+  const std::optional<std::string> first =
+      approval_statement("t_finance_cash_master", "0001", "2010-03-05 14:20:00", "B1");
+  const std::optional<std::string> second =
+      approval_statement("t_finance_cash_master", "0001", "2010-03-05 14:20:00", "B2");
+  EXPECT_FALSE(is_built_approval(*first));
+  EXPECT_TRUE(is_built_approval(*second));
+  EXPECT_FALSE(is_built_approval(*second + " or 1=1"));
+  EXPECT_FALSE(approval_statement("t", std::nullopt, "2010-03-05 14:20:00", "B1"));
+  EXPECT_FALSE(is_built_approval(*second));
 }
 
 TEST(SqlText, LikeEscapeMakesCodesLiteral) {
