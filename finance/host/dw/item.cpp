@@ -371,6 +371,70 @@ CellDecimal operator*(const CellDecimal& a, const CellDecimal& b) {
   return CellDecimal(x.mant() * y.mant(), x.m_scale + y.m_scale).normalized();
 }
 
+namespace {
+// `a` / 10^n rounded half away from zero, for n of 1 to 19: the divisor
+// held in 64 bits, the quotient taken a word at a time.
+u128 drop_short_digits(u128 a, int n) {
+  const auto d = static_cast<uint64_t>(kPow10.p[n]);
+  const auto hi = static_cast<uint64_t>(a >> 64), lo = static_cast<uint64_t>(a);
+  const uint64_t q_hi = hi / d;
+  const u128 rest = (static_cast<u128>(hi - q_hi * d) << 64) | lo;  // below d * 2^64
+  const auto q_lo = static_cast<uint64_t>(rest / d);
+  const auto r = static_cast<uint64_t>(rest - static_cast<u128>(q_lo) * d);
+  const u128 q = (static_cast<u128>(q_hi) << 64) | q_lo;
+  return r >= d - r ? q + 1 : q;
+}
+
+// sign * magnitude / 10^drop, rounded as drop_digits() rounds.
+i128 drop_signed(bool negative, u128 magnitude, int drop) {
+  if (drop > 0)
+    magnitude = drop <= 19 ? drop_short_digits(magnitude, drop)
+                           : uabs(drop_digits(static_cast<i128>(magnitude), drop));
+  return negative ? -static_cast<i128>(magnitude) : static_cast<i128>(magnitude);
+}
+}  // namespace
+
+CellDecimal CellDecimal::short_product(const CellDecimal& a, const CellDecimal& b) {
+  int64_t x, y;
+  const bool a_narrow = a.narrow(x), b_narrow = b.narrow(y);
+  if (a_narrow == b_narrow) return a * b;
+  const CellDecimal& wide = a_narrow ? b : a;
+  const int64_t n = a_narrow ? x : y;
+  const int scale = a.m_scale + b.m_scale;
+  if (a.m_scale < 0 || b.m_scale < 0 || scale > 2 * kMaxScale) return a * b;
+  const u128 uw = uabs(wide.mant());
+  const uint64_t un = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  // operator* shortens its operands only past 37 digits between them.
+  if (uw >= kPow10.p[kMaxDigits] || digit_count(uw) + digit_count(un) > 37) return a * b;
+  const u128 p = uw * un;
+  const bool negative = (wide.m_hi < 0) != (n < 0);
+  // What normalized() leaves of the product.
+  if (scale <= kMaxScale && p < kPow10.p[kMaxDigits])
+    return CellDecimal(negative ? -static_cast<i128>(p) : static_cast<i128>(p), scale);
+  const int excess = std::max(digit_count(p) - kMaxDigits, scale - kMaxScale);
+  const int drop = excess > 0 ? std::min(excess, scale) : 0;
+  return CellDecimal(drop_signed(negative, p, drop), scale - drop);
+}
+
+CellDecimal CellDecimal::short_sum(const CellDecimal& a, const CellDecimal& b) {
+  if (CellDecimal sum; add_narrow(a, b, sum)) return sum;
+  const int sa = a.m_scale, sb = b.m_scale;
+  const i128 ma = a.mant(), mb = b.mant();
+  // Within 28 digits and 9 places apart, align() brings both to the larger
+  // scale exactly: neither is rounded.
+  if (sa < 0 || sb < 0 || sa > kMaxScale || sb > kMaxScale || sa - sb > 9 || sb - sa > 9 ||
+      uabs(ma) >= kPow10.p[kMaxDigits] || uabs(mb) >= kPow10.p[kMaxDigits])
+    return add_wide(a, b);
+  const int s = std::max(sa, sb);
+  const i128 sum =
+      ma * static_cast<i128>(kPow10.p[s - sa]) + mb * static_cast<i128>(kPow10.p[s - sb]);
+  const u128 magnitude = uabs(sum);
+  // What add_wide() and normalized() leave of it.
+  if (magnitude < kPow10.p[kMaxDigits] || s == 0) return CellDecimal(sum, s);
+  const int drop = std::min(digit_count(magnitude) - kMaxDigits, s);
+  return CellDecimal(drop_signed(sum < 0, magnitude, drop), s - drop);
+}
+
 int CellDecimal::integer_digits() const {
   u128 a = uabs(mant()) / pow10(m_scale);
   return a == 0 ? 0 : digit_count(a);

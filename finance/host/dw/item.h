@@ -109,6 +109,17 @@ class __attribute__((packed)) CellDecimal {
       return divide_narrow(x, y, a.m_scale - b.m_scale);
     return divide_wide(a, b);
   }
+  // a * b, mantissa and scale alike, in fewer steps where one mantissa fits
+  // 64 bits, the other keeps to 28 digits and the magnitudes' product stays
+  // below 10^37 (a 28-digit share of an amount): no operand is shortened
+  // then, so the exact product is rounded once to 28 digits and places.
+  // Any other pair through operator*.
+  static CellDecimal short_product(const CellDecimal& a, const CellDecimal& b);
+  // a + b, mantissa and scale alike, in fewer steps where both keep to 28
+  // digits and 28 places, their scales at most 9 apart (a running sum of
+  // such shares): the sum is exact at the larger scale before it is
+  // rounded. Any other pair through operator+.
+  static CellDecimal short_sum(const CellDecimal& a, const CellDecimal& b);
   // Sum, difference and product, nullopt when the result would need more
   // than 28 integer digits.
   static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b);

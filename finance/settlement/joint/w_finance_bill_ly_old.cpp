@@ -231,7 +231,11 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
         Cell{c.sale_amount, item_or_null(amount)}, Cell{c.ac_amount, item_or_null(amount)},
         Cell{c_supplier_ly_rate, item_or_null(r)},
         Cell{c_supplier_ly_amount, item_or_null(mul(r, amount))});
-    if (lines.append_row(cells) >= 1) tax_total = settlement::add(tax_total, line_tax);
+    // Each line's tax is of 28 digits: the total adds them the shorter way.
+    if (lines.append_row(cells) >= 1)
+      tax_total = tax_total && line_tax
+                      ? Amount(host::dw::CellDecimal::short_sum(*tax_total, *line_tax))
+                      : std::nullopt;
     rc = fetch();
   }
   if (!end_sales_read(ac_sup, rc, lines, days.first, days.last)) return;

@@ -128,7 +128,11 @@ Amount daily_line_tax(const Amount& amount, const Amount& buy_tax, const Amount&
 
 Amount daily_line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& rate) {
   if (buy_share.no_share) return CellDecimal();
-  return mul(mul(buy_share.part, amount), sub(CellDecimal::from_int(1), rate));
+  // The share is a quotient of 28 digits: each product takes the decimal's
+  // shorter way to what operator* gives.
+  const Amount kept = sub(CellDecimal::from_int(1), rate);
+  if (!buy_share.part || !amount || !kept) return std::nullopt;
+  return CellDecimal::short_product(CellDecimal::short_product(*buy_share.part, *amount), *kept);
 }
 
 DailySummaryHeader daily_summary_header(const Amount& s, const Amount& k, const Amount& t) {

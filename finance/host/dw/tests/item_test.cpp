@@ -507,6 +507,92 @@ TEST(DecimalProduct, OfManyDigitsGivesUpPlacesAndStaysNearTheTrueProduct) {
   }
 }
 
+// The shorter ways to a product and a sum give what operator* and operator+
+// give, mantissa and scale: 28-digit tax shares times amounts and times one
+// less a rate, and running totals of such products, over a table of the
+// edges (a product needing 37 digits and one needing 38, which takes the
+// general way, places past 28, a half at the place dropped, both signs) and
+// a sweep of random rates and amounts of 1 to 19 digits.
+TEST(DecimalProduct, ShortProductsAndSumsAreWhatTheGeneralOperatorsGive) {
+  const auto m = [](Int128 mantissa, int scale) {
+    return CellDecimal::from_mantissa(mantissa, scale);
+  };
+  const auto share = [](const char* rate) {
+    return *CellDecimal::divide(D(rate), CellDecimal::from_int(1) + D(rate));
+  };
+  const auto expect_same = [](const CellDecimal& got, const CellDecimal& want,
+                              const std::string& what) {
+    EXPECT_TRUE(got.mantissa() == want.mantissa())
+        << what << " gives " << got.to_string() << ", not " << want.to_string();
+    EXPECT_EQ(got.scale(), want.scale()) << what << " gives " << got.to_string();
+  };
+  const int64_t kMax = std::numeric_limits<int64_t>::max();
+  const int64_t kMin = std::numeric_limits<int64_t>::min();
+  const std::vector<std::pair<CellDecimal, CellDecimal>> products = {
+      {share("0.13"), D("1234.56")},                           // a line's tax share
+      {share("0.17"), D("-1234.56")},                          // a return line
+      {share("0.06"), D("0.01")},                              // a share of 27 digits, a cent
+      {share("0.13"), D("123456789.12")},                      // 28 + 11 digits: the general way
+      {share("0.13"), D("123456789")},                         // 28 + 9 digits: the last short one
+      {share("-0.5"), D("3")},                                 // a negative share
+      {share("0.25"), D("1234.56")},                           // a share that ends: both narrow
+      {m(kMax, 0), m(kMin, 0)},                                // both narrow, beyond 64 bits
+      {D("0.8700"), share("0.13") * D("1234.56")},             // one less the rate, times the share
+      {m(1, 28), D("0.0000000000000000000000000001")},         // places past 28 and no digits left
+      {m(5, 28), D("0.1")},                                    // a half at the place dropped: away
+      {m(-5, 28), D("0.1")},                                   // the same below zero
+      {m(4999999999999999999, 28), D("1e-9")},                 // below a half
+      {D("9999999999999999999999999999"), D("0.5")},           // 28 digits, no places: kept whole
+      {D("9999999999999999999999999999"), D("10")},            // 29 whole digits: kept as they are
+      {D("0.9999999999999999999999999999"), D("9999999999")},  // rounds up to 29 digits
+      {D("1234567890123456789012345678"), m(kMin, 0)},         // beyond 37 digits: general way
+      {share("0.13"), D("0")},                                 // nothing
+  };
+  for (const auto& [a, b] : products) {
+    const std::string what = a.to_string() + " * " + b.to_string();
+    expect_same(CellDecimal::short_product(a, b), a * b, what);
+    expect_same(CellDecimal::short_product(b, a), b * a, what + " turned");
+  }
+  const std::vector<std::pair<CellDecimal, CellDecimal>> sums = {
+      {share("0.13") * D("1234.56"), share("0.17") * D("98.7")},  // two line taxes
+      {D("0.1"), share("0.13") * D("-1234.56")},                  // scales 1 and 25: general way
+      {D("9999999999999999999.999999999"), D("0.0000000001")},    // 28 digits and 29: dropped
+      {D("-9999999999999999999.999999999"), D("-0.0000000005")},  // a half dropped, below zero
+      {D("9999999999999999999999999999"), D("1")},                // past 28 whole digits
+      {D("0.5"), D("-0.5000000000000000000000000000")},           // nothing left
+      {m(kMax, 3), m(kMax, 3)},                                   // narrow, beyond 64 bits
+  };
+  for (const auto& [a, b] : sums) {
+    const std::string what = a.to_string() + " + " + b.to_string();
+    expect_same(CellDecimal::short_sum(a, b), a + b, what);
+    expect_same(CellDecimal::short_sum(b, a), b + a, what + " turned");
+  }
+  // Lines of random rates and amounts, their taxes totalled as a generation
+  // totals them.
+  std::mt19937_64 random(72);
+  CellDecimal total, short_total;
+  for (int i = 0; i < 20000; ++i) {
+    const CellDecimal rate = m(static_cast<int64_t>(random() % 100), 2);
+    const int digits = 1 + static_cast<int>(random() % 19);
+    int64_t limit = 1;
+    for (int d = 0; d < digits && limit <= kMax / 10; ++d) limit *= 10;
+    const auto amount_mantissa = static_cast<int64_t>(random() % static_cast<uint64_t>(limit));
+    const CellDecimal amount =
+        m(i % 7 == 0 ? -amount_mantissa : amount_mantissa, static_cast<int>(random() % 5));
+    const CellDecimal part = *CellDecimal::divide(rate, CellDecimal::from_int(1) + rate);
+    const CellDecimal kept = CellDecimal::from_int(1) - m(static_cast<int64_t>(random() % 100), 2);
+    const std::string what = part.to_string() + " * " + amount.to_string();
+    const CellDecimal tax = part * amount * kept;
+    expect_same(CellDecimal::short_product(CellDecimal::short_product(part, amount), kept), tax,
+                what);
+    const std::string sum = total.to_string() + " + " + tax.to_string();
+    total = total + tax;
+    short_total = CellDecimal::short_sum(short_total, tax);
+    expect_same(short_total, total, sum);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 // What an item holds, by its kind's accessor: a copy or a move that kept
 // some other bytes, or the wrong kind, reads differently.
 std::string held(const Item& v) {
