@@ -8,6 +8,7 @@
 #include "finance/bill/bill_scripts.h"
 #include "finance/bill/cells.h"
 #include "finance/bill/line_entry.h"
+#include "finance/host/dw/fetched_cells.h"
 #include "finance/host/framework/bill_number.h"
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/framework.h"
@@ -67,7 +68,7 @@ bool cell_of(const host::sql::FetchedRow::Value& v, bool amount, Item& out) {
   }
   if (!amount) {
     if (v.kind == K::text) {
-      out = Item(std::string(v.text));
+      out = Item(v.text);
     } else {
       host::sql::SqlValue number;
       host::sql::assign(number, v);
@@ -86,6 +87,17 @@ bool cell_of(const host::sql::FetchedRow::Value& v, bool amount, Item& out) {
   if (!a) return false;
   out = Item(*a);
   return true;
+}
+
+// Column `i` of `row` as cell_of() makes it; a stored amount of its
+// column's places, the common one, made its cell in one step.
+bool cell_of(const host::sql::FetchedRow& row, std::size_t i, bool amount, Item& out) {
+  int places;
+  const host::sql::FetchedRow::Value v = row.stored_value(i, places);
+  if (amount && v.kind == host::sql::SqlValue::Kind::real &&
+      host::dw::stored_amount_cell(v.real, places, out))
+    return true;
+  return cell_of(places >= 0 ? row.value(i) : v, amount, out);
 }
 
 }  // namespace
@@ -268,7 +280,7 @@ int w_finance_bill_receipt::wf_get_recpay_data(
     const long rc = items.fetch(fetched);
     if (rc != 0) return rc;
     for (std::size_t i = 0; i < writes.size(); ++i) {
-      if (!cell_of(fetched.value(writes[i].index), writes[i].amount, cells[i].value)) {
+      if (!cell_of(fetched, writes[i].index, writes[i].amount, cells[i].value)) {
         host::sqlca().report(host::sql::SqlStatus::error(
             host::sql::kErrBind,
             "column " + std::to_string(writes[i].index + 1) + ": text is no number for a decimal"));

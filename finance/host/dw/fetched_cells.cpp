@@ -126,6 +126,10 @@ bool stored_datetime(std::string_view s, CellDateTime& out) {
 
 }  // namespace
 
+bool stored_amount_cell(double real, int places, Item& out) {
+  return short_stored_amount(real, places, out);
+}
+
 bool cell_of_fetched(const sql::FetchedRow::Value& column, Kind target, Item& out,
                      std::string& error) {
   if (common_cell(column, -1, target, out)) return true;

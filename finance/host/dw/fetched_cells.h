@@ -20,6 +20,13 @@ namespace fin::host::dw {
 bool cell_of_fetched(const sql::FetchedRow::Value& column, Kind target, Item& out,
                      std::string& error);
 
+// The cell of a real stored in a column of declared `places` (0 to 8),
+// where the real has that many places or fewer and lies below 10^6: the
+// decimal it stands for at those places, as CellDecimal::from_double() of
+// sql::at_declared_places() and fetch_cells() give it, from one product.
+// False for any other real, `out` untouched then.
+bool stored_amount_cell(double real, int places, Item& out);
+
 // FETCH `cursor` INTO variables of `kinds`, the variables made cells into
 // `cells`: 0 with every cell set; 100 at the end of the rows and -1 on a
 // failure (a column that does not convert, a row of another width), the

@@ -205,5 +205,40 @@ TEST(FetchedCells, AnAmountOfDeclaredPlacesIsTheCellOfItsRoundedReal) {
   EXPECT_EQ(fetch_cells(cursor, db.tx, kinds, cells), 100);
 }
 
+// A stored amount made its cell in one step is the cell of the decimal its
+// real reads as at its column's places, kind, digits and scale, as a reader
+// of the stored real through CellDecimal::from_double() makes it; a real it
+// does not take (more places than declared, 10^6 and beyond, no declared
+// places or more than 8) is left to that reader, the cell untouched.
+TEST(FetchedCells, AStoredAmountMadeInOneStepIsTheDecimalOfItsRealAtItsPlaces) {
+  std::vector<double> values = {26.4,        0.00005,    -0.00005, 123456.78905, 999999.99995,
+                                999999.9999, 1e6,        -0.0,     0.0,          1e-9,
+                                12.3456,     0.1,        -7.25,    100,          1234567.891,
+                                0.30000001,  1.23456789, 5e-5,     -999999.0001, 0.00004999,
+                                0.5,         -0.05,      1.005,    2.675};
+  std::mt19937_64 random(72);
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 13) - 8);
+    values.push_back(static_cast<double>(static_cast<int64_t>(random() % 20000001) - 10000000) *
+                     scale / (random() % 2 ? 1 : 3));
+  }
+  int taken = 0;
+  for (const double v : values) {
+    for (const int places : {-1, 0, 2, 4, 8, 9}) {
+      Item cell(std::string("kept"));
+      if (!stored_amount_cell(v, places, cell)) {
+        EXPECT_EQ(exact(cell), "other kept") << v << " at " << places;
+        continue;
+      }
+      ++taken;
+      const double read = sql::at_declared_places(v, places);
+      EXPECT_EQ(exact(cell), exact(Item(*CellDecimal::from_double(read)))) << v << " at " << places;
+      EXPECT_NE(places, -1);
+      EXPECT_LE(places, 8);
+    }
+  }
+  EXPECT_GT(taken, 10000);
+}
+
 }  // namespace
 }  // namespace fin::host::dw
