@@ -374,19 +374,26 @@ CellDecimal operator*(const CellDecimal& a, const CellDecimal& b) {
 namespace {
 // `a` / 10^n rounded half away from zero, for n of 1 to 19: the divisor
 // held in 64 bits, the quotient taken a word at a time.
-u128 drop_short_digits(u128 a, int n) {
+[[gnu::always_inline]] inline u128 drop_short_digits(u128 a, int n) {
   const auto d = static_cast<uint64_t>(kPow10.p[n]);
   const auto hi = static_cast<uint64_t>(a >> 64), lo = static_cast<uint64_t>(a);
   const uint64_t q_hi = hi / d;
-  const u128 rest = (static_cast<u128>(hi - q_hi * d) << 64) | lo;  // below d * 2^64
-  const auto q_lo = static_cast<uint64_t>(rest / d);
-  const auto r = static_cast<uint64_t>(rest - static_cast<u128>(q_lo) * d);
+  uint64_t r = hi - q_hi * d, q_lo;
+#if defined(__x86_64__)
+  // (r, lo) / d, below 2^64 since r < d: one instruction, where the
+  // compiler calls the 128-bit division.
+  __asm__("divq %[d]" : "=a"(q_lo), "=d"(r) : [d] "r"(d), "a"(lo), "d"(r));
+#else
+  const u128 rest = (static_cast<u128>(r) << 64) | lo;
+  q_lo = static_cast<uint64_t>(rest / d);
+  r = static_cast<uint64_t>(rest - static_cast<u128>(q_lo) * d);
+#endif
   const u128 q = (static_cast<u128>(q_hi) << 64) | q_lo;
   return r >= d - r ? q + 1 : q;
 }
 
 // sign * magnitude / 10^drop, rounded as drop_digits() rounds.
-i128 drop_signed(bool negative, u128 magnitude, int drop) {
+[[gnu::always_inline]] inline i128 drop_signed(bool negative, u128 magnitude, int drop) {
   if (drop > 0)
     magnitude = drop <= 19 ? drop_short_digits(magnitude, drop)
                            : uabs(drop_digits(static_cast<i128>(magnitude), drop));
