@@ -411,8 +411,10 @@ CellDecimal CellDecimal::short_product(const CellDecimal& a, const CellDecimal& 
   if (a.m_scale < 0 || b.m_scale < 0 || scale > 2 * kMaxScale) return a * b;
   const u128 uw = uabs(wide.mant());
   const uint64_t un = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  // operator* shortens its operands only past 37 digits between them.
-  if (uw >= kPow10.p[kMaxDigits] || digit_count(uw) + digit_count(un) > 37) return a * b;
+  // operator* shortens its operands only past 37 digits between them; 28
+  // and 9 need no counting.
+  if (uw >= kPow10.p[kMaxDigits] || (un >= kPow10.p[9] && digit_count(uw) + digit_count(un) > 37))
+    return a * b;
   const u128 p = uw * un;
   const bool negative = (wide.m_hi < 0) != (n < 0);
   // What normalized() leaves of the product.
