@@ -89,14 +89,30 @@ bool cell_of(const host::sql::FetchedRow::Value& v, bool amount, Item& out) {
   return true;
 }
 
-// Column `i` of `row` as cell_of() makes it; a stored amount of its
-// column's places, the common one, made its cell in one step.
-bool cell_of(const host::sql::FetchedRow& row, std::size_t i, bool amount, Item& out) {
+// Column `i` of `row` as cell_of() makes it, the common columns inline: a
+// null, a text number, a whole amount, and a stored amount of its column's
+// places made its cell in one step.
+[[gnu::always_inline]] inline bool cell_of(const host::sql::FetchedRow& row, std::size_t i,
+                                           bool amount, Item& out) {
+  using K = host::sql::SqlValue::Kind;
   int places;
   const host::sql::FetchedRow::Value v = row.stored_value(i, places);
-  if (amount && v.kind == host::sql::SqlValue::Kind::real &&
-      host::dw::stored_amount_cell(v.real, places, out))
-    return true;
+  switch (v.kind) {
+    case K::null:
+      out = Item();
+      return true;
+    case K::text:
+      if (amount) break;
+      out = Item(v.text);
+      return true;
+    case K::integer:
+      if (!amount) break;
+      out = Item(Amount::from_int(v.integer));
+      return true;
+    case K::real:
+      if (amount && host::dw::stored_amount_cell(v.real, places, out)) return true;
+      break;
+  }
   return cell_of(places >= 0 ? row.value(i) : v, amount, out);
 }
 
