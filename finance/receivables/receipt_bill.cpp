@@ -2,6 +2,7 @@
 #include "finance/receivables/receipt_bill.h"
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -292,14 +293,18 @@ int w_finance_bill_receipt::wf_get_recpay_data(
   for (const Write& w : writes) cells.push_back({w.column, Item()});
   cells.push_back({bill_sum, Item(Amount())});
   // 0 with the row's cells, 100 at the end, -1 when the read fails.
+  // Held apart from the vectors: a cell written does not make the loop
+  // read their bounds again.
+  const std::span<const Write> columns(writes);
+  host::dw::DataWindow::LineCell* const line = cells.data();
   auto fetch = [&]() -> long {
     const long rc = items.fetch(fetched);
     if (rc != 0) return rc;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-      if (!cell_of(fetched, writes[i].index, writes[i].amount, cells[i].value)) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!cell_of(fetched, columns[i].index, columns[i].amount, line[i].value)) {
         host::sqlca().report(host::sql::SqlStatus::error(
-            host::sql::kErrBind,
-            "column " + std::to_string(writes[i].index + 1) + ": text is no number for a decimal"));
+            host::sql::kErrBind, "column " + std::to_string(columns[i].index + 1) +
+                                     ": text is no number for a decimal"));
         return -1;
       }
     }
