@@ -264,9 +264,18 @@ struct DecimalAccess {
 };
 
 CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
-  i128 ma, mb;
-  int s;
-  align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
+  i128 ma = a.mant(), mb = b.mant();
+  const int sa = a.m_scale, sb = b.m_scale;
+  // align() here, where neither operand is rounded to the common scale (a
+  // running sum and its next term within 37 digits): only scaled up.
+  const int whole = std::max(digit_count(uabs(ma)) - sa, digit_count(uabs(mb)) - sb);
+  int s = std::min(std::max(sa, sb), 37 - whole);
+  if (sa >= 0 && sb >= 0 && sa <= kMaxScale && sb <= kMaxScale && s >= sa && s >= sb) {
+    ma *= static_cast<i128>(kPow10.p[s - sa]);
+    mb *= static_cast<i128>(kPow10.p[s - sb]);
+  } else {
+    align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
+  }
   const i128 sum = ma + mb;
   // A sum of more than 28 digits at a scale within 28 places (a running sum
   // of quotients rounded to 28 digits): the places normalized() drops, here
