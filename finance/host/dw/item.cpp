@@ -403,10 +403,9 @@ constexpr int64_t kShortMantissa = 1'000'000'000'000'000'000;
 bool short_mantissa(i128 m) { return m < kShortMantissa && m > -kShortMantissa; }
 }  // namespace
 
-std::optional<CellDecimal> CellDecimal::checked_add(const CellDecimal& a, const CellDecimal& b) {
-  // Two 64-bit mantissas (one plus a rate): their sum as below, without
-  // 128-bit steps.
-  if (CellDecimal sum; add_narrow(a, b, sum)) return sum;
+std::optional<CellDecimal> CellDecimal::checked_add_wide(const CellDecimal& a,
+                                                         const CellDecimal& b) {
+  // Two 64-bit mantissas whose sum stays in 64 bits were added inline.
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb) && a.m_scale - b.m_scale <= 9 &&
       b.m_scale - a.m_scale <= 9) {
@@ -426,7 +425,8 @@ std::optional<CellDecimal> CellDecimal::checked_sub(const CellDecimal& a, const 
   return checked_add(a, -b);
 }
 
-std::optional<CellDecimal> CellDecimal::checked_mul(const CellDecimal& a, const CellDecimal& b) {
+std::optional<CellDecimal> CellDecimal::checked_mul_wide(const CellDecimal& a,
+                                                         const CellDecimal& b) {
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb)) {
     // Below 10^36: operator* multiplies as they are, and a product below

@@ -111,9 +111,22 @@ class __attribute__((packed)) CellDecimal {
   }
   // Sum, difference and product, nullopt when the result would need more
   // than 28 integer digits.
-  static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b);
+  // Inline for two 64-bit mantissas whose result stays in 64 bits (one
+  // plus a rate, an amount times a rate: a sum over a field works them out
+  // once a row).
+  static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b) {
+    if (CellDecimal sum; add_narrow(a, b, sum)) return sum;
+    return checked_add_wide(a, b);
+  }
   static std::optional<CellDecimal> checked_sub(const CellDecimal& a, const CellDecimal& b);
-  static std::optional<CellDecimal> checked_mul(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_mul(const CellDecimal& a, const CellDecimal& b) {
+    // The product as it is, as operator* leaves it: within 64 bits, at no
+    // more than 28 places, and so within the integer digits.
+    if (int64_t x, y, p; a.narrow(x) && b.narrow(y) && a.m_scale >= 0 && b.m_scale >= 0 &&
+                         a.m_scale + b.m_scale <= kMaxScale && !__builtin_mul_overflow(x, y, &p))
+      return CellDecimal(p, a.m_scale + b.m_scale);
+    return checked_mul_wide(a, b);
+  }
   int integer_digits() const;
   // Whether the value has at most `places` places (trailing zeros aside) and at
   // most `integer_digits` digits before the point. Cheap: no text, one
@@ -167,6 +180,8 @@ class __attribute__((packed)) CellDecimal {
     return true;
   }
   static CellDecimal add_wide(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_add_wide(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_mul_wide(const CellDecimal& a, const CellDecimal& b);
   // divide() of two 64-bit mantissas whose quotient needs no places put
   // before the point. REQUIRES: y != 0, 0 <= scale <= kMaxScale.
   static CellDecimal divide_narrow(int64_t x, int64_t y, int scale);
