@@ -264,6 +264,31 @@ struct DecimalAccess {
 };
 
 CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
+  // A running sum of 28 digits and a term of its sign at up to 9 places
+  // more (a sum of quotients rounded to 28 digits): the sum at the term's
+  // places has 28 digits and as many more as it has places beyond the
+  // sum's, unless it carries into another, and rounds back to the sum's
+  // places. A whole number plus a fraction of its sign rounds as the
+  // fraction does, so that is the term's quotient and remainder by a power
+  // of ten added to the sum, no 128-bit product nor digit count.
+  {
+    const CellDecimal& sum = a.m_scale <= b.m_scale ? a : b;
+    const CellDecimal& term = a.m_scale <= b.m_scale ? b : a;
+    const int k = term.m_scale - sum.m_scale;
+    const i128 ms = sum.mant(), mt = term.mant();
+    const u128 us = uabs(ms), ut = uabs(mt);
+    if (sum.m_scale >= 0 && term.m_scale <= kMaxScale && k <= 9 && (ms < 0) == (mt < 0) &&
+        us >= kPow10.p[kMaxDigits - 1] && us < kPow10.p[kMaxDigits] && ut < kPow10.p[kMaxDigits]) {
+      const auto p = static_cast<uint64_t>(kPow10.p[k]);
+      const u128 q = ut / p;
+      const auto r = static_cast<uint64_t>(ut - q * p);
+      if (u128 u = us + q; u < kPow10.p[kMaxDigits]) {
+        if (2 * r >= p) ++u;
+        const auto m = static_cast<i128>(u);
+        return CellDecimal(ms < 0 ? -m : m, sum.m_scale);
+      }
+    }
+  }
   i128 ma = a.mant(), mb = b.mant();
   const int sa = a.m_scale, sb = b.m_scale;
   // align() here, where neither operand is rounded to the common scale (a
