@@ -343,10 +343,6 @@ bool DecimalSum::add_within(const CellDecimal& d) {
   return true;
 }
 
-void DecimalSum::add(const CellDecimal& d) {
-  if (!add_within(d)) m_beyond = true;
-}
-
 void DecimalSum::remove(const CellDecimal& d) {
   const int s = DecimalAccess::s(d);
   if (s < 0 || s > CellDecimal::kMaxScale) {

@@ -227,7 +227,21 @@ class __attribute__((packed)) CellDecimal {
 // Intentionally copyable.
 class DecimalSum {
  public:
-  void add(const CellDecimal& d);
+  void add(const CellDecimal& d) {
+    // A term at the sum's scale (the amounts of one column, a sum made
+    // afresh for every line) inline, as add_within() adds it.
+    if (!m_beyond && d.scale() == m_scale) {
+      const Int128 m = d.mantissa();
+      const Int128 magnitude = m < 0 ? -m : m;
+      if (magnitude <= kBound - m_magnitude) {
+        ++m_count[m_scale];
+        m_total += m;
+        m_magnitude += magnitude;
+        return;
+      }
+    }
+    if (!add_within(d)) m_beyond = true;
+  }
   // Adds `d` if the sum stays within the bound, and returns whether it did;
   // otherwise the sum is left as it was, the terms so far still exact.
   bool add_within(const CellDecimal& d);
@@ -236,6 +250,9 @@ class DecimalSum {
   std::optional<CellDecimal> value() const;
 
  private:
+  // 10^28 - 1: the largest sum of magnitudes that keeps every step exact.
+  static constexpr Int128 kBound =
+      static_cast<Int128>(10'000'000'000'000'000'000ULL) * 1'000'000'000 - 1;
   Int128 m_total = 0;                                // at m_scale
   Int128 m_magnitude = 0;                            // the terms' magnitudes at m_scale
   int m_scale = 0;                                   // the largest scale with a term, 0 when none
