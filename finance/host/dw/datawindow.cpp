@@ -38,10 +38,10 @@ Item DwContext::computed_value(int64_t row, int computed) const {
   return v;
 }
 
-const Expression* DwContext::row_computed(int computed) const {
+const Expression* DwContext::row_computed(int computed, int within) const {
   // As computed_value() evaluates it: cut off by depth, a band field at its
   // group's edge.
-  if (m_depth > 32) return nullptr;
+  if (m_depth + within > 32) return nullptr;
   const auto i = static_cast<size_t>(computed);
   if (m_dw.m_layout->computes[i].group > 0) return nullptr;
   return &m_dw.m_computes[i];

@@ -95,7 +95,7 @@ class DwContext : public EvalContext {
   void keep_aggregate(uint64_t id, const std::vector<int>& columns, bool any_cell,
                       const Item& value) const override;
   std::optional<CellDecimal> column_sum(int column) const override;
-  const Expression* row_computed(int computed) const override;
+  const Expression* row_computed(int computed, int within) const override;
   // Evaluates from computed-field depth `depth` on, as a cached aggregate
   // value evaluated there was (see RowStore::kept()).
   void start_at_depth(int depth) const { m_depth = depth; }

@@ -68,8 +68,12 @@ class EvalContext {
   // Computed field `computed` when computed_value(row, computed) is its
   // expression evaluated at `row` itself (no group band, no cut-off by
   // depth), so that an aggregate over it may evaluate the expression
-  // directly; nullptr where it is not, or not known.
-  virtual const class Expression* row_computed(int /*computed*/) const { return nullptr; }
+  // directly; nullptr where it is not, or not known. `within` is how many
+  // computed fields further in it is named (a field inside the field an
+  // aggregate reads is 1), each a level nearer the cut-off.
+  virtual const class Expression* row_computed(int /*computed*/, int /*within*/) const {
+    return nullptr;
+  }
 };
 
 struct ExprNode;

@@ -79,6 +79,104 @@ Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDec
   return Exact::value;
 }
 
+// A computed field of exact arithmetic compiled once for a sum over its
+// rows: its operators, cells and number literals in the order eval_exact
+// works them out, a computed field it names put in its place, so that each
+// row runs a flat list without the tree's calls. What a row gives is what
+// eval() of the field gives: the first null, in that order, makes it null,
+// and an operand that is no decimal leaves the row to the general
+// evaluation (Exact::other).
+class FlatField {
+ public:
+  // False where the argument is not such arithmetic, or is longer than
+  // kMaxSteps or deeper than kMaxStack: a sum then evaluates it row by row.
+  bool compile(const ExprNode& arg, const EvalContext& ctx) {
+    if (arg.kind == NodeKind::Computed) return add_computed(arg, ctx, 0);
+    return arg.kind == NodeKind::Function && add(arg, ctx, 0);
+  }
+
+  Exact run(const EvalContext& ctx, int64_t row, CellDecimal& out) const {
+    Slot stack[kMaxStack];  // left unset: each slot is written before it is read
+    int top = 0;
+    for (int i = 0; i < m_count; ++i) {
+      const Step& s = m_steps[i];
+      if (s.op == kColumn) {
+        if (const Exact e = exact_operand(ctx.column_value(row, s.column), stack[top].d);
+            e != Exact::value)
+          return e;
+        ++top;
+      } else if (s.op == kLiteral) {
+        stack[top++].d = s.literal;
+      } else {
+        --top;
+        const std::optional<CellDecimal> r = decimal_arith(s.op, stack[top - 1].d, stack[top].d);
+        if (!r) return Exact::null;
+        stack[top - 1].d = *r;
+      }
+    }
+    out = stack[0].d;
+    return Exact::value;
+  }
+
+ private:
+  static constexpr int kMaxSteps = 32;
+  static constexpr int kMaxStack = 8;  // operands waiting at once
+  // A computed field within another is compiled to this many levels; a
+  // field naming itself goes past them and is left to eval().
+  static constexpr int kMaxWithin = 8;
+  static constexpr char kColumn = 0, kLiteral = 1;
+  union Slot {
+    Slot() {}
+    CellDecimal d;
+  };
+  struct Step {
+    char op = kColumn;  // kColumn, kLiteral or + - * /
+    int column = -1;
+    CellDecimal literal;
+  };
+
+  bool push(const Step& s) {
+    // An operator takes two operands and leaves one.
+    const int depth = m_depth + (s.op == kColumn || s.op == kLiteral ? 1 : -1);
+    if (m_count == kMaxSteps || depth > kMaxStack) return false;
+    m_steps[m_count++] = s;
+    m_depth = depth;
+    return true;
+  }
+  // `within`: how many computed fields further in than the sum's `n` is.
+  bool add_computed(const ExprNode& n, const EvalContext& ctx, int within) {
+    if (within > kMaxWithin) return false;
+    const Expression* e = ctx.row_computed(n.index, within);
+    return e != nullptr && e->root() != nullptr && add(*e->root(), ctx, within + 1);
+  }
+  bool add(const ExprNode& n, const EvalContext& ctx, int within) {
+    switch (n.kind) {
+      case NodeKind::Column:
+        return push(Step{kColumn, n.index, CellDecimal()});
+      case NodeKind::Literal: {
+        CellDecimal d;
+        return exact_operand(n.literal, d) == Exact::value && push(Step{kLiteral, -1, d});
+      }
+      case NodeKind::Computed:
+        return add_computed(n, ctx, within);
+      case NodeKind::Function: {
+        // The four operators, null for a null operand (the dispatcher's
+        // rule), exact on decimals as arith() is.
+        const char op = arith_operator(*n.fn);
+        return op != 0 && n.args.size() == 2 && n.fn->null_propagates &&
+               add(*n.args[0], ctx, within) && add(*n.args[1], ctx, within) &&
+               push(Step{op, -1, CellDecimal()});
+      }
+      default:
+        return false;
+    }
+  }
+
+  Step m_steps[kMaxSteps];
+  int m_count = 0;
+  int m_depth = 0;  // operands waiting after the steps so far
+};
+
 }  // namespace
 
 // The sum rule: nulls and what is no number are skipped, nothing left gives 0;
@@ -91,17 +189,13 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
   bool any_double = false;
   Item tmp;
   // A computed field of exact arithmetic over its row's cells (a line's tax
-  // share) is worked out here, row by row, as eval() of the field would:
-  // without the field's call and an Item for each row.
-  const ExprNode* field = nullptr;
-  if (arg.kind == NodeKind::Computed)
-    if (const Expression* e = ctx.row_computed(arg.index))
-      if (const ExprNode* root = e->root();
-          root && root->kind == NodeKind::Function && root->exact_op != 0)
-        field = root;
+  // share) is compiled once and run here, row by row, as eval() of the
+  // field would work it out.
+  FlatField field;
+  const bool flat = field.compile(arg, ctx);
   for (int64_t r = first; r <= last; ++r) {
     CellDecimal d;
-    const Exact e = field ? eval_exact(*field, ctx, r, d) : Exact::other;
+    const Exact e = flat ? field.run(ctx, r, d) : Exact::other;
     if (e == Exact::null) continue;
     if (e == Exact::other) {
       const Item& v = eval_ref(arg, ctx, r, tmp);

@@ -97,8 +97,8 @@ std::optional<int> compare(const Item& a, const Item& b);
 
 // Exact arithmetic; nullopt (null) for a result beyond 28 integer digits,
 // like a zero divisor.
-inline std::optional<CellDecimal> decimal_arith(char op, const CellDecimal& x,
-                                                const CellDecimal& y) {
+inline __attribute__((always_inline)) std::optional<CellDecimal> decimal_arith(
+    char op, const CellDecimal& x, const CellDecimal& y) {
   switch (op) {
     case '+':
       return CellDecimal::checked_add(x, y);

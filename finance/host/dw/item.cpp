@@ -264,9 +264,43 @@ struct DecimalAccess {
 };
 
 CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
-  i128 ma, mb;
-  int s;
-  align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
+  // A running sum of 28 digits and a term of its sign at up to 9 places
+  // more (a sum of quotients rounded to 28 digits): the sum at the term's
+  // places has 28 digits and as many more as it has places beyond the
+  // sum's, unless it carries into another, and rounds back to the sum's
+  // places. A whole number plus a fraction of its sign rounds as the
+  // fraction does, so that is the term's quotient and remainder by a power
+  // of ten added to the sum, no 128-bit product nor digit count.
+  {
+    const CellDecimal& sum = a.m_scale <= b.m_scale ? a : b;
+    const CellDecimal& term = a.m_scale <= b.m_scale ? b : a;
+    const int k = term.m_scale - sum.m_scale;
+    const i128 ms = sum.mant(), mt = term.mant();
+    const u128 us = uabs(ms), ut = uabs(mt);
+    if (sum.m_scale >= 0 && term.m_scale <= kMaxScale && k <= 9 && (ms < 0) == (mt < 0) &&
+        us >= kPow10.p[kMaxDigits - 1] && us < kPow10.p[kMaxDigits] && ut < kPow10.p[kMaxDigits]) {
+      const auto p = static_cast<uint64_t>(kPow10.p[k]);
+      const u128 q = ut / p;
+      const auto r = static_cast<uint64_t>(ut - q * p);
+      if (u128 u = us + q; u < kPow10.p[kMaxDigits]) {
+        if (2 * r >= p) ++u;
+        const auto m = static_cast<i128>(u);
+        return CellDecimal(ms < 0 ? -m : m, sum.m_scale);
+      }
+    }
+  }
+  i128 ma = a.mant(), mb = b.mant();
+  const int sa = a.m_scale, sb = b.m_scale;
+  // align() here, where neither operand is rounded to the common scale (a
+  // running sum and its next term within 37 digits): only scaled up.
+  const int whole = std::max(digit_count(uabs(ma)) - sa, digit_count(uabs(mb)) - sb);
+  int s = std::min(std::max(sa, sb), 37 - whole);
+  if (sa >= 0 && sb >= 0 && sa <= kMaxScale && sb <= kMaxScale && s >= sa && s >= sb) {
+    ma *= static_cast<i128>(kPow10.p[s - sa]);
+    mb *= static_cast<i128>(kPow10.p[s - sb]);
+  } else {
+    align(a, b, ma, mb, s, &DecimalAccess::m, &DecimalAccess::s);
+  }
   const i128 sum = ma + mb;
   // A sum of more than 28 digits at a scale within 28 places (a running sum
   // of quotients rounded to 28 digits): the places normalized() drops, here
@@ -307,10 +341,6 @@ bool DecimalSum::add_within(const CellDecimal& d) {
   m_magnitude = static_cast<i128>(magnitude + uabs(m) * factor);
   m_scale = scale;
   return true;
-}
-
-void DecimalSum::add(const CellDecimal& d) {
-  if (!add_within(d)) m_beyond = true;
 }
 
 void DecimalSum::remove(const CellDecimal& d) {
@@ -467,10 +497,9 @@ constexpr int64_t kShortMantissa = 1'000'000'000'000'000'000;
 bool short_mantissa(i128 m) { return m < kShortMantissa && m > -kShortMantissa; }
 }  // namespace
 
-std::optional<CellDecimal> CellDecimal::checked_add(const CellDecimal& a, const CellDecimal& b) {
-  // Two 64-bit mantissas (one plus a rate): their sum as below, without
-  // 128-bit steps.
-  if (CellDecimal sum; add_narrow(a, b, sum)) return sum;
+std::optional<CellDecimal> CellDecimal::checked_add_wide(const CellDecimal& a,
+                                                         const CellDecimal& b) {
+  // Two 64-bit mantissas whose sum stays in 64 bits were added inline.
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb) && a.m_scale - b.m_scale <= 9 &&
       b.m_scale - a.m_scale <= 9) {
@@ -490,7 +519,8 @@ std::optional<CellDecimal> CellDecimal::checked_sub(const CellDecimal& a, const 
   return checked_add(a, -b);
 }
 
-std::optional<CellDecimal> CellDecimal::checked_mul(const CellDecimal& a, const CellDecimal& b) {
+std::optional<CellDecimal> CellDecimal::checked_mul_wide(const CellDecimal& a,
+                                                         const CellDecimal& b) {
   const i128 ma = a.mant(), mb = b.mant();
   if (short_mantissa(ma) && short_mantissa(mb)) {
     // Below 10^36: operator* multiplies as they are, and a product below

@@ -122,9 +122,22 @@ class __attribute__((packed)) CellDecimal {
   static CellDecimal short_sum(const CellDecimal& a, const CellDecimal& b);
   // Sum, difference and product, nullopt when the result would need more
   // than 28 integer digits.
-  static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b);
+  // Inline for two 64-bit mantissas whose result stays in 64 bits (one
+  // plus a rate, an amount times a rate: a sum over a field works them out
+  // once a row).
+  static std::optional<CellDecimal> checked_add(const CellDecimal& a, const CellDecimal& b) {
+    if (CellDecimal sum; add_narrow(a, b, sum)) return sum;
+    return checked_add_wide(a, b);
+  }
   static std::optional<CellDecimal> checked_sub(const CellDecimal& a, const CellDecimal& b);
-  static std::optional<CellDecimal> checked_mul(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_mul(const CellDecimal& a, const CellDecimal& b) {
+    // The product as it is, as operator* leaves it: within 64 bits, at no
+    // more than 28 places, and so within the integer digits.
+    if (int64_t x, y, p; a.narrow(x) && b.narrow(y) && a.m_scale >= 0 && b.m_scale >= 0 &&
+                         a.m_scale + b.m_scale <= kMaxScale && !__builtin_mul_overflow(x, y, &p))
+      return CellDecimal(p, a.m_scale + b.m_scale);
+    return checked_mul_wide(a, b);
+  }
   int integer_digits() const;
   // Whether the value has at most `places` places (trailing zeros aside) and at
   // most `integer_digits` digits before the point. Cheap: no text, one
@@ -178,6 +191,8 @@ class __attribute__((packed)) CellDecimal {
     return true;
   }
   static CellDecimal add_wide(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_add_wide(const CellDecimal& a, const CellDecimal& b);
+  static std::optional<CellDecimal> checked_mul_wide(const CellDecimal& a, const CellDecimal& b);
   // divide() of two 64-bit mantissas whose quotient needs no places put
   // before the point. REQUIRES: y != 0, 0 <= scale <= kMaxScale.
   static CellDecimal divide_narrow(int64_t x, int64_t y, int scale);
@@ -223,7 +238,21 @@ class __attribute__((packed)) CellDecimal {
 // Intentionally copyable.
 class DecimalSum {
  public:
-  void add(const CellDecimal& d);
+  void add(const CellDecimal& d) {
+    // A term at the sum's scale (the amounts of one column, a sum made
+    // afresh for every line) inline, as add_within() adds it.
+    if (!m_beyond && d.scale() == m_scale) {
+      const Int128 m = d.mantissa();
+      const Int128 magnitude = m < 0 ? -m : m;
+      if (magnitude <= kBound - m_magnitude) {
+        ++m_count[m_scale];
+        m_total += m;
+        m_magnitude += magnitude;
+        return;
+      }
+    }
+    if (!add_within(d)) m_beyond = true;
+  }
   // Adds `d` if the sum stays within the bound, and returns whether it did;
   // otherwise the sum is left as it was, the terms so far still exact.
   bool add_within(const CellDecimal& d);
@@ -232,6 +261,9 @@ class DecimalSum {
   std::optional<CellDecimal> value() const;
 
  private:
+  // 10^28 - 1: the largest sum of magnitudes that keeps every step exact.
+  static constexpr Int128 kBound =
+      static_cast<Int128>(10'000'000'000'000'000'000ULL) * 1'000'000'000 - 1;
   Int128 m_total = 0;                                // at m_scale
   Int128 m_magnitude = 0;                            // the terms' magnitudes at m_scale
   int m_scale = 0;                                   // the largest scale with a term, 0 when none

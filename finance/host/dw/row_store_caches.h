@@ -137,6 +137,13 @@ struct RowStore::ColumnSum {
     zeros = 0;
     others = 0;
     for (uint32_t id : ids) {
+      // A decimal is read from its cell where it lies, without an item.
+      if (const PackedCell& c = rows[id].packed(column); c.is_decimal()) {
+        const CellDecimal d = c.decimal();
+        if (d.is_zero()) ++zeros;
+        sum.add(d);
+        continue;
+      }
       const Item& v = rows[id].cell(column);
       count(v, 1);
       if (v.is_decimal()) {

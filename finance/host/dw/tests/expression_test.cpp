@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <map>
+#include <random>
 
 #include "finance/host/dw/value_bridge.h"
 
@@ -175,6 +177,111 @@ TEST(Expression, ArithmeticOverCellsIsWhatTheGeneralEvaluationGives) {
     ASSERT_TRUE(e && g) << c.text << ": " << err;
     EXPECT_EQ(exactly(e->evaluate(row, 1)), c.expected) << c.text;
     EXPECT_EQ(exactly(g->evaluate(row, 1)), c.expected) << general;
+  }
+}
+
+// Rows of cells a, b, c and computed fields over them, evaluated as a
+// DataWindow evaluates its fields (cut off by depth). With `flat` off it
+// names no field to an aggregate, which then evaluates every row through
+// the general path.
+class Table : public NameResolver, public EvalContext {
+ public:
+  Table(std::vector<std::array<Item, 3>> rows,
+        std::vector<std::pair<std::string, std::string>> fields)
+      : m_rows(std::move(rows)), m_names(std::move(fields)) {
+    for (const auto& [name, text] : m_names) {
+      std::string err;
+      auto e = Expression::compile(text, *this, &err);
+      EXPECT_TRUE(e) << text << ": " << err;
+      m_fields.push_back(e.value_or(Expression()));
+    }
+  }
+  void set_flat(bool flat) { m_flat = flat; }
+  std::optional<NameRef> resolve(std::string_view name) const override {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'c')
+      return NameRef{NameRef::Kind::Column, name[0] - 'a'};
+    for (size_t i = 0; i < m_names.size(); ++i)
+      if (m_names[i].first == name) return NameRef{NameRef::Kind::Computed, static_cast<int>(i)};
+    return std::nullopt;
+  }
+  Item column_value(int64_t row, int c) const override {
+    return m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(c)];
+  }
+  Item computed_value(int64_t row, int i) const override {
+    if (m_depth > 32) return Item();
+    ++m_depth;
+    Item v = m_fields[static_cast<size_t>(i)].evaluate(*this, row);
+    --m_depth;
+    return v;
+  }
+  int64_t row_count() const override { return static_cast<int64_t>(m_rows.size()); }
+  const Expression* row_computed(int i, int within) const override {
+    if (!m_flat || m_depth + within > 32) return nullptr;
+    return &m_fields[static_cast<size_t>(i)];
+  }
+
+ private:
+  std::vector<std::array<Item, 3>> m_rows;
+  std::vector<std::pair<std::string, std::string>> m_names;
+  std::vector<Expression> m_fields;
+  bool m_flat = true;
+  mutable int m_depth = 0;
+};
+
+// A sum over a computed field of arithmetic is compiled once and run row by
+// row: it gives what evaluating the field row by row gives, digit for digit
+// and scale for scale, over nulls, zero divisors, texts, doubles and values
+// of 28 digits whose running sum must round.
+TEST(Expression, ASumOverACompiledFieldIsWhatRowByRowEvaluationGives) {
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"amt", "a * b"},
+      {"tax", "amt * c / (1 + c)"},  // a field within the field
+      {"share", "(a * c) / (1 + c)"},
+      {"ratio", "a / b"},
+      {"mix", "a - b * c + 0.50 - 2"},
+      {"deep", "tax + amt - share"},
+      {"loop", "loop + a"},  // names itself: null past the cut-off
+      {"cell", "b"},
+      {"fx", "a * c / (1 + b)"},
+  };
+  const Item pools[][12] = {
+      // a bill's amounts, quantities and rates
+      {D("37.5"), D("0.17"), D("1254.6600"), D("1.13"), D("0.13"), D("12"), D("-3.25"), D("0.06"),
+       D("100"), D("7.0001"), D("999999.9999"), D("0")},
+      // nulls, zeros, whole numbers, texts and doubles among them
+      {Item(), D("0"), D("0.000"), Item(static_cast<int64_t>(7)), Item(static_cast<int64_t>(-2)),
+       Item("x"), Item(0.5), D("2.5"), D("-1"), D("0.17"), Item(), D("3")},
+      // values of 28 digits: products beyond the bound, sums that round
+      {D("9999999999999999999999999999"), D("1234567890123.456789012345678"),
+       D("0.0000000000000000000000000001"), D("-999999999999999.9999999999999"),
+       D("3.333333333333333333333333333"), D("0.17"), D("-0.17"), D("1"), D("2"),
+       D("99999999999999.99"), Item(), D("0")},
+  };
+  std::mt19937 random(20260101);
+  for (const auto& pool : pools) {
+    std::vector<std::array<Item, 3>> rows(1500);
+    for (auto& r : rows)
+      for (Item& v : r) v = pool[random() % std::size(pool)];
+    Table t(rows, fields);
+    for (const auto& [name, text] : fields) {
+      std::string err;
+      auto sum = Expression::compile("sum(" + name + " for all)", t, &err);
+      ASSERT_TRUE(sum) << name << ": " << err;
+      t.set_flat(true);
+      const Item flat = sum->evaluate(t, 1);
+      t.set_flat(false);
+      const Item general = sum->evaluate(t, 1);
+      EXPECT_EQ(exactly(flat), exactly(general)) << name;
+      if (flat.is_decimal() && general.is_decimal()) {
+        EXPECT_TRUE(flat.dec().mantissa() == general.dec().mantissa()) << name;
+      }
+    }
+    // An aggregate of the arithmetic itself, compiled without a field.
+    auto inline_sum = Expression::compile("sum(a * c / (1 + b) for all)", t);
+    auto field_sum = Expression::compile("sum(fx for all)", t);
+    ASSERT_TRUE(inline_sum && field_sum);
+    t.set_flat(false);
+    EXPECT_EQ(exactly(inline_sum->evaluate(t, 1)), exactly(field_sum->evaluate(t, 1)));
   }
 }
 

@@ -469,6 +469,27 @@ TEST(DecimalSum, OfTwentyEightDigitTermsIsTheExactSumRoundedToTwentyEightDigits)
           << want.to_string() << "@" << want.scale();
     }
   }
+  // A running sum of 28 digits and terms of either sign at a few places
+  // fewer to nine more, of 1 to 28 digits: carries, halves and all.
+  std::mt19937_64 random(434);
+  const auto digits = [&](int n, bool lead) {
+    U128 m = lead ? 1 + random() % 9 : random() % 10;
+    for (int i = 1; i < n; ++i) m = m * 10 + (random() % 4 == 0 ? 9 : random() % 10);
+    return static_cast<Int128>(m) * (random() % 2 == 0 ? 1 : -1);
+  };
+  for (int i = 0; i < 50000; ++i) {
+    const int s = static_cast<int>(random() % 29);
+    const int t = std::clamp(s - 3 + static_cast<int>(random() % 13), 0, 28);
+    const CellDecimal sum = CellDecimal::from_mantissa(digits(28, true), s);
+    const CellDecimal term =
+        CellDecimal::from_mantissa(digits(1 + static_cast<int>(random() % 28), false), t);
+    for (const auto& [l, r] : {std::pair{sum, term}, std::pair{term, sum}}) {
+      const CellDecimal got = l + r, want = rounded_sum(l, r);
+      ASSERT_TRUE(got.mantissa() == want.mantissa() && got.scale() == want.scale())
+          << l.to_string() << " + " << r.to_string() << " gives " << got.to_string() << "@"
+          << got.scale() << ", not " << want.to_string() << "@" << want.scale();
+    }
+  }
 }
 
 TEST(DecimalSum, OfTwentyEightWholeDigitsAndTwentyEightPlacesStaysWithinItsDigits) {
