@@ -358,7 +358,7 @@ EventResult w_finance_bill_fee::ue_save(Event&) {
 }
 
 EventResult w_finance_bill_fee::ue_approve(Event&) {
-  const std::optional<std::string> statement = host::approval_statement(
+  const std::optional<host::ApprovalUpdate> statement = host::approval_statement(
       "t_finance_charge_master", gvar.operinfo.operid, workstation_time(), is_sheetno);
   wf_approve_sheet(statement);
   return std::nullopt;

@@ -433,7 +433,8 @@ void drop_lines(BillAncestor& w, bool always_delete) {
   lines.setredraw(true);
 }
 
-std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table) {
+std::optional<host::ApprovalUpdate> approval_with_settle_date(BillAncestor& w,
+                                                              std::string_view table) {
   return host::approval_statement(table, gvar.operinfo.operid, host::host_now().to_string(),
                                   w.is_sheetno, host::SettleDate::stamped);
 }

@@ -180,7 +180,8 @@ void drop_lines(BillAncestor& w, bool always_delete = false);
 
 // ---- Approval: the statement that approves the bill shown (is_sheetno) in
 // `table`, stamping c_work_date and c_settle_date with the same moment.
-std::optional<std::string> approval_with_settle_date(BillAncestor& w, std::string_view table);
+std::optional<host::ApprovalUpdate> approval_with_settle_date(BillAncestor& w,
+                                                              std::string_view table);
 
 // ---- Drill-down to a line's source document.
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "finance/host/framework/sql_text.h"
-#include "finance/host/sql/dialect.h"
 #include "finance/host/sql/schema.h"
 #include "finance/host/sql/transaction.h"
 #include "finance/module.h"
@@ -64,14 +63,11 @@ TEST(ModuleTables, EachBillMasterTakesItsApprovalStatementOnce) {
                          "('00000000000002', NULL)"),
               0)
         << m.table << ": " << tx.sqlerrtext();
-    const auto text = host::approval_statement(m.table, "0001", when, "00000000000001", m.settle);
-    ASSERT_TRUE(text) << m.table;
-    const sql::Translation t = sql::translate(*text);
-    ASSERT_TRUE(t.ok) << m.table << ": " << t.error;
-    EXPECT_EQ(t.text, *text) << "the canonical approval text changed";
-    ASSERT_EQ(tx.execute_immediate(*text), 0) << m.table << ": " << tx.sqlerrtext();
+    const auto update = host::approval_statement(m.table, "0001", when, "00000000000001", m.settle);
+    ASSERT_TRUE(update) << m.table;
+    ASSERT_EQ(tx.execute(update->sql, update->params), 0) << m.table << ": " << tx.sqlerrtext();
     EXPECT_EQ(tx.sqlnrows(), 1) << m.table;
-    ASSERT_EQ(tx.execute_immediate(*text), 0) << m.table;
+    ASSERT_EQ(tx.execute(update->sql, update->params), 0) << m.table;
     EXPECT_EQ(tx.sqlnrows(), 0) << m.table << " approved twice";
     sql::Row row;
     ASSERT_EQ(tx.select_into(std::string("SELECT c_affirm_man, c_work_date FROM ") + m.table +

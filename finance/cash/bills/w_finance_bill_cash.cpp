@@ -170,7 +170,7 @@ void w_finance_bill_cash::ue_approve(Event&) {
     }
   }
   const host::dw::CellDateTime now = host::host_now();
-  const std::optional<std::string> statement = host::approval_statement(
+  const std::optional<host::ApprovalUpdate> statement = host::approval_statement(
       "t_finance_cash_master", gvar.operinfo.operid, now.to_string(), is_sheetno);
   wf_approve_sheet(statement);
 }

@@ -24,6 +24,7 @@
 #include "finance/host/dw/item.h"
 #include "finance/host/framework/control_classes.h"
 #include "finance/host/framework/globals.h"
+#include "finance/host/framework/sql_text.h"
 #include "finance/host/framework/toolbar.h"
 #include "finance/host/ui/controls.h"
 #include "finance/host/ui/event.h"
@@ -181,7 +182,7 @@ class w_parent_bill : public w_master_6 {
   virtual int wf_check_in_save(const std::string& /*bill_no*/) { return 1; }
   int wf_save_data() { return wf_save_sheet(); }
   // A null or empty statement is never run and counts as failure.
-  virtual int wf_approve_sheet(const std::optional<std::string>& as_updatesql);
+  virtual int wf_approve_sheet(const std::optional<ApprovalUpdate>& as_updatesql);
   virtual int wf_filter_iszero();
   virtual int wf_allow_print();
   virtual int wf_botton_select(std::string_view as_name, long al_row, std::string_view as_sql,

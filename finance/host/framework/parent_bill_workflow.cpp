@@ -409,8 +409,8 @@ int w_parent_bill::wf_save_sheet() {
   return 1;
 }
 
-int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updatesql) {
-  if (!as_updatesql || as_updatesql->empty()) {
+int w_parent_bill::wf_approve_sheet(const std::optional<ApprovalUpdate>& as_updatesql) {
+  if (!as_updatesql || as_updatesql->sql.empty()) {
     messagebox(gvar.apptitle, std::string(kApproveFailed) + "审核语句为空", Icon::stop);
     return -1;
   }
@@ -455,10 +455,10 @@ int w_parent_bill::wf_approve_sheet(const std::optional<std::string>& as_updates
     order_to_mark = approval_order_to_mark();
   }
   BillWrite write(*tx, kApprovalOfBill);
-  // The framework's own approval statement is SQLite's text already; any
-  // other is the window's, in the dialect.
-  const long ran = is_built_approval(*as_updatesql) ? tx->execute(*as_updatesql)
-                                                    : tx->execute_immediate(*as_updatesql);
+  // The framework's own approval statement is SQLite's text with its values
+  // bound; a window's own text is in the dialect.
+  const long ran = as_updatesql->bound ? tx->execute(as_updatesql->sql, as_updatesql->params)
+                                       : tx->execute_immediate(as_updatesql->sql);
   if (ran != 0) {
     const std::string text = tx->sqlerrtext();
     tx->rollback();

@@ -1,4 +1,4 @@
-// Literal SQL text built by scripts: approval statements, LIKE patterns.
+// SQL built by scripts: literal texts, the approval statement, LIKE patterns.
 //
 // Scripts that run a statement by EXECUTE IMMEDIATE put operator ids, bill
 // numbers and times into its text. SqlText keeps that safe: a value appended
@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "finance/host/sql/sql_value.h"
 
 namespace fin::host {
 
@@ -40,25 +43,35 @@ class SqlText {
   bool m_null = false;
 };
 
-// The approval statement every bill hands to wf_approve_sheet:
-//   update <table> set c_approve_tag='1', c_affirm_man='<operid>',
-//   c_work_date='<work_date>' where c_bill_no = '<bill_no>' and
-//   (c_approve_tag <> '1' or c_approve_tag is null)
-// (one line, no blanks added). nullopt when any value is null. With
+// What an approval runs: a window's own text in the dialect, run as
+// EXECUTE IMMEDIATE runs it, or SQLite's text with its values bound to its
+// parameters (`bound`), never placed in the text.
+struct ApprovalUpdate {
+  // Implicit: a window hands its own text as it stands.
+  ApprovalUpdate(std::string text) : sql(std::move(text)) {}  // NOLINT(google-explicit-constructor)
+  ApprovalUpdate(std::string text, sql::Params values)
+      : sql(std::move(text)), params(std::move(values)), bound(true) {}
+
+  std::string sql;
+  sql::Params params;
+  bool bound = false;
+};
+
+// The approval statement every bill hands to wf_approve_sheet, its values
+// bound:
+//   update <table> set c_approve_tag = :tag, c_affirm_man = :operid,
+//   c_work_date = :work_date where c_bill_no = :bill_no and
+//   (c_approve_tag <> :tag or c_approve_tag is null)
+// with the values '1', operid, work_date, bill_no (one line, no blanks
+// added). The text is the same for every bill of a table, so the session
+// prepares it once. nullopt when any value is null. With
 // SettleDate::stamped the bill's c_settle_date takes the same moment:
-//   ... c_work_date='<work_date>', c_settle_date='<work_date>' where ...
+//   ... c_work_date = :work_date, c_settle_date = :work_date where ...
 enum class SettleDate { kept, stamped };
-[[nodiscard]] std::optional<std::string> approval_statement(
+[[nodiscard]] std::optional<ApprovalUpdate> approval_statement(
     std::string_view table, std::optional<std::string_view> operid,
     std::optional<std::string_view> work_date, std::optional<std::string_view> bill_no,
     SettleDate settle_date = SettleDate::kept);
-
-// Whether `text` is the statement approval_statement() last built on this
-// thread, of a table named by letters, digits and "_" and a work date of
-// the form "yyyy-mm-dd hh:mm:ss": such a text is SQLite's dialect as it
-// stands (the dialect translation gives it back unchanged), so it runs
-// without being translated again.
-[[nodiscard]] bool is_built_approval(std::string_view text);
 
 // LIKE with a stored code: the code matches literally. like_escape escapes
 // "%", "_" and the escape character "\" itself; the statement must append

@@ -129,7 +129,7 @@ void w_host_test_bill::create() {
   dw_1->height = 600;
 }
 
-std::optional<std::string> w_host_test_bill::approval_sql() const {
+std::optional<ApprovalUpdate> w_host_test_bill::approval_sql() const {
   return approval_statement("t_host_test_master", gvar.operinfo.operid, host_now().to_string(),
                             is_sheetno);
 }

@@ -23,7 +23,7 @@ class w_host_test_bill : public w_parent_bill {
   void create() override;
 
   // The approval statement of the shown bill, null when a piece is null.
-  std::optional<std::string> approval_sql() const;
+  std::optional<ApprovalUpdate> approval_sql() const;
 
  private:
   void ue_approve(Event& e);

@@ -205,11 +205,11 @@ TEST_F(ReceiptBillTest, ToolbarByClass) {
 class ApprovalCapture : public w_finance_bill_receipt {
  public:
   explicit ApprovalCapture(const ReceiptVariant& v) : w_finance_bill_receipt(v) {}
-  int wf_approve_sheet(const std::optional<std::string>& statement) override {
+  int wf_approve_sheet(const std::optional<host::ApprovalUpdate>& statement) override {
     captured = statement;
     return w_finance_bill_receipt::wf_approve_sheet(statement);
   }
-  std::optional<std::string> captured;
+  std::optional<host::ApprovalUpdate> captured;
 };
 
 TEST_F(ReceiptBillTest, ApprovalStatement) {
@@ -221,10 +221,15 @@ TEST_F(ReceiptBillTest, ApprovalStatement) {
   services().queue_answer(1);
   w.trigger_event("ue_approve");
   ASSERT_TRUE(w.captured);
-  EXPECT_EQ(*w.captured,
-            "update t_finance_recpay_master set c_approve_tag='1', c_affirm_man='0012', "
-            "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'RP012612010001' and "
-            "(c_approve_tag <> '1' or c_approve_tag is null)");
+  EXPECT_TRUE(w.captured->bound);
+  EXPECT_EQ(w.captured->sql,
+            "update t_finance_recpay_master set c_approve_tag = :tag, c_affirm_man = :operid, "
+            "c_work_date = :work_date where c_bill_no = :bill_no and "
+            "(c_approve_tag <> :tag or c_approve_tag is null)");
+  using host::sql::SqlValue;
+  EXPECT_EQ(w.captured->params, (host::sql::Params{SqlValue::text("1"), SqlValue::text("0012"),
+                                                   SqlValue::text("2026-12-14 10:00:00"),
+                                                   SqlValue::text("RP012612010001")}));
   EXPECT_EQ(query("select c_approve_tag from t_finance_recpay_master where c_bill_no = "
                   "'RP012612010001'"),
             "1");
@@ -233,7 +238,8 @@ TEST_F(ReceiptBillTest, ApprovalStatement) {
   services().queue_answer(1);
   z.trigger_event("ue_approve");
   ASSERT_TRUE(z.captured);
-  EXPECT_NE(z.captured->find("where c_bill_no = 'ZP012612010001' and"), std::string::npos);
+  ASSERT_EQ(z.captured->params.size(), 4u);
+  EXPECT_EQ(z.captured->params[3], SqlValue::text("ZP012612010001"));
 }
 
 // The internal receipt's master starts a bill of its kind, and the bill list

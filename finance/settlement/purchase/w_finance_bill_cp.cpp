@@ -631,15 +631,27 @@ EventResult w_finance_bill_cp::ue_approve(Event&) {
       return std::nullopt;
     }
     d.setredraw(false);
+    // The unpaid lines stand filtered out: those the delete removed (a sum
+    // of zero) are gone from the database already and are dropped where they
+    // stand, nothing left to save for them; a line without a sum comes back
+    // with the filter's end. Runs of them are dropped at once.
+    constexpr auto kFiltered = host::dw::Buffer::Filter;
+    const int sum_column = d.layout()->column_index("c_bill_sum") + 1;
+    auto deleted = [&d, sum_column](int64_t r) {
+      const std::optional<host::dw::CellDecimal> sum =
+          d.item(r, sum_column, kFiltered).as_decimal();
+      return sum && sum->is_zero();
+    };
+    for (int64_t last = d.filteredcount(); last >= 1; --last) {
+      if (!deleted(last)) continue;
+      int64_t first = last;
+      while (first > 1 && deleted(first - 1)) --first;
+      d.rowsdiscard(first, last, kFiltered);
+      last = first;
+    }
+    if (d.deletedcount() > 0) d.rowsdiscard(1, d.deletedcount(), host::dw::Buffer::Delete);
     d.setfilter("");
     d.filter();
-    for (int64_t r = d.find("c_bill_sum=0", 1, d.rowcount()); r > 0;
-         r = d.find("c_bill_sum=0", 1, d.rowcount())) {
-      d.deleterow(r);
-    }
-    // Those rows are gone from the database already; nothing is left to
-    // save for them.
-    if (d.deletedcount() > 0) d.rowsdiscard(1, d.deletedcount(), host::dw::Buffer::Delete);
     d.setredraw(true);
     // The approval statement's own guard tells of the rest.
     approval.done();

@@ -5,7 +5,6 @@
 #include "finance/host/framework/expr_quote.h"
 #include "finance/host/framework/sql_text.h"
 #include "finance/host/framework/stamp.h"
-#include "finance/host/sql/dialect.h"
 
 namespace fin::host {
 namespace {
@@ -23,70 +22,45 @@ TEST(QuoteExpr, EscapesQuotesAndTildeOnly) {
   EXPECT_EQ("c_branch_no=" + expr_literal("0'1"), "c_branch_no='0~'1'");
 }
 
-TEST(SqlText, ApprovalStatementKeepsTheKnownTextAndDoublesQuotes) {
-  EXPECT_EQ(
-      approval_statement("t_host_demo_master", "0001", "2010-03-05 14:20:00", "00000000000001"),
-      "update t_host_demo_master set c_approve_tag='1', c_affirm_man='0001', "
-      "c_work_date='2010-03-05 14:20:00' where c_bill_no = '00000000000001' and "
-      "(c_approve_tag <> '1' or c_approve_tag is null)");
-  EXPECT_EQ(approval_statement("t_host_demo_master", "0012", "2009-03-01 09:05:07", "B0001",
-                               SettleDate::stamped),
-            "update t_host_demo_master set c_approve_tag='1', c_affirm_man='0012', "
-            "c_work_date='2009-03-01 09:05:07', c_settle_date='2009-03-01 09:05:07' where "
-            "c_bill_no = 'B0001' and (c_approve_tag <> '1' or c_approve_tag is null)");
-  // A quote in a value stays inside its literal.
-  auto s = approval_statement("t", "o'x", "2010-03-05 14:20:00", "B1' or '1'='1");
-  ASSERT_TRUE(s);
-  EXPECT_NE(s->find("c_affirm_man='o''x'"), std::string::npos);
-  EXPECT_NE(s->find("c_bill_no = 'B1'' or ''1''=''1'"), std::string::npos);
-  // A null piece makes the whole statement null: it is never run.
+TEST(SqlText, ApprovalStatementBindsItsValues) {
+  using sql::SqlValue;
+  const auto kept =
+      approval_statement("t_host_demo_master", "0001", "2010-03-05 14:20:00", "00000000000001");
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->bound);
+  EXPECT_EQ(kept->sql,
+            "update t_host_demo_master set c_approve_tag = :tag, c_affirm_man = :operid, "
+            "c_work_date = :work_date where c_bill_no = :bill_no and "
+            "(c_approve_tag <> :tag or c_approve_tag is null)");
+  EXPECT_EQ(kept->params,
+            (sql::Params{SqlValue::text("1"), SqlValue::text("0001"),
+                         SqlValue::text("2010-03-05 14:20:00"), SqlValue::text("00000000000001")}));
+  const auto stamped = approval_statement("t_host_demo_master", "0012", "2009-03-01 09:05:07",
+                                          "B0001", SettleDate::stamped);
+  ASSERT_TRUE(stamped);
+  EXPECT_EQ(stamped->sql,
+            "update t_host_demo_master set c_approve_tag = :tag, c_affirm_man = :operid, "
+            "c_work_date = :work_date, c_settle_date = :work_date where c_bill_no = :bill_no "
+            "and (c_approve_tag <> :tag or c_approve_tag is null)");
+  EXPECT_EQ(stamped->params,
+            (sql::Params{SqlValue::text("1"), SqlValue::text("0012"),
+                         SqlValue::text("2009-03-01 09:05:07"), SqlValue::text("B0001")}));
+  // A quote in a value stays in the value: the text is the same for every bill.
+  const auto quoted =
+      approval_statement("t_host_demo_master", "o'x", "2010-03-05 14:20:00", "B1' or '1'='1");
+  ASSERT_TRUE(quoted);
+  EXPECT_EQ(quoted->sql, kept->sql);
+  EXPECT_EQ(quoted->params[1], SqlValue::text("o'x"));
+  EXPECT_EQ(quoted->params[3], SqlValue::text("B1' or '1'='1"));
+  // A null value makes the whole statement null: it is never run.
   EXPECT_FALSE(approval_statement("t", std::nullopt, "2010-03-05 14:20:00", "B1"));
+  EXPECT_FALSE(approval_statement("t", "0001", std::nullopt, "B1"));
   EXPECT_FALSE(approval_statement("t", "0001", "2010-03-05 14:20:00", std::nullopt));
+  // A window's own text is run as it stands, in the dialect.
+  const ApprovalUpdate own(std::string("update t set x = 1"));
+  EXPECT_FALSE(own.bound);
+  EXPECT_TRUE(own.params.empty());
   EXPECT_EQ(SqlText().raw("x = ").literal("it's").str(), "x = 'it''s'");
-}
-
-// The approval statement the framework built last runs without the dialect
-// translation only where the translation gives it back unchanged.
-TEST(SqlText, ABuiltApprovalIsItsOwnTranslationWhereItSkipsIt) {
-  struct Case {
-    const char* table;
-    const char* operid;
-    const char* work_date;
-    const char* bill_no;
-    SettleDate settle;
-    bool plain;
-  } cases[] = {
-      {"t_finance_recpay_zl_master", "0012", "2026-12-14 10:00:00", "ZL012611200001",
-       SettleDate::kept, true},
-      {"t_finance_recpay_ly_master", "0012", "2026-12-14 10:00:00", "LY01", SettleDate::stamped,
-       true},
-      {"t_finance_cash_master", "o'x", "2010-03-05 14:20:00", "B1' or '1'='1", SettleDate::kept,
-       true},
-      {"t_finance_cash_master", "0001", "2010-3-5 14:20:00", "B1", SettleDate::stamped, false},
-      {"t_finance_cash_master", "0001", "2010-03-05", "B1", SettleDate::kept, false},
-      {"t_finance_cash_master x", "0001", "2010-03-05 14:20:00", "B1", SettleDate::kept, false},
-  };
-  for (const Case& c : cases) {
-    const std::optional<std::string> s =
-        approval_statement(c.table, c.operid, c.work_date, c.bill_no, c.settle);
-    ASSERT_TRUE(s) << c.table;
-    EXPECT_EQ(is_built_approval(*s), c.plain) << *s;
-    if (c.plain) {
-      const sql::Translation t = sql::translate(*s);
-      ASSERT_TRUE(t.ok) << t.error;
-      EXPECT_EQ(t.text, *s);
-    }
-  }
-  // Only the last one built, and only as it was built.
-  const std::optional<std::string> first =
-      approval_statement("t_finance_cash_master", "0001", "2010-03-05 14:20:00", "B1");
-  const std::optional<std::string> second =
-      approval_statement("t_finance_cash_master", "0001", "2010-03-05 14:20:00", "B2");
-  EXPECT_FALSE(is_built_approval(*first));
-  EXPECT_TRUE(is_built_approval(*second));
-  EXPECT_FALSE(is_built_approval(*second + " or 1=1"));
-  EXPECT_FALSE(approval_statement("t", std::nullopt, "2010-03-05 14:20:00", "B1"));
-  EXPECT_FALSE(is_built_approval(*second));
 }
 
 TEST(SqlText, LikeEscapeMakesCodesLiteral) {

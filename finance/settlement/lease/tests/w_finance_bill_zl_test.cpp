@@ -79,12 +79,16 @@ TEST_F(LeaseWindow, EachLineNamesItsOwnItem) {
             (std::vector<std::string>{"S1", "S1", "", "", "S3"}));
 }
 
-// Keeps the statements that change rows.
+// Keeps the statements that change rows, each with its bound values.
 struct Writes : host::sql::TransactionObserver {
-  std::vector<std::string> sql;
-  void statement(StatementKind kind, std::string_view text, const host::sql::Params&,
+  struct Write {
+    std::string sql;
+    host::sql::Params params;
+  };
+  std::vector<Write> writes;
+  void statement(StatementKind kind, std::string_view text, const host::sql::Params& params,
                  const host::sql::SqlStatus&, long) override {
-    if (kind == StatementKind::execute) sql.emplace_back(text);
+    if (kind == StatementKind::execute) writes.push_back({std::string(text), params});
   }
   void commit(const host::sql::SqlStatus&) override {}
   void rollback(const host::sql::SqlStatus&) override {}
@@ -92,6 +96,8 @@ struct Writes : host::sql::TransactionObserver {
                          bool) override {}
 };
 
+// The approval sets the approve tag, the approver and the work date of that
+// bill, guarded against a second approval, and leaves the settle date alone.
 TEST_F(LeaseWindow, ApprovalStatementSetsNoSettleDate) {
   auto& w = open<w_finance_bill_zl>("w_finance_bill_zl", "ZL012611200001");
   Writes writes;
@@ -100,11 +106,18 @@ TEST_F(LeaseWindow, ApprovalStatementSetsNoSettleDate) {
   w.trigger_event("ue_approve");
   m_tx.set_observer(nullptr);
   const std::string expected =
-      "update t_finance_recpay_zl_master set c_approve_tag='1', c_affirm_man='0012', "
-      "c_work_date='2026-12-14 10:00:00' where c_bill_no = 'ZL012611200001' and "
-      "(c_approve_tag <> '1' or c_approve_tag is null)";
-  EXPECT_NE(std::find(writes.sql.begin(), writes.sql.end(), expected), writes.sql.end())
-      << (writes.sql.empty() ? std::string("no write") : writes.sql.front());
+      "update t_finance_recpay_zl_master set c_approve_tag = :tag, c_affirm_man = :operid, "
+      "c_work_date = :work_date where c_bill_no = :bill_no and "
+      "(c_approve_tag <> :tag or c_approve_tag is null)";
+  const auto approval =
+      std::find_if(writes.writes.begin(), writes.writes.end(),
+                   [&](const Writes::Write& write) { return write.sql == expected; });
+  ASSERT_NE(approval, writes.writes.end())
+      << (writes.writes.empty() ? std::string("no write") : writes.writes.front().sql);
+  using host::sql::SqlValue;
+  EXPECT_EQ(approval->params, (host::sql::Params{SqlValue::text("1"), SqlValue::text("0012"),
+                                                 SqlValue::text("2026-12-14 10:00:00"),
+                                                 SqlValue::text("ZL012611200001")}));
   EXPECT_EQ(query("select c_approve_tag from t_finance_recpay_zl_master where c_bill_no = "
                   "'ZL012611200001'"),
             "1");

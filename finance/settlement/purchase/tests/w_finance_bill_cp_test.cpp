@@ -309,6 +309,49 @@ TEST_F(PurchaseBill, SaveLogsOnlyWhatWasSavedAndApprovalDropsZeroLines) {
   EXPECT_EQ(printed.rows.size(), 2u);
 }
 
+// The approval drops from the window exactly the lines its delete removed
+// (a sum of zero): a paid line and a line without a sum stay, as they stay
+// stored, in their order.
+TEST_F(PurchaseBill, ApprovalKeepsShownTheLinesItKeepsStored) {
+  w_finance_bill_cp& w = open_bill();
+  w.dw_1().edit(1, "c_supplier_no", "P001");
+  w.dw_2().edit(1, "c_chr_selected", "1");
+  w.trigger_event("ue_save");
+  const std::string bill = w.is_sheetno;
+  ASSERT_FALSE(bill.empty());
+  const std::string lines_of_bill =
+      " from t_finance_recpay_detail where c_bill_no = '" + bill + "'";
+  ASSERT_EQ(query("select count(*)" + lines_of_bill), "3");
+  ASSERT_EQ(m_tx.execute("update t_finance_recpay_detail set c_bill_sum = null where "
+                         "c_bill_no = :no and c_seq_id = (select max(c_seq_id)" +
+                             lines_of_bill + ")",
+                         {host::sql::SqlValue::text(bill)}),
+            0);
+  ASSERT_EQ(m_tx.commit(), 0);
+  m_rt->close(w);
+  w_finance_bill_cp& stored = open_bill(bill);
+  ASSERT_EQ(stored.dw_2().dw().rowcount(), 3);
+  messages();
+  m_services->queue_answer("yes");
+  stored.trigger_event("ue_approve");
+  EXPECT_THAT(messages(), ElementsAre("确认审核生效吗？", "审核成功！"));
+  const std::string kept = query(
+      "select group_concat(c_seq_id || ':' || ifnull(c_bill_sum, 'null'), ' ') from (select "
+      "c_seq_id, c_bill_sum" +
+      lines_of_bill + " order by c_seq_id)");
+  std::string shown;
+  auto& d = stored.dw_2().dw();
+  for (int64_t r = 1; r <= d.rowcount(); ++r) {
+    const host::dw::Item sum = d.item(r, "c_bill_sum");
+    shown += (r > 1 ? " " : "") + cell(stored.dw_2(), r, "c_seq_id") + ":" +
+             (sum.is_null() ? std::string("null") : cell(stored.dw_2(), r, "c_bill_sum"));
+  }
+  EXPECT_EQ(shown, kept);
+  EXPECT_EQ(d.rowcount(), 2);
+  EXPECT_EQ(d.filteredcount(), 0);
+  EXPECT_EQ(d.deletedcount(), 0);
+}
+
 // The zero lines go on a commit of their own before the approval; when the
 // database refuses that commit, the delete is rolled back and reported as a
 // refused delete, and the bill stays unapproved with all its lines stored.
