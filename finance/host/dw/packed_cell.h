@@ -127,6 +127,23 @@ class __attribute__((packed)) PackedCell {
     return c;
   }
 
+  // What pack() makes of a decimal whose mantissa fits 64 bits, of a long
+  // and of a text, without an Item: a retrieve reads millions of cells.
+  // REQUIRES: 0 <= scale <= CellDecimal::kMaxScale.
+  static PackedCell of_decimal(int64_t mantissa, int scale) {
+    PackedCell c;
+    c.set(Kind::Decimal, static_cast<uint8_t>(scale), static_cast<uint64_t>(mantissa));
+    return c;
+  }
+  static PackedCell of_long(int64_t v) {
+    PackedCell c;
+    c.set(Kind::Long, 0, static_cast<uint64_t>(v));
+    return c;
+  }
+  static PackedCell of_text(std::string_view s, TextArena& arena) {
+    return s.size() <= kShortText ? short_text(s) : long_text(s, arena);
+  }
+
   // Whether a date-time's fields survive packing: a date-time the calendar
   // checks always does; anything else a cell holds as an Item would not.
   // Each field within its bits (the year takes all 16 of its own).
@@ -239,6 +256,7 @@ class __attribute__((packed)) PackedCell {
   }
   CellDecimal wide_decimal() const;
   static PackedCell pack_other(const Item& v, TextArena& arena);
+  static PackedCell long_text(std::string_view s, TextArena& arena);
   Item get_other() const;
   const char* address() const {
     const uint64_t bits = m_bits;
