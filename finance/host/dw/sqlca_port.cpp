@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -193,8 +194,7 @@ Reading reading_of(const CellType& t) {
       return Reading::Text;
     case ColType::Decimal:
       // A whole number keeps its scale 0 at any places a column keeps.
-      return t.scale >= 0 && t.scale <= CellDecimal::kMaxScale ? Reading::Amount
-                                                               : Reading::General;
+      return t.scale >= 0 && t.scale <= CellDecimal::kMaxScale ? Reading::Amount : Reading::General;
     case ColType::Long:
       return Reading::Long;
     case ColType::Datetime:
@@ -221,22 +221,36 @@ Reading reading_of(const CellType& t) {
       if (places >= 0) v.real = sql::at_declared_places(v.real, places);
       int64_t m;
       int scale;
-      if (type && type->type == ColType::Decimal && decimal_at_places(v.real, type->scale, m, scale))
+      if (type && type->type == ColType::Decimal &&
+          decimal_at_places(v.real, type->scale, m, scale))
         return PackedCell::of_decimal(m, scale);
       return PackedCell::pack(type ? cell_from_real(v.real, type->type, type->scale) : Item(v.real),
                               texts);
     }
     case sql::SqlValue::Kind::text:
-      return PackedCell::pack(
-          type ? cell_from_text(v.text, type->type, type->scale) : Item(v.text), texts);
+      return PackedCell::pack(type ? cell_from_text(v.text, type->type, type->scale) : Item(v.text),
+                              texts);
   }
   return PackedCell();
 }
 
-// The cell of column `c` of `row`, read as `how` says for a column of
-// `type` (none: an untyped read, whose cells are the values as they are).
+// A column's reading, and the value it read last with the cell that value
+// made: a column holding one value row after row (a branch's name, a date,
+// a rate) makes its cell once; the rows after share it, a long text's
+// bytes included.
+struct ColumnRead {
+  Reading how = Reading::General;
+  bool seen = false;      // `cell` was made of the value below
+  uint64_t real = 0;      // an amount's bits
+  std::string_view text;  // a long text, where its cell keeps it
+  char stamp[19] = {};    // a stored date-time's text
+  PackedCell cell;
+};
+
+// The cell of column `c` of `row`, read as `r` says for a column of `type`
+// (none: an untyped read, whose cells are the values as they are).
 [[gnu::always_inline]] inline PackedCell read_cell(const sql::FetchedRow& row, size_t c,
-                                                   Reading how, const CellType* type,
+                                                   ColumnRead& r, const CellType* type,
                                                    TextArena& texts) {
   int places;
   const sql::FetchedRow::Value v = row.stored_value(c, places);
@@ -244,24 +258,46 @@ Reading reading_of(const CellType& t) {
     case sql::SqlValue::Kind::null:
       return PackedCell();
     case sql::SqlValue::Kind::integer:
-      if (how == Reading::Amount) return PackedCell::of_decimal(v.integer, 0);
-      if (how == Reading::Long) return PackedCell::of_long(v.integer);
+      if (r.how == Reading::Amount) return PackedCell::of_decimal(v.integer, 0);
+      if (r.how == Reading::Long) return PackedCell::of_long(v.integer);
       break;
     case sql::SqlValue::Kind::real:
       // Rounded to its declared places, a real of no more places than its
       // column keeps is itself (at_declared_places() asks the same).
-      if (how == Reading::Amount && (places < 0 || places == type->scale)) {
+      if (r.how == Reading::Amount && (places < 0 || places == type->scale)) {
+        uint64_t bits;
+        std::memcpy(&bits, &v.real, sizeof bits);
+        if (r.seen && bits == r.real) return r.cell;
         int64_t m;
         int scale;
-        if (decimal_at_places(v.real, type->scale, m, scale))
-          return PackedCell::of_decimal(m, scale);
+        if (decimal_at_places(v.real, type->scale, m, scale)) {
+          r.cell = PackedCell::of_decimal(m, scale);
+          r.real = bits;
+          r.seen = true;
+          return r.cell;
+        }
       }
       break;
     case sql::SqlValue::Kind::text:
-      if (how == Reading::Text) return PackedCell::of_text(v.text, texts);
-      if (how == Reading::DateTime || how == Reading::Date) {
-        if (CellDateTime d; stored_datetime(v.text, d))
-          return PackedCell::of_datetime(how == Reading::Date ? d.date_only() : d);
+      if (r.how == Reading::Text) {
+        if (v.text.size() <= PackedCell::kShortText) return PackedCell::short_text(v.text);
+        if (r.seen && v.text == r.text) return r.cell;
+        r.cell = PackedCell::of_text(v.text, texts);
+        r.text = r.cell.text();
+        r.seen = true;
+        return r.cell;
+      }
+      if (r.how == Reading::DateTime || r.how == Reading::Date) {
+        constexpr size_t kStamp = sizeof r.stamp;
+        if (r.seen && v.text.size() == kStamp && std::memcmp(v.text.data(), r.stamp, kStamp) == 0)
+          return r.cell;
+        if (CellDateTime d; stored_datetime(v.text, d)) {
+          static_assert(kStamp == 19, "the stored form's length");
+          r.cell = PackedCell::of_datetime(r.how == Reading::Date ? d.date_only() : d);
+          std::memcpy(r.stamp, v.text.data(), kStamp);
+          r.seen = true;
+          return r.cell;
+        }
       }
       break;
   }
@@ -269,16 +305,16 @@ Reading reading_of(const CellType& t) {
 }
 
 // A row's cells written into `cells`, `width` of them: each value read
-// once, straight into its cell, as `how` says for its column of `types`
+// once, straight into its cell, as `reads` says for its column of `types`
 // (both empty: an untyped read); columns the row lacks are null.
 void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types,
-                const std::vector<Reading>& how, size_t width, PackedCell* cells,
-                TextArena& texts) {
+                std::vector<ColumnRead>& reads, size_t width, PackedCell* cells, TextArena& texts) {
   const size_t n = std::min(row.size(), width);
   if (types.empty()) {
-    for (size_t c = 0; c < n; ++c) cells[c] = read_cell(row, c, Reading::General, nullptr, texts);
+    ColumnRead any;
+    for (size_t c = 0; c < n; ++c) cells[c] = read_cell(row, c, any, nullptr, texts);
   } else {
-    for (size_t c = 0; c < n; ++c) cells[c] = read_cell(row, c, how[c], &types[c], texts);
+    for (size_t c = 0; c < n; ++c) cells[c] = read_cell(row, c, reads[c], &types[c], texts);
   }
   for (size_t c = n; c < width; ++c) cells[c] = PackedCell();
 }
@@ -315,8 +351,8 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
   out.texts.clear();
   out.rows = 0;
   out.width = types.size();
-  std::vector<Reading> how(types.size());
-  std::transform(types.begin(), types.end(), how.begin(), reading_of);
+  std::vector<ColumnRead> reads(types.size());
+  for (size_t c = 0; c < types.size(); ++c) reads[c].how = reading_of(types[c]);
   size_t block = 0;
   sql::FetchedRow row;
   long rc;
@@ -330,7 +366,7 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
       out.blocks.push_back(row_memory::take_block(
           out.width,
           out.width * std::clamp(out.rows, kFirstBlockRows, most_block_rows(out.width))));
-    read_cells(row, types, how, out.width, out.blocks[block].extend(out.width), out.texts);
+    read_cells(row, types, reads, out.width, out.blocks[block].extend(out.width), out.texts);
     ++out.rows;
   }
   if (rc != sql::kSqlNotFound) return false;
