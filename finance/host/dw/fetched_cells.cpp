@@ -30,19 +30,9 @@ namespace {
   if (places < 0 || places > 8 || !(std::fabs(real) < 1e6)) return false;
   const double scaled = std::nearbyint(real * kPow10[places]);
   if (scaled / kPow10[places] != real) return false;
-  auto m = static_cast<int64_t>(scaled);
-  int scale = places;
-  // Trailing zeros dropped, up to eight: four, two and one at a time.
-  const auto drop = [&m, &scale](int64_t power, int zeros) {
-    if (scale >= zeros && m % power == 0) {
-      m /= power;
-      scale -= zeros;
-    }
-  };
-  drop(10'000, 4);
-  drop(100, 2);
-  drop(10, 1);
-  drop(10, 1);
+  int64_t m;
+  int scale;
+  shortest_decimal(scaled, places, m, scale);
   out = Item(CellDecimal::from_mantissa(m, scale));
   return true;
 }

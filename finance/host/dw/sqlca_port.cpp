@@ -150,33 +150,7 @@ namespace {
   // in all), or not a value of `places` places.
   if (!(std::fabs(v) < 1e14) || !(std::fabs(scaled) < 1e15) || scaled / kPow10[places] != v)
     return false;
-  // Trailing zeros dropped, up to the eight places: four, two and one at a
-  // time; from the magnitude, in 32 bits where it fits, as an amount's
-  // mostly does.
-  const bool negative = scaled < 0;
-  auto u = static_cast<uint64_t>(std::fabs(scaled));
-  int s = places;
-  const auto drop = [&s](auto& w) {
-    const auto step = [&s, &w](uint32_t power, int zeros) {
-      if (s >= zeros && w % power == 0) {
-        w /= power;
-        s -= zeros;
-      }
-    };
-    step(10'000, 4);
-    step(100, 2);
-    step(10, 1);
-    step(10, 1);
-  };
-  if (u <= UINT32_MAX) {
-    auto w = static_cast<uint32_t>(u);
-    drop(w);
-    u = w;
-  } else {
-    drop(u);
-  }
-  mantissa = negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u);
-  scale = s;
+  shortest_decimal(scaled, places, mantissa, scale);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // false for any other text, which the general parse then reads.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "finance/host/dw/item.h"
@@ -39,6 +40,39 @@ namespace fin::host::dw {
                      static_cast<int8_t>(second),
                      0};
   return true;
+}
+
+// The decimal a whole number `scaled` stands for at `places` places (0 to
+// 8), its trailing zeros dropped: the mantissa and scale of the shortest
+// decimal of that value, as an amount read back is kept. Four, two and one
+// zeros at a time, from the magnitude, in 32 bits where it fits, as an
+// amount's mostly does. REQUIRES: `scaled` a whole number below 2^63.
+[[gnu::always_inline]] inline void shortest_decimal(double scaled, int places, int64_t& mantissa,
+                                                    int& scale) {
+  const bool negative = scaled < 0;
+  auto u = static_cast<uint64_t>(negative ? -scaled : scaled);
+  int s = places;
+  const auto drop = [&s](auto& w) {
+    const auto step = [&s, &w](uint32_t power, int zeros) {
+      if (s >= zeros && w % power == 0) {
+        w /= power;
+        s -= zeros;
+      }
+    };
+    step(10'000, 4);
+    step(100, 2);
+    step(10, 1);
+    step(10, 1);
+  };
+  if (u <= UINT32_MAX) {
+    auto w = static_cast<uint32_t>(u);
+    drop(w);
+    u = w;
+  } else {
+    drop(u);
+  }
+  mantissa = negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u);
+  scale = s;
 }
 
 }  // namespace fin::host::dw
