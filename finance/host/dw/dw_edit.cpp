@@ -175,6 +175,46 @@ inline bool of_column_kind(const ColumnDef& col, const Item& value) {
   }
   return false;
 }
+
+// The cell of `value` for a line appended to `store` in column `col`, when
+// the value is stored as it is (a null in a column of any kind, else a value
+// of_column_kind()); false for a value to convert. The column's kind and the
+// value's are asked once each: a generation appends every cell of every
+// line through here.
+[[gnu::always_inline]] inline bool packed_of_kind(const ColumnDef& col, const Item& value,
+                                                  RowStore& store, PackedCell& out) {
+  if (value.is_null()) {
+    out = PackedCell();
+    return true;
+  }
+  switch (col.type) {
+    case ColType::Char:
+      if (!value.is_string()) return false;
+      out = store.pack_for_insert(value);
+      return true;
+    case ColType::Decimal: {
+      if (!value.is_decimal()) return false;
+      const CellDecimal& d = value.dec();
+      if (d.scale() > col.scale) return false;
+      const Int128 m = d.mantissa();
+      out = m == static_cast<Int128>(static_cast<int64_t>(m))
+                ? PackedCell::of_decimal(static_cast<int64_t>(m), d.scale())
+                : store.pack_for_insert(value);
+      return true;
+    }
+    case ColType::Long:
+      if (!value.is_long()) return false;
+      out = PackedCell::of_long(value.lng());
+      return true;
+    case ColType::Datetime:
+      if (!value.is_datetime()) return false;
+      out = store.pack_for_insert(value);
+      return true;
+    case ColType::Date:
+      break;
+  }
+  return false;
+}
 }  // namespace
 
 int DataWindow::store_item(uint32_t id, int column, const Item& value, bool keep_time) {
@@ -261,15 +301,15 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
     for (const LineCell& cell : cells) {
       const size_t c = static_cast<size_t>(cell.column) - 1;
       if (c >= n) continue;
-      // A null is stored as it is in a column of any kind.
-      if (!cell.value.is_null() && !of_column_kind(defs[c], cell.value)) [[unlikely]] {
+      PackedCell packed;
+      if (!packed_of_kind(defs[c], cell.value, *m_store, packed)) [[unlikely]] {
         to_convert = true;
         continue;
       }
       const uint64_t bit = uint64_t{1} << c;
       if (given & bit) [[unlikely]]
         m_store->drop_packed(out[c]);
-      out[c] = m_store->pack_for_insert(cell.value);
+      out[c] = packed;
       given |= bit;
     }
     const int64_t count = m_store->primary_count();

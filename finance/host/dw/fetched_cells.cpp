@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/host/dw/stored_forms.h"
 #include "finance/host/dw/value_bridge.h"
 #include "finance/host/sql/embedded.h"
 #include "finance/host/sql/statement_io.h"
@@ -16,37 +17,6 @@
 
 namespace fin::host::dw {
 namespace {
-
-// The date-time of a text in the form the database keeps, "yyyy-mm-dd
-// hh:mm:ss", whose fields the calendar and the clock take: what
-// parse_datetime() reads it as, made a cell. False for any other text,
-// which parse_datetime() then reads.
-bool stored_datetime(std::string_view s, CellDateTime& out) {
-  if (s.size() != 19) return false;
-  const char* const p = s.data();
-  if (p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
-  // Each field's two digits at once: both digits, or the field is none.
-  bool digits = true;
-  const auto two = [p, &digits](int at) {
-    const unsigned hi = static_cast<unsigned char>(p[at]) - unsigned{'0'};
-    const unsigned lo = static_cast<unsigned char>(p[at + 1]) - unsigned{'0'};
-    digits &= (hi < 10) & (lo < 10);
-    return static_cast<int>(hi * 10 + lo);
-  };
-  const int year = two(0) * 100 + two(2), month = two(5), day = two(8), hour = two(11),
-            minute = two(14), second = two(17);
-  if (!digits || year < 1 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 ||
-      second > 59 || (day > 28 && day > days_in_month(year, month)))
-    return false;
-  out = CellDateTime{static_cast<int16_t>(year),
-                     static_cast<int8_t>(month),
-                     static_cast<int8_t>(day),
-                     static_cast<int8_t>(hour),
-                     static_cast<int8_t>(minute),
-                     static_cast<int8_t>(second),
-                     0};
-  return true;
-}
 
 // The cell of a stored real read at its column's declared `places`, where
 // the real has that many places or fewer and lies below 10^6: the decimal
@@ -60,19 +30,9 @@ bool stored_datetime(std::string_view s, CellDateTime& out) {
   if (places < 0 || places > 8 || !(std::fabs(real) < 1e6)) return false;
   const double scaled = std::nearbyint(real * kPow10[places]);
   if (scaled / kPow10[places] != real) return false;
-  auto m = static_cast<int64_t>(scaled);
-  int scale = places;
-  // Trailing zeros dropped, up to eight: four, two and one at a time.
-  const auto drop = [&m, &scale](int64_t power, int zeros) {
-    if (scale >= zeros && m % power == 0) {
-      m /= power;
-      scale -= zeros;
-    }
-  };
-  drop(10'000, 4);
-  drop(100, 2);
-  drop(10, 1);
-  drop(10, 1);
+  int64_t m;
+  int scale;
+  shortest_decimal(scaled, places, m, scale);
   out = Item(CellDecimal::from_mantissa(m, scale));
   return true;
 }

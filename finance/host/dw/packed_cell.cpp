@@ -123,12 +123,7 @@ PackedCell PackedCell::pack_other(const Item& v, TextArena& arena) {
     if constexpr (std::is_same_v<T, std::monostate>) {
       c.set(Kind::Null, 0, 0);
     } else if constexpr (std::is_same_v<T, CellText>) {
-      const std::string_view s = x.view();
-      if (s.size() <= kShortText) {
-        c = short_text(s);
-      } else {
-        c.set(Kind::Text, kArenaText, address_bits(put_text(s, arena)));
-      }
+      c = of_text(x.view(), arena);
     } else if constexpr (std::is_same_v<T, CellDecimal>) {
       const Int128 m = x.mantissa();
       if (m == static_cast<Int128>(static_cast<int64_t>(m))) {
@@ -153,6 +148,12 @@ PackedCell PackedCell::pack_other(const Item& v, TextArena& arena) {
       c.set(Kind::Bool, 0, x ? 1 : 0);
     }
   });
+  return c;
+}
+
+PackedCell PackedCell::long_text(std::string_view s, TextArena& arena) {
+  PackedCell c;
+  c.set(Kind::Text, kArenaText, address_bits(put_text(s, arena)));
   return c;
 }
 

@@ -15,6 +15,7 @@
 // sees changes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -121,10 +122,25 @@ class __attribute__((packed)) PackedCell {
   static constexpr size_t kShortText = sizeof(uint64_t);
   static PackedCell short_text(std::string_view s) {
     PackedCell c;
-    uint64_t bits = 0;
-    if (!s.empty()) std::memcpy(&bits, s.data(), s.size());
-    c.set(Kind::Text, static_cast<uint8_t>(s.size()), bits);
+    c.set(Kind::Text, static_cast<uint8_t>(s.size()), short_bytes(s.data(), s.size()));
     return c;
+  }
+
+  // What pack() makes of a decimal whose mantissa fits 64 bits, of a long
+  // and of a text, without an Item: a retrieve reads millions of cells.
+  // REQUIRES: 0 <= scale <= CellDecimal::kMaxScale.
+  static PackedCell of_decimal(int64_t mantissa, int scale) {
+    PackedCell c;
+    c.set(Kind::Decimal, static_cast<uint8_t>(scale), static_cast<uint64_t>(mantissa));
+    return c;
+  }
+  static PackedCell of_long(int64_t v) {
+    PackedCell c;
+    c.set(Kind::Long, 0, static_cast<uint64_t>(v));
+    return c;
+  }
+  static PackedCell of_text(std::string_view s, TextArena& arena) {
+    return s.size() <= kShortText ? short_text(s) : long_text(s, arena);
   }
 
   // Whether a date-time's fields survive packing: a date-time the calendar
@@ -237,8 +253,29 @@ class __attribute__((packed)) PackedCell {
     m_tag = static_cast<uint8_t>(static_cast<uint8_t>(k) | (high << 3));
     m_bits = bits;
   }
+  // The `n` bytes (at most 8) at `p` as a copy into a zeroed word gives
+  // them, without a call: two loads that overlap, or three single bytes.
+  static uint64_t short_bytes(const char* p, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      const auto* b = reinterpret_cast<const unsigned char*>(p);
+      if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, b, sizeof lo);
+        std::memcpy(&hi, b + n - 4, sizeof hi);
+        return lo | (uint64_t{hi} << (8 * (n - 4)));
+      }
+      if (n == 0) return 0;
+      return uint64_t{b[0]} | (uint64_t{b[n / 2]} << (8 * (n / 2))) |
+             (uint64_t{b[n - 1]} << (8 * (n - 1)));
+    } else {
+      uint64_t bits = 0;
+      if (n != 0) std::memcpy(&bits, p, n);
+      return bits;
+    }
+  }
   CellDecimal wide_decimal() const;
   static PackedCell pack_other(const Item& v, TextArena& arena);
+  static PackedCell long_text(std::string_view s, TextArena& arena);
   Item get_other() const;
   const char* address() const {
     const uint64_t bits = m_bits;

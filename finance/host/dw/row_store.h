@@ -406,11 +406,11 @@ struct RowStore {
   Cells inserted_cells(std::span<const PackedCell> initial);
   // The cell of `v` for a row about to be inserted, to be written into the
   // cells inserted_cells() gave: a long text goes into the store's arena.
-  // A short text (a code, an empty text) and a date-time are packed here,
-  // without a call.
-  PackedCell pack_for_insert(const Item& v) {
+  // A text and a date-time are packed here, a short text (a code, an empty
+  // text) without a call.
+  [[gnu::always_inline]] PackedCell pack_for_insert(const Item& v) {
     if (v.is_string()) {
-      if (v.str().size() <= PackedCell::kShortText) return PackedCell::short_text(v.str());
+      return PackedCell::of_text(v.str(), m_texts);
     } else if (v.is_datetime() && PackedCell::packs_exactly(v.dt())) {
       return PackedCell::of_datetime(v.dt());
     }

@@ -5,12 +5,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <variant>
 
 #include "finance/host/dw/row_memory.h"
+#include "finance/host/dw/stored_forms.h"
 #include "finance/host/sql/cursor.h"
+#include "finance/host/sql/statement_io.h"
 #include "finance/host/sql/status.h"
 
 namespace fin::host::dw {
@@ -134,68 +137,160 @@ namespace {
 
 // The decimal cell_from_real() makes of a stored amount of at most `places`
 // places (every amount this program writes), found from its scaled whole
-// number: none for any other value, which goes the general way. The
-// shortest decimal that gives the double back is the whole number with its
-// trailing zeros dropped, as a double holds any decimal of 15 significant
-// digits apart from every other.
-std::optional<CellDecimal> decimal_at_places(double v, int places) {
+// number, as its mantissa and scale: false for any other value, which goes
+// the general way. The shortest decimal that gives the double back is the
+// whole number with its trailing zeros dropped, as a double holds any
+// decimal of 15 significant digits apart from every other.
+[[gnu::always_inline]] inline bool decimal_at_places(double v, int places, int64_t& mantissa,
+                                                     int& scale) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  if (places < 0 || places > 8) return std::nullopt;
+  if (places < 0 || places > 8) return false;
   const double scaled = std::nearbyint(v * kPow10[places]);
   // Not finite, beyond the digits that way finds (14 before the point, 15
   // in all), or not a value of `places` places.
   if (!(std::fabs(v) < 1e14) || !(std::fabs(scaled) < 1e15) || scaled / kPow10[places] != v)
-    return std::nullopt;
-  auto m = static_cast<int64_t>(scaled);
-  int scale = places;
-  while (scale > 0 && m % 10 == 0) {
-    m /= 10;
-    --scale;
-  }
-  return CellDecimal::from_mantissa(m, scale);
+    return false;
+  shortest_decimal(scaled, places, mantissa, scale);
+  return true;
 }
 
-// A row's cells appended to `cells`: each value read once, straight into
-// its cell.
-void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types, size_t width,
-                row_memory::Block& cells, TextArena& texts) {
-  const size_t n = std::min(row.size(), width);
-  const bool typed = !types.empty();
-  for (size_t c = 0; c < n; ++c) {
-    const sql::FetchedRow::Value v = row.value(c);
-    switch (v.kind) {
-      case sql::SqlValue::Kind::null:
-        cells.emplace_back();
-        break;
-      case sql::SqlValue::Kind::integer:
-        cells.push_back(
-            PackedCell::pack(typed ? cell_from_integer(v.integer, types[c].type, types[c].scale)
-                                   : Item(static_cast<int64_t>(v.integer)),
-                             texts));
-        break;
-      case sql::SqlValue::Kind::real:
-        if (typed && types[c].type == ColType::Decimal) {
-          if (const std::optional<CellDecimal> d = decimal_at_places(v.real, types[c].scale)) {
-            cells.push_back(PackedCell::pack(Item(*d), texts));
-            break;
-          }
-        }
-        cells.push_back(PackedCell::pack(
-            typed ? cell_from_real(v.real, types[c].type, types[c].scale) : Item(v.real), texts));
-        break;
-      case sql::SqlValue::Kind::text:
-        // A short text of a text column holds its bytes in its cell, as
-        // packing its item would give: no item made.
-        if (typed && types[c].type == ColType::Char && v.text.size() <= PackedCell::kShortText) {
-          cells.push_back(PackedCell::short_text(v.text));
-          break;
-        }
-        cells.push_back(PackedCell::pack(
-            typed ? cell_from_text(v.text, types[c].type, types[c].scale) : Item(v.text), texts));
-        break;
-    }
+// How a column's values become its cells, chosen once a retrieve from the
+// column's type: the values a column of the type commonly holds (a text of
+// a text column, a whole number or an amount of its places of a decimal
+// column, a long of a long column, a date-time in the stored form of a date
+// column) are made their cells in place, as the general conversion makes
+// them; any other value takes that conversion (general_cell()).
+enum class Reading : uint8_t { General, Text, Amount, Long, DateTime, Date };
+
+Reading reading_of(const CellType& t) {
+  switch (t.type) {
+    case ColType::Char:
+      return Reading::Text;
+    case ColType::Decimal:
+      // A whole number keeps its scale 0 at any places a column keeps.
+      return t.scale >= 0 && t.scale <= CellDecimal::kMaxScale ? Reading::Amount : Reading::General;
+    case ColType::Long:
+      return Reading::Long;
+    case ColType::Datetime:
+      return Reading::DateTime;
+    case ColType::Date:
+      return Reading::Date;
   }
-  for (size_t c = n; c < width; ++c) cells.emplace_back();
+  return Reading::General;
+}
+
+// The cell of value `v` of a column of `type` (none: the value as it
+// is), a real rounded to its declared `places` first (-1: none): the
+// conversion every value may take.
+[[gnu::noinline]] PackedCell general_cell(sql::FetchedRow::Value v, int places,
+                                          const CellType* type, TextArena& texts) {
+  switch (v.kind) {
+    case sql::SqlValue::Kind::null:
+      return PackedCell();
+    case sql::SqlValue::Kind::integer:
+      return PackedCell::pack(type ? cell_from_integer(v.integer, type->type, type->scale)
+                                   : Item(static_cast<int64_t>(v.integer)),
+                              texts);
+    case sql::SqlValue::Kind::real: {
+      if (places >= 0) v.real = sql::at_declared_places(v.real, places);
+      int64_t m;
+      int scale;
+      if (type && type->type == ColType::Decimal &&
+          decimal_at_places(v.real, type->scale, m, scale))
+        return PackedCell::of_decimal(m, scale);
+      return PackedCell::pack(type ? cell_from_real(v.real, type->type, type->scale) : Item(v.real),
+                              texts);
+    }
+    case sql::SqlValue::Kind::text:
+      return PackedCell::pack(type ? cell_from_text(v.text, type->type, type->scale) : Item(v.text),
+                              texts);
+  }
+  return PackedCell();
+}
+
+// A column's reading, and the value it read last with the cell that value
+// made: a column holding one value row after row (a branch's name, a date,
+// a rate) makes its cell once; the rows after share it, a long text's
+// bytes included.
+struct ColumnRead {
+  Reading how = Reading::General;
+  bool seen = false;      // `cell` was made of the value below
+  uint64_t real = 0;      // an amount's bits
+  std::string_view text;  // a long text, where its cell keeps it
+  char stamp[19] = {};    // a stored date-time's text
+  PackedCell cell;
+};
+
+// The cell of column `c` of `row`, read as `r` says for a column of `type`
+// (none: an untyped read, whose cells are the values as they are).
+[[gnu::always_inline]] inline PackedCell read_cell(const sql::FetchedRow& row, size_t c,
+                                                   ColumnRead& r, const CellType* type,
+                                                   TextArena& texts) {
+  int places;
+  const sql::FetchedRow::Value v = row.stored_value(c, places);
+  switch (v.kind) {
+    case sql::SqlValue::Kind::null:
+      return PackedCell();
+    case sql::SqlValue::Kind::integer:
+      if (r.how == Reading::Amount) return PackedCell::of_decimal(v.integer, 0);
+      if (r.how == Reading::Long) return PackedCell::of_long(v.integer);
+      break;
+    case sql::SqlValue::Kind::real:
+      // Rounded to its declared places, a real of no more places than its
+      // column keeps is itself (at_declared_places() asks the same).
+      if (r.how == Reading::Amount && (places < 0 || places == type->scale)) {
+        uint64_t bits;
+        std::memcpy(&bits, &v.real, sizeof bits);
+        if (r.seen && bits == r.real) return r.cell;
+        int64_t m;
+        int scale;
+        if (decimal_at_places(v.real, type->scale, m, scale)) {
+          r.cell = PackedCell::of_decimal(m, scale);
+          r.real = bits;
+          r.seen = true;
+          return r.cell;
+        }
+      }
+      break;
+    case sql::SqlValue::Kind::text:
+      if (r.how == Reading::Text) {
+        if (v.text.size() <= PackedCell::kShortText) return PackedCell::short_text(v.text);
+        if (r.seen && v.text == r.text) return r.cell;
+        r.cell = PackedCell::of_text(v.text, texts);
+        r.text = r.cell.text();
+        r.seen = true;
+        return r.cell;
+      }
+      if (r.how == Reading::DateTime || r.how == Reading::Date) {
+        constexpr size_t kStamp = sizeof r.stamp;
+        if (r.seen && v.text.size() == kStamp && std::memcmp(v.text.data(), r.stamp, kStamp) == 0)
+          return r.cell;
+        if (CellDateTime d; stored_datetime(v.text, d)) {
+          static_assert(kStamp == 19, "the stored form's length");
+          r.cell = PackedCell::of_datetime(r.how == Reading::Date ? d.date_only() : d);
+          std::memcpy(r.stamp, v.text.data(), kStamp);
+          r.seen = true;
+          return r.cell;
+        }
+      }
+      break;
+  }
+  return general_cell(v, places, type, texts);
+}
+
+// A row's cells written into `cells`, `width` of them: each value read
+// once, straight into its cell, as `reads` says for its column of `types`
+// (both empty: an untyped read); columns the row lacks are null.
+void read_cells(const sql::FetchedRow& row, const std::vector<CellType>& types,
+                std::vector<ColumnRead>& reads, size_t width, PackedCell* cells, TextArena& texts) {
+  const size_t n = std::min(row.size(), width);
+  if (types.empty()) {
+    ColumnRead any;
+    for (size_t c = 0; c < n; ++c) cells[c] = read_cell(row, c, any, nullptr, texts);
+  } else {
+    for (size_t c = 0; c < n; ++c) cells[c] = read_cell(row, c, reads[c], &types[c], texts);
+  }
+  for (size_t c = n; c < width; ++c) cells[c] = PackedCell();
 }
 
 // Rows a new block holds: as many as were read before it, so that a few
@@ -230,6 +325,8 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
   out.texts.clear();
   out.rows = 0;
   out.width = types.size();
+  std::vector<ColumnRead> reads(types.size());
+  for (size_t c = 0; c < types.size(); ++c) reads[c].how = reading_of(types[c]);
   size_t block = 0;
   sql::FetchedRow row;
   long rc;
@@ -243,7 +340,7 @@ bool SqlcaPort::select(const std::string& text, const SqlParams& params,
       out.blocks.push_back(row_memory::take_block(
           out.width,
           out.width * std::clamp(out.rows, kFirstBlockRows, most_block_rows(out.width))));
-    read_cells(row, types, out.width, out.blocks[block], out.texts);
+    read_cells(row, types, reads, out.width, out.blocks[block].extend(out.width), out.texts);
     ++out.rows;
   }
   if (rc != sql::kSqlNotFound) return false;

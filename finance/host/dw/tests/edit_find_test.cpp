@@ -198,6 +198,15 @@ TEST_F(DetailTest, ACellHandedOverIsStoredAsACopiedOneIs) {
   }
 }
 
+// Row `r`'s status, then each cell with its status.
+std::string line_state(const DataWindow& dw, int64_t r) {
+  std::string out = std::string(status_name(dw.getrowstatus(r))) + ":";
+  for (int c = 1; c <= static_cast<int>(dw.layout()->columns.size()); ++c)
+    out += " " + show(dw.item(r, c)) + "/" +
+           status_name(dw.getitemstatus(r, dw.layout()->columns[c - 1].name, Buffer::Primary));
+  return out;
+}
+
 // A line appended whole holds what insertrow(0) and a set_item() of each of
 // its cells in turn give: the same values, originals and statuses, with
 // conversions and refusals alike, a column named twice taking its last
@@ -225,13 +234,7 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
        {qty, dec("5")},
        {date, Item(*CellDateTime::parse("2025-03-04 10:11:12"))}},
   };
-  auto state = [&](int64_t r) {
-    std::string out = std::string(status_name(dw.getrowstatus(r))) + ":";
-    for (int c = 1; c <= qty; ++c)  // c_seq_id is 1
-      out += " " + show(dw.item(r, c)) + "/" +
-             status_name(dw.getitemstatus(r, dw.layout()->columns[c - 1].name, Buffer::Primary));
-    return out;
-  };
+  auto state = [&](int64_t r) { return line_state(dw, r); };
   for (const char* setup : {"", "sums cached", "long initial"}) {
     ASSERT_EQ(dw.set_dataobject("d_detail"), 1);
     dw.settransobject(&db);
@@ -263,6 +266,43 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
       for (size_t c = 0; c < rows[i].size(); ++c)
         EXPECT_EQ(show(rows[i + 1][c]), show(rows[i][c])) << setup << ", row " << i / 2 + 1;
   }
+}
+
+// Each value a line gives, under each kind of column: stored as it is where
+// it is of the column's kind (a decimal of at most the column's places, its
+// mantissa within 64 bits or wider, a text, a long, a date-time, a null),
+// converted or refused as a set_item() does where it is not. Appended
+// whole, each line holds what its insert and sets give.
+TEST_F(DetailTest, ALineAppendedWholeTakesEachKindOfValueUnderEachKindOfColumnAsASetDoes) {
+  const auto dec = [](const char* s) { return Item(*CellDecimal::parse(s)); };
+  const int bill = 2, sum = 4, date = 6, qty = 7;
+  const Item values[] = {Item(),
+                         Item("ab"),
+                         Item("B123456789"),
+                         Item("3.25"),
+                         Item("2009-10-01 10:11:12"),
+                         dec("2.5"),
+                         dec("-0.0001"),
+                         dec("1.00005"),
+                         dec("123456789012345678901.5"),
+                         dec("-9223372036854775808"),
+                         Item(int64_t{7}),
+                         Item(2.5),
+                         Item(true),
+                         Item(*CellDateTime::parse("2025-03-04 10:11:12"))};
+  ASSERT_EQ(dw.set_dataobject("d_detail"), 1);
+  for (const int column : {bill, sum, date, qty}) {
+    for (const Item& v : values) {
+      SCOPED_TRACE(dw.layout()->columns[static_cast<size_t>(column - 1)].name + " " + show(v));
+      const std::vector<DataWindow::LineCell> line = {{column, v}};
+      const int64_t by_sets = dw.insertrow(0);
+      dw.set_item(by_sets, column, v);
+      const int64_t whole = dw.append_row(line);
+      ASSERT_EQ(whole, by_sets + 1);
+      EXPECT_EQ(line_state(dw, whole), line_state(dw, by_sets));
+    }
+  }
+  ASSERT_NO_THROW(dw.check_invariants());
 }
 
 // A date-time whose fields do not fit a cell's bits (no calendar date

@@ -86,6 +86,27 @@ TEST(PackedCells, ReadBackEveryValueAsItWasWritten) {
   EXPECT_TRUE(cells[13].in_arena());
 }
 
+// A short text's bytes go into its cell by loads that may overlap: each
+// length up to the cell's 8 bytes, at each place in a buffer whose bytes
+// around the text differ, reads back as itself and packs to the same bits
+// as the same text elsewhere (no byte outside the text gets in).
+TEST(PackedCells, AShortTextHoldsExactlyItsBytesWhateverItsLength) {
+  const std::string bytes = std::string("a\0\x80\xff", 4) + "\xe4\xb8\x80z12";
+  for (size_t n = 0; n <= PackedCell::kShortText; ++n) {
+    for (size_t at = 0; at < 4; ++at) {
+      std::string around(32, static_cast<char>(0x5a + at));
+      around.replace(8 + at, n, bytes.substr(0, n));
+      const std::string_view text(around.data() + 8 + at, n);
+      SCOPED_TRACE("length " + std::to_string(n) + " at " + std::to_string(at));
+      const PackedCell c = PackedCell::short_text(text);
+      EXPECT_EQ(c.text(), text);
+      EXPECT_TRUE(c.same_as(PackedCell::short_text(bytes.substr(0, n))));
+      TextArena none;
+      EXPECT_TRUE(c.same_as(PackedCell::pack(Item(text), none)));
+    }
+  }
+}
+
 // A date-time is kept as its fields in their bits: each field at the top
 // of its bits reads back as it was; one past it, or below zero, would read
 // back as another date-time, so it is refused.

@@ -335,6 +335,120 @@ TEST_F(SqlcaTest, AStoredAmountBecomesTheDecimalOfItsShortestPlaces) {
   }
 }
 
+// A retrieve reads a column's common values into their cells in place, and
+// a value the row before held in the column takes that row's cell again: each
+// cell is what the general conversion makes of the value the cursor hands
+// back, whatever the rows before it held (the same value, another of the same
+// length, -0.0 after 0.0, a text the calendar refuses after one it takes).
+// Rows sharing a long text's bytes keep their own value once one is written.
+TEST_F(SqlcaTest, EachRetrievedCellIsTheGeneralConversionOfItsValueWhateverTheRowBefore) {
+  const char* const values[] = {"NULL",
+                                "7",
+                                "7",
+                                "NULL",
+                                "7",
+                                "-9223372036854775807",
+                                "9223372036854775807",
+                                "1.5",
+                                "1.5",
+                                "1.25",
+                                "1.5",
+                                "0.0",
+                                "-0.0",
+                                "-0.0",
+                                "2.345",
+                                "2.345",
+                                "12345678901234.5",
+                                "99999999999999.99",
+                                "1e15",
+                                "1e300",
+                                "0.1 + 0.2",
+                                "0.1 + 0.2",
+                                "'abc'",
+                                "'12345678'",
+                                "'12345678'",
+                                "'123456789'",
+                                "'123456789'",
+                                "'123456780'",
+                                "'123456789'",
+                                "'一二三四五六'",
+                                "'一二三四五六'",
+                                "''",
+                                "'123456789'",
+                                "'2009-10-01 00:00:00'",
+                                "'2009-10-01 00:00:00'",
+                                "'2009-10-01 23:59:59'",
+                                "'2009-02-29 00:00:00'",
+                                "'2009-02-29 00:00:00'",
+                                "'2008-02-29 12:00:00'",
+                                "'2009-10-01 00:00:00'",
+                                "'0000-01-01 00:00:00'",
+                                "'2009-10-01 24:00:00'",
+                                "'2009-10-01T00:00:00'",
+                                "'2009-10-01 00:00:00'",
+                                "'2009-10-01'",
+                                "'2009-10-01'",
+                                "'1.50'",
+                                "1.5",
+                                "'1.5'",
+                                "' 7 '"};
+  ASSERT_EQ(tx.execute("CREATE TABLE t_runs (k INTEGER, v, d DECIMAL(18,4))"), 0);
+  for (size_t k = 0; k < std::size(values); ++k)
+    ASSERT_EQ(tx.execute("INSERT INTO t_runs VALUES (" + std::to_string(k) + ", " + values[k] +
+                         ", " + values[k] + ")"),
+              0)
+        << values[k];
+  ASSERT_EQ(tx.commit(), 0);
+  // The untyped value under every kind of column; the declared amount at
+  // its own places (read in place) and at others (the general way).
+  const std::vector<ColumnDef> columns = {
+      char_col("c_char", 40),  dec_col("c_dec2", 2),    dec_col("c_dec4", 4),
+      long_col("c_long"),      datetime_col("c_dt"),    date_col("c_date"),
+      dec_col("c_amount4", 4), dec_col("c_amount2", 2), char_col("c_amount_text", 40)};
+  const std::string select = "SELECT v, v, v, v, v, v, d, d, d FROM t_runs ORDER BY k";
+  LayoutBuilder b("d_runs");
+  for (const ColumnDef& c : columns) b.column(c);
+  LayoutRegistry::add(b.select(select).build());
+  DataWindow runs;
+  runs.set_dataobject("d_runs");
+  runs.settransobject(&port);
+  ASSERT_EQ(runs.retrieve(), static_cast<int64_t>(std::size(values)));
+  ASSERT_NO_THROW(runs.check_invariants());
+  const auto exact = [](const Item& v) {
+    return cell(v) + (v.is_decimal() ? " scale " + std::to_string(v.dec().scale()) : "");
+  };
+  sql::Cursor reference(tx, select);
+  ASSERT_EQ(reference.open(), 0);
+  sql::FetchedRow row;
+  for (size_t k = 0; k < std::size(values); ++k) {
+    SCOPED_TRACE(values[k]);
+    ASSERT_EQ(reference.fetch(row), 0);
+    for (size_t c = 0; c < columns.size(); ++c) {
+      SCOPED_TRACE(columns[c].name);
+      const sql::FetchedRow::Value v = row.value(c);
+      const ColType t = columns[c].type;
+      const int scale = columns[c].scale;
+      const Item want = v.kind == sql::SqlValue::Kind::integer
+                            ? cell_from_integer(v.integer, t, scale)
+                        : v.kind == sql::SqlValue::Kind::real ? cell_from_real(v.real, t, scale)
+                        : v.kind == sql::SqlValue::Kind::text ? cell_from_text(v.text, t, scale)
+                                                              : Item();
+      EXPECT_EQ(exact(runs.item(static_cast<int64_t>(k + 1), static_cast<int>(c + 1))),
+                exact(want));
+    }
+  }
+  EXPECT_EQ(reference.fetch(row), 100);
+  reference.close();
+  // Rows 26, 27 and 29 hold "123456789" (row 28 another text between).
+  ASSERT_EQ(cell(runs.item(26, 1)), "S:123456789");
+  ASSERT_EQ(runs.set_item(26, 1, Item("another long text")), 1);
+  EXPECT_EQ(cell(runs.item(26, 1)), "S:another long text");
+  EXPECT_EQ(cell(runs.item(27, 1)), "S:123456789");
+  EXPECT_EQ(cell(runs.item(29, 1)), "S:123456789");
+  EXPECT_EQ(cell(runs.item(26, 1, Buffer::Primary, true)), "S:123456789");
+  ASSERT_NO_THROW(runs.check_invariants());
+}
+
 // A select of fewer columns than the layout leaves the rest null; one of
 // more leaves the extra ones out.
 TEST_F(SqlcaTest, ColumnsTheSelectLacksAreNullAndExtraOnesLeftOut) {
