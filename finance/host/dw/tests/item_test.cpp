@@ -566,7 +566,7 @@ TEST(DecimalProduct, ShortProductsAndSumsAreWhatTheGeneralOperatorsGive) {
       {D("9999999999999999999999999999"), D("0.5")},           // 28 digits, no places: kept whole
       {D("9999999999999999999999999999"), D("10")},            // 29 whole digits: kept as they are
       {D("0.9999999999999999999999999999"), D("9999999999")},  // rounds up to 29 digits
-      {D("1234567890123456789012345678"), m(kMin, 0)},         // beyond 37 digits: general way
+      {D("12345678901234567890.12345678"), m(kMin, 0)},        // beyond 37 digits: general way
       {share("0.13"), D("0")},                                 // nothing
   };
   for (const auto& [a, b] : products) {
