@@ -135,6 +135,9 @@ class DataWindow {
   // copied out (a bill's many thousand lines each checked for its number).
   bool item_is_text(int64_t row, int column, std::string_view text,
                     Buffer buffer = Buffer::Primary) const;
+  // Whether the cell holds nothing a user typed: null, or a text of blanks
+  // only (what trim() leaves empty), read where it lies.
+  bool item_is_blank(int64_t row, int column, Buffer buffer = Buffer::Primary) const;
   int set_item(int64_t row, std::string_view column, const Item& value);
   int set_item(int64_t row, int column, const Item& value);
   // The same taking the value over: a cell made for the column (a

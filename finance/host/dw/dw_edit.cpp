@@ -56,6 +56,16 @@ bool DataWindow::item_is_text(int64_t row, int column, std::string_view text, Bu
   return cell.is_text() && cell.text() == text;
 }
 
+bool DataWindow::item_is_blank(int64_t row, int column, Buffer buffer) const {
+  require_column(m_layout, column);
+  const uint32_t id = row_id(row, buffer);
+  if (id == kNoRow) return false;
+  const PackedCell& cell = m_store->row(id).packed(column - 1);
+  if (cell.is_null()) return true;
+  if (!cell.is_text()) return false;
+  return cell.text().find_first_not_of(' ') == std::string_view::npos;
+}
+
 namespace {
 Value as_string_value(const Item& v) {
   auto t = v.as_text();

@@ -395,13 +395,35 @@ size_t SqlcaPort::execute_rows_in_order(const std::string& text,
   // Each cell is bound from where it lies, as it is kept (a decimal as its
   // integer or double, a text from its bytes); only a date needs text of
   // its own while the statement runs.
-  std::vector<DateText>& dates = m_plans->dates;
+  Plans& plans = *m_plans;
+  std::vector<DateText>& dates = plans.dates;
   if (dates.size() < per_row) dates.resize(per_row);
+  if (plans.last_row.size() != per_row) {
+    plans.last_row.assign(per_row, PackedCell());
+    plans.last_bind = 0;
+  }
   const size_t done =
       m_tx->execute_bound_rows(text, per_row, rows, [&](size_t row, sql::ValueBinder& b) {
         const PackedCell* const* cells = values.data() + row * per_row;
         DateText* texts = dates.data();
-        for (size_t i = 0; i < per_row; ++i) cells[i]->put(b, texts[i].text);
+        PackedCell* const last = plans.last_row.data();
+        // Values kept for an observer are not bound: they leave the last
+        // row as it is.
+        if (b.serial() == 0) {
+          for (size_t i = 0; i < per_row; ++i) cells[i]->put(b, texts[i].text);
+          return;
+        }
+        // A text is bound from the row's own cell: bound again each row.
+        const bool held = plans.last_bind != 0 && b.holds() == plans.last_bind;
+        for (size_t i = 0; i < per_row; ++i) {
+          const PackedCell& cell = *cells[i];
+          if (held && cell.same_as(last[i]) && !cell.is_text())
+            b.same();
+          else
+            cell.put(b, texts[i].text);
+          last[i] = cell;
+        }
+        plans.last_bind = b.serial();
       });
   failed = done < rows && m_tx->sqlcode() != sql::kSqlOk;
   return done;

@@ -59,6 +59,11 @@ class SqlcaPort : public DbPort {
     Plan* last = nullptr;
     sql::Params bound;            // the values of the statement being run
     std::vector<DateText> dates;  // and the texts of its dates
+    // The cells of the last row bound into a statement, and that bind's
+    // number: a row's number, null or date equal to the last row's is left
+    // where the statement holds it (a bill's lines share most of theirs).
+    std::vector<PackedCell> last_row;
+    std::uint64_t last_bind = 0;
     TextCache<std::unique_ptr<sql::Cursor>> cursors{kCursorLimit};  // every one closed
   };
   std::shared_ptr<Plans> m_plans = std::make_shared<Plans>();

@@ -75,6 +75,23 @@ class ValueBinder {
   int count() const { return m_count; }
   int failure() const { return m_rc; }
 
+  // This bind's number among the transaction's binds into a statement, and
+  // the number of the bind whose values the statement still holds (0: not
+  // known, or the values are kept, not bound). Whoever made that bind may
+  // leave a value it would bind alike where it is: see same().
+  std::uint64_t serial() const { return m_serial; }
+  std::uint64_t holds() const { return m_holds; }
+  void numbered(std::uint64_t serial, std::uint64_t holds) {
+    m_serial = serial;
+    m_holds = holds;
+  }
+  // The next value is the one the statement holds there already (a number
+  // or a null: SQLite copied it in). REQUIRES: holds() names a bind of the
+  // caller's that put the same value at the same place.
+  void same() {
+    if (m_rc == 0) ++m_count;
+  }
+
  private:
   // Counts the next value in; false (and nothing put) after a failure.
   bool next() {
@@ -91,6 +108,8 @@ class ValueBinder {
   bool m_borrowed = false;
   int m_count = 0;  // values put so far
   int m_rc = 0;     // the first failure of SQLite's bind calls
+  std::uint64_t m_serial = 0;
+  std::uint64_t m_holds = 0;
 };
 
 // A number read from a column declared DECIMAL(p, s), as such a column holds

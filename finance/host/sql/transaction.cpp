@@ -133,6 +133,11 @@ struct Transaction::Impl {
   // needs neither check again.
   bool last_bound = false;
   std::size_t last_bound_count = 0;
+  // The statement whose bindings are those of bind number held_serial, put
+  // by bind_and_step; null once anything else may have bound it.
+  sqlite3_stmt* held_stmt = nullptr;
+  std::uint64_t held_serial = 0;
+  std::uint64_t binds = 0;  // bind_and_step's count
 
   void clear_cache() {
     cache.clear();
@@ -140,6 +145,7 @@ struct Transaction::Impl {
     last_stmt = nullptr;
     last_reset = false;
     last_bound = false;
+    held_stmt = nullptr;
   }
 
   // last_stmt, when it is `sql` and last ran through execute_bound with
@@ -160,6 +166,8 @@ struct Transaction::Impl {
 
   // A cached prepared statement, reset and with its bindings cleared.
   sqlite3_stmt* prepare(std::string_view sql, SqlStatus& status) {
+    // Its caller binds it afresh.
+    held_stmt = nullptr;
     if (last_key != nullptr && *last_key == sql) {
       if (!std::exchange(last_reset, false)) sqlite3_reset(last_stmt);
       return last_stmt;
@@ -486,8 +494,14 @@ sqlite3_stmt* Transaction::bound_statement(std::string_view sql, std::size_t cou
 template <class Put>
 long Transaction::bind_and_step(sqlite3_stmt* stmt, const Put& put) {
   ValueBinder b(stmt, true);
+  b.numbered(++m_impl->binds, stmt == m_impl->held_stmt ? m_impl->held_serial : 0);
   put(b);
-  if (b.failure() != SQLITE_OK) return set_status(db_error(m_impl->db));
+  if (b.failure() != SQLITE_OK) {
+    m_impl->held_stmt = nullptr;  // bound in part
+    return set_status(db_error(m_impl->db));
+  }
+  m_impl->held_stmt = stmt;
+  m_impl->held_serial = b.serial();
   if (!m_impl->in_txn) {
     SqlStatus st = m_impl->before(stmt);
     if (!st.ok()) return set_status(std::move(st));

@@ -135,13 +135,14 @@ int w_finance_bill_cp::wf_check_data() {
   // of a new bill, a line from daily sales): it is never stored. Without
   // any other line the bill has none to save.
   auto& d = dw_2().dw();
+  // A bill's many thousand lines each checked: the number is looked at where
+  // it lies, not copied out and trimmed.
+  const int number = d.layout()->column_index("c_receipt_no") + 1;
   for (int64_t r = d.rowcount(); r >= 1; --r) {
     const auto status = d.getrowstatus(r);
     const bool unsaved =
         status == host::dw::RowStatus::New || status == host::dw::RowStatus::NewModified;
-    if (unsaved && bill::trimmed(bill::text_at(d, static_cast<long>(r), "c_receipt_no")).empty()) {
-      d.rowsdiscard(r, r, host::dw::Buffer::Primary);
-    }
+    if (unsaved && d.item_is_blank(r, number)) d.rowsdiscard(r, r, host::dw::Buffer::Primary);
   }
   return check_data(*this);
 }

@@ -2,6 +2,9 @@
 // table with an identity key, and how it reads column names.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "finance/host/dw/datawindow.h"
 #include "finance/host/dw/tests/detail_table.h"
 
@@ -429,6 +432,34 @@ TEST_F(DetailTest, ACellComparedWithATextIsEqualOnlyToThatText) {
   ASSERT_EQ(dw.filter(), 1);
   EXPECT_TRUE(dw.item_is_text(1, bill, "CP012612140001", Buffer::Filter));
   EXPECT_FALSE(dw.item_is_text(2, bill, "CP012612140001"));
+}
+
+TEST_F(DetailTest, ACellIsBlankOnlyWhereTrimmingLeavesNothing) {
+  seed();
+  const int bill = dw.layout()->column_index("c_bill_no") + 1;
+  const int sum = dw.layout()->column_index("c_bill_sum") + 1;
+  struct Case {
+    std::optional<std::string> text;  // nullopt: a null cell
+    bool blank;
+  };
+  const Case cases[] = {
+      {std::nullopt, true},
+      {"", true},
+      {" ", true},
+      {std::string(40, ' '), true},  // longer than a cell holds inline
+      {" B1", false},
+      {"B1  ", false},
+      {std::string(39, ' ') + "x", false},
+      {"\t", false},  // trimming takes blanks only
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(dw.set_item(2, bill, c.text ? Item(*c.text) : Item()), 1);
+    EXPECT_EQ(dw.item_is_blank(2, bill), c.blank) << "'" << c.text.value_or("(null)") << "'";
+  }
+  EXPECT_FALSE(dw.item_is_blank(1, sum));  // a number is never blank
+  EXPECT_TRUE(dw.item_is_blank(3, sum));   // a null is
+  EXPECT_FALSE(dw.item_is_blank(99, bill));
+  EXPECT_THROW(dw.item_is_blank(1, 0), ScriptError);
 }
 
 TEST_F(DetailTest, FindSearchesForwardBackwardAndRefusesBadText) {

@@ -8,7 +8,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "finance/host/sql/cursor.h"
 #include "finance/host/sql/dialect.h"
@@ -876,6 +880,68 @@ TEST_F(TransactionTest, RowsOfOneTextStopAtTheFirstThatFailsOrFindsNoRow) {
       ASSERT_EQ(tx.rollback(), 0);
     }
   }
+}
+
+// A statement run row after row still holds the values of the last bind
+// into it, and says so, until anything else binds it: a caller may then
+// leave in place a number it would bind alike.
+TEST_F(TransactionTest, AStatementSaysWhichBindItHoldsUntilAnythingElseBindsIt) {
+  exec("CREATE TABLE t_held (k INTEGER PRIMARY KEY, v)");
+  ASSERT_EQ(tx.commit(), 0);
+  const char* insert = "INSERT INTO t_held (k, v) VALUES (:k, :v)";
+  std::uint64_t mine = 0;  // the caller's last bind into the statement
+  std::vector<bool> held;  // whether each row found it held
+  // Each row's v is 7: after the first row it is left where it is.
+  auto write = [&](std::int64_t from, std::size_t rows) {
+    return tx.execute_bound_rows(insert, 2, rows, [&](std::size_t i, ValueBinder& b) {
+      b.integer(from + static_cast<std::int64_t>(i));
+      if (b.serial() == 0) return b.integer(7);  // kept for an observer
+      const bool holds = mine != 0 && b.holds() == mine;
+      held.push_back(holds);
+      holds ? b.same() : b.integer(7);
+      mine = b.serial();
+    });
+  };
+  auto stored = [&] {
+    ResultSet rs;
+    EXPECT_EQ(tx.query("SELECT group_concat(k || ':' || v) FROM (SELECT * FROM t_held ORDER BY k)",
+                       {}, rs),
+              0);
+    return rs.rows.at(0).at(0).to_text();
+  };
+  EXPECT_EQ(write(1, 3), 3u);
+  EXPECT_EQ(write(4, 1), 1u);  // the same text again at once
+  EXPECT_EQ(held, (std::vector<bool>{false, true, true, true}));
+
+  // Another bind of the same text, or any statement run between: each
+  // leaves the statement's values unknown.
+  using K = SqlValue::Kind;
+  const std::vector<std::function<void()>> others = {
+      [&] {
+        EXPECT_EQ(tx.execute_values(insert, {{K::integer, 10, 0, {}}, {K::integer, 9, 0, {}}}), 0);
+      },
+      [&] { EXPECT_EQ(tx.execute("UPDATE t_held SET v = v WHERE k = 1"), 0); },
+      [&] {
+        EXPECT_EQ(tx.execute(insert, {SqlValue::integer(11), SqlValue::integer(9)}), 0);
+      },
+  };
+  std::int64_t next = 20;
+  for (const auto& other : others) {
+    held.clear();
+    other();
+    EXPECT_EQ(write(next, 2), 2u);
+    EXPECT_EQ(held, (std::vector<bool>{false, true}));
+    next += 10;
+  }
+  // An observer is told the values the rows ran with, none left out.
+  LineObserver seen;
+  tx.set_observer(&seen);
+  EXPECT_EQ(write(50, 2), 2u);
+  tx.set_observer(nullptr);
+  EXPECT_EQ(seen.lines,
+            (std::vector<std::string>{std::string("execute ") + insert + " [50] [7] -> 0/1",
+                                      std::string("execute ") + insert + " [51] [7] -> 0/1"}));
+  EXPECT_EQ(stored(), "1:7,2:7,3:7,4:7,10:9,11:9,20:7,21:7,30:7,31:7,40:7,41:7,50:7,51:7");
 }
 
 }  // namespace
