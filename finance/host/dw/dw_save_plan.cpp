@@ -188,6 +188,10 @@ Failure SavePlan::beyond(const StoredRow& r, const Limit& l, Buffer b, int64_t r
 }
 
 std::optional<Failure> SavePlan::value_beyond_its_column() const {
+  // The last new row's cells, each judged within its column: a new bill's
+  // lines hold most of theirs alike, and a cell alike is judged alike.
+  std::vector<PackedCell> judged(m_limits.size());
+  bool any_judged = false;
   for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
     const auto& ids = m_store.view(b);
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -195,11 +199,17 @@ std::optional<Failure> SavePlan::value_beyond_its_column() const {
       const Limit* found = nullptr;
       if (r.status == RowStatus::NewModified) {
         // A new row writes every column: each is judged.
-        for (const Limit& l : m_limits)
-          if (cell_beyond(r.packed(l.column), l)) {
+        for (size_t k = 0; k < m_limits.size(); ++k) {
+          const Limit& l = m_limits[k];
+          const PackedCell& cell = r.packed(l.column);
+          if (any_judged && cell.same_as(judged[k])) continue;
+          if (cell_beyond(cell, l)) {
             found = &l;
             break;
           }
+          judged[k] = cell;
+        }
+        any_judged = found == nullptr;
       } else if (r.status == RowStatus::DataModified) {
         // A changed row only the cells it writes.
         each_changed(r, m_limited, [&](int c) {

@@ -965,6 +965,47 @@ TEST_F(DetailTest, AnUpdateWritesNoNumberBeyondWhatItsColumnKeepsExactly) {
   dw.set_observer(nullptr);
 }
 
+// New lines that hold their cells alike are judged alike; a line that
+// differs in one cell is judged on it, wherever it comes.
+TEST_F(DetailTest, AnUpdateFindsTheOneNewLineBeyondItsColumnAmongLinesAlike) {
+  SilentRecorder rec;
+  dw.set_observer(&rec);
+  for (int r = 1; r <= 5; ++r) {
+    dw.insertrow(0);
+    dw.setitem(r, "c_bill_no", Value("B1"));
+    dw.setitem(r, "c_bill_sum", V("1.5"));
+    dw.setitem(r, "tax", V("0.17"));
+  }
+  struct Case {
+    int row;
+    const char* column;
+    Value value;
+    const char* error;
+  } cases[] = {
+      {4, "c_bill_sum", V("199999999999.9998"),
+       "数值超出可精确保存的范围（整数最多 11 位，小数最多 4 位）：c_bill_sum = "
+       "199999999999.9998"},
+      {5, "tax", V("-199999999999"),
+       "数值超出可精确保存的范围（整数最多 11 位，小数最多 4 位）：tax = -199999999999"},
+      {2, "c_bill_sum", V("100000000000"),
+       "数值超出可精确保存的范围（整数最多 11 位，小数最多 4 位）：c_bill_sum = 100000000000"},
+  };
+  for (const Case& c : cases) {
+    const Value kept = dw.getitem(c.row, c.column);
+    dw.setitem(c.row, c.column, c.value);
+    rec.errors.clear();
+    EXPECT_EQ(dw.update(), -1) << c.column;
+    ASSERT_EQ(rec.errors.size(), 1u) << c.column;
+    EXPECT_EQ(rec.errors[0].row, c.row);
+    EXPECT_EQ(rec.errors[0].text, c.error);
+    dw.setitem(c.row, c.column, kept);
+  }
+  EXPECT_EQ(table(), "");
+  ASSERT_EQ(dw.update(), 1);
+  EXPECT_EQ(table(), "1:B1:null:1.5 2:B1:null:1.5 3:B1:null:1.5 4:B1:null:1.5 5:B1:null:1.5 ");
+  dw.set_observer(nullptr);
+}
+
 TEST_F(DetailTest, ItemStatusBackToNotModifiedClearsTheRowWhenItWasTheOnlyOne) {
   seed();
   watch_writes();
