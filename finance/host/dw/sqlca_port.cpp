@@ -400,6 +400,7 @@ size_t SqlcaPort::execute_rows_in_order(const std::string& text,
   if (dates.size() < per_row) dates.resize(per_row);
   if (plans.last_row.size() != per_row) {
     plans.last_row.assign(per_row, PackedCell());
+    plans.texts.resize(per_row);
     plans.last_bind = 0;
   }
   const size_t done =
@@ -413,14 +414,18 @@ size_t SqlcaPort::execute_rows_in_order(const std::string& text,
           for (size_t i = 0; i < per_row; ++i) cells[i]->put(b, texts[i].text);
           return;
         }
-        // A text is bound from the row's own cell: bound again each row.
         const bool held = plans.last_bind != 0 && b.holds() == plans.last_bind;
+        std::string* const copies = plans.texts.data();
         for (size_t i = 0; i < per_row; ++i) {
           const PackedCell& cell = *cells[i];
-          if (held && cell.same_as(last[i]) && !cell.is_text())
+          if (held && cell.same_as(last[i])) {
             b.same();
-          else
+          } else if (cell.is_text()) {
+            copies[i].assign(cell.text());
+            b.text(copies[i]);
+          } else {
             cell.put(b, texts[i].text);
+          }
           last[i] = cell;
         }
         plans.last_bind = b.serial();

@@ -60,9 +60,11 @@ class SqlcaPort : public DbPort {
     sql::Params bound;            // the values of the statement being run
     std::vector<DateText> dates;  // and the texts of its dates
     // The cells of the last row bound into a statement, and that bind's
-    // number: a row's number, null or date equal to the last row's is left
-    // where the statement holds it (a bill's lines share most of theirs).
+    // number: a cell equal to the last row's is left where the statement
+    // holds it (a bill's lines share most of theirs). A text is bound from
+    // a copy of its own here, which stays as long as the binding.
     std::vector<PackedCell> last_row;
+    std::vector<std::string> texts;
     std::uint64_t last_bind = 0;
     TextCache<std::unique_ptr<sql::Cursor>> cursors{kCursorLimit};  // every one closed
   };

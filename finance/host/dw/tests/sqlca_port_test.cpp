@@ -184,6 +184,79 @@ TEST_F(SqlcaTest, AnObserverHearsEachRowOfARunAndTheRowsRunAsUnheard) {
   }
 }
 
+// Lines saved one after another, each cell alike or not to the line
+// before (short and long texts, amounts, nulls, dates), are stored each as
+// it is, heard by an observer or not; so are the changed lines after them.
+TEST_F(SqlcaTest, LinesSavedInTurnAreStoredAsTheyAreWhateverTheLineBeforeHeld) {
+  struct Line {
+    const char* bill;  // nullptr: null
+    const char* sum;
+    const char* date;
+  } lines[] = {
+      {"B1", "1.5", "2026-12-01"},
+      {"B1", "1.5", "2026-12-01"},
+      {"CP012612140001", "1.5", "2026-12-01"},
+      {nullptr, "2", "2026-12-01"},
+      {"CP012612140002", "2", "2026-12-02"},
+      {"CP012612140002", "1.5", "2026-12-02"},
+      {"B1", "1.5", "2026-12-01"},
+  };
+  auto stored = [&] {
+    sql::Cursor c(tx, "SELECT c_seq_id, c_bill_no, c_sum, c_date FROM t_lines ORDER BY c_seq_id");
+    EXPECT_EQ(c.open({}), 0);
+    std::string out;
+    sql::Row row;
+    while (c.fetch(row) == 0) {
+      for (const sql::SqlValue& v : row) out += (v.is_null() ? "null" : v.to_text()) + ":";
+      out.back() = ' ';
+    }
+    return out;
+  };
+  struct Quiet : sql::TransactionObserver {
+    int heard = 0;
+    void statement(StatementKind, std::string_view sql, const sql::Params&, const sql::SqlStatus&,
+                   long) override {
+      if (sql.starts_with("INSERT") || sql.starts_with("UPDATE")) ++heard;
+    }
+    void commit(const sql::SqlStatus&) override {}
+    void rollback(const sql::SqlStatus&) override {}
+    void independent_write(std::string_view, const sql::Params&, const sql::SqlStatus&,
+                           bool) override {}
+  };
+  for (bool listened : {false, true}) {
+    Quiet seen;
+    tx.set_observer(listened ? &seen : nullptr);
+    dw.reset();
+    std::string want;
+    for (const Line& l : lines) {
+      const int64_t r = dw.insertrow(0);
+      if (l.bill) dw.setitem(r, "c_bill_no", Value(l.bill));
+      dw.setitem(r, "c_sum", Value(std::string(l.sum)));
+      dw.setitem(r, "c_date", Value(std::string(l.date)));
+      want += std::to_string(r) + ":" + (l.bill ? l.bill : "null") + ":" + l.sum + ":" + l.date +
+              " 00:00:00 ";
+    }
+    ASSERT_EQ(dw.update(), 1) << tx.sqlerrtext();
+    EXPECT_EQ(stored(), want) << listened;
+
+    // Changed lines, each of its own statement text or the one before.
+    dw.setitem(2, "c_bill_no", Value("B2"));
+    dw.setitem(3, "c_bill_no", Value("B2"));
+    dw.setitem(4, "c_sum", Value(std::string("1.5")));
+    dw.setitem(5, "c_bill_no", Value("B2"));
+    ASSERT_EQ(dw.update(), 1) << tx.sqlerrtext();
+    tx.set_observer(nullptr);
+    EXPECT_EQ(stored(),
+              "1:B1:1.5:2026-12-01 00:00:00 2:B2:1.5:2026-12-01 00:00:00 "
+              "3:B2:1.5:2026-12-01 00:00:00 4:null:1.5:2026-12-01 00:00:00 "
+              "5:B2:2:2026-12-02 00:00:00 6:CP012612140002:1.5:2026-12-02 00:00:00 "
+              "7:B1:1.5:2026-12-01 00:00:00 ")
+        << listened;
+    EXPECT_EQ(seen.heard, listened ? 11 : 0);
+    ASSERT_EQ(tx.rollback(), 0);
+  }
+}
+
 // A cell as "kind:value": S text, D decimal, L long, T date-time, or null.
 std::string cell(const Item& v) {
   if (v.is_null()) return "null";
