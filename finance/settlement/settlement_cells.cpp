@@ -2,6 +2,9 @@
 // settlement_cells.h.
 #include "finance/settlement/settlement_cells.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "finance/bill/cells.h"
 #include "finance/host/dw/layout.h"
 #include "finance/host/dw/value_bridge.h"
@@ -47,6 +50,21 @@ host::dw::Item day_item(const host::dw::Item& day) {
   if (day.is_null()) return host::dw::Item();
   const auto d = host::dw::CellDateTime::parse(day.str().substr(0, 10));
   return d ? host::dw::Item(*d) : host::dw::Item();
+}
+
+host::dw::Item DayItems::of(const host::dw::Item& day) {
+  if (!day.is_string() || day.str().size() < 10) return day_item(day);
+  const std::string_view text = day.str().substr(0, 10);
+  // A text not of digits there still has a place; its own text tells it
+  // from another's.
+  const auto digit = [&text](size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+  Kept& k = m_kept[((digit(5) * 10 + digit(6)) * 32 + digit(8) * 10 + digit(9)) % m_kept.size()];
+  if (!k.used || std::memcmp(k.text, text.data(), sizeof k.text) != 0) {
+    std::memcpy(k.text, text.data(), sizeof k.text);
+    k.used = true;
+    k.item = day_item(day);
+  }
+  return k.item;
 }
 
 void register_item_lookup_layout() {

@@ -32,6 +32,23 @@ host::dw::Item day_item(const host::Value& day);
 // The same of a day fetched as a text cell.
 host::dw::Item day_item(const host::dw::Item& day);
 
+// day_item() of a generation's days, each date text (its first ten
+// characters) made its cell once: a year of days, item after item, reads
+// the same 365 texts again and again. A text is kept in the place of its
+// month and day, so two years' same day take turns there.
+class DayItems {
+ public:
+  host::dw::Item of(const host::dw::Item& day);
+
+ private:
+  struct Kept {
+    char text[10] = {};
+    bool used = false;
+    host::dw::Item item;
+  };
+  std::array<Kept, 512> m_kept;
+};
+
 // The columns of a sales line that the generations of the stock-flow and
 // daily-sum bills fill, by number (0 where the layout has none): a
 // generation appends many thousand lines, each with its cells at once.
@@ -46,7 +63,7 @@ struct SalesLineColumns {
   std::array<host::dw::DataWindow::LineCell, 5 + sizeof...(Rest)> daily_line(
       const host::dw::Item& day, host::dw::Item& entry, const Items& items, host::dw::Item& branch,
       Rest&&... rest) const {
-    return {host::dw::DataWindow::LineCell{operation_date, day_item(day)},
+    return {host::dw::DataWindow::LineCell{operation_date, days.of(day)},
             {entry_no, std::move(entry)},
             {entry_subno, host::dw::Item(items.subno)},
             {entry_name, host::dw::Item(items.name)},
@@ -55,6 +72,8 @@ struct SalesLineColumns {
   }
 
   const host::dw::LayoutDef& layout;
+  // The day cells of the lines made so far.
+  mutable DayItems days;
   const int operation_date = of("c_operation_date"), entry_no = of("c_entry_no"),
             entry_subno = of("c_entry_subno"), entry_name = of("c_entry_name"),
             branch_no = of("c_branch_no"), sale_qty = of("c_sale_qty"),

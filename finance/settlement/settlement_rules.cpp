@@ -25,13 +25,7 @@ TaxShare tax_share(const std::optional<host::dw::CellDecimal>& rate) {
 }
 
 const TaxShare& TaxShareOfRate::of(const std::optional<host::dw::CellDecimal>& rate) {
-  // The same value in another scale is asked again: the quotient's places
-  // follow the operands'. The same value at the same scale is the same
-  // mantissa, compared without the general comparison.
-  const bool same =
-      m_known && rate.has_value() == m_rate.has_value() &&
-      (!rate || (rate->mantissa() == m_rate->mantissa() && rate->scale() == m_rate->scale()));
-  if (!same) {
+  if (!m_known || !same_decimal(rate, m_rate)) {
     m_known = true;
     m_rate = rate;
     m_share = tax_share(rate);

@@ -26,6 +26,16 @@ struct TaxShare {
 };
 TaxShare tax_share(const std::optional<host::dw::CellDecimal>& rate);
 
+// Whether two amounts are the same decimal at the same scale, or both
+// missing: what a value worked out of either is the same for both. The same
+// value in another scale is not (the places of a product or quotient follow
+// its operands').
+inline bool same_decimal(const std::optional<host::dw::CellDecimal>& a,
+                         const std::optional<host::dw::CellDecimal>& b) {
+  return a.has_value() == b.has_value() &&
+         (!a || (a->mantissa() == b->mantissa() && a->scale() == b->scale()));
+}
+
 // The tax share of the rate last asked for, kept: a generation's lines of
 // one item share its rate, and the division is the costly step.
 class TaxShareOfRate {

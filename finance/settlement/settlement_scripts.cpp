@@ -47,6 +47,14 @@ int refuse_at(BillAncestor& w, std::string_view message, const char* column) {
   return -1;
 }
 
+// Whether a line's item code is other than blank: what its text trimmed of
+// spaces tells, read in its cell. A value of another kind is written out
+// with at least one character that is not a space.
+bool names_item(const Item& code) {
+  if (code.is_null()) return false;
+  return !code.is_string() || code.str().find_first_not_of(' ') != std::string_view::npos;
+}
+
 }  // namespace
 
 int check_data1(BillAncestor& w, ZeroLines zero) {
@@ -92,8 +100,11 @@ int check_data(BillAncestor& w, std::string_view no_lines, Lines lines) {
   long counted = static_cast<long>(d.rowcount());
   if (lines == Lines::with_item) {
     counted = 0;
+    const int entry = d.layout() ? d.layout()->column_index("c_entry_no") : -1;
     for (long r = 1; r <= d.rowcount(); ++r) {
-      if (!trimmed(text_at(d, r, "c_entry_no")).empty()) ++counted;
+      if (entry >= 0 ? names_item(d.item(r, entry + 1))
+                     : !trimmed(text_at(d, r, "c_entry_no")).empty())
+        ++counted;
     }
   }
   if (counted == 0) {

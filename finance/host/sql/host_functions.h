@@ -19,15 +19,20 @@ namespace fin::host::sql::detail {
 int register_host_functions(sqlite3* db, const std::function<std::string()>* server_clock);
 
 // The settings every connection runs with: a write-ahead log synced at its
-// checkpoints; temporary storage in memory, so that the pages a save's
-// savepoint keeps to undo its writes (a page each for a stored bill's lines
-// changed in place) are copied there, not written out through a temporary
-// file. The page cache is SQLite's own (about 2 MB): a bill's pages
+// checkpoints. The page cache is SQLite's own (about 2 MB): a bill's pages
 // come from and go to the system's file cache, and a larger cache held a
 // large bill's pages as much again beside its rows, for no time saved in
-// its generate, save, reopen or approval.
+// its generate, save, reopen or approval. Temporary storage is SQLite's
+// own as well: a sort keeps its records in blocks, where storage in memory
+// took an allocation a record (see kJournalsInMemory for the savepoint's
+// undo pages).
 inline constexpr const char* kConnectionSettings =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY;";
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+
+// What a connection adds when statement journals could not be kept in
+// memory for the process: its temporary storage in memory, journals
+// included.
+inline constexpr const char* kTempStoreInMemory = "PRAGMA temp_store=MEMORY;";
 
 // Canonical "yyyy-mm-dd hh:mm:ss" of a date or datetime text (date-only
 // texts mean midnight, fractions of a second are dropped); nullopt when the

@@ -31,6 +31,15 @@ namespace {
 
 constexpr std::size_t kCacheLimit = 128;
 
+// The pages a save's savepoint keeps to undo its writes (a page each for a
+// stored bill's lines changed in place) stay in a statement journal in
+// memory whatever its size, where SQLite writes one past 64 KB out to a
+// temporary file. Set as the library loads, before any connection opens;
+// should SQLite be running already, each connection keeps its temporary
+// storage in memory instead. Either way no result changes, only where those
+// pages are kept.
+const bool kJournalsInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK;
+
 // A prepared statement, finalized when it leaves the statement cache.
 struct Finalize {
   void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -85,6 +94,8 @@ sqlite3* open_connection(const std::string& path, int busy_ms,
   }
   if (rc == SQLITE_OK)
     rc = sqlite3_exec(db, detail::kConnectionSettings, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && !kJournalsInMemory)
+    rc = sqlite3_exec(db, detail::kTempStoreInMemory, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     status = db ? db_error(db) : SqlStatus::error(rc, sqlite3_errstr(rc));
     sqlite3_close_v2(db);

@@ -496,7 +496,7 @@ void w_finance_bill_dx_v6::wf_select_ac_data() {
     const Item amount = cell_product(qty, v[price]);
     const std::optional<host::dw::CellDecimal> line_tax = contained_tax(
         amount.is_decimal() ? std::optional(amount.dec()) : std::nullopt, share.of(rate_amount));
-    const host::dw::DataWindow::LineCell cells[] = {{c.operation_date, day_item(v[day])},
+    const host::dw::DataWindow::LineCell cells[] = {{c.operation_date, c.days.of(v[day])},
                                                     {c.entry_no, std::move(v[entry])},
                                                     {c.entry_subno, subno},
                                                     {c.entry_name, name},

@@ -191,6 +191,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
   if (row < 1) return;
   ItemLookup items;
   TaxShareOfRate buy_share;
+  DailyLineTax line_tax_of;
   const std::string supplier = bill::text_at(master.dw(), row, "c_supplier_no").value_or("");
   const DaySpan days = daily_summary_period(master.dw().item(row, "c_start_date").dt(),
                                             master.dw().item(row, "c_end_date").dt());
@@ -223,7 +224,7 @@ void w_finance_bill_ly_old::wf_select_ac_data() {
         settlement::add(settlement::add(number_of(so_qty), number_of(pos_qty)), number_of(ri_qty));
     const Amount r = number_of(rate);
     const bool item_found = items.find(v[entry]);
-    const Amount line_tax = item_found ? daily_line_tax(amount, buy_share.of(items.buy_tax), r)
+    const Amount line_tax = item_found ? line_tax_of.of(amount, buy_share.of(items.buy_tax), r)
                                        : Amount(host::dw::CellDecimal());
     using Cell = host::dw::DataWindow::LineCell;
     const auto cells = c.daily_line(

@@ -126,13 +126,31 @@ Amount daily_line_tax(const Amount& amount, const Amount& buy_tax, const Amount&
   return daily_line_tax(amount, tax_share(buy_tax), rate);
 }
 
-Amount daily_line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& rate) {
+namespace {
+
+Amount kept_of(const Amount& rate) { return sub(CellDecimal::from_int(1), rate); }
+
+Amount line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& kept) {
   if (buy_share.no_share) return CellDecimal();
   // The share is a quotient of 28 digits: each product takes the decimal's
   // shorter way to what operator* gives.
-  const Amount kept = sub(CellDecimal::from_int(1), rate);
   if (!buy_share.part || !amount || !kept) return std::nullopt;
   return CellDecimal::short_product(CellDecimal::short_product(*buy_share.part, *amount), *kept);
+}
+
+}  // namespace
+
+Amount daily_line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& rate) {
+  return line_tax(amount, buy_share, kept_of(rate));
+}
+
+Amount DailyLineTax::of(const Amount& amount, const TaxShare& buy_share, const Amount& rate) {
+  if (!m_known || !same_decimal(rate, m_rate)) {
+    m_known = true;
+    m_rate = rate;
+    m_kept = kept_of(rate);
+  }
+  return line_tax(amount, buy_share, m_kept);
 }
 
 DailySummaryHeader daily_summary_header(const Amount& s, const Amount& k, const Amount& t) {

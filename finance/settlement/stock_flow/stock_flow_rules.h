@@ -130,6 +130,18 @@ Amount daily_line_tax(const Amount& amount, const Amount& buy_tax, const Amount&
 // The same with the purchase tax's share B ÷ (1 + B) already had.
 Amount daily_line_tax(const Amount& amount, const TaxShare& buy_share, const Amount& rate);
 
+// daily_line_tax() line after line, what the supplier keeps (1 − R) kept for
+// the rate last asked for: a supplier's lines share their rate.
+class DailyLineTax {
+ public:
+  Amount of(const Amount& amount, const TaxShare& buy_share, const Amount& rate);
+
+ private:
+  bool m_known = false;
+  Amount m_rate;
+  Amount m_kept;
+};
+
 struct DailySummaryHeader {
   Amount sum_amount;   // S
   Amount num1;         // K

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "finance/host/sql/tests/sql_test_util.h"
@@ -236,6 +239,49 @@ TEST_F(CursorTest, RowsTakenInBatchesHoldWhatEachFetchHeld) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{32, 32, 6}));
     ASSERT_EQ(tx.rollback(), 0);
   }
+}
+
+// A sort of more rows than it keeps in memory (about 3 MB of records where
+// it keeps 2 MB) is written out in sorted runs and merged: its rows come in
+// the host's text order all the same, case folded to lower case and
+// trailing spaces ignored, bytes past ASCII as they are, and rows of equal
+// keys by the next key.
+TEST_F(CursorTest, ASortLargerThanItsMemoryReadsInTheHostTextOrder) {
+  exec("CREATE TABLE t_sorted (n INTEGER, k VARCHAR(20) COLLATE HOSTTEXT, pad TEXT)");
+  // '[' and '_' lie between the upper and lower case letters; "Ä" is two
+  // bytes past ASCII.
+  const char* const kEnds[] = {"ab", "AB", "ab ", "aB  ", "a", "A", "a b", "b",  "B ",
+                               "",   "ZZ", "z",   "_x",   "[", "Ä", " ",   "Ab_"};
+  const std::string pad(200, 'p');
+  std::vector<std::pair<std::string, int>> rows;
+  for (int n = 0; n < 15000; ++n) {
+    std::string k = std::to_string(100 + (n * 37) % 101) + kEnds[(n * 7) % std::size(kEnds)];
+    exec("INSERT INTO t_sorted (n, k, pad) VALUES (?, ?, ?)", {I(n), T(k.c_str()), T(pad.c_str())});
+    rows.emplace_back(std::move(k), n);
+  }
+  ASSERT_EQ(tx.commit(), 0);
+  // The order by its rule, apart from the collation's code.
+  const auto folded = [](std::string k) {
+    while (!k.empty() && k.back() == ' ') k.pop_back();
+    for (char& c : k)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return k;
+  };
+  std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+    const std::string fa = folded(a.first), fb = folded(b.first);
+    return fa != fb ? fa < fb : a.second < b.second;
+  });
+  Cursor c(tx, "SELECT n, k, pad FROM t_sorted ORDER BY k, n");
+  ASSERT_EQ(c.open(), 0) << tx.sqlerrtext();
+  Row row;
+  std::size_t i = 0;
+  for (; c.fetch(row) == 0; ++i) {
+    ASSERT_LT(i, rows.size());
+    ASSERT_EQ(row[0], I(rows[i].second)) << "row " << i << " " << rows[i].first;
+    ASSERT_EQ(row[1], T(rows[i].first.c_str())) << "row " << i;
+  }
+  EXPECT_EQ(tx.sqlcode(), 100);
+  EXPECT_EQ(i, rows.size());
 }
 
 TEST_F(CursorTest, CursorLeavingItsScopeIsClosed) {

@@ -209,6 +209,24 @@ TEST_F(TransactionTest, SavepointOpensTheTransactionAndNests) {
   EXPECT_EQ(value("SELECT group_concat(c_system_var_id) FROM t_system_setup"), T("kept"));
 }
 
+// The pages a savepoint keeps to undo its writes stay in memory however many:
+// rows of about 1 MB changed in place after it and rolled back to it read
+// as they were, and the transaction's earlier writes stay.
+TEST_F(TransactionTest, ARollbackToASavepointUndoesAMegabyteOfChangesInPlace) {
+  exec("CREATE TABLE t_wide (n INTEGER PRIMARY KEY, doc TEXT)");
+  ASSERT_EQ(tx.commit(), 0);
+  const std::string doc(250, 'd');
+  for (int n = 0; n < 4000; ++n) exec("INSERT INTO t_wide VALUES (?, ?)", {I(n), T(doc.c_str())});
+  exec("SAVEPOINT dw_update");
+  exec("UPDATE t_wide SET doc = upper(doc) || n");
+  exec("DELETE FROM t_wide WHERE n % 3 = 0");
+  exec("ROLLBACK TO dw_update");
+  exec("RELEASE dw_update");
+  EXPECT_EQ(value("SELECT count(*) FROM t_wide WHERE doc = ?", {T(doc.c_str())}), I(4000));
+  ASSERT_EQ(tx.commit(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM t_wide WHERE doc = ?", {T(doc.c_str())}), I(4000));
+}
+
 TEST_F(TransactionTest, LockForWriteLetsAnotherSessionCommitFirstThenKeepsItOut) {
   Transaction::Options quick;
   quick.busy_timeout_ms = 50;

@@ -3,6 +3,7 @@
 // approval pattern and period bounds.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,47 @@ TEST_F(StockFlowWindows, HeaderPrintQuotesTheSuppliersTexts) {
             "t_c_accountno.text=''  c_num1_t.text='分成金额'  "
             "c_withtax_sum_t.text='扣分成后含税金额'  noc_taxsum_t.text='扣分成后不含税金额'");
   EXPECT_EQ(print.rows.size(), 1u);
+}
+
+// A bill is saved only with a line that names an item: a code of anything
+// but spaces, read as the code's text trimmed of spaces would tell.
+TEST_F(StockFlowWindows, ABillIsSavedOnlyWithALineWhoseItemCodeIsNotBlank) {
+  auto& w = open<w_finance_bill_ly_old>("w_finance_bill_ly_old");
+  auto& head = w.dw_1().dw();
+  ASSERT_EQ(head.set_item(1, "c_supplier_no", host::dw::Item("L001")), 1);
+  ASSERT_EQ(head.set_item(1, "c_start_date", host::dw::Item("2026-10-01 00:00:00")), 1);
+  ASSERT_EQ(head.set_item(1, "c_end_date", host::dw::Item("2026-10-31 00:00:00")), 1);
+  struct Case {
+    std::vector<std::optional<std::string>> codes;
+    bool saved;
+  };
+  const Case cases[] = {
+      {{std::nullopt}, false},
+      {{""}, false},
+      {{" "}, false},
+      {{"    "}, false},
+      {{std::nullopt, "", "  "}, false},
+      {{"A"}, true},
+      {{" A"}, true},
+      {{"A  "}, true},
+      {{"\t"}, true},            // only spaces are trimmed
+      {{"\xe3\x80\x80"}, true},  // a full-width space is a character
+      {{"  ", std::nullopt, "0"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.codes));
+    auto& lines = w.dw_2().dw();
+    while (lines.rowcount() > 0) lines.deleterow(1);
+    for (const auto& code : c.codes) {
+      const int64_t r = lines.insertrow(0);
+      ASSERT_EQ(lines.set_item(r, "c_entry_no", code ? host::dw::Item(*code) : host::dw::Item()),
+                1);
+    }
+    (void)messages();
+    EXPECT_EQ(w.wf_check_data(), c.saved ? 1 : -1);
+    EXPECT_EQ(messages(), c.saved ? std::vector<std::string>{}
+                                  : std::vector<std::string>{"该供应商不存在账款信息，不能保存！"});
+  }
 }
 
 // The joint-operation bill list: the approval tag matched as a pattern (a

@@ -155,5 +155,34 @@ TEST(DailySummary, LineTaxAndHeader) {
   EXPECT_EQ(text(h.sub_sum), "70");
 }
 
+// Line after line, the tax with what the supplier keeps kept for the rate
+// last asked for is what each line's own working gives, digit and scale: a
+// rate again, the same value at another scale, the same mantissa at another
+// scale, a missing rate and a purchase tax of no share between.
+TEST(DailySummary, ALineTaxWithTheRatesKeptPartIsWhatEachLineWorksOut) {
+  const Amount none;
+  struct Line {
+    Amount amount, buy_tax, rate;
+  } lines[] = {
+      {d("100"), d("0.17"), d("0.2")},     {d("250.50"), d("0.17"), d("0.2")},
+      {d("250.50"), d("0.17"), d("0.02")}, {d("250.50"), d("0.17"), d("0.020")},
+      {d("-3.1"), d("0.13"), d("0.20")},   {d("40"), d("0.13"), none},
+      {d("40"), d("0.13"), d("0.2")},      {none, d("0.13"), d("0.2")},
+      {d("40"), d("-1"), d("0.2")},        {d("40"), none, d("1")},
+      {d("7"), d("0.17"), d("0.333333")},  {d("7"), d("0.17"), d("0.3333330")},
+  };
+  DailyLineTax kept;
+  TaxShareOfRate shares;
+  for (const Line& l : lines) {
+    SCOPED_TRACE(text(l.amount) + " " + text(l.buy_tax) + " " + text(l.rate));
+    const Amount fresh = daily_line_tax(l.amount, tax_share(l.buy_tax), l.rate);
+    const Amount got = kept.of(l.amount, shares.of(l.buy_tax), l.rate);
+    ASSERT_EQ(got.has_value(), fresh.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->mantissa(), fresh->mantissa());
+    EXPECT_EQ(got->scale(), fresh->scale());
+  }
+}
+
 }  // namespace
 }  // namespace fin::settlement
