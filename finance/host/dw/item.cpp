@@ -47,6 +47,25 @@ inline __attribute__((always_inline)) int digit_count(u128 v) {
 
 u128 uabs(i128 v) { return v < 0 ? static_cast<u128>(-(v + 1)) + 1 : static_cast<u128>(v); }
 
+// `a` / `d` and its remainder, the divisor held in 64 bits: the quotient
+// taken a word at a time, where the compiler calls the 128-bit division
+// (a quotient's digits, a power of ten's places dropped).
+[[gnu::always_inline]] inline u128 divide_by_word(u128 a, uint64_t d, uint64_t& rem) {
+  const auto hi = static_cast<uint64_t>(a >> 64), lo = static_cast<uint64_t>(a);
+  const uint64_t q_hi = hi / d;
+  uint64_t r = hi - q_hi * d, q_lo;
+#if defined(__x86_64__)
+  // (r, lo) / d, below 2^64 since r < d: one instruction.
+  __asm__("divq %[d]" : "=a"(q_lo), "=d"(r) : [d] "r"(d), "a"(lo), "d"(r));
+#else
+  const u128 rest = (static_cast<u128>(r) << 64) | lo;
+  q_lo = static_cast<uint64_t>(rest / d);
+  r = static_cast<uint64_t>(rest - static_cast<u128>(q_lo) * d);
+#endif
+  rem = r;
+  return (static_cast<u128>(q_hi) << 64) | q_lo;
+}
+
 // Divides by 10^n, rounding half away from zero.
 i128 drop_digits(i128 v, int n) {
   if (n <= 0) return v;
@@ -280,8 +299,8 @@ CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
     if (sum.m_scale >= 0 && term.m_scale <= kMaxScale && k <= 9 && (ms < 0) == (mt < 0) &&
         us >= kPow10.p[kMaxDigits - 1] && us < kPow10.p[kMaxDigits] && ut < kPow10.p[kMaxDigits]) {
       const auto p = static_cast<uint64_t>(kPow10.p[k]);
-      const u128 q = ut / p;
-      const auto r = static_cast<uint64_t>(ut - q * p);
+      uint64_t r;
+      const u128 q = divide_by_word(ut, p, r);
       if (u128 u = us + q; u < kPow10.p[kMaxDigits]) {
         if (2 * r >= p) ++u;
         const auto m = static_cast<i128>(u);
@@ -402,23 +421,11 @@ CellDecimal operator*(const CellDecimal& a, const CellDecimal& b) {
 }
 
 namespace {
-// `a` / 10^n rounded half away from zero, for n of 1 to 19: the divisor
-// held in 64 bits, the quotient taken a word at a time.
+// `a` / 10^n rounded half away from zero, for n of 1 to 19.
 [[gnu::always_inline]] inline u128 drop_short_digits(u128 a, int n) {
   const auto d = static_cast<uint64_t>(kPow10.p[n]);
-  const auto hi = static_cast<uint64_t>(a >> 64), lo = static_cast<uint64_t>(a);
-  const uint64_t q_hi = hi / d;
-  uint64_t r = hi - q_hi * d, q_lo;
-#if defined(__x86_64__)
-  // (r, lo) / d, below 2^64 since r < d: one instruction, where the
-  // compiler calls the 128-bit division.
-  __asm__("divq %[d]" : "=a"(q_lo), "=d"(r) : [d] "r"(d), "a"(lo), "d"(r));
-#else
-  const u128 rest = (static_cast<u128>(r) << 64) | lo;
-  q_lo = static_cast<uint64_t>(rest / d);
-  r = static_cast<uint64_t>(rest - static_cast<u128>(q_lo) * d);
-#endif
-  const u128 q = (static_cast<u128>(q_hi) << 64) | q_lo;
+  uint64_t r;
+  const u128 q = divide_by_word(a, d, r);
   return r >= d - r ? q + 1 : q;
 }
 
@@ -553,9 +560,7 @@ CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
   const int room = 38 - digit_count(d);
   while (r != 0 && scale < kMaxScale && sig < kMaxDigits) {
     int taken = std::min(std::min(kMaxScale - scale, kMaxDigits - sig), room);
-    const u128 xr = static_cast<u128>(r) * kPow10.p[taken];
-    u128 digits = xr / d;
-    r = static_cast<uint64_t>(xr - digits * d);
+    u128 digits = divide_by_word(static_cast<u128>(r) * kPow10.p[taken], d, r);
     if (r == 0) {
       // Digit by digit the division would have stopped at the last digit
       // that is not zero (a digit that leaves no remainder is never zero).
