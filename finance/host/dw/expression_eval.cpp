@@ -292,7 +292,7 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
       // adding in order gives; from here the terms add in order.
       in_order = exact.value();
     }
-    *in_order = *in_order + d;
+    *in_order = CellDecimal::running_sum(*in_order, d);
   }
   const CellDecimal total = in_order ? *in_order : *exact.value();
   if (any_double) return Item(dtotal + total.to_double());
