@@ -4,6 +4,7 @@
 // exactly without an Item per step; aggregates use the value a context
 // keeps where it keeps one.
 #include <algorithm>
+#include <cstring>
 
 #include "finance/host/dw/expression_internal.h"
 
@@ -127,6 +128,9 @@ class FlatField {
       m_ops[k].a = place(m_ops[k].x);
       m_ops[k].b = place(m_ops[k].y);
       m_ops[k].to = columns + literals + k;
+      const Operand x = m_ops[k].x, y = m_ops[k].y;
+      if (x.kind == kColumn && y.kind == kLiteral) m_ops[k].cell = m_ops[k].a;
+      if (x.kind == kLiteral && y.kind == kColumn) m_ops[k].cell = m_ops[k].b;
     }
     m_result = place(m_stack[0]);
     m_width = columns + literals + m_count;
@@ -161,10 +165,23 @@ class FlatField {
     if (const Exact e = m_rows[i]; e != Exact::value) return e;
     CellDecimal* r = &m_registers[i * m_width];
     for (int k = 0; k < m_count; ++k) {
-      const Op& op = m_ops[k];
+      Op& op = m_ops[k];
+      if (op.cell >= 0) {
+        // An operator of one cell and a literal (one plus a rate): the
+        // result of the row before where the cell holds what it held.
+        if (op.known && std::memcmp(&r[op.cell], &op.last_cell, sizeof(CellDecimal)) == 0) {
+          r[op.to] = op.last;
+          continue;
+        }
+      }
       const std::optional<CellDecimal> v = decimal_arith(op.op, r[op.a], r[op.b]);
       if (!v) return Exact::null;
       r[op.to] = *v;
+      if (op.cell >= 0) {
+        op.known = true;
+        op.last_cell = r[op.cell];
+        op.last = *v;
+      }
     }
     out = r[m_result];
     return Exact::value;
@@ -187,6 +204,11 @@ class FlatField {
     char op = '+';  // + - * /
     Operand x, y;
     int a = 0, b = 0, to = 0;  // the registers of x, y and the result
+    // Where one operand is a cell and the other a literal: the cell's
+    // register, and what the operator gave for the cell it last read.
+    int cell = -1;
+    bool known = false;
+    CellDecimal last_cell, last;
   };
 
   bool push(Operand o) {
