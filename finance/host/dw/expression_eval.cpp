@@ -105,13 +105,14 @@ Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDec
 // names them, as eval_exact() does.
 class FlatField {
  public:
-  // Rows whose cells are read at once.
+  // Rows whose cells are read at once, at most.
   static constexpr int64_t kBlock = 64;
 
   // False where the argument is not such arithmetic, or has more than
   // kMaxSteps steps or deeper than kMaxStack: a sum then evaluates it row by
-  // row.
-  bool compile(const ExprNode& arg, const EvalContext& ctx) {
+  // row. `rows`: how many rows the sum reads (a group's few rows take a
+  // block of their size).
+  bool compile(const ExprNode& arg, const EvalContext& ctx, int64_t rows) {
     const bool flat = arg.kind == NodeKind::Computed
                           ? add_computed(arg, ctx, 0)
                           : arg.kind == NodeKind::Function && add(arg, ctx, 0);
@@ -134,17 +135,18 @@ class FlatField {
     }
     m_result = place(m_stack[0]);
     m_width = columns + literals + m_count;
-    m_registers.resize(static_cast<size_t>(m_width * kBlock));
+    m_block = std::clamp<int64_t>(rows, 1, kBlock);
+    m_registers.resize(static_cast<size_t>(m_width * m_block));
     m_kinds.resize(static_cast<size_t>(columns * kBlock));
     m_rows.resize(static_cast<size_t>(kBlock));
-    for (int64_t i = 0; i < kBlock; ++i)
+    for (int64_t i = 0; i < m_block; ++i)
       for (int l = 0; l < literals; ++l)
         m_registers[static_cast<size_t>(i * m_width + columns + l)] = m_literals[l];
     return true;
   }
 
   // Reads the cells of rows first..first+count-1 for run(). REQUIRES:
-  // compile() gave true, count <= kBlock.
+  // compile() gave true, count <= the rows it was given and kBlock.
   void read(const EvalContext& ctx, int64_t first, int64_t count) {
     const auto columns = static_cast<int64_t>(m_columns.size());
     for (int64_t c = 0; c < columns; ++c)
@@ -266,10 +268,11 @@ class FlatField {
   int m_depth = 0;             // operands waiting after the steps so far
   std::vector<int> m_columns;  // the columns the field reads
   std::vector<CellDecimal> m_literals;
-  int m_result = 0;  // the register of the field's value
-  int m_width = 0;   // registers a row
-  // kBlock rows of m_width registers; each column's cells' kinds, kBlock a
-  // column; what each row's cells make of it.
+  int m_result = 0;     // the register of the field's value
+  int m_width = 0;      // registers a row
+  int64_t m_block = 1;  // rows read at once
+  // m_block rows of m_width registers; each column's cells' kinds, kBlock
+  // a column; what each row's cells make of it.
   std::vector<CellDecimal> m_registers;
   std::vector<EvalContext::Operand> m_kinds;
   std::vector<Exact> m_rows;
@@ -290,8 +293,10 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
   // share) is compiled once and run here, row by row, as eval() of the
   // field would work it out.
   FlatField field;
-  const bool flat = field.compile(arg, ctx);
+  const bool flat = last >= first && field.compile(arg, ctx, last - first + 1);
   for (int64_t r = first; r <= last; ++r) {
+    // The row's place in the block of rows read last (a sum of fewer rows
+    // than kBlock reads them all at once).
     const int64_t i = (r - first) % FlatField::kBlock;
     if (flat && i == 0) field.read(ctx, r, std::min(FlatField::kBlock, last - r + 1));
     CellDecimal d;
