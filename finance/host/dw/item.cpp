@@ -518,8 +518,23 @@ CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
   u128 q = q0;
   // The quotient's significant digits so far (none while it is zero), and
   // as many digits as the remainder times a power of ten holds in 128 bits.
-  int sig = q0 == 0 ? 0 : digit_count(q0);
-  const int room = 38 - digit_count(d);
+  const auto digits64 = [](uint64_t v) {  // REQUIRES: v != 0
+    const int t = ((64 - __builtin_clzll(v)) * 1233) >> 12;
+    return t + (v >= static_cast<uint64_t>(kPow10.p[t]) ? 1 : 0);
+  };
+  int sig = q0 == 0 ? 0 : digits64(q0);
+  const int room = 38 - digits64(d);
+  // A whole part and a remainder (an amount's share): one division takes
+  // every place left, the whole part held in 64 bits.
+  if (r != 0 && q0 != 0 && scale < kMaxScale) {
+    int taken = std::min(std::min(kMaxScale - scale, kMaxDigits - sig), room);
+    u128 digits = CellDecimal::divide_by_word(static_cast<u128>(r) * kPow10.p[taken], d, r);
+    if (r == 0)
+      for (; taken > 1 && digits % 10 == 0; --taken) digits /= 10;
+    sig += taken;
+    q = static_cast<u128>(q0) * kPow10.p[taken] + digits;
+    scale += taken;
+  }
   while (r != 0 && scale < kMaxScale && sig < kMaxDigits) {
     int taken = std::min(std::min(kMaxScale - scale, kMaxDigits - sig), room);
     u128 digits = CellDecimal::divide_by_word(static_cast<u128>(r) * kPow10.p[taken], d, r);
