@@ -63,6 +63,25 @@ std::optional<CellDecimal> DwContext::column_sum(int column) const {
   return store.is_primary(m_view) ? store.column_sum(column) : std::nullopt;
 }
 
+void DwContext::column_operands(int64_t first, int64_t count, int column, CellDecimal* values,
+                                int64_t stride, Operand* kinds) const {
+  const uint32_t* ids = m_view.data() + (first - 1);
+  for (int64_t i = 0; i < count; ++i) {
+    const PackedCell& c = m_rows[ids[i]].packed(column);
+    if (c.is_decimal()) {
+      values[i * stride] = c.decimal();
+      kinds[i] = Operand::decimal;
+    } else if (c.is_null()) {
+      kinds[i] = Operand::null;
+    } else if (const Item v = c.get(); v.is_long()) {
+      values[i * stride] = CellDecimal::from_int(v.lng());
+      kinds[i] = Operand::decimal;
+    } else {
+      kinds[i] = Operand::other;
+    }
+  }
+}
+
 std::pair<int64_t, int64_t> DwContext::group_range(int64_t row, int level) const {
   // The group is the run of neighbours whose keys at this level and the outer
   // ones equal the row's own; keys are columns or expressions over columns.

@@ -95,6 +95,9 @@ class DwContext : public EvalContext {
   void keep_aggregate(uint64_t id, const std::vector<int>& columns, bool any_cell,
                       const Item& value) const override;
   std::optional<CellDecimal> column_sum(int column) const override;
+  // Read from the packed cells where they lie, without an item a cell.
+  void column_operands(int64_t first, int64_t count, int column, CellDecimal* values,
+                       int64_t stride, Operand* kinds) const override;
   const Expression* row_computed(int computed, int within) const override;
   // Evaluates from computed-field depth `depth` on, as a cached aggregate
   // value evaluated there was (see RowStore::kept()).

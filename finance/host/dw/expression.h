@@ -65,6 +65,17 @@ class EvalContext {
   // sum(column for all) when the context keeps it up to date through edits of
   // the column, else nullopt.
   virtual std::optional<CellDecimal> column_sum(int /*column*/) const { return std::nullopt; }
+  // What a cell is to exact arithmetic: a decimal (a long as its whole
+  // decimal), null, or any other value.
+  enum class Operand : uint8_t { decimal, null, other };
+  // The cells of `column` in rows first..first+count-1 as exact operands,
+  // each what column_value() gives: its kind in kinds[i], a decimal in
+  // values[i * stride]. A sum over a field of arithmetic reads its rows'
+  // cells a run of rows at a time through this, a call a run where
+  // column_value() is a call and an item a cell. REQUIRES: the rows are
+  // within 1..row_count().
+  virtual void column_operands(int64_t first, int64_t count, int column, CellDecimal* values,
+                               int64_t stride, Operand* kinds) const;
   // Computed field `computed` when computed_value(row, computed) is its
   // expression evaluated at `row` itself (no group band, no cut-off by
   // depth), so that an aggregate over it may evaluate the expression

@@ -4,6 +4,7 @@
 // exactly without an Item per step; aggregates use the value a context
 // keeps where it keeps one.
 #include <algorithm>
+#include <cstring>
 
 #include "finance/host/dw/expression_internal.h"
 
@@ -54,6 +55,14 @@ Exact exact_operand(const Item& v, CellDecimal& out) {
   return v.is_null() ? Exact::null : Exact::other;
 }
 
+// What a cell read a run of rows at a time is to eval_exact.
+Exact exact_kind(EvalContext::Operand k) {
+  static_assert(static_cast<int>(EvalContext::Operand::decimal) == static_cast<int>(Exact::value) &&
+                static_cast<int>(EvalContext::Operand::null) == static_cast<int>(Exact::null) &&
+                static_cast<int>(EvalContext::Operand::other) == static_cast<int>(Exact::other));
+  return static_cast<Exact>(k);
+}
+
 // A node marked exact_op over decimal (or long) operands, computed as
 // arith() computes it, without an Item for each step: a computed field such
 // as a line's tax share is worked out for every row of a sum. A null operand
@@ -80,41 +89,103 @@ Exact eval_exact(const ExprNode& n, const EvalContext& ctx, int64_t row, CellDec
 }
 
 // A computed field of exact arithmetic compiled once for a sum over its
-// rows: its operators, cells and number literals in the order eval_exact
-// works them out, a computed field it names put in its place, so that each
-// row runs a flat list without the tree's calls. What a row gives is what
-// eval() of the field gives: the first null, in that order, makes it null,
-// and an operand that is no decimal leaves the row to the general
-// evaluation (Exact::other).
+// rows: its operators, cells and number literals, a computed field it names
+// put in its place, so that each row runs a flat list without the tree's
+// calls. What a row gives is what eval() of the field gives: a null cell or
+// a zero divisor makes it null, and an operand that is no decimal leaves
+// the row to the general evaluation (Exact::other).
+//
+// The cells are read kBlock rows at a time into a block of registers, a row
+// of them for each row: the row's cells, the literals, and a register for
+// what each operator gives. An operator reads its operands where they lie
+// and writes its register, so that no operand is copied onto a stack.
+// Every operator passes a null on and arith() gives no value for a zero
+// divisor, so that a row with a null cell gives null whatever the order its
+// cells are looked at in; its cells are looked at in the order the tree
+// names them, as eval_exact() does.
 class FlatField {
  public:
-  // False where the argument is not such arithmetic, or is longer than
-  // kMaxSteps or deeper than kMaxStack: a sum then evaluates it row by row.
-  bool compile(const ExprNode& arg, const EvalContext& ctx) {
-    if (arg.kind == NodeKind::Computed) return add_computed(arg, ctx, 0);
-    return arg.kind == NodeKind::Function && add(arg, ctx, 0);
+  // Rows whose cells are read at once, at most.
+  static constexpr int64_t kBlock = 64;
+
+  // False where the argument is not such arithmetic, or has more than
+  // kMaxSteps steps or deeper than kMaxStack: a sum then evaluates it row by
+  // row. `rows`: how many rows the sum reads (a group's few rows take a
+  // block of their size).
+  bool compile(const ExprNode& arg, const EvalContext& ctx, int64_t rows) {
+    const bool flat = arg.kind == NodeKind::Computed
+                          ? add_computed(arg, ctx, 0)
+                          : arg.kind == NodeKind::Function && add(arg, ctx, 0);
+    if (!flat) return false;
+    // Registers: the cells, the literals, then the operators' results.
+    const auto columns = static_cast<int>(m_columns.size());
+    const auto literals = static_cast<int>(m_literals.size());
+    const auto place = [&](Operand o) {
+      return o.kind == kColumn    ? o.index
+             : o.kind == kLiteral ? columns + o.index
+                                  : columns + literals + o.index;
+    };
+    for (int k = 0; k < m_count; ++k) {
+      m_ops[k].a = place(m_ops[k].x);
+      m_ops[k].b = place(m_ops[k].y);
+      m_ops[k].to = columns + literals + k;
+      const Operand x = m_ops[k].x, y = m_ops[k].y;
+      if (x.kind == kColumn && y.kind == kLiteral) m_ops[k].cell = m_ops[k].a;
+      if (x.kind == kLiteral && y.kind == kColumn) m_ops[k].cell = m_ops[k].b;
+    }
+    m_result = place(m_stack[0]);
+    m_width = columns + literals + m_count;
+    m_block = std::clamp<int64_t>(rows, 1, kBlock);
+    m_registers.resize(static_cast<size_t>(m_width * m_block));
+    m_kinds.resize(static_cast<size_t>(columns * kBlock));
+    m_rows.resize(static_cast<size_t>(kBlock));
+    for (int64_t i = 0; i < m_block; ++i)
+      for (int l = 0; l < literals; ++l)
+        m_registers[static_cast<size_t>(i * m_width + columns + l)] = m_literals[l];
+    return true;
   }
 
-  Exact run(const EvalContext& ctx, int64_t row, CellDecimal& out) const {
-    Slot stack[kMaxStack];  // left unset: each slot is written before it is read
-    int top = 0;
-    for (int i = 0; i < m_count; ++i) {
-      const Step& s = m_steps[i];
-      if (s.op == kColumn) {
-        if (const Exact e = exact_operand(ctx.column_value(row, s.column), stack[top].d);
-            e != Exact::value)
-          return e;
-        ++top;
-      } else if (s.op == kLiteral) {
-        stack[top++].d = s.literal;
-      } else {
-        --top;
-        const std::optional<CellDecimal> r = decimal_arith(s.op, stack[top - 1].d, stack[top].d);
-        if (!r) return Exact::null;
-        stack[top - 1].d = *r;
+  // Reads the cells of rows first..first+count-1 for run(). REQUIRES:
+  // compile() gave true, count <= the rows it was given and kBlock.
+  void read(const EvalContext& ctx, int64_t first, int64_t count) {
+    const auto columns = static_cast<int64_t>(m_columns.size());
+    for (int64_t c = 0; c < columns; ++c)
+      ctx.column_operands(first, count, m_columns[static_cast<size_t>(c)], &m_registers[c], m_width,
+                          &m_kinds[c * kBlock]);
+    // What each row's cells make of it: the first that is no decimal, in
+    // the order the tree names them, decides.
+    for (int64_t i = 0; i < count; ++i) {
+      Exact e = Exact::value;
+      for (int64_t c = 0; c < columns && e == Exact::value; ++c)
+        e = exact_kind(m_kinds[c * kBlock + i]);
+      m_rows[i] = e;
+    }
+  }
+
+  // The field at the `i`th row of those read last.
+  Exact run(int64_t i, CellDecimal& out) {
+    if (const Exact e = m_rows[i]; e != Exact::value) return e;
+    CellDecimal* r = &m_registers[i * m_width];
+    for (int k = 0; k < m_count; ++k) {
+      Op& op = m_ops[k];
+      if (op.cell >= 0) {
+        // An operator of one cell and a literal (one plus a rate): the
+        // result of the row before where the cell holds what it held.
+        if (op.known && std::memcmp(&r[op.cell], &op.last_cell, sizeof(CellDecimal)) == 0) {
+          r[op.to] = op.last;
+          continue;
+        }
+      }
+      const std::optional<CellDecimal> v = decimal_arith(op.op, r[op.a], r[op.b]);
+      if (!v) return Exact::null;
+      r[op.to] = *v;
+      if (op.cell >= 0) {
+        op.known = true;
+        op.last_cell = r[op.cell];
+        op.last = *v;
       }
     }
-    out = stack[0].d;
+    out = r[m_result];
     return Exact::value;
   }
 
@@ -124,23 +195,36 @@ class FlatField {
   // A computed field within another is compiled to this many levels; a
   // field naming itself goes past them and is left to eval().
   static constexpr int kMaxWithin = 8;
-  static constexpr char kColumn = 0, kLiteral = 1;
-  union Slot {
-    Slot() {}
-    CellDecimal d;
+  static constexpr char kColumn = 0, kLiteral = 1, kResult = 2;
+  // An operand as compiled: the `index`th column, literal or operator's
+  // result.
+  struct Operand {
+    char kind = kColumn;
+    int index = 0;
   };
-  struct Step {
-    char op = kColumn;  // kColumn, kLiteral or + - * /
-    int column = -1;
-    CellDecimal literal;
+  struct Op {
+    char op = '+';  // + - * /
+    Operand x, y;
+    int a = 0, b = 0, to = 0;  // the registers of x, y and the result
+    // Where one operand is a cell and the other a literal: the cell's
+    // register, and what the operator gave for the cell it last read.
+    int cell = -1;
+    bool known = false;
+    CellDecimal last_cell, last;
   };
 
-  bool push(const Step& s) {
-    // An operator takes two operands and leaves one.
-    const int depth = m_depth + (s.op == kColumn || s.op == kLiteral ? 1 : -1);
-    if (m_count == kMaxSteps || depth > kMaxStack) return false;
-    m_steps[m_count++] = s;
-    m_depth = depth;
+  bool push(Operand o) {
+    if (m_depth == kMaxStack || m_columns.size() + m_literals.size() + m_count >= kMaxSteps)
+      return false;
+    m_stack[m_depth++] = o;
+    return true;
+  }
+  bool push_op(char op) {
+    Op& o = m_ops[m_count];
+    o.op = op;
+    o.y = m_stack[--m_depth];
+    o.x = m_stack[m_depth - 1];
+    m_stack[m_depth - 1] = Operand{kResult, m_count++};
     return true;
   }
   // `within`: how many computed fields further in than the sum's `n` is.
@@ -151,11 +235,18 @@ class FlatField {
   }
   bool add(const ExprNode& n, const EvalContext& ctx, int within) {
     switch (n.kind) {
-      case NodeKind::Column:
-        return push(Step{kColumn, n.index, CellDecimal()});
+      case NodeKind::Column: {
+        // Each column is read once a row, however often the field names it.
+        const auto at = std::find(m_columns.begin(), m_columns.end(), n.index);
+        const auto index = static_cast<int>(at - m_columns.begin());
+        if (at == m_columns.end()) m_columns.push_back(n.index);
+        return push(Operand{kColumn, index});
+      }
       case NodeKind::Literal: {
         CellDecimal d;
-        return exact_operand(n.literal, d) == Exact::value && push(Step{kLiteral, -1, d});
+        if (exact_operand(n.literal, d) != Exact::value) return false;
+        m_literals.push_back(d);
+        return push(Operand{kLiteral, static_cast<int>(m_literals.size()) - 1});
       }
       case NodeKind::Computed:
         return add_computed(n, ctx, within);
@@ -164,17 +255,27 @@ class FlatField {
         // rule), exact on decimals as arith() is.
         const char op = arith_operator(*n.fn);
         return op != 0 && n.args.size() == 2 && n.fn->null_propagates &&
-               add(*n.args[0], ctx, within) && add(*n.args[1], ctx, within) &&
-               push(Step{op, -1, CellDecimal()});
+               add(*n.args[0], ctx, within) && add(*n.args[1], ctx, within) && push_op(op);
       }
       default:
         return false;
     }
   }
 
-  Step m_steps[kMaxSteps];
-  int m_count = 0;
-  int m_depth = 0;  // operands waiting after the steps so far
+  Op m_ops[kMaxSteps];
+  int m_count = 0;  // operators
+  Operand m_stack[kMaxStack];
+  int m_depth = 0;             // operands waiting after the steps so far
+  std::vector<int> m_columns;  // the columns the field reads
+  std::vector<CellDecimal> m_literals;
+  int m_result = 0;     // the register of the field's value
+  int m_width = 0;      // registers a row
+  int64_t m_block = 1;  // rows read at once
+  // m_block rows of m_width registers; each column's cells' kinds, kBlock
+  // a column; what each row's cells make of it.
+  std::vector<CellDecimal> m_registers;
+  std::vector<EvalContext::Operand> m_kinds;
+  std::vector<Exact> m_rows;
 };
 
 }  // namespace
@@ -192,10 +293,14 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
   // share) is compiled once and run here, row by row, as eval() of the
   // field would work it out.
   FlatField field;
-  const bool flat = field.compile(arg, ctx);
+  const bool flat = last >= first && field.compile(arg, ctx, last - first + 1);
   for (int64_t r = first; r <= last; ++r) {
+    // The row's place in the block of rows read last (a sum of fewer rows
+    // than kBlock reads them all at once).
+    const int64_t i = (r - first) % FlatField::kBlock;
+    if (flat && i == 0) field.read(ctx, r, std::min(FlatField::kBlock, last - r + 1));
     CellDecimal d;
-    const Exact e = flat ? field.run(ctx, r, d) : Exact::other;
+    const Exact e = flat ? field.run(i, d) : Exact::other;
     if (e == Exact::null) continue;
     if (e == Exact::other) {
       const Item& v = eval_ref(arg, ctx, r, tmp);
@@ -214,7 +319,7 @@ Item sum_rows(const ExprNode& arg, const EvalContext& ctx, int64_t first, int64_
       // adding in order gives; from here the terms add in order.
       in_order = exact.value();
     }
-    *in_order = *in_order + d;
+    *in_order = CellDecimal::running_sum(*in_order, d);
   }
   const CellDecimal total = in_order ? *in_order : *exact.value();
   if (any_double) return Item(dtotal + total.to_double());
@@ -236,6 +341,17 @@ Item sum_all(const ExprNode& n, const EvalContext& ctx) {
 }
 
 }  // namespace
+
+}  // namespace expr
+
+void EvalContext::column_operands(int64_t first, int64_t count, int column, CellDecimal* values,
+                                  int64_t stride, Operand* kinds) const {
+  for (int64_t i = 0; i < count; ++i)
+    kinds[i] = static_cast<Operand>(
+        expr::exact_operand(column_value(first + i, column), values[i * stride]));
+}
+
+namespace expr {
 
 Item eval(const ExprNode& n, const EvalContext& ctx, int64_t row) {
   switch (n.kind) {

@@ -261,34 +261,15 @@ struct DecimalAccess {
   static i128 m(const CellDecimal& d) { return d.mant(); }
   static int s(const CellDecimal& d) { return d.m_scale; }
   static CellDecimal make(i128 m, int s) { return CellDecimal(m, s); }
+  [[gnu::always_inline]] static u128 divide_by_word(u128 a, uint64_t d, uint64_t& rem) {
+    return CellDecimal::divide_by_word(a, d, rem);
+  }
 };
 
 CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
   // A running sum of 28 digits and a term of its sign at up to 9 places
-  // more (a sum of quotients rounded to 28 digits): the sum at the term's
-  // places has 28 digits and as many more as it has places beyond the
-  // sum's, unless it carries into another, and rounds back to the sum's
-  // places. A whole number plus a fraction of its sign rounds as the
-  // fraction does, so that is the term's quotient and remainder by a power
-  // of ten added to the sum, no 128-bit product nor digit count.
-  {
-    const CellDecimal& sum = a.m_scale <= b.m_scale ? a : b;
-    const CellDecimal& term = a.m_scale <= b.m_scale ? b : a;
-    const int k = term.m_scale - sum.m_scale;
-    const i128 ms = sum.mant(), mt = term.mant();
-    const u128 us = uabs(ms), ut = uabs(mt);
-    if (sum.m_scale >= 0 && term.m_scale <= kMaxScale && k <= 9 && (ms < 0) == (mt < 0) &&
-        us >= kPow10.p[kMaxDigits - 1] && us < kPow10.p[kMaxDigits] && ut < kPow10.p[kMaxDigits]) {
-      const auto p = static_cast<uint64_t>(kPow10.p[k]);
-      const u128 q = ut / p;
-      const auto r = static_cast<uint64_t>(ut - q * p);
-      if (u128 u = us + q; u < kPow10.p[kMaxDigits]) {
-        if (2 * r >= p) ++u;
-        const auto m = static_cast<i128>(u);
-        return CellDecimal(ms < 0 ? -m : m, sum.m_scale);
-      }
-    }
-  }
+  // more (a sum of quotients rounded to 28 digits).
+  if (CellDecimal sum; add_rounding(a, b, sum)) return sum;
   i128 ma = a.mant(), mb = b.mant();
   const int sa = a.m_scale, sb = b.m_scale;
   // align() here, where neither operand is rounded to the common scale (a
@@ -402,23 +383,11 @@ CellDecimal operator*(const CellDecimal& a, const CellDecimal& b) {
 }
 
 namespace {
-// `a` / 10^n rounded half away from zero, for n of 1 to 19: the divisor
-// held in 64 bits, the quotient taken a word at a time.
+// `a` / 10^n rounded half away from zero, for n of 1 to 19.
 [[gnu::always_inline]] inline u128 drop_short_digits(u128 a, int n) {
   const auto d = static_cast<uint64_t>(kPow10.p[n]);
-  const auto hi = static_cast<uint64_t>(a >> 64), lo = static_cast<uint64_t>(a);
-  const uint64_t q_hi = hi / d;
-  uint64_t r = hi - q_hi * d, q_lo;
-#if defined(__x86_64__)
-  // (r, lo) / d, below 2^64 since r < d: one instruction, where the
-  // compiler calls the 128-bit division.
-  __asm__("divq %[d]" : "=a"(q_lo), "=d"(r) : [d] "r"(d), "a"(lo), "d"(r));
-#else
-  const u128 rest = (static_cast<u128>(r) << 64) | lo;
-  q_lo = static_cast<uint64_t>(rest / d);
-  r = static_cast<uint64_t>(rest - static_cast<u128>(q_lo) * d);
-#endif
-  const u128 q = (static_cast<u128>(q_hi) << 64) | q_lo;
+  uint64_t r;
+  const u128 q = DecimalAccess::divide_by_word(a, d, r);
   return r >= d - r ? q + 1 : q;
 }
 
@@ -549,13 +518,26 @@ CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
   u128 q = q0;
   // The quotient's significant digits so far (none while it is zero), and
   // as many digits as the remainder times a power of ten holds in 128 bits.
-  int sig = q0 == 0 ? 0 : digit_count(q0);
-  const int room = 38 - digit_count(d);
+  const auto digits64 = [](uint64_t v) {  // REQUIRES: v != 0
+    const int t = ((64 - __builtin_clzll(v)) * 1233) >> 12;
+    return t + (v >= static_cast<uint64_t>(kPow10.p[t]) ? 1 : 0);
+  };
+  int sig = q0 == 0 ? 0 : digits64(q0);
+  const int room = 38 - digits64(d);
+  // A whole part and a remainder (an amount's share): one division takes
+  // every place left, the whole part held in 64 bits.
+  if (r != 0 && q0 != 0 && scale < kMaxScale) {
+    int taken = std::min(std::min(kMaxScale - scale, kMaxDigits - sig), room);
+    u128 digits = CellDecimal::divide_by_word(static_cast<u128>(r) * kPow10.p[taken], d, r);
+    if (r == 0)
+      for (; taken > 1 && digits % 10 == 0; --taken) digits /= 10;
+    sig += taken;
+    q = static_cast<u128>(q0) * kPow10.p[taken] + digits;
+    scale += taken;
+  }
   while (r != 0 && scale < kMaxScale && sig < kMaxDigits) {
     int taken = std::min(std::min(kMaxScale - scale, kMaxDigits - sig), room);
-    const u128 xr = static_cast<u128>(r) * kPow10.p[taken];
-    u128 digits = xr / d;
-    r = static_cast<uint64_t>(xr - digits * d);
+    u128 digits = CellDecimal::divide_by_word(static_cast<u128>(r) * kPow10.p[taken], d, r);
     if (r == 0) {
       // Digit by digit the division would have stopped at the last digit
       // that is not zero (a digit that leaves no remainder is never zero).

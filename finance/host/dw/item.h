@@ -96,6 +96,14 @@ class __attribute__((packed)) CellDecimal {
     CellDecimal sum;
     return add_narrow(a, b, sum) ? sum : add_wide(a, b);
   }
+  // a + b as operator+ gives it, inline also where one has 28 digits and
+  // the other, of its sign, up to 9 places more: the next step of a running
+  // sum of quotients rounded to 28 digits, which a sum over a field with a
+  // division takes once a row.
+  static CellDecimal running_sum(const CellDecimal& a, const CellDecimal& b) {
+    CellDecimal sum;
+    return add_rounding(a, b, sum) || add_narrow(a, b, sum) ? sum : add_wide(a, b);
+  }
   friend CellDecimal operator-(const CellDecimal& a, const CellDecimal& b);
   // REQUIRES: the result keeps at most 28 integer digits (see checked()).
   friend CellDecimal operator*(const CellDecimal& a, const CellDecimal& b);
@@ -190,6 +198,31 @@ class __attribute__((packed)) CellDecimal {
     out = CellDecimal(sum, scale);
     return true;
   }
+  // The sum of a 28-digit mantissa and a term of its sign below 10^28 at
+  // up to 9 places more, at the first's places: at those places it has 28
+  // digits and as many more as it has places beyond the first's, unless it
+  // carries into another, and rounds back to the first's places. A whole
+  // number plus a fraction of its sign rounds as the fraction does, so that
+  // is the term's quotient and remainder by a power of ten added to the
+  // mantissa, no 128-bit product nor digit count. False where the operands
+  // are not such, or the sum has 29 digits before it rounds.
+  static bool add_rounding(const CellDecimal& a, const CellDecimal& b, CellDecimal& out) {
+    const CellDecimal& sum = a.m_scale <= b.m_scale ? a : b;
+    const CellDecimal& term = a.m_scale <= b.m_scale ? b : a;
+    const int k = term.m_scale - sum.m_scale;
+    if (sum.m_scale < 0 || term.m_scale > kMaxScale || k > 9 || (sum.m_hi < 0) != (term.m_hi < 0))
+      return false;
+    const UInt128 us = magnitude(sum.mant()), ut = magnitude(term.mant());
+    if (us < kPow10_27 || us >= kPow10_28 || ut >= kPow10_28) return false;
+    const uint64_t p = kPow10Small[k];
+    uint64_t r;
+    UInt128 u = us + divide_by_word(ut, p, r);
+    if (u >= kPow10_28) return false;
+    if (2 * r >= p) ++u;
+    const auto m = static_cast<Int128>(u);
+    out = CellDecimal(sum.m_hi < 0 ? -m : m, sum.m_scale);
+    return true;
+  }
   static CellDecimal add_wide(const CellDecimal& a, const CellDecimal& b);
   static std::optional<CellDecimal> checked_add_wide(const CellDecimal& a, const CellDecimal& b);
   static std::optional<CellDecimal> checked_mul_wide(const CellDecimal& a, const CellDecimal& b);
@@ -199,6 +232,31 @@ class __attribute__((packed)) CellDecimal {
   static std::optional<CellDecimal> divide_wide(const CellDecimal& a, const CellDecimal& b);
   bool fits_wide(int integer_digits, int places) const;
   double to_double_by_text() const;
+  __extension__ typedef unsigned __int128 UInt128;
+  static constexpr UInt128 magnitude(Int128 m) {
+    return m < 0 ? static_cast<UInt128>(-(m + 1)) + 1 : static_cast<UInt128>(m);
+  }
+  static constexpr UInt128 kPow10_27 =
+      static_cast<UInt128>(1'000'000'000'000'000'000ULL) * 1'000'000'000ULL;
+  static constexpr UInt128 kPow10_28 = kPow10_27 * 10;
+  // `a` / `d` and its remainder, the divisor held in 64 bits: the quotient
+  // taken a word at a time, where the compiler calls the 128-bit division
+  // (a quotient's digits, a power of ten's places dropped).
+  [[gnu::always_inline]] static UInt128 divide_by_word(UInt128 a, uint64_t d, uint64_t& rem) {
+    const auto hi = static_cast<uint64_t>(a >> 64), lo = static_cast<uint64_t>(a);
+    const uint64_t q_hi = hi / d;
+    uint64_t r = hi - q_hi * d, q_lo;
+#if defined(__x86_64__)
+    // (r, lo) / d, below 2^64 since r < d: one instruction.
+    __asm__("divq %[d]" : "=a"(q_lo), "=d"(r) : [d] "r"(d), "a"(lo), "d"(r));
+#else
+    const UInt128 rest = (static_cast<UInt128>(r) << 64) | lo;
+    q_lo = static_cast<uint64_t>(rest / d);
+    r = static_cast<uint64_t>(rest - static_cast<UInt128>(q_lo) * d);
+#endif
+    rem = r;
+    return (static_cast<UInt128>(q_hi) << 64) | q_lo;
+  }
   static constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

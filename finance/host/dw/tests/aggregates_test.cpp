@@ -419,6 +419,56 @@ TEST(KeptAggregates, LeaveAZeroTestFilterTheRowsItsCellsPass) {
   }
 }
 
+// A sum over a field of arithmetic reads the window's cells a block of rows
+// at a time, in the order the filter and the sort leave them: it gives what
+// evaluating the field row by row and adding the values from zero gives,
+// over decimals of every width, whole numbers, nulls, zero divisors and a
+// text the arithmetic cannot take, on either side of a block's end.
+TEST(KeptAggregates, ASumOverAFieldReadsTheWindowsCellsAsItsRowsGiveThem) {
+  LayoutRegistry::add(LayoutBuilder("d_field_sum_test")
+                          .select("SELECT c_amt, c_rate, c_qty, c_code FROM t_field_sum")
+                          .column(dec_col("c_amt", 2))
+                          .column(dec_col("c_rate", 4))
+                          .column(long_col("c_qty"))
+                          .column(char_col("c_code", 10))
+                          .compute("c_tax", "(c_amt * c_rate) / (1 + c_rate)")
+                          .compute("c_by_qty", "c_qty * c_amt / (c_rate - c_rate + c_qty)")
+                          .compute("c_coded", "c_amt * c_rate + c_code")
+                          .compute("s_tax", "sum(c_tax for all)", ComputeBand::Summary)
+                          .compute("s_by_qty", "sum(c_by_qty for all)", ComputeBand::Summary)
+                          .compute("s_coded", "sum(c_coded for all)", ComputeBand::Summary)
+                          .build());
+  DataStore dw("d_field_sum_test");
+  std::mt19937 rng(20261218);
+  const char* const rates[] = {"0.17", "0.13", "0.1700", "-1", "0", nullptr, "0.0001"};
+  const char* const codes[] = {"1", "x", nullptr};
+  for (int k = 0; k < 333; ++k) {
+    const int64_t r = dw.insertrow(0);
+    ASSERT_EQ(dw.set_item(r, "c_amt", dec(kAmounts[rng() % std::size(kAmounts)])), 1);
+    ASSERT_EQ(dw.set_item(r, "c_rate", dec(rates[rng() % std::size(rates)])), 1);
+    const auto qty = static_cast<int64_t>(rng() % 7) - 2;
+    ASSERT_EQ(dw.set_item(r, "c_qty", rng() % 9 == 0 ? Item() : Item(qty)), 1);
+    const char* code = codes[rng() % std::size(codes)];
+    ASSERT_EQ(dw.set_item(r, "c_code", code ? Item(code) : Item()), 1);
+  }
+  for (const char* filter : {"", "c_qty <> 1", "c_amt <> 0"}) {
+    for (const char* sort : {"", "c_amt D, c_qty A"}) {
+      ASSERT_EQ(dw.setfilter(filter), 1);
+      ASSERT_EQ(dw.filter(), 1);
+      if (*sort != 0) {
+        ASSERT_EQ(dw.setsort(sort), 1);
+        ASSERT_EQ(dw.sort(), 1);
+      }
+      ASSERT_GT(dw.rowcount(), 2 * 64);
+      for (const char* field : {"c_tax", "c_by_qty", "c_coded"}) {
+        const Item want = add_up(dw, [&dw, field](int64_t r) { return dw.item(r, field); });
+        const std::string sum = std::string("s") + (field + 1);
+        EXPECT_EQ(exact(dw.item(1, sum)), exact(want)) << sum << " filtered by " << filter;
+      }
+    }
+  }
+}
+
 // The same summaries over a shared buffer, read after each of a long run of
 // random changes made through either DataWindow: edits of every column,
 // snapshots put back, inserts, deletes, discards, filters (one against a

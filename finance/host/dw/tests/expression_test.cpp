@@ -285,6 +285,44 @@ TEST(Expression, ASumOverACompiledFieldIsWhatRowByRowEvaluationGives) {
   }
 }
 
+// Groups of 1 to 70 rows in turn: a sum over a group reads its own rows,
+// a block of the group's size or several.
+class GroupedTable : public Table {
+ public:
+  using Table::Table;
+  int group_count() const override { return 1; }
+  std::pair<int64_t, int64_t> group_range(int64_t row, int) const override {
+    int64_t first = 1;
+    for (int64_t size = 1;; size = size % 70 + 1) {
+      if (row < first + size) return {first, std::min(first + size - 1, row_count())};
+      first += size;
+    }
+  }
+};
+
+// A sum over a group of a compiled field is what row-by-row evaluation
+// gives over the group's rows, whatever the group's size.
+TEST(Expression, AGroupSumOverACompiledFieldIsWhatRowByRowEvaluationGives) {
+  const Item pool[] = {D("37.5"),   D("0.17"), D("1254.66"), D("-3.25"), D("0.13"),
+                       D("0.1700"), Item(),    D("0"),       Item("x"),  D("99999999999999.99")};
+  std::mt19937 random(20261218);
+  std::vector<std::array<Item, 3>> rows(1200);
+  for (auto& r : rows)
+    for (Item& v : r) v = pool[random() % std::size(pool)];
+  GroupedTable t(rows, {{"share", "(a * c) / (1 + c)"}, {"mix", "a - b * c + 0.50"}});
+  for (const char* text : {"sum(share for group 1)", "sum(mix for group 1)"}) {
+    std::string err;
+    auto sum = Expression::compile(text, t, &err);
+    ASSERT_TRUE(sum) << text << ": " << err;
+    for (int64_t r = 1; r <= t.row_count(); ++r) {
+      t.set_flat(true);
+      const Item flat = sum->evaluate(t, r);
+      t.set_flat(false);
+      ASSERT_EQ(exactly(flat), exactly(sum->evaluate(t, r))) << text << " at row " << r;
+    }
+  }
+}
+
 TEST(Expression, RefusesBadTextWithAMessage) {
   const char* bad[] = {"",
                        "c_bill_sum <> 0",

@@ -463,10 +463,12 @@ TEST(DecimalSum, OfTwentyEightDigitTermsIsTheExactSumRoundedToTwentyEightDigits)
   for (const auto& [x, y] : cases) {
     const CellDecimal a = D(x), b = D(y);
     for (const auto& [l, r] : {std::pair{a, b}, std::pair{b, a}}) {
-      const CellDecimal got = l + r, want = rounded_sum(l, r);
-      EXPECT_TRUE(got.mantissa() == want.mantissa() && got.scale() == want.scale())
-          << x << " + " << y << " gives " << got.to_string() << "@" << got.scale() << ", not "
-          << want.to_string() << "@" << want.scale();
+      // The sum's own step and the running sum's inline one alike.
+      const CellDecimal want = rounded_sum(l, r);
+      for (const CellDecimal& got : {l + r, CellDecimal::running_sum(l, r)})
+        EXPECT_TRUE(got.mantissa() == want.mantissa() && got.scale() == want.scale())
+            << x << " + " << y << " gives " << got.to_string() << "@" << got.scale() << ", not "
+            << want.to_string() << "@" << want.scale();
     }
   }
   // A running sum of 28 digits and terms of either sign at a few places
@@ -484,10 +486,11 @@ TEST(DecimalSum, OfTwentyEightDigitTermsIsTheExactSumRoundedToTwentyEightDigits)
     const CellDecimal term =
         CellDecimal::from_mantissa(digits(1 + static_cast<int>(random() % 28), false), t);
     for (const auto& [l, r] : {std::pair{sum, term}, std::pair{term, sum}}) {
-      const CellDecimal got = l + r, want = rounded_sum(l, r);
-      ASSERT_TRUE(got.mantissa() == want.mantissa() && got.scale() == want.scale())
-          << l.to_string() << " + " << r.to_string() << " gives " << got.to_string() << "@"
-          << got.scale() << ", not " << want.to_string() << "@" << want.scale();
+      const CellDecimal want = rounded_sum(l, r);
+      for (const CellDecimal& got : {l + r, CellDecimal::running_sum(l, r)})
+        ASSERT_TRUE(got.mantissa() == want.mantissa() && got.scale() == want.scale())
+            << l.to_string() << " + " << r.to_string() << " gives " << got.to_string() << "@"
+            << got.scale() << ", not " << want.to_string() << "@" << want.scale();
     }
   }
 }
