@@ -289,12 +289,11 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
   // row is appended with them. Values to convert are stored after.
   if (m_initial_cells.size() == n && n <= 64 && m_store->keeps_nothing() &&
       m_store->pending_identity.empty()) {
-    // Room for the line's cells, begun as copies of the initial ones (the
-    // copy creates them: a cell is trivially copyable), without clearing all
-    // 64 first.
+    RowStore& store = *m_store;
+    // The given cells by column (a cell is trivially copyable: written
+    // here, it is created), the others not written.
     alignas(PackedCell) unsigned char room[64 * sizeof(PackedCell)];
-    auto* const out =
-        static_cast<PackedCell*>(std::memcpy(room, m_initial_cells.data(), n * sizeof(PackedCell)));
+    auto* const out = reinterpret_cast<PackedCell*>(room);
     const ColumnDef* const defs = columns.data();
     uint64_t given = 0;  // n <= 64: a column's bit is its modified flag
     bool to_convert = false;
@@ -302,22 +301,36 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
       const size_t c = static_cast<size_t>(cell.column) - 1;
       if (c >= n) continue;
       PackedCell packed;
-      if (!packed_of_kind(defs[c], cell.value, *m_store, packed)) [[unlikely]] {
+      if (!packed_of_kind(defs[c], cell.value, store, packed)) [[unlikely]] {
         to_convert = true;
         continue;
       }
       const uint64_t bit = uint64_t{1} << c;
       if (given & bit) [[unlikely]]
-        m_store->drop_packed(out[c]);
+        store.drop_packed(out[c]);
       out[c] = packed;
       given |= bit;
     }
-    const int64_t count = m_store->primary_count();
-    const uint32_t id = m_store->alloc(
-        m_store->inserted_cells(std::span<const PackedCell>(out, n)),
-        given != 0 ? RowStatus::NewModified : next_status(RowStatus::New, RowEvent::Inserted));
-    m_store->row(id).modified_low = given;
-    m_store->append_primary(id);
+    if (!m_line_plan) m_line_plan = std::make_unique<LinePlan>();
+    // The lines after the first of a generation give the same columns in
+    // the same shape: the given cells go straight to their slots.
+    Cells made = store.plan_line(*m_line_plan, given, m_initial_cells)
+                     ? store.planned_cells(*m_line_plan, out)
+                     : Cells();
+    if (made.shape() == nullptr) [[unlikely]] {
+      alignas(PackedCell) unsigned char whole_room[64 * sizeof(PackedCell)];
+      auto* const whole = static_cast<PackedCell*>(
+          std::memcpy(whole_room, m_initial_cells.data(), n * sizeof(PackedCell)));
+      for (uint64_t rest = given; rest != 0; rest &= rest - 1) {
+        const auto c = static_cast<size_t>(std::countr_zero(rest));
+        whole[c] = out[c];
+      }
+      made = store.inserted_cells(std::span<const PackedCell>(whole, n));
+    }
+    const int64_t count = store.primary_count();
+    const uint32_t id = store.append_new(
+        made, given != 0 ? RowStatus::NewModified : next_status(RowStatus::New, RowEvent::Inserted),
+        given);
     if (count == 0) set_current_row(1);
     if (to_convert) {
       for (const LineCell& cell : cells) {
