@@ -133,28 +133,25 @@ void RowStore::set_insert_shape(const CellShape* shape) {
   m_insert_stamp = next_insert_stamp.fetch_add(1, std::memory_order_relaxed);
 }
 
-void RowStore::make_plan(LinePlan& plan, uint64_t given,
+void RowStore::make_plan(LinePlan& plan, std::span<const int> columns,
                          std::span<const PackedCell> initial) const {
   plan.stamp = m_insert_stamp;
-  plan.given = given;
   plan.usable = false;
+  plan.given = 0;
+  plan.at.clear();
   plan.fill.clear();
-  plan.put.clear();
-  plan.same.clear();
   const CellShape* const shape = m_insert_shape;
   const size_t n = initial.size();
   if (shape == nullptr || shape->columns() != n || n > 64) return;
-  for (uint32_t c = 0; c < n; ++c) {
+  for (const int column : columns) {
+    const auto c = static_cast<size_t>(column) - 1;
+    if (c >= n || ((plan.given >> c) & 1)) return;
+    plan.given |= uint64_t{1} << c;
     const CellShape::Entry& e = (*shape)[c];
-    const bool is_given = (given >> c) & 1;
-    if (e.slot != CellShape::kShared) {
-      if (is_given) plan.put.push_back({c, e.slot});
-    } else if (is_given) {
-      plan.same.push_back(c);
-    } else if (!initial[c].same_as(e.shared)) {
-      return;
-    }
+    plan.at.push_back({column, e.slot, e.slot == CellShape::kShared ? &e.shared : nullptr});
   }
+  for (uint32_t c : shape->shared_columns())
+    if (!((plan.given >> c) & 1) && !initial[c].same_as((*shape)[c].shared)) return;
   for (uint32_t c : shape->stored_columns()) plan.fill.push_back(initial[c]);
   plan.usable = true;
 }

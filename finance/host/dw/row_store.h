@@ -216,25 +216,28 @@ class StoredRow {
 static_assert(sizeof(StoredRow) == 48);
 
 // How a line appended whole lies in the shape of the rows inserted next
-// (see DataWindow::append_row()), for the lines giving the columns of one
-// mask, the others at their initial cells: made once a shape, so that a
-// line is its given cells written into a copy of the initial stored ones,
-// without the whole row made and compared with the shape's shared values.
+// (see DataWindow::append_row()), for the lines giving the same columns in
+// the same order, the others at their initial cells: made once a shape, so
+// that a line's cells go straight to their slots in a copy of the initial
+// stored ones, without the whole row made and compared with the shape's
+// shared values.
 struct LinePlan {
   uint64_t stamp = 0;   // RowStore::insert_stamp() it was made for
+  bool usable = false;  // false: no line takes it
   uint64_t given = 0;   // the columns the lines give (bit c: column c)
-  bool usable = false;  // false: a column not given is shared at another value
+  // Each cell of a line in turn: its column (from 1, as the line names
+  // it), its slot, and for a column the shape shares, the value shared: a
+  // line holding another value there takes the general way, which stops
+  // sharing it.
+  struct At {
+    int column;
+    uint32_t slot;
+    const PackedCell* shared;
+  };
+  std::vector<At> at;
   // A row's stored cells with the initial values; the given ones are
   // written over them.
   std::vector<PackedCell> fill;
-  struct Put {
-    uint32_t column;
-    uint32_t slot;
-  };
-  std::vector<Put> put;
-  // The given columns the shape shares: a line holding another value there
-  // takes the general way, which stops sharing them.
-  std::vector<uint32_t> same;
 };
 
 // A row table's storage, from the thread's pool of tables that went (see
@@ -442,33 +445,21 @@ struct RowStore {
   // A cell packed for an insert and then dropped: its arena bytes are no
   // cell's.
   void drop_packed(const PackedCell& c) { leave_texts(c.arena_bytes()); }
-  // Whether `plan` serves a line giving the columns of `given` (the others
-  // at `initial`, a cell a column) in the shape of the rows inserted next;
-  // it is made anew for that shape and mask first when it was made for
-  // others. False when no plan can: no row inserted yet, or a column not
-  // given shared at another value than its initial one.
-  bool plan_line(LinePlan& plan, uint64_t given, std::span<const PackedCell> initial) {
-    if (plan.stamp == m_insert_stamp && plan.given == given) [[likely]]
-      return plan.usable;
-    make_plan(plan, given, initial);
-    return plan.usable;
-  }
-  // The cells of a line planned by plan_line() (`cells` by column, the given
-  // ones set), in the insert block: what inserted_cells() of the whole row
-  // gives while the shape shares what it holds; Cells() without a shape,
-  // nothing taken, when a given cell differs from the value its shape
-  // shares.
-  Cells planned_cells(const LinePlan& plan, const PackedCell* cells) {
-    const CellShape& shape = *m_insert_shape;
-    for (uint32_t c : plan.same)
-      if (!cells[c].same_as(shape[c].shared)) [[unlikely]]
-        return Cells();
-    const size_t stored = plan.fill.size();
-    if (stored == 0) return Cells::borrowed(nullptr, &shape);
-    PackedCell* const at = inserted_room(stored);
-    std::memcpy(static_cast<void*>(at), plan.fill.data(), stored * sizeof(PackedCell));
-    for (const LinePlan::Put& p : plan.put) at[p.slot] = cells[p.column];
-    return Cells::borrowed(at, &shape);
+  // Makes `plan` for lines giving `columns` (from 1, in that order; the
+  // others at `initial`, a cell a column) in the shape of the rows inserted
+  // next. Not usable when no row was inserted yet, a column is named twice
+  // or is none of the row's, or a column not given is shared at another
+  // value than its initial one.
+  void make_plan(LinePlan& plan, std::span<const int> columns,
+                 std::span<const PackedCell> initial) const;
+  // The cells of a line made by `plan`: `stored` (the plan's fill with the
+  // given cells written over it) copied into the insert block.
+  Cells planned_cells(const LinePlan& plan, const PackedCell* stored) {
+    const size_t n = plan.fill.size();
+    if (n == 0) return Cells::borrowed(nullptr, m_insert_shape);
+    PackedCell* const at = inserted_room(n);
+    std::memcpy(static_cast<void*>(at), stored, n * sizeof(PackedCell));
+    return Cells::borrowed(at, m_insert_shape);
   }
   // alloc() and append_primary() of a new row of `cells` and `status` whose
   // first 64 modified flags are `modified`, in one: with no dead places,
@@ -613,7 +604,6 @@ struct RowStore {
   const CellShape* m_fetched_shape = nullptr;
   uint64_t m_insert_stamp = 0;
   void set_insert_shape(const CellShape* shape);
-  void make_plan(LinePlan& plan, uint64_t given, std::span<const PackedCell> initial) const;
   // The block with room for `n` more cells that inserted rows fill.
   row_memory::Block& insert_block(size_t n);
   // The next `n` cells of that block, for an inserted row.

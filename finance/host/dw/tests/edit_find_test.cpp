@@ -284,8 +284,8 @@ TEST_F(DetailTest, LinesAppendedWholeOneAfterAnotherHoldWhatTheirInsertsAndSetsG
   const Item sums[] = {dec("2.5"),     dec("123456789012345678901.5"),
                        Item(),         Item("3.25"),
                        dec("1.00005"), dec("-0.0001")};
-  const Item dates[] = {Item(*CellDateTime::parse("2025-03-04 10:11:12")), Item(),
-                        Item("2009-10-01")};
+  const Item dates[] = {Item(*CellDateTime::parse("2025-03-04 10:11:12")), Item("2009-10-01"),
+                        Item()};
   const Item quantities[] = {Item(int64_t{3}), Item(), dec("5"), Item(int64_t{-4})};
   DataStore whole("d_detail"), by_sets("d_detail");
   constexpr int kLines = 400;
