@@ -309,8 +309,10 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
     if (plan != nullptr && plan->usable && plan->stamp == store.insert_stamp() &&
         plan->at.size() == cells.size()) {
       alignas(PackedCell) unsigned char stored_room[64 * sizeof(PackedCell)];
-      auto* const stored = static_cast<PackedCell*>(
-          std::memcpy(stored_room, plan->fill.data(), plan->fill.size() * sizeof(PackedCell)));
+      auto* const stored = reinterpret_cast<PackedCell*>(stored_room);
+      // A shape storing no column has no cells to begin with.
+      if (!plan->fill.empty())
+        std::memcpy(stored_room, plan->fill.data(), plan->fill.size() * sizeof(PackedCell));
       const LinePlan::At* const at = plan->at.data();
       bool differs = false;
       for (; next < cells.size(); ++next) {
