@@ -479,8 +479,9 @@ class DataWindow {
   // what insertrow() copies into each new row.
   std::vector<PackedCell> m_initial_cells;
   void initial_changed();
-  // How append_row() lays the lines of a generation, made at its second
-  // line (see LinePlan); null until a line is appended whole.
+  // How append_row() lays the lines of a generation, made by the first of
+  // them, which takes the general way (see LinePlan); null until a line is
+  // appended whole.
   std::unique_ptr<LinePlan> m_line_plan;
   std::shared_ptr<RowStore> m_store;
   DataWindow* m_share_primary = nullptr;
