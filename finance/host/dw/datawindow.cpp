@@ -493,6 +493,8 @@ int DataWindow::selectrow(int64_t row, bool select) {
 
 void DataWindow::initial_changed() {
   m_initial_cells.clear();
+  // A plan holds the initial cells it was made with.
+  m_line_plan.reset();
   TextArena none;
   for (const Item& v : m_initial) {
     const PackedCell c = PackedCell::pack(v, none);

@@ -47,6 +47,7 @@ enum class SaveAsType : uint8_t { Text, Report };
 enum class Headings : uint8_t { No, Yes };
 
 struct RowStore;
+struct LinePlan;
 struct RuntimeObject;
 
 class DataWindow {
@@ -481,6 +482,10 @@ class DataWindow {
   // what insertrow() copies into each new row.
   std::vector<PackedCell> m_initial_cells;
   void initial_changed();
+  // How append_row() lays the lines of a generation, made by the first of
+  // them, which takes the general way (see LinePlan); null until a line is
+  // appended whole.
+  std::unique_ptr<LinePlan> m_line_plan;
   std::shared_ptr<RowStore> m_store;
   DataWindow* m_share_primary = nullptr;
   std::vector<DataWindow*> m_share_secondaries;

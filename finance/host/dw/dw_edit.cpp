@@ -299,35 +299,105 @@ int64_t DataWindow::append_row(std::span<const LineCell> cells) {
   // row is appended with them. Values to convert are stored after.
   if (m_initial_cells.size() == n && n <= 64 && m_store->keeps_nothing() &&
       m_store->pending_identity.empty()) {
-    // Room for the line's cells, begun as copies of the initial ones (the
-    // copy creates them: a cell is trivially copyable), without clearing all
-    // 64 first.
-    alignas(PackedCell) unsigned char room[64 * sizeof(PackedCell)];
-    auto* const out =
-        static_cast<PackedCell*>(std::memcpy(room, m_initial_cells.data(), n * sizeof(PackedCell)));
+    RowStore& store = *m_store;
     const ColumnDef* const defs = columns.data();
+    // The given cells by column (a cell is trivially copyable: written
+    // here, it is created), the others not written.
+    alignas(PackedCell) unsigned char room[64 * sizeof(PackedCell)];
+    auto* const out = reinterpret_cast<PackedCell*>(room);
     uint64_t given = 0;  // n <= 64: a column's bit is its modified flag
     bool to_convert = false;
-    for (const LineCell& cell : cells) {
+    size_t next = 0;  // the first cell the general way below takes
+    Cells made;
+    // The lines of a generation after its first give the same columns in
+    // the same order in the same shape: each cell goes straight to its
+    // slot of the row's stored cells, begun as the initial ones. A cell
+    // that does not fit (another column, a value to convert, another value
+    // than its column shares) hands the cells made so far to the general
+    // way.
+    const LinePlan* const plan = m_line_plan.get();
+    if (plan != nullptr && plan->usable && plan->stamp == store.insert_stamp() &&
+        plan->at.size() == cells.size()) {
+      alignas(PackedCell) unsigned char stored_room[64 * sizeof(PackedCell)];
+      auto* const stored = reinterpret_cast<PackedCell*>(stored_room);
+      // A shape storing no column has no cells to begin with.
+      if (!plan->fill.empty())
+        std::memcpy(stored_room, plan->fill.data(), plan->fill.size() * sizeof(PackedCell));
+      const LinePlan::At* const at = plan->at.data();
+      bool differs = false;
+      for (; next < cells.size(); ++next) {
+        const LineCell& cell = cells[next];
+        const LinePlan::At& a = at[next];
+        PackedCell packed;
+        if (cell.column != a.column ||
+            !packed_of_kind(defs[a.column - 1], cell.value, store, packed)) [[unlikely]]
+          break;
+        if (a.shared == nullptr) [[likely]] {
+          stored[a.slot] = packed;
+        } else if (!packed.same_as(*a.shared)) [[unlikely]] {
+          out[a.column - 1] = packed;
+          given = uint64_t{1} << (a.column - 1);
+          differs = true;
+          break;
+        }
+      }
+      if (next == cells.size()) [[likely]] {
+        made = store.planned_cells(*plan, stored);
+        given = plan->given;
+      } else {
+        // The cells made before the one that does not fit, by column.
+        for (size_t j = 0; j < next; ++j) {
+          const LinePlan::At& a = at[j];
+          out[a.column - 1] = a.shared == nullptr ? stored[a.slot] : *a.shared;
+          given |= uint64_t{1} << (a.column - 1);
+        }
+        next += differs ? 1 : 0;
+      }
+    }
+    bool plain = true;  // no cell converted, named twice or of no column
+    for (const LineCell& cell : cells.subspan(next)) {
       const size_t c = static_cast<size_t>(cell.column) - 1;
-      if (c >= n) continue;
+      if (c >= n) {
+        plain = false;
+        continue;
+      }
       PackedCell packed;
-      if (!packed_of_kind(defs[c], cell.value, *m_store, packed)) [[unlikely]] {
+      if (!packed_of_kind(defs[c], cell.value, store, packed)) [[unlikely]] {
         to_convert = true;
+        plain = false;
         continue;
       }
       const uint64_t bit = uint64_t{1} << c;
-      if (given & bit) [[unlikely]]
-        m_store->drop_packed(out[c]);
+      if (given & bit) [[unlikely]] {
+        store.drop_packed(out[c]);
+        plain = false;
+      }
       out[c] = packed;
       given |= bit;
     }
-    const int64_t count = m_store->primary_count();
-    const uint32_t id = m_store->alloc(
-        m_store->inserted_cells(std::span<const PackedCell>(out, n)),
-        given != 0 ? RowStatus::NewModified : next_status(RowStatus::New, RowEvent::Inserted));
-    m_store->row(id).modified_low = given;
-    m_store->append_primary(id);
+    if (made.shape() == nullptr) {
+      alignas(PackedCell) unsigned char whole_room[64 * sizeof(PackedCell)];
+      auto* const whole = static_cast<PackedCell*>(
+          std::memcpy(whole_room, m_initial_cells.data(), n * sizeof(PackedCell)));
+      for (uint64_t rest = given; rest != 0; rest &= rest - 1) {
+        const auto c = static_cast<size_t>(std::countr_zero(rest));
+        whole[c] = out[c];
+      }
+      made = store.inserted_cells(std::span<const PackedCell>(whole, n));
+      // The lines after this one are laid by a plan for its columns in the
+      // shape it leaves.
+      if (plain) {
+        if (!m_line_plan) m_line_plan = std::make_unique<LinePlan>();
+        std::vector<int> line_columns;
+        line_columns.reserve(cells.size());
+        for (const LineCell& cell : cells) line_columns.push_back(cell.column);
+        store.make_plan(*m_line_plan, line_columns, m_initial_cells);
+      }
+    }
+    const int64_t count = store.primary_count();
+    const uint32_t id = store.append_new(
+        made, given != 0 ? RowStatus::NewModified : next_status(RowStatus::New, RowEvent::Inserted),
+        given);
     if (count == 0) set_current_row(1);
     if (to_convert) {
       for (const LineCell& cell : cells) {

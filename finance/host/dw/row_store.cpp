@@ -103,6 +103,59 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
   return static_cast<uint32_t>(m_rows.size() - 1);
 }
 
+uint32_t RowStore::append_new(Cells cells, RowStatus status, uint64_t modified) {
+  if (!free_ids.empty() || m_dead_count != 0 || !keeps_nothing() ||
+      m_rows.size() == m_rows.capacity()) [[unlikely]] {
+    const uint32_t id = alloc(std::move(cells), status);
+    m_rows[id].modified_low = modified;
+    append_primary(id);
+    return id;
+  }
+  const auto id = static_cast<uint32_t>(m_rows.size());
+  StoredRow& r = m_rows.emplace_back(cells, status);
+  r.modified_low = modified;
+  r.m_live = true;
+  // A number taken now is above every row's made before, so the primary
+  // buffer stays in the order made if it was.
+  r.m_seq = next_seq.fetch_add(1, std::memory_order_relaxed);
+  m_buffers[0].push_back(id);
+  return id;
+}
+
+namespace {
+// Every insert shape a store takes is stamped apart, so that a plan made
+// for one is never taken for another, of this store or any other.
+std::atomic<uint64_t> next_insert_stamp{1};
+}  // namespace
+
+void RowStore::set_insert_shape(const CellShape* shape) {
+  m_insert_shape = shape;
+  m_insert_stamp = next_insert_stamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RowStore::make_plan(LinePlan& plan, std::span<const int> columns,
+                         std::span<const PackedCell> initial) const {
+  plan.stamp = m_insert_stamp;
+  plan.usable = false;
+  plan.given = 0;
+  plan.at.clear();
+  plan.fill.clear();
+  const CellShape* const shape = m_insert_shape;
+  const size_t n = initial.size();
+  if (shape == nullptr || shape->columns() != n || n > 64) return;
+  for (const int column : columns) {
+    const auto c = static_cast<size_t>(column) - 1;
+    if (c >= n || ((plan.given >> c) & 1)) return;
+    plan.given |= uint64_t{1} << c;
+    const CellShape::Entry& e = (*shape)[c];
+    plan.at.push_back({column, e.slot, e.slot == CellShape::kShared ? &e.shared : nullptr});
+  }
+  for (uint32_t c : shape->shared_columns())
+    if (!((plan.given >> c) & 1) && !initial[c].same_as((*shape)[c].shared)) return;
+  for (uint32_t c : shape->stored_columns()) plan.fill.push_back(initial[c]);
+  plan.usable = true;
+}
+
 void RowStore::keep_original(uint32_t id, int c) {
   StoredRow& r = m_rows[id];
   r.m_has_original = true;
@@ -196,7 +249,7 @@ void RowStore::clear() {
   m_shapes.clear();
   m_grown.clear();
   m_relocated = 0;
-  m_insert_shape = nullptr;
+  set_insert_shape(nullptr);
   m_fetched_shape = nullptr;
   free_ids.clear();
   for (auto& b : m_buffers) b.clear();
@@ -250,7 +303,7 @@ Cells RowStore::inserted_cells(std::span<const PackedCell> initial) {
     std::vector<uint32_t> stored;
     for (uint32_t c = 0; c < n; ++c)
       if (in[c].in_arena()) stored.push_back(c);
-    m_insert_shape = keep_shape(CellShape::make(stored, initial, true));
+    set_insert_shape(keep_shape(CellShape::make(stored, initial, true)));
   } else {
     // Without a branch a column: a line holds the shared values but for a
     // few lines at the start.
@@ -321,7 +374,7 @@ void RowStore::unshare(const CellShape* from, std::span<const uint32_t> columns)
     return lays.back();
   };
   // The rows inserted next store the columns too, whatever shape wrote.
-  if (m_insert_shape != nullptr) m_insert_shape = lay_of(m_insert_shape).to;
+  if (m_insert_shape != nullptr) set_insert_shape(lay_of(m_insert_shape).to);
   Lay lay = lay_of(from);
   // Every inserted row moves, so that the blocks they leave hold no row's
   // cells and can be filled again: each old block is spare as soon as its

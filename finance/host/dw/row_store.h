@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -214,6 +215,31 @@ class StoredRow {
 };
 static_assert(sizeof(StoredRow) == 48);
 
+// How a line appended whole lies in the shape of the rows inserted next
+// (see DataWindow::append_row()), for the lines giving the same columns in
+// the same order, the others at their initial cells: made once a shape, so
+// that a line's cells go straight to their slots in a copy of the initial
+// stored ones, without the whole row made and compared with the shape's
+// shared values.
+struct LinePlan {
+  uint64_t stamp = 0;   // RowStore::insert_stamp() it was made for
+  bool usable = false;  // false: no line takes it
+  uint64_t given = 0;   // the columns the lines give (bit c: column c)
+  // Each cell of a line in turn: its column (from 1, as the line names
+  // it), its slot, and for a column the shape shares, the value shared: a
+  // line holding another value there takes the general way, which stops
+  // sharing it.
+  struct At {
+    int column;
+    uint32_t slot;
+    const PackedCell* shared;
+  };
+  std::vector<At> at;
+  // A row's stored cells with the initial values; the given ones are
+  // written over them.
+  std::vector<PackedCell> fill;
+};
+
 // A row table's storage, from the thread's pool of tables that went (see
 // row_memory.h for its bounds).
 using RowTable = std::vector<StoredRow, row_memory::Allocator<StoredRow, row_memory::take_table,
@@ -419,6 +445,30 @@ struct RowStore {
   // A cell packed for an insert and then dropped: its arena bytes are no
   // cell's.
   void drop_packed(const PackedCell& c) { leave_texts(c.arena_bytes()); }
+  // Makes `plan` for lines giving `columns` (from 1, in that order; the
+  // others at `initial`, a cell a column) in the shape of the rows inserted
+  // next. Not usable when no row was inserted yet, a column is named twice
+  // or is none of the row's, or a column not given is shared at another
+  // value than its initial one.
+  void make_plan(LinePlan& plan, std::span<const int> columns,
+                 std::span<const PackedCell> initial) const;
+  // The cells of a line made by `plan`: `stored` (the plan's fill with the
+  // given cells written over it) copied into the insert block.
+  Cells planned_cells(const LinePlan& plan, const PackedCell* stored) {
+    const size_t n = plan.fill.size();
+    if (n == 0) return Cells::borrowed(nullptr, m_insert_shape);
+    PackedCell* const at = inserted_room(n);
+    std::memcpy(static_cast<void*>(at), stored, n * sizeof(PackedCell));
+    return Cells::borrowed(at, m_insert_shape);
+  }
+  // alloc() and append_primary() of a new row of `cells` and `status` whose
+  // first 64 modified flags are `modified`, in one: with no dead places,
+  // nothing cached and no released id, the row is made in place at the end
+  // of the table and of the primary buffer.
+  uint32_t append_new(Cells cells, RowStatus status, uint64_t modified);
+  // Changes whenever the shape of the rows inserted next does, and is
+  // never the same in two stores while it has one.
+  uint64_t insert_stamp() const { return m_insert_stamp; }
 
   // A buffer as it stands: the primary one with its dead places.
   const std::vector<uint32_t>& raw_buffer(Buffer b) const { return m_buffers[static_cast<int>(b)]; }
@@ -552,6 +602,8 @@ struct RowStore {
   std::vector<CellShape::Owned> m_shapes;
   const CellShape* m_insert_shape = nullptr;
   const CellShape* m_fetched_shape = nullptr;
+  uint64_t m_insert_stamp = 0;
+  void set_insert_shape(const CellShape* shape);
   // The block with room for `n` more cells that inserted rows fill.
   row_memory::Block& insert_block(size_t n);
   // The next `n` cells of that block, for an inserted row.

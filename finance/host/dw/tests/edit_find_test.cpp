@@ -271,6 +271,72 @@ TEST_F(DetailTest, ALineAppendedWholeHoldsWhatItsInsertAndSetsGive) {
   }
 }
 
+// Many lines appended whole one after another, as a generation appends
+// them, hold what the insert and sets of each give: lines giving the same
+// columns, then others; values of every kind under each column (texts
+// short and long, decimals narrow and wide, nulls, values to convert); a
+// column every line so far held at one value given another; an initial
+// value changed, a new row deleted, the rows reset, a saved row deleted
+// and a sum cached between lines. Each line is compared as it is appended, with every figure the
+// store keeps, and all of them at the end.
+TEST_F(DetailTest, LinesAppendedWholeOneAfterAnotherHoldWhatTheirInsertsAndSetsGive) {
+  const auto dec = [](const char* s) { return Item(*CellDecimal::parse(s)); };
+  const int bill = 2, name = 3, sum = 4, date = 6, qty = 7;
+  const Item bills[] = {Item("B1"), Item("B1-0000000001"), Item(), Item(int64_t{7}),
+                        Item("B1-0000000002")};
+  const Item sums[] = {dec("2.5"),     dec("123456789012345678901.5"),
+                       Item(),         Item("3.25"),
+                       dec("1.00005"), dec("-0.0001")};
+  const Item dates[] = {Item(*CellDateTime::parse("2025-03-04 10:11:12")), Item("2009-10-01"),
+                        Item()};
+  const Item quantities[] = {Item(int64_t{3}), Item(), dec("5"), Item(int64_t{-4})};
+  DataStore whole("d_detail"), by_sets("d_detail");
+  constexpr int kLines = 400;
+  for (int i = 0; i < kLines; ++i) {
+    SCOPED_TRACE("line " + std::to_string(i));
+    if (i == 150) {
+      // Every line so far keeps the initial tax, which now changes.
+      ASSERT_EQ(whole.modify("tax.Initial='0.2'"), "");
+      ASSERT_EQ(by_sets.modify("tax.Initial='0.2'"), "");
+    }
+    if (i == 200) {
+      ASSERT_EQ(whole.deleterow(2), 1);
+      ASSERT_EQ(by_sets.deleterow(2), 1);
+    }
+    if (i == 250) {
+      ASSERT_EQ(whole.reset(), 1);
+      ASSERT_EQ(by_sets.reset(), 1);
+    }
+    if (i == 340) {
+      // The lines as saved: one deleted goes to the delete buffer and leaves
+      // its place, with no id given back, for the lines after it.
+      ASSERT_EQ(whole.resetupdate(), 1);
+      ASSERT_EQ(by_sets.resetupdate(), 1);
+      ASSERT_EQ(whole.deleterow(3), 1);
+      ASSERT_EQ(by_sets.deleterow(3), 1);
+    }
+    if (i == 350) show(whole.getitem(1, "c_total"));
+    // The same name on every line until the 60th; the bill changes from the
+    // second line on; the quantity left out of every third stretch of 20.
+    std::vector<DataWindow::LineCell> line = {
+        {bill, i < 30 ? bills[0] : bills[static_cast<size_t>(i) % std::size(bills)]},
+        {name, Item(i < 60 ? "n" : "m")},
+        {sum, sums[static_cast<size_t>(i / 3) % std::size(sums)]},
+        {date, dates[static_cast<size_t>(i / 5) % std::size(dates)]}};
+    if ((i / 20) % 3 != 2) line.push_back({qty, quantities[static_cast<size_t>(i / 7) % 4]});
+    const int64_t r = by_sets.insertrow(0);
+    for (const auto& [column, value] : line) by_sets.set_item(r, column, value);
+    ASSERT_EQ(whole.append_row(line), r);
+    ASSERT_EQ(line_state(whole, r), line_state(by_sets, r));
+    ASSERT_NO_THROW(whole.check_invariants());
+  }
+  ASSERT_EQ(whole.rowcount(), by_sets.rowcount());
+  for (int64_t r = 1; r <= whole.rowcount(); ++r)
+    EXPECT_EQ(line_state(whole, r), line_state(by_sets, r)) << r;
+  EXPECT_NO_THROW(whole.check_invariants());
+  EXPECT_NO_THROW(by_sets.check_invariants());
+}
+
 // Each value a line gives, under each kind of column: stored as it is where
 // it is of the column's kind (a decimal of at most the column's places, its
 // mantissa within 64 bits or wider, a text, a long, a date-time, a null),
