@@ -140,6 +140,14 @@ TEST_F(SqlcaTest, ChangedRowsRunTogetherAndARowChangedSinceStopsThemAll) {
 // Heard by an observer or not, a save's changed rows run alike: each bound
 // from its cells, the rows of one statement a few hundred a run. The
 // observer hears each row after it ran, with the values it ran with.
+// An observer of the statements a transaction runs, deaf to the rest.
+struct StatementsHeard : sql::TransactionObserver {
+  void commit(const sql::SqlStatus&) override {}
+  void rollback(const sql::SqlStatus&) override {}
+  void independent_write(std::string_view, const sql::Params&, const sql::SqlStatus&,
+                         bool) override {}
+};
+
 TEST_F(SqlcaTest, AnObserverHearsEachRowOfARunAndTheRowsRunAsUnheard) {
   constexpr int kRows = 300;
   for (int i = 1; i <= kRows; ++i)
@@ -148,7 +156,7 @@ TEST_F(SqlcaTest, AnObserverHearsEachRowOfARunAndTheRowsRunAsUnheard) {
               0);
   ASSERT_EQ(tx.commit(), 0);
   // The UPDATEs heard, each as its values and the rows it changed.
-  struct Updates : sql::TransactionObserver {
+  struct Updates : StatementsHeard {
     std::vector<std::string> heard;
     void statement(StatementKind, std::string_view sql, const sql::Params& params,
                    const sql::SqlStatus&, long rows) override {
@@ -157,10 +165,6 @@ TEST_F(SqlcaTest, AnObserverHearsEachRowOfARunAndTheRowsRunAsUnheard) {
       for (const sql::SqlValue& v : params) line += v.to_text() + "|";
       heard.push_back(line + " " + std::to_string(rows));
     }
-    void commit(const sql::SqlStatus&) override {}
-    void rollback(const sql::SqlStatus&) override {}
-    void independent_write(std::string_view, const sql::Params&, const sql::SqlStatus&,
-                           bool) override {}
   };
   for (bool listened : {false, true}) {
     ASSERT_EQ(dw.retrieve({Value("B1")}), kRows);
@@ -212,16 +216,12 @@ TEST_F(SqlcaTest, LinesSavedInTurnAreStoredAsTheyAreWhateverTheLineBeforeHeld) {
     }
     return out;
   };
-  struct Quiet : sql::TransactionObserver {
+  struct Quiet : StatementsHeard {
     int heard = 0;
     void statement(StatementKind, std::string_view sql, const sql::Params&, const sql::SqlStatus&,
                    long) override {
       if (sql.starts_with("INSERT") || sql.starts_with("UPDATE")) ++heard;
     }
-    void commit(const sql::SqlStatus&) override {}
-    void rollback(const sql::SqlStatus&) override {}
-    void independent_write(std::string_view, const sql::Params&, const sql::SqlStatus&,
-                           bool) override {}
   };
   for (bool listened : {false, true}) {
     Quiet seen;
