@@ -47,14 +47,6 @@ int refuse_at(BillAncestor& w, std::string_view message, const char* column) {
   return -1;
 }
 
-// Whether a line's item code is other than blank: what its text trimmed of
-// spaces tells, read in its cell. A value of another kind is written out
-// with at least one character that is not a space.
-bool names_item(const Item& code) {
-  if (code.is_null()) return false;
-  return !code.is_string() || code.str().find_first_not_of(' ') != std::string_view::npos;
-}
-
 }  // namespace
 
 int check_data1(BillAncestor& w, ZeroLines zero) {
@@ -102,7 +94,7 @@ int check_data(BillAncestor& w, std::string_view no_lines, Lines lines) {
     counted = 0;
     const int entry = d.layout() ? d.layout()->column_index("c_entry_no") : -1;
     for (long r = 1; r <= d.rowcount(); ++r) {
-      if (entry >= 0 ? names_item(d.item(r, entry + 1))
+      if (entry >= 0 ? !d.item_is_blank(r, entry + 1)
                      : !trimmed(text_at(d, r, "c_entry_no")).empty())
         ++counted;
     }
