@@ -15,7 +15,7 @@ namespace fin::host::dw {
 namespace {
 
 using i128 = Int128;
-__extension__ typedef unsigned __int128 u128;
+using u128 = UInt128;
 
 constexpr int kMaxDigits = 28;
 
@@ -45,13 +45,11 @@ inline __attribute__((always_inline)) int digit_count(u128 v) {
   return std::max(1, t + (v < kPow10.p[t] ? 0 : 1));
 }
 
-u128 uabs(i128 v) { return v < 0 ? static_cast<u128>(-(v + 1)) + 1 : static_cast<u128>(v); }
-
 // Divides by 10^n, rounding half away from zero.
 i128 drop_digits(i128 v, int n) {
   if (n <= 0) return v;
   u128 p = pow10(n);
-  u128 a = uabs(v);
+  u128 a = unsigned_abs(v);
   u128 q = a / p;
   if ((a - q * p) * 2 >= p) ++q;  // the remainder from the quotient: one division, not two
   return v < 0 ? -static_cast<i128>(q) : static_cast<i128>(q);
@@ -80,10 +78,10 @@ std::string_view trim_blanks(std::string_view s) {
 
 CellDecimal CellDecimal::normalized() const {
   // Most values are well within both limits.
-  if (m_scale <= kMaxScale && uabs(mant()) < kPow10.p[kMaxDigits]) return *this;
+  if (m_scale <= kMaxScale && unsigned_abs(mant()) < kPow10.p[kMaxDigits]) return *this;
   CellDecimal d = *this;
   // Keep at most 28 significant digits and 28 places.
-  int excess = digit_count(uabs(d.mant())) - kMaxDigits;
+  int excess = digit_count(unsigned_abs(d.mant())) - kMaxDigits;
   if (d.m_scale > kMaxScale) excess = std::max(excess, d.m_scale - kMaxScale);
   if (excess > 0) {
     int drop = std::min<int>(excess, d.m_scale);
@@ -150,7 +148,7 @@ std::optional<CellDecimal> CellDecimal::parse(std::string_view text) {
   }
   d.m_scale = static_cast<int8_t>(scale);
   d = d.normalized();
-  if (digit_count(uabs(d.mant())) - d.m_scale > kMaxDigits) return std::nullopt;
+  if (digit_count(unsigned_abs(d.mant())) - d.m_scale > kMaxDigits) return std::nullopt;
   return d;
 }
 
@@ -189,7 +187,7 @@ int64_t CellDecimal::to_int() const {
 
 std::string CellDecimal::to_fixed(int places) const {
   CellDecimal r = rounded(places);
-  u128 a = uabs(r.mant());
+  u128 a = unsigned_abs(r.mant());
   std::string digits;
   do {
     digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(a % 10)));
@@ -236,7 +234,8 @@ void align(const CellDecimal& a, const CellDecimal& b, i128& ma, i128& mb, int& 
   ma = get(a);
   mb = get(b);
   const int sa = sc(a), sb = sc(b);
-  const int whole = std::max(digit_count(uabs(ma)) - sa, digit_count(uabs(mb)) - sb);
+  const int whole =
+      std::max(digit_count(unsigned_abs(ma)) - sa, digit_count(unsigned_abs(mb)) - sb);
   scale = std::min(std::max(sa, sb), 37 - whole);
   const auto to_scale = [scale](i128& m, int s, int* moved) {
     if (moved != nullptr) *moved = 0;
@@ -274,7 +273,8 @@ CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
   const int sa = a.m_scale, sb = b.m_scale;
   // align() here, where neither operand is rounded to the common scale (a
   // running sum and its next term within 37 digits): only scaled up.
-  const int whole = std::max(digit_count(uabs(ma)) - sa, digit_count(uabs(mb)) - sb);
+  const int whole =
+      std::max(digit_count(unsigned_abs(ma)) - sa, digit_count(unsigned_abs(mb)) - sb);
   int s = std::min(std::max(sa, sb), 37 - whole);
   if (sa >= 0 && sb >= 0 && sa <= kMaxScale && sb <= kMaxScale && s >= sa && s >= sb) {
     ma *= static_cast<i128>(kPow10.p[s - sa]);
@@ -286,7 +286,7 @@ CellDecimal CellDecimal::add_wide(const CellDecimal& a, const CellDecimal& b) {
   // A sum of more than 28 digits at a scale within 28 places (a running sum
   // of quotients rounded to 28 digits): the places normalized() drops, here
   // without its call and its second digit count.
-  if (const u128 magnitude = uabs(sum);
+  if (const u128 magnitude = unsigned_abs(sum);
       magnitude >= kPow10.p[kMaxDigits] && s > 0 && s <= kMaxScale) {
     const int drop = std::min(digit_count(magnitude) - kMaxDigits, s);
     return CellDecimal(drop_digits(sum, drop), s - drop);
@@ -304,10 +304,10 @@ bool DecimalSum::add_within(const CellDecimal& d) {
     // A term at the sum's scale (the amounts of one column): no scaling, so
     // no division to bound it.
     const i128 m = DecimalAccess::m(d);
-    if (uabs(m) > limit - static_cast<u128>(m_magnitude)) return false;
+    if (unsigned_abs(m) > limit - static_cast<u128>(m_magnitude)) return false;
     ++m_count[s];
     m_total += m;
-    m_magnitude += static_cast<i128>(uabs(m));
+    m_magnitude += static_cast<i128>(unsigned_abs(m));
     return true;
   }
   const int scale = std::max(m_scale, s);
@@ -316,10 +316,10 @@ bool DecimalSum::add_within(const CellDecimal& d) {
   const u128 magnitude = static_cast<u128>(m_magnitude) * up;
   const i128 m = DecimalAccess::m(d);
   const u128 factor = kPow10.p[scale - s];
-  if (uabs(m) > (limit - magnitude) / factor) return false;
+  if (unsigned_abs(m) > (limit - magnitude) / factor) return false;
   ++m_count[s];
   m_total = m_total * static_cast<i128>(up) + m * static_cast<i128>(factor);
-  m_magnitude = static_cast<i128>(magnitude + uabs(m) * factor);
+  m_magnitude = static_cast<i128>(magnitude + unsigned_abs(m) * factor);
   m_scale = scale;
   return true;
 }
@@ -335,7 +335,7 @@ void DecimalSum::remove(const CellDecimal& d) {
   const i128 m = DecimalAccess::m(d);
   const i128 factor = static_cast<i128>(kPow10.p[m_scale - s]);
   m_total -= m * factor;
-  m_magnitude -= static_cast<i128>(uabs(m)) * factor;
+  m_magnitude -= static_cast<i128>(unsigned_abs(m)) * factor;
   if (s != m_scale || m_count[s] > 0) return;
   // The last term of the largest scale went: the sum has the next largest,
   // and every term left is a whole number of its steps.
@@ -361,7 +361,7 @@ CellDecimal operator*(const CellDecimal& a, const CellDecimal& b) {
                        !__builtin_mul_overflow(x, y, &p))
     return CellDecimal(p, a.m_scale + b.m_scale);
   // Reduce operands so that the product fits: each keeps at most 28 digits.
-  u128 ua = uabs(a.mant()), ub = uabs(b.mant());
+  u128 ua = unsigned_abs(a.mant()), ub = unsigned_abs(b.mant());
   int da = digit_count(ua), db = digit_count(ub);
   CellDecimal x = a, y = b;
   while (da + db > 37) {  // product must stay below 10^38
@@ -395,7 +395,7 @@ namespace {
 [[gnu::always_inline]] inline i128 drop_signed(bool negative, u128 magnitude, int drop) {
   if (drop > 0)
     magnitude = drop <= 19 ? drop_short_digits(magnitude, drop)
-                           : uabs(drop_digits(static_cast<i128>(magnitude), drop));
+                           : unsigned_abs(drop_digits(static_cast<i128>(magnitude), drop));
   return negative ? -static_cast<i128>(magnitude) : static_cast<i128>(magnitude);
 }
 }  // namespace
@@ -408,7 +408,7 @@ CellDecimal CellDecimal::short_product(const CellDecimal& a, const CellDecimal& 
   const int64_t n = a_narrow ? x : y;
   const int scale = a.m_scale + b.m_scale;
   if (a.m_scale < 0 || b.m_scale < 0 || scale > 2 * kMaxScale) return a * b;
-  const u128 uw = uabs(wide.mant());
+  const u128 uw = unsigned_abs(wide.mant());
   const uint64_t un = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
   // operator* shortens its operands only past 37 digits between them; 28
   // and 9 need no counting.
@@ -431,12 +431,12 @@ CellDecimal CellDecimal::short_sum(const CellDecimal& a, const CellDecimal& b) {
   // Within 28 digits and 9 places apart, align() brings both to the larger
   // scale exactly: neither is rounded.
   if (sa < 0 || sb < 0 || sa > kMaxScale || sb > kMaxScale || sa - sb > 9 || sb - sa > 9 ||
-      uabs(ma) >= kPow10.p[kMaxDigits] || uabs(mb) >= kPow10.p[kMaxDigits])
+      unsigned_abs(ma) >= kPow10.p[kMaxDigits] || unsigned_abs(mb) >= kPow10.p[kMaxDigits])
     return add_wide(a, b);
   const int s = std::max(sa, sb);
   const i128 sum =
       ma * static_cast<i128>(kPow10.p[s - sa]) + mb * static_cast<i128>(kPow10.p[s - sb]);
-  const u128 magnitude = uabs(sum);
+  const u128 magnitude = unsigned_abs(sum);
   // What add_wide() and normalized() leave of it.
   if (magnitude < kPow10.p[kMaxDigits] || s == 0) return CellDecimal(sum, s);
   const int drop = std::min(digit_count(magnitude) - kMaxDigits, s);
@@ -444,7 +444,7 @@ CellDecimal CellDecimal::short_sum(const CellDecimal& a, const CellDecimal& b) {
 }
 
 int CellDecimal::integer_digits() const {
-  u128 a = uabs(mant()) / pow10(m_scale);
+  u128 a = unsigned_abs(mant()) / pow10(m_scale);
   return a == 0 ? 0 : digit_count(a);
 }
 
@@ -454,7 +454,7 @@ bool CellDecimal::fits_wide(int integer_digits, int places) const {
     return r == *this && r.fits(integer_digits, places);
   }
   const int digits = integer_digits + m_scale;
-  return digits > 38 || uabs(mant()) < kPow10.p[digits];
+  return digits > 38 || unsigned_abs(mant()) < kPow10.p[digits];
 }
 
 namespace {
@@ -497,7 +497,7 @@ std::optional<CellDecimal> CellDecimal::checked_mul_wide(const CellDecimal& a,
     // so the operands' together) within the bound.
     const i128 p = ma * mb;
     const int s = a.m_scale + b.m_scale;
-    if (s <= kMaxScale && uabs(p) < kPow10.p[kMaxDigits]) return CellDecimal(p, s);
+    if (s <= kMaxScale && unsigned_abs(p) < kPow10.p[kMaxDigits]) return CellDecimal(p, s);
   }
   // The product is below 10^(ia + ib); within 29 digits it cannot overflow.
   if (a.integer_digits() + b.integer_digits() > kMaxDigits + 1) return std::nullopt;
@@ -556,7 +556,7 @@ CellDecimal CellDecimal::divide_narrow(int64_t x, int64_t y, int scale) {
 std::optional<CellDecimal> CellDecimal::divide_wide(const CellDecimal& a, const CellDecimal& b) {
   if (b.is_zero()) return std::nullopt;
   bool neg = (a.mant() < 0) != (b.mant() < 0);
-  u128 n = uabs(a.mant()), d = uabs(b.mant());
+  u128 n = unsigned_abs(a.mant()), d = unsigned_abs(b.mant());
   // value = (n / d) * 10^(b.scale - a.scale)
   int scale = a.m_scale - b.m_scale;
   u128 q = n / d, r = n - q * d;

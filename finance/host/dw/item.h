@@ -23,6 +23,12 @@
 namespace fin::host::dw {
 
 __extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+// |m| as unsigned, the most negative value included.
+constexpr UInt128 unsigned_abs(Int128 m) {
+  return m < 0 ? static_cast<UInt128>(-(m + 1)) + 1 : static_cast<UInt128>(m);
+}
 
 // Exact decimal: value = mantissa / 10^scale. Intentionally copyable. Its
 // 17 bytes are packed (no alignment), so that a cell holding one is 24 bytes.
@@ -212,7 +218,7 @@ class __attribute__((packed)) CellDecimal {
     const int k = term.m_scale - sum.m_scale;
     if (sum.m_scale < 0 || term.m_scale > kMaxScale || k > 9 || (sum.m_hi < 0) != (term.m_hi < 0))
       return false;
-    const UInt128 us = magnitude(sum.mant()), ut = magnitude(term.mant());
+    const UInt128 us = unsigned_abs(sum.mant()), ut = unsigned_abs(term.mant());
     if (us < kPow10_27 || us >= kPow10_28 || ut >= kPow10_28) return false;
     const uint64_t p = kPow10Small[k];
     uint64_t r;
@@ -232,10 +238,6 @@ class __attribute__((packed)) CellDecimal {
   static std::optional<CellDecimal> divide_wide(const CellDecimal& a, const CellDecimal& b);
   bool fits_wide(int integer_digits, int places) const;
   double to_double_by_text() const;
-  __extension__ typedef unsigned __int128 UInt128;
-  static constexpr UInt128 magnitude(Int128 m) {
-    return m < 0 ? static_cast<UInt128>(-(m + 1)) + 1 : static_cast<UInt128>(m);
-  }
   static constexpr UInt128 kPow10_27 =
       static_cast<UInt128>(1'000'000'000'000'000'000ULL) * 1'000'000'000ULL;
   static constexpr UInt128 kPow10_28 = kPow10_27 * 10;
