@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "finance/host/dw/datawindow.h"
+#include "finance/host/dw/object_properties.h"
 #include "finance/host/dw/row_store.h"
 #include "finance/host/value/ascii.h"
 #include "finance/host/value/bounded_cache.h"
@@ -67,10 +67,10 @@ struct RuntimeObject {
   int index = -1;    // column or computed-field index
   std::string type;  // drawings and created objects: "text", "roundrectangle", …
   bool created = false;
-  std::map<std::string, std::string> attrs;  // lower-case property → value
+  ObjectProperties attrs;  // lower-case property → value
   // attrs as loaded with the layout, for report files (which leave created
   // objects out, so those have none).
-  std::map<std::string, std::string> initial;
+  ObjectProperties initial;
 };
 
 // Evaluation over a list of row ids (the primary buffer, or the candidates of
