@@ -347,6 +347,30 @@ const CellShape* RowStore::grown(const CellShape* from, uint32_t c) {
   return to;
 }
 
+const CellShape* RowStore::grown_whole(const CellShape* from) {
+  for (const Grown& g : m_grown)
+    if (g.from == from && g.column == kWholeRow) return g.to;
+  std::vector<uint32_t> stored(from->stored_columns().begin(), from->stored_columns().end());
+  const auto shared = from->shared_columns();
+  stored.insert(stored.end(), shared.begin(), shared.end());
+  std::vector<PackedCell> values(from->columns());
+  for (uint32_t d : shared) values[d] = (*from)[d].shared;
+  const CellShape* const to = keep_shape(CellShape::make(stored, values, from->inserted()));
+  m_grown.push_back({from, kWholeRow, to});
+  return to;
+}
+
+void RowStore::relocate_whole(uint32_t id, const CellShape* from) {
+  const CellShape* const to = grown_whole(from);
+  Cells& cells = m_rows[id].m_cells;
+  const auto old = cells.stored();
+  PackedCell* const at = inserted_room(to->stored());
+  if (!old.empty()) std::memcpy(at, old.data(), old.size_bytes());
+  size_t s = old.size();
+  for (uint32_t d : from->shared_columns()) at[s++] = (*from)[d].shared;
+  cells = Cells::borrowed(at, to);
+}
+
 void RowStore::relocate(uint32_t id, const CellShape* to, const PackedCell& value) {
   Cells& cells = m_rows[id].m_cells;
   const auto old = cells.stored();
@@ -553,7 +577,9 @@ uint32_t RowStore::slot_to_write(uint32_t id, int column, const Item& value) {
     if (PackedCell::pack(value, none).same_as(e.shared)) return CellShape::kShared;
   }
   const uint32_t c = static_cast<uint32_t>(column);
-  if (++m_relocated <= 64 + m_rows.size() / 32)
+  if (m_rows.size() <= kFewRows)
+    relocate_whole(id, shape);
+  else if (++m_relocated <= 64 + m_rows.size() / 32)
     relocate(id, grown(shape, c), e.shared);
   else
     unshare(shape, std::span<const uint32_t>(&c, 1));

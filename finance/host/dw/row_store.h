@@ -617,10 +617,21 @@ struct RowStore {
   }
   // Shape `from` with column `c` stored too, made once.
   const CellShape* grown(const CellShape* from, uint32_t c);
+  // Shape `from` with every column stored, its shared columns after its
+  // stored ones in their order, made once.
+  const CellShape* grown_whole(const CellShape* from);
+  static constexpr uint32_t kWholeRow = UINT32_MAX;  // Grown::column of grown_whole()
+  // A store of this many rows or fewer (a bill's header) shares nothing
+  // worth a shape a column: the first write of a shared column stores the
+  // row whole, and the writes after it land in place.
+  static constexpr size_t kFewRows = 4;
   // Row `id` alone takes shape `to`, its cells copied to the insert block
   // with `value` in the new slot: a few rows written in a shared column
   // cost their own cells, not a pass over every row.
   void relocate(uint32_t id, const CellShape* to, const PackedCell& value);
+  // Row `id` alone takes grown_whole() of its shape `from`, the shared
+  // values in the new slots.
+  void relocate_whole(uint32_t id, const CellShape* from);
   // (from, column, to) for each shape grown.
   struct Grown {
     const CellShape* from;

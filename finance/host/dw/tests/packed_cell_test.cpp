@@ -292,5 +292,41 @@ TEST(SharedCells, AreEachRowsOwnOnceWrittenWhereverTheRowIs) {
   EXPECT_TRUE(store.row(last).cell(2).is_null());
 }
 
+// A store of one row (a bill's header) stores the row whole at the first
+// write of a shared column: the other shared cells keep their values and
+// their originals, the writes after it land in place, and no shape is made
+// a column.
+TEST(SharedCells, AHeadersRowIsStoredWholeAtItsFirstWrite) {
+  RowStore store;
+  TextArena none;
+  const std::vector<PackedCell> initial = {PackedCell::short_text("B9"),
+                                           PackedCell::pack(Item(int64_t{0}), none), PackedCell(),
+                                           PackedCell::short_text("0")};
+  const uint32_t id = store.alloc(store.inserted_cells(initial), RowStatus::NotModified);
+  store.buf(Buffer::Primary).push_back(id);
+  ASSERT_EQ(store.row(id).cells().stored().size(), 0u);
+
+  store.keep_original(id, 3);
+  store.set_cell(id, 3, Item("1"));
+  const CellShape* whole = store.row(id).cells().shape();
+  EXPECT_EQ(store.row(id).cells().stored().size(), initial.size());
+  store.set_cell(id, 1, Item(int64_t{7}));
+  store.set_cell(id, 2, Item("ZH01"));
+  EXPECT_EQ(store.row(id).cells().shape(), whole);
+  EXPECT_NO_THROW(store.check());
+  EXPECT_EQ(store.row(id).cell(0), Item("B9"));
+  EXPECT_EQ(store.row(id).cell(1), Item(int64_t{7}));
+  EXPECT_EQ(store.row(id).cell(2), Item("ZH01"));
+  EXPECT_EQ(store.row(id).cell(3), Item("1"));
+  EXPECT_EQ(store.original_value(id, 3), Item("0"));
+
+  // A row inserted after still shares what it holds at the initial values.
+  const uint32_t next = store.alloc(store.inserted_cells(initial), RowStatus::New);
+  store.buf(Buffer::Primary).push_back(next);
+  EXPECT_EQ(store.row(next).cell(3), Item("0"));
+  EXPECT_EQ(store.row(next).cell(1), Item(int64_t{0}));
+  EXPECT_NO_THROW(store.check());
+}
+
 }  // namespace
 }  // namespace fin::host::dw
