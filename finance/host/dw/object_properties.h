@@ -26,9 +26,9 @@ class ObjectProperties {
 
   // The value of `name`, added empty where there is none.
   std::string& operator[](std::string_view name) {
-    auto it = lower(name);
-    if (it == m_items.end() || it->first != name) it = m_items.emplace(it, name, std::string());
-    return it->second;
+    const auto at = lower(name);
+    if (at != m_items.end() && at->first == name) return m_items[at - m_items.cbegin()].second;
+    return m_items.emplace(at, name, std::string())->second;
   }
   // The value of `name`; throws std::out_of_range where there is none.
   const std::string& at(std::string_view name) const {
@@ -37,12 +37,11 @@ class ObjectProperties {
     return it->second;
   }
   iterator find(std::string_view name) {
-    auto it = lower(name);
-    return it != m_items.end() && it->first == name ? it : m_items.end();
+    return m_items.begin() + (std::as_const(*this).find(name) - m_items.cbegin());
   }
   const_iterator find(std::string_view name) const {
-    auto it = const_cast<ObjectProperties*>(this)->find(name);
-    return m_items.cbegin() + (it - m_items.begin());
+    const auto it = lower(name);
+    return it != m_items.end() && it->first == name ? it : m_items.end();
   }
   size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
 
@@ -57,7 +56,7 @@ class ObjectProperties {
   bool operator==(const ObjectProperties&) const = default;
 
  private:
-  iterator lower(std::string_view name) {
+  const_iterator lower(std::string_view name) const {
     return std::lower_bound(m_items.begin(), m_items.end(), name,
                             [](const value_type& p, std::string_view n) { return p.first < n; });
   }
