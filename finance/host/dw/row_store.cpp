@@ -336,47 +336,34 @@ const CellShape* RowStore::keep_shape(CellShape::Owned shape) {
 }
 
 const CellShape* RowStore::grown(const CellShape* from, uint32_t c) {
-  for (const Grown& g : m_grown)
-    if (g.from == from && g.column == c) return g.to;
-  std::vector<uint32_t> stored(from->stored_columns().begin(), from->stored_columns().end());
-  stored.push_back(c);
-  std::vector<PackedCell> values(from->columns());
-  for (uint32_t d : from->shared_columns()) values[d] = (*from)[d].shared;
-  const CellShape* const to = keep_shape(CellShape::make(stored, values, from->inserted()));
-  m_grown.push_back({from, c, to});
-  return to;
+  return grown_by(from, std::span<const uint32_t>(&c, 1), c);
 }
 
 const CellShape* RowStore::grown_whole(const CellShape* from) {
+  return grown_by(from, from->shared_columns(), kWholeRow);
+}
+
+const CellShape* RowStore::grown_by(const CellShape* from, std::span<const uint32_t> added,
+                                    uint32_t key) {
   for (const Grown& g : m_grown)
-    if (g.from == from && g.column == kWholeRow) return g.to;
+    if (g.from == from && g.column == key) return g.to;
   std::vector<uint32_t> stored(from->stored_columns().begin(), from->stored_columns().end());
-  const auto shared = from->shared_columns();
-  stored.insert(stored.end(), shared.begin(), shared.end());
+  stored.insert(stored.end(), added.begin(), added.end());
   std::vector<PackedCell> values(from->columns());
-  for (uint32_t d : shared) values[d] = (*from)[d].shared;
+  for (uint32_t d : from->shared_columns()) values[d] = (*from)[d].shared;
   const CellShape* const to = keep_shape(CellShape::make(stored, values, from->inserted()));
-  m_grown.push_back({from, kWholeRow, to});
+  m_grown.push_back({from, key, to});
   return to;
 }
 
-void RowStore::relocate_whole(uint32_t id, const CellShape* from) {
-  const CellShape* const to = grown_whole(from);
+void RowStore::relocate(uint32_t id, const CellShape* from, std::span<const uint32_t> added,
+                        const CellShape* to) {
   Cells& cells = m_rows[id].m_cells;
   const auto old = cells.stored();
   PackedCell* const at = inserted_room(to->stored());
   if (!old.empty()) std::memcpy(at, old.data(), old.size_bytes());
   size_t s = old.size();
-  for (uint32_t d : from->shared_columns()) at[s++] = (*from)[d].shared;
-  cells = Cells::borrowed(at, to);
-}
-
-void RowStore::relocate(uint32_t id, const CellShape* to, const PackedCell& value) {
-  Cells& cells = m_rows[id].m_cells;
-  const auto old = cells.stored();
-  PackedCell* const at = inserted_room(to->stored());
-  if (!old.empty()) std::memcpy(at, old.data(), old.size_bytes());
-  for (size_t s = old.size(); s < to->stored(); ++s) at[s] = value;
+  for (uint32_t d : added) at[s++] = (*from)[d].shared;
   cells = Cells::borrowed(at, to);
 }
 
@@ -578,9 +565,9 @@ uint32_t RowStore::slot_to_write(uint32_t id, int column, const Item& value) {
   }
   const uint32_t c = static_cast<uint32_t>(column);
   if (m_rows.size() <= kFewRows)
-    relocate_whole(id, shape);
+    relocate(id, shape, shape->shared_columns(), grown_whole(shape));
   else if (++m_relocated <= 64 + m_rows.size() / 32)
-    relocate(id, grown(shape, c), e.shared);
+    relocate(id, shape, std::span<const uint32_t>(&c, 1), grown(shape, c));
   else
     unshare(shape, std::span<const uint32_t>(&c, 1));
   return (*m_rows[id].m_cells.shape())[c].slot;

@@ -617,21 +617,22 @@ struct RowStore {
   }
   // Shape `from` with column `c` stored too, made once.
   const CellShape* grown(const CellShape* from, uint32_t c);
-  // Shape `from` with every column stored, its shared columns after its
-  // stored ones in their order, made once.
+  // Shape `from` with every column stored, made once.
   const CellShape* grown_whole(const CellShape* from);
+  // Shape `from` with the shared columns `added` stored after its stored
+  // ones, in that order, made once for `key`.
+  const CellShape* grown_by(const CellShape* from, std::span<const uint32_t> added, uint32_t key);
   static constexpr uint32_t kWholeRow = UINT32_MAX;  // Grown::column of grown_whole()
   // A store of this many rows or fewer (a bill's header) shares nothing
   // worth a shape a column: the first write of a shared column stores the
   // row whole, and the writes after it land in place.
   static constexpr size_t kFewRows = 4;
-  // Row `id` alone takes shape `to`, its cells copied to the insert block
-  // with `value` in the new slot: a few rows written in a shared column
-  // cost their own cells, not a pass over every row.
-  void relocate(uint32_t id, const CellShape* to, const PackedCell& value);
-  // Row `id` alone takes grown_whole() of its shape `from`, the shared
-  // values in the new slots.
-  void relocate_whole(uint32_t id, const CellShape* from);
+  // Row `id` of shape `from` alone takes shape `to` (`from` grown by
+  // `added`), its cells copied to the insert block with the shared values
+  // of `added` in the new slots: a few rows written in a shared column cost
+  // their own cells, not a pass over every row.
+  void relocate(uint32_t id, const CellShape* from, std::span<const uint32_t> added,
+                const CellShape* to);
   // (from, column, to) for each shape grown.
   struct Grown {
     const CellShape* from;
