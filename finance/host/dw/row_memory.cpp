@@ -312,15 +312,8 @@ void* take_table(size_t bytes) {
   return take_storage(bytes);
 }
 
-namespace {
-thread_local bool t_outgrowing = false;
-}  // namespace
-
-Outgrowing::Outgrowing() : m_was(std::exchange(t_outgrowing, true)) {}
-Outgrowing::~Outgrowing() { t_outgrowing = m_was; }
-
 void give_back_table(void* storage, size_t bytes) noexcept {
-  Pool* p = bytes >= kPooledTable && storage != nullptr && !t_outgrowing ? pool() : nullptr;
+  Pool* p = bytes >= kPooledTable && storage != nullptr ? pool() : nullptr;
   const size_t held = p != nullptr ? held_bytes(storage, bytes) : 0;
   if (p == nullptr || !p->has_room(held)) {
     give_back_storage(storage, bytes);

@@ -10,9 +10,9 @@
 //     and a process whose windows all closed keeps that much and no more.
 //   - Row table storage is what the table asked for (from kLargeBytes on,
 //     rounded up to whole huge pages): a table taken from the pool is one of
-//     the same size, never a larger one, so a table holds at most twice its
-//     rows (what the vector's growth leaves), never storage sized for
-//     another table.
+//     the same size, never a larger one, so a store's table (whole chunks of
+//     records, see RowTable) holds at most a chunk beyond its rows, never
+//     storage sized for another table.
 //   - What a store gives back beyond the pool is freed, and once a store of
 //     kTrimBytes or more went, the allocator is asked to hand its free pages
 //     back to the system (malloc_trim): freed memory otherwise stays the
@@ -72,23 +72,6 @@ bool maps_large();
 // How many bytes of row storage are mapped on their own now, in use or
 // pooled, on every thread.
 size_t mapped_bytes();
-
-// A standard allocator over one of this unit's pairs of functions: the
-// storage of row tables (take_table, give_back_table).
-template <class T, void* (*Take)(size_t), void (*GiveBack)(void*, size_t) noexcept>
-struct Allocator {
-  using value_type = T;
-  template <class U>
-  struct rebind {
-    using other = Allocator<U, Take, GiveBack>;
-  };
-  Allocator() = default;
-  template <class U>
-  Allocator(const Allocator<U, Take, GiveBack>&) noexcept {}  // NOLINT: rebinding
-  T* allocate(size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { GiveBack(p, n * sizeof(T)); }
-  friend bool operator==(const Allocator&, const Allocator&) { return true; }
-};
 
 // The cells of the rows read or inserted together: room for a number of
 // cells fixed when it is made (rows point into it, so it never moves),
@@ -202,21 +185,6 @@ void give_back(std::vector<Block>&& blocks);
 // Storage for a row table of `bytes`, and its giving back.
 void* take_table(size_t bytes);
 void give_back_table(void* storage, size_t bytes) noexcept;
-// While one lives, a table given back on this thread is one its store
-// outgrew: it is freed, not pooled. A store growing to many rows would
-// otherwise keep every smaller table it left behind resident in the pool
-// beside the one it fills, about as much again.
-class Outgrowing {
- public:
-  Outgrowing();
-  ~Outgrowing();
-  Outgrowing(const Outgrowing&) = delete;
-  Outgrowing& operator=(const Outgrowing&) = delete;
-
- private:
-  bool m_was;
-};
-
 // A store of `bytes` (its blocks and table) went: its memory is freed or
 // pooled by now. Hands the allocator's free pages back to the system when
 // the store was large (see kTrimBytes).

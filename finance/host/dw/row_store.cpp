@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <stdexcept>
@@ -65,6 +66,48 @@ CellShape::Owned CellShape::make(std::span<const uint32_t> stored,
   return shape;
 }
 
+void RowTable::grow(size_t rows) {
+  if (m_capacity < kChunkRows) {
+    // The first chunk, twice as large (16 records at least), up to a whole one.
+    size_t want = std::max<size_t>(16, 2 * m_capacity);
+    while (want < rows && want < kChunkRows) want *= 2;
+    want = std::min(want, kChunkRows);
+    if (m_chunks.empty()) m_chunks.reserve(1);
+    auto* const fresh = static_cast<StoredRow*>(row_memory::take_table(want * sizeof(StoredRow)));
+    if (m_chunks.empty()) {
+      m_chunks.push_back(fresh);
+    } else {
+      StoredRow* const old = m_chunks[0];
+      std::uninitialized_move(old, old + m_size, fresh);
+      std::destroy(old, old + m_size);
+      row_memory::give_back_table(old, m_capacity * sizeof(StoredRow));
+      m_chunks[0] = fresh;
+    }
+    m_capacity = want;
+  }
+  while (m_capacity < rows) {
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_chunks.push_back(
+        static_cast<StoredRow*>(row_memory::take_table(kChunkRows * sizeof(StoredRow))));
+    m_capacity += kChunkRows;
+  }
+}
+
+void RowTable::clear() noexcept {
+  for (size_t c = 0; c < m_chunks.size() && c * kChunkRows < m_size; ++c)
+    std::destroy_n(m_chunks[c], std::min(m_size - c * kChunkRows, chunk_rows(c)));
+  m_size = 0;
+}
+
+void RowTable::release() noexcept {
+  clear();
+  for (size_t c = 0; c < m_chunks.size(); ++c)
+    row_memory::give_back_table(m_chunks[c], chunk_rows(c) * sizeof(StoredRow));
+  m_chunks.clear();
+  m_chunks.shrink_to_fit();
+  m_capacity = 0;
+}
+
 RowStore::RowStore() = default;
 
 RowStore::~RowStore() {
@@ -94,10 +137,6 @@ uint32_t RowStore::alloc(Cells&& cells, RowStatus status) {
     free_ids.pop_back();
     m_rows[id] = std::move(r);
     return id;
-  }
-  if (m_rows.size() == m_rows.capacity()) {
-    const row_memory::Outgrowing outgrown;
-    m_rows.reserve(std::max<size_t>(16, 2 * m_rows.capacity()));
   }
   m_rows.push_back(std::move(r));
   return static_cast<uint32_t>(m_rows.size() - 1);
@@ -469,10 +508,7 @@ void RowStore::add_fetched(FetchedCells&& fetched, RowStatus status) {
   auto& p = buf(Buffer::Primary);
   m_primary_in_order = in_order;
   p.reserve(p.size() + fetched.rows);
-  if (m_rows.capacity() < m_rows.size() + fetched.rows) {
-    const row_memory::Outgrowing outgrown;
-    m_rows.reserve(m_rows.size() + fetched.rows);
-  }
+  m_rows.reserve(m_rows.size() + fetched.rows);
   uint64_t seq = next_seq.fetch_add(fetched.rows, std::memory_order_relaxed);
   const size_t width = fetched.width;
   if (m_fetched_shape == nullptr || m_fetched_shape->columns() != width) {

@@ -5,6 +5,7 @@
 // row_memory.h's.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -240,10 +241,104 @@ struct LinePlan {
   std::vector<PackedCell> fill;
 };
 
-// A row table's storage, from the thread's pool of tables that went (see
-// row_memory.h for its bounds).
-using RowTable = std::vector<StoredRow, row_memory::Allocator<StoredRow, row_memory::take_table,
-                                                              row_memory::give_back_table>>;
+// The row records of a store by id, in chunks of kChunkRows records that
+// never move: a store growing to many rows takes one chunk more at a time,
+// without copying the rows it has, and holds at most a chunk's records
+// beyond its rows, where a table grown by doubling holds up to twice its
+// rows and copies them at each step. The first chunk grows by doubling up
+// to kChunkRows, so that a header of one row holds a few records, not a
+// chunk. Full chunks are all alike: the pool (row_memory.h) keeps those of
+// a store that went, and any other store's next chunk is one of them, in
+// memory the process already has.
+class RowTable {
+ public:
+  static constexpr unsigned kChunkShift = 12;
+  static constexpr size_t kChunkRows = size_t{1} << kChunkShift;
+
+  RowTable() = default;
+  RowTable(const RowTable&) = delete;
+  RowTable& operator=(const RowTable&) = delete;
+  ~RowTable() { release(); }
+  void swap(RowTable& o) noexcept {
+    std::swap(m_chunks, o.m_chunks);
+    std::swap(m_size, o.m_size);
+    std::swap(m_capacity, o.m_capacity);
+  }
+
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  // The records there is room for without taking storage.
+  size_t capacity() const { return m_capacity; }
+  StoredRow& operator[](size_t id) { return m_chunks[id >> kChunkShift][id & (kChunkRows - 1)]; }
+  const StoredRow& operator[](size_t id) const {
+    return m_chunks[id >> kChunkShift][id & (kChunkRows - 1)];
+  }
+
+  template <class... A>
+  StoredRow& emplace_back(A&&... args) {
+    if (m_size == m_capacity) [[unlikely]]
+      grow(m_size + 1);
+    StoredRow* const at = &(*this)[m_size];
+    ::new (static_cast<void*>(at)) StoredRow(std::forward<A>(args)...);
+    ++m_size;
+    return *at;
+  }
+  void push_back(StoredRow&& r) { emplace_back(std::move(r)); }
+  // Room for `rows` records in all.
+  void reserve(size_t rows) {
+    if (rows > m_capacity) grow(rows);
+  }
+  // Drops every record; the chunks stay, for the rows that come next.
+  void clear() noexcept;
+
+  // Walks the records in id order a chunk at a time: a pass over every
+  // row reads the chunk's address once per chunk, not once per row.
+  template <class Table, class Row>
+  class Walk {
+   public:
+    Walk(Table* t, size_t i) : m_t(t), m_i(i) {
+      if (i < t->m_size) enter();
+    }
+    Row& operator*() const { return *m_at; }
+    Walk& operator++() {
+      ++m_i;
+      if (++m_at == m_end && m_i < m_t->m_size) enter();
+      return *this;
+    }
+    bool operator!=(const Walk& o) const { return m_i != o.m_i; }
+
+   private:
+    void enter() {
+      const size_t c = m_i >> kChunkShift;
+      m_at = m_t->m_chunks[c] + (m_i & (kChunkRows - 1));
+      m_end = m_t->m_chunks[c] + m_t->chunk_rows(c);
+    }
+    Table* m_t;
+    size_t m_i;
+    Row* m_at = nullptr;
+    Row* m_end = nullptr;
+  };
+  using Iterator = Walk<RowTable, StoredRow>;
+  using ConstIterator = Walk<const RowTable, const StoredRow>;
+  ConstIterator begin() const { return {this, 0}; }
+  ConstIterator end() const { return {this, m_size}; }
+  Iterator begin() { return {this, 0}; }
+  Iterator end() { return {this, m_size}; }
+
+ private:
+  // Room for at least `rows` records: the first chunk doubled up to a
+  // whole one, then whole chunks.
+  void grow(size_t rows);
+  // Drops every record and gives every chunk back.
+  void release() noexcept;
+  size_t chunk_rows(size_t chunk) const {
+    return chunk == 0 ? std::min(m_capacity, kChunkRows) : kChunkRows;
+  }
+
+  std::vector<StoredRow*> m_chunks;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
 
 // Whether a row whose cell is written is known to be in the primary buffer.
 enum class RowPlace : uint8_t { Primary, Anywhere };

@@ -410,27 +410,59 @@ TEST_F(RowMemory, ALargeStoreGoneLeavesNothingResident) {
   EXPECT_LE(status_bytes("VmRSS"), before + 2 * rm::kHugePage);
 }
 
-// A table of rows grows as a vector does: at most twice its rows, also when
-// a far larger table went before it.
+// A table of rows holds at most a chunk of records beyond its rows (a
+// header's first chunk a few), also when a far larger table went before it.
 TEST_F(RowMemory, AStoreAfterALargeOneHoldsATableOfItsOwnSize) {
-  for (const uint32_t rows : {200000u, 5000u}) {
+  for (const uint32_t rows : {200000u, 5000u, 1u, 100u}) {
     RowStore store;
     for (uint32_t r = 0; r < rows; ++r) store.alloc(Cells(), RowStatus::New);
-    EXPECT_LE(store.rows().capacity(), 2 * size_t{rows}) << rows << " rows";
+    EXPECT_LT(store.rows().capacity(), size_t{rows} + RowTable::kChunkRows) << rows << " rows";
+    if (rows < RowTable::kChunkRows) {
+      EXPECT_LE(store.rows().capacity(), std::max<size_t>(16, 2 * size_t{rows})) << rows << " rows";
+    }
   }
 }
 
-// A store growing row by row leaves its smaller tables behind: none of
-// them stays pooled beside the one it fills, and the one it fills goes to
-// the pool when the store goes.
-TEST_F(RowMemory, AStoreGrowingKeepsNoTableItOutgrew) {
-  {
-    RowStore store;
-    for (uint32_t r = 0; r < 200000; ++r) store.alloc(Cells(), RowStatus::New);
-    ASSERT_GE(store.rows().capacity() / 2 * sizeof(StoredRow), rm::kPooledTable);
-    EXPECT_EQ(rm::pooled().table_bytes, 0u);
-  }
-  EXPECT_GT(rm::pooled().table_bytes, 0u);
+// A store growing row by row moves no record once its first chunk is
+// full and gives nothing to the pool while it grows; a store cleared keeps
+// its chunks for the rows that come next, and a store gone leaves them to
+// the pool, where the next large store takes them instead of fresh storage.
+TEST_F(RowMemory, AStoreGrowingKeepsItsRowsWhereTheyAreAndItsChunksForTheNext) {
+  constexpr uint32_t kRows = 3 * RowTable::kChunkRows + 5;
+  auto fill_rows = [](RowStore& store, std::vector<const StoredRow*>& at) {
+    at.clear();
+    for (uint32_t r = 0; r < kRows; ++r) {
+      const uint32_t id = store.alloc(Cells(), RowStatus::New);
+      ASSERT_EQ(id, r);
+      store.row(id).modified_low = r;
+      at.push_back(&store.row(id));
+    }
+  };
+  std::vector<const StoredRow*> at;
+  auto store = std::make_unique<RowStore>();
+  fill_rows(*store, at);
+  EXPECT_EQ(rm::pooled().table_bytes, 0u);
+  // Every record from the first whole chunk on stayed where it was made,
+  // and a walk over the table reads them in id order.
+  for (uint32_t r = RowTable::kChunkRows; r < kRows; ++r) ASSERT_EQ(&store->row(r), at[r]) << r;
+  uint64_t expected = 0;
+  for (const StoredRow& row : store->rows()) ASSERT_EQ(row.modified_low, expected++);
+  EXPECT_EQ(expected, kRows);
+
+  const size_t capacity = store->rows().capacity();
+  const StoredRow* const last = at.back();
+  store->clear();
+  EXPECT_EQ(store->rows().size(), 0u);
+  EXPECT_EQ(store->rows().capacity(), capacity);
+  fill_rows(*store, at);
+  EXPECT_EQ(at.back(), last);
+
+  store.reset();
+  const size_t pooled = rm::pooled().table_bytes;
+  EXPECT_GE(pooled, 3 * RowTable::kChunkRows * sizeof(StoredRow));
+  store = std::make_unique<RowStore>();
+  fill_rows(*store, at);
+  EXPECT_LT(rm::pooled().table_bytes, pooled);
 }
 
 // Windows of tens of thousands of rows opened and closed, again and again:
