@@ -266,7 +266,6 @@ class RowTable {
   }
 
   size_t size() const { return m_size; }
-  bool empty() const { return m_size == 0; }
   // The records there is room for without taking storage.
   size_t capacity() const { return m_capacity; }
   StoredRow& operator[](size_t id) { return m_chunks[id >> kChunkShift][id & (kChunkRows - 1)]; }
