@@ -67,12 +67,15 @@ CellShape::Owned CellShape::make(std::span<const uint32_t> stored,
 }
 
 void RowTable::grow(size_t rows) {
+  // Room in the list of chunks first, so that nothing throws once storage
+  // is taken; the list grows by doubling as a vector would.
+  const size_t chunks = (std::max(rows, kChunkRows) + kChunkRows - 1) >> kChunkShift;
+  if (chunks > m_chunks.capacity()) m_chunks.reserve(std::max(chunks, 2 * m_chunks.capacity()));
   if (m_capacity < kChunkRows) {
     // The first chunk, twice as large (16 records at least), up to a whole one.
     size_t want = std::max<size_t>(16, 2 * m_capacity);
     while (want < rows && want < kChunkRows) want *= 2;
     want = std::min(want, kChunkRows);
-    if (m_chunks.empty()) m_chunks.reserve(1);
     auto* const fresh = static_cast<StoredRow*>(row_memory::take_table(want * sizeof(StoredRow)));
     if (m_chunks.empty()) {
       m_chunks.push_back(fresh);
@@ -86,7 +89,6 @@ void RowTable::grow(size_t rows) {
     m_capacity = want;
   }
   while (m_capacity < rows) {
-    m_chunks.reserve(m_chunks.size() + 1);
     m_chunks.push_back(
         static_cast<StoredRow*>(row_memory::take_table(kChunkRows * sizeof(StoredRow))));
     m_capacity += kChunkRows;
