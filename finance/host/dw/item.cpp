@@ -721,11 +721,7 @@ std::string_view CellDateTime::to_chars(char (&buf)[kTextSize]) const {
     return std::string_view(buf, static_cast<size_t>(n));
   }
   // Two digits at once: a save writes the text of every date it binds.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  auto two = [&](size_t at, int v) { std::memcpy(buf + at, kPairs + 2 * v, 2); };
+  auto two = [&](size_t at, int v) { put_two_digits(buf + at, v); };
   two(0, year / 100);
   two(2, year % 100);
   buf[4] = '-';

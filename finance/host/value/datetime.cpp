@@ -122,9 +122,17 @@ Date Date::add_days(std::int64_t n) const {
 }
 
 std::string Date::to_string() const {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", m_year, m_month, m_day);
-  return buf;
+  if (m_year < 0 || m_year > 9999) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", m_year, m_month, m_day);
+    return buf;
+  }
+  std::string s(10, '-');
+  put_two_digits(s.data(), m_year / 100);
+  put_two_digits(s.data() + 2, m_year % 100);
+  put_two_digits(s.data() + 5, m_month);
+  put_two_digits(s.data() + 8, m_day);
+  return s;
 }
 
 std::optional<Time> Time::from_hms(int hour, int minute, int second, int microsecond) {
@@ -147,9 +155,11 @@ int Time::second() const { return static_cast<int>(m_micros / 1'000'000 % 60); }
 int Time::microsecond() const { return static_cast<int>(m_micros % 1'000'000); }
 
 std::string Time::to_string() const {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour(), minute(), second());
-  return buf;
+  std::string s(8, ':');
+  put_two_digits(s.data(), hour());
+  put_two_digits(s.data() + 3, minute());
+  put_two_digits(s.data() + 6, second());
+  return s;
 }
 
 std::string DateTime::to_string() const { return m_date.to_string() + " " + m_time.to_string(); }

@@ -14,11 +14,23 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace fin::host {
+
+// Writes `v` (0 to 99) as its two digits at `at`: the texts of dates and
+// times are made for every one a save binds, and a formatted print's
+// general code costs more than the date.
+inline void put_two_digits(char* at, int v) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::memcpy(at, kPairs + 2 * v, 2);
+}
 
 // The days of a month of the proleptic Gregorian calendar (29 for February
 // of a leap year). REQUIRES: 1 <= month <= 12.

@@ -69,6 +69,16 @@ void BM_StringFormatDatetime(benchmark::State& state) {
 }
 BENCHMARK(BM_StringFormatDatetime);
 
+// The stored form of a moment, as the server's date and the approval's
+// stamp are written.
+void BM_DateTimeText(benchmark::State& state) {
+  const DateTime when(*Date::from_ymd(2026, 12, 14), *Time::from_hms(10, 0, 0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(when.to_string());
+  }
+}
+BENCHMARK(BM_DateTimeText);
+
 // A stamp-like text of Chinese and ASCII, about 120 bytes.
 const Value kMixed(
     "供应商结算单PI200903010001已审核，结算金额12345.67元，备注：第三季度返利及折扣");
