@@ -69,7 +69,7 @@ char* TextArena::allocate(size_t n) {
                             : std::min(2 * m_chunks.back().size, row_memory::kHugePage);
     const size_t size = std::max(n, next);
     m_chunks.push_back({std::unique_ptr<char[], GiveBack>(
-                            static_cast<char*>(row_memory::take_storage(size)), GiveBack{size}),
+                            static_cast<char*>(row_memory::take_table(size)), GiveBack{size}),
                         size});
     m_held += size;
     m_top = 0;
@@ -80,7 +80,7 @@ char* TextArena::allocate(size_t n) {
 }
 
 void TextArena::GiveBack::operator()(char* p) const noexcept {
-  row_memory::give_back_storage(p, size);
+  row_memory::give_back_table(p, size);
 }
 
 void TextArena::splice(TextArena&& other) {

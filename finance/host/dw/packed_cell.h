@@ -76,7 +76,9 @@ class TextArena {
 
  private:
   // A chunk's storage is row storage (row_memory.h): from half a huge page
-  // on it is mapped apart and made present a huge page at a time.
+  // on it is mapped apart and made present a huge page at a time. Chunks
+  // are taken from and given back to the thread's pool, as row tables are:
+  // the arena of a bill made after another fills memory already present.
   struct GiveBack {
     size_t size = 0;
     void operator()(char* p) const noexcept;

@@ -182,7 +182,8 @@ Block take_block(size_t cells, size_t cells_wanted);
 // room, freed otherwise.
 void give_back(std::vector<Block>&& blocks);
 
-// Storage for a row table of `bytes`, and its giving back.
+// Storage for a row table of `bytes` (or a chunk of a store's texts), and
+// its giving back.
 void* take_table(size_t bytes);
 void give_back_table(void* storage, size_t bytes) noexcept;
 // A store of `bytes` (its blocks and table) went: its memory is freed or

@@ -465,6 +465,42 @@ TEST_F(RowMemory, AStoreGrowingKeepsItsRowsWhereTheyAreAndItsChunksForTheNext) {
   EXPECT_LT(rm::pooled().table_bytes, pooled);
 }
 
+// A store's texts lie in chunks of row storage: an arena gone leaves its
+// large chunks to the pool, and the next arena putting as many texts takes
+// them, each text reading as it was put.
+TEST_F(RowMemory, AnArenaGoneLeavesItsLargeChunksToTheNext) {
+  constexpr int kTexts = 20000;  // 40 bytes each: chunks of 16 KB doubling to 512 KB
+  auto fill = [](TextArena& arena, std::vector<const char*>& at) {
+    at.clear();
+    char text[41];
+    for (int k = 0; k < kTexts; ++k) {
+      std::snprintf(text, sizeof text, "%-40d", k);
+      char* p = arena.allocate(40);
+      std::memcpy(p, text, 40);
+      at.push_back(p);
+    }
+  };
+  auto check = [](const std::vector<const char*>& at) {
+    char text[41];
+    for (int k = 0; k < kTexts; ++k) {
+      std::snprintf(text, sizeof text, "%-40d", k);
+      ASSERT_EQ(std::memcmp(at[static_cast<size_t>(k)], text, 40), 0) << k;
+    }
+  };
+  std::vector<const char*> at;
+  auto arena = std::make_unique<TextArena>();
+  fill(*arena, at);
+  check(at);
+  EXPECT_EQ(rm::pooled().table_bytes, 0u);
+  arena.reset();
+  const size_t pooled = rm::pooled().table_bytes;
+  EXPECT_GE(pooled, (size_t{128} + 256 + 512) << 10);
+  arena = std::make_unique<TextArena>();
+  fill(*arena, at);
+  check(at);
+  EXPECT_LT(rm::pooled().table_bytes, pooled);
+}
+
 // Windows of tens of thousands of rows opened and closed, again and again:
 // the pool holds no more than its bound after each, and each store keeps
 // its own rows whole.
