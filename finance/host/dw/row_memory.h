@@ -3,8 +3,8 @@
 // of both when a store goes, and when memory goes back to the system.
 //
 // Bounds, each tested in tests/row_memory_test.cpp:
-//   - A thread keeps at most kPoolBytes of emptied blocks and row tables
-//     together, whatever stores went before, counted as the storage they
+//   - A thread keeps at most kPoolBytes of emptied blocks, row tables and
+//     text chunks together, whatever stores went before, counted as the storage they
 //     hold (a mapping's whole huge pages), not as what was asked: a window
 //     opened after another one closed fills memory already the process's,
 //     and a process whose windows all closed keeps that much and no more.
