@@ -4,10 +4,11 @@
 //
 // Bounds, each tested in tests/row_memory_test.cpp:
 //   - A thread keeps at most kPoolBytes of emptied blocks, row tables and
-//     text chunks together, whatever stores went before, counted as the storage they
-//     hold (a mapping's whole huge pages), not as what was asked: a window
-//     opened after another one closed fills memory already the process's,
-//     and a process whose windows all closed keeps that much and no more.
+//     text chunks together, whatever stores went before, counted as the
+//     storage they hold (a mapping's whole huge pages), not as what was
+//     asked: a window opened after another one closed fills memory already
+//     the process's, and a process whose windows all closed keeps that much
+//     and no more.
 //   - Row table storage is what the table asked for (from kLargeBytes on,
 //     rounded up to whole huge pages): a table taken from the pool is one of
 //     the same size, never a larger one, so a store's table (whole chunks of
